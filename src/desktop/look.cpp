@@ -1,0 +1,237 @@
+#include "desktop/look.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QFile>
+#include <QIconEngine>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QProxyStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QSvgRenderer>
+
+namespace kuralim::desktop {
+namespace {
+
+constexpr int kFontPixels = 15;
+constexpr qreal kDisabledOpacity = 0.35;
+constexpr QSize kSmallPicture{24, 24};
+constexpr QSize kLonePicture{32, 32};
+constexpr QSize kLargePicture{44, 44};
+constexpr int kButtonPadding = 7;
+constexpr int kPictureGap = 3;
+
+QString ResourcePath(const QString& name) {
+    return name.startsWith(':') ? name : ":/" + name + ".svg";
+}
+
+QPixmap RenderPicture(const QString& name, QSize size, qreal scale, bool faded) {
+    const QSize pixels = size * scale;
+    const QString key =
+        QString("%1 %2x%3 %4 %5").arg(name).arg(pixels.width()).arg(pixels.height()).arg(scale).arg(faded);
+    QPixmap pixmap;
+    if (pixels.isEmpty() || QPixmapCache::find(key, &pixmap)) {
+        return pixmap;
+    }
+    pixmap = QPixmap(pixels);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    DrawPicture(painter, name, pixmap.rect());
+    if (faded) {
+        // Fading the finished picture keeps hidden strokes from showing through.
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.fillRect(pixmap.rect(), QColor::fromRgbF(0, 0, 0, kDisabledOpacity));
+    }
+    painter.end();
+    pixmap.setDevicePixelRatio(scale);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+class PictureEngine : public QIconEngine {
+public:
+    explicit PictureEngine(QString name) : m_name(std::move(name)) {}
+
+    QIconEngine* clone() const override { return new PictureEngine(m_name); }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        return RenderPicture(m_name, size, 1, mode == QIcon::Disabled);
+    }
+
+    void paint(QPainter* painter, const QRect& area, QIcon::Mode mode, QIcon::State) override {
+        const qreal scale = painter->device()->devicePixelRatioF();
+        painter->drawPixmap(area, RenderPicture(m_name, area.size(), scale, mode == QIcon::Disabled));
+    }
+
+    /// Window managers take only the sizes that an icon offers.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {{16, 16}, {32, 32}, {64, 64}}; }
+
+private:
+    QString m_name;
+};
+
+/// Fusion, without its own button icons and with drop-down lists that open below their field.
+class Style : public QProxyStyle {
+public:
+    Style() : QProxyStyle("Fusion") {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* result) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons || hint == SH_ComboBox_Popup) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, result);
+    }
+};
+
+QPalette MakePalette() {
+    QPalette palette(colour::kCream, colour::kPaper);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText}) {
+        palette.setColor(role, colour::kInk);
+        palette.setColor(QPalette::Disabled, role, colour::kFaintInk);
+    }
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::AlternateBase, colour::kPaper);
+    palette.setColor(QPalette::Highlight, colour::kAccent);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, colour::kFaintInk);
+    palette.setColor(QPalette::Mid, colour::kLine);
+    return palette;
+}
+
+const char* RoleName(TextRole role) {
+    switch (role) {
+    case TextRole::Title: return "title";
+    case TextRole::Heading: return "heading";
+    case TextRole::Guide: return "guide";
+    case TextRole::Small: return "small";
+    }
+    return "";
+}
+
+}  // namespace
+
+void ApplyLook() {
+    QApplication::setStyle(new Style);
+    QApplication::setPalette(MakePalette());
+    QFont font("Ume P Gothic");
+    font.setPixelSize(kFontPixels);
+    QApplication::setFont(font);
+    QApplication::setWindowIcon(PictureIcon("common/app"));
+    if (QFile sheet(":/style/kuralim.qss"); sheet.open(QIODevice::ReadOnly)) {
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    }
+}
+
+QIcon PictureIcon(const QString& name) {
+    return QIcon(new PictureEngine(name));
+}
+
+QPixmap PicturePixmap(const QString& name, QSize size) {
+    return RenderPicture(name, size, qApp->devicePixelRatio(), false);
+}
+
+void DrawPicture(QPainter& painter, const QString& name, const QRectF& area) {
+    QSvgRenderer renderer(ResourcePath(name));
+    QRectF target({}, renderer.viewBoxF().size().scaled(area.size(), Qt::KeepAspectRatio));
+    target.moveCenter(area.center());
+    painter.save();
+    renderer.render(&painter, target);
+    painter.restore();
+}
+
+QLabel* PictureLabel(const QString& name, QSize size, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(PicturePixmap(name, size));
+    label->setFixedSize(size);
+    return label;
+}
+
+QLabel* TextLabel(const QString& text, TextRole role, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setProperty("role", RoleName(role));
+    return label;
+}
+
+PictureButton::PictureButton(const QString& text, const QString& picture, Layout layout, QWidget* parent)
+    : QPushButton(parent), m_layout(layout) {
+    SetPicture(picture);
+    setAutoDefault(false);
+    switch (layout) {
+    case Layout::Beside:
+        setText(text);
+        setIconSize(kSmallPicture);
+        break;
+    case Layout::Above:
+        setText(text);
+        setIconSize(kLargePicture);
+        setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+        break;
+    case Layout::PictureOnly:
+        setAccessibleName(text);
+        setToolTip(text);
+        setIconSize(kLonePicture);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        break;
+    }
+}
+
+void PictureButton::SetPicture(const QString& picture) {
+    setIcon(PictureIcon(picture));
+}
+
+QSize PictureButton::TextSize() const {
+    return text().isEmpty() ? QSize(0, 0) : fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(4, kPictureGap);
+}
+
+QSize PictureButton::sizeHint() const {
+    if (m_layout == Layout::Beside) {
+        return QPushButton::sizeHint();
+    }
+    ensurePolished();
+    const QSize label = TextSize();
+    const QSize content(std::max(iconSize().width(), label.width()), iconSize().height() + label.height());
+    return content + 2 * QSize(kButtonPadding, kButtonPadding);
+}
+
+void PictureButton::paintEvent(QPaintEvent* event) {
+    if (m_layout == Layout::Beside) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+
+    const int textHeight = TextSize().height();
+    const int top = (height() - iconSize().height() - textHeight) / 2 + (isDown() ? 1 : 0);
+    const QRect picture({(width() - iconSize().width()) / 2, top}, iconSize());
+    icon().paint(&painter, picture, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    painter.setPen(isEnabled() ? colour::kInk : colour::kFaintInk);
+    painter.drawText(QRect(0, picture.bottom() + kPictureGap, width(), textHeight),
+                     Qt::AlignHCenter | Qt::TextShowMnemonic, text());
+}
+
+DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QString& okText, const QString& cancelText) {
+    DialogButtons buttons{new QHBoxLayout, new PictureButton(okText, "common/ok")};
+    layout.addLayout(buttons.row);
+    buttons.row->addStretch();
+    buttons.row->addWidget(buttons.ok);
+    buttons.ok->setDefault(true);
+    QObject::connect(buttons.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    if (!cancelText.isEmpty()) {
+        buttons.cancel = new PictureButton(cancelText, "common/cancel");
+        buttons.cancel->setAutoDefault(true);
+        buttons.row->addWidget(buttons.cancel);
+        QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    }
+    return buttons;
+}
+
+}  // namespace kuralim::desktop
