@@ -1,0 +1,116 @@
+# The few functions that every folder's CMakeLists.txt is written with.
+#
+# A target takes all .cpp files in and below its folder, except main.cpp and sub-folders that have a CMakeLists.txt of
+# their own; SOURCES (patterns) overrides that. QT marks a target that uses Qt; LINK lists what it builds on.
+
+# Adds every folder in or below the given ones that has a CMakeLists.txt.
+function(kuralim_add_folders)
+    foreach(root IN LISTS ARGN)
+        file(GLOB_RECURSE lists CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${root}/CMakeLists.txt")
+        foreach(list IN LISTS lists)
+            cmake_path(GET list PARENT_PATH folder)
+            add_subdirectory("${folder}")
+        endforeach()
+    endforeach()
+endfunction()
+
+function(_kuralim_sources result)
+    if(ARGN)
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARGN})
+    else()
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
+        file(GLOB_RECURSE lists */CMakeLists.txt)
+        foreach(list IN LISTS lists)
+            cmake_path(GET list PARENT_PATH folder)
+            file(GLOB_RECURSE foreign "${folder}/*.cpp")
+            list(REMOVE_ITEM sources ${foreign})
+        endforeach()
+        list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    endif()
+    set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+# One header is precompiled for targets with Qt and one for those without. Each is shared, so the flags must agree.
+add_library(kuralim_flags INTERFACE)
+target_include_directories(kuralim_flags INTERFACE "${PROJECT_SOURCE_DIR}/src")
+target_link_libraries(kuralim_flags INTERFACE Threads::Threads)
+target_compile_options(kuralim_flags INTERFACE -fPIC)
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/precompiled.cpp" CONTENT "")
+foreach(kind plain qt)
+    add_library(precompiled_${kind} OBJECT "${PROJECT_BINARY_DIR}/precompiled.cpp")
+    target_link_libraries(precompiled_${kind} PRIVATE kuralim_flags)
+    target_precompile_headers(precompiled_${kind} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/precompiled_${kind}.h")
+endforeach()
+target_link_libraries(precompiled_qt PRIVATE Qt6::Widgets)
+
+function(_kuralim_configure target qt)
+    target_link_libraries(${target} PUBLIC kuralim_flags ${ARGN})
+    if(qt)
+        target_link_libraries(${target} PUBLIC Qt6::Widgets)
+        target_precompile_headers(${target} REUSE_FROM precompiled_qt)
+    else()
+        target_precompile_headers(${target} REUSE_FROM precompiled_plain)
+    endif()
+endfunction()
+
+# kuralim_library(name [QT] [LINK library...] [SOURCES pattern...])
+function(kuralim_library name)
+    cmake_parse_arguments(ARG "QT" "" "LINK;SOURCES" ${ARGN})
+    _kuralim_sources(sources ${ARG_SOURCES})
+    add_library(${name} STATIC ${sources} "${PROJECT_BINARY_DIR}/precompiled.cpp")
+    _kuralim_configure(${name} ${ARG_QT} ${ARG_LINK})
+endfunction()
+
+# kuralim_program(NAME [QT] [MAIN file] LINK library...): main.cpp, linked into bin/NAME.
+function(kuralim_program name)
+    cmake_parse_arguments(ARG "QT" "MAIN" "LINK" ${ARGN})
+    if(NOT ARG_MAIN)
+        set(ARG_MAIN main.cpp)
+    endif()
+    add_executable(${name} ${ARG_MAIN})
+    _kuralim_configure(${name} ${ARG_QT} ${ARG_LINK})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+endfunction()
+
+# kuralim_tests(name [QT] [LINK library...] [SOURCES pattern...] [PROGRAMS program...]): GoogleTest cases in
+# tests/name. PROGRAMS are those that the cases start. With QT an offscreen QApplication exists while they run.
+function(kuralim_tests name)
+    cmake_parse_arguments(ARG "QT" "" "LINK;SOURCES;PROGRAMS" ${ARGN})
+    _kuralim_sources(sources ${ARG_SOURCES})
+    add_executable(${name} ${sources})
+    if(ARG_QT)
+        _kuralim_configure(${name} TRUE ${ARG_LINK} kit_qt_main)
+    else()
+        _kuralim_configure(${name} FALSE ${ARG_LINK} kit_main)
+    endif()
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
+    if(ARG_PROGRAMS)
+        add_dependencies(${name} ${ARG_PROGRAMS})
+    endif()
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                         PROPERTIES TIMEOUT 300)
+endfunction()
+
+# kuralim_bench(name [QT] [LINK library...] [SOURCES pattern...] [PROGRAMS program...]): bench/name, which
+# scripts/bench runs. Its main prints figures with bench/kit.
+function(kuralim_bench name)
+    cmake_parse_arguments(ARG "QT" "" "LINK;SOURCES;PROGRAMS" ${ARGN})
+    _kuralim_sources(sources ${ARG_SOURCES})
+    add_executable(${name} EXCLUDE_FROM_ALL ${sources})
+    _kuralim_configure(${name} ${ARG_QT} ${ARG_LINK} bench_kit)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/benchmarks.bin")
+    if(ARG_PROGRAMS)
+        add_dependencies(${name} ${ARG_PROGRAMS})
+    endif()
+    add_dependencies(benchmarks ${name})
+endfunction()
+
+# kuralim_fuzzer(name [QT] LINK library...): name.cpp, linked into fuzzers.bin/name, which scripts/fuzz runs.
+function(kuralim_fuzzer name)
+    cmake_parse_arguments(ARG "QT" "" "LINK" ${ARGN})
+    add_executable(${name} ${name}.cpp)
+    _kuralim_configure(${name} ${ARG_QT} ${ARG_LINK})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzzers.bin")
+    add_dependencies(fuzzers ${name})
+endfunction()

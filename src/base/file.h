@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/bytes.h"
+#include "base/descriptor.h"
+#include "base/path.h"
+#include "base/result.h"
+
+namespace kuralim {
+
+/// An open regular file. To write a whole file use ReplaceFile or FileReplacement instead.
+class File {
+public:
+    enum class Mode {
+        Read,
+        Update,          ///< Read and write; must exist.
+        UpdateOrCreate,  ///< Read and write; made empty if missing.
+        Truncate,        ///< Read and write; made or emptied.
+        Append,          ///< Each Write goes to the end; made if missing.
+        CreateNew,       ///< Fails with IsExisting() if the name is taken, even by a link.
+        CreatePrivate,   ///< Like CreateNew, for the owner's eyes only.
+    };
+
+    File() = default;
+    static Result<File> Open(const Path& path, Mode mode = Mode::Read);
+
+    bool IsOpen() const { return m_descriptor.IsOpen(); }
+    int Number() const { return m_descriptor.Number(); }
+    /// Zero on failure.
+    std::uint64_t Size() const;
+
+    /// Fills `buffer` unless the file ends first; gives the number of bytes read. Safe from several threads.
+    Result<std::size_t> ReadAt(std::uint64_t offset, ByteSpan buffer) const;
+    /// Up to `count` bytes: fewer where the file ends. Never allocates more than the file holds.
+    Result<Bytes> Read(std::uint64_t offset, std::size_t count) const;
+
+    /// At the end of what Write has written so far.
+    Status Write(ByteView bytes);
+    Status WriteAt(std::uint64_t offset, ByteView bytes);
+    Status Resize(std::uint64_t size);
+    Status Sync();
+    void Close() { m_descriptor.Close(); }
+
+private:
+    Descriptor m_descriptor;
+    std::string m_name;
+};
+
+/// Writes a file's next contents beside it; Commit syncs them and renames them into place. Until then, and after any
+/// failure, the old file is untouched, and nothing stray is left. The mode of the old file is kept; a read-only file
+/// is refused.
+class FileReplacement {
+public:
+    /// Touches no file but its own temporary one. A failure is remembered and given by Write and Commit.
+    explicit FileReplacement(const Path& target);
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    ~FileReplacement();
+
+    /// The first failure so far.
+    Status State() const { return m_state; }
+    Status Write(ByteView bytes);
+    /// Appends `count` bytes of `source` from `offset`; fails if it is shorter.
+    Status WriteFrom(const File& source, std::uint64_t offset, std::uint64_t count);
+    /// Mends bytes already written.
+    Status WriteAt(std::uint64_t offset, ByteView bytes);
+    std::uint64_t Size() const { return m_size; }
+    /// Where the bytes lie until Commit.
+    const Path& TemporaryPath() const { return m_temporary; }
+    /// Does the slow half of Commit ahead of it, for callers that commit under a lock.
+    Status Sync();
+
+    Status Commit() { return CommitAs(m_target); }
+    /// For a file whose name is only known once it is whole. `target` must be on the same disk.
+    Status CommitAs(const Path& target);
+    /// Never replaces: fails with IsExisting(), after which another name may be tried.
+    Status CommitAsNew(const Path& target);
+
+private:
+    Status Remember(Status status);
+
+    Path m_target;
+    Path m_temporary;
+    File m_file;
+    Status m_state;
+    std::uint64_t m_size = 0;
+    bool m_synced = false;
+};
+
+}  // namespace kuralim

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/sjis.h"
+
+namespace kuralim {
+
+/// The contents of an INI file in memory.
+///
+/// Names compare without case, and the first of two equal ones counts. Blanks around names and values, and one pair of
+/// quotes around a value, are not part of them. Lines that are not changed, comments among them, are written back byte
+/// for byte.
+class IniText {
+public:
+    struct Entry {
+        Sjis key;
+        Sjis value;
+    };
+
+    static IniText Parse(const Sjis& text);
+    Sjis Text() const;
+
+    std::optional<Sjis> Find(const Sjis& section, const Sjis& key) const;
+    Sjis Get(const Sjis& section, const Sjis& key, const Sjis& fallback = {}) const;
+    /// `fallback` when the key is missing or empty; else its leading digits, or 0.
+    int GetInt(const Sjis& section, const Sjis& key, int fallback = 0) const;
+    /// Whether the value is "ON", in any case.
+    bool IsOn(const Sjis& section, const Sjis& key, bool fallback = false) const;
+    bool HasSection(const Sjis& section) const { return FindSection(section) != nullptr; }
+    /// In file order, like the two below.
+    std::vector<Sjis> Sections() const;
+    std::vector<Sjis> Keys(const Sjis& section) const;
+    std::vector<Entry> Entries(const Sjis& section) const;
+    /// The section's lines as they stand, without blank lines and comments, also those that have no "=".
+    std::vector<Sjis> Lines(const Sjis& section) const;
+
+    /// Control bytes in the value, except tab, become blanks. A name that holds a control byte, "=", "[" or "]" is
+    /// refused: false, and nothing changes.
+    bool Set(const Sjis& section, const Sjis& key, const Sjis& value);
+    bool SetInt(const Sjis& section, const Sjis& key, std::int64_t value);
+    /// Makes the section hold exactly `entries`, in its old place or at the end.
+    bool SetSection(const Sjis& section, const std::vector<Entry>& entries);
+    void Remove(const Sjis& section, const Sjis& key);
+    void RemoveSection(const Sjis& section);
+
+private:
+    struct Line {
+        Sjis text;  ///< With its line end. Empty once the line is removed.
+        Sjis key;   ///< Empty for a line that is no entry.
+        Sjis value;
+    };
+    struct Section {
+        Sjis heading;  ///< Like Line::text. Also empty for the lines before the first heading.
+        Sjis name;
+        std::vector<Line> lines;
+        std::unordered_map<Sjis, std::size_t> lineOfKey;  ///< By upper-case key.
+    };
+
+    const Section* FindSection(const Sjis& name) const;
+    Section* FindSection(const Sjis& name);
+    Section& FindOrAddSection(const Sjis& name);
+
+    std::vector<Section> m_sections;
+    std::unordered_map<Sjis, std::size_t> m_sectionOfName;  ///< By upper-case name.
+};
+
+}  // namespace kuralim

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "base/ini_text.h"
+#include "base/path.h"
+#include "base/result.h"
+
+namespace kuralim {
+
+/// An INI file that other threads and programs may change at any time. A missing file reads as empty.
+///
+/// Profiles are cheap to make and to copy, and safe from any thread: those of one path share one parsed copy, which is
+/// read again only when the file has changed.
+class Profile {
+public:
+    Profile() = default;
+    explicit Profile(const Path& path);
+
+    const Path& FilePath() const { return m_path; }
+
+    /// The contents now; never null, and unaffected by later changes. Use it to read many keys, or keys that belong
+    /// together.
+    std::shared_ptr<const IniText> Read() const;
+    Sjis Get(const Sjis& section, const Sjis& key, const Sjis& fallback = {}) const;
+    int GetInt(const Sjis& section, const Sjis& key, int fallback = 0) const;
+    bool IsOn(const Sjis& section, const Sjis& key, bool fallback = false) const;
+
+    /// Locks the file against other threads and programs, lets `edit` work on its current contents, and replaces the
+    /// file once if anything differs. `edit` may read this file but must not change it through another call. A file
+    /// that exists and cannot be read is never replaced.
+    Status Change(const std::function<void(IniText&)>& edit) const;
+    Status Set(const Sjis& section, const Sjis& key, const Sjis& value) const;
+    Status SetInt(const Sjis& section, const Sjis& key, std::int64_t value) const;
+    Status Remove(const Sjis& section, const Sjis& key) const;
+    Status RemoveSection(const Sjis& section) const;
+
+    /// How many times this process has parsed a file, for tests and figures.
+    static std::uint64_t ParseCount();
+
+private:
+    struct Cached;
+    static std::shared_ptr<Cached> CacheOf(const Path& path);
+
+    Path m_path;
+    std::shared_ptr<Cached> m_cached;
+};
+
+}  // namespace kuralim

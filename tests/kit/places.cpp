@@ -1,0 +1,58 @@
+#include "kit/places.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "base/files.h"
+
+namespace kuralim::kit {
+
+Path SourceFolder() {
+    return KURALIM_SOURCE_DIR;
+}
+
+Path BuildFolder() {
+    return KURALIM_BINARY_DIR;
+}
+
+Path BuiltProgram(const Sjis& name) {
+    return BuildFolder() / "bin" / name;
+}
+
+ScratchFolder::ScratchFolder() {
+    const char* parent = std::getenv("TMPDIR");
+    std::string name = std::string(parent ? parent : "/tmp") + "/kuralim-XXXXXX";
+    if (!mkdtemp(name.data())) {
+        throw std::runtime_error("cannot make " + name);
+    }
+    m_root = Path::FromUtf8(name);
+}
+
+ScratchFolder::~ScratchFolder() {
+    RemoveTree(m_root).Ignore();
+}
+
+Path ScratchFolder::Put(const Path& below, ByteView contents) const {
+    const Path path = m_root / below;
+    if (!MakeFolders(path.Parent()) || !ReplaceFile(path, contents)) {
+        throw std::runtime_error("cannot write " + path.Utf8());
+    }
+    return path;
+}
+
+ScopedVariable::ScopedVariable(std::string name, const std::string& value) : m_name(std::move(name)) {
+    if (const char* before = std::getenv(m_name.c_str())) {
+        m_before = before;
+    }
+    setenv(m_name.c_str(), value.c_str(), 1);
+}
+
+ScopedVariable::~ScopedVariable() {
+    if (m_before) {
+        setenv(m_name.c_str(), m_before->c_str(), 1);
+    } else {
+        unsetenv(m_name.c_str());
+    }
+}
+
+}  // namespace kuralim::kit

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/path.h"
+
+namespace kuralim::kit {
+
+Path SourceFolder();
+Path BuildFolder();
+/// A program of this build, such as "KRHOSTD".
+Path BuiltProgram(const Sjis& name);
+
+/// A new empty folder, removed with all it holds. Its name is short enough to hold local sockets.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder();
+
+    const Path& Root() const { return m_root; }
+    Path operator/(const Path& below) const { return m_root / below; }
+    /// Makes a file, and the folders above it.
+    Path Put(const Path& below, ByteView contents) const;
+    Path Put(const Path& below, const Sjis& text) const { return Put(below, text.View()); }
+
+private:
+    Path m_root;
+};
+
+/// Sets an environment variable for its own lifetime.
+class ScopedVariable {
+public:
+    ScopedVariable(std::string name, const std::string& value);
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    ~ScopedVariable();
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_before;
+};
+
+/// Makes this process a PC of its own: TempFolder() and ProgramFolder() are new empty folders while it lives. Every
+/// test program runs inside one; a fixture that needs them empty holds another.
+class TestPc {
+public:
+    const ScratchFolder temp;
+    const ScratchFolder home;
+
+private:
+    ScopedVariable m_temp{"TEMP", temp.Root().Utf8()};
+    ScopedVariable m_home{"KURALIM_HOME", home.Root().Utf8()};
+};
+
+}  // namespace kuralim::kit
