@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <QApplication>
 
+#include "desktop/application.h"
 #include "kit/places.h"
 
 int main(int argc, char** argv) {
@@ -8,5 +9,6 @@ int main(int argc, char** argv) {
     const kuralim::kit::TestPc pc;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QApplication application(argc, argv);
+    kuralim::desktop::SetUpDesktop();
     return RUN_ALL_TESTS();
 }

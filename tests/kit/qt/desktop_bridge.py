@@ -1,0 +1,311 @@
+"""The far side of VirtualDesktop: runs an X server and works its windows through the accessibility bus.
+
+Reads one JSON request a line and answers each with {"result": ...} or {"error": ...}. At the end of its input it ends
+everything it started. It must run inside a session bus of its own, under the system's Python.
+"""
+import json
+import os
+import signal
+import subprocess
+import sys
+import time
+
+PATIENCE = 60
+RETRY_INTERVAL = 0.03
+DRAG_STEPS = 8
+LABEL_ROLES = ("label", "filler", "panel")
+
+children = {}
+
+
+class NotYet(Exception):
+    """The screen is not ready for this step; it may be in a moment."""
+
+
+def spawn(command, **options):
+    options.setdefault("stdout", sys.stderr)
+    child = subprocess.Popen(command, stdin=subprocess.DEVNULL, start_new_session=True, **options)
+    children[child.pid] = child
+    return child
+
+
+def end_children():
+    for child in reversed(children.values()):
+        try:
+            # Xvfb removes its socket only when it is asked politely.
+            os.killpg(child.pid, signal.SIGTERM if child.args[0] == "Xvfb" else signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        child.wait()
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *map(str, arguments)], capture_output=True, text=True).stdout.strip()
+
+
+def patiently(attempt):
+    deadline = time.monotonic() + PATIENCE
+    while True:
+        try:
+            return attempt()
+        except Exception:  # windows vanish in mid-question, so errors of the bus are worth another try too
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(RETRY_INTERVAL)
+
+
+def require(condition, otherwise):
+    if not condition:
+        raise NotYet(otherwise)
+
+
+def start_display(size):
+    quiet = {"stderr": subprocess.DEVNULL}
+    server = spawn(["Xvfb", "-displayfd", "1", "-screen", "0", size + "x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+                   stdout=subprocess.PIPE, **quiet)
+    os.environ["DISPLAY"] = ":" + server.stdout.readline().decode().strip()
+    spawn(["openbox"], **quiet)
+    patiently(lambda: require(xdotool("get_num_desktops"), "the window manager does not start"))
+
+
+# Finding things
+
+def matches(pattern, name):
+    return name.startswith(pattern[:-1]) if pattern.endswith("*") else name == pattern
+
+
+def has_state(node, state):
+    return node.getState().contains(state)
+
+
+def showing(nodes):
+    return [node for node in nodes if node is not None and has_state(node, pyatspi.STATE_SHOWING)]
+
+
+def descendants(node):
+    for child in showing(node):
+        yield child
+        if child.getRoleName() != "combo box":
+            yield from descendants(child)
+
+
+def windows():
+    return [window for program in pyatspi.Registry.getDesktop(0) if program is not None for window in showing(program)]
+
+
+def find_window(caption):
+    everything = windows()
+    found = [window for window in everything if matches(caption, window.name)]
+    require(found, f"no window {caption!r}; the screen shows {[(w.name, text_of(w)) for w in everything]}")
+    return next((window for window in found if has_state(window, pyatspi.STATE_ACTIVE)), found[-1])
+
+
+def names_of(node):
+    """A drop-down list gives its current entry as its name, and its own name only through its label or description."""
+    if node.getRoleName() != "combo box":
+        return [node.name]
+    labels = [relation.getTarget(0).name for relation in node.getRelationSet() if relation.getNTargets()]
+    return [node.name, node.description, *labels]
+
+
+def search(parent, name):
+    label = None
+    for node in descendants(parent):
+        if any(matches(name, its_name) for its_name in names_of(node)):
+            if node.getRoleName() not in LABEL_ROLES:
+                return node
+            label = label or node
+    return label
+
+
+def find_control(window, name):
+    node = search(window, name)
+    if node is None and "/" in name:
+        outer, inner = name.split("/", 1)
+        node = search(find_control(window, outer), inner)
+    if node is None:
+        raise NotYet(f"no control {name!r} in {window.name!r}, which shows {text_of(window)!r}")
+    return node
+
+
+def text_of(window):
+    lines = []
+    for node in descendants(window):
+        lines.append(node.name)
+        if node.getRoleName() == "text":
+            lines.append(node.queryText().getText(0, -1))
+    return "\n".join(line for line in lines if line)
+
+
+def extents(node):
+    return list(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+
+
+def active_window(caption):
+    """A window behind a modal dialog cannot become active, so input never goes astray."""
+    window = find_window(caption)
+    if not has_state(window, pyatspi.STATE_ACTIVE):
+        for candidate in xdotool("search", "--onlyvisible", "--pid", window.get_process_id()).split():
+            if xdotool("getwindowname", candidate) == window.name:
+                xdotool("windowactivate", candidate)
+        raise NotYet(f"{caption!r} stays behind; the screen shows {[(w.name, text_of(w)) for w in windows()]}")
+    return window
+
+
+def usable_control(caption, name):
+    node = find_control(active_window(caption), name)
+    require(has_state(node, pyatspi.STATE_ENABLED), f"{name!r} is disabled")
+    return node
+
+
+def position(node, point=None):
+    x, y, width, height = extents(node)
+    if point:
+        return x + point[0], y + point[1]
+    if node.getRoleName() in ("check box", "radio button"):
+        width = min(width, height)
+    return x + width // 2, y + height // 2
+
+
+def click_node(node):
+    xdotool("mousemove", *position(node), "click", 1)
+
+
+# Steps. Each is tried again until it succeeds, so it acts only after its last check.
+
+def step_start(command, environment):
+    return spawn(command, env={**os.environ, **environment}).pid
+
+
+def step_exit_code(process):
+    require(children[process].poll() is not None, "the program does not end")
+    return children[process].returncode
+
+
+def step_signal(process, number):
+    children[process].send_signal(number)
+
+
+def step_has_window(caption):
+    return any(matches(caption, window.name) for window in windows())
+
+
+def step_shown(caption):
+    find_window(caption)
+
+
+def step_closed(caption):
+    require(not step_has_window(caption), f"{caption!r} stays open")
+
+
+def step_active(caption):
+    require(has_state(find_window(caption), pyatspi.STATE_ACTIVE), f"{caption!r} is not in front")
+
+
+def step_text(caption, part=""):
+    text = text_of(find_window(caption))
+    require(part.strip() in text, f"{caption!r} lacks {part!r}; it shows {text!r}")
+    return text
+
+
+def step_selected(caption, name):
+    node = find_control(find_window(caption), name)
+    require(has_state(node, pyatspi.STATE_SELECTED) or has_state(node, pyatspi.STATE_CHECKED), f"{name!r} is not selected")
+
+
+def step_enabled(caption, name):
+    return has_state(find_control(find_window(caption), name), pyatspi.STATE_ENABLED)
+
+
+def step_geometry(caption, name):
+    window = find_window(caption)
+    return extents(find_control(window, name) if name else window)
+
+
+def step_click(caption, name, button=1, count=1, held="", point=None):
+    click = ["click", "--repeat", count, "--delay", 20, button]
+    if held:
+        click = ["keydown", held, *click, "keyup", held]
+    xdotool("mousemove", *position(usable_control(caption, name), point), *click)
+
+
+def step_drag(caption, name, start, end):
+    node = usable_control(caption, name)
+    (x0, y0), (x1, y1) = position(node, start), position(node, end)
+    xdotool("mousemove", x0, y0, "mousedown", 1)
+    for done in range(1, DRAG_STEPS + 1):
+        xdotool("mousemove", x0 + (x1 - x0) * done // DRAG_STEPS, y0 + (y1 - y0) * done // DRAG_STEPS)
+    xdotool("mouseup", 1)
+
+
+def step_enter(caption, name, text):
+    field = usable_control(caption, name)
+    field.queryComponent().grabFocus()
+    field.queryEditableText().setTextContents(text)
+
+
+def step_choose(caption, name, item):
+    box = usable_control(caption, name)
+    index = next((i for i, entry in enumerate(box[0]) if matches(item, entry.name)), None)
+    require(index is not None, f"{name!r} has no entry {item!r}")
+    click_node(box)
+    patiently(lambda: require(has_state(box[0], pyatspi.STATE_SHOWING), f"{name!r} does not drop down"))
+    xdotool("key", "Home", *["Down"] * index, "Return")
+
+
+def step_menu(caption, path):
+    node = usable_control(caption, path[0])
+    click_node(node)
+    for name in path[1:]:
+        popup = node[0]
+        patiently(lambda: require(has_state(popup, pyatspi.STATE_SHOWING), f"the menu above {name!r} does not open"))
+        node = next((item for item in popup if matches(name, item.name)), None)
+        require(node is not None, f"no menu item {name!r}")
+        click_node(node)
+
+
+def step_press(caption, keys):
+    active_window(caption)
+    xdotool("key", *keys.split())
+
+
+def step_type(caption, text):
+    active_window(caption)
+    if text.isascii():
+        xdotool("type", "--", text)
+        return
+    # xdotool drops Japanese characters, so they are pasted.
+    subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True)
+    xdotool("key", "ctrl+v")
+
+
+def step_screenshot(file, caption=None):
+    crop = []
+    if caption is not None:
+        x, y, width, height = extents(active_window(caption))
+        crop = ["-crop", f"{width}x{height}{x:+}{y:+}", "+repage"]
+    os.makedirs(os.path.dirname(file), exist_ok=True)
+    subprocess.run(["import", "-window", "root", *crop, file], check=True)
+
+
+def serve():
+    for line in sys.stdin:
+        request = json.loads(line)
+        step = globals()["step_" + request.pop("step")]
+        try:
+            answer = {"result": patiently(lambda: step(**request))}
+        except Exception as error:
+            answer = {"error": str(error)}
+        print(json.dumps(answer), flush=True)
+
+
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+try:
+    start_display(sys.argv[1])
+    import pyatspi  # needs the display
+
+    windows()  # starts the registry before the first program looks for it
+    serve()
+finally:
+    end_children()

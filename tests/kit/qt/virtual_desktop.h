@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "base/path.h"
+
+// Drives the real programs from outside, by the names on their screens:
+//
+//     VirtualDesktop desktop;
+//     auto client = desktop.Start("KRDESK", {}, {{"KURALIM_HOME", home}, {"TEMP", temp}});
+//     desktop.Window("クラリム").Click("始めよう");
+//     desktop.Window("ヒント").WaitForText("ちがいます").Screenshot("wrong-password").Click("はい");
+//
+// Every step waits for its window and control. One that cannot be done throws, saying what the screen showed.
+namespace kuralim::kit {
+
+class VirtualDesktop;
+
+/// A top-level window, named by its caption; "名前*" matches by prefix. Of several, the active one counts.
+/// Controls, list cells, tabs and menu items are named by their accessible names, again with "*" for a prefix.
+class DesktopWindow {
+public:
+    DesktopWindow(VirtualDesktop& desktop, QString caption) : m_desktop(desktop), m_caption(std::move(caption)) {}
+
+    /// `heldKey` is "ctrl", "shift" or empty. `name` may be "list/cell" to look inside one control only.
+    DesktopWindow& Click(const QString& name, const QString& heldKey = {});
+    DesktopWindow& DoubleClick(const QString& name);
+    DesktopWindow& RightClick(const QString& name);
+    /// Points count from the control's top left corner.
+    DesktopWindow& ClickAt(const QString& name, QPoint point);
+    DesktopWindow& Drag(const QString& name, QPoint from, QPoint to);
+    /// Replaces the text of an entry field.
+    DesktopWindow& Enter(const QString& name, const QString& text);
+    /// Picks an entry of a drop-down list.
+    DesktopWindow& Choose(const QString& name, const QString& item);
+    /// Walks down the menu bar: {"ファイル", "終わり"}.
+    DesktopWindow& Menu(const QStringList& path);
+    /// Keys as xdotool names them, separated by blanks: "ctrl+a Delete Return".
+    DesktopWindow& Press(const QString& keys);
+    /// Types into whatever has the focus.
+    DesktopWindow& Type(const QString& text);
+
+    DesktopWindow& WaitForText(const QString& part);
+    DesktopWindow& WaitUntilSelected(const QString& name);
+    DesktopWindow& WaitUntilActive();
+    void WaitUntilClosed();
+
+    /// The names and texts of everything visible, one a line.
+    QString Text();
+    bool IsEnabled(const QString& name);
+    /// Where a control, or with an empty name the window, lies on the screen.
+    QRect Geometry(const QString& name = {});
+
+    /// Saves the window as `<name>.png` in the folder $KURALIM_SHOTS. Does nothing when that is not set.
+    DesktopWindow& Screenshot(const QString& name);
+
+private:
+    QJsonValue Ask(const QString& step, QJsonObject arguments = {});
+    DesktopWindow& Do(const QString& step, QJsonObject arguments = {});
+
+    VirtualDesktop& m_desktop;
+    QString m_caption;
+};
+
+class DesktopProgram {
+public:
+    DesktopProgram(VirtualDesktop& desktop, int processId) : m_desktop(desktop), m_processId(processId) {}
+
+    int ProcessId() const { return m_processId; }
+    /// The exit code, or minus the signal that ended it.
+    int WaitForExit();
+    void Signal(int signal);
+
+private:
+    VirtualDesktop& m_desktop;
+    int m_processId;
+};
+
+/// A private X server with a window manager and an accessibility bus, so tests can run side by side. Everything started
+/// on it, with whatever that starts in turn, ends with it.
+class VirtualDesktop {
+public:
+    using Environment = std::map<QString, QString>;
+
+    explicit VirtualDesktop(QSize screen = {1280, 1024});
+    ~VirtualDesktop();
+
+    /// `program` is the name of one of ours, or an absolute path.
+    DesktopProgram Start(const QString& program, const QStringList& arguments, const Environment& environment);
+    /// The same, on the PC with this program folder and TEMP.
+    DesktopProgram Start(const QString& program, const QStringList& arguments, const Path& home, const Path& temp);
+
+    /// Waits for the window to show.
+    DesktopWindow Window(const QString& caption);
+    bool HasWindow(const QString& caption);
+
+    /// The whole screen; see `DesktopWindow::Screenshot`.
+    void Screenshot(const QString& name);
+
+private:
+    friend class DesktopWindow;
+    friend class DesktopProgram;
+
+    QJsonValue Ask(const QString& step, QJsonObject arguments);
+
+    struct Bridge;
+    std::unique_ptr<Bridge> m_bridge;
+};
+
+}  // namespace kuralim::kit
