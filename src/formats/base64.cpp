@@ -1,0 +1,48 @@
+#include "formats/base64.h"
+
+#include <cstdint>
+
+namespace kuralim {
+namespace {
+
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+}  // namespace
+
+std::string EncodeBase64(std::string_view bytes) {
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t start = 0; start < bytes.size(); start += 3) {
+        const std::string_view group = bytes.substr(start, 3);
+        uint32_t bits = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            bits = bits << 8 | (i < group.size() ? static_cast<uint8_t>(group[i]) : 0U);
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            text += i <= group.size() ? kAlphabet[bits >> (18 - 6 * i) & 0x3f] : '=';
+        }
+    }
+    return text;
+}
+
+std::string DecodeBase64(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    uint32_t bits = 0;
+    int bitCount = 0;
+    for (const char c : text.substr(0, text.find('='))) {
+        const size_t value = kAlphabet.find(c);
+        if (value == std::string_view::npos) {
+            continue;
+        }
+        bits = bits << 6 | static_cast<uint32_t>(value);
+        bitCount += 6;
+        if (bitCount >= 8) {
+            bitCount -= 8;
+            bytes += static_cast<char>(bits >> bitCount & 0xff);
+        }
+    }
+    return bytes;
+}
+
+}  // namespace kuralim

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "base/result.h"
+#include "base/sjis.h"
+#include "base/socket.h"
+
+namespace kuralim {
+
+inline constexpr std::size_t kFrameHeaderSize = 2;
+inline constexpr std::size_t kMaxFramePayload = 2048;
+/// The payload of the frame that ends a list or a file.
+inline constexpr std::string_view kEndOfData = "+++";
+
+inline bool IsEndOfData(ByteView payload) {
+    return AsChars(payload) == kEndOfData;
+}
+
+/// One end of a connection that carries frames: a big-endian 16-bit length, then that many bytes. For one thread.
+class FrameChannel {
+public:
+    /// The server ignores the two top bits of a length; a client does not.
+    enum class Side { Client, Server };
+
+    FrameChannel() = default;
+    explicit FrameChannel(Socket socket, Side side = Side::Client);
+
+    Socket& Link() { return m_socket; }
+    const Socket& Link() const { return m_socket; }
+
+    /// Sends one frame, after any that are queued, in one write. A payload over kMaxFramePayload fails with EMSGSIZE.
+    Status Send(ByteView payload);
+    Status Send(const Sjis& payload) { return Send(payload.View()); }
+    Status SendEndOfData() { return Send(AsBytes(kEndOfData)); }
+    /// Keeps a frame for the next Send, so that a long list needs few writes. Writes early when much has gathered.
+    Status Queue(ByteView payload);
+    /// Queues file contents as frames of at most `frameSize` bytes, none of which can be taken for the end of data.
+    Status QueueData(ByteView data, std::size_t frameSize = kMaxFramePayload);
+
+    /// Waits for a whole frame; the view lasts until the next call. Fails with ECONNRESET when the peer has closed,
+    /// and with EMSGSIZE for a length over kMaxFramePayload, after which the connection is of no more use.
+    Result<ByteView> Receive();
+    /// The same as a text, cut at its first zero byte.
+    Result<Sjis> ReceiveText();
+    /// The length that the last frame announced, for messages about EMSGSIZE.
+    std::size_t AnnouncedLength() const { return m_announced; }
+
+private:
+    Status Flush();
+    Status Fill(std::size_t count);
+
+    Socket m_socket;
+    Side m_side = Side::Client;
+    Bytes m_outgoing;
+    std::unique_ptr<std::uint8_t[]> m_incoming;
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+    std::size_t m_announced = 0;
+};
+
+}  // namespace kuralim

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "base/files.h"
+#include "formats/admin_paths.h"
+#include "formats/board_files.h"
+#include "formats/password.h"
+#include "formats/roster_file.h"
+#include "formats/spool_set.h"
+#include "kit/places.h"
+
+namespace kuralim {
+namespace {
+
+TEST(Password, IsPaddedWithZeroBytesAndChecked) {
+    EXPECT_EQ(EncodePassword("abc"), "MjZhYmMAAAAA");
+    EXPECT_EQ(EncodePassword("a").size(), 8U);
+    EXPECT_EQ(EncodePassword(""), "");
+    EXPECT_EQ(DecodePassword(EncodePassword("ひみつ 14")), Sjis("ひみつ 14"));
+    EXPECT_FALSE(DecodePassword("MjZhYnMAAAAA"));
+    EXPECT_FALSE(DecodePassword(""));
+}
+
+TEST(CsvScan, ReadsTexts) {
+    using Comma = FieldScanner::QuotedComma;
+    const struct {
+        Sjis line;
+        Comma comma;
+        Sjis first;
+        Sjis second;
+    } cases[] = {
+        {"\"a\"\"b\",x", Comma::EndsField, "a\"b", "x"}, {"\"a,b\",c", Comma::EndsField, "a", "b\""},
+        {"\"a,b\",c", Comma::IsText, "a,b", "c"},        {" ab  ,cd", Comma::EndsField, "ab  ", "cd"},
+        {"\"ab\"cd,ef", Comma::EndsField, "ab", "cd"},   {"", Comma::EndsField, "", ""},
+    };
+    for (const auto& c : cases) {
+        Sjis first = "unset";
+        Sjis second = "unset";
+        CsvScan(c.line, "%s,%s", {&first, &second}, c.comma);
+        EXPECT_EQ(std::pair(first, second), std::pair(c.first, c.second)) << c.line;
+    }
+}
+
+TEST(CsvScan, ReadsNumbers) {
+    const struct {
+        Sjis line;
+        std::string_view format;
+        int first;
+        int second;
+    } cases[] = {
+        {"12abc,7", "%d%d", 12, 7},   {" -5 , 3", "%u%d", 0, 3},   {" -5 , -3", "%lu%l", -5, -3},
+        {"4294967297", "%d%d", 1, 0}, {"1,2", "%ls%x%d%%d", 1, 2},
+    };
+    for (const auto& c : cases) {
+        int first = -99;
+        int second = -99;
+        CsvScan(c.line, c.format, {&first, &second});
+        EXPECT_EQ(std::pair(first, second), std::pair(c.first, c.second)) << c.line << ' ' << c.format;
+    }
+}
+
+TEST(RosterFile, ListsMembersInFileOrderWithDoubles) {
+    const kit::ScratchFolder folder;
+    const Path file = folder.Put("Meibo.ini",
+                                 "[member]\r\nU030002=\"山田　花子\",0,,0510105\r\nX1=\"no\"\r\n"
+                                 "U030002=\"表\",1,105,0590901\r\n[Count]\r\nU9=1\r\n");
+    const std::vector<RosterMember> members = ReadMembers(file);
+    ASSERT_EQ(members.size(), 2U);
+    EXPECT_EQ(members[0].Value(), "\"山田　花子\",0,,0510105");
+    EXPECT_EQ(members[0].UserId(), 30002U);
+    EXPECT_EQ(members[0].ClassNumber(), 10105);
+    EXPECT_EQ(members[1].classOverride, 105);
+}
+
+TEST(AdminPaths, FollowEtcPathForTheSchoolButNotForTheFolders) {
+    const kit::ScratchFolder folder;
+    folder.Put("NOTESYS.INI", "[System]\r\nKuralimPath=/here\r\nHomePath=/home\r\n");
+    EXPECT_EQ(AdminPaths::Find(folder.Root()).Folder("System", "KuralimPath"), "/here");
+
+    folder.Put("ADMINKIT.INI", "[System]\r\nEtcPath=/etc/school\r\nKuralimPath=/there\r\n");
+    const AdminPaths paths = AdminPaths::Find(folder.Root());
+    EXPECT_EQ(paths.systemFile, "/etc/school/NOTESYS.INI");
+    EXPECT_EQ(paths.Folder("System", "KuralimPath"), "/there");
+    EXPECT_EQ(paths.Folder("System", "HomePath"), "");
+}
+
+TEST(BoardFile, ADamagedEntryHidesNoOther) {
+    const auto posts =
+        ReadPosts(IniText::Parse("[BBS2]\r\nEnd=3\r\nBBS0000001=000007,0,HEADTITL0\r\nDEL0000002=1,0,HEAD++++\r\n"
+                                 "BBS0000003=000007,4,HEADTITL003a,b++++\r\n"));
+    ASSERT_EQ(posts.size(), 1U);
+    EXPECT_EQ(posts.at(3).readCount, 4);
+    EXPECT_EQ(posts.at(3).record, "HEADTITL003a,b++++");
+}
+
+TEST(SpoolSet, IsListedOnlyWhenCompleteAndNeverClaimedTwice) {
+    const kit::ScratchFolder folder;
+    const SpoolSet set(folder.Root(), 7);
+    ASSERT_TRUE(set.Claim());
+    EXPECT_TRUE(set.Claim().IsExisting());
+    EXPECT_TRUE(SpoolSet::List(folder.Root()).empty());
+
+    ASSERT_TRUE(set.Complete("HEAD++++"));
+    folder.Put("b0000007.tit", "extra");
+    const Path neighbour = folder.Put("B00000071.HDR", "other");
+    const std::vector<SpoolSet> sets = SpoolSet::List(folder.Root());
+    ASSERT_EQ(sets.size(), 1U);
+    EXPECT_EQ(*sets[0].ReadHeader(), "HEAD++++");
+
+    ASSERT_TRUE(sets[0].Remove());
+    ASSERT_EQ(ListFiles(folder.Root()).size(), 1U);
+    EXPECT_TRUE(Exists(neighbour));
+}
+
+}  // namespace
+}  // namespace kuralim

@@ -1,0 +1,53 @@
+#include "formats/tagged_record.h"
+
+#include <gtest/gtest.h>
+
+namespace kuralim {
+namespace {
+
+TEST(TaggedRecord, KeepsTheEntriesBeforeAFault) {
+    using Kind = TaggedRecord::Fault::Kind;
+    const struct {
+        Sjis text;
+        int count;
+        Kind fault;
+        Sjis rebuilt;
+    } cases[] = {
+        {"HEAD++++", 0, Kind::None, "HEAD++++"},
+        {"HEADTITL005HelloFILE003a.b++++", 2, Kind::None, "HEADFILE003a.bTITL005Hello++++"},
+        {"HEADTITL003abcTITL002de++++old tail", 2, Kind::None, "HEADTITL002de++++"},
+        {"HEADTOI 004発表NAME004++++++++", 2, Kind::None, "HEADNAME004++++TOI 004発表++++"},
+        {"TITL005Hello++++", 0, Kind::NoRecord, "HEAD++++"},
+        {"HEADTITL05Hello++++", 0, Kind::BadLength, "HEAD++++"},
+        {"HEADTITL003Hello++++", 1, Kind::BadLength, "HEADTITL003Hel++++"},
+        {"HEADTITL006Hello++++", 1, Kind::BadValueEnd, "HEADTITL006Hello+++++"},
+        {"HEADFILE001aTITL999Hello++++", 1, Kind::BadLength, "HEADFILE001a++++"},
+        {"HEADFILE001a", 1, Kind::BadTag, "HEADFILE001a++++"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TaggedRecord record;
+        TaggedRecord::Fault fault;
+        EXPECT_EQ(record.Parse(c.text, &fault), c.count);
+        EXPECT_EQ(fault.kind, c.fault);
+        EXPECT_EQ(record.Build(), c.rebuilt);
+    }
+}
+
+TEST(TaggedRecord, IndexingAddsAnAbsentTagAndGetDoesNot) {
+    TaggedRecord record;
+    EXPECT_EQ(record.Get("DATE"), "");
+    EXPECT_EQ(record["TOI"], "");
+    EXPECT_EQ(record.Build(), Sjis("HEADTOI 000++++"));
+}
+
+TEST(TaggedRecord, RefusesToBuildWhatDoesNotFit) {
+    TaggedRecord record{{"MEMO", Sjis::Repeat('x', 999)}};
+    EXPECT_TRUE(record.Build(1014));
+    EXPECT_FALSE(record.Build(1013));
+    record["MEMO"] += 'x';
+    EXPECT_FALSE(record.Build());
+}
+
+}  // namespace
+}  // namespace kuralim
