@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "base/bytes.h"
@@ -44,8 +46,11 @@ public:
     void Close() { m_descriptor.Close(); }
 
 private:
+    friend class FileReplacement;
+    static Result<File> OpenNative(const std::string& name, Mode mode);
+
     Descriptor m_descriptor;
-    std::string m_name;
+    std::string m_name;  ///< What the disk seam is told.
 };
 
 /// Writes a file's next contents beside it; Commit syncs them and renames them into place. Until then, and after any
@@ -71,6 +76,8 @@ public:
     const Path& TemporaryPath() const { return m_temporary; }
     /// Does the slow half of Commit ahead of it, for callers that commit under a lock.
     Status Sync();
+    /// Call it before Sync or Commit. Otherwise the file is dated when it is synced.
+    void SetModifiedTime(std::time_t time) { m_modified = time; }
 
     Status Commit() { return CommitAs(m_target); }
     /// For a file whose name is only known once it is whole. `target` must be on the same disk.
@@ -80,13 +87,16 @@ public:
 
 private:
     Status Remember(Status status);
+    Status Rename(const Path& target, bool mayReplace);
 
     Path m_target;
     Path m_temporary;
     File m_file;
     Status m_state;
     std::uint64_t m_size = 0;
+    std::optional<std::time_t> m_modified;
     bool m_synced = false;
+    bool m_pending = false;  ///< The temporary file exists.
 };
 
 }  // namespace kuralim

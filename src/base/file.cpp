@@ -1,0 +1,252 @@
+#include "base/file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/disk_seam.h"
+#include "base/native.h"
+
+namespace kuralim {
+namespace {
+
+using native::Check;
+using native::Retry;
+
+int OpenFlags(File::Mode mode) {
+    switch (mode) {
+    case File::Mode::Read: return O_RDONLY;
+    case File::Mode::Update: return O_RDWR;
+    case File::Mode::UpdateOrCreate: return O_RDWR | O_CREAT;
+    case File::Mode::Truncate: return O_RDWR | O_CREAT | O_TRUNC;
+    case File::Mode::Append: return O_WRONLY | O_CREAT | O_APPEND;
+    case File::Mode::CreateNew:
+    case File::Mode::CreatePrivate: break;
+    }
+    return O_RDWR | O_CREAT | O_EXCL;
+}
+
+Status CheckMayWrite(const std::string& name, int flags) {
+    const bool exists = ::access(name.c_str(), F_OK) == 0;
+    if (exists && (flags & O_EXCL)) {
+        return Status::Error(EEXIST);
+    }
+    const Status allowed = native::CheckNotReadOnly(exists ? name : native::FolderOf(name));
+    const bool creates = (flags & O_TRUNC) || (!exists && (flags & O_CREAT));
+    return allowed && creates ? AskDiskGuard(DiskStep::Create, name) : allowed;
+}
+
+/// Calls `write` with what is left, and the count done, until nothing is left.
+template <class Write>
+Status WriteAll(const std::string& name, ByteView bytes, Write write) {
+    if (const Status allowed = AskDiskGuard(DiskStep::Write, name); !allowed) {
+        return allowed;
+    }
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t count = Retry([&] { return write(bytes.subspan(done), done); });
+        if (count <= 0) {
+            return count < 0 ? Status::LastError() : Status::Error(ENOSPC);
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return {};
+}
+
+/// Random, because other PCs make such names in the same folder.
+std::string NameBeside(const std::string& target) {
+    std::uint64_t number = 0;
+    Retry([&] { return ::getrandom(&number, sizeof number, 0); });
+    return native::FolderOf(target) + "/" + std::string(native::kReplacementPrefix) + std::to_string(number);
+}
+
+}  // namespace
+
+Result<File> File::Open(const Path& path, Mode mode) {
+    return OpenNative(path.Native(), mode);
+}
+
+Result<File> File::OpenNative(const std::string& name, Mode mode) {
+    const int flags = OpenFlags(mode);
+    if (const Status allowed = mode == Mode::Read ? Status() : CheckMayWrite(name, flags); !allowed) {
+        return allowed;
+    }
+    File file;
+    file.m_name = name;
+    // O_NONBLOCK means nothing to a regular file, and keeps a pipe under that name from hanging us.
+    file.m_descriptor = Descriptor(Retry([&] {
+        return ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode == Mode::CreatePrivate ? 0600 : 0666);
+    }));
+    struct stat about {};
+    if (!file.IsOpen() || ::fstat(file.Number(), &about) != 0) {
+        return Status::LastError();
+    }
+    if (!S_ISREG(about.st_mode)) {
+        return Status::Error(S_ISDIR(about.st_mode) ? EISDIR : EINVAL);
+    }
+    return file;
+}
+
+std::uint64_t File::Size() const {
+    struct stat about {};
+    return ::fstat(Number(), &about) == 0 ? static_cast<std::uint64_t>(about.st_size) : 0;
+}
+
+Result<std::size_t> File::ReadAt(std::uint64_t offset, ByteSpan buffer) const {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t count = Retry([&] {
+            return ::pread(Number(), buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+        });
+        if (count < 0) {
+            return Status::LastError();
+        }
+        if (count == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return done;
+}
+
+Result<Bytes> File::Read(std::uint64_t offset, std::size_t count) const {
+    struct stat about {};
+    if (::fstat(Number(), &about) != 0) {
+        return Status::LastError();
+    }
+    const auto size = static_cast<std::uint64_t>(about.st_size);
+    Bytes bytes(std::min<std::uint64_t>(count, size - std::min(offset, size)));
+    const Result<std::size_t> read = ReadAt(offset, bytes);
+    if (!read) {
+        return read.Error();
+    }
+    bytes.resize(*read);
+    return bytes;
+}
+
+Status File::Write(ByteView bytes) {
+    return WriteAll(m_name, bytes,
+                    [&](ByteView left, std::size_t) { return ::write(Number(), left.data(), left.size()); });
+}
+
+Status File::WriteAt(std::uint64_t offset, ByteView bytes) {
+    return WriteAll(m_name, bytes, [&](ByteView left, std::size_t done) {
+        return ::pwrite(Number(), left.data(), left.size(), static_cast<off_t>(offset + done));
+    });
+}
+
+Status File::Resize(std::uint64_t size) {
+    const Status allowed = AskDiskGuard(DiskStep::Write, m_name);
+    return allowed ? Check(::ftruncate(Number(), static_cast<off_t>(size))) : allowed;
+}
+
+Status File::Sync() {
+    const Status allowed = AskDiskGuard(DiskStep::Sync, m_name);
+    return allowed ? Check(::fdatasync(Number())) : allowed;
+}
+
+FileReplacement::FileReplacement(const Path& target) : m_target(target) {
+    const std::string name = target.Native();
+    if (!Remember(name.empty() ? Status::Error(ENOENT) : native::CheckNotReadOnly(name))) {
+        return;
+    }
+    struct stat old {};
+    const bool replaces = ::stat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    m_temporary = Path::FromUtf8(NameBeside(name));
+    Result<File> file =
+        File::OpenNative(m_temporary.Utf8(), replaces ? File::Mode::CreatePrivate : File::Mode::CreateNew);
+    if (!Remember(file.Error())) {
+        return;
+    }
+    m_file = std::move(*file);
+    m_file.m_name = name;
+    m_pending = true;
+    if (replaces) {
+        // As far as this user and this disk allow; a USB stick has neither owners nor modes.
+        if (::fchown(m_file.Number(), old.st_uid, old.st_gid) != 0) {
+            Check(::fchown(m_file.Number(), static_cast<uid_t>(-1), old.st_gid)).Ignore();
+        }
+        ::fchmod(m_file.Number(), old.st_mode & 0777);
+    }
+}
+
+FileReplacement::~FileReplacement() {
+    if (m_pending) {
+        ::unlink(m_temporary.Utf8().c_str());
+    }
+}
+
+Status FileReplacement::Remember(Status status) {
+    if (m_state) {
+        m_state = status;
+    }
+    return m_state;
+}
+
+Status FileReplacement::Write(ByteView bytes) {
+    return WriteAt(m_size, bytes);
+}
+
+Status FileReplacement::WriteAt(std::uint64_t offset, ByteView bytes) {
+    if (m_state && Remember(m_file.WriteAt(offset, bytes))) {
+        m_size = std::max(m_size, offset + bytes.size());
+        m_synced = false;
+    }
+    return m_state;
+}
+
+Status FileReplacement::WriteFrom(const File& source, std::uint64_t offset, std::uint64_t count) {
+    constexpr std::uint64_t kChunkSize = 256 * 1024;
+    Bytes buffer(std::min(count, kChunkSize));
+    for (std::uint64_t done = 0; m_state && done < count; done += buffer.size()) {
+        buffer.resize(std::min(count - done, kChunkSize));
+        const Result<std::size_t> read = source.ReadAt(offset + done, buffer);
+        if (!read || *read < buffer.size()) {
+            return Remember(read ? Status::Damaged() : read.Error());
+        }
+        Write(buffer).Ignore();
+    }
+    return m_state;
+}
+
+Status FileReplacement::Sync() {
+    if (m_state && !m_synced) {
+        // The system's own stamps are too coarse to tell two quick replacements apart, and Profile has to.
+        timespec stamp{m_modified.value_or(0), 0};
+        if (!m_modified) {
+            ::clock_gettime(CLOCK_REALTIME, &stamp);
+        }
+        const timespec times[2] = {stamp, stamp};
+        ::futimens(m_file.Number(), times);
+        m_synced = Remember(m_file.Sync()).Ok();
+    }
+    return m_state;
+}
+
+Status FileReplacement::CommitAs(const Path& target) {
+    return Rename(target, true);
+}
+
+Status FileReplacement::CommitAsNew(const Path& target) {
+    return Rename(target, false);
+}
+
+Status FileReplacement::Rename(const Path& target, bool mayReplace) {
+    const std::string name = target.Native();
+    if (!Sync() || !Remember(AskDiskGuard(DiskStep::Rename, name))) {
+        return m_state;
+    }
+    const std::string& temporary = m_temporary.Utf8();
+    const Status renamed =
+        mayReplace ? Check(::rename(temporary.c_str(), name.c_str())) : native::RenameToNew(temporary, name);
+    if (renamed) {
+        m_pending = false;
+        m_file.Close();
+    }
+    return renamed;
+}
+
+}  // namespace kuralim

@@ -1,0 +1,295 @@
+#include "base/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "base/disk_seam.h"
+#include "base/file.h"
+#include "base/format.h"
+#include "base/native.h"
+
+namespace kuralim {
+namespace {
+
+using native::Check;
+
+/// Whether an entry of the folder that holds `name` may be made, renamed or removed.
+Status CheckStep(DiskStep step, const std::string& name) {
+    const Status allowed = native::CheckNotReadOnly(native::FolderOf(name));
+    return allowed ? AskDiskGuard(step, name) : allowed;
+}
+
+std::optional<FileInfo> InspectNative(const std::string& name, const Path& path) {
+    struct stat about {};
+    if (::lstat(name.c_str(), &about) != 0) {
+        return std::nullopt;
+    }
+    const bool isLink = S_ISLNK(about.st_mode);
+    if (isLink && ::stat(name.c_str(), &about) != 0) {
+        return std::nullopt;
+    }
+    const bool isFolder = S_ISDIR(about.st_mode);
+    return FileInfo{.path = path,
+                    .name = path.Name(),
+                    .size = isFolder ? 0 : static_cast<std::uint64_t>(about.st_size),
+                    .modified = about.st_mtime,
+                    .isFolder = isFolder,
+                    .isLink = isLink,
+                    .isReadOnly = (about.st_mode & 0222) == 0};
+}
+
+std::vector<FileInfo> ListKind(const Path& folder, const Sjis& pattern, bool folders) {
+    std::vector<FileInfo> entries = ListFolder(folder, pattern).ValueOr({});
+    std::erase_if(entries, [folders](const FileInfo& entry) { return entry.isFolder != folders; });
+    return entries;
+}
+
+Status RemoveNative(const std::string& name, int (*remove)(const char*)) {
+    const Status allowed = CheckStep(DiskStep::Remove, name);
+    return allowed ? Check(remove(name.c_str())) : allowed;
+}
+
+Status RemoveNativeTree(const std::string& name) {
+    struct stat about {};
+    if (::lstat(name.c_str(), &about) != 0) {
+        return Status::LastError().IsNotFound() ? Status() : Status::LastError();
+    }
+    if (!S_ISDIR(about.st_mode)) {
+        return RemoveNative(name, ::unlink);
+    }
+    Status outcome;
+    for (const std::string& entry : native::ListNames(name).ValueOr({})) {
+        if (const Status removed = RemoveNativeTree(name + "/" + entry); outcome) {
+            outcome = removed;
+        }
+    }
+    return outcome ? RemoveNative(name, ::rmdir) : outcome;
+}
+
+/// Makes a new name last, so that the original may go even when it lies on another disk.
+void SyncFolderOf(const Path& path) {
+    const Descriptor folder(::open(native::FolderOf(path.Native()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ::fsync(folder.Number());
+}
+
+}  // namespace
+
+std::optional<FileInfo> Inspect(const Path& path) {
+    return InspectNative(path.Native(), path);
+}
+
+bool Exists(const Path& path) {
+    return ::access(path.Native().c_str(), F_OK) == 0;
+}
+
+bool IsFile(const Path& path) {
+    struct stat about {};
+    return ::stat(path.Native().c_str(), &about) == 0 && S_ISREG(about.st_mode);
+}
+
+bool IsFolder(const Path& path) {
+    struct stat about {};
+    return ::stat(path.Native().c_str(), &about) == 0 && S_ISDIR(about.st_mode);
+}
+
+Status CheckWritable(const Path& path) {
+    const std::string name = path.Native();
+    const Status allowed = Check(::access(name.c_str(), W_OK));
+    return allowed ? native::CheckNotReadOnly(name) : allowed;
+}
+
+bool IsSameFile(const Path& first, const Path& second) {
+    struct stat one {};
+    struct stat other {};
+    return ::stat(first.Native().c_str(), &one) == 0 && ::stat(second.Native().c_str(), &other) == 0 &&
+           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+Result<std::uint64_t> FreeSpace(const Path& path) {
+    struct statvfs disk {};
+    if (::statvfs(path.Native().c_str(), &disk) != 0) {
+        return Status::LastError();
+    }
+    return std::uint64_t{disk.f_bavail} * disk.f_frsize;
+}
+
+Result<std::vector<FileInfo>> ListFolder(const Path& folder, const Sjis& pattern) {
+    const std::string folderName = folder.Native();
+    const Result<std::vector<std::string>> names = native::ListNames(folderName);
+    if (!names) {
+        return names.Error();
+    }
+    std::vector<std::pair<Sjis, const std::string*>> sorted;
+    for (const std::string& name : *names) {
+        // A backslash in a name would read as a separator, and lead somewhere else.
+        const bool reachable = name.find('\\') == std::string::npos && !name.starts_with(native::kReplacementPrefix);
+        if (const Sjis text = Sjis::FromUtf8(name); reachable && MatchesWildcard(text, pattern)) {
+            sorted.emplace_back(text.Upper(), &name);
+        }
+    }
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<FileInfo> entries;
+    for (const auto& [key, name] : sorted) {
+        if (std::optional<FileInfo> entry = InspectNative(folderName + "/" + *name, folder / Path::FromUtf8(*name))) {
+            entries.push_back(std::move(*entry));
+        }
+    }
+    return entries;
+}
+
+std::vector<FileInfo> ListFiles(const Path& folder, const Sjis& pattern) {
+    return ListKind(folder, pattern, false);
+}
+
+std::vector<FileInfo> ListSubfolders(const Path& folder, const Sjis& pattern) {
+    return ListKind(folder, pattern, true);
+}
+
+Result<Bytes> ReadFile(const Path& path, std::size_t limit) {
+    const Result<File> file = File::Open(path);
+    return file ? file->Read(0, limit) : file.Error();
+}
+
+Result<Sjis> ReadText(const Path& path) {
+    const Result<Bytes> bytes = ReadFile(path);
+    return bytes ? Result(Sjis::FromBytes(*bytes)) : bytes.Error();
+}
+
+Status ReplaceFile(const Path& path, ByteView contents) {
+    FileReplacement replacement(path);
+    return replacement.Write(contents) ? replacement.Commit() : replacement.State();
+}
+
+Status AppendToFile(const Path& path, const Sjis& text) {
+    Result<File> file = File::Open(path, File::Mode::Append);
+    return file ? file->Write(text.View()) : file.Error();
+}
+
+Status CopyFile(const Path& source, const Path& target, IfExists ifExists) {
+    const Result<File> original = File::Open(source);
+    if (!original) {
+        return original.Error();
+    }
+    if (ifExists == IfExists::Fail && Exists(target)) {
+        return Status::Error(EEXIST);
+    }
+    struct stat about {};
+    if (::fstat(original->Number(), &about) != 0) {
+        return Status::LastError();
+    }
+    FileReplacement copy(target);
+    copy.SetModifiedTime(about.st_mtime);
+    if (!copy.WriteFrom(*original, 0, static_cast<std::uint64_t>(about.st_size))) {
+        return copy.State();
+    }
+    return ifExists == IfExists::Fail ? copy.CommitAsNew(target) : copy.Commit();
+}
+
+Status MoveFile(const Path& source, const Path& target, IfExists ifExists) {
+    const std::string from = source.Native();
+    const std::string to = target.Native();
+    Status moved = native::CheckNotReadOnly(native::FolderOf(from));
+    if (moved) {
+        moved = CheckStep(DiskStep::Rename, to);
+    }
+    if (moved) {
+        moved = ifExists == IfExists::Fail ? native::RenameToNew(from, to) : Check(::rename(from.c_str(), to.c_str()));
+    }
+    if (moved.Code() != EXDEV) {
+        return moved;
+    }
+    if (const Status copied = CopyFile(source, target, ifExists); !copied) {
+        return copied;
+    }
+    SyncFolderOf(target);
+    return RemoveFile(source);
+}
+
+Status CopyTree(const Path& source, const Path& target) {
+    const Result<std::vector<FileInfo>> entries = ListFolder(source);
+    Status outcome = entries ? MakeFolders(target) : entries.Error();
+    for (std::size_t i = 0; outcome && i < entries->size(); ++i) {
+        if (const FileInfo& entry = (*entries)[i]; !entry.isLink) {
+            const Path copy = target / entry.path.Leaf();
+            outcome = entry.isFolder ? CopyTree(entry.path, copy) : CopyFile(entry.path, copy);
+        }
+    }
+    return outcome;
+}
+
+Status RemoveFile(const Path& path) {
+    return RemoveNative(path.Native(), ::unlink);
+}
+
+Status RemoveFolder(const Path& path) {
+    return RemoveNative(path.Native(), ::rmdir);
+}
+
+Status RemoveTree(const Path& path) {
+    const std::string name = path.Native();
+    // An unset folder setting joined to an empty name must never empty a disk.
+    return name == "/" ? Status::Error(EINVAL) : RemoveNativeTree(name);
+}
+
+Status MakeFolder(const Path& path) {
+    const std::string name = path.Native();
+    if (::access(name.c_str(), F_OK) == 0) {
+        return Status::Error(EEXIST);
+    }
+    const Status allowed = CheckStep(DiskStep::MakeFolder, name);
+    return allowed ? Check(::mkdir(name.c_str(), 0777)) : allowed;
+}
+
+Status MakeFolders(const Path& path) {
+    if (IsFolder(path)) {
+        return {};
+    }
+    const Path parent = path.Parent();
+    if (parent == path) {
+        return Status::Error(ENOENT);  // A drive that is not ready is not ours to make.
+    }
+    const Status above = parent.empty() ? Status() : MakeFolders(parent);
+    const Status made = above ? MakeFolder(path) : above;
+    return made.IsExisting() && IsFolder(path) ? Status() : made;
+}
+
+Status MakeLink(const Path& link, const Path& target) {
+    const std::string name = link.Native();
+    const Status allowed = CheckStep(DiskStep::Create, name);
+    return allowed ? Check(::symlink(target.Native().c_str(), name.c_str())) : allowed;
+}
+
+Status SetReadOnly(const Path& path, bool readOnly) {
+    const std::string name = path.Native();
+    struct stat about {};
+    if (::stat(name.c_str(), &about) != 0) {
+        return Status::LastError();
+    }
+    return Check(::chmod(name.c_str(), readOnly ? about.st_mode & ~0222 : about.st_mode | S_IWUSR));
+}
+
+Status SetModifiedTime(const Path& path, std::time_t time) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {time, 0}};
+    return Check(::utimensat(AT_FDCWD, path.Native().c_str(), times, 0));
+}
+
+Result<Path> MakeTemporaryFile(const Path& folder, const Sjis& prefix, const Sjis& extension) {
+    constexpr unsigned kLastNumber = 0xFFFF;
+    const unsigned first = std::random_device()() % kLastNumber;
+    for (unsigned attempt = 0; attempt < kLastNumber; ++attempt) {
+        const Path path = folder / Format("%s%04X%s", prefix, (first + attempt) % kLastNumber + 1, extension);
+        const Status made = File::Open(path, File::Mode::CreateNew).Error();
+        if (!made.IsExisting()) {
+            return made ? Result(path) : made;
+        }
+    }
+    return Status::Error(EEXIST);
+}
+
+}  // namespace kuralim

@@ -1,0 +1,237 @@
+#include "base/ini_text.h"
+
+#include <algorithm>
+
+namespace kuralim {
+namespace {
+
+/// Also takes the end-of-file mark that old editors leave.
+constexpr std::string_view kBlanks = " \t\r\n\x1a";
+
+bool IsControl(char byte) {
+    return static_cast<std::uint8_t>(byte) < 0x20 || byte == 0x7F;
+}
+
+bool IsGoodName(const Sjis& name) {
+    return !name.empty() && name[0] != ';' && name.FindAnyOf("=[]") == Sjis::npos &&
+           std::none_of(name.Raw().begin(), name.Raw().end(), IsControl);
+}
+
+Sjis WithoutControlBytes(const Sjis& value) {
+    std::string bytes = value.Raw();
+    std::replace_if(
+        bytes.begin(), bytes.end(), [](char byte) { return byte != '\t' && IsControl(byte); }, ' ');
+    return Sjis::FromBytes(bytes);
+}
+
+Sjis ValueOf(const Sjis& written) {
+    const Sjis value = written.Trimmed(kBlanks);
+    const bool quoted =
+        value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value[value.size() - 1] == value[0];
+    return quoted ? value.Mid(1, value.size() - 2) : value;
+}
+
+Sjis IndexName(const Sjis& name) {
+    return name.Trimmed(kBlanks).Upper();
+}
+
+bool IsBlank(const Sjis& line) {
+    return line.Raw().find_first_not_of(kBlanks) == Sjis::npos;
+}
+
+}  // namespace
+
+IniText IniText::Parse(const Sjis& text) {
+    IniText ini;
+    ini.m_sections.emplace_back();
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.Find('\n', start), text.size() - 1) + 1;
+        Line line{.text = text.Mid(start, end - start)};
+        start = end;
+
+        const std::size_t first = line.text.Raw().find_first_not_of(kBlanks);
+        if (line.text[first] == '[') {
+            const Sjis name = line.text.Mid(first + 1).Before("]").Trimmed(kBlanks);
+            ini.m_sectionOfName.emplace(name.Upper(), ini.m_sections.size());
+            ini.m_sections.push_back({.heading = std::move(line.text), .name = name});
+            continue;
+        }
+        Section& section = ini.m_sections.back();
+        if (const std::size_t equals = line.text.Find('='); equals != Sjis::npos && line.text[first] != ';') {
+            line.key = line.text.Mid(0, equals).Trimmed(kBlanks);
+            line.value = ValueOf(line.text.Mid(equals + 1));
+            if (!line.key.empty()) {
+                section.lineOfKey.emplace(line.key.Upper(), section.lines.size());
+            }
+        }
+        section.lines.push_back(std::move(line));
+    }
+    return ini;
+}
+
+Sjis IniText::Text() const {
+    Sjis text;
+    const auto append = [&text](const Sjis& line) {
+        if (!line.empty() && !text.empty() && !text.Raw().ends_with('\n')) {
+            text += "\r\n";
+        }
+        text += line;
+    };
+    for (const Section& section : m_sections) {
+        append(section.heading);
+        for (const Line& line : section.lines) {
+            append(line.text);
+        }
+    }
+    return text;
+}
+
+const IniText::Section* IniText::FindSection(const Sjis& name) const {
+    const auto found = m_sectionOfName.find(IndexName(name));
+    return found != m_sectionOfName.end() ? &m_sections[found->second] : nullptr;
+}
+
+IniText::Section* IniText::FindSection(const Sjis& name) {
+    return const_cast<Section*>(std::as_const(*this).FindSection(name));
+}
+
+IniText::Section& IniText::FindOrAddSection(const Sjis& name) {
+    const auto [place, added] = m_sectionOfName.emplace(name.Upper(), m_sections.size());
+    if (added) {
+        m_sections.push_back({.heading = "[" + name + "]\r\n", .name = name});
+    }
+    return m_sections[place->second];
+}
+
+std::optional<Sjis> IniText::Find(const Sjis& section, const Sjis& key) const {
+    if (const Section* found = FindSection(section)) {
+        if (const auto line = found->lineOfKey.find(IndexName(key)); line != found->lineOfKey.end()) {
+            return found->lines[line->second].value;
+        }
+    }
+    return std::nullopt;
+}
+
+Sjis IniText::Get(const Sjis& section, const Sjis& key, const Sjis& fallback) const {
+    return Find(section, key).value_or(fallback);
+}
+
+int IniText::GetInt(const Sjis& section, const Sjis& key, int fallback) const {
+    const Sjis value = Get(section, key);
+    return value.empty() ? fallback : value.ToInt();
+}
+
+bool IniText::IsOn(const Sjis& section, const Sjis& key, bool fallback) const {
+    const std::optional<Sjis> value = Find(section, key);
+    return value ? value->EqualsNoCase("ON") : fallback;
+}
+
+std::vector<Sjis> IniText::Sections() const {
+    std::vector<Sjis> names;
+    for (const Section& section : m_sections) {
+        if (!section.heading.empty() && FindSection(section.name) == &section) {
+            names.push_back(section.name);
+        }
+    }
+    return names;
+}
+
+std::vector<Sjis> IniText::Keys(const Sjis& section) const {
+    std::vector<Sjis> keys;
+    for (Entry& entry : Entries(section)) {
+        keys.push_back(std::move(entry.key));
+    }
+    return keys;
+}
+
+std::vector<IniText::Entry> IniText::Entries(const Sjis& section) const {
+    std::vector<Entry> entries;
+    if (const Section* found = FindSection(section)) {
+        for (std::size_t i = 0; i < found->lines.size(); ++i) {
+            if (const Line& line = found->lines[i]; !line.key.empty() && found->lineOfKey.at(line.key.Upper()) == i) {
+                entries.push_back({line.key, line.value});
+            }
+        }
+    }
+    return entries;
+}
+
+std::vector<Sjis> IniText::Lines(const Sjis& section) const {
+    std::vector<Sjis> lines;
+    if (const Section* found = FindSection(section)) {
+        for (const Line& line : found->lines) {
+            if (Sjis text = line.text.Trimmed(kBlanks); !text.empty() && text[0] != ';') {
+                lines.push_back(std::move(text));
+            }
+        }
+    }
+    return lines;
+}
+
+bool IniText::Set(const Sjis& section, const Sjis& key, const Sjis& value) {
+    const Sjis sectionName = section.Trimmed(" ");
+    const Sjis keyName = key.Trimmed(" ");
+    if (!IsGoodName(sectionName) || !IsGoodName(keyName)) {
+        return false;
+    }
+    Section& target = FindOrAddSection(sectionName);
+    auto place = target.lineOfKey.find(keyName.Upper());
+    if (place == target.lineOfKey.end()) {
+        // Before the blank lines that part this section from the next; no entry lies behind those.
+        const auto last = std::find_if(target.lines.rbegin(), target.lines.rend(),
+                                       [](const Line& line) { return !IsBlank(line.text); });
+        const auto added = target.lines.insert(last.base(), Line{.key = keyName});
+        place = target.lineOfKey.emplace(keyName.Upper(), added - target.lines.begin()).first;
+    }
+    Line& line = target.lines[place->second];
+    const Sjis written = WithoutControlBytes(value);
+    line.text = line.key + "=" + written + "\r\n";
+    line.value = ValueOf(written);
+    return true;
+}
+
+bool IniText::SetInt(const Sjis& section, const Sjis& key, std::int64_t value) {
+    return Set(section, key, Sjis::Number(value));
+}
+
+bool IniText::SetSection(const Sjis& section, const std::vector<Entry>& entries) {
+    const auto isGood = [](const Entry& entry) { return IsGoodName(entry.key.Trimmed(" ")); };
+    if (!IsGoodName(section.Trimmed(" ")) || !std::all_of(entries.begin(), entries.end(), isGood)) {
+        return false;
+    }
+    Section& target = FindOrAddSection(section.Trimmed(" "));
+    target.lines.clear();
+    target.lineOfKey.clear();
+    for (const Entry& entry : entries) {
+        Set(section, entry.key, entry.value);
+    }
+    return true;
+}
+
+void IniText::Remove(const Sjis& section, const Sjis& key) {
+    Section* target = FindSection(section);
+    const Sjis name = IndexName(key);
+    if (!target || target->lineOfKey.erase(name) == 0) {
+        return;
+    }
+    // Doubles go too, or the next one would take its place.
+    for (Line& line : target->lines) {
+        if (line.key.EqualsNoCase(name)) {
+            line = {};
+        }
+    }
+}
+
+void IniText::RemoveSection(const Sjis& section) {
+    const Sjis name = IndexName(section);
+    if (m_sectionOfName.erase(name) == 0) {
+        return;
+    }
+    for (Section& candidate : m_sections) {
+        if (!candidate.heading.empty() && candidate.name.EqualsNoCase(name)) {
+            candidate = {};
+        }
+    }
+}
+
+}  // namespace kuralim

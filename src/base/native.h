@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+// What the files of this layer share about system calls. Names here are as the disk spells them.
+
+namespace kuralim::native {
+
+/// Temporary files of replacements begin with this.
+inline constexpr std::string_view kReplacementPrefix = ".kuralim-";
+
+/// The result of a call that gives -1 and sets errno.
+inline Status Check(long result) {
+    return result < 0 ? Status::LastError() : Status();
+}
+
+/// Repeats a call that a signal interrupted.
+template <class Call>
+auto Retry(Call call) {
+    auto result = call();
+    while (result < 0 && errno == EINTR) {
+        result = call();
+    }
+    return result;
+}
+
+/// The folder that holds `name`; "." for a bare name.
+std::string FolderOf(const std::string& name);
+
+/// Without "." and "..", in the disk's order.
+Result<std::vector<std::string>> ListNames(const std::string& folder);
+
+/// Refuses what has no write permission for anybody, as the system would for every user but root.
+Status CheckNotReadOnly(const std::string& name);
+
+/// Fails with EEXIST rather than replace `to`.
+Status RenameToNew(const std::string& from, const std::string& to);
+
+/// Waits for poll events; false when the time has passed.
+bool WaitFor(int descriptor, short events, std::chrono::milliseconds limit);
+
+}  // namespace kuralim::native
