@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+
+#include "base/path.h"
+#include "base/process.h"
+#include "base/profile.h"
+
+class QObject;
+
+// The only way from Kuralim to the desktop's own programs. Nothing here goes through a shell.
+namespace kuralim::desktop {
+
+enum class OpenResult {
+    Started,
+    Refused,    ///< By its name or its content the file is a program, a script or an installer.
+    NoProgram,  ///< Its type is unknown, or the desktop has no opener.
+};
+
+/// Opens a document with its usual program, without waiting. If that fails later, `onFailure` runs from the event
+/// loop, unless `context` is gone by then.
+OpenResult OpenDocument(const Path& path, QObject* context = nullptr, std::function<void()> onFailure = {});
+
+/// The same for an "http://" or "ftp://" address, in any case; all others are refused.
+OpenResult OpenWebAddress(const Sjis& address, QObject* context = nullptr, std::function<void()> onFailure = {});
+
+/// Starts a command that the administrator configured, with `file` as one further argument.
+Result<Process> StartConfiguredProgram(const Sjis& command, const Path& file);
+
+/// Waits for a program to end. Meanwhile our windows repaint, but take no input.
+int WaitForProgram(Process& process);
+
+/// What the [Viewer] section of KRDESKCL.INI says about files that come in notes. Extensions have no dot.
+class LaunchPolicy {
+public:
+    explicit LaunchPolicy(const Profile& settings) : m_settings(settings) {}
+
+    /// The program configured for an extension, which overrides every other rule; empty when there is none.
+    Sjis ProgramFor(const Sjis& extension) const;
+    /// Whether the lists let such a file go to `OpenDocument`. Without a settings file nothing is allowed.
+    bool Allows(const Sjis& extension) const;
+    /// Whether InhibitList decides, rather than ExecuteList.
+    bool UsesDenyList() const;
+    /// Whether a file that is not opened may be saved to the reader's folder.
+    bool OffersSaving() const;
+
+private:
+    Profile m_settings;
+};
+
+}  // namespace kuralim::desktop
