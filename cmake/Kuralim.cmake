@@ -70,6 +70,7 @@ function(kuralim_program name)
     add_executable(${name} ${ARG_MAIN})
     _kuralim_configure(${name} ${ARG_QT} ${ARG_LINK})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
+    add_dependencies(programs ${name})
 endfunction()
 
 # kuralim_tests(name [QT] [LINK library...] [SOURCES pattern...] [PROGRAMS program...]): GoogleTest cases in

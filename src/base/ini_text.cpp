@@ -13,7 +13,9 @@ bool IsControl(char byte) {
 }
 
 bool IsGoodName(const Sjis& name) {
-    return !name.empty() && name[0] != ';' && name.FindAnyOf("=[]") == Sjis::npos &&
+    // Half a character at the end would swallow the "]" that follows it.
+    const bool whole = (name + ']').EndsWith("]");
+    return whole && !name.empty() && name[0] != ';' && name.FindAnyOf("=[]") == Sjis::npos &&
            std::none_of(name.Raw().begin(), name.Raw().end(), IsControl);
 }
 

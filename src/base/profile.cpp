@@ -89,8 +89,8 @@ std::shared_ptr<Profile::Cached> Profile::CacheOf(const Path& path) {
     static std::unordered_map<std::string, std::shared_ptr<Cached>> files;
     const std::lock_guard lock(mutex);
     if (files.size() >= kMostCachedFiles && !files.contains(path.Utf8())) {
-        // Profiles that still use it keep it.
-        files.erase(files.begin());
+        // Profiles that are alive keep theirs, and the busy files are soon back.
+        files.clear();
     }
     std::shared_ptr<Cached>& cached = files[path.Utf8()];
     if (!cached) {

@@ -119,6 +119,7 @@ public:
     friend Sjis operator+(Sjis left, char right) { return std::move(left += right); }
     /// By unsigned bytes.
     friend bool operator==(const Sjis&, const Sjis&) = default;
+    friend bool operator==(const Sjis& left, const char* literal) { return left == FromUtf8(literal); }
     friend std::strong_ordering operator<=>(const Sjis& left, const Sjis& right) {
         return left.m_bytes.compare(right.m_bytes) <=> 0;
     }

@@ -1,1 +1,59 @@
-#include <gtest/gtest.h>
+#include "base/sjis.h"
+
+#include <gmock/gmock.h>
+
+#include "base/format.h"
+
+namespace kuralim {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Sjis, ConvertsWhatCp932HoldsAndDropsTheRest) {
+    EXPECT_EQ(Sjis("表ｱ~①髙").Raw(), "\x95\x5C\xB1~\x87\x40\xFB\xFC");
+    EXPECT_EQ(Sjis("表ｱ~①髙×").Utf8(), "表ｱ~①髙×");
+    EXPECT_EQ(Sjis("aé😀𠮷b"), "ab");
+    EXPECT_EQ(Sjis("¥〜").Raw(), "\\\x81\x60");
+    EXPECT_EQ(Sjis::FromUtf8("a\xE3\x81\xC0\xAF"), "a");
+    EXPECT_EQ(Sjis::FromBytes("a\x82\n\xFD").Utf8(), "a・\n・");
+}
+
+TEST(Sjis, NeverTakesATrailByteForAscii) {
+    const Sjis text = "発表\\ソ|ポ";
+    EXPECT_THAT(text.Split('\\'), ElementsAre("発表", "ソ|ポ"));
+    EXPECT_EQ(text.FindLast('\\'), 4U);
+    EXPECT_EQ(text.Replaced("\\", "/"), "発表/ソ|ポ");
+    EXPECT_FALSE(Sjis("発表").EndsWith("\\"));
+    EXPECT_EQ(Sjis("発表\\\\").TrimmedRight("\\"), "発表");
+    EXPECT_EQ(Sjis("aアヂ").Upper(), "Aアヂ");
+    EXPECT_FALSE(Sjis("ア").EqualsNoCase("ヂ"));  // 8341 and 8361
+    EXPECT_FALSE(Sjis("メメ").Contains(Sjis::FromBytes("\x81\x83")));
+}
+
+TEST(Sjis, CutsBetweenCharacters) {
+    const Sjis text = "aメメメb";  // Both bytes of メ could be lead bytes.
+    EXPECT_EQ(text.Left(4), "aメ");
+    EXPECT_EQ(text.Left(5), "aメメ");
+    EXPECT_EQ(text.Right(4), "メb");
+    EXPECT_EQ(text.Fitted(4), "aメ ");
+    EXPECT_EQ(text.Mid(99), "");
+}
+
+TEST(Sjis, SplitsLinesAndReadsNumbers) {
+    EXPECT_THAT(Sjis("a\r\n\nb").Lines(), ElementsAre("a", "", "b"));
+    EXPECT_THAT(Sjis("a,,").Split(','), ElementsAre("a", "", ""));
+    EXPECT_THAT(Sjis("  a \tb").Words(), ElementsAre("a", "b"));
+    EXPECT_EQ(Sjis(" -12x").ToInt(), -12);
+    EXPECT_EQ(Sjis("99999999999").ToInt(), INT32_MAX);
+    EXPECT_EQ(Sjis("12x").ParseInt(), std::nullopt);
+}
+
+TEST(Format, CountsBytesAndSurvivesWrongArguments) {
+    const Sjis name = "山田";
+    EXPECT_EQ(Format("%03d %-6s|%6s|%.3s|%c%%", 7, name, name, name, 'x'), "007 山田  |  山田|山|x%");
+    EXPECT_EQ(Format("%06lu %02X %u %*d %.1f", 12U, 171, -1, 3, 5, 2.25), "000012 AB 4294967295   5 2.2");
+    EXPECT_EQ(Format("%s %d %n %s 100%", 5, "7"), "5 7 %n  100%");
+}
+
+}  // namespace
+}  // namespace kuralim

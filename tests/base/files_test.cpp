@@ -1,0 +1,87 @@
+#include "base/files.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include "base/file.h"
+#include "base/native.h"
+#include "kit/failing_disk.h"
+#include "kit/places.h"
+
+namespace kuralim {
+namespace {
+
+class Files : public testing::Test {
+protected:
+    std::size_t EntryCount() const { return native::ListNames(folder.Root().Native())->size(); }
+
+    kit::ScratchFolder folder;
+};
+
+TEST_F(Files, AReplacedFileIsWhollyOldOrWhollyNewWhicheverStepFails) {
+    const Path file = folder.Put("NOTE.NTD", "old");
+    ::chmod(file.Native().c_str(), 0640);
+    int failures = 0;
+    for (;; ++failures) {
+        const kit::FailingDisk disk({.after = failures, .onlyOnce = true});
+        const Status status = ReplaceFile(file, "new contents");
+        EXPECT_EQ(status.IsDiskFull(), disk.Struck());
+        EXPECT_EQ(*ReadText(file), status ? Sjis("new contents") : Sjis("old"));
+        EXPECT_EQ(EntryCount(), 1U);
+        if (!disk.Struck()) {
+            break;
+        }
+    }
+    EXPECT_EQ(failures, 4) << "create, write, sync, rename";
+    struct stat about {};
+    ::stat(file.Native().c_str(), &about);
+    EXPECT_EQ(about.st_mode & 0777, 0640U);
+}
+
+TEST_F(Files, ATakenNameIsKeptWhenAsked) {
+    const Path taken = folder.Put("A.NTD", "first");
+    const Path other = folder.Put("B.NTD", "second");
+    EXPECT_TRUE(CopyFile(other, folder / "a.ntd", IfExists::Fail).IsExisting());
+    EXPECT_TRUE(MoveFile(other, folder / "a.ntd", IfExists::Fail).IsExisting());
+
+    FileReplacement upload(folder / "upload");
+    ASSERT_TRUE(upload.Write(AsBytes("third")));
+    EXPECT_EQ(ListFiles(folder.Root()).size(), 2U);
+    EXPECT_TRUE(upload.CommitAsNew(taken).IsExisting());
+    EXPECT_TRUE(upload.CommitAsNew(folder / "C.NTD"));
+    EXPECT_EQ(*ReadText(taken), "first");
+    EXPECT_EQ(*ReadText(folder / "C.NTD"), "third");
+}
+
+TEST_F(Files, WhatIsReadOnlyIsRefusedEvenToRoot) {
+    const Path file = folder.Put("disk/A.NTD", "old");
+    ASSERT_TRUE(SetReadOnly(file, true));
+    EXPECT_TRUE(ReplaceFile(file, "new").IsDenied());
+    ASSERT_TRUE(SetReadOnly(file.Parent(), true));
+    EXPECT_TRUE(ReplaceFile(folder / "disk/B.NTD", "new").IsDenied());
+    EXPECT_TRUE(RemoveFile(file).IsDenied());
+    ASSERT_TRUE(SetReadOnly(file.Parent(), false));
+}
+
+TEST_F(Files, TreesAreCopiedAndRemovedWithoutFollowingLinks) {
+    const Path precious = folder.Put("outside/precious", "x");
+    const Path note = folder.Put("tree/sub/note", "y");
+    ASSERT_TRUE(SetModifiedTime(note, 1000));
+    ASSERT_TRUE(MakeLink(folder / "tree/link", precious.Parent()));
+
+    ASSERT_TRUE(CopyTree(folder / "tree", folder / "copy"));
+    EXPECT_EQ(Inspect(folder / "copy/sub/note")->modified, 1000);
+    EXPECT_FALSE(Exists(folder / "copy/link"));
+    ASSERT_TRUE(RemoveTree(folder / "tree"));
+    EXPECT_FALSE(Exists(folder / "tree"));
+    EXPECT_TRUE(Exists(precious));
+}
+
+TEST_F(Files, APipeOrAFolderIsNoFile) {
+    ASSERT_EQ(::mkfifo((folder / "pipe").Native().c_str(), 0600), 0);
+    EXPECT_FALSE(ReadFile(folder / "pipe"));
+    EXPECT_FALSE(ReadFile(folder.Root()));
+}
+
+}  // namespace
+}  // namespace kuralim

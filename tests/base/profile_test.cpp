@@ -1,0 +1,97 @@
+#include "base/profile.h"
+
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/files.h"
+#include "kit/failing_disk.h"
+#include "kit/places.h"
+
+namespace kuralim {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(IniText, ReadsLeniently) {
+    const IniText ini = IniText::Parse(
+        "; note\r\n [ Config ] \r\n port = \" 80 \" \r\nPORT=81\r\n;a=b\r\nEmpty=\r\n"
+        "[ゾーン]\nMode=on\n[config]\nLate=1");
+    EXPECT_EQ(ini.Get("CONFIG", "Port"), " 80 ");
+    EXPECT_EQ(ini.Get("Config", "Empty", "fallback"), "");
+    EXPECT_EQ(ini.GetInt("Config", "Empty", 7), 7);
+    EXPECT_TRUE(ini.IsOn("ゾーン", "mode"));  // ゾ ends in the byte of "]".
+    EXPECT_THAT(ini.Sections(), ElementsAre("Config", "ゾーン"));
+    EXPECT_THAT(ini.Keys("Config"), ElementsAre("port", "Empty"));
+}
+
+TEST(IniText, ChangesOnlyWhatIsAsked) {
+    IniText ini =
+        IniText::Parse("; note\n[A]\r\nKeep = 1\r\nOld=1\r\nGone=1\r\ngone=2\r\n\r\n[B]\r\nx=1\r\n[C]\r\nodd line");
+    ini.Set("a", "OLD", "2");
+    ini.Set("A", "New", "one\r\n[Forged]");
+    ini.Remove("A", "Gone");
+    ini.RemoveSection("b");
+    ini.SetSection("D", {{"k", "v"}});
+    EXPECT_FALSE(ini.Set("A", "k=v", "x"));
+    EXPECT_FALSE(ini.Set("A]\n[B", "k", "x"));
+    EXPECT_EQ(ini.Text(),
+              "; note\n[A]\r\nKeep = 1\r\nOld=2\r\nNew=one  [Forged]\r\n\r\n[C]\r\nodd line\r\n[D]\r\nk=v\r\n");
+}
+
+TEST(Profile, ParsesOnceAndNoticesEveryReplacement) {
+    const kit::ScratchFolder folder;
+    const Path file = folder.Put("A.INI", "[S]\r\nk=0\r\n");
+    EXPECT_EQ(Profile(file).GetInt("S", "k", -1), 0);
+    const std::uint64_t parses = Profile::ParseCount();
+    EXPECT_EQ(Profile(file).GetInt("S", "k", -1), 0);
+    EXPECT_EQ(Profile::ParseCount(), parses);
+
+    for (int i = 1; i < 10; ++i) {
+        ASSERT_TRUE(ReplaceFile(file, "[S]\r\nk=x\r\n"));
+        ASSERT_TRUE(ReplaceFile(file, "[S]\r\nk=" + Sjis::Number(i) + "\r\n"));
+        EXPECT_EQ(Profile(file).GetInt("S", "k"), i);
+    }
+    ASSERT_TRUE(RemoveFile(file));
+    EXPECT_EQ(Profile(file).GetInt("S", "k", -1), -1);
+}
+
+TEST(Profile, AFailedChangeLeavesNoTrace) {
+    const kit::ScratchFolder folder;
+    const Profile old(folder.Put("OLD.INI", "[S]\r\nk=1\r\n"));
+    const Profile missing(folder / "NEW.INI");
+    {
+        const kit::FailingDisk disk({.after = 2});
+        EXPECT_TRUE(missing.Set("S", "k", "2").IsDiskFull());
+        EXPECT_TRUE(old.Set("S", "k", "2").IsDiskFull());
+    }
+    EXPECT_TRUE(missing.Remove("S", "k"));
+    EXPECT_EQ(old.Get("S", "k"), "1");
+    EXPECT_FALSE(Exists(missing.FilePath()));
+}
+
+TEST(Profile, TwoProcessesLoseNoneOfEachOthersChanges) {
+    constexpr int kChanges = 1000;
+    const kit::ScratchFolder folder;
+    const Profile profile(folder / "SHARED.INI");
+    const auto count = [&](const Sjis& key) {
+        bool allWritten = true;
+        for (int i = 0; i < kChanges; ++i) {
+            allWritten &= profile.Change([&](IniText& ini) { ini.SetInt("S", key, ini.GetInt("S", key) + 1); }).Ok();
+        }
+        return allWritten;
+    };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(count("child") ? 0 : 1);
+    }
+    EXPECT_TRUE(count("parent"));
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(profile.GetInt("S", "parent"), kChanges);
+    EXPECT_EQ(profile.GetInt("S", "child"), kChanges);
+}
+
+}  // namespace
+}  // namespace kuralim

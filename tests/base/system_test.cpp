@@ -1,0 +1,70 @@
+#include <gmock/gmock.h>
+
+#include <csignal>
+
+#include "base/clock.h"
+#include "base/files.h"
+#include "base/locks.h"
+#include "base/process.h"
+#include "base/socket.h"
+#include "kit/places.h"
+
+namespace kuralim {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Process, PassesArgumentsUntouchedAndReportsHowItEnded) {
+    const kit::ScratchFolder folder;
+    Result<Process> echo = Process::Start("echo", {"$HOME; *", "表"}, {.output = folder / "out"});
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(echo->Wait(), 0);
+    EXPECT_EQ(AsChars(*ReadFile(folder / "out")), "$HOME; * 表\n");
+
+    Result<Process> sleeper = Process::Start("sleep", {"600"}, {.killOnDestruction = true});
+    EXPECT_TRUE(sleeper->IsRunning());
+    sleeper->Terminate();
+    EXPECT_EQ(sleeper->WaitFor(60s), 128 + SIGTERM);
+
+    EXPECT_TRUE(Process::Start(folder / "missing").Error().IsNotFound());
+    EXPECT_THAT(SplitCommandLine("\"/a b/x\"  -f \"\""), testing::ElementsAre("/a b/x", "-f", ""));
+}
+
+TEST(Socket, JoinsFragmentsAndTellsSilenceFromAClosedPeer) {
+    Result<Listener> listener = Listener::Listen(0, Listener::Reach::Loopback);
+    Result<Socket> client = Socket::Connect("127.0.0.1", listener->Port());
+    Result<Socket> server = listener->Accept();
+    ASSERT_TRUE(client && server);
+    EXPECT_EQ(server->PeerAddress(), "127.0.0.1");
+
+    Bytes received(4);
+    ASSERT_TRUE(client->Send(AsBytes("ab")) && client->Send(AsBytes("cd")) && server->Receive(received));
+    EXPECT_EQ(AsChars(received), "abcd");
+    server->SetTimeout(10ms);
+    EXPECT_TRUE(server->Receive(received).IsTimedOut());
+    server->SetTimeout(0ms);
+    client->Close();
+    EXPECT_EQ(server->Receive(received).Code(), ECONNRESET);
+    listener->Shutdown();
+    EXPECT_FALSE(listener->Accept());
+}
+
+TEST(FileLock, IsHeldUntilItsObjectGoes) {
+    const kit::ScratchFolder folder;
+    {
+        const Result<FileLock> held = FileLock::Acquire(folder / "lock");
+        ASSERT_TRUE(held);
+        EXPECT_EQ(FileLock::TryAcquire(folder / "lock").Error().Code(), EWOULDBLOCK);
+    }
+    EXPECT_TRUE(FileLock::TryAcquire(folder / "lock"));
+}
+
+TEST(LocalTime, KnowsTheCalendar) {
+    const LocalTime time{2024, 2, 28, 8, 5, 9};
+    EXPECT_EQ(time.PlusDays(2).Text("%a %Y年%m月%d日 %H:%M:%S"), "Fri 2024年03月01日 08:05:09");
+    EXPECT_TRUE((LocalTime{2024, 2, 29}).IsValid());
+    EXPECT_FALSE((LocalTime{2023, 2, 29}).IsValid());
+}
+
+}  // namespace
+}  // namespace kuralim
