@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "base/files.h"
+#include "desktop/application.h"
+#include "desktop/window_link.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/places.h"
+#include "kit/qt/virtual_desktop.h"
+
+namespace kuralim::desktop {
+namespace {
+
+class Windows : public testing::Test {
+protected:
+    kit::DesktopProgram Start(const QString& windowClass, const QString& caption) {
+        return screen.Start(ToQtPath(kit::BuildFolder() / "tests/window_probe"), {windowClass, caption}, pc.home.Root(),
+                            pc.temp.Root());
+    }
+
+    const kit::TestPc pc;
+    kit::VirtualDesktop screen;
+};
+
+TEST_F(Windows, ACommandArrivesInsideAModalDialogAndAKilledProgramIsNoWindow) {
+    kit::DesktopProgram program = Start("Probe", "データベース名：理科");
+    screen.Window("データベース名：*").Click("たずねる");
+    screen.Window("確認").WaitForText("いいよね？").Screenshot("question");
+
+    const std::optional<RemoteWindow> window = FindWindowByCaptionPrefix("データベース名：");
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->Post(1015, 1));
+    screen.Window("データベース名：理科").WaitForText("command 1015, value 1");
+    EXPECT_TRUE(screen.HasWindow("確認"));
+    EXPECT_TRUE(IsInstanceRunning("Probe"));
+
+    program.Signal(SIGKILL);
+    program.WaitForExit();
+    EXPECT_FALSE(window->Send(1014));
+    EXPECT_FALSE(FindWindowByClass("Probe"));
+    EXPECT_FALSE(IsInstanceRunning("Probe"));
+}
+
+TEST_F(Windows, ASecondStartRaisesTheFirst) {
+    Start("Probe", "はじめの窓");
+    screen.Window("はじめの窓").WaitUntilActive();
+    Start("Other", "べつの窓");
+    screen.Window("べつの窓").WaitUntilActive();
+
+    EXPECT_EQ(Start("Probe", "二つめの窓").WaitForExit(), 0);
+    screen.Window("はじめの窓").WaitUntilActive();
+}
+
+TEST_F(Windows, TerminationRunsTheHandlerAndCancelsDialogs) {
+    kit::DesktopProgram program = Start("Probe", "窓");
+    screen.Window("窓").Click("たずねる");
+    screen.Window("確認");
+
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_TRUE(IsFile(pc.temp / "farewell"));
+}
+
+}  // namespace
+}  // namespace kuralim::desktop
