@@ -1,0 +1,45 @@
+#include "formats/client_files.h"
+
+#include "base/places.h"
+
+namespace kuralim {
+
+Profile ClientSettingsFile() {
+    return Profile(ProgramFolder() / "KRDESKCL.INI");
+}
+
+Path SessionFilePath() {
+    return TempFolder() / "LOGIN.DAT";
+}
+
+SizeMode ToSizeMode(int number) {
+    const auto mode = static_cast<SizeMode>(number);
+    return mode == SizeMode::Medium || mode == SizeMode::FullScreen ? mode : SizeMode::Small;
+}
+
+SessionFile ReadSessionFile(const Path& file) {
+    const auto text = Profile(file).Read();
+    const auto value = [&](const Sjis& key) { return text->Get("Config", key); };
+    return {
+        .tel = value("Tel"),
+        .classId = value("ClasID"),
+        .userName = value("UserName"),
+        .schoolName = value("OrganName"),
+        .userId = value("UserID").IsDigits() ? value("UserID") : Sjis(),
+        .className = value("ClasName"),
+        .mailFolder = value("Mail"),
+        .noteFolder = value("Note"),
+        .defaultMyFolder = value("DefMyFolder"),
+        .sizeMode = ToSizeMode(value("SizeMode").ToInt()),
+    };
+}
+
+Path UserFolder(const Path& noteDataPath, const Sjis& userId) {
+    return noteDataPath / ("U" + userId);
+}
+
+Path UserNoteFolder(const Path& noteDataPath, const Sjis& userId) {
+    return UserFolder(noteDataPath, userId) / "NOTE";
+}
+
+}  // namespace kuralim

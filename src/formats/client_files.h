@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/path.h"
+#include "base/profile.h"
+#include "base/sjis.h"
+
+// The two files through which the client, the editor and the viewer of one PC agree; docs/settings describes their
+// keys.
+namespace kuralim {
+
+/// KRDESKCL.INI in the program folder.
+Profile ClientSettingsFile();
+
+/// LOGIN.DAT in the temporary folder. It exists from the login to the logout.
+Path SessionFilePath();
+
+enum class SizeMode { Small = 0, Medium = 1, FullScreen = 2 };
+
+/// 640 x 480 for a number that names no size.
+SizeMode ToSizeMode(int number);
+
+/// [Config] of a session file. Missing keys are empty.
+struct SessionFile {
+    Sjis tel;
+    Sjis classId;  ///< Grade (1 digit), class (2) and seat (2).
+    Sjis userName;
+    Sjis schoolName;
+    Sjis userId;  ///< Digits or empty, whatever the file says: it goes into paths and commands.
+    Sjis className;
+    Path mailFolder;
+    Path noteFolder;
+    Sjis defaultMyFolder;
+    SizeMode sizeMode = SizeMode::Small;
+};
+
+SessionFile ReadSessionFile(const Path& file = SessionFilePath());
+
+/// A user's own folder below [Config] NoteDataPath, and the folder of their notes in it.
+Path UserFolder(const Path& noteDataPath, const Sjis& userId);
+Path UserNoteFolder(const Path& noteDataPath, const Sjis& userId);
+
+}  // namespace kuralim
