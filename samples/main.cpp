@@ -1,0 +1,28 @@
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "base/files.h"
+#include "samples/school_layout.h"
+
+using namespace kuralim;
+
+int main(int argc, char** argv) {
+    constexpr std::uint16_t kDefaultPort = 12345;
+    if (argc < 2 || argc > 3) {
+        std::cerr << "usage: make_sample_school NEW-FOLDER [PORT]\n";
+        return EXIT_FAILURE;
+    }
+    const Path root = Path::FromUtf8(std::filesystem::absolute(argv[1]));
+    const auto port = argc == 3 ? static_cast<std::uint16_t>(std::atoi(argv[2])) : kDefaultPort;
+    if (Exists(root)) {
+        std::cerr << root << " exists and is left as it is.\n";
+        return EXIT_FAILURE;
+    }
+    if (const Status made = samples::SchoolLayout(root).Create(port); !made) {
+        std::cerr << "Cannot make a school in " << root << ": " << made << '\n';
+        RemoveTree(root).Ignore();
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,116 @@
+#include "kit/protocol_client.h"
+
+#include <stdexcept>
+
+#include "base/format.h"
+#include "kit/waiting.h"
+
+namespace kuralim::kit {
+namespace {
+
+void Check(const Status& status, const char* step) {
+    if (!status) {
+        throw std::runtime_error(std::string("cannot ") + step + ": " + status.Message());
+    }
+}
+
+Socket Connect(std::uint16_t port) {
+    Result<Socket> socket = Socket::Connect("127.0.0.1", port, kPatience);
+    Check(socket.Error(), "connect");
+    socket->SetTimeout(kPatience);
+    return std::move(*socket);
+}
+
+Sjis RequireOk(const Sjis& reply, const Sjis& command) {
+    if (!reply.StartsWith("030 OK")) {
+        throw std::runtime_error(Format("\"%s\" was answered with \"%s\"", command, reply).Utf8());
+    }
+    return reply.TrimmedRight("\r\n");
+}
+
+}  // namespace
+
+ProtocolClient::ProtocolClient(std::uint16_t port) : m_channel(Connect(port)) {}
+
+void ProtocolClient::Send(const Sjis& payload) {
+    Check(m_channel.Send(payload), "send");
+}
+
+Sjis ProtocolClient::Receive() {
+    const Result<ByteView> payload = m_channel.Receive();
+    Check(payload.Error(), "receive");
+    return Sjis::FromBytes(*payload);
+}
+
+bool ProtocolClient::IsClosedByServer() {
+    return m_channel.Receive().Error().Code() == ECONNRESET;
+}
+
+Sjis ProtocolClient::Ask(const Sjis& command) {
+    Send(command);
+    return Receive().TrimmedRight("\r\n");
+}
+
+Sjis ProtocolClient::Require(const Sjis& command) {
+    const Sjis reply = Ask(command);
+    return RequireOk(reply.StartsWith("040") ? Receive() : reply, command);
+}
+
+std::vector<Sjis> ProtocolClient::ReceiveFrames() {
+    std::vector<Sjis> frames;
+    for (Sjis frame = Receive(); !IsEndOfData(frame.View()); frame = Receive()) {
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+std::vector<Sjis> ProtocolClient::AskFrames(const Sjis& command) {
+    Require(command);
+    return ReceiveFrames();
+}
+
+Sjis ProtocolClient::AskData(const Sjis& command) {
+    return Join(AskFrames(command), "");
+}
+
+std::vector<TaggedRecord> ProtocolClient::AskRecords(const Sjis& command) {
+    std::vector<TaggedRecord> records;
+    for (const Sjis& frame : AskFrames(command)) {
+        records.push_back(TaggedRecord::From(frame.Mid(frame.Find("HEAD"))));
+    }
+    return records;
+}
+
+void ProtocolClient::SendRecord(const TaggedRecord& record) {
+    Send(record.Build().value() + '\0');
+}
+
+void ProtocolClient::SendData(ByteView data) {
+    Check(m_channel.QueueData(data), "send");
+    Check(m_channel.SendEndOfData(), "send");
+}
+
+void ProtocolClient::Settle() {
+    AskFrames("003 VERSION_GET");
+}
+
+Sjis ProtocolClient::Login(std::int32_t classNumber) {
+    return Require(Format("010 CONNECT %d %d %d\r\n", classNumber / 10000, classNumber / 100 % 100, classNumber % 100));
+}
+
+void ProtocolClient::SendMail(const TaggedRecord& record, ByteView note) {
+    Require("120 MAIL-SEND");
+    SendRecord(record);
+    RequireOk(Receive(), "120 MAIL-SEND");
+    SendData(note);
+    Settle();
+}
+
+void ProtocolClient::Post(const Sjis& boardName, const TaggedRecord& record, ByteView note) {
+    Require("220 BBS-SEND " + boardName);
+    SendRecord(record);
+    SendData(note);
+    Settle();
+}
+
+}  // namespace kuralim::kit

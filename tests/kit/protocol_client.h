@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "formats/frame.h"
+#include "formats/tagged_record.h"
+
+namespace kuralim::kit {
+
+/// Talks to a server as a client program would. A reply that does not come throws, which fails the test.
+class ProtocolClient {
+public:
+    explicit ProtocolClient(std::uint16_t port);
+
+    FrameChannel& Channel() { return m_channel; }
+    /// One frame each way, byte for byte.
+    void Send(const Sjis& payload);
+    Sjis Receive();
+    /// Whether the server closes the connection without sending anything more.
+    bool IsClosedByServer();
+
+    /// Sends a command and gives the reply without its line end.
+    Sjis Ask(const Sjis& command);
+    /// Like Ask, but throws unless the reply is "030 OK...". A notice of new mail before it is passed over.
+    Sjis Require(const Sjis& command);
+    /// Require, then the data frames before "+++": as they came, joined, or parsed from their "HEAD" on.
+    std::vector<Sjis> AskFrames(const Sjis& command);
+    Sjis AskData(const Sjis& command);
+    std::vector<TaggedRecord> AskRecords(const Sjis& command);
+    std::vector<Sjis> ReceiveFrames();
+
+    /// A record with the zero byte that clients put after it.
+    void SendRecord(const TaggedRecord& record);
+    /// Data frames, then "+++".
+    void SendData(ByteView data);
+    /// Returns when the server has finished with everything sent so far; for commands without a final reply.
+    void Settle();
+
+    Sjis Login(std::int32_t classNumber);
+    void Logout() { Require("011 LOGOUT"); }
+    /// These return when the server has stored the note. `record` names the recipient by TOB, TOI or TOXI.
+    void SendMail(const TaggedRecord& record, ByteView note);
+    void Post(const Sjis& boardName, const TaggedRecord& record, ByteView note);
+
+private:
+    FrameChannel m_channel;
+};
+
+}  // namespace kuralim::kit
