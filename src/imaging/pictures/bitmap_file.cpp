@@ -1,0 +1,58 @@
+#include "imaging/pictures/bitmap_file.h"
+
+#include "base/files.h"
+#include "imaging/pictures/drawing.h"
+
+namespace kuralim::pictures {
+
+CDib::CDib(std::function<void(const char*)> report) : m_report(std::move(report)) {}
+
+bool CDib::MapFile(const Path& file) {
+    Empty();
+    const auto bytes = ReadFile(file);
+    return bytes && !bytes->empty() ? ReadFromFile(*bytes) : Fail("Empty bitmap file");
+}
+
+bool CDib::ReadFromFile(ByteView file) {
+    Empty();
+    m_dib = LoadBmp(file);
+    return !m_dib.IsEmpty() || Fail("Invalid bitmap file");
+}
+
+bool CDib::WriteToFile(const Path& file) const {
+    return (!m_dib.IsEmpty() && ReplaceFile(file, EncodeBmp(m_dib, m_compression))) || Fail("write error");
+}
+
+bool CDib::ConvertRle(bool compress) {
+    if (m_dib.BitCount() != 4 && m_dib.BitCount() != 8) {
+        return false;
+    }
+    m_compression = compress ? BmpCompression::RunLength : BmpCompression::None;
+    return true;
+}
+
+QImage CDib::MakeDeviceBitmap() const {
+    return ToImage(m_dib);
+}
+
+bool CDib::Draw(QImage& target, const QRect& place) const {
+    if (m_dib.IsEmpty()) {
+        return false;
+    }
+    DrawDib(target, m_dib, place);
+    return true;
+}
+
+void CDib::Empty() {
+    m_dib = {};
+    m_compression = BmpCompression::None;
+}
+
+bool CDib::Fail(const char* message) const {
+    if (m_report) {
+        m_report(message);
+    }
+    return false;
+}
+
+}  // namespace kuralim::pictures

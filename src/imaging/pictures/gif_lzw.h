@@ -1,0 +1,11 @@
+#pragma once
+
+#include "base/bytes.h"
+
+namespace kuralim::pictures {
+
+/// Expands the code stream of a GIF image into `pixels` and gives how many it filled. `subBlocks` is the data with
+/// its length bytes; `minimumCodeSize` is at most 8. Damage ends the decoding early and is no error.
+std::size_t GifDecodeLzw(ByteView subBlocks, int minimumCodeSize, std::span<std::uint8_t> pixels);
+
+}  // namespace kuralim::pictures
