@@ -39,6 +39,7 @@ public:
     Status Queue(ByteView payload);
     /// Queues file contents as frames of at most `frameSize` bytes, none of which can be taken for the end of data.
     Status QueueData(ByteView data, std::size_t frameSize = kMaxFramePayload);
+    Status Flush();
 
     /// Waits for a whole frame; the view lasts until the next call. Fails with ECONNRESET when the peer has closed,
     /// and with EMSGSIZE for a length over kMaxFramePayload, after which the connection is of no more use.
@@ -49,7 +50,6 @@ public:
     std::size_t AnnouncedLength() const { return m_announced; }
 
 private:
-    Status Flush();
     Status Fill(std::size_t count);
 
     Socket m_socket;

@@ -1,0 +1,85 @@
+#include "server/core/config.h"
+
+#include "base/files.h"
+#include "formats/admin_paths.h"
+#include "formats/roster_file.h"
+#include "server/core/text.h"
+
+namespace kuralim::server {
+namespace {
+
+constexpr std::size_t kMaxSchoolText = 127;
+constexpr int kDefaultAvailableDiskSize = 20;
+
+SchoolIdentity read_school(const IniText& ini) {
+    const auto text = [&](const Sjis& key) { return ini.Get("System", key).Left(kMaxSchoolText); };
+    return {text("SchoolName"), text("SchoolNameEng"),         text("Prefecture"),
+            text("City"),       get_digits(text("SchoolTel")), ini.GetInt("System", "School")};
+}
+
+}  // namespace
+
+bool SchoolIdentity::has_tel(const Sjis& text) const {
+    return get_digits(text) == tel;
+}
+
+void SchoolIdentity::put_tags(TaggedRecord& record) const {
+    record["SCLT"] = tel_text();
+    record["SCLN"] = name;
+    record["SCLE"] = englishName;
+    record["SCLP"] = prefecture;
+    record["SCLC"] = city;
+    record["ATTR"] = Sjis::Number(kind);
+}
+
+std::optional<Fatal> Config::load(const Path& folder) {
+    programFolder = folder;
+    file = Profile(folder / kSystemFileName);
+    const auto ini = file.Read();
+    // A service has no working directory to speak of, so a relative path starts at the program folder.
+    const auto path = [&](const Sjis& section, const Sjis& key, const Sjis& fallback) {
+        const Path given = ini->Get(section, key, fallback);
+        return given.empty() || given.IsAbsolute() ? given : folder / given;
+    };
+    const Sjis dataRoot = ini->Get("System", "KuralimPath");
+
+    school = read_school(*ini);
+    kuralimPath = path("System", "KuralimPath", "");
+    networkPath = path("System", "NetworkPath", dataRoot);
+    noteDataPath = path("System", "NoteDataPath", "nothing");
+    logDir = path("Syslog", "LogDir", ".");
+    homePath = path("System", "HomePath", dataRoot);
+    spoolPath = path("System", "SpoolPath", "");
+    port = static_cast<std::uint16_t>(get_digits(ini->Get("Config", "Port", "12345")));
+    natUse = ini->IsOn("System", "NATUse");
+    reload();
+
+    if (kuralimPath.empty()) {
+        return Fatal{"KuralimPathが正しく設定されていません。\nKuralimを終了いたします。"};
+    }
+    const std::pair<Sjis, Path> required[] = {{"KuralimPath", kuralimPath},
+                                              {"NetworkPath", networkPath},
+                                              {"NoteDataPath", noteDataPath},
+                                              {"LogDir", logDir},
+                                              {"HomePath", homePath}};
+    for (const auto& [key, value] : required) {
+        if (value.empty() || !Exists(value)) {
+            return Fatal{key + "に書かれたパスが存在しません。\nKuralimを終了いたします。"};
+        }
+    }
+    return std::nullopt;
+}
+
+void Config::reload() {
+    const auto ini = file.Read();
+    ipMode = ini->GetInt("System", "IPMODE") != 0;
+    availableDiskSize = ini->GetInt("System", "AvailableDiskSize", kDefaultAvailableDiskSize);
+    noInternetMail = ini->GetInt("Postman", "NoInternetMail") != 0;
+    internetAccessMode = ini->GetInt("Postman", "InternetAccessMode");
+}
+
+Path Config::home_folder(std::uint32_t userId) const {
+    return homePath / UserKey(userId);
+}
+
+}  // namespace kuralim::server

@@ -1,0 +1,186 @@
+#include "server/core/connection.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+
+#include <algorithm>
+
+namespace kuralim::server {
+namespace {
+
+Sjis printable(ByteView payload) {
+    constexpr std::size_t kShownBytes = 512;
+    Bytes shown = ToBytes(Slice(payload, 0, kShownBytes));
+    std::replace_if(
+        shown.begin(), shown.end(), [](std::uint8_t byte) { return byte < ' '; }, '.');
+    return Sjis::FromBytes(shown);
+}
+
+std::uint32_t raw_address(const Sjis& dotted) {
+    return inet_addr(dotted.Raw().c_str());
+}
+
+}  // namespace
+
+Connection::Connection(ConnectionTable& table, log& debugLog, int number, Socket socket)
+    : m_table(table),
+      m_log(debugLog),
+      m_number(number),
+      m_channel(std::move(socket), FrameChannel::Side::Server),
+      m_address(m_channel.Link().PeerAddress()) {}
+
+Connection::~Connection() {
+    flush();
+    m_table.closesocket(m_number);
+}
+
+std::optional<ByteView> Connection::read_frame(const Sjis& operation) {
+    flush();
+    if (m_killed) {
+        return std::nullopt;
+    }
+    const Result<ByteView> frame = m_channel.Receive();
+    if (frame) {
+        logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::%s len=%d", operation, frame->size());
+        return *frame;
+    }
+    const int code = frame.Error().Code();
+    if (code == EMSGSIZE) {
+        logmsg(m_log, Trace::Socket, LogLevel::Error, "socket::%s Length Error hlen=%d bufflen=%d", operation,
+               m_channel.AnnouncedLength(), kMaxFramePayload);
+    } else {
+        logmsg(m_log, Trace::Socket, LogLevel::Detail,
+               code == ECONNRESET ? "socket::read Session Close code=%d" : "socket::read Error code=%d", code);
+    }
+    m_killed = true;
+    return std::nullopt;
+}
+
+std::optional<Sjis> Connection::readcmd() {
+    const std::optional<ByteView> frame = read_frame("readcmd");
+    if (!frame || frame->empty()) {
+        return std::nullopt;
+    }
+    return Sjis::FromBytes(*frame);
+}
+
+std::optional<ByteView> Connection::readdata() {
+    return read_frame("readdata");
+}
+
+void Connection::check_write(const Status& status) {
+    if (!status) {
+        logmsg(m_log, Trace::Socket, LogLevel::Detail, "socket::write Error code=%d", status.Code());
+        m_killed = true;
+    }
+}
+
+void Connection::writecmd(const Sjis& line) {
+    if (!m_killed) {
+        check_write(m_channel.Queue(line.View()));
+        logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::writecmd len=%d", kFrameHeaderSize + line.size());
+    }
+}
+
+void Connection::writedata(ByteView payload, bool quiet) {
+    if (!quiet && m_log.enabled(Trace::Command, LogLevel::Data)) {
+        logmsg(m_log, Trace::Command, LogLevel::Data, "socket::<<< '%s'", printable(payload));
+    }
+    if (payload.size() > kMaxFramePayload) {
+        logmsg(m_log, Trace::Socket, LogLevel::Error, "socket::writedata Length Error len=%d", payload.size());
+    } else if (!payload.empty() && !m_killed) {
+        check_write(m_channel.Queue(payload));
+        logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::writedata len=%d", kFrameHeaderSize + payload.size());
+    }
+}
+
+void Connection::writefile(ByteView data, std::size_t frameSize) {
+    if (!m_killed) {
+        check_write(m_channel.QueueData(data, frameSize));
+    }
+}
+
+void Connection::flush() {
+    if (!m_killed) {
+        check_write(m_channel.Flush());
+    }
+}
+
+void Connection::killsocket() {
+    m_killed = true;
+    m_channel.Link().Shutdown();
+    logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::killsocket %d", m_number);
+}
+
+bool Connection::is_ending() const {
+    pollfd watch = {m_channel.Link().Number(), POLLRDHUP, 0};
+    return m_killed || poll(&watch, 1, 0) > 0;
+}
+
+void Connection::sensei_mode() {
+    m_teacherMode = true;
+    logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::sensei_mode %d", m_number);
+}
+
+Status ConnectionTable::bindsocket(std::uint16_t port) {
+    Result<Listener> listener = Listener::Listen(port);
+    if (!listener) {
+        console_error(Format("bind() failed with error %d", listener.Error().Code()));
+        return listener.Error();
+    }
+    const std::lock_guard guard(m_lock);
+    m_listener = std::move(*listener);
+    logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::bindsocket");
+    return {};
+}
+
+Result<std::unique_ptr<Connection>> ConnectionTable::accept(bool natUse) {
+    Result<Socket> socket = m_listener->Accept();
+    if (!socket) {
+        logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::accept INVALID_SOCKET %d", socket.Error().Code());
+        return socket.Error();
+    }
+    const std::lock_guard guard(m_lock);
+    if (m_shutDown) {
+        return Status::Error(ESHUTDOWN);
+    }
+    const int number = m_nextNumber;
+    m_nextNumber = number == INT32_MAX ? 0 : number + 1;
+    auto connection = std::make_unique<Connection>(*this, m_log, number, std::move(*socket));
+    if (!natUse) {
+        kill_same_address(connection->m_address);
+    }
+    m_connections[number] = connection.get();
+    logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::accept sbtl[%d]= soket:%d ip=%08x", number,
+           connection->m_channel.Link().Number(), raw_address(connection->m_address));
+    return connection;
+}
+
+void ConnectionTable::kill_same_address(const Sjis& address) {
+    const auto oldest = std::find_if(m_connections.begin(), m_connections.end(),
+                                     [&](const auto& entry) { return entry.second->m_address == address; });
+    if (oldest != m_connections.end() && !oldest->second->m_teacherMode) {
+        logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::accept kill %08x", raw_address(address));
+        oldest->second->killsocket();
+        m_connections.erase(oldest);
+    }
+}
+
+void ConnectionTable::closesocket(int number) {
+    const std::lock_guard guard(m_lock);
+    m_connections.erase(number);
+    logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::closesocket %d", number);
+}
+
+void ConnectionTable::shut_down() {
+    const std::lock_guard guard(m_lock);
+    m_shutDown = true;
+    if (m_listener) {
+        m_listener->Shutdown();
+    }
+    for (const auto& [number, connection] : m_connections) {
+        connection->killsocket();
+    }
+}
+
+}  // namespace kuralim::server

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "formats/frame.h"
+#include "server/core/log.h"
+
+namespace kuralim::server {
+
+class ConnectionTable;
+
+/// One client's frames. Only its session reads, writes and closes it; other threads may kill it.
+///
+/// What is written waits until the next read or flush, so that a reply and its list leave in one write. After a
+/// failure, writes do nothing and reads fail.
+class Connection {
+public:
+    Connection(ConnectionTable& table, log& debugLog, int number, Socket socket);
+    ~Connection();
+
+    /// Nothing when the connection is lost. A data frame may be empty; its view lasts until the next read.
+    std::optional<Sjis> readcmd();
+    std::optional<ByteView> readdata();
+
+    void writecmd(const Sjis& line);
+    /// Leaves out an empty frame, which a client would take for a dead link. `quiet` keeps it out of the debug log.
+    void writedata(ByteView payload, bool quiet);
+    /// File contents, as frames of at most `frameSize` bytes; never logged.
+    void writefile(ByteView data, std::size_t frameSize);
+    void flush();
+
+    /// Ends the connection and wakes its session.
+    void killsocket();
+    /// Whether it was killed or the client has closed it, even if its session has not noticed yet.
+    bool is_ending() const;
+    /// Exempts the connection from the rule of one connection per address.
+    void sensei_mode();
+    const Sjis& peer_address() const { return m_address; }
+
+private:
+    friend class ConnectionTable;
+
+    std::optional<ByteView> read_frame(const Sjis& operation);
+    void check_write(const Status& status);
+
+    ConnectionTable& m_table;
+    log& m_log;
+    const int m_number;
+    FrameChannel m_channel;
+    const Sjis m_address;
+    std::atomic<bool> m_killed = false;
+    std::atomic<bool> m_teacherMode = false;
+};
+
+/// The listening socket and the live connections. Safe from any thread once it listens.
+class ConnectionTable {
+public:
+    explicit ConnectionTable(log& debugLog) : m_log(debugLog) {}
+
+    Status bindsocket(std::uint16_t port);
+    std::uint16_t port() const { return m_listener->Port(); }
+
+    /// Waits for a client. Without `natUse` an older connection from its address is killed: that PC was restarted.
+    Result<std::unique_ptr<Connection>> accept(bool natUse);
+
+    /// Ends accept and kills every connection, also one that is just being accepted.
+    void shut_down();
+
+private:
+    friend class Connection;
+
+    void closesocket(int number);
+    void kill_same_address(const Sjis& address);
+
+    log& m_log;
+    std::mutex m_lock;  ///< Guards the members below.
+    std::optional<Listener> m_listener;
+    std::map<int, Connection*> m_connections;
+    int m_nextNumber = 0;
+    bool m_shutDown = false;
+};
+
+}  // namespace kuralim::server

@@ -1,0 +1,108 @@
+#include "server/core/roster.h"
+
+#include "base/files.h"
+#include "base/profile.h"
+#include "formats/roster_file.h"
+
+namespace kuralim::server {
+namespace {
+
+constexpr std::uint32_t kClassRecordIdBase = 999000;
+/// All keys with a separator each must stay below this; that allows a little over 8100 members.
+constexpr std::size_t kKeyListLimit = 65534;
+constexpr char kDoubleAdvice[] =
+    "さんが複数います。\nサーバはそのまま起動します。\n%sさんが正しく利用できない場合は、\n"
+    "名簿関係のファイルの修正が必要です。\n\nシステム管理者に相談して下さい。\n";
+
+UserPtr member_load(const RosterMember& member, std::int32_t teacherClass) {
+    constexpr std::int32_t kFirstClassCode = 101;
+    const bool hasOverride = member.classOverride >= kFirstClassCode && member.classOverride <= INT32_MAX / 100;
+    auto user = std::make_shared<user_record>();
+    user->id = member.UserId();
+    user->classNumber = static_cast<std::uint32_t>(member.ClassNumber());
+    user->name = member.name;
+    user->teacher = member.ClassCode() == teacherClass;
+    user->classValue = (hasOverride ? member.classOverride : member.ClassCode()) * 100;
+    return user;
+}
+
+UserPtr find_in(const std::map<std::uint32_t, UserPtr>& users, std::uint32_t key) {
+    const auto found = users.find(key);
+    return found == users.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+std::optional<Fatal> Roster::roster_load(const Path& file, log& debugLog) {
+    if (!Exists(file)) {
+        return Fatal{
+            Format("ファイル（%s）がありません。\nクラリム管理プログラムの名簿管理で名簿を作成し、\n"
+                   "サーバを起動し直してください。\nKuralimを終了いたします。\n",
+                   file)};
+    }
+    const std::int32_t teacherClass = Profile(file).GetInt("TFlg", "Teacher");
+    Users byId;
+    Users byClassNumber;
+    std::size_t keyListSize = 0;
+    for (const RosterMember& member : ReadMembers(file, "Member", FieldScanner::QuotedComma::IsText)) {
+        keyListSize += member.key.size() + 1;
+        if (keyListSize >= kKeyListLimit) {
+            return Fatal{"利用者が多すぎます。\n8100人以下にして下さい"};
+        }
+        const UserPtr user = member_load(member, teacherClass);
+        if (byId.contains(user->id)) {
+            logmsg(debugLog, Trace::Roster, LogLevel::Flow, "meibo.ini::同じＩＤ %06lu があります。", user->id);
+            admin_message(Format("ID %06lu (%s) ", user->id, user->name) + Format(kDoubleAdvice, user->name));
+        } else if (byClassNumber.contains(user->classNumber)) {
+            logmsg(debugLog, Trace::Roster, LogLevel::Flow, "meibo.ini::同じ学年組番号 %05lu があります。",
+                   user->classNumber);
+            admin_message(Format("学年組番号 %05lu (%s)", user->classNumber, user->name) +
+                          Format(kDoubleAdvice, user->name));
+        } else {
+            byId[user->id] = user;
+            byClassNumber[user->classNumber] = user;
+        }
+    }
+
+    const std::lock_guard guard(m_lock);
+    m_byId = std::move(byId);
+    m_byClassNumber = std::move(byClassNumber);
+    m_lastClassRecordId = kClassRecordIdBase;
+    m_teacherClass = teacherClass;
+    return std::nullopt;
+}
+
+UserPtr Roster::find_user_by_id(std::uint32_t id) const {
+    const std::shared_lock guard(m_lock);
+    return find_in(m_byId, id);
+}
+
+UserPtr Roster::find_user_by_class_number(std::uint32_t classNumber) const {
+    const std::shared_lock guard(m_lock);
+    return find_in(m_byClassNumber, classNumber);
+}
+
+std::vector<UserPtr> Roster::users(std::uint32_t first, std::uint32_t last) const {
+    const std::shared_lock guard(m_lock);
+    std::vector<UserPtr> found;
+    for (auto user = m_byClassNumber.lower_bound(first); user != m_byClassNumber.end() && user->first <= last; ++user) {
+        found.push_back(user->second);
+    }
+    return found;
+}
+
+void Roster::make_class_record(std::int32_t classValue) {
+    const std::lock_guard guard(m_lock);
+    UserPtr& class_record = m_byClassNumber[static_cast<std::uint32_t>(classValue)];
+    if (class_record) {
+        return;
+    }
+    class_record = std::make_shared<user_record>();
+    class_record->id = ++m_lastClassRecordId;
+    class_record->classNumber = static_cast<std::uint32_t>(classValue);
+    class_record->name = Format("%d年", classValue / 10000);
+    class_record->classValue = classValue;
+    m_byId.emplace(class_record->id, class_record);
+}
+
+}  // namespace kuralim::server

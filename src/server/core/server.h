@@ -1,0 +1,85 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "base/locks.h"
+#include "server/core/config.h"
+#include "server/core/roster.h"
+#include "server/core/service.h"
+
+namespace kuralim::server {
+
+/// The texts of three list files, as they were at the last load; empty for a missing file.
+struct SchoolLists {
+    Sjis classNames;  ///< CLASNAME.INI
+    Sjis grades;      ///< DB\GAKUNEN.TXT
+    Sjis subjects;    ///< DB\KAMOKU.TXT
+};
+
+struct LoggedInUser {
+    UserPtr user;
+    std::time_t loginTime = 0;
+    Sjis clientName;
+};
+
+/// What all sessions, services and background threads share.
+///
+/// Locks are taken in this order: session_list_lock, reset_lock, then a service's own. The logs lock last.
+class Server {
+public:
+    explicit Server(const Clock& timeSource = SystemClock()) : clock(timeSource) {}
+
+    template <class... Arguments>
+    void event(EventKind kind, const char* format, const Arguments&... arguments) {
+        logmsg(eventLog, kind, LogLevel::Error, format, arguments...);
+    }
+    template <class... Arguments>
+    void debug(Trace category, LogLevel level, const char* format, const Arguments&... arguments) {
+        logmsg(debugLog, category, level, format, arguments...);
+    }
+
+    /// TaggedRecord::From and Build, with what goes wrong noted in the debug log.
+    TaggedRecord parse_record(const Sjis& text);
+    std::optional<Sjis> build_record(const TaggedRecord& record, std::size_t limit);
+
+    /// Makes a folder unless it exists. A failure is only logged.
+    void make_folder(const Path& folder);
+
+    std::shared_ptr<const SchoolLists> lists() const;
+    void load_lists();
+
+    /// Newest session first.
+    std::vector<LoggedInUser> logged_in_users();
+
+    const Clock& clock;
+    Config config;
+    log eventLog{clock};
+    log debugLog{clock};
+    Roster roster;
+    /// Set before the first session starts.
+    std::vector<Service*> services;
+
+    Event stop_flag;
+    /// Never cleared: once a disk was short, every command is refused until the server is started again.
+    std::atomic<bool> disk_full_flag = false;
+
+    /// Guards `sessions` and who is logged in on each. Every session passes it before each command, so whoever holds
+    /// it while nobody is logged in has the school's data to itself, but for the mail import.
+    std::recursive_mutex session_list_lock;
+    std::list<session*> sessions;
+    std::condition_variable_any userLeft;
+
+    /// Held by a reset, and by whoever uses the roster and the boards without being a logged-in session.
+    std::recursive_mutex reset_lock;
+
+private:
+    mutable std::mutex m_listsLock;
+    std::shared_ptr<const SchoolLists> m_lists = std::make_shared<SchoolLists>();
+};
+
+}  // namespace kuralim::server

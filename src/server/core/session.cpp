@@ -1,0 +1,218 @@
+#include "server/core/session.h"
+
+namespace kuralim::server {
+namespace {
+
+constexpr int kLogout = 11;
+constexpr int kLastCodeWithoutLogin = 80;
+constexpr int kSetPassword = 85;
+constexpr char kHiddenPassword[] = "**********";
+
+constexpr std::size_t kMaxReplyText = 1453;
+constexpr std::size_t kFileFrameSize = 1458;
+constexpr std::size_t kFileChunkSize = kFileFrameSize * 128;
+
+}  // namespace
+
+session::session(Server& shared, std::unique_ptr<Connection> connection)
+    : server(shared), m_connection(std::move(connection)) {
+    const std::lock_guard guard(server.session_list_lock);
+    server.sessions.push_front(this);
+}
+
+session::~session() {
+    const std::lock_guard guard(server.session_list_lock);
+    server.sessions.remove(this);
+}
+
+void session::run(const CommandTable& commands) {
+    std::optional<Command> command = recvmsg();
+    if (!command || command->code == Command::kNoCode) {
+        server.debug(Trace::Session, LogLevel::Flow, "mainloop::Session Close");
+        return;
+    }
+    while (command && dispatch(commands, *command)) {
+        command = recvmsg();
+    }
+    // The reply to a logout is still queued, so the user can log in again as soon as it arrives.
+    log_out();
+}
+
+bool session::dispatch(const CommandTable& commands, const Command& command) {
+    {
+        // A reset and the nightly maintenance hold every session here.
+        const std::lock_guard barrier(server.session_list_lock);
+    }
+    if (server.stop_flag.IsSet()) {
+        return false;
+    }
+    if (command.code > kLastCodeWithoutLogin && !is_logged_in()) {
+        sendmsg(command.code + kReplyFailed, "LOGIN_PLEASE");
+    } else if (server.disk_full_flag) {
+        sendmsg(kReplyDiskFull, "Not Available Disk");
+    } else if (command.code == kLogout) {
+        send_ok();
+        return false;
+    } else if (const auto handler = commands.find(command.code); handler != commands.end()) {
+        handler->second(*this, command);
+    } else {
+        sendmsg(command.code + kReplyRefused, "NO");
+    }
+    return true;
+}
+
+void session::set_login(LoggedInUser login) {
+    m_login = std::move(login);
+    user_class_tls = user().classNumber;
+}
+
+void session::release_user() {
+    if (!is_logged_in()) {
+        return;
+    }
+    for (Service* service : server.services) {
+        service->user_leaves(*this);
+    }
+    m_states.clear();
+    const std::lock_guard guard(server.session_list_lock);
+    m_login = {};
+    server.userLeft.notify_all();
+}
+
+void session::log_out() {
+    const UserPtr leaving = m_login.user;
+    release_user();
+    if (leaving && leaving->id != 0) {
+        server.event(EventKind::Login, "\"LOGOUT\",%05lu,%06lu", leaving->classNumber, leaving->id);
+    }
+    user_class_tls = 0;
+}
+
+std::optional<Command> session::recvmsg() {
+    const std::optional<Sjis> line = m_connection->readcmd();
+    if (!line || IsEndOfData(line->View())) {
+        return std::nullopt;
+    }
+    Command command = Command::parse(*line);
+    if (server.debugLog.enabled(Trace::Command, LogLevel::Flow) ||
+        server.debugLog.enabled(Trace::Socket, LogLevel::Detail)) {
+        const Sjis shown = command.code == kSetPassword ? Format("%03d SETPASS %s", kSetPassword, kHiddenPassword)
+                                                        : line->Mid(0, line->FindAnyOf("\r\n"));
+        server.debug(Trace::Socket, LogLevel::Detail, "socket::readcmd DATA=%s", shown);
+        server.debug(Trace::Command, LogLevel::Flow, "recvmsg::>>> '%0.512s'", shown);
+    }
+    if (command.code == Command::kNoCode) {
+        server.debug(Trace::Command, LogLevel::Flow, "recvmsg::ReadError");
+        console_error(Format("ERROR:???%s?[%d)", command.text, command.text.size()));
+    }
+    return command;
+}
+
+std::optional<Sjis> session::read_text() {
+    const std::optional<ByteView> frame = m_connection->readdata();
+    if (!frame || frame->empty()) {
+        return std::nullopt;
+    }
+    return Sjis::FromField(*frame);
+}
+
+bool session::receive_file(FileReplacement& file) {
+    Bytes chunk;
+    while (const std::optional<ByteView> frame = m_connection->readdata()) {
+        const bool isEnd = IsEndOfData(*frame);
+        if (!isEnd) {
+            ByteWriter(chunk).Put(*frame);
+        }
+        if (isEnd || chunk.size() >= kFileChunkSize) {
+            file.Write(chunk).Ignore();
+            chunk.clear();
+        }
+        if (isEnd) {
+            file.Sync().Ignore();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool session::drain() {
+    while (const std::optional<ByteView> frame = m_connection->readdata()) {
+        if (IsEndOfData(*frame)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void session::send_line(const Sjis& line, const Sjis& shown) {
+    m_connection->writecmd(line + "\r\n");
+    server.debug(Trace::Socket, LogLevel::Detail, "socket::writecmd DATA=%s", shown);
+    server.debug(Trace::Command, LogLevel::Flow, "sendmsg::<<< '%0.512s'", shown);
+}
+
+void session::sendmsg(int code, const Sjis& text) {
+    const Sjis line = Format("%03d %s", code, text.Left(kMaxReplyText));
+    send_line(line, line);
+}
+
+void session::send_secret(int code, const Sjis& text, const Sjis& secret) {
+    send_line(Format("%03d %s %s", code, text, secret), Format("%03d %s %s", code, text, kHiddenPassword));
+}
+
+void session::send_ok() {
+    m_connection->writecmd("030 OK\n");
+    server.debug(Trace::Command, LogLevel::Flow, "ok::<<< 'ok'");
+}
+
+void session::reply_ok_count(std::uint32_t count) {
+    sendmsg(kReplyOk, Format("OK %ld %u", server.clock.Now(), count));
+}
+
+void session::reply_ok_count2(std::uint32_t first, std::uint32_t second) {
+    sendmsg(kReplyOk, Format("OK %ld %u %u", server.clock.Now(), first, second));
+}
+
+void session::reply_ok_text(const Sjis& text, std::uint32_t count) {
+    sendmsg(kReplyOk, Format("OK %ld %s %u", server.clock.Now(), text, count));
+}
+
+void session::write_record(const TaggedRecord& record) {
+    if (const std::optional<Sjis> text = server.build_record(record, kMaxFramePayload)) {
+        writedata(*text);
+    }
+}
+
+void session::SendEOF() {
+    m_connection->writedata(AsBytes(kEndOfData), true);
+    server.debug(Trace::Command, LogLevel::Flow, "SendEOF::<<< '+++'");
+}
+
+void session::send_list(const std::vector<Sjis>& lines) {
+    send_ok();
+    for (const Sjis& line : lines) {
+        writedata(line);
+    }
+    SendEOF();
+}
+
+void session::send_contents(ByteView contents) {
+    m_connection->writefile(contents, kFileFrameSize);
+    SendEOF();
+}
+
+void session::send_contents(const File& file) {
+    for (std::uint64_t offset = 0;; offset += kFileChunkSize) {
+        const Result<Bytes> chunk = file.Read(offset, kFileChunkSize);
+        if (!chunk) {
+            hang_up();
+            return;
+        }
+        if (chunk->size() < kFileChunkSize) {
+            send_contents(*chunk);
+            return;
+        }
+        m_connection->writefile(*chunk, kFileFrameSize);
+    }
+}
+
+}  // namespace kuralim::server

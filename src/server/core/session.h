@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "base/file.h"
+#include "server/core/connection.h"
+#include "server/core/server.h"
+
+namespace kuralim::server {
+
+/// One client from connect to disconnect. Used by its own thread; others read its login under session_list_lock.
+class session {
+public:
+    session(Server& shared, std::unique_ptr<Connection> connection);
+    session(const session&) = delete;
+    session& operator=(const session&) = delete;
+    ~session();
+
+    /// Serves commands until the client logs out, the connection is lost or the server stops.
+    void run(const CommandTable& commands);
+
+    Server& server;
+    Connection& connection() const { return *m_connection; }
+
+    bool is_logged_in() const { return m_login.user != nullptr; }
+    const LoggedInUser& login() const { return m_login; }
+    /// Only while a user is logged in.
+    user_record& user() const { return *m_login.user; }
+    bool is_teacher() const { return is_logged_in() && user().teacher; }
+    /// A teacher who acts for the class in user().classValue.
+    bool has_class_in_charge() const { return m_classInCharge; }
+    void set_class_in_charge(bool inCharge) { m_classInCharge = inCharge; }
+    Path home_folder() const { return server.config.home_folder(user().id); }
+    /// CONTEXT.INI, which remembers the board and the database that the user read last.
+    Profile context() const { return Profile(home_folder() / "CONTEXT.INI"); }
+
+    /// The caller holds session_list_lock and has made sure that no other session has this user.
+    void set_login(LoggedInUser login);
+    /// Lets the services save and drop what they keep for the user, and forgets the user.
+    void release_user();
+    /// release_user, with the event that goes with it.
+    void log_out();
+
+    /// What a service keeps for the logged-in user: made at first use, and dropped when the user leaves.
+    template <class State>
+    State& state() {
+        std::shared_ptr<void>& slot = m_states[typeid(State)];
+        if (!slot) {
+            slot = std::make_shared<State>();
+        }
+        return *static_cast<State*>(slot.get());
+    }
+
+    /// Nothing when the connection is lost or the client sends "+++".
+    std::optional<Command> recvmsg();
+    /// One data frame as a text; nothing when the connection is lost or the frame is empty.
+    std::optional<Sjis> read_text();
+    /// Takes data frames up to "+++"; false when the connection is lost first. A failing disk shows in the file's
+    /// Commit, and the frames are still taken.
+    bool receive_file(FileReplacement& file);
+    /// The same for frames that have no place to go.
+    bool drain();
+
+    /// "%03d %s\r\n"
+    void sendmsg(int code, const Sjis& text);
+    /// Like sendmsg, with `secret` after the text and never in a log.
+    void send_secret(int code, const Sjis& text, const Sjis& secret);
+    void send_ok();
+    /// "030 OK", the time and the values.
+    void reply_ok_count(std::uint32_t count);
+    void reply_ok_count2(std::uint32_t first, std::uint32_t second);
+    void reply_ok_text(const Sjis& text, std::uint32_t count);
+    void writedata(const Sjis& payload) { m_connection->writedata(payload.View(), false); }
+    /// One data frame, unless the record does not fit into one.
+    void write_record(const TaggedRecord& record);
+    void SendEOF();
+    /// "030 OK", a data frame for each line, then "+++".
+    void send_list(const std::vector<Sjis>& lines);
+    /// The contents as data frames, then "+++".
+    void send_contents(ByteView contents);
+    void send_contents(const File& file);
+    /// For a failure that the exchange has no reply for: a lost connection at least tells the client.
+    void hang_up() { m_connection->killsocket(); }
+
+    /// Completes a record's author, sender, date and school tags, and gives the author. The sender is always the
+    /// logged-in user; the author is whoever FRMI or FRMB names, else that user.
+    UserPtr build_note_header(TaggedRecord& record);
+
+private:
+    bool dispatch(const CommandTable& commands, const Command& command);
+    void send_line(const Sjis& line, const Sjis& shown);
+    UserPtr complete_author(TaggedRecord& record);
+
+    std::unique_ptr<Connection> m_connection;
+    LoggedInUser m_login;
+    bool m_classInCharge = false;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_states;
+};
+
+/// Finds the member whom TOI, or else TOB, names, and sets TOI, TOB and TON. Null when there is none.
+UserPtr build_recipients(const Roster& roster, TaggedRecord& record);
+
+}  // namespace kuralim::server
