@@ -19,7 +19,7 @@ bool RunConverter(const Path& metafile, const Path& svg) {
     ProcessOptions options;
     options.output = "/dev/null";
     options.killOnDestruction = true;
-    auto converter = Process::Start("emf2svg", {"--input", metafile.Native(), "--output", svg.Native()}, options);
+    auto converter = Process::Start("emf2svg-conv", {"--input", metafile.Native(), "--output", svg.Native()}, options);
     return converter && converter->WaitFor(kTimeLimit) == 0;
 }
 

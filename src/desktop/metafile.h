@@ -8,10 +8,10 @@
 
 namespace kuralim::desktop {
 
-/// An enhanced metafile, converted once by the emf2svg program and then drawn at any size.
+/// An enhanced metafile, converted once by the program emf2svg-conv and then drawn at any size.
 class Metafile {
 public:
-    /// Nothing when the file is damaged, or emf2svg is missing or takes too long.
+    /// Nothing when the file is damaged, or the program is missing or takes too long.
     static std::optional<Metafile> Open(ByteView file);
 
     /// Its frame at 96 dpi.

@@ -1,0 +1,56 @@
+#include <QCoreApplication>
+#include <QImage>
+#include <random>
+
+#include "imaging/pictures/bmp.h"
+#include "imaging/pictures/color_reduction.h"
+#include "imaging/pictures/picture.h"
+#include "imaging/pictures/png.h"
+#include "kit/figures.h"
+#include "kit/gif_builder.h"
+
+using namespace kuralim;
+using namespace kuralim::pictures;
+
+namespace {
+
+constexpr QSize kMapSize{1565, 1112};
+constexpr int kRuns = 9;
+
+/// Smooth colours with grain, like a scanned map.
+Dib MakePhotograph() {
+    Dib dib = Dib::Create(kMapSize, 24);
+    std::minstd_rand random(1);
+    for (int y = 0; y < dib.Height(); ++y) {
+        for (int x = 0; x < dib.Width(); ++x) {
+            dib.PixelRow(y)[x] = MakePixel(x / 7 + random() % 16, y / 5 + random() % 16, (x + y) / 12 + random() % 16);
+        }
+    }
+    return dib;
+}
+
+void ReportDecoding(const std::string& name, const Bytes& file) {
+    const double own = bench::Milliseconds(
+        [&] { bench::Require(DecodePicture(file).picture.dib.Size() == kMapSize, "decoding " + name); }, kRuns);
+    const double qt = bench::Milliseconds(
+        [&] { bench::Require(QImage::fromData(file.data(), file.size()).size() == kMapSize, "Qt decoding"); }, kRuns);
+    bench::ReportAgainst("Decode a 1565 x 1112 " + name, own, 1.3, "QImage::fromData", qt, "ms");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QCoreApplication application(argc, argv);
+    const Dib photograph = MakePhotograph();
+    Dib reduced;
+    const double quantising = bench::Milliseconds([&] { reduced = CColorQuantizer().Quantize(photograph); }, 3);
+    bench::Report("Quantise 1565 x 1112 pixels", quantising, 500, "ms");
+
+    kit::GifImage image;
+    image.width = kMapSize.width();
+    image.height = kMapSize.height();
+    image.indices = ToBytes(reduced.Indices());
+    ReportDecoding("PNG", EncodePng(photograph).value());
+    ReportDecoding("GIF", kit::BuildGif(image.width, image.height, reduced.Palette(), {image}));
+    ReportDecoding("BMP", EncodeBmp(photograph));
+}
