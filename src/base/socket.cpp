@@ -68,7 +68,8 @@ Result<Socket> Socket::Connect(const Sjis& host, std::uint16_t port, std::chrono
         if (socket) {
             return Socket(std::move(*socket));
         }
-        failure = socket.Error();
+        // Keeps a server that is switched off apart from a name that is unknown.
+        failure = socket.Error().Code() == EHOSTUNREACH ? Status::Error(EHOSTDOWN) : socket.Error();
     }
     return failure;
 }

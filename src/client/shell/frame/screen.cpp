@@ -1,0 +1,165 @@
+#include "client/shell/frame/screen.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+
+#include "desktop/input_method.h"
+#include "desktop/window_names.h"
+#include "imaging/pictures/qt_text.h"
+
+namespace kuralim::client {
+namespace {
+
+constexpr int kGap = 6;
+constexpr int kBorder = 2;
+constexpr QSize kEmblemSize{38, 38};
+constexpr QSize kMascotSize{44, 44};
+
+/// `row` with free space after it.
+QHBoxLayout* LeftAligned(QHBoxLayout* row) {
+    auto* outer = new QHBoxLayout;
+    outer->addLayout(row);
+    outer->addStretch();
+    return outer;
+}
+
+QPushButton* NewEmblem(const QString& picture) {
+    auto* emblem = new QPushButton(desktop::PictureIcon(picture), {});
+    emblem->setIconSize(kEmblemSize);
+    emblem->setStyleSheet("QPushButton { border: none; background: none; padding: 0; }");
+    emblem->setFocusPolicy(Qt::NoFocus);
+    emblem->setAutoDefault(false);
+    return emblem;
+}
+
+}  // namespace
+
+Screen::Screen(QWidget* parent, ClientState& state, const Sjis& caption, const QString& picture)
+    : QDialog(parent),
+      m_state(state),
+      m_frame(new WindowFrame(*this, state)),
+      m_contents(new QWidget(this)),
+      m_emblem(NewEmblem(picture)),
+      m_section(new QGroupBox),
+      m_guide(desktop::TextLabel({}, desktop::TextRole::Guide)),
+      m_modeRow(new QHBoxLayout),
+      m_toolRow(new QHBoxLayout),
+      m_bottomButtons(new QHBoxLayout),
+      m_body(new QVBoxLayout),
+      m_modes(new QButtonGroup(this)),
+      m_subModes(new QButtonGroup(this)),
+      m_end(NewButton("終わり", "common/finish", [this] { reject(); })),
+      m_decide(NewButton("決めた", "common/ok", [this] { Decide(); })),
+      m_windowLink(*this, {}, [this](const desktop::WindowCommand& command) { Receive(command); }) {
+    setWindowTitle(ToQt(caption));
+    m_emblem->setAccessibleName(windowTitle());
+    m_decide->setDefault(true);
+    m_guide->setWordWrap(true);
+    m_guide->setStyleSheet("QLabel { font-size: 14px; padding: 3px 8px; }");
+    m_guide->hide();
+
+    QHBoxLayout* top = LeftAligned(m_modeRow);
+    top->insertWidget(0, m_emblem);
+    top->addWidget(m_end);
+
+    auto* section = new QVBoxLayout(m_section);
+    section->setContentsMargins(kGap, kGap, kGap, kGap);
+    section->addLayout(LeftAligned(m_toolRow));
+    section->addLayout(m_body, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(desktop::PictureLabel("mascot/hello", kMascotSize));
+    bottom->addWidget(m_guide, 1);
+    bottom->addStretch();
+    bottom->addLayout(m_bottomButtons);
+    bottom->addWidget(m_decide);
+
+    auto* contents = new QVBoxLayout(m_contents);
+    contents->setContentsMargins(kGap, kGap, kGap, kGap);
+    contents->setSpacing(kGap);
+    contents->addLayout(top);
+    contents->addWidget(m_section, 1);
+    contents->addLayout(bottom);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->setContentsMargins(kBorder, 0, kBorder, kBorder);
+    layout->setSpacing(0);
+    layout->addWidget(m_frame);
+    layout->addWidget(m_contents, 1);
+}
+
+desktop::PictureButton* Screen::NewButton(const QString& text, const QString& picture, Action action) {
+    auto* button = new desktop::PictureButton(text, picture);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, std::move(action));
+    return button;
+}
+
+desktop::PictureButton* Screen::AddModeButton(const QString& text, const QString& picture, Action action) {
+    auto* button = NewButton(text, picture, std::move(action));
+    button->setCheckable(true);
+    m_modes->addButton(button);
+    m_modeRow->addWidget(button);
+    return button;
+}
+
+desktop::PictureButton* Screen::AddSubModeButton(const QString& text, const QString& picture, Action action) {
+    auto* button = AddToolButton(text, picture, std::move(action));
+    button->setCheckable(true);
+    m_subModes->addButton(button);
+    return button;
+}
+
+desktop::PictureButton* Screen::AddToolButton(const QString& text, const QString& picture, Action action) {
+    auto* button = NewButton(text, picture, std::move(action));
+    m_toolRow->addWidget(button);
+    return button;
+}
+
+desktop::PictureButton* Screen::AddBottomButton(const QString& text, const QString& picture, Action action) {
+    auto* button = NewButton(text, picture, std::move(action));
+    m_bottomButtons->addWidget(button);
+    return button;
+}
+
+void Screen::SetSection(const Sjis& title) {
+    m_section->setTitle(ToQt(title).trimmed());
+}
+
+void Screen::SetGuide(const Sjis& text) {
+    m_guide->setText(ToQt(text));
+    m_guide->setVisible(!text.empty());
+}
+
+void Screen::Receive(const desktop::WindowCommand& command) {
+    switch (command.id) {
+    case desktop::kCommandImeState: desktop::SetImeOpen(command.value != 0); [[fallthrough]];
+    case desktop::kCommandNoteSaved:
+    case desktop::kCommandReplyFinished: m_state.editor.HeardFrom(); break;
+    case desktop::kCommandReply:
+    case desktop::kCommandViewerClosed: m_state.viewer.HeardFrom(); break;
+    default: break;
+    }
+    OnCommand(command);
+}
+
+void Screen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDialog::keyPressEvent(event);
+    } else if (!event->isAutoRepeat() && m_decide->isVisible()) {
+        m_decide->click();
+    }
+}
+
+void Screen::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setPen(QPen(desktop::colour::kAccent, 2 * kBorder));
+    painter.drawRect(rect());
+}
+
+}  // namespace kuralim::client

@@ -1,0 +1,188 @@
+#include "client/shell/link/server_link.h"
+
+#include "base/format.h"
+
+namespace kuralim::client {
+namespace {
+
+constexpr std::size_t kMaxTagValue = 999;
+/// A peer that never ends its line is given up on here.
+constexpr std::size_t kMaxLine = 64 * 1024;
+
+LinkFailure SetUpFailure(const Sjis& detail) {
+    return {
+        "ネットワークに問題があります。\nクラリムを終了し、もう一度、開始し直して下さい。\n"
+        "このメッセージが繰り返し出る場合は、次のエラー内容を\nメモにとり、管理者の人に相談して下さい。",
+        detail};
+}
+
+LinkFailure ExchangeFailure() {
+    return {
+        "ノートサーバとの通信に問題があります。\nクラリムを終了し、もう一度、同じ学年・組・番号で\n"
+        "利用を開始してみてください。\nこのメッセージが繰り返し出る場合は、次のエラー内容を\n"
+        "メモにとり、管理者の人に相談して下さい。",
+        "ノートサーバとの通信に問題があります。"};
+}
+
+Sjis WithoutControlMarks(const Sjis& line) {
+    std::string bytes = line.Raw();
+    std::erase_if(bytes, [](char byte) { return byte == '\r' || byte == '\x1A'; });
+    return Sjis::FromBytes(bytes);
+}
+
+}  // namespace
+
+ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
+    NetClose();
+    auto socket = Socket::Connect(address, static_cast<std::uint16_t>(port));
+    if (socket) {
+        m_channel.emplace(*std::move(socket));
+        return Connection::Connected;
+    }
+    switch (socket.Error().Code()) {
+    case EHOSTUNREACH: Fail(SetUpFailure("クラリムサーバアドレスを設定して下さい。")); return Connection::Failed;
+    case EMFILE:
+    case ENFILE:
+    case ENOBUFS:
+    case ENOMEM: Fail(SetUpFailure("ソケットが作成できませんでした。")); return Connection::Failed;
+    default: return Connection::Refused;
+    }
+}
+
+void ServerLink::NetClose() {
+    m_channel.reset();
+    m_unreadText.clear();
+    m_listEnded = false;
+}
+
+void ServerLink::Fail(const LinkFailure& failure) {
+    NetClose();
+    if (m_report) {
+        m_report(failure);
+    }
+}
+
+bool ServerLink::NetSendFrame(ByteView payload) {
+    if (!m_channel || payload.size() > kMaxFramePayload) {
+        return false;
+    }
+    m_unreadText.clear();
+    m_listEnded = false;
+    if (!m_channel->Send(payload)) {
+        Fail(ExchangeFailure());
+    }
+    return IsConnected();
+}
+
+bool ServerLink::SendData(ByteView data) {
+    if (m_channel && !(m_channel->QueueData(data) && m_channel->SendEndOfData())) {
+        Fail(ExchangeFailure());
+    }
+    return IsConnected();
+}
+
+std::optional<Sjis> ServerLink::NetRecvFrame() {
+    while (m_channel) {
+        auto frame = m_channel->Receive();
+        if (!frame) {
+            Fail(ExchangeFailure());
+        } else if (IsEndOfData(*frame)) {
+            break;
+        } else if (!frame->empty()) {
+            return Sjis::FromBytes(*frame);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Sjis> ServerLink::NetReadLine() {
+    std::size_t end = m_unreadText.Raw().find('\n');
+    while (end == Sjis::npos && !m_listEnded) {
+        if (m_unreadText.size() > kMaxLine) {
+            Fail(ExchangeFailure());
+        }
+        const auto frame = NetRecvFrame();
+        m_listEnded = !frame;
+        m_unreadText += frame.value_or(Sjis());
+        end = m_unreadText.Raw().find('\n');
+    }
+    if (m_unreadText.empty()) {
+        return std::nullopt;
+    }
+    const Sjis line = WithoutControlMarks(m_unreadText.Mid(0, end));
+    m_unreadText = end == Sjis::npos ? Sjis() : m_unreadText.Mid(end + 1);
+    return line;
+}
+
+Sjis ServerLink::Ask(const Sjis& text) {
+    return NetSendFrame(text) ? NetRecvFrame().value_or(Sjis()) : Sjis();
+}
+
+Reply ServerLink::NetCommand(const Sjis& command) {
+    const Sjis reply = Ask(command);
+    if (reply.StartsWith("030 OK")) {
+        return Reply::Ok;
+    }
+    if (reply.StartsWith("040") && NetRecvFrame().value_or(Sjis()).StartsWith("030 OK")) {
+        return Reply::OkWithNews;
+    }
+    return Reply::Refused;
+}
+
+std::optional<std::vector<Sjis>> ServerLink::AskList(const Sjis& command, ItemReader read) {
+    if (!Accepts(command)) {
+        return std::nullopt;
+    }
+    std::vector<Sjis> items;
+    while (auto item = (this->*read)()) {
+        items.push_back(std::move(*item));
+    }
+    if (!IsConnected()) {
+        return std::nullopt;
+    }
+    return items;
+}
+
+std::optional<std::vector<Sjis>> ServerLink::AskLines(const Sjis& command) {
+    return AskList(command, &ServerLink::NetReadLine);
+}
+
+std::optional<std::vector<Sjis>> ServerLink::AskFrames(const Sjis& command) {
+    return AskList(command, &ServerLink::NetRecvFrame);
+}
+
+std::optional<std::vector<CTagRecord>> ServerLink::AskRecords(const Sjis& command) {
+    const auto frames = AskFrames(command);
+    if (!frames) {
+        return std::nullopt;
+    }
+    std::vector<CTagRecord> records;
+    for (const Sjis& frame : *frames) {
+        records.emplace_back().Parse(frame);
+    }
+    return records;
+}
+
+std::optional<Path> ServerLink::AskPath(const Sjis& command, const Path& networkPath) {
+    const auto frame = Accepts(command) ? NetRecvFrame() : std::nullopt;
+    const Sjis relative = frame ? Sjis::FromField(frame->View()).Trimmed() : Sjis();
+    if (relative.empty() || !IsSafeRelativePath(relative)) {
+        return std::nullopt;
+    }
+    return networkPath / relative;
+}
+
+Sjis TagEntry(const Sjis& tag, const Sjis& value) {
+    const Sjis fitted = value.Left(kMaxTagValue);
+    return Format("%-4s%03d%s", tag, fitted.size(), fitted);
+}
+
+Sjis OptionalTagEntry(const Sjis& tag, const Sjis& value) {
+    return value.empty() ? Sjis() : TagEntry(tag, value);
+}
+
+Sjis RecordOf(const Sjis& entries) {
+    return "HEAD" + entries + "++++";
+}
+
+}  // namespace kuralim::client

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "client/shell/handoff/companion.h"
+#include "client/shell/link/server_link.h"
+#include "client/shell/state/session.h"
+#include "client/shell/state/settings.h"
+
+namespace kuralim::client {
+
+class WindowFrame;
+
+/// What the screens of the client share. The application owns the one instance and hands it down.
+struct ClientState {
+    /// Loads the settings. The link reports its failures in the network error box.
+    ClientState();
+    /// Deletes the remembered temporary files.
+    ~ClientState();
+    ClientState(const ClientState&) = delete;
+    ClientState& operator=(const ClientState&) = delete;
+
+    ClientSettings settings;
+    Session session;
+    ServerLink link;
+
+    SizeMode sizeMode = SizeMode::Small;
+    /// The open windows that follow the size mode; each enters and removes itself.
+    std::vector<WindowFrame*> frames;
+
+    Path noteRoot;
+    Path currentNoteFolder;
+
+    Companion viewer;
+    Companion editor;
+    bool viewerFullScreen = false;
+
+    /// By board name: the server's update stamp at the time when the board's cached post list was fetched.
+    std::map<Sjis, Sjis> boardStamps;
+
+    /// Enters the note folder of `session` and forgets what belonged to the user before.
+    void BeginSession();
+
+    bool UsesKanji() const { return settings.school >= 2; }
+    Sjis Word(const Sjis& hiragana, const Sjis& kanji) const { return UsesKanji() ? kanji : hiragana; }
+    Sjis ConfirmCaption() const { return Word("確認(かくにん)", "確認"); }
+
+    /// The current note folder below the note root; empty in the root.
+    Sjis NoteSubfolder() const;
+
+    void RememberTempFile(const Path& file) { m_tempFiles.push_back(file); }
+
+private:
+    std::vector<Path> m_tempFiles;
+};
+
+}  // namespace kuralim::client

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "base/path.h"
+#include "base/result.h"
+#include "client/shell/link/server_link.h"
+#include "client/shell/state/settings.h"
+
+namespace kuralim::client {
+
+/// Who is logged in.
+struct Session {
+    int grade = 0;
+    int classNumber = 0;
+    int seat = 0;
+    Sjis classId;  ///< The three above as five digits.
+    Sjis className;
+    Sjis userName;
+    Sjis userId;
+    bool isTeacher = false;
+    Sjis tel;  ///< The school's telephone number, which tells it from other schools.
+    Sjis schoolName;
+    Sjis displayClass;  ///< Whose boards and databases a teacher sees: "gcc", "g00" or "000".
+    Sjis password;      ///< Encoded, as the server keeps it.
+};
+
+/// Writes the user's identity into a session file, in TEMP or on a note disk.
+Status WriteLoginDat(const Path& file, const Session& session);
+
+/// Asks the server for the user's folders and writes them into the session file in TEMP.
+void FetchPaths(ServerLink& link, const ClientSettings& settings, const Session& session);
+
+/// Leaves the screen size in the session file, for the editor and the viewer.
+void SaveSizeMode(SizeMode mode);
+
+}  // namespace kuralim::client
