@@ -37,4 +37,10 @@ using Handler = std::function<void(session& client, const Command& command)>;
 
 using CommandTable = std::unordered_map<int, Handler>;
 
+/// For a function that serves several codes: it gets `options` after the command.
+template <class Function, class... Options>
+Handler with_options(Function function, Options... options) {
+    return [=](session& client, const Command& command) { function(client, command, options...); };
+}
+
 }  // namespace kuralim::server

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/core/command.h"
+#include "server/core/server.h"
 
 namespace kuralim::server {
 
@@ -12,5 +13,8 @@ void add_school_commands(CommandTable& table);
 void add_monitor_commands(CommandTable& table);
 /// A user's own files and notes, and the settings file.
 void add_file_commands(CommandTable& table);
+
+/// Logs the same person in again after the roster was reloaded, if it still has them. Needs session_list_lock.
+void resume_login(session& client, LoggedInUser login);
 
 }  // namespace kuralim::server

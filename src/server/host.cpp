@@ -1,0 +1,230 @@
+#include "server/host.h"
+
+#include <set>
+
+#include "base/files.h"
+#include "base/process.h"
+#include "formats/roster_file.h"
+#include "server/core/commands.h"
+#include "server/core/disk_watch.h"
+#include "server/core/session.h"
+
+namespace kuralim::server {
+namespace {
+
+std::optional<Fatal> check_clock(const Clock& clock) {
+    if (clock.Now() >= 0 && clock.LocalNow().IsValid()) {
+        return std::nullopt;
+    }
+    return Fatal{
+        "サーバに設定されている時刻が正しくありません。\nこの状態で動作させると不具合が生じますので、\n"
+        "クラリムサーバの起動を中止します。\nディスプレイの右下に表示されている時刻を、\n"
+        "ダブルクリックして正しい時刻を設定して下さい。\nそしてその後で、クラリムサーバを起動して下さい。"};
+}
+
+void make_data_folders(Server& server, const Path& root) {
+    for (const Path& name : {Path("MAIL"), Path("BBS"), Path("DB")}) {
+        server.make_folder(root / name);
+    }
+}
+
+void log_flush_thread(Server& server) {
+    while (!server.stop_flag.WaitFor(std::chrono::minutes(1))) {
+        server.eventLog.flush();
+        server.debugLog.flush();
+    }
+}
+
+}  // namespace
+
+Host::Host(const Clock& clock) : m_server(clock) {
+    m_server.services = {};
+    for (Service* service : m_server.services) {
+        service->add_commands(m_commands);
+    }
+    add_login_commands(m_commands);
+    add_school_commands(m_commands);
+    add_monitor_commands(m_commands);
+    add_file_commands(m_commands);
+    m_commands[4] = [this](session& client, const Command&) { reset(client, ResetKind::OnSecondLine); };
+    m_commands[5] = [this](session& client, const Command&) { reset(client, ResetKind::AtOnce); };
+}
+
+Host::~Host() {
+    request_stop();
+    for (SessionThread& each : m_sessionThreads) {
+        each.thread.join();
+    }
+    for (std::thread& thread : m_backgroundThreads) {
+        thread.join();
+    }
+    unload_school();
+    m_server.event(EventKind::Server, "\"END\"");
+    m_server.eventLog.flush();
+    console_error("Kuralim終了\n");
+}
+
+bool Host::start(const Path& programFolder) {
+    if (const std::optional<Fatal> fatal = load_config(programFolder)) {
+        fail(*fatal);
+        return false;
+    }
+    start_background_threads();
+    return true;
+}
+
+std::optional<Fatal> Host::load_config(const Path& programFolder) {
+    const Config& config = m_server.config;
+    if (auto fatal = check_clock(m_server.clock)) {
+        return fatal;
+    }
+    console_line(Format("KRHOST Ver%s", kServerVersion));
+    if (auto fatal = m_server.config.load(programFolder)) {
+        return fatal;
+    }
+    m_server.debugLog.set_prefix("debug");
+    if (const Sjis levels = config.file.Get("System", "Debug"); !levels.empty()) {
+        m_server.debugLog.open(config.logDir, levels);
+    }
+    if (const std::optional<Sjis> shortage = check_disks(m_server)) {
+        return Fatal{*shortage};
+    }
+    make_data_folders(m_server, config.kuralimPath);
+    make_data_folders(m_server, config.networkPath);
+    if (auto fatal = load_school()) {
+        return fatal;
+    }
+    m_server.eventLog.open(config.logDir, "ALL:1");
+    if (!m_connections.bindsocket(config.port)) {
+        return Fatal{
+            "サーバのソケットが作成できませんでした。\n"
+            "原因としてクラリムサーバが重複して起動していることが考えられます。\nKuralimを終了いたします。"};
+    }
+    m_server.event(EventKind::Server, "\"START\"");
+    return std::nullopt;
+}
+
+std::optional<Fatal> Host::load_school() {
+    if (auto fatal = m_server.roster.roster_load(m_server.config.programFolder / kRosterFileName, m_server.debugLog)) {
+        return fatal;
+    }
+    exec_proc_start();
+    make_home_folders();
+    m_server.load_lists();
+    for (Service* service : m_server.services) {
+        if (auto fatal = service->load()) {
+            return fatal;
+        }
+    }
+    return std::nullopt;
+}
+
+void Host::unload_school() {
+    for (Service* service : m_server.services) {
+        service->unload();
+    }
+}
+
+void Host::exec_proc_start() {
+    if (const Path program = m_server.config.file.Get("System", "ExecProc"); !program.empty()) {
+        Process::Start(program).Error().Ignore();
+    }
+}
+
+void Host::make_home_folders() {
+    // One listing, because looking for a missing name without case reads the whole folder each time.
+    std::set<Sjis> existing;
+    for (const FileInfo& folder : ListSubfolders(m_server.config.homePath)) {
+        existing.insert(folder.name.Upper());
+    }
+    for (const UserPtr& user : m_server.roster.users()) {
+        if (user->id != 0 && !existing.contains(UserKey(user->id))) {
+            m_server.make_folder(m_server.config.home_folder(user->id));
+        }
+    }
+}
+
+void Host::start_background_threads() {
+    m_backgroundThreads.emplace_back([this] { disk_watch(m_server); });
+    m_backgroundThreads.emplace_back([this] { log_flush_thread(m_server); });
+}
+
+bool Host::serve() {
+    constexpr std::chrono::milliseconds kPauseAfterFailure(100);
+    while (!m_server.stop_flag.IsSet()) {
+        Result<std::unique_ptr<Connection>> connection = m_connections.accept(m_server.config.natUse);
+        m_sessionThreads.remove_if([](SessionThread& each) {
+            if (each.finished) {
+                each.thread.join();
+            }
+            return !each.thread.joinable();
+        });
+        if (connection) {
+            start_session(std::move(*connection));
+        } else {
+            // Most likely out of descriptors, which only the end of some session mends.
+            m_server.stop_flag.WaitFor(kPauseAfterFailure);
+        }
+    }
+    return !m_failed;
+}
+
+void Host::start_session(std::unique_ptr<Connection> connection) {
+    SessionThread& slot = m_sessionThreads.emplace_back();
+    try {
+        slot.thread = std::thread([this, &slot, connection = std::move(connection)]() mutable {
+            session(m_server, std::move(connection)).run(m_commands);
+            slot.finished = true;
+        });
+    } catch (const std::system_error&) {
+        // No thread is to be had: this client is turned away, and the others carry on.
+        m_sessionThreads.pop_back();
+    }
+}
+
+void Host::request_stop() {
+    m_server.stop_flag.Set();
+    m_connections.shut_down();
+}
+
+void Host::fail(const Fatal& fatal) {
+    admin_message(fatal.message);
+    m_failed = true;
+    request_stop();
+}
+
+void Host::reset(session& client, ResetKind kind) {
+    std::unique_lock sessionsBarred(m_server.session_list_lock);
+    if (m_server.logged_in_users().size() > (client.is_logged_in() ? 1U : 0U)) {
+        client.sendmsg(kReplyRefused, "Others-Login");
+        return;
+    }
+    std::unique_lock importBarred(m_server.reset_lock);
+    const LoggedInUser caller = client.login();
+    client.release_user();
+    unload_school();
+    client.send_ok();
+    client.connection().flush();
+    if (kind == ResetKind::OnSecondLine) {
+        // The caller has the files to itself until it speaks again, or is lost.
+        client.recvmsg();
+    }
+
+    m_server.config.reload();
+    if (const std::optional<Fatal> fatal = load_school()) {
+        fail(*fatal);
+        return;
+    }
+    if (caller.user) {
+        resume_login(client, caller);
+    }
+    importBarred.unlock();
+    sessionsBarred.unlock();
+
+    if (kind == ResetKind::OnSecondLine) {
+        client.send_ok();
+    }
+    m_server.event(EventKind::Server, kind == ResetKind::OnSecondLine ? "\"RESET2\"" : "\"RESET\"");
+}
+
+}  // namespace kuralim::server

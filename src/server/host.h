@@ -1,0 +1,53 @@
+#pragma once
+
+#include <list>
+#include <thread>
+#include <vector>
+
+#include "server/core/connection.h"
+#include "server/core/server.h"
+
+namespace kuralim::server {
+
+/// The whole server: puts the services together, starts them, serves the clients and stops.
+class Host {
+public:
+    explicit Host(const Clock& clock = SystemClock());
+    ~Host();
+
+    /// Loads the school whose NOTESYS.INI lies in `programFolder`, listens, and starts the background threads.
+    /// False, after a message to the administrator, when it cannot.
+    bool start(const Path& programFolder);
+    /// Accepts clients until a stop is requested. False when the stop came from a failure.
+    bool serve();
+    /// From any thread, at any time.
+    void request_stop();
+
+    std::uint16_t port() const { return m_connections.port(); }
+
+private:
+    struct SessionThread {
+        std::thread thread;
+        std::atomic<bool> finished = false;
+    };
+    enum class ResetKind { AtOnce, OnSecondLine };
+
+    std::optional<Fatal> load_config(const Path& programFolder);
+    std::optional<Fatal> load_school();
+    void unload_school();
+    void exec_proc_start();
+    void make_home_folders();
+    void start_background_threads();
+    void start_session(std::unique_ptr<Connection> connection);
+    void reset(session& client, ResetKind kind);
+    void fail(const Fatal& fatal);
+
+    Server m_server;
+    ConnectionTable m_connections{m_server.debugLog};
+    CommandTable m_commands;
+    std::list<SessionThread> m_sessionThreads;
+    std::vector<std::thread> m_backgroundThreads;
+    std::atomic<bool> m_failed = false;
+};
+
+}  // namespace kuralim::server
