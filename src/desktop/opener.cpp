@@ -111,7 +111,8 @@ OpenResult OpenWebAddress(const Sjis& address, QObject* context, std::function<v
         return OpenResult::Refused;
     }
     const QString text = ToQt(address.Before(":").Lower() + ":" + address.After(":"));
-    const QByteArray encoded = QUrl::toPercentEncoding(text, ":/?#[]@!$&()*+,;=%");
+    // What was already encoded stays as it is.
+    const QByteArray encoded = QUrl::toPercentEncoding(text, ":/?#[]@!$&()*+,;=").replace("%25", "%");
     return StartOpener(encoded.toStdString(), context, std::move(onFailure));
 }
 

@@ -1,0 +1,44 @@
+#include "choosers/picture_chooser.h"
+
+#include <QBoxLayout>
+#include <QGuiApplication>
+#include <QLabel>
+
+#include "choosers/thumbnail_list.h"
+#include "imaging/pictures/qt_text.h"
+
+namespace kuralim::choosers {
+namespace {
+
+FileFilter FilterOf(CPictureChooserDlg::Mode mode) {
+    return mode == CPictureChooserDlg::Mode::Text ? FileFilter::Texts : FileFilter::Pictures;
+}
+
+EntryList* MakeList(FileFilter filter) {
+    auto* list = new CThumbListBox("ファイル");
+    list->SetMode(filter);
+    return list;
+}
+
+}  // namespace
+
+CPictureChooserDlg::CPictureChooserDlg(FolderHost& host, QWidget* parent, Mode mode)
+    : ChooserDialog(host, parent, ChooserKind::Pictures, MakeList(FilterOf(mode))) {
+    setWindowTitle(mode == Mode::Text ? "どの文を入れる？" : "どの絵・写真にする？");
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    SetFilter(FilterOf(mode));
+    if (mode == Mode::Stamp) {
+        SetOffersScanner(true);
+        QLabel* hint = desktop::PictureLabel("common/bulb", {28, 28});
+        hint->setAccessibleName("ヒント");
+        hint->setToolTip(ToQt(host.Words().Text(MessageId::TipTurnStamp)));
+        ButtonRow().insertWidget(1, hint);
+    }
+}
+
+void CPictureChooserDlg::accept() {
+    m_ctrlHeld = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    ChooserDialog::accept();
+}
+
+}  // namespace kuralim::choosers

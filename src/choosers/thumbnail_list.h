@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QThreadPool>
+#include <vector>
+
+#include "choosers/entry_list.h"
+
+namespace kuralim::choosers {
+
+/// Pictures or texts as a grid of three by three cells. A file is read in the background when its cell first shows,
+/// and then never again until the list is filled anew.
+class CThumbListBox : public EntryList {
+public:
+    explicit CThumbListBox(const QString& name);
+    ~CThumbListBox() override;
+
+    /// `FileFilter::Pictures` or `FileFilter::Texts`.
+    void SetMode(FileFilter mode) { m_mode = mode; }
+    /// Whether a cell that has been shown still waits for its file.
+    bool IsLoading() const { return m_pending > 0; }
+
+protected:
+    void Filled() override;
+
+private:
+    class Painter;
+
+    struct Cell {
+        enum class State { Unread, Reading, Read };
+
+        State state = State::Unread;
+        QImage picture;
+        QString text;
+    };
+
+    void DrawItem(QPainter& painter, const QRect& area, int row, bool selected);
+    void DrawFile(QPainter& painter, const QRect& field, int row);
+    void StartReading(int row);
+
+    FileFilter m_mode = FileFilter::Pictures;
+    std::vector<Cell> m_cells;
+    int m_filling = 0;  ///< Tells the results for an earlier folder from those for this one.
+    int m_pending = 0;
+    int m_requests = 0;
+    QThreadPool m_readers;
+};
+
+}  // namespace kuralim::choosers
