@@ -16,6 +16,10 @@ inline constexpr int kCommandNoteSaved = 1015;
 inline constexpr int kCommandReplyFinished = 1016;
 /// Viewer to a client screen: its window was closed.
 inline constexpr int kCommandViewerClosed = 1017;
+/// Viewer to the database screen: a link has led to other information. The value is major * 1000 + minor.
+inline constexpr int kCommandViewerJumped = 1018;
+/// The same from a viewer that ends instead of following the link; the top byte of the value is the page.
+inline constexpr int kCommandViewerHandsOverJump = 1019;
 /// Viewer to a client screen: add the note's author to the own address book.
 inline constexpr int kCommandAddAuthorToAddressBook = 1020;
 /// A tool to the client or the launcher: settings that the server has loaded were changed.

@@ -1,0 +1,91 @@
+#include "desktop/print_controls.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <algorithm>
+#include <array>
+
+#include "desktop/look.h"
+#include "imaging/pictures/qt_text.h"
+
+namespace kuralim::desktop {
+namespace {
+
+constexpr int kMostCopies = 32676;
+constexpr QSize kLayoutPictureSize(72, 72);
+
+struct LayoutFacts {
+    const char* label;
+    const char* picture;
+    QSize grid;
+    QPageLayout::Orientation orientation;
+};
+
+/// In the order of SheetLayout.
+constexpr auto kLayouts = std::to_array<LayoutFacts>({
+    {"横に1枚", "print/landscape_1", {1, 1}, QPageLayout::Landscape},
+    {"横に4枚", "print/landscape_4", {2, 2}, QPageLayout::Landscape},
+    {"縦に1枚", "print/portrait_1", {1, 1}, QPageLayout::Portrait},
+    {"縦に2枚", "print/portrait_2", {1, 2}, QPageLayout::Portrait},
+    {"縦に8枚", "print/portrait_8", {2, 4}, QPageLayout::Portrait},
+});
+
+const LayoutFacts& FactsOf(SheetLayout layout) {
+    return kLayouts[static_cast<std::size_t>(layout)];
+}
+
+/// A radio button's picture, which can be clicked like its text.
+class ButtonPicture : public QLabel {
+public:
+    ButtonPicture(const QString& picture, QAbstractButton& button) : m_button(button) {
+        setPixmap(PicturePixmap(picture, kLayoutPictureSize));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { m_button.click(); }
+
+private:
+    QAbstractButton& m_button;
+};
+
+}  // namespace
+
+QSize GridOf(SheetLayout layout) {
+    return FactsOf(layout).grid;
+}
+
+int PagesPerSheet(SheetLayout layout) {
+    return GridOf(layout).width() * GridOf(layout).height();
+}
+
+QPageLayout::Orientation OrientationOf(SheetLayout layout) {
+    return FactsOf(layout).orientation;
+}
+
+SheetLayoutChooser::SheetLayoutChooser(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
+    auto* grid = new QGridLayout(this);
+    for (int index = 0; index < std::ssize(kLayouts); ++index) {
+        auto* button = new QRadioButton(kLayouts[index].label);
+        m_buttons.addButton(button, index);
+        grid->addWidget(new ButtonPicture(kLayouts[index].picture, *button), 0, index, Qt::AlignHCenter);
+        grid->addWidget(button, 1, index, Qt::AlignHCenter);
+    }
+    Button(SheetLayout::OneLandscape).setChecked(true);
+}
+
+CopiesField::CopiesField(const QString& label, QWidget* parent) : QSpinBox(parent) {
+    setAccessibleName(label);
+    setRange(1, kMostCopies);
+}
+
+QValidator::State CopiesField::validate(QString& input, int& position) const {
+    if (input.isEmpty()) {
+        return QValidator::Intermediate;
+    }
+    input = QString::number(std::clamp(ToSjis(input).ToInt(), minimum(), maximum()));
+    position = std::min(position, static_cast<int>(input.size()));
+    return QValidator::Acceptable;
+}
+
+}  // namespace kuralim::desktop

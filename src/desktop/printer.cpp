@@ -1,0 +1,67 @@
+#include "desktop/printer.h"
+
+#include <QDialogButtonBox>
+#include <QPainter>
+#include <QPrintEngine>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <algorithm>
+
+namespace kuralim::desktop {
+namespace {
+
+constexpr int kPrinterDpi = 600;
+/// Where Qt's CUPS engine keeps the job's options, as a list of names and values.
+const auto kCupsOptions = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xFE00);
+
+}  // namespace
+
+std::unique_ptr<QPrinter> OpenDefaultPrinter() {
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        info = QPrinterInfo::printerInfo(QPrinterInfo::availablePrinterNames().value(0));
+    }
+    if (info.isNull()) {
+        return nullptr;
+    }
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    printer->setResolution(kPrinterDpi);
+    return printer;
+}
+
+bool IsSmallerThanB5(const QPageSize& paper) {
+    const QSize b5 = QPageSize(QPageSize::JisB5).sizePoints();
+    const QSize size = paper.sizePoints();
+    return std::min(size.width(), size.height()) < b5.width() && std::max(size.width(), size.height()) < b5.height();
+}
+
+double PageImageScale(QSize pageSize, QSize cell, int deviceDpi) {
+    const double fitted = std::min(static_cast<double>(cell.width()) / pageSize.width(),
+                                   static_cast<double>(cell.height()) / pageSize.height());
+    return fitted * std::min(1.0, static_cast<double>(kFinestPageImageDpi) / deviceDpi);
+}
+
+void AbandonJob(QPrinter& printer, QPainter& painter) {
+    // QPrinter::abort does nothing here, and ending the painter always submits the job. CUPS drops one whose format it
+    // does not know.
+    QPrintEngine& engine = *printer.printEngine();
+    const QVariant options = engine.property(kCupsOptions);
+    engine.setProperty(kCupsOptions, QStringList{"document-format", "application/x-abandoned"});
+    painter.end();
+    engine.setProperty(kCupsOptions, options);
+}
+
+DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent) : QPrintDialog(&printer, parent) {
+    setWindowTitle("ﾌﾟﾘﾝﾀの設定");
+    setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    for (const QDialogButtonBox* buttons : findChildren<QDialogButtonBox*>(Qt::FindDirectChildrenOnly)) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+            ok->setText("決めた");
+        }
+        if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) {
+            cancel->setText("やめる");
+        }
+    }
+}
+
+}  // namespace kuralim::desktop

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <memory>
+
+namespace kuralim::desktop {
+
+/// Pages are drawn for a printer no finer than this; at its own resolution one could take hundreds of megabytes.
+inline constexpr int kFinestPageImageDpi = 300;
+
+/// The system's default printer, or its first one when none is the default. Null when there is no printer.
+std::unique_ptr<QPrinter> OpenDefaultPrinter();
+
+/// Whether the paper is smaller than JIS B5 in both directions, however it is turned.
+bool IsSmallerThanB5(const QPageSize& paper);
+
+/// The scale at which to draw a page of `pageSize` units for a cell of a device with `deviceDpi`.
+double PageImageScale(QSize pageSize, QSize cell, int deviceDpi);
+
+/// Ends a job that `painter` has begun, so that nothing of it is printed.
+void AbandonJob(QPrinter& printer, QPainter& painter);
+
+/// Lets the user choose another printer, its paper and the copies. The caller sets the orientation afterwards.
+class DlgCommonPrintDlgC : public QPrintDialog {
+public:
+    DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent);
+};
+
+}  // namespace kuralim::desktop

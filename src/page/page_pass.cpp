@@ -1,0 +1,156 @@
+#include "page/page_pass.h"
+
+#include "page/animations.h"
+#include "page/object_marks.h"
+#include "page/page_colours.h"
+#include "page/picture_painter.h"
+
+namespace kuralim::page {
+namespace {
+
+constexpr QColor kAbsentVideoColour(0xE8, 0xE4, 0xDA);
+constexpr int kLargestPlayerMark = 64;
+
+}  // namespace
+
+PagePass::PagePass(const NotePage& page, const RenderOptions& options, GlyphFonts& fonts, RenderedPage& result)
+    : m_page(page),
+      m_options(options),
+      m_fonts(fonts),
+      m_result(result),
+      m_painter(&result.image),
+      m_flow(page.writingMode, page.grid, options.lineGap),
+      m_colours(ColoursOfPage(page)),
+      m_textColour(m_colours.text) {}
+
+void PagePass::Draw() {
+    DrawBackground();
+    for (const NoteItem& item : m_page.items) {
+        if (!m_flow.IsOnPage()) {
+            break;
+        }
+        if (const auto* text = std::get_if<NoteText>(&item)) {
+            DrawTextItem(text->bytes);
+        } else {
+            DrawObject(std::get<NoteObject>(item));
+        }
+    }
+}
+
+void PagePass::DrawBackground() {
+    m_painter.fillRect(m_result.image.rect(), m_options.background ? ToQColor(m_colours.paper) : Qt::white);
+    if (!m_page.background || m_page.background->drawing.empty()) {
+        return;
+    }
+    const std::optional<Bytes> file = Load(m_page.background->drawing);
+    if (!file) {
+        return;
+    }
+    const pictures::LoadedPicture loaded = pictures::DecodePicture(*file);
+    if (!loaded) {
+        Report(loaded.error);
+    } else if (m_options.background || !pictures::IsUniform(loaded.picture.dib)) {
+        DrawBackgroundPicture(m_painter, loaded.picture, m_options.scale);
+    }
+}
+
+void PagePass::DrawObject(const NoteObject& object) {
+    switch (object.Kind()) {
+    case ObjectKind::Unusable: break;
+    case ObjectKind::Picture: DrawPictureItem(object); break;
+    case ObjectKind::Video: PlaceEmbeddedItem(object); break;
+    default: DrawMediaItem(object); break;
+    }
+}
+
+void PagePass::DrawPictureItem(const NoteObject& object) {
+    std::optional<Bytes> file = Load(object.file);
+    if (!file) {
+        return;
+    }
+    if (m_options.animations && !m_options.animations->IsFull() &&
+        pictures::RecognisePicture(*file) == pictures::PictureFormat::Gif) {
+        StartAnimation(object, std::move(*file));
+        return;
+    }
+    const pictures::LoadedPicture loaded = pictures::DecodePicture(
+        *file, m_options.settings.ddbLimit ? pictures::kViewingSizeLimit : pictures::kMaxPictureBytes);
+    if (!loaded) {
+        Report(loaded.error);
+        return;
+    }
+    DrawInlinePicture(m_painter, loaded.picture, PlacePicture(object, loaded.picture.screen));
+}
+
+void PagePass::StartAnimation(const NoteObject& object, Bytes file) {
+    const QSize screen = pictures::GetGifSize(file);
+    if (screen.isEmpty() ||
+        !m_options.animations->StartAnimation(std::move(file), PlacePicture(object, screen), m_result.image)) {
+        Report(RenderFault::PictureDamaged);
+    }
+}
+
+QRect PagePass::PlacePicture(const NoteObject& object, QSize naturalSize) {
+    const bool hasSize = object.width >= 1 && object.height >= 1;
+    const QRect place = m_flow.PlacePicture(hasSize ? QSize(object.width, object.height) : naturalSize);
+    if (m_link) {
+        m_result.hotspots.push_back({place, m_link});
+        if (m_options.settings.imageRect) {
+            m_painter.setPen(ToQColor(m_colours.link));
+            m_painter.drawRect(Scaled(place.adjusted(-1, -1, 1, 1), m_options.scale).adjusted(0, 0, -1, -1));
+        }
+    }
+    return Scaled(place, m_options.scale);
+}
+
+void PagePass::DrawMediaItem(const NoteObject& object) {
+    const QRect place = m_flow.PlaceMark();
+    m_result.hotspots.push_back({place, m_link, object, ++m_markCount});
+    if (!m_options.settings.transparentObjectIcon) {
+        DrawObjectMark(m_painter, MarkOfObject(object), Scaled(place, m_options.scale));
+    }
+}
+
+void PagePass::PlaceEmbeddedItem(const NoteObject& object) {
+    if (m_options.videos) {
+        if (const std::optional<QSize> panel = m_options.videos->Open(object)) {
+            m_options.videos->Place(m_painter, m_flow.PlaceVideo(*panel), m_options.scale);
+            return;
+        }
+        m_result.missedVideo = true;
+    }
+    // The video keeps its room, so that the text around it stays where its author saw it.
+    const QRect place =
+        m_flow.PlaceVideo(QSize(object.width, object.height).expandedTo({kObjectMarkSize, kObjectMarkSize}));
+    const int side = std::min({place.width(), place.height(), kLargestPlayerMark});
+    QRect mark(0, 0, side, side);
+    mark.moveCenter(place.center());
+    m_painter.fillRect(Scaled(place, m_options.scale), kAbsentVideoColour);
+    DrawObjectMark(m_painter, ObjectMark::Player, Scaled(mark, m_options.scale));
+}
+
+std::optional<Bytes> PagePass::Load(const NotePayload& file) {
+    Result<Bytes> bytes = file.Read();
+    if (!bytes) {
+        Report(bytes.Error().IsDamaged() ? RenderFault::Truncated : RenderFault::ReadFailed);
+        return std::nullopt;
+    }
+    return std::move(*bytes);
+}
+
+void PagePass::Report(pictures::PictureError error) {
+    switch (error) {
+    case pictures::PictureError::TooLarge: m_result.skippedLargePicture = true; break;
+    case pictures::PictureError::NotAPicture: Report(RenderFault::PictureUnknown); break;
+    case pictures::PictureError::NoMemory: Report(RenderFault::NoMemory); break;
+    default: Report(RenderFault::PictureDamaged); break;
+    }
+}
+
+void PagePass::Report(RenderFault fault) {
+    if (m_result.fault == RenderFault::None) {
+        m_result.fault = fault;
+    }
+}
+
+}  // namespace kuralim::page

@@ -1,0 +1,125 @@
+#include <algorithm>
+
+#include "page/fonts.h"
+#include "page/page_colours.h"
+#include "page/page_pass.h"
+
+namespace kuralim::page {
+namespace {
+
+using Kind = TextToken::Kind;
+
+constexpr int kManuscriptPoints = 12;
+constexpr std::size_t kLongestAddress = 255;
+constexpr NoteColour kWhiteInk{255, 255, 255};
+constexpr NoteColour kWhiteInkOnWhitePaper{128, 128, 128};
+
+}  // namespace
+
+void PagePass::DrawTextItem(const Sjis& text) {
+    TextTokenizer tokens(text);
+    std::size_t addressLeft = 0;
+    while (const std::optional<TextToken> token = tokens.Next()) {
+        if (token->kind == Kind::ParagraphEnd) {
+            EndParagraph();
+        } else if (token->kind != Kind::Character) {
+            ApplySequence(*token);
+        } else {
+            if (m_options.settings.autoUrlJump && !m_link) {
+                addressLeft = BeginAutomaticLink(text.View().last(tokens.Rest().size() + token->text.size()));
+            }
+            DrawCharacter(*token);
+            if (addressLeft > 0 && --addressLeft == 0) {
+                m_link.reset();
+            }
+        }
+    }
+}
+
+std::size_t PagePass::BeginAutomaticLink(ByteView rest) {
+    if (!AsChars(rest).starts_with("http://")) {
+        return 0;
+    }
+    rest = Slice(rest, 0, kLongestAddress);
+    const auto end = std::find_if(rest.begin(), rest.end(), [](std::uint8_t byte) { return byte < '!' || byte > '~'; });
+    const ByteView address(rest.begin(), end);
+    m_link = std::make_shared<const Link>(Link{.target = Sjis::FromBytes(address)});
+    return address.size();
+}
+
+void PagePass::ApplySequence(const TextToken& token) {
+    switch (token.kind) {
+    case Kind::LevelOn: m_level = token.number; break;
+    case Kind::LevelOff: m_level = 0; break;
+    case Kind::BoldOn: m_bold = true; break;
+    case Kind::BoldOff: m_bold = false; break;
+    case Kind::ItalicOn: m_italic = true; break;
+    case Kind::ItalicOff: m_italic = false; break;
+    case Kind::ColourOn: m_textColour = token.colour; break;
+    case Kind::ColourOff: m_textColour = m_colours.text; break;
+    case Kind::Message:
+        m_message = token.text;
+        if (m_link) {
+            m_link = std::make_shared<const Link>(Link{m_link->page, m_link->target, m_message});
+        }
+        break;
+    case Kind::PageLink:
+    case Kind::TargetLink:
+        if (token.number != 0 || token.kind == Kind::TargetLink) {
+            m_link = std::make_shared<const Link>(Link{token.number, token.text, m_message});
+        }
+        break;
+    case Kind::LinkOff:
+        m_link.reset();
+        m_message.clear();
+        break;
+    default: break;
+    }
+    m_font = nullptr;
+}
+
+void PagePass::DrawCharacter(const TextToken& token) {
+    KeepText(token.text);
+    if (!m_flow.IsOnPage()) {
+        return;
+    }
+    const GlyphFont& font = Font();
+    const QRect cell = m_flow.PlaceCharacter(font.Advance(token.Code()), font.Depth());
+    NoteColour colour = m_link ? m_colours.link : m_textColour;
+    if (!m_options.background && colour == kWhiteInk) {
+        colour = kWhiteInkOnWhitePaper;
+    }
+    const int x = m_flow.IsVertical() ? cell.x() + cell.width() : cell.x();
+    const QPoint corner(static_cast<int>(x * m_options.scale), static_cast<int>(cell.y() * m_options.scale));
+    font.Draw(m_painter, corner, token.Code(), ToQColor(colour));
+    if (m_link) {
+        m_result.hotspots.push_back({cell, m_link});
+    }
+}
+
+void PagePass::EndParagraph() {
+    KeepText("\r\n");
+    if (m_flow.IsOnPage()) {
+        m_flow.EndParagraph(Font().Depth());
+    }
+}
+
+void PagePass::KeepText(const Sjis& text) {
+    if (m_result.text.size() + text.size() <= RenderedPage::kMaxTextSize) {
+        m_result.text += text;
+    }
+}
+
+const GlyphFont& PagePass::Font() {
+    if (!m_font) {
+        const NoteFont& font = m_options.fonts[m_level];
+        const bool isManuscript = m_page.writingMode == WritingMode::Manuscript && m_page.grid == ManuscriptGrid();
+        const int points = isManuscript || font.points < 1 ? kManuscriptPoints : font.points;
+        m_font = &m_fonts.Get({font.face, PixelsOfPoints(points), m_bold, m_italic, m_flow.IsVertical(),
+                               m_options.settings.mojiHeight2Width},
+                              m_options.scale);
+    }
+    return *m_font;
+}
+
+}  // namespace kuralim::page

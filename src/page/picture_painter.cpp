@@ -1,0 +1,50 @@
+#include "page/picture_painter.h"
+
+#include <QPainter>
+
+#include "formats/note/note.h"
+#include "imaging/pictures/drawing.h"
+
+namespace kuralim::page {
+
+QRect Scaled(const QRect& area, double scale) {
+    const auto scaled = [scale](int value) { return static_cast<int>(value * scale); };
+    const QPoint corner(scaled(area.x()), scaled(area.y()));
+    return {corner, QSize(scaled(area.x() + area.width()) - corner.x(), scaled(area.y() + area.height()) - corner.y())};
+}
+
+void DrawStretched(QPainter& painter, const QImage& image, const QRect& place) {
+    if (place.isEmpty() || image.isNull()) {
+        return;
+    }
+    // A painter only blends neighbouring pixels, which is too little for shrinking.
+    const QImage shrunk =
+        image.scaled(image.size().boundedTo(place.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(place, shrunk);
+    painter.restore();
+}
+
+void DrawInlinePicture(QPainter& painter, const pictures::Picture& picture, const QRect& place) {
+    const bool isStencil =
+        picture.dib.BitCount() == 1 && picture.transparency.mode == pictures::Transparency::Mode::None;
+    painter.setCompositionMode(isStencil ? QPainter::CompositionMode_Multiply : QPainter::CompositionMode_SourceOver);
+    DrawStretched(painter, pictures::ToImage(picture), place);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void DrawBackgroundPicture(QPainter& painter, const pictures::Picture& picture, double scale) {
+    const QSize page(kPageWidth, kPageHeight);
+    QImage tile = pictures::ToBackgroundTile(picture);
+    if (tile.width() > page.width() || tile.height() > page.height()) {
+        tile = tile.copy({{}, tile.size().boundedTo(page)});
+    }
+    if (tile.isNull()) {
+        return;
+    }
+    tile = tile.scaled((tile.size() * scale).expandedTo({1, 1}), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.fillRect(QRect({}, page * scale), QBrush(tile));
+}
+
+}  // namespace kuralim::page

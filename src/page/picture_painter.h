@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+
+#include "imaging/pictures/picture.h"
+
+class QPainter;
+
+// Draws pictures into a page. However large a place is, nothing larger than the picture or the page is allocated.
+
+namespace kuralim::page {
+
+/// A rectangle of page units in pixels: each edge is multiplied and cut, so that neighbours still meet.
+QRect Scaled(const QRect& area, double scale);
+
+/// Stretches smoothly, also when shrinking a lot.
+void DrawStretched(QPainter& painter, const QImage& image, const QRect& place);
+
+/// Draws a picture that stands in the text. The white of a black-and-white picture lets the page show through.
+void DrawInlinePicture(QPainter& painter, const pictures::Picture& picture, const QRect& place);
+
+/// Tiles the whole page with a drawing.
+void DrawBackgroundPicture(QPainter& painter, const pictures::Picture& picture, double scale);
+
+}  // namespace kuralim::page

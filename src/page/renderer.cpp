@@ -1,0 +1,41 @@
+#include "page/renderer.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "page/page_pass.h"
+
+namespace kuralim::page {
+
+RenderSettings RenderSettings::Read(const IniText& clientSettings) {
+    return {
+        .autoUrlJump = clientSettings.IsOn("Viewer", "AutoURLJump"),
+        .imageRect = clientSettings.IsOn("Viewer", "ImageRect"),
+        .transparentObjectIcon = clientSettings.IsOn("Viewer", "TransparentObjectIcon"),
+        .mojiHeight2Width = clientSettings.IsOn("Config", "MojiHeight2Width"),
+        .ddbLimit = !clientSettings.Get("Editer", "DDBLimit").EqualsNoCase("OFF"),
+    };
+}
+
+NoteFonts FallbackFonts() {
+    return {{{.points = 12}, {.points = 24}, {.points = 21}, {.points = 15}}};
+}
+
+const CItemHotspot* RenderedPage::HotspotAt(QPoint point) const {
+    const auto found = std::find_if(hotspots.begin(), hotspots.end(),
+                                    [point](const CItemHotspot& hotspot) { return hotspot.area.contains(point); });
+    return found == hotspots.end() ? nullptr : &*found;
+}
+
+RenderedPage PageRenderer::Render(const NotePage& page, const RenderOptions& options) {
+    RenderedPage result;
+    result.image = QImage(QSize(kPageWidth, kPageHeight) * options.scale, QImage::Format_RGB32);
+    if (result.image.isNull()) {
+        result.fault = RenderFault::NoMemory;
+        return result;
+    }
+    PagePass(page, options, m_fonts, result).Draw();
+    return result;
+}
+
+}  // namespace kuralim::page

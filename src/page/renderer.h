@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QImage>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "base/ini_text.h"
+#include "formats/note/note.h"
+#include "page/glyphs.h"
+
+// Draws a page of a note for the screen, a thumbnail, the clipboard or a printer, so that they all agree.
+
+namespace kuralim::page {
+
+class CGifAnimationList;
+
+/// The switches of the client settings file that change how a page is drawn.
+struct RenderSettings {
+    /// Text that begins "http://" is a link.
+    bool autoUrlJump = false;
+    /// A picture that is a link gets a frame.
+    bool imageRect = false;
+    /// The marks of sounds and files keep their room but are not drawn.
+    bool transparentObjectIcon = false;
+    bool mojiHeight2Width = false;
+    /// A picture of more than four million pixels is left out.
+    bool ddbLimit = true;
+
+    static RenderSettings Read(const IniText& clientSettings);
+};
+
+/// 12, 24, 21 and 15 points: for a note without fonts of its own.
+NoteFonts FallbackFonts();
+
+/// Shows the videos that lie inside a page, as live panels or as stills.
+class VideoHost {
+public:
+    virtual ~VideoHost() = default;
+
+    /// Gives the size of the video's panel in page units; nothing when it cannot be shown.
+    virtual std::optional<QSize> Open(const NoteObject& video) = 0;
+    /// Puts the video last opened at `place`, in page units. The painter draws in pixels.
+    virtual void Place(QPainter& painter, const QRect& place, double scale) = 0;
+};
+
+struct RenderOptions {
+    RenderSettings settings;
+    NoteFonts fonts = FallbackFonts();
+    /// Pixels to a page unit.
+    double scale = 1.0;
+    /// Extra room between lines.
+    int lineGap = 0;
+    /// When off, plain paper is white and white text grey; a drawing is still drawn.
+    bool background = true;
+    /// Takes the GIF pictures, undrawn, until it is full. Without it they are still pictures.
+    CGifAnimationList* animations = nullptr;
+    /// Without it, and where it fails, a mark stands for the video.
+    VideoHost* videos = nullptr;
+};
+
+/// Where a jump button leads.
+struct Link {
+    /// From 1; 0 when the link has a target instead.
+    int page = 0;
+    Sjis target{};
+    /// Shown when the pointer rests on the button.
+    Sjis message{};
+};
+
+/// A place that reacts to the pointer: one character or picture of a jump button, or the mark of a file.
+struct CItemHotspot {
+    /// In page units.
+    QRect area;
+    /// Null for a mark outside any jump button.
+    std::shared_ptr<const Link> link;
+    /// The file behind a mark, which counts before `link`.
+    std::optional<NoteObject> object{};
+    /// The mark's place among those of the page, from 1.
+    int objectNumber = 0;
+};
+
+/// Why an item was left out.
+enum class RenderFault {
+    None,
+    ReadFailed,
+    Truncated,
+    PictureDamaged,
+    PictureUnknown,
+    NoMemory,
+};
+
+struct RenderedPage {
+    static constexpr std::size_t kMaxTextSize = 4048;
+
+    /// RGB32; the page's size times the scale.
+    QImage image;
+    std::vector<CItemHotspot> hotspots;
+    /// The page's characters, with CR LF between paragraphs.
+    Sjis text;
+    /// The first one met. The rest of the page is drawn all the same.
+    RenderFault fault = RenderFault::None;
+    bool skippedLargePicture = false;
+    bool missedVideo = false;
+
+    /// The first hotspot at a point in page units, or null.
+    const CItemHotspot* HotspotAt(QPoint point) const;
+};
+
+/// Keep one for as long as pages are drawn: it caches their fonts.
+class PageRenderer {
+public:
+    RenderedPage Render(const NotePage& page, const RenderOptions& options);
+
+private:
+    GlyphFonts m_fonts;
+};
+
+}  // namespace kuralim::page

@@ -1,0 +1,73 @@
+#include "viewer/frame/labels.h"
+
+#include <QBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "base/format.h"
+#include "desktop/look.h"
+#include "imaging/pictures/qt_text.h"
+#include "page/fonts.h"
+
+namespace kuralim::viewer {
+namespace {
+
+constexpr int kTitlePoints = 22;
+constexpr QSize kSmallestTitle(120, 36);
+constexpr int kTitlePadding = 8;
+constexpr QColor kTitleBackground(166, 202, 240);
+
+QLabel* MakeBarLabel() {
+    return desktop::TextLabel({}, desktop::TextRole::Small);
+}
+
+}  // namespace
+
+CNoteTitleStatic::CNoteTitleStatic() {
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize CNoteTitleStatic::sizeHint() const {
+    return kSmallestTitle;
+}
+
+void CNoteTitleStatic::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kTitleBackground);
+    painter.drawRoundedRect(rect(), kTitlePadding, kTitlePadding);
+
+    painter.setFont(page::FontOfFace("ＭＳ ゴシック", page::PixelsOfPoints(kTitlePoints)));
+    painter.setPen(desktop::colour::kInk);
+    const int room = width() - 2 * kTitlePadding;
+    const int needed = std::max(room, painter.fontMetrics().horizontalAdvance(text()));
+    painter.translate(kTitlePadding, 0);
+    painter.scale(static_cast<double>(room) / needed, 1);
+    painter.drawText(QRect(0, 0, needed, height()), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+void CNoteTitleStatic::mousePressEvent(QMouseEvent* event) {
+    const bool isDoubleClick = event->type() == QEvent::MouseButtonDblClick;
+    const bool hasControl = event->modifiers().testFlag(Qt::ControlModifier);
+    if (event->button() == Qt::LeftButton && isDoubleClick != hasControl) {
+        onSwitchDisplay();
+    }
+}
+
+CPageIndicatorBar::CPageIndicatorBar() : m_status(MakeBarLabel()), m_pages(MakeBarLabel()) {
+    // A long address must not widen the window.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins({});
+    row->addWidget(m_status, 1);
+    row->addWidget(m_pages);
+}
+
+void CPageIndicatorBar::SetPages(int page, int count) {
+    m_pages->setText(ToQt(Format("  [%dページ/%d]", page, count)));
+}
+
+}  // namespace kuralim::viewer

@@ -1,0 +1,198 @@
+#include "viewer/print/print_dialog.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "desktop/look.h"
+#include "desktop/printer.h"
+#include "viewer/dialogs/message_boxes.h"
+
+namespace kuralim::viewer {
+namespace {
+
+/// Its arrows stay within the note; any number can be typed, and is checked when printing begins.
+class PageField : public QSpinBox {
+public:
+    PageField(const QString& label, int pageCount) : m_pageCount(pageCount) {
+        constexpr int kLargestTyped = 999;
+        setAccessibleName(label);
+        setRange(0, kLargestTyped);
+        setValue(1);
+    }
+
+    void stepBy(int steps) override { setValue(std::clamp(value() + steps, 1, m_pageCount)); }
+
+private:
+    int m_pageCount;
+};
+
+QCheckBox* TickedBox(const QString& label) {
+    auto* box = new QCheckBox(label);
+    box->setChecked(true);
+    return box;
+}
+
+}  // namespace
+
+CPrintSettingDlg::CPrintSettingDlg(QWidget* parent, QPrinter& printer, const CKrbrowsDoc& document, int currentPage,
+                                   int pageCount)
+    : QDialog(parent), m_printer(printer), m_document(document), m_currentPage(currentPage), m_pageCount(pageCount) {
+    setWindowTitle(document.messages.ToolTip(Command::Print, document.arguments.kind));
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(MakePrinterRow());
+
+    auto* groups = new QHBoxLayout;
+    layout->addLayout(groups);
+    groups->addWidget(MakePagesGroup());
+    groups->addWidget(MakeInformationGroup());
+
+    m_layout = new desktop::SheetLayoutChooser("用紙へのならべ方");
+    layout->addWidget(m_layout);
+    const desktop::DialogButtons buttons = desktop::AddDialogButtons(*this, *layout, "印刷する");
+    buttons.ok->SetPicture("common/print");
+    buttons.ok->setFocus();
+}
+
+QLayout* CPrintSettingDlg::MakePrinterRow() {
+    m_printerName = new QLineEdit(m_printer.printerName());
+    m_printerName->setAccessibleName("プリンタ");
+    m_printerName->setReadOnly(true);
+    auto* setup = new desktop::PictureButton("ﾌﾟﾘﾝﾀの設定", "common/settings");
+    setup->setAutoDefault(false);
+    connect(setup, &QPushButton::clicked, this, &CPrintSettingDlg::OnPrinterSetup);
+    m_copies = new desktop::CopiesField("印刷の部数");
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel("プリンタ"));
+    row->addWidget(m_printerName, 1);
+    row->addWidget(setup);
+    row->addSpacing(12);
+    row->addWidget(new QLabel("印刷の部数"));
+    row->addWidget(m_copies);
+    return row;
+}
+
+QWidget* CPrintSettingDlg::MakePagesGroup() {
+    auto* group = new QGroupBox("印刷するページ");
+    auto* grid = new QGridLayout(group);
+    auto* currentPage = new QRadioButton("今のページ");
+    currentPage->setChecked(true);
+    m_allPages = new QRadioButton("すべて");
+    m_somePages = new QRadioButton("えらぶ");
+    m_allPages->setEnabled(m_pageCount > 1);
+    m_somePages->setEnabled(m_pageCount > 1);
+    QWidget* range = MakeRangeFields();
+    m_repeat = new QCheckBox("くり返し");
+    m_background = new QCheckBox("バックを印刷する");
+
+    grid->addWidget(currentPage, 0, 0);
+    grid->addWidget(m_repeat, 0, 1);
+    grid->addWidget(m_allPages, 1, 0);
+    grid->addWidget(m_somePages, 2, 0);
+    grid->addWidget(range, 2, 1);
+    grid->addWidget(m_background, 3, 0, 1, 2);
+    m_repeat->setVisible(m_document.settings.printSamePageDsp);
+
+    range->setEnabled(false);
+    connect(m_somePages, &QRadioButton::toggled, range, &QWidget::setEnabled);
+    connect(m_somePages, &QRadioButton::toggled, m_repeat, &QWidget::setDisabled);
+    return group;
+}
+
+QWidget* CPrintSettingDlg::MakeRangeFields() {
+    m_firstPage = new PageField("はじめのページ", m_pageCount);
+    m_lastPage = new PageField("おわりのページ", m_pageCount);
+    auto* fields = new QWidget;
+    auto* row = new QHBoxLayout(fields);
+    row->setContentsMargins({});
+    row->addWidget(m_firstPage);
+    row->addWidget(new QLabel("ページ～"));
+    row->addWidget(m_lastPage);
+    row->addWidget(new QLabel("ページ"));
+    return fields;
+}
+
+QWidget* CPrintSettingDlg::MakeInformationGroup() {
+    m_title = TickedBox("題名");
+    m_date = TickedBox("日付");
+    m_name = TickedBox("名前");
+    m_pageNumbers = TickedBox("ページ数");
+    // The author of an anonymous post must not be named on paper either.
+    m_name->setChecked(m_document.arguments.showsAuthor);
+    m_name->setEnabled(m_document.arguments.showsAuthor);
+    QLabel* remark = desktop::TextLabel("※用紙がB5版より小さいときは印刷されません", desktop::TextRole::Small);
+    remark->setWordWrap(true);
+
+    auto* group = new QGroupBox("一緒に印刷する情報");
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(m_title, 0, 0);
+    grid->addWidget(m_date, 0, 1);
+    grid->addWidget(m_name, 1, 0);
+    grid->addWidget(m_pageNumbers, 1, 1);
+    grid->addWidget(remark, 2, 0, 1, 2);
+    return group;
+}
+
+void CPrintSettingDlg::OnPrinterSetup() {
+    m_printer.setCopyCount(m_copies->value());
+    if (desktop::DlgCommonPrintDlgC(m_printer, this).exec() == QDialog::Accepted) {
+        m_printerName->setText(m_printer.printerName());
+        m_copies->setValue(m_printer.copyCount());
+    }
+}
+
+void CPrintSettingDlg::accept() {
+    if (!ReadRange()) {
+        CKidMessageDlg(this, m_document.messages, "印刷するページがありませんでした。").Run();
+        m_firstPage->setValue(1);
+        m_lastPage->setValue(1);
+        return;
+    }
+    m_settings.layout = m_layout->Chosen();
+    m_settings.background = m_background->isChecked();
+    m_settings.repeat = m_repeat->isEnabled() && m_repeat->isChecked();
+    m_printer.setPageOrientation(desktop::OrientationOf(m_settings.layout));
+    m_printer.setCopyCount(m_copies->value());
+    ReadInformation();
+    QDialog::accept();
+}
+
+bool CPrintSettingDlg::ReadRange() {
+    if (m_somePages->isChecked()) {
+        m_settings.range = PrintRange::SomePages;
+        m_settings.firstPage = std::min(m_firstPage->value(), m_lastPage->value()) - 1;
+        m_settings.lastPage = std::max(m_firstPage->value(), m_lastPage->value()) - 1;
+    } else if (m_allPages->isChecked()) {
+        m_settings.range = PrintRange::AllPages;
+        m_settings.firstPage = 0;
+        m_settings.lastPage = m_pageCount - 1;
+    } else {
+        m_settings.range = PrintRange::CurrentPage;
+        m_settings.firstPage = m_settings.lastPage = m_currentPage;
+    }
+    return m_settings.firstPage >= 0 && m_settings.lastPage < m_pageCount;
+}
+
+void CPrintSettingDlg::ReadInformation() {
+    m_settings.informationAllowed = !desktop::IsSmallerThanB5(m_printer.pageLayout().pageSize());
+    if (!m_settings.informationAllowed) {
+        for (QCheckBox* box : {m_title, m_date, m_name, m_pageNumbers}) {
+            box->setChecked(false);
+        }
+        CKidMessageDlg(this, m_document.messages,
+                       "選択した用紙サイズがＢ５より小さいですので\n詳細設定の内容は印刷されません。")
+            .Run();
+    }
+    m_settings.title = m_title->isChecked();
+    m_settings.date = m_date->isChecked();
+    m_settings.name = m_name->isChecked();
+    m_settings.pageNumbers = m_pageNumbers->isChecked();
+}
+
+}  // namespace kuralim::viewer

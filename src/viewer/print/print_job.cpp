@@ -1,0 +1,102 @@
+#include "viewer/print/print_job.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+
+#include "desktop/look.h"
+#include "desktop/mascot_box.h"
+#include "desktop/printer.h"
+#include "desktop/video_stills.h"
+#include "imaging/pictures/qt_text.h"
+#include "viewer/print/print_dialog.h"
+#include "viewer/print/sheet_painter.h"
+
+namespace kuralim::viewer {
+namespace {
+
+constexpr std::size_t kLongestJobName = 31;
+
+/// Stays open after "やめる" until the job has stopped.
+class CPrintingDlg : public QDialog {
+public:
+    CPrintingDlg(QWidget* parent, const Sjis& title) : QDialog(parent) {
+        setWindowTitle("印刷中・・・");
+        setModal(true);
+        auto* cancel = new desktop::PictureButton("やめる", "common/cancel");
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        auto* layout = new QHBoxLayout(this);
+        layout->setSpacing(16);
+        layout->addWidget(desktop::PictureLabel("common/print", {56, 56}));
+        layout->addWidget(desktop::TextLabel(ToQt(title), desktop::TextRole::Heading), 1);
+        layout->addWidget(cancel);
+    }
+
+    /// Lets the window paint and take its click.
+    bool WasCancelled() {
+        QApplication::processEvents();
+        return m_cancelled;
+    }
+
+    void reject() override { m_cancelled = true; }
+
+private:
+    bool m_cancelled = false;
+};
+
+enum class JobResult { Printed, Cancelled, NotStarted, Failed };
+
+JobResult RunJob(QWidget* parent, QPrinter& printer, const CNoteFile& note, const PrintSettings& settings,
+                 page::RenderOptions options) {
+    printer.setDocName(ToQt(note.Header().Title().Left(kLongestJobName)));
+    CPrintingDlg progress(parent, note.Header().Title());
+    progress.show();
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return JobResult::NotStarted;
+    }
+    desktop::VideoStills stills(desktop::VideoStills::Unsized::OwnSize);
+    options.videos = &stills;
+    SheetPainter sheetPainter(painter, note, settings, std::move(options));
+    bool isFirst = true;
+    for (const std::vector<int>& pages : PlanSheets(settings)) {
+        if (!std::exchange(isFirst, false) && !printer.newPage()) {
+            desktop::AbandonJob(printer, painter);
+            return JobResult::Failed;
+        }
+        sheetPainter.PrintPage(pages);
+        if (progress.WasCancelled()) {
+            desktop::AbandonJob(printer, painter);
+            return JobResult::Cancelled;
+        }
+    }
+    return painter.end() && printer.printerState() != QPrinter::Error ? JobResult::Printed : JobResult::Failed;
+}
+
+}  // namespace
+
+void PrintNote(QWidget* parent, QPrinter& printer, const CKrbrowsDoc& document, const CNoteFile& note,
+               int currentPage) {
+    CPrintSettingDlg dialog(parent, printer, document, currentPage, note.PageCount());
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const JobResult result = RunJob(parent, printer, note, dialog.Settings(),
+                                    note.RenderOptions(document.settings.rendering, document.settings.fonts));
+    if (result == JobResult::NotStarted) {
+        desktop::ShowMessage(parent, "確認", "印刷ｼﾞｮﾌﾞを開始できませんでした。");
+    } else if (result == JobResult::Failed) {
+        desktop::ShowMessage(parent, "PrinterError", "このプリンターでは印刷できません。");
+    }
+}
+
+void PrintNote(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile& note, int currentPage) {
+    if (const std::unique_ptr<QPrinter> printer = desktop::OpenDefaultPrinter()) {
+        PrintNote(parent, *printer, document, note, currentPage);
+    } else {
+        desktop::ShowMessage(parent, "確認",
+                             "通常使うﾌﾟﾘﾝﾀ設定がされていません。\nﾌﾟﾘﾝﾀﾏﾈｰｼﾞｬからﾌﾟﾘﾝﾀを接続してください。");
+    }
+}
+
+}  // namespace kuralim::viewer

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+
+#include "viewer/note_file.h"
+#include "viewer/print/print_settings.h"
+
+namespace kuralim::viewer {
+
+/// The line above the title: who wrote the note and when, as far as the settings ask for it.
+Sjis InformationLine(const NoteHeader& header, const PrintSettings& settings);
+
+/// Draws the sheets of one print job.
+class SheetPainter {
+public:
+    SheetPainter(QPainter& painter, const CNoteFile& note, const PrintSettings& settings, page::RenderOptions options);
+
+    /// Draws these pages, counted from 0, into the cells of the current sheet. A damaged page prints as far as it goes.
+    void PrintPage(const std::vector<int>& pages);
+
+private:
+    QFont PrintFont(int points, QFont::Weight weight) const;
+    int LineHeight(const QFont& font) const;
+    const QImage& ImageOf(int pageIndex);
+    void DrawCell(const QRect& cell, int pageIndex);
+    void DrawPrintHeader();
+
+    QPainter& m_painter;
+    const CNoteFile& m_note;
+    const PrintSettings& m_settings;
+    page::RenderOptions m_options;
+    page::PageRenderer m_renderer;
+    QFont m_smallFont;
+    QFont m_boldFont;
+    QFont m_titleFont;
+    std::vector<QRect> m_cells;
+    QImage m_image;
+    int m_pageOfImage = -1;
+};
+
+}  // namespace kuralim::viewer
