@@ -1,0 +1,21 @@
+#pragma once
+
+// Each group binds its commands to the session's tool bars and menus.
+namespace kuralim::editor {
+
+class CKrwriteApp;
+
+/// All of the groups below.
+void BindCommands(CKrwriteApp& app);
+
+/// The modes, undo, the end and the shortcuts.
+void BindNoteCommands(CKrwriteApp& app);
+/// Sizes, styles and colours of the text.
+void BindTextCommands(CKrwriteApp& app);
+/// Turning pages, and the settings of a page.
+void BindPageCommands(CKrwriteApp& app);
+
+/// For a command that works on the selection: shows how to make one when there is none.
+bool RequireSelection(CKrwriteApp& app);
+
+}  // namespace kuralim::editor

@@ -1,0 +1,58 @@
+#include <QShortcut>
+
+#include "desktop/clipboard.h"
+#include "editor/core/commands/commands.h"
+#include "editor/core/krwrite_app.h"
+
+namespace kuralim::editor {
+namespace {
+
+bool CanPaste(EditMode mode) {
+    return desktop::ClipboardHasPicture() || desktop::ClipboardHasMetafile() ||
+           (mode == EditMode::Write && (desktop::ClipboardHasStyledText() || desktop::ClipboardHasText()));
+}
+
+void OpenCopyMenu(CKrwriteApp& app) {
+    const bool canPaste = CanPaste(app.Doc().GetMode());
+    app.Commands().SetEnabled(Command::ViewClipboard, canPaste);
+    app.Commands().SetEnabled(Command::Paste, canPaste);
+    app.Frame().PopupToolMenu(Command::CopyMenu);
+}
+
+void AddShortcut(CKrwriteApp& app, QKeyCombination keys, Command command) {
+    new QShortcut(QKeySequence(keys), &app.Frame(), [&app, command] {
+        if (app.Doc().IsNoteLoaded() && app.Doc().GetMode() != EditMode::Read) {
+            app.Commands().Run(command);
+        }
+    });
+}
+
+}  // namespace
+
+void BindCommands(CKrwriteApp& app) {
+    BindNoteCommands(app);
+    BindTextCommands(app);
+    BindPageCommands(app);
+}
+
+void BindNoteCommands(CKrwriteApp& app) {
+    CommandSet& commands = app.Commands();
+    for (const auto& [command, mode] :
+         {std::pair(Command::Write, EditMode::Write), std::pair(Command::Read, EditMode::Read)}) {
+        commands.Bind(command, [&app, mode = mode] {
+            app.SetMode(mode);
+            app.Frame().ShowState(app.Doc());  // The click has checked the button, even if the mode stays.
+        });
+    }
+    commands.Bind(Command::Undo, [&app] { app.Doc().Undo(); });
+    commands.Bind(Command::End, [&app] { app.Frame().close(); });
+    commands.Bind(Command::CopyMenu, [&app] { OpenCopyMenu(app); });
+
+    AddShortcut(app, Qt::CTRL | Qt::Key_A, Command::SelectAll);
+    AddShortcut(app, Qt::CTRL | Qt::Key_C, Command::Copy);
+    AddShortcut(app, Qt::CTRL | Qt::Key_X, Command::Cut);
+    AddShortcut(app, Qt::CTRL | Qt::Key_V, Command::Paste);
+    AddShortcut(app, Qt::CTRL | Qt::Key_Z, Command::Undo);
+}
+
+}  // namespace kuralim::editor

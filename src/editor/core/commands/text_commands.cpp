@@ -1,0 +1,55 @@
+#include "editor/core/commands/commands.h"
+#include "editor/core/krwrite_app.h"
+#include "editor/core/messages/message_dialogs.h"
+
+namespace kuralim::editor {
+namespace {
+
+/// In the order of the font levels, which is not that of their sizes.
+constexpr std::array kSizes{Command::SizeNormal, Command::SizeVeryLarge, Command::SizeLarge,
+                            Command::SizeSlightlyLarge};
+/// In the order of the style bits.
+constexpr std::array kStyles{Command::StyleNormal, Command::StyleBold, Command::StyleItalic, Command::StyleBoldItalic};
+
+void OpenSizeMenu(CKrwriteApp& app) {
+    const std::optional<int> current = app.Doc().Text().GetSelectionFontLevel();
+    for (int level = 0; level < kFontLevels; ++level) {
+        app.Commands().SetChecked(kSizes[level], current == level);
+    }
+    app.Frame().PopupToolMenu(Command::SizeMenu);
+}
+
+}  // namespace
+
+bool RequireSelection(CKrwriteApp& app) {
+    const bool selected = app.Doc().Text().Caret().IsSelectionActive();
+    if (!selected) {
+        CDragHintDlg(app.Tell(), app.Tell().Text(MessageId::DragRangeFirst)).Run();
+    }
+    return selected;
+}
+
+void BindTextCommands(CKrwriteApp& app) {
+    CommandSet& commands = app.Commands();
+    const auto bind = [&](Command command, auto edit) {
+        commands.Bind(command, [&app, edit] {
+            edit(app.Doc().Text());
+            app.Refresh();
+        });
+    };
+    for (int level = 0; level < kFontLevels; ++level) {
+        bind(kSizes[level], [level](TextEditor& text) { text.SetParagraphFont(level, IsHeld(Qt::ControlModifier)); });
+    }
+    for (std::uint8_t style = 0; style < kStyles.size(); ++style) {
+        bind(kStyles[style], [style](TextEditor& text) { text.SetSelectionStyle(style); });
+    }
+    bind(Command::SelectAll, [](TextEditor& text) { text.Caret().SelectAll(); });
+    commands.Bind(Command::SizeMenu, [&app] { OpenSizeMenu(app); });
+    commands.Bind(Command::StyleMenu, [&app] {
+        if (RequireSelection(app)) {
+            app.Frame().PopupToolMenu(Command::StyleMenu);
+        }
+    });
+}
+
+}  // namespace kuralim::editor

@@ -1,0 +1,5 @@
+#include "editor/core/start/program.h"
+
+int main(int argc, char** argv) {
+    return kuralim::editor::RunEditor(argc, argv);
+}

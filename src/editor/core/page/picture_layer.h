@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <map>
+#include <optional>
+
+#include "editor/core/store/object_files.h"
+#include "imaging/pictures/stamp_scales.h"
+
+class QPainter;
+
+namespace kuralim::editor {
+
+/// Copies a picture file into the page. All but GIFs and metafiles are reduced to fit 320 x 240, and then stored as
+/// PNG.
+ObjectFiles::Added AddPictureFile(ObjectFiles& files, const Path& source);
+
+/// Measures and draws the pictures of a page. Each is decoded once for the size it is shown in.
+class CPageObjectLayer {
+public:
+    /// With `ddbLimit`, very large pictures count as undecodable.
+    explicit CPageObjectLayer(bool ddbLimit) : m_ddbLimit(ddbLimit) {}
+
+    /// The files are about to mean other pictures.
+    void Forget() { m_items.clear(); }
+
+    /// The size in the cell, else the natural one. Nothing for a file that is no picture.
+    std::optional<QSize> GetItemSize(const CellRecord& cell, const Path& file);
+    /// The next larger size within `room`, or the next smaller one.
+    std::optional<QSize> StepItemSize(const Path& file, QSize current, QSize room, bool larger,
+                                      const pictures::StampScales& scales);
+    /// `place` is in the painter's pixels. False, with nothing drawn, when the picture cannot be decoded.
+    bool DrawItem(QPainter& painter, const Path& file, const QRect& place);
+
+private:
+    struct PictureItem {
+        QSize natural;
+        /// The size that `image` was made for; invalid before the first drawing.
+        QSize shownAt{};
+        QImage image{};
+    };
+
+    PictureItem& ItemOf(const Path& file);
+    QImage Decode(const Path& file, QSize size) const;
+
+    bool m_ddbLimit;
+    std::map<Path, PictureItem> m_items;
+};
+
+}  // namespace kuralim::editor

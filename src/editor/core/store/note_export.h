@@ -1,0 +1,27 @@
+#pragma once
+
+#include "editor/core/store/page_store.h"
+#include "editor/core/store/picture_blocks.h"
+
+// From the page store into a note file.
+namespace kuralim::editor {
+
+struct ExportResult {
+    enum class Fault {
+        None,
+        TempFile,     ///< The note file cannot be created or finished, or a drawing cannot be read.
+        PageMissing,  ///< The text file of `page` is gone or damaged.
+        PageFailed,
+    };
+
+    Fault fault = Fault::None;
+    Status reason{};
+    /// From 1.
+    int page = 0;
+};
+
+/// Writes the pages that the header counts. `target` is replaced as a whole or not at all.
+ExportResult WriteNoteFile(const PageStore& store, ByteView prefix, const NoteFrontMatter& front,
+                           PictureCompression compression, const Path& target);
+
+}  // namespace kuralim::editor

@@ -1,0 +1,111 @@
+#include "editor/core/store/page_store.h"
+
+#include <charconv>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "formats/leftovers.h"
+
+namespace kuralim::editor {
+namespace {
+
+/// The two hexadecimal digits of the first page in file names.
+constexpr int kFirstPageDigits = 0x11;
+constexpr std::size_t kLetterOffset = 2;
+constexpr std::size_t kNumberOffset = 5;
+constexpr std::size_t kFaceWidth = NoteFont::kMaxFaceSize + 1;
+
+Path HeaderFileIn(const Path& folder) {
+    return Leftover{LeftoverKind::WorkingCopy, folder}.HeaderFile();
+}
+
+}  // namespace
+
+StoreFile StoreFileOf(CellKind kind) {
+    switch (kind) {
+    case CellKind::Picture: return StoreFile::Picture;
+    case CellKind::Sound: return StoreFile::Sound;
+    case CellKind::Midi: return StoreFile::Midi;
+    case CellKind::Movie: return StoreFile::Movie;
+    case CellKind::Video: return StoreFile::Video;
+    default: return StoreFile::Other;
+    }
+}
+
+Path PageStore::NameOf(StoreFile file, int page, int number, const Sjis& extension) const {
+    return m_folder / Format("KN%c%02X%02X%s", file, kFirstPageDigits + page, number, extension);
+}
+
+std::vector<PageStore::Entry> PageStore::ListPageFiles(int page) const {
+    std::vector<Entry> entries;
+    for (const FileInfo& file : ListFiles(m_folder, Format("KN?%02X*", kFirstPageDigits + page))) {
+        const std::string stem = file.name.Before(".").Upper().Raw();
+        const char* end = stem.data() + stem.size();
+        int number = 0;
+        if (stem.size() == kNumberOffset + 2 && std::from_chars(end - 2, end, number, 16).ptr == end) {
+            entries.push_back({static_cast<StoreFile>(stem[kLetterOffset]), number, file.path});
+        }
+    }
+    return entries;
+}
+
+Result<PageFile> PageStore::LoadPageText(int page, int defaultLevel) const {
+    const Result<Bytes> bytes = ReadFile(NameOf(StoreFile::Text, page));
+    if (!bytes) {
+        return bytes.Error();
+    }
+    std::optional<PageFile> file = DecodePageFile(*bytes, defaultLevel);
+    if (!file) {
+        return Status::Damaged();
+    }
+    return std::move(*file);
+}
+
+Status PageStore::SavePageText(int page, const PageFile& file) const {
+    return ReplaceFile(NameOf(StoreFile::Text, page), EncodePageFile(file));
+}
+
+Result<NoteFrontMatter> PageStore::ReadHeaderTemp() const {
+    const Result<Bytes> bytes = ReadFile(HeaderFileIn(m_folder));
+    if (!bytes) {
+        return bytes.Error();
+    }
+    ByteReader in(*bytes);
+    NoteFrontMatter front{NoteHeader(in.Take(NoteHeader::kSize)), {}};
+    for (NoteFont& font : front.fonts) {
+        font.face = Sjis::FromField(in.Take(kFaceWidth));
+        font.points = in.U8();
+    }
+    if (!in.Ok()) {
+        return Status::Damaged();
+    }
+    return front;
+}
+
+Status PageStore::WriteHeaderTemp(const NoteFrontMatter& front) const {
+    Bytes bytes = ToBytes(front.header.View());
+    ByteWriter out(bytes);
+    for (const NoteFont& font : front.fonts) {
+        out.Field(font.face.Left(NoteFont::kMaxFaceSize).View(), kFaceWidth);
+        out.U8(font.points);
+    }
+    return ReplaceFile(HeaderFileIn(m_folder), bytes);
+}
+
+void PageStore::DeletePageFiles(int page) const {
+    for (const Entry& entry : ListPageFiles(page)) {
+        RemoveFile(entry.path).Ignore();
+    }
+}
+
+void PageStore::DeleteSessionTempFiles(bool keepHandOver) const {
+    // The header goes first: without it, the pages that remain after a failure are no leftover.
+    RemoveFile(HeaderFileIn(m_folder)).Ignore();
+    for (const Path& file : ListEditorFiles(m_folder)) {
+        if (!keepHandOver || !file.Name().StartsWithNoCase("KNP")) {
+            RemoveFile(file).Ignore();
+        }
+    }
+}
+
+}  // namespace kuralim::editor

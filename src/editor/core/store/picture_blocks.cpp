@@ -1,0 +1,60 @@
+#include "editor/core/store/picture_blocks.h"
+
+#include "base/files.h"
+#include "desktop/metafile.h"
+#include "desktop/video_bar.h"
+#include "imaging/pictures/bmp.h"
+#include "imaging/pictures/picture.h"
+#include "imaging/pictures/png.h"
+#include "imaging/pictures/transforms.h"
+
+namespace kuralim::editor {
+namespace {
+
+/// `original` when there is no picture, or it cannot be encoded.
+NotePayload AsPng(const pictures::Dib& dib, PictureCompression compression, NotePayload original) {
+    std::optional<Bytes> png = dib.IsEmpty() ? std::nullopt : pictures::EncodeReducedPng(dib, compression.colours);
+    return png ? NotePayload::FromBytes(std::move(*png)) : std::move(original);
+}
+
+pictures::Dib MetafileOnWhite(ByteView file, QSize displaySize) {
+    const QSize natural = desktop::FitInto320x240(pictures::GetMetafileSize(file).value_or(QSize(0, 0)));
+    const pictures::Dib drawn = desktop::RenderMetafile(file, displaySize.isEmpty() ? natural : displaySize);
+    return drawn.IsEmpty() ? drawn
+                           : pictures::To24BitDib(drawn, {pictures::Transparency::Mode::Alpha}, pictures::kWhite);
+}
+
+}  // namespace
+
+Result<NotePayload> WritePictureBlock(const Path& file, QSize displaySize, PictureCompression compression) {
+    Result<NotePayload> original = NotePayload::FromFile(file);
+    const bool isMetafile = pictures::IsMetafileName(file);
+    if (!original || !(isMetafile || (compression.toPng && AsChars(original->Head(2)) == "BM"))) {
+        return original;
+    }
+    const Result<Bytes> bytes = original->Read();
+    if (!bytes) {
+        return bytes.Error();
+    }
+    return AsPng(isMetafile ? MetafileOnWhite(*bytes, displaySize) : pictures::LoadBmp(*bytes), compression, *original);
+}
+
+Result<NotePayload> SavePageImage(const Path& file, NoteColour paper, PictureCompression compression) {
+    Result<Bytes> bytes = ReadFile(file);
+    if (!bytes) {
+        return bytes.Error();
+    }
+    const pictures::LoadedPicture loaded = pictures::DecodePicture(*bytes);
+    if (loaded.error == pictures::PictureError::NoMemory) {
+        return Status::Error(ENOMEM);
+    }
+    const bool hasDrawing = loaded && pictures::IsSingleColorDib(loaded.picture.dib, paper.Bgr());
+    if (!hasDrawing) {
+        return NotePayload();
+    }
+    NotePayload original = NotePayload::FromBytes(std::move(*bytes));
+    const bool convert = compression.toPng && loaded.picture.format == pictures::PictureFormat::Bmp;
+    return convert ? AsPng(loaded.picture.dib, compression, std::move(original)) : original;
+}
+
+}  // namespace kuralim::editor

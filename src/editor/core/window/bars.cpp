@@ -1,0 +1,139 @@
+#include "editor/core/window/bars.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QToolButton>
+
+#include "base/format.h"
+#include "desktop/look.h"
+#include "imaging/pictures/qt_text.h"
+#include "page/fonts.h"
+
+namespace kuralim::editor {
+namespace {
+
+using enum Command;
+
+class ToolButton : public QToolButton {
+public:
+    ToolButton(QAction& action, bool toolTips) : m_toolTips(toolTips) {
+        constexpr QSize kButtonSize(37, 38);
+        constexpr QSize kPictureSize(30, 30);
+        setDefaultAction(&action);
+        setAccessibleName(action.text());
+        setFixedSize(kButtonSize);
+        setIconSize(kPictureSize);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        return (event->type() == QEvent::ToolTip && !m_toolTips) || QToolButton::event(event);
+    }
+
+private:
+    bool m_toolTips;
+};
+
+QString PictureOf(Command command) {
+    switch (command) {
+    case Write: return "common/write";
+    case Draw: return "common/palette";
+    case Read: return "common/read";
+    case Undo: return "common/undo";
+    case SizeMenu: return "editor/text_size";
+    case StyleMenu: return "editor/text_style";
+    case CopyMenu: return "common/cut";
+    case JumpMenu: return "common/link";
+    case MediaMenu: return "editor/multimedia";
+    case FolderMenu: return "common/folder";
+    case ToolsMenu: return "editor/tools";
+    case NewPage: return "editor/new_page";
+    case DiscardPage: return "common/trash";
+    case PreviousPage: return "editor/previous_page";
+    case NextPage: return "editor/next_page";
+    case End: return "common/finish";
+    default: return "common/settings";
+    }
+}
+
+}  // namespace
+
+QIcon CommandIcon(Command command, bool hidden) {
+    return desktop::PictureIcon(PictureOf(command) + (hidden ? "_hidden" : ""));
+}
+
+CEditorToolBar::CEditorToolBar(CommandSet& commands, const std::vector<Command>& editing, bool toolTips,
+                               QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const auto add = [&](const std::vector<Command>& group) {
+        for (const Command command : group) {
+            commands.Action(command).setIcon(CommandIcon(command));
+            m_buttons[command] = new ToolButton(commands.Action(command), toolTips);
+            row->addWidget(m_buttons[command]);
+        }
+    };
+    add({Write, Draw, Read});
+    row->addStretch();
+    add(editing);
+    row->addStretch();
+    add({NewPage, DiscardPage, PreviousPage, NextPage, End});
+}
+
+QPoint CEditorToolBar::BelowButton(Command command) const {
+    const auto found = m_buttons.find(command);
+    const QWidget* button = found != m_buttons.end() ? found->second : this;
+    return button->mapToGlobal(QPoint(0, button->height()));
+}
+
+CTitleBar::CTitleBar(QWidget* parent) : QWidget(parent), m_title(new QLabel), m_page(new QLabel) {
+    constexpr int kIndicatorWidth = 130;
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kMarginColour);
+    setPalette(colours);
+
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->setAccessibleDescription("タイトル");
+    m_page->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_page->setMinimumWidth(kIndicatorWidth);
+    m_page->setAccessibleDescription("ページ/ページ");
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 3, 6, 3);
+    row->setSpacing(0);
+    row->addSpacerItem(new QSpacerItem(kIndicatorWidth, 0, QSizePolicy::Maximum));
+    row->addWidget(m_title, 1);
+    row->addWidget(m_page);
+}
+
+void CTitleBar::SetTitle(const Sjis& title) {
+    m_title->setText(ToQt(title));
+}
+
+void CTitleBar::SetPage(int page, int pageCount) {
+    m_page->setText(ToQt(Format("  [%dページ/%d]", page, pageCount)));
+}
+
+CTipWnd::CTipWnd(QWidget* view) : QLabel(view, Qt::ToolTip) {
+    setTextFormat(Qt::PlainText);
+    setFrameShape(QFrame::Box);
+    setContentsMargins(4, 2, 4, 2);
+    setFont(page::FontOfFace("ＭＳ Ｐ明朝", page::PixelsOfPoints(9)));
+}
+
+void CTipWnd::ShowTip(const Sjis& text, QPoint point) {
+    constexpr int kBesidePointer = 16;
+    setText(ToQt(text));
+    adjustSize();
+    move(parentWidget()->mapToGlobal(point + QPoint(kBesidePointer, fontMetrics().height())));
+    show();
+}
+
+}  // namespace kuralim::editor

@@ -1,0 +1,123 @@
+#include "editor/core/window/command_set.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QMenu>
+
+namespace kuralim::editor {
+
+using enum Command;
+
+CommandSet::CommandSet(const Environment& environment, QWidget& owner)
+    : m_owner(owner), m_level(MenuLevel(environment.settings)) {
+    BuildMenu();
+    RemoveDisallowedItems(environment);
+}
+
+void CommandSet::BuildMenu() {
+    const auto fill = [this](Command opener, std::initializer_list<Command> items) {
+        for (const Command item : items) {
+            Menu(opener).addAction(&Action(item));
+        }
+    };
+    fill(SizeMenu, {SizeNormal, SizeSlightlyLarge, SizeLarge, SizeVeryLarge, SymbolPalette});
+    fill(StyleMenu, {StyleNormal, StyleBold, StyleItalic, StyleBoldItalic, TextColour});
+    fill(CopyMenu, {Cut, Copy, ViewClipboard, Paste});
+    fill(JumpMenu, {AttachJump, RemoveJump, JumpColour, ChangePage, HideJumpTargets});
+    fill(MediaMenu, {BackgroundPicture, BackgroundMusic});
+    Menu(MediaMenu).addSeparator();
+    fill(MediaMenu, {InsertText, InsertPicture, InsertSound, InsertVideo, InsertObject});
+    fill(FolderMenu, {PutInMyFolder, PutInSharedFolder});
+    Menu(FolderMenu).addSeparator();
+    fill(FolderMenu, {OrganiseMyFolder, OrganiseSharedFolder});
+    fill(OtherMenu, {NoteTitle, BackgroundColour, StandardTextColour, AddNote, PageOrder, VerticalWriting});
+    fill(ToolsMenu, {ColourPalette, LineWidth, EraserSize, Arrow, ScaleLine, Spray});
+    fill(ToolPaletteMenu, {ToolPaletteUpperRight, ToolPaletteLowerRight, ToolPaletteUpperLeft, ToolPaletteLowerLeft});
+    fill(ColourPaletteMenu,
+         {ColourPaletteUpperRight, ColourPaletteLowerRight, ColourPaletteUpperLeft, ColourPaletteLowerLeft});
+    Menu(ToolsMenu).addMenu(&Menu(ToolPaletteMenu));
+    Menu(ToolsMenu).addMenu(&Menu(ColourPaletteMenu));
+}
+
+void CommandSet::RemoveDisallowedItems(const Environment& environment) {
+    const auto ini = environment.ClientIni().Read();
+    const auto allow = [this](bool allowed, std::initializer_list<Command> items) {
+        for (const Command item : items) {
+            Action(item).setVisible(allowed);
+        }
+        return allowed;
+    };
+    const auto isAllowed = [&](const Sjis& key, const Sjis& fallback = "ON") {
+        return !ini->Get(kEditorSection, key, fallback).EqualsNoCase("OFF");
+    };
+    allow(isAllowed("JumpMessage", "OFF"), {HideJumpTargets});
+    allow(isAllowed("NoteMerge"), {AddNote});
+    allow(isAllowed("InlineEtcObj"), {InsertObject});
+    allow(isAllowed("DirectJump"), {ChangePage});
+    allow(isAllowed("ChangeTextColor"), {TextColour});
+    allow(isAllowed("TextInport"), {InsertText});
+    allow(isAllowed("ClipboardView"), {ViewClipboard});
+    allow(!environment.paths.SharedFolder.empty(), {PutInSharedFolder, OrganiseSharedFolder});
+    m_hasMedia |= allow(isAllowed("InlineImage"), {InsertPicture});
+    m_hasMedia |= allow(isAllowed("InlineSound"), {InsertSound, InsertVideo});
+    m_hasMedia |= allow(isAllowed("BackgroundMusic"), {BackgroundMusic});
+    if (!m_hasMedia) {
+        Action(BackgroundPicture).setText("バックに絵・写真を入れよう");
+        Menu(OtherMenu).insertAction(&Action(StandardTextColour), &Action(BackgroundPicture));
+    }
+
+    constexpr std::size_t kMaxSymbolBytes = 1023;
+    m_symbols = ini->Get(kEditorSection, "Kigou" + environment.identity.Grade());
+    m_symbols = (m_symbols.empty() ? ini->Get(kEditorSection, "Kigou") : m_symbols).Left(kMaxSymbolBytes);
+    allow(!m_symbols.empty(), {SymbolPalette});
+}
+
+QAction& CommandSet::Action(Command command) {
+    QAction*& action = m_actions[command];
+    if (!action) {
+        action = new QAction(CommandText(command, m_level), &m_owner);
+        action->setEnabled(false);
+        QObject::connect(action, &QAction::triggered, &m_owner, [this, command] { Run(command); });
+    }
+    return *action;
+}
+
+QMenu& CommandSet::Menu(Command opener) {
+    QMenu*& menu = m_menus[opener];
+    if (!menu) {
+        menu = new QMenu(CommandText(opener, m_level), &m_owner);
+    }
+    return *menu;
+}
+
+void CommandSet::Bind(Command command, std::function<void()> handler) {
+    m_handlers[command] = std::move(handler);
+    Action(command).setEnabled(true);
+}
+
+void CommandSet::Run(Command command) const {
+    if (const auto handler = m_handlers.find(command); handler != m_handlers.end()) {
+        QGuiApplication::inputMethod()->commit();  // Text being composed belongs to the page as it is now.
+        handler->second();
+    }
+}
+
+void CommandSet::SetEnabled(Command command, bool enabled) {
+    Action(command).setEnabled(enabled && m_handlers.contains(command));
+}
+
+bool CommandSet::IsEnabled(Command command) {
+    return Action(command).isEnabled();
+}
+
+void CommandSet::SetChecked(Command command, bool checked) {
+    Action(command).setCheckable(true);
+    Action(command).setChecked(checked);
+}
+
+void CommandSet::SetSwitched(Command command, bool switched) {
+    Action(command).setText(CommandText(command, m_level, switched));
+}
+
+}  // namespace kuralim::editor

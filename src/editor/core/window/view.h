@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QWidget>
+
+#include "editor/core/document.h"
+#include "editor/core/page/animated_pictures.h"
+#include "editor/core/window/bars.h"
+#include "editor/core/window/composition.h"
+#include "editor/core/window/page_keys.h"
+#include "editor/core/window/video_list.h"
+
+namespace kuralim::editor {
+
+/// What takes the view's input in draw mode. Events and painter are in the view's coordinates.
+class DrawTools {
+public:
+    virtual ~DrawTools() = default;
+
+    /// Presses come only from inside the page.
+    virtual void OnMouse(QMouseEvent& event) = 0;
+    virtual void OnKeyDown(QKeyEvent& event) = 0;
+    virtual void OnDropFiles(const Path& file, QPoint point) = 0;
+    virtual void DrawOverlay(QPainter& painter) = 0;
+};
+
+/// Shows the page, and hands the user's input to whatever the mode calls for.
+class CKrwriteView : public QWidget {
+public:
+    /// What the view leaves to others. Points are in page pixels.
+    struct Hooks {
+        /// A key in read mode asks for the next page (1) or the previous one (-1).
+        std::function<void(int)> turnPage = [](int) {};
+        std::function<void(QPoint)> readClick = [](QPoint) {};
+        /// The pointer has moved, in write or read mode.
+        std::function<void(QPoint)> hover = [](QPoint) {};
+        /// A file was dropped in write mode.
+        std::function<void(const Path&, QPoint)> dropFile = [](const Path&, QPoint) {};
+    };
+
+    CKrwriteView(const Environment& environment, CKrwriteDoc& document, CVideoObjectList& videos);
+
+    Hooks hooks;
+    void SetDrawTools(DrawTools* tools) { m_drawTools = tools; }
+
+    double GetZoom() const;
+    CTipWnd& Tip() { return *m_tip; }
+    /// The page as it is shown, in the screen's pixels.
+    const QImage& GetPageBitmap();
+
+    /// The document has changed: draws the page again and drops the selected object.
+    void Refresh();
+    /// Only this part of the drawing has changed, in page pixels.
+    void RefreshDrawing(const QRect& area);
+    /// Types characters as the keyboard does.
+    void TypeText(const Sjis& text);
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // view.cpp
+    QRect PageArea() const;
+    double Scale() const { return GetZoom() * devicePixelRatioF(); }
+    void RenderPage();
+    void DrawCaretOrSelection(QPainter& painter) const;
+    void CaretMoved();
+
+    // view_input.cpp
+    bool IsIn(EditMode mode) const { return m_document.IsNoteLoaded() && m_document.GetMode() == mode; }
+    bool IsDrawing() const { return IsIn(EditMode::Draw) && m_drawTools; }
+    QPoint PagePoint(const QMouseEvent& event) const;
+    void ReadKey(int key);
+    void TakeDrop(const Path& file, QPoint point, int triesLeft);
+
+    const CEditorSettings& m_settings;
+    CKrwriteDoc& m_document;
+    CVideoObjectList& m_videos;
+    DrawTools* m_drawTools = nullptr;
+    PagePointer m_pointer;
+    PageKeys m_keys;
+    Composition m_composition;
+    CTipWnd* m_tip;
+
+    QImage m_bitmap;
+    /// The part of the page that `m_bitmap` does not show as it is.
+    QRect m_stale;
+    CPagePicture m_animations;
+};
+
+}  // namespace kuralim::editor
