@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "base/files.h"
+#include "base/places.h"
 #include "samples/school_layout.h"
 
 using namespace kuralim;
@@ -19,7 +20,12 @@ int main(int argc, char** argv) {
         std::cerr << root << " exists and is left as it is.\n";
         return EXIT_FAILURE;
     }
-    if (const Status made = samples::SchoolLayout(root).Create(port); !made) {
+    const samples::SchoolLayout school(root);
+    Status made = school.Create(port);
+    if (made) {
+        made = school.InstallPictures(SiblingProgram("KRDESK").Parent());
+    }
+    if (!made) {
         std::cerr << "Cannot make a school in " << root << ": " << made << '\n';
         RemoveTree(root).Ignore();
         return EXIT_FAILURE;

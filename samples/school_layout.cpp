@@ -204,4 +204,13 @@ Status SchoolLayout::Create(std::uint16_t port) const {
     return {};
 }
 
+Status SchoolLayout::InstallPictures(const Path& builtPrograms) const {
+    for (const FileInfo& picture : ListFiles(builtPrograms, "*.BMP")) {
+        if (const Status copied = CopyFile(picture.path, Programs() / picture.name); !copied) {
+            return copied;
+        }
+    }
+    return {};
+}
+
 }  // namespace kuralim::samples

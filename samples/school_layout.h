@@ -26,6 +26,8 @@ public:
 
     /// Makes the folders and files, for a server on `port` of this machine.
     Status Create(std::uint16_t port) const;
+    /// Copies the pictures that were built with the programs in `builtPrograms` into the program folder.
+    Status InstallPictures(const Path& builtPrograms) const;
 
     const Path& Root() const { return m_root; }
     /// The program folder (KURALIM_HOME) of the server and of every other program.

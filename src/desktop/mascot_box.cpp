@@ -15,6 +15,8 @@ namespace {
 
 constexpr char kMascotPicture[] = "mascot/normal";
 constexpr char kHintPicture[] = "common/bulb";
+/// The Japanese fonts leave no space between their lines.
+constexpr char kAiryParagraph[] = "<div style='white-space: pre-wrap; line-height: 130%'>%1</div>";
 constexpr QSize kHintSize(28, 28);
 constexpr int kNarrowestText = 220;
 constexpr int kWidestText = 500;
@@ -24,7 +26,7 @@ constexpr int kSpacing = 12;
 
 QLabel* MakeTextLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->hide();
     return label;
@@ -44,11 +46,13 @@ QString WithoutPadding(const QString& text) {
 
 /// Makes the label as wide as its longest line, so that it wraps only where that would be too wide.
 void ShowText(QLabel& label, const QString& text) {
-    label.setText(WithoutPadding(text));
-    label.setVisible(!label.text().isEmpty());
+    const QString shown = WithoutPadding(text);
+    label.setText(QString(kAiryParagraph).arg(shown.toHtmlEscaped()));
+    label.setAccessibleName(shown);
+    label.setVisible(!shown.isEmpty());
     label.ensurePolished();
     const int slack = label.fontMetrics().height() / 2;
-    const int widest = label.fontMetrics().size(0, label.text()).width() + slack;
+    const int widest = label.fontMetrics().size(0, shown).width() + slack;
     label.setMinimumWidth(std::clamp(widest, kNarrowestText, kWidestText));
 }
 

@@ -125,7 +125,7 @@ QString VisibleText(QWidget& window) {
     QStringList texts;
     for (const QWidget* widget : VisibleControls(window)) {
         if (const auto* label = qobject_cast<const QLabel*>(widget); label != nullptr && !label->text().isEmpty()) {
-            texts << label->text();
+            texts << (label->textFormat() == Qt::RichText ? label->accessibleName() : label->text());
         }
     }
     return texts.join('\n');

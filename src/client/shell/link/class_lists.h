@@ -7,6 +7,9 @@
 
 namespace kuralim::client {
 
+/// Drop-down lists show this much of a class's name.
+inline constexpr std::size_t kListedClassNameBytes = 20;
+
 struct SchoolClass {
     Sjis key;  ///< Grade (1 digit) and class (2 digits).
     Sjis name;

@@ -25,6 +25,7 @@ void ClientState::BeginSession() {
     noteRoot = UserNoteFolder(settings.noteDataPath, session.userId);
     currentNoteFolder = noteRoot;
     viewerFullScreen = settings.viewerFullScreen;
+    driveFolders.clear();
     boardStamps.clear();
 }
 

@@ -31,6 +31,8 @@ struct ClientState {
 
     Path noteRoot;
     Path currentNoteFolder;
+    /// By drive letter: the folder that the drive chooser showed last.
+    std::map<char, Path> driveFolders;
 
     Companion viewer;
     Companion editor;

@@ -1,0 +1,46 @@
+#include "client/krdesk_app.h"
+
+#include "base/places.h"
+#include "client/shell/menu/main_frame.h"
+#include "client/shell/notes/note_list_screen.h"
+#include "desktop/mascot_box.h"
+#include "desktop/window_names.h"
+#include "imaging/pictures/qt_text.h"
+
+namespace kuralim::client {
+namespace {
+
+template <class Dialog>
+void RunScreen(QWidget* parent, ClientState& state) {
+    Dialog(parent, state).exec();
+}
+
+MenuScreens Screens() {
+    MenuScreens screens;
+    screens.notes = RunScreen<CNoteListDlg>;
+    return screens;
+}
+
+}  // namespace
+
+int CKrdeskApp::Run() {
+    if (!ClaimSingleInstance(desktop::kClientWindowClass)) {
+        return 0;
+    }
+    // A message box of the automatic login may be the only window for a while.
+    setQuitOnLastWindowClosed(false);
+
+    ClientState state;
+    state.RememberTempFile(TempFolder() / "MAPCOUNT.ini");
+    const int loginNumber = ToSjis(Arguments().value(0)).ToInt();
+    if (loginNumber == 0 && state.settings.autoLogin != AutoLogin::Off) {
+        desktop::ShowMessage(nullptr, "クラリム", "直接起動できません。");
+        return 0;
+    }
+
+    CMainFrame frame(state, Screens(), loginNumber, &QCoreApplication::exit);
+    frame.Open();
+    return exec();
+}
+
+}  // namespace kuralim::client

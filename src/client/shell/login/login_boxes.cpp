@@ -1,0 +1,48 @@
+#include "client/shell/login/login_boxes.h"
+
+namespace kuralim::client {
+namespace {
+
+constexpr QSize kDiskPictureSize{216, 180};
+
+QString TextOf(NoteDiskProblem problem) {
+    switch (problem) {
+    case NoteDiskProblem::Missing: return "\nノートディスクをコンピュータに入れてね。";
+    case NoteDiskProblem::SomeoneElses: return "\n他の人のノートディスクが入っています。\n自分のディスクを入れよう。";
+    case NoteDiskProblem::NotANoteDisk:
+        return "コンピュータに、今、入っているフロッピーディスクは\nクラリムで使えるノートディスクではありません。\n\n"
+               "あなたのノートディスクを入れて下さい。";
+    }
+    return {};
+}
+
+Sjis WriteProtectText(const ClientState& state) {
+    return state.Word(
+        "ノートディスクが、情報を書けない\n状態になっています。\n図のように、書きこみ禁止のあなを\nふさぐと、情報を書け"
+        "るようになり\nます。",
+        "ノートディスクが、情報を書けない\n状態になっています。\n図のように、書きこみ禁止の穴を\nふさぐと、情報を書ける"
+        "ようになり\nます。");
+}
+
+}  // namespace
+
+CNoteDiskDlg::CNoteDiskDlg(QWidget* parent, NoteDiskProblem problem) : MascotBox(parent, "ヒント", TextOf(problem)) {
+    SetPicture("common/disk");
+    AddButton(problem == NoteDiskProblem::Missing ? "入れた" : "はい", desktop::kBoxOk);
+}
+
+CWriteProtectHintDlg::CWriteProtectHintDlg(QWidget* parent, const ClientState& state)
+    : CAskDlg(parent, "ヒント", WriteProtectText(state), state.Word("あなをふさぎました", "穴をふさぎました")) {
+    SetPicture("client/write_protect", kDiskPictureSize);
+}
+
+void ShowNameInUse(QWidget* parent, const ClientState& state) {
+    const Sjis text = state.Word(
+        "　　今、だれかが、あなたの名前をかりて\n　　他のコンピュータを使っています。\n　　よくないことです。\n　　やめ"
+        "てもらって下さい。",
+        "　　今、だれかが、あなたの名前を借りて\n　　他のコンピュータを使っています。\n　　良くないことです。\n　　やめ"
+        "てもらって下さい。");
+    CHintDlg(parent, "ヒント", text).Run();
+}
+
+}  // namespace kuralim::client

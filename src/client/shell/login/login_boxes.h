@@ -1,0 +1,24 @@
+#pragma once
+
+#include "client/shell/boxes/message_boxes.h"
+#include "client/shell/state/client_state.h"
+
+namespace kuralim::client {
+
+enum class NoteDiskProblem { Missing, SomeoneElses, NotANoteDisk };
+
+class CNoteDiskDlg : public desktop::MascotBox {
+public:
+    CNoteDiskDlg(QWidget* parent, NoteDiskProblem problem);
+};
+
+/// Shows how to make the note disk writable, and asks whether that has been done.
+class CWriteProtectHintDlg : public CAskDlg {
+public:
+    CWriteProtectHintDlg(QWidget* parent, const ClientState& state);
+};
+
+/// Says that the user is logged in on another computer.
+void ShowNameInUse(QWidget* parent, const ClientState& state);
+
+}  // namespace kuralim::client

@@ -1,0 +1,153 @@
+#include "client/shell/login/login_protocol.h"
+
+#include <QSysInfo>
+
+#include "base/format.h"
+#include "client/shell/link/class_lists.h"
+#include "desktop/drives.h"
+#include "imaging/pictures/qt_text.h"
+
+namespace kuralim::client {
+namespace {
+
+constexpr std::size_t kComputerNameBytes = 15;
+constexpr std::size_t kClassKeyDigits = 3;
+constexpr char kMajorVersion = '6';
+constexpr char kOldestMinorVersion = '5';
+
+enum ReplyField { kClassId = 2, kUserId, kTeacherFlag, kUserName, kTel, kSchoolName, kDisplayClass, kFieldCount };
+
+Sjis ComputerName() {
+    return ToSjis(QSysInfo::machineHostName()).Left(kComputerNameBytes);
+}
+
+Sjis ClassKey(const Session& session) {
+    return Format("%d%02d", session.grade, session.classNumber);
+}
+
+/// Every blank outside quotes ends a field, so two in a row give an empty one.
+std::vector<Sjis> SplitReplyFields(const Sjis& reply) {
+    std::vector<Sjis> fields(1);
+    bool quoted = false;
+    for (const std::uint16_t code : reply.Codes()) {
+        if (code == '"') {
+            quoted = !quoted;
+        } else if (code < ' ' || (code == ' ' && !quoted)) {
+            fields.emplace_back();
+        } else {
+            fields.back().AppendCode(code);
+        }
+    }
+    return fields;
+}
+
+void SplitClassId(Session& session) {
+    session.grade = session.classId.Mid(0, 1).ToInt();
+    session.classNumber = session.classId.Mid(1, 2).ToInt();
+    session.seat = session.classId.Mid(3, 2).ToInt();
+}
+
+LoginReply Login(ServerLink& link, const Sjis& command, Session& session) {
+    Sjis reply = link.Ask(command);
+    if (reply.StartsWith("008")) {
+        return LoginReply::UnknownUser;
+    }
+    if (reply.StartsWith("040")) {
+        reply = link.NetRecvFrame().value_or(Sjis());
+    }
+    const bool accepted = reply.StartsWith("030 OK");
+    const std::optional<Session> user = ParseLoginReply(reply);
+    if (!user || !(accepted || reply.StartsWith("009"))) {
+        return LoginReply::Failed;
+    }
+    session = *user;
+    return accepted ? LoginReply::Accepted : LoginReply::NameInUse;
+}
+
+}  // namespace
+
+ServerVersion CheckServerVersion(ServerLink& link) {
+    const auto lines = link.AskLines("003 VERSION_GET");
+    if (!lines) {
+        return ServerVersion::NoAnswer;
+    }
+    const Sjis version = lines->empty() ? Sjis() : lines->back();
+    if (version[0] > kMajorVersion) {
+        return ServerVersion::TooNew;
+    }
+    return version[0] == kMajorVersion && version[2] >= kOldestMinorVersion ? ServerVersion::Fits
+                                                                            : ServerVersion::TooOld;
+}
+
+LoginReply LoginBySeat(ServerLink& link, int loginNumber, Session& session) {
+    const Sjis command = Format("010 CONNECT %d %d %d %s\n", loginNumber / 10000, loginNumber % 10000 / 100,
+                                loginNumber % 100, ComputerName());
+    return Login(link, command, session);
+}
+
+LoginReply LoginByUserId(ServerLink& link, const Sjis& userId, Session& session) {
+    return Login(link, Format("80 LOGIN %s %s\n", userId, ComputerName()), session);
+}
+
+std::optional<Session> ParseLoginReply(const Sjis& reply) {
+    std::vector<Sjis> fields = SplitReplyFields(reply);
+    fields.resize(kFieldCount);
+    if (!fields[kUserId].IsDigits()) {
+        return std::nullopt;
+    }
+    Session session;
+    session.classId = fields[kClassId];
+    session.userId = fields[kUserId];
+    session.isTeacher = fields[kTeacherFlag].ToInt() != 0;
+    session.userName = fields[kUserName];
+    session.tel = fields[kTel];
+    session.schoolName = fields[kSchoolName];
+    const Sjis displayClass = fields[kDisplayClass].Left(kClassKeyDigits);
+    session.displayClass = displayClass.ToInt() == 0 ? Sjis("000") : displayClass;
+    SplitClassId(session);
+    return session;
+}
+
+int LoginNumber(int grade, int classNumber, int seat) {
+    return grade * 10000 + classNumber * 100 + seat;
+}
+
+bool FetchClassName(ServerLink& link, Session& session) {
+    for (const SchoolClass& schoolClass : FetchClasses(link)) {
+        if (schoolClass.key == ClassKey(session)) {
+            session.className = schoolClass.name;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<Sjis> FetchPassword(ServerLink& link) {
+    const Sjis reply = link.Ask("086 GETPASS").TrimmedRight("\r\n");
+    if (const Sjis found = "030 OK "; reply.StartsWithNoCase(found)) {
+        return reply.Mid(found.size());
+    }
+    return reply.StartsWith("008 NO_PASS") ? std::optional(Sjis()) : std::nullopt;
+}
+
+Sjis FetchTeacherClass(ServerLink& link) {
+    constexpr std::size_t kClassWord = 3;
+    const Sjis reply = link.Ask("45 mon_techer");
+    const std::vector<Sjis> words = reply.Words(" \r\n");
+    return reply.StartsWith("030 OK") && words.size() > kClassWord ? words[kClassWord] : Sjis();
+}
+
+bool CheckTeacherDisk(const ClientSettings& settings, const Session& session, const Sjis& teacherClass) {
+    const Path file = NoteDiskSessionFile(settings);
+    if (file.empty() || teacherClass.empty() || ClassKey(session) == teacherClass) {
+        return false;
+    }
+    return ReadSessionFile(file).classId.Left(kClassKeyDigits) == teacherClass.Left(kClassKeyDigits);
+}
+
+Path NoteDiskSessionFile(const ClientSettings& settings) {
+    const Path root = desktop::DriveRoot(settings.noteDisk[0]);
+    return root.IsAbsolute() ? root / "LOGIN.DAT" : Path();
+}
+
+}  // namespace kuralim::client

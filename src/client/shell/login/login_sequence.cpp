@@ -1,0 +1,245 @@
+#include "client/shell/login/login_sequence.h"
+
+#include "base/files.h"
+#include "client/shell/helpers/note_files.h"
+#include "client/shell/login/class_number_dialog.h"
+#include "client/shell/login/readiness.h"
+#include "desktop/drives.h"
+
+namespace kuralim::client {
+namespace {
+
+/// Stands for the password of a user whom an automatic login let in without one, and so opens the teacher's tools.
+constexpr char kNoPassword[] = "NO_PASS";
+
+void RememberSchoolName(ClientState& state) {
+    state.settings.schoolName = state.session.schoolName;
+    ClientSettingsFile().Set("System", "SchoolName", state.session.schoolName).Ignore();
+}
+
+}  // namespace
+
+LoginSequence::LoginSequence(QWidget* parent, ClientState& state, int loginNumber, bool ctrlHeld)
+    : m_parent(parent),
+      m_state(state),
+      m_settings(state.settings),
+      m_loginNumber(loginNumber),
+      m_ctrlHeld(ctrlHeld && loginNumber == 0),
+      m_isManual(m_ctrlHeld || !m_settings.noteDiskUse) {}
+
+LoginResult LoginSequence::Run() {
+    if (!CheckComputer()) {
+        return LoginResult::Stopped;
+    }
+    std::optional<LoginResult> result;
+    while (!result) {
+        result = Attempt();
+        if (result != LoginResult::LoggedIn) {
+            m_state.link.NetClose();
+            m_state.session = {};
+        }
+    }
+    return *result;
+}
+
+bool LoginSequence::CheckComputer() {
+    if (!CheckTempFolder(m_parent) || (m_loginNumber == 0 && !CheckNoteDiskSetting(m_parent, m_settings))) {
+        return false;
+    }
+    if (UsesNoteDisk() && !desktop::IsDriveReady(m_settings.noteDisk[0])) {
+        Complain(NoteDiskProblem::Missing);
+        return false;
+    }
+    return !m_ctrlHeld || m_settings.ctrlKeyUse;
+}
+
+std::optional<LoginResult> LoginSequence::Attempt() {
+    if (!ConnectToServer(m_parent, m_state)) {
+        return LoginResult::Stopped;
+    }
+    const LoginReply reply = Login();
+    if (reply == LoginReply::UnknownUser) {
+        ReportUnknownUser();
+    }
+    if (reply == LoginReply::UnknownUser || reply == LoginReply::Failed) {
+        return m_settings.autoLogin == AutoLogin::Off ? LoginResult::Stopped : LoginResult::GaveUp;
+    }
+    RememberSchoolName(m_state);
+
+    const bool nameInUse = reply == LoginReply::NameInUse;
+    if (Identify(nameInUse) != Identity::Confirmed) {
+        return AfterDeclining();
+    }
+    if (!CheckNoteDiskOwner()) {
+        return LoginResult::Stopped;
+    }
+    if (nameInUse) {
+        ShowNameInUse(m_parent, m_state);
+        return LoginResult::Stopped;
+    }
+    return MakeUserFolders(m_parent, m_state) && StoreSession() ? LoginResult::LoggedIn : LoginResult::Stopped;
+}
+
+std::optional<LoginResult> LoginSequence::AfterDeclining() {
+    const bool linkFailed = !m_state.link.IsConnected();
+    m_state.link.NetLogout();
+    if (m_loginNumber != 0) {
+        return LoginResult::Declined;
+    }
+    if (linkFailed) {
+        return LoginResult::Stopped;
+    }
+    if (m_namedByNoteDisk) {
+        Complain(NoteDiskProblem::SomeoneElses);
+        return LoginResult::Stopped;
+    }
+    return std::nullopt;
+}
+
+LoginReply LoginSequence::Login() {
+    if (m_loginNumber != 0) {
+        return LoginBySeat(m_state.link, m_loginNumber, m_state.session);
+    }
+    m_namedByNoteDisk = UsesNoteDisk() && IsFile(NoteDiskSessionFile(m_settings));
+    if (m_namedByNoteDisk) {
+        return LoginWithNoteDisk();
+    }
+    if (UsesNoteDisk() && !m_settings.noteDiskMake) {
+        Complain(NoteDiskProblem::NotANoteDisk);
+        return LoginReply::Failed;
+    }
+    return LoginWithDialog();
+}
+
+LoginReply LoginSequence::LoginWithNoteDisk() {
+    const Sjis userId = ReadSessionFile(NoteDiskSessionFile(m_settings)).userId;
+    if (userId.empty()) {
+        Complain(NoteDiskProblem::Missing);
+        return LoginReply::Failed;
+    }
+    return LoginByUserId(m_state.link, userId, m_state.session);
+}
+
+LoginReply LoginSequence::LoginWithDialog() {
+    while (m_state.link.IsConnected()) {
+        const std::optional<SeatChoice> choice = CClassNumberDlg(m_parent, m_state).Ask();
+        if (!choice) {
+            break;
+        }
+        const int grade = choice->schoolClass.Grade();
+        const int classNumber = choice->schoolClass.Number();
+        if (ConfirmIdentity(grade, classNumber, choice->seat)) {
+            return LoginBySeat(m_state.link, LoginNumber(grade, classNumber, choice->seat), m_state.session);
+        }
+    }
+    return LoginReply::Failed;
+}
+
+bool LoginSequence::ConfirmIdentity(int grade, int classNumber, int seat) {
+    const auto names = FetchSeats(m_state.link, grade, classNumber);
+    if (!names) {
+        if (m_state.link.IsConnected()) {
+            const Sjis text = "\nその組の名ぼはありません。\n学年、組、番号をよく確かめて\nもう一度入れよう。";
+            CMessageDlg(m_parent, m_state.ConfirmCaption(), text).Run();
+        }
+        return false;
+    }
+    if (seat > std::ssize(*names) || names->at(seat - 1).empty()) {
+        CMessageDlg(m_parent, "ヒント", "\nその番号の人はいません。\n番号をよく確かめてもう一度入れよう。").Run();
+        return false;
+    }
+    return true;
+}
+
+void LoginSequence::ReportUnknownUser() {
+    const Sjis notInRoster =
+        "\nクラリムのめいぼにとうろくされてないようです。\n先生に相談して、「名簿管理」を確認してもらってください。";
+    const Sjis unknownDisk =
+        "コンピュータに入っているノートディスクが\nだれのものかわかりません。\n\n"
+        "先生に相談して、もう一度、ノートディスクを\n作ってもらって下さい。";
+    CMessageDlg(m_parent, "ヒント", m_settings.autoLogin == AutoLogin::Off ? unknownDisk : notInRoster).Run();
+}
+
+bool LoginSequence::AsksForPassword() const {
+    return m_settings.autoLogin == AutoLogin::Off && m_isManual && m_settings.passwordUse;
+}
+
+Identity LoginSequence::Identify(bool nameInUse) {
+    if (AsksForPassword()) {
+        return AskForPassword(nameInUse);
+    }
+    Session& session = m_state.session;
+    Identity identity = Identity::Declined;
+    if (m_settings.autoLogin != AutoLogin::Silent) {
+        identity = CConfirmUserDlg(m_parent, m_state, nameInUse).Ask();
+    } else if (FetchClassName(m_state.link, session)) {
+        const std::optional<Sjis> password = FetchPassword(m_state.link);
+        session.password = password.value_or(Sjis());
+        identity = password ? Identity::Confirmed : Identity::Declined;
+    }
+    if (m_settings.autoLogin != AutoLogin::Off && session.password.empty()) {
+        session.password = kNoPassword;
+    }
+    return identity;
+}
+
+Identity LoginSequence::AskForPassword(bool nameInUse) {
+    const Sjis hint = m_state.Word(
+        "パスワードがちがいます。\n大文字・小文字に注意して、もう一度入れてください。\n\n何回入れてもダメなときは先生に"
+        "そうだんしよう。",
+        "パスワードがちがいます。\n大文字・小文字に注意して、もう一度入れてください。\n\n何回入れてもダメなときは先生に"
+        "相談しよう。");
+    while (true) {
+        const Identity identity = CPasswordDlg(m_parent, m_state, nameInUse).Ask();
+        if (identity != Identity::WrongPassword) {
+            return identity;
+        }
+        CMessageDlg(m_parent, "ヒント", hint).Run();
+    }
+}
+
+/// Where neither a password nor an automatic login vouches for the user, their own note disk must.
+bool LoginSequence::CheckNoteDiskOwner() {
+    if (!m_settings.noteDiskUse || m_settings.autoLogin != AutoLogin::Off || AsksForPassword()) {
+        return true;
+    }
+    const Sjis owner = ReadSessionFile(NoteDiskSessionFile(m_settings)).userId;
+    if (owner != m_state.session.userId) {
+        Complain(owner.empty() ? NoteDiskProblem::Missing : NoteDiskProblem::SomeoneElses);
+        return false;
+    }
+    return true;
+}
+
+void LoginSequence::Complain(NoteDiskProblem problem) {
+    CNoteDiskDlg(m_parent, problem).Run();
+}
+
+bool LoginSequence::StoreSession() {
+    const Path file = UsesNoteDisk() ? NoteDiskSessionFile(m_settings) : SessionFilePath();
+    while (!WriteSessionFile(file)) {
+        if (!CheckTempFolder(m_parent) || !CWriteProtectHintDlg(m_parent, m_state).Ask()) {
+            return false;
+        }
+    }
+    if (UsesNoteDisk()) {
+        RemoveFile(SessionFilePath()).Ignore();
+        if (!CopyFileReportAll(file, SessionFilePath())) {
+            return false;
+        }
+    }
+    FetchPaths(m_state.link, m_settings, m_state.session);
+    SaveSizeMode(m_state.sizeMode);
+    m_state.BeginSession();
+    return true;
+}
+
+bool LoginSequence::WriteSessionFile(const Path& file) {
+    // A file that would not change is not written, which would hide a protected disk.
+    if (UsesNoteDisk() && desktop::StateOfDrive(file.Drive()) != desktop::DriveState::Ready) {
+        return false;
+    }
+    return WriteLoginDat(file, m_state.session).Ok();
+}
+
+}  // namespace kuralim::client

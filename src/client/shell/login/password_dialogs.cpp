@@ -1,0 +1,96 @@
+#include "client/shell/login/password_dialogs.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+#include "base/format.h"
+#include "client/shell/boxes/message_boxes.h"
+#include "client/shell/login/login_protocol.h"
+#include "desktop/entry_field.h"
+#include "desktop/look.h"
+#include "formats/password.h"
+
+namespace kuralim::client {
+namespace {
+
+constexpr std::size_t kMaxPasswordBytes = 14;
+constexpr int kSpacing = 18;
+
+}  // namespace
+
+desktop::EntryField* NewPasswordField(const QString& label) {
+    auto* field = new desktop::EntryField(label, kMaxPasswordBytes);
+    field->setEchoMode(QLineEdit::Password);
+    field->setMinimumWidth(190);
+    return field;
+}
+
+CNewPasswordDlg::CNewPasswordDlg(QWidget* parent, ClientState& state)
+    : QDialog(parent), m_state(state), m_fields(new QVBoxLayout) {
+    setWindowTitle("パスワードを決めよう。");
+    m_fields->setSpacing(kSpacing / 2);
+    auto* row = new QHBoxLayout;
+    row->addWidget(desktop::PictureLabel("common/key", {64, 64}), 0, Qt::AlignTop);
+    row->addLayout(m_fields);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(kSpacing, kSpacing, kSpacing, kSpacing);
+    layout->setSpacing(kSpacing);
+    layout->addLayout(row);
+    desktop::AddDialogButtons(*this, *layout, "次へ");
+
+    m_repeated = AddFieldOnTop("新しいパスワードをもう一度入れてください。");
+    m_new = AddFieldOnTop("新しいパスワードを入れてください。");
+}
+
+desktop::EntryField* CNewPasswordDlg::AddFieldOnTop(const QString& label) {
+    desktop::EntryField* field = NewPasswordField(label);
+    m_fields->insertWidget(0, new QLabel(label));
+    m_fields->insertWidget(1, field);
+    // Labels and fields alternate.
+    for (int next = 3; next < m_fields->count(); next += 2) {
+        setTabOrder(m_fields->itemAt(next - 2)->widget(), m_fields->itemAt(next)->widget());
+    }
+    field->setFocus();
+    return field;
+}
+
+void CNewPasswordDlg::accept() {
+    if (m_new->text() != m_repeated->text()) {
+        CMessageDlg(this, "ヒント",
+                    "\n新しいパスワードがちがいます。\n大文字・小文字に注意して、もう一度入れてください。")
+            .Run();
+        m_new->clear();
+        m_repeated->clear();
+        m_new->setFocus();
+        return;
+    }
+    const Sjis encoded = EncodePassword(m_new->Value());
+    if (m_state.link.Accepts(Format("085 SETPASS %s", encoded))) {
+        m_state.session.password = encoded;
+        QDialog::accept();
+    }
+}
+
+CChangePasswordDlg::CChangePasswordDlg(QWidget* parent, ClientState& state)
+    : CNewPasswordDlg(parent, state), m_old(AddFieldOnTop("これまでのパスワードを入れてください。")) {
+    setWindowTitle("パスワードを変えよう。");
+}
+
+void CChangePasswordDlg::accept() {
+    const std::optional<Sjis> stored = FetchPassword(m_state.link);
+    if (!stored) {
+        return;
+    }
+    if (EncodePassword(m_old->Value()) != *stored) {
+        CMessageDlg(this, "ヒント",
+                    "\nこれまでのパスワードがちがいます。\n大文字・小文字に注意して、もう一度入れてください。")
+            .Run();
+        m_old->clear();
+        m_old->setFocus();
+        return;
+    }
+    CNewPasswordDlg::accept();
+}
+
+}  // namespace kuralim::client

@@ -1,0 +1,108 @@
+#include "client/shell/notes/leftover_rescue.h"
+
+#include <QEventLoop>
+#include <QSocketNotifier>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "base/places.h"
+#include "client/shell/boxes/message_boxes.h"
+#include "client/shell/helpers/note_files.h"
+#include "desktop/application.h"
+#include "formats/japanese_text.h"
+#include "formats/leftovers.h"
+#include "formats/note/reader.h"
+
+namespace kuralim::client {
+namespace {
+
+constexpr std::size_t kSeatPosition = 3;
+
+LeftoverNoteInfo ReadLeftoverInfo(const SessionFile& author, const Sjis& title) {
+    return {
+        .schoolName = author.schoolName,
+        .classAndNumber = Format("%s%s番", author.className, ToWideDigits(author.classId.Mid(kSeatPosition).ToInt())),
+        .userName = author.userName,
+        .title = FitText(title, kMaxTitleBytes, CutMark::Dots),
+    };
+}
+
+/// Has the editor put the pages of the oldest working copy together. The screen repaints meanwhile.
+bool RecoverNote(const Leftover& leftover) {
+    const desktop::WaitCursor wait;
+    Result<Process> editor = Process::Start(SiblingProgram("KRWRITE.EXE"), {"-R"});
+    if (!editor) {
+        return false;
+    }
+    QEventLoop loop;
+    const QSocketNotifier ended(editor->ExitNotifier(), QSocketNotifier::Read);
+    QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return editor->Wait() == 0 && IsFile(leftover.NoteFile());
+}
+
+struct Destination {
+    Sjis userId;
+    Sjis message;
+};
+
+Destination ChooseDestination(const ClientState& state, const SessionFile& author) {
+    if (!author.userId.empty() && IsFolder(UserFolder(state.settings.noteDataPath, author.userId))) {
+        return {author.userId, Format("\n作成者、%sさんのディスクへ保存しました。", author.userName)};
+    }
+    const Sjis reason = author.userId.empty() ? Sjis("このノートの作成者が特定できません。\n")
+                                              : "このノートの作成者のディスクは用意されていません。\n";
+    const Sjis guess =
+        "たぶん、先生が「名前を変えずに書こう」で修正を加えよと\nされてうまく保存できなかったものが残っていたのだと思い"
+        "ます。\n"
+        "とりあえず、%sさんのディスクへ保存しました。";
+    return {state.session.userId, reason + Format(guess, state.session.userName)};
+}
+
+bool StoreLeftoverNote(QWidget* parent, ClientState& state, const Leftover& leftover, const SessionFile& author) {
+    const Destination destination = ChooseDestination(state, author);
+    const Path folder = UserNoteFolder(state.settings.noteDataPath, destination.userId);
+    MakeFolder(folder).Ignore();
+    if (!CopyFileReportAll(leftover.NoteFile(), MakeTempNoteName(folder, state.editor.OpenNote()))) {
+        return false;
+    }
+    DeleteLeftover(leftover);
+    CMessageDlg(parent, "確認", destination.message).Run();
+    return true;
+}
+
+/// False when the leftover stays.
+bool Rescue(QWidget* parent, ClientState& state, const Leftover& leftover) {
+    const bool isWorkingCopy = leftover.kind == LeftoverKind::WorkingCopy;
+    const Result<NoteHeader> header = ReadNoteHeader(isWorkingCopy ? leftover.HeaderFile() : leftover.NoteFile());
+    if (!header) {
+        return false;
+    }
+    const SessionFile author = ReadSessionFile(leftover.SessionFile());
+    const SessionFile shown = author.userId.empty() ? ReadSessionFile() : author;
+    if (!CSaveOrKeepDlg(parent, ReadLeftoverInfo(shown, header->Title())).Ask()) {
+        return false;
+    }
+    if (isWorkingCopy && !RecoverNote(leftover)) {
+        CMessageDlg(parent, "確認", "作りかけのノートデータを元に戻す事ができませんでした。").Run();
+        return false;
+    }
+    return StoreLeftoverNote(parent, state, leftover, author);
+}
+
+}  // namespace
+
+void RescueLeftovers(QWidget* parent, ClientState& state) {
+    const bool editorRuns = state.editor.IsRunning();
+    bool mayRecover = !editorRuns && !state.viewer.IsRunning();
+    for (const Leftover& leftover : FindLeftovers(TempFolder())) {
+        if (leftover.kind == LeftoverKind::WorkingCopy) {
+            // The editor recovers only the oldest, so one that stays holds up those after it.
+            mayRecover = mayRecover && Rescue(parent, state, leftover);
+        } else if (!editorRuns || !leftover.folder.SameAs(TempFolder())) {
+            Rescue(parent, state, leftover);
+        }
+    }
+}
+
+}  // namespace kuralim::client
