@@ -1,0 +1,172 @@
+#include "base/files.h"
+#include "editor_fixture.h"
+#include "imaging/pictures/bmp.h"
+#include "imaging/pictures/picture.h"
+#include "kit/media.h"
+
+namespace kuralim::editor {
+namespace {
+
+using NoteFileTest = EditorTest;
+
+/// The note as the editor writes it: the codec leaves some freedom in how text is split into blocks.
+kit::NoteBuilder Normalised(kit::NoteBuilder builder) {
+    for (NotePage& page : builder.Model().pages) {
+        page.items = EncodePageText(DecodePageText(page), page.background.value_or(NoteBackground()).TextColourIndex());
+    }
+    return builder;
+}
+
+kit::NoteBuilder EveryKindOfBlock() {
+    kit::NoteBuilder builder("ぜんぶ");
+    builder.Field(NoteField::Author, "佐藤 太郎")
+        .Colours({{250, 240, 200}, StandardColour(4), StandardColour(9)})
+        .Drawing(MakePng({40, 40}, qRgb(220, 240, 255)))
+        .Music(kit::MakeMidi(), 0x82)
+        .AutoTurn(30, 3)
+        .Heading("見出し")
+        .Coloured(2, "みどり")
+        .Link(2, "つぎへ", "おしてね")
+        .Link("HTTP://example.invalid/", "ホーム")
+        .Picture(MakePng({30, 20}))
+        .Picture(MakePng({30, 20}), 60, 40)
+        .Picture(ToBytes("no picture at all"))
+        .Sound(kit::MakeWav())
+        .Attachment("MID", kit::MakeMidi())
+        .Attachment("AVI", kit::MakeAvi())
+        .Attachment("DOC", ToBytes("document"))
+        .Video("AVI", kit::MakeAvi(), 66, 91, 4)
+        .Video("WMV", ToBytes("no video at all"), 100, 100);
+    builder.Page().hideNext = builder.Page().hideBack = true;
+    builder.NewPage(WritingMode::Vertical).AutoTurn(5).Text("たて、がき。\n");
+    builder.NewPage(WritingMode::Manuscript).Text(Sjis::Repeat('x', 1500));
+    return Normalised(builder);
+}
+
+TEST_F(NoteFileTest, SavingChangesOnlyIdentityAndTime) {
+    const kit::NoteBuilder original = EveryKindOfBlock();
+    dialogs.Answer(kCaption, "はり付けることはできませんでした", "はい");
+    ASSERT_TRUE(Open(original, {"-W"}));
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return dialogs.IsDone(); }));
+    kit::SaveScreenshot(app->Frame(), "editor-every-block");
+    Run(Command::NextPage);
+    Run(Command::NextPage);
+    Finish();
+
+    const Bytes before = original.Encode();
+    const Bytes after = *ReadFile(note);
+    EXPECT_TRUE(std::ranges::equal(Slice(before, NoteHeader::kSize), Slice(after, NoteHeader::kSize)));
+    const NoteHeader header(after);
+    EXPECT_EQ(header.Author(), "山田 花子");
+    EXPECT_EQ(header.Title(), "ぜんぶ");
+    EXPECT_EQ(header.WrittenAt().year, SystemClock().LocalNow().year);
+    EXPECT_TRUE(ListEditorFiles(pc.temp.Root()).empty());
+}
+
+TEST_F(NoteFileTest, KeepAuthorModeKeepsPrefixAuthorAndTime) {
+    kit::NoteBuilder original;
+    original.Field(NoteField::Author, "佐藤 太郎").Text("もと").Model().prefix = Bytes(256, 'p');
+    ASSERT_TRUE(Open(original, {"-U"}));
+    Type("あ");
+    Finish();
+    EXPECT_EQ(SavedText(), "あもと");
+    EXPECT_TRUE(std::ranges::equal(*ReadFile(note, 512), Slice(original.Encode(), 0, 512)));
+
+    note = server / "NOTED02.NTD";
+    Configure("UserChange", "OFF");
+    ASSERT_TRUE(Start());
+    Finish();
+    EXPECT_EQ(SavedNote().header.Author(), "山田 花子");
+}
+
+TEST_F(NoteFileTest, OnlyAnEditedPageIsCutAtItsEdge) {
+    const Sjis lines = Join(std::vector<Sjis>(40, "ぎょう\n"), "");
+    ASSERT_TRUE(Open(kit::NoteBuilder().Text(lines).NewPage().Text(lines)));
+    Type("あ");
+    Run(Command::NextPage);
+    Finish();
+    EXPECT_EQ(SavedText(0).Lines().size(), 25u);
+    EXPECT_EQ(SavedText(1), lines);
+}
+
+TEST_F(NoteFileTest, BitmapsBecomePngAndABlankDrawingIsLeftOut) {
+    const Bytes bitmap = pictures::EncodeBmp(pictures::DecodePicture(MakePng({20, 20})).picture.dib);
+    for (const bool compress : {true, false}) {
+        Configure("ImageCompression", compress ? Sjis("ON") : Sjis("OFF"));
+        ASSERT_TRUE(Open(kit::NoteBuilder()
+                             .Drawing(bitmap)
+                             .Picture(bitmap, 9, 9)
+                             .NewPage()
+                             .Drawing(MakePng({20, 20}, qRgb(255, 255, 255))),
+                         {"-W"}));
+        Finish();
+        const Note saved = SavedNote();
+        const auto format = compress ? pictures::PictureFormat::Png : pictures::PictureFormat::Bmp;
+        const NoteObject picture = DecodePageText(saved.pages[0]).objects.at(0);
+        EXPECT_EQ(picture.type, "BMP");
+        EXPECT_EQ(pictures::RecognisePicture(*picture.file.Read()), format);
+        EXPECT_EQ(pictures::RecognisePicture(*saved.pages[0].background->drawing.Read()), format);
+        EXPECT_TRUE(saved.pages[1].background->drawing.empty());
+    }
+}
+
+TEST_F(NoteFileTest, AnObjectsTypeCannotLeaveTheTemporaryFolder) {
+    NoteObject hostile = NoteObject::Make(ObjectKind::Other, "DOC", NotePayload::FromBytes(ToBytes("data")));
+    hostile.type = "/.\\";
+    const Path bystander = pc.temp.Put("KNOW.TXT", "not the editor's");
+    ASSERT_TRUE(Open(kit::NoteBuilder().Object(hostile)));
+    EXPECT_EQ(app->Doc().Objects().Files().GetFileName(Text().Grid().CellAt({})).Name(), "KNZ1101.___");
+    Finish();
+    EXPECT_TRUE(Exists(bystander));
+}
+
+TEST_F(NoteFileTest, ACutOffNoteOffersItsWholePages) {
+    Bytes bytes = kit::NoteBuilder().Text("1").NewPage().Text("2").NewPage().Picture(MakePng({9, 9})).Encode();
+    bytes.resize(bytes.size() - 30);
+    server.Put(note.Leaf(), bytes);
+    dialogs.Answer(kCaption, "終わりまでノートを読み込めませんでした", "やめる");
+    EXPECT_FALSE(Start({"-N1"}));
+    EXPECT_TRUE(ListEditorFiles(pc.temp.Root()).empty());
+
+    dialogs.Answer(kCaption, "こわれていないところまで", "はい");
+    ASSERT_TRUE(Start({"-N1"}));
+    Finish();
+    EXPECT_EQ(SavedNote().pages.size(), 2u);
+    EXPECT_EQ(SavedText(1), "2");
+}
+
+TEST_F(NoteFileTest, ANoteThatCannotBeReadEndsTheSessionWithItsReason) {
+    const auto withPageCount = [](int count) {
+        Bytes bytes = kit::NoteBuilder().NewPage().Encode();
+        bytes[240] = static_cast<std::uint8_t>(count);
+        return bytes;
+    };
+    dialogs.Answer(kCaption, "読み出しと書き込みの", "はい");
+    EXPECT_FALSE(Start({"-N1"}));
+    for (const auto& [bytes, message] :
+         {std::pair(Bytes(600, 'x'), "データの読み取りに失敗"), std::pair(withPageCount(3), "2／3までしか"),
+          std::pair(withPageCount(100), "９９ページより多く")}) {
+        server.Put(note.Leaf(), bytes);
+        dialogs.Answer(kCaption, message, "はい");
+        EXPECT_FALSE(Start({"-N1"})) << message;
+        EXPECT_TRUE(app->Tell().LastFileError().Contains("NOTED01.NTD"));
+    }
+}
+
+TEST_F(NoteFileTest, AReplyQuotesOrTakesTheNoteThatTheViewerShowed) {
+    const Path post = kit::NoteBuilder().Coloured(9, "しつもん\n\n").Picture(MakePng({9, 9})).Save(server / "POST.NTD");
+    const Profile handOver(pc.temp / "SRT1000.TMP");
+    ASSERT_TRUE(handOver.Set("Re", "File", post.Text()));
+    ASSERT_TRUE(Start({"-B", "-C"}, "へんじ"));
+    EXPECT_TRUE(ShownText().StartsWith(">しつもん\n>\n"));
+    EXPECT_EQ(Text().Grid().CellAt({1, 0}).colour, 0);
+    EXPECT_EQ(app->Doc().GetHeader().Title(), "へんじ");
+
+    EXPECT_FALSE(Start({"-B", "-O"}));
+    ASSERT_TRUE(handOver.Set("Re", "Seek", "256"));
+    ASSERT_TRUE(Start({"-B", "-O"}));
+    EXPECT_EQ(ShownText(), "しつもん\n\n*");
+}
+
+}  // namespace
+}  // namespace kuralim::editor

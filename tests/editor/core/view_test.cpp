@@ -1,0 +1,137 @@
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include "editor_fixture.h"
+#include "kit/media.h"
+#include "page/renderer.h"
+
+namespace kuralim::editor {
+namespace {
+
+class ViewTest : public EditorTest {
+protected:
+    void Compose(const QString& text) {
+        QInputMethodEvent event(text, {});
+        QCoreApplication::sendEvent(&app->View(), &event);
+    }
+    void Drag(QPoint from, QPoint to) {
+        QTest::mousePress(&app->View(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(&app->View(), to);
+        QTest::mouseRelease(&app->View(), Qt::LeftButton, {}, to);
+    }
+    QImage Page() { return app->View().GetPageBitmap().copy(); }
+    QRect ImeCaret() { return app->View().inputMethodQuery(Qt::ImCursorRectangle).toRect(); }
+};
+
+TEST_F(ViewTest, StyledTextLooksTheSameAfterSavingAndReopening) {
+    ASSERT_TRUE(Start());
+    Type("あさがおの日記");
+    Run(Command::SizeVeryLarge);
+    Press(Qt::Key_Return);
+    Run(Command::SizeNormal);
+    Type("きょう、花がさいた〜。é😀か\u3099");
+    QTest::keyClicks(&app->View(), "OK");
+    EXPECT_EQ(ShownText(), "あさがおの日記\nきょう、花がさいた～。がOK");
+
+    Drag({66, 40}, {130, 40});
+    Run(Command::StyleBold);
+    Press(Qt::Key_Left, Qt::ShiftModifier, 4);
+    Text().SetSelectionColour(9, false);
+    EXPECT_EQ(Text().Grid().CellAt({4, 1}), CharacterCell(Sjis("花").Codes()[0], {.style = 1, .colour = 9}));
+    const QImage written = Page();
+    Finish();
+
+    ASSERT_TRUE(Start({"-N1"}));
+    EXPECT_EQ(Page(), written);
+}
+
+TEST_F(ViewTest, TextBeingComposedShowsAtTheCaretInBothDirections) {
+    for (const WritingMode mode : {WritingMode::Horizontal, WritingMode::Vertical}) {
+        const bool vertical = mode == WritingMode::Vertical;
+        ASSERT_TRUE(Open(kit::NoteBuilder().Writing(mode).Text("きょうは「はれ」。")));
+        Press(vertical ? Qt::Key_Down : Qt::Key_Right, {}, 4);
+        const QRect caret = ImeCaret();
+
+        Compose("とても");
+        const QImage composing = Page();
+        kit::SaveScreenshot(app->Frame(), vertical ? "editor-compose-vertical" : "editor-compose");
+        EXPECT_EQ(ImeCaret(), caret.translated(vertical ? QPoint(0, 48) : QPoint(48, 0)));
+        EXPECT_FALSE(app->Doc().IsModified());
+
+        Type("とても");
+        EXPECT_EQ(ShownText(), "きょうはとても「はれ」。");
+        EXPECT_EQ(Page(), composing);
+    }
+    Run(Command::Read);
+    EXPECT_FALSE(app->View().testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+TEST_F(ViewTest, LinesBreakWhereTheViewerBreaksThem) {
+    Configure("EnterMark", "OFF");
+    const Sjis sentence = "あさがおの花が、ABC 3つさきました。";
+    for (const WritingMode mode : {WritingMode::Horizontal, WritingMode::Vertical, WritingMode::Manuscript}) {
+        kit::NoteBuilder builder;
+        builder.Writing(mode).Text(sentence + sentence + sentence).Picture(MakePng({90, 60})).Text(sentence);
+        builder.Sound(kit::MakeWav()).Text(sentence + "\n\n" + sentence);
+        ASSERT_TRUE(Open(builder));
+        page::RenderOptions options;
+        options.fonts = builder.Model().fonts;
+        const QImage read = page::PageRenderer().Render(builder.Page(), options).image;
+        EXPECT_TRUE(Page() == read) << static_cast<int>(mode);
+    }
+}
+
+TEST_F(ViewTest, APictureStepsThroughTheScalesByKeyAndByItsHandle) {
+    ASSERT_TRUE(Open(kit::NoteBuilder().Text("あ").Picture(MakePng({200, 200}))));
+    const auto size = [&] { return app->Doc().Objects().ObjectSize(Text().Grid().CellAt({1, 0})); };
+    QTest::mouseClick(&app->View(), Qt::LeftButton, {}, {100, 100});
+    kit::SaveScreenshot(app->Frame(), "editor-handles");
+    Drag({214, 100}, {234, 100});
+    EXPECT_EQ(size(), QSize(200, 200)) << "too near the edge";
+    Drag({214, 100}, {250, 100});
+    EXPECT_EQ(size(), QSize(244, 244));
+
+    Press(Qt::Key_Down, Qt::ControlModifier, 3);
+    EXPECT_EQ(size(), QSize(300, 300)) << "the next step would leave the page";
+    Press(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(size(), QSize(244, 244));
+    Run(Command::Undo);
+    EXPECT_EQ(size(), QSize(200, 200));
+}
+
+TEST_F(ViewTest, ADoubleClickSelectsAWholeLinkAndStylesNeedASelection) {
+    ASSERT_TRUE(Open(kit::NoteBuilder().Text(Sjis::Repeat('x', 74)).Link(2, "つぎのページ").Text("へ").NewPage()));
+    dialogs.Work("ヒント", [](QWidget& box) {
+        kit::SaveScreenshot(box, "editor-drag-hint");
+        kit::Click(box, "はい");
+    });
+    kit::Click(app->Frame(), "文字のかざり");
+
+    QTest::mouseDClick(&app->View(), Qt::LeftButton, {}, {20, 20});
+    EXPECT_EQ(PlainText(Text().CollectRecords().cells), "つぎのページ");
+}
+
+TEST_F(ViewTest, UndoBringsBackADeletedPictureWithItsFile) {
+    ASSERT_TRUE(Open(kit::NoteBuilder().Text("え").Picture(MakePng({30, 30})).NewPage()));
+    const QImage before = Page();
+    Run(Command::SelectAll);
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(ShownText(), "");
+    Run(Command::Undo);
+    EXPECT_EQ(Page(), before);
+    EXPECT_FALSE(app->Commands().IsEnabled(Command::Undo));
+}
+
+TEST_F(ViewTest, LargePicturesAreReducedAsTheyComeIn) {
+    ASSERT_TRUE(Start());
+    PageObjects& objects = app->Doc().Objects();
+    const auto added = [&](const Path& name, const Bytes& bytes) {
+        return AddPictureFile(objects.Files(), server.Put(name, bytes));
+    };
+    EXPECT_EQ(objects.ObjectSize(added("wide.png", MakePng({640, 240})).cell), QSize(320, 120));
+    EXPECT_EQ(objects.ObjectSize(added("small.png", MakePng({320, 240})).cell), QSize(320, 240));
+    EXPECT_EQ(added("broken.png", ToBytes("broken")).fault, ObjectFiles::Fault::CopyFailed);
+}
+
+}  // namespace
+}  // namespace kuralim::editor
