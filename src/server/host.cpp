@@ -38,7 +38,7 @@ void log_flush_thread(Server& server) {
 }  // namespace
 
 Host::Host(const Clock& clock) : m_server(clock) {
-    m_server.services = {};
+    m_server.services = {&m_databases};
     for (Service* service : m_server.services) {
         service->add_commands(m_commands);
     }
@@ -69,6 +69,8 @@ bool Host::start(const Path& programFolder) {
         fail(*fatal);
         return false;
     }
+    // Before the first client is served, because a login would put the pass off.
+    m_maintenance.run_pass(dbpack::Pass::AfterStart);
     start_background_threads();
     return true;
 }
@@ -145,6 +147,7 @@ void Host::make_home_folders() {
 }
 
 void Host::start_background_threads() {
+    m_backgroundThreads.emplace_back([this] { m_maintenance.dbpack_thread(); });
     m_backgroundThreads.emplace_back([this] { disk_watch(m_server); });
     m_backgroundThreads.emplace_back([this] { log_flush_thread(m_server); });
 }

@@ -6,6 +6,8 @@
 
 #include "server/core/connection.h"
 #include "server/core/server.h"
+#include "server/services/databases/database_service.h"
+#include "server/store/dbpack.h"
 
 namespace kuralim::server {
 
@@ -44,6 +46,8 @@ private:
 
     Server m_server;
     ConnectionTable m_connections{m_server.debugLog};
+    DatabaseService m_databases{m_server};
+    dbpack m_maintenance{m_server, m_databases.registry(), ServiceUpkeep{}};
     CommandTable m_commands;
     std::list<SessionThread> m_sessionThreads;
     std::vector<std::thread> m_backgroundThreads;

@@ -32,7 +32,7 @@ enum class Trace {
 /// The categories of the event log.
 enum class EventKind { Server = 0, Login = 1, Mail = 2, Board = 3, Database = 4 };
 
-enum class LogLevel { Error = 0, Flow = 1, Data = 2, Detail = 3 };
+enum class LogLevel { Error = 0, Flow = 1, Data = 2, Detail = 3, Dump = 5 };
 
 /// The class-number of the user whom this thread serves, or 0. Every log line carries it.
 inline thread_local std::uint32_t user_class_tls = 0;

@@ -1,0 +1,201 @@
+#include "server/store/db_store.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kuralim::server {
+namespace {
+
+/// Every page is in the file already, and the marker stays, so the next start repairs the store.
+[[noreturn]] void end_process(Server& server, const Sjis& message) {
+    server.debug(Trace::PageStore, LogLevel::Error, "%s", message);
+    admin_message(message);
+    std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+db_store::db_store(Server& server)
+    : pages([&server](const Sjis& message) { end_process(server, message); }), m_server(server) {}
+
+bool db_store::open_isam(const Path& base) {
+    close_isam();
+    if (open_files(base)) {
+        return true;
+    }
+    m_needsRepair = true;
+    index.close();
+    pages.close();
+    return false;
+}
+
+bool db_store::open_files(const Path& base) {
+    // The page store comes first: it keeps a second server out, and its marker covers what is done to the index.
+    if (!pages.open(base + ".PG", true)) {
+        return false;
+    }
+    const entry_index::Opened opened = index.open(base, pages.found_marker());
+    std::vector<IndexRecord> records;
+    if (opened == entry_index::Opened::Failed || failed(index.all_records(records))) {
+        return false;
+    }
+    if (!texts_match(records)) {
+        m_needsRepair = true;
+        if (!pages.recover()) {
+            return false;
+        }
+    }
+    m_needsRepair = m_needsRepair || opened == entry_index::Opened::Mended;
+
+    categories.attach("Category", base + ".INI");
+    keywords.attach("Keyword", base + ".INI");
+    if (categories.empty()) {
+        recount_lists(records);
+    }
+    count_entries(records);
+    return true;
+}
+
+bool db_store::texts_match(const std::vector<IndexRecord>& records) {
+    std::vector<page_store::Id> named;
+    for (const IndexRecord& record : records) {
+        named.push_back(record.textId);
+    }
+    std::ranges::sort(named);
+    return named == pages.ids() && named.size() == pages.record_count();
+}
+
+void db_store::close_isam() {
+    if (!is_open()) {
+        return;
+    }
+    const bool safe = save_lists() && !failed(index.commit()) && !m_needsRepair;
+    index.close();
+    if (safe) {
+        pages.close_and_unmark();
+    } else {
+        pages.close();
+    }
+}
+
+bool db_store::flush() {
+    return !is_open() || (save_lists() && pages.flush() && !failed(index.commit()));
+}
+
+bool db_store::save_lists() {
+    const bool categoriesSaved = categories.save();
+    return keywords.save() && categoriesSaved;
+}
+
+std::optional<TaggedRecord> db_store::read_tags(page_store::Id id) {
+    const auto text = pages.read(id);
+    return text ? std::optional(m_server.parse_record(*text)) : std::nullopt;
+}
+
+std::optional<TaggedRecord> db_store::tags_of(const IndexRecord& record) {
+    auto tags = read_tags(record.textId);
+    return tags && number_of(*tags) == record.number ? std::move(tags) : std::nullopt;
+}
+
+bool db_store::written(bool succeeded) {
+    m_needsRepair = m_needsRepair || !succeeded;
+    return succeeded;
+}
+
+bool db_store::insert(IndexRecord& record, const Sjis& text) {
+    record.textId = pages.insert(text.View());
+    if (!written(record.textId >= 0)) {
+        return false;
+    }
+    if (!written(!failed(index.insert(record)))) {
+        pages.remove(record.textId);
+        return false;
+    }
+    count_uses(record, 1);
+    if (record.number.IsParent()) {
+        const auto major = static_cast<uint32_t>(record.number.major);
+        parents.insert(std::ranges::lower_bound(parents, major), major);
+        ++totalParents;
+    } else {
+        ++totalChildren;
+    }
+    return true;
+}
+
+bool db_store::replace(const IndexRecord& old, IndexRecord& record, const Sjis& text) {
+    const bool hadText = tags_of(old).has_value();
+    record.textId = pages.insert(text.View());
+    if (!written(record.textId >= 0)) {
+        return false;
+    }
+    if (!written(!failed(index.rewrite(record)))) {
+        pages.remove(record.textId);
+        return false;
+    }
+    // The entry is stored by now; a text that cannot be removed is only a double for the repair to find.
+    written(!hadText || pages.remove(old.textId) == 0);
+    count_uses(old, -1);
+    count_uses(record, 1);
+    return true;
+}
+
+bool db_store::amend(const IndexRecord& old, IndexRecord& record, const Sjis& text) {
+    const auto oldText = pages.read(old.textId);
+    const page_store::Id result = pages.update(old.textId, text.View());
+    if (result == page_store::kDoesNotFit) {
+        return replace(old, record, text);
+    }
+    if (!written(result >= 0)) {
+        return false;
+    }
+    if (!written(!failed(index.rewrite(record)))) {
+        pages.update(old.textId, oldText.value_or(text).View());
+        return false;
+    }
+    count_uses(old, -1);
+    count_uses(record, 1);
+    return true;
+}
+
+bool db_store::erase(const IndexRecord& record) {
+    if (!written(!failed(index.erase(record.number)))) {
+        return false;
+    }
+    written(pages.remove(record.textId) == 0);
+    count_uses(record, -1);
+    if (record.number.IsParent()) {
+        std::erase(parents, static_cast<uint32_t>(record.number.major));
+    }
+    uint32_t& total = record.number.IsParent() ? totalParents : totalChildren;
+    total -= std::min(total, 1U);
+    return true;
+}
+
+void db_store::count_uses(const IndexRecord& record, int change) {
+    categories.count_use(record.category, change);
+    for (const Sjis& keyword : record.keywords) {
+        keywords.count_use(keyword, change);
+    }
+}
+
+void db_store::count_entries(const std::vector<IndexRecord>& records) {
+    parents.clear();
+    for (const IndexRecord& record : records) {
+        if (record.number.IsParent()) {
+            parents.push_back(static_cast<uint32_t>(record.number.major));
+        }
+    }
+    totalParents = static_cast<uint32_t>(parents.size());
+    totalChildren = static_cast<uint32_t>(records.size() - parents.size());
+}
+
+void db_store::recount_lists(const std::vector<IndexRecord>& records) {
+    categories.clear_counts();
+    keywords.clear_counts();
+    for (const IndexRecord& record : records) {
+        count_uses(record, 1);
+    }
+    save_lists();
+}
+
+}  // namespace kuralim::server
