@@ -18,7 +18,7 @@ constexpr int kKeepWritingButton = static_cast<int>(FinishChoice::KeepWriting);
 
 void Relabel(QPushButton& button, const QString& text) {
     button.setText(text);
-    button.setAccessibleName(text);
+    button.setMinimumWidth(std::max(button.minimumWidth(), button.sizeHint().width()));
 }
 
 }  // namespace
