@@ -1,7 +1,6 @@
 #include "choosers/thumbnail_list.h"
 
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "choosers/previews.h"
@@ -71,13 +70,7 @@ private:
 
 CThumbListBox::CThumbListBox(const QString& name) : EntryList(name) {
     setItemDelegate(new Painter(this));
-    setFlow(LeftToRight);
-    setWrapping(true);
-    setResizeMode(Adjust);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ensurePolished();
-    const int frames = 2 * frameWidth() + 2;
-    setFixedSize(kCell * kCellsAcross + QSize(frames + verticalScrollBar()->sizeHint().width(), frames));
+    desktop::MakeGrid(*this, kCell, kCellsAcross, kCellsAcross);
     m_readers.setMaxThreadCount(kReaderThreads);
 }
 

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QIconEngine>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QSvgRenderer>
@@ -216,6 +218,20 @@ void PictureButton::paintEvent(QPaintEvent* event) {
     painter.setPen(isEnabled() ? colour::kInk : colour::kFaintInk);
     painter.drawText(QRect(0, picture.bottom() + kPictureGap, width(), textHeight),
                      Qt::AlignHCenter | Qt::TextShowMnemonic, text());
+}
+
+void MakeGrid(QListView& list, QSize cell, int columns, int rows) {
+    list.setFlow(QListView::LeftToRight);
+    list.setWrapping(true);
+    list.setUniformItemSizes(true);
+    list.setResizeMode(QListView::Adjust);
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list.ensurePolished();
+    // Qt wraps a cell that would end exactly at the edge.
+    const int frames = 2 * list.frameWidth();
+    list.setFixedSize(columns * cell.width() + frames + list.verticalScrollBar()->sizeHint().width() + 2,
+                      rows * cell.height() + frames);
 }
 
 DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QString& okText, const QString& cancelText) {

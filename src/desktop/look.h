@@ -8,6 +8,7 @@
 class QBoxLayout;
 class QDialog;
 class QLabel;
+class QListView;
 class QPainter;
 
 // The look that all programs share; assets/README.md has the drawing rules and the list of pictures.
@@ -81,6 +82,9 @@ private:
 
     Layout m_layout;
 };
+
+/// Makes a list a grid of equal cells, just large enough to show so many of them, that scrolls by rows.
+void MakeGrid(QListView& list, QSize cell, int columns, int rows);
 
 /// The bottom row of a dialog. Further controls go in at the left with `row->insertWidget(0, ...)`.
 struct DialogButtons {
