@@ -51,6 +51,9 @@ JobResult RunJob(QWidget* parent, QPrinter& printer, const CNoteFile& note, cons
     printer.setDocName(ToQt(note.Header().Title().Left(kLongestJobName)));
     CPrintingDlg progress(parent, note.Header().Title());
     progress.show();
+    if (progress.WasCancelled()) {
+        return JobResult::Cancelled;
+    }
     QPainter painter;
     if (!painter.begin(&printer)) {
         return JobResult::NotStarted;

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/files.h"
+#include "base/profile.h"
+#include "desktop/window_link.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/media.h"
+#include "kit/note_builder.h"
+#include "kit/places.h"
+#include "kit/qt/sample_pictures.h"
+#include "kit/qt/virtual_desktop.h"
+#include "kit/qt/widgets.h"
+#include "kit/waiting.h"
+
+namespace kuralim {
+namespace {
+
+using Kind = TextToken::Kind;
+
+constexpr char kBox[] = "確認（かくにん）";
+
+/// The middle of the first characters of a line of plain text.
+QPoint Line(int index) {
+    return {12, 16 * index + 8};
+}
+
+kit::NoteBuilder MorningGlories() {
+    kit::NoteBuilder note("あさがおのかんさつ");
+    note.Colours({.paper = {255, 255, 224}}).Music(kit::MakeMidi(), 1).Heading("あさがおのかんさつ日記");
+    note.Text("５月１０日にたねをまきました。").Coloured(9, "ふたば").Text("が出たのは、");
+    note.Token({Kind::BoldOn}).Text("一週間あと").Token({Kind::BoldOff}).Text("です。まい朝、水をやっています。");
+    note.Token({Kind::ItalicOn}).Text("Morning glory").Token({Kind::ItalicOff}).Text(" ｱｻｶﾞｵ \\100\n");
+    note.Picture(kit::ArtworkPng("mascot/happy", 150)).Video("AVI", kit::MakeAvi(), 200, 170, NoteObject::kSeekBar);
+    note.Sound(kit::MakeWav()).Attachment("AVI", kit::MakeAvi()).Attachment("TXT", ToBytes("memo")).Text("\n");
+    note.Heading("わかったこと", 2).Link(2, "つぎのページへ");
+    for (const WritingMode mode : {WritingMode::Vertical, WritingMode::Manuscript}) {
+        note.NewPage(mode)
+            .Heading("あさがお", 2)
+            .Text("「きょうは、むらさきの花が三つさいたよ。」と、先生に言いました。\n");
+        note.Text("ノートに（スケッチ）をかいて～ABC 123…ちょっとうれしい。\n")
+            .Picture(kit::ArtworkPng("common/star", 80));
+        note.Sound(kit::MakeWav()).Coloured(4, "おわり");
+    }
+    return note;
+}
+
+class Viewer : public testing::Test {
+protected:
+    Viewer() {
+        const Path opener = pc.home.Put("xdg-open", "#!/bin/sh\nprintf %s \"$1\" > \"$0.log\"\n");
+        std::filesystem::permissions(opener.Native(), std::filesystem::perms::owner_all);
+    }
+
+    kit::DesktopProgram Start(const kit::NoteBuilder& note, QStringList switches = {}) {
+        return screen.Start("KRBROWS", switches << ToQtPath(note.Save(notes / "発表/C0001000.NTD")),
+                            {{"KURALIM_HOME", ToQtPath(pc.home.Root())},
+                             {"TEMP", ToQtPath(pc.temp.Root())},
+                             {"PATH", ToQtPath(pc.home.Root()) + ":" + qEnvironmentVariable("PATH")}});
+    }
+
+    bool DesktopOpened(const Sjis& ending) {
+        return kit::WaitUntil([&] { return ReadText(pc.home / "xdg-open.log").ValueOr({}).EndsWith(ending); });
+    }
+
+    const kit::TestPc pc;
+    const kit::ScratchFolder notes;
+    kit::VirtualDesktop screen;
+};
+
+TEST_F(Viewer, ANoteIsReadThroughWithMouseAndKeys) {
+    kit::DesktopProgram program = Start(MorningGlories());
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/3]").Screenshot("viewer-horizontal");
+    EXPECT_EQ(Start(MorningGlories()).WaitForExit(), 0) << "a second viewer only raises the first";
+
+    window.Click("だれが書いたの？");
+    screen.Window("だれが書いたの？").WaitForText("3年 1組 5番").Screenshot("viewer-author").Click("はい");
+    window.WaitUntilActive().Press("Right").WaitForText("[2ページ/3]").Screenshot("viewer-vertical").Click("ジャンプ");
+    screen.Window("どのページにジャンプする？").Screenshot("viewer-thumbnails").Press("Right Return");
+    window.WaitForText("[3ページ/3]").Screenshot("viewer-manuscript");
+
+    const int windowed = window.Geometry("ページ").width();
+    window.DoubleClick("あさがおのかんさつ");
+    EXPECT_TRUE(kit::WaitUntil([&] { return window.Geometry("ページ").width() > 1200; }));
+    window.Press("Left Left").WaitForText("[1ページ/3]").Screenshot("viewer-full-screen").Press("F11");
+    EXPECT_TRUE(kit::WaitUntil([&] { return window.Geometry().width() < windowed + 40; }));
+
+    window.Press("Return Return Return");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_TRUE(ListFiles(pc.temp.Root(), "K*V*.*").empty());
+}
+
+TEST_F(Viewer, LinksAreFollowedAndTheNoteIsAnswered) {
+    QWidget board;
+    board.setWindowTitle("電子掲示板");
+    std::vector<int> commands;
+    const desktop::WindowLink link(board, {}, [&](auto command) { commands.push_back(command.id); });
+    kit::NoteBuilder("べつの情報").NewPage().Save(notes / "発表/C0002000.NTD");
+    kit::NoteBuilder note("はじめの情報");
+    note.Link(2, "つぎ").NewPage().Link("HTTP://localhost/あ", "ウェブ\n").Link("NOTE:C0002000.* -J1", "ノート");
+    kit::DesktopProgram program = Start(note, {"-Z0", "-B", "-R"});
+
+    kit::DesktopWindow window = screen.Window("掲示を見よう");
+    window.WaitForText("[1ページ/2]").ClickAt("ページ", Line(0)).WaitForText("[2ページ/2]").ClickAt("ページ", Line(0));
+    EXPECT_TRUE(DesktopOpened("http://localhost/%E3%81%82"));
+    window.ClickAt("ページ", Line(1)).WaitForText("べつの情報").Press("ctrl+Left").WaitForText("はじめの情報");
+    window.Click("へんじを書こう");
+
+    EXPECT_TRUE(kit::ProcessEventsUntil([&] { return commands.size() == 2; }));
+    EXPECT_EQ(commands, (std::vector{1014, 1017}));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    const Profile handOver(pc.temp / "SRT1000.TMP");
+    EXPECT_TRUE(IsSameFile(handOver.Get("Re", "File"), notes / "発表/C0001000.NTD"));
+    EXPECT_EQ(handOver.GetInt("Re", "Page"), 2);
+    EXPECT_GT(handOver.GetInt("Re", "Seek"), 256);
+}
+
+TEST_F(Viewer, OnlyHarmlessAttachmentsAndLinksOpen) {
+    pc.home.Put("KRDESKCL.INI", "[Viewer]\nExecuteList=TXT\n");
+    kit::NoteBuilder().Save(notes / "SECRET.NTD");
+    kit::NoteBuilder note;
+    note.Link("NOTE:..\\SECRET.*", "ひみつ\n").Attachment("TXT", ToBytes("#!/bin/sh\n"));
+    Start(note.Attachment("TXT", ToBytes("memo")));
+
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/1]").ClickAt("ページ", Line(0));
+    screen.Window(kBox).WaitForText("ジャンプできませんでした").Click("はい");
+    window.ClickAt("ページ", {14, 30});
+    screen.Window(kBox).WaitForText("表示しませんでした").Screenshot("viewer-refusal").Click("はい");
+    window.ClickAt("ページ", {42, 30});
+    EXPECT_TRUE(DesktopOpened("KVW0102.TXT"));
+}
+
+}  // namespace
+}  // namespace kuralim

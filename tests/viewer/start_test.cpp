@@ -1,0 +1,72 @@
+#include "base/files.h"
+#include "viewer_fixture.h"
+
+namespace kuralim::viewer {
+namespace {
+
+using Starting = ViewerTest;
+
+TEST(CommandLine, TakesOnlyWholeArgumentsAsSwitches) {
+    const ViewerArguments all = ParseCommandLine({"-Z1", "/d", "-R", "/m/a", "b.ntd", "-u", "-a", "-P7", "-x"});
+    EXPECT_EQ(all.notePath, Path("/m/a b.ntd"));
+    EXPECT_EQ(all.kind, NoteKind::Database);
+    EXPECT_TRUE(all.fullScreen && all.offersReply && all.offersAddressBook && !all.showsAuthor);
+    EXPECT_EQ(all.startPage, 7);
+
+    const ViewerArguments bare = ParseCommandLine({"-Z0", "-Bee.NTD"});
+    EXPECT_TRUE(bare.notePath.IsAbsolute());
+    EXPECT_EQ(bare.notePath.Name(), "-Bee.NTD");
+    EXPECT_EQ(bare.kind, NoteKind::Own);
+    EXPECT_FALSE(bare.fullScreen || bare.startPage);
+}
+
+TEST_F(Starting, SettingsChooseWordingButtonsAndSize) {
+    Configure(Sjis("[Config]\nMenuDispChange=on\nPrinter=OFF\nNoteDataPath=") + notes.Root().Text() +
+              "\n[Viewer]\nPrinter=OFF\nDirectJump=off\n[Font]\nPoint1=30\nPoint2=abc\n");
+    pc.temp.Put("LOGIN.DAT", "[Config]\nClasID=20105\nUserID=7\nSizeMode=1\n");
+    notes.Put("U7/KRDCUSER.INI", "[Viewer]\nToolBarTips=on\n");
+    Show(NumberedPages(2), {"-U", "-R", "-M"});
+
+    EXPECT_EQ(frame->windowTitle(), "メールを読もう");
+    EXPECT_EQ(kit::Control(*frame, "へんじをかこう").toolTip(), "");
+    for (const char* hidden : {"だれがかいたの？", "いんさつしよう", "ジャンプ"}) {
+        EXPECT_EQ(kit::FindControl(*frame, hidden), nullptr) << hidden;
+    }
+    EXPECT_FALSE(View().IsEnabled(Command::Author));
+    EXPECT_EQ(View().size(), QSize(774, 513));
+    EXPECT_EQ(View().Page().image.size(), QSize(779, 498));
+    EXPECT_EQ(document->settings.fonts[1].points, 30);
+    EXPECT_EQ(document->settings.fonts[2].points, 21);
+}
+
+TEST_F(Starting, RefusesWhatIsNoNote) {
+    Bytes noPages = NumberedPages(1).Encode();
+    noPages[240] = 0;
+    dialogs.Answer(kBox, "ノートを開くことができません", "はい");
+    EXPECT_FALSE(Start(notes / "NONE.NTD"));
+    for (const Bytes& file : {Bytes(100, 'x'), Bytes(600, 'x'), noPages}) {
+        dialogs.Answer(kBox, "ノートでは無いようです", "はい");
+        EXPECT_FALSE(Start(notes.Put("BAD.NTD", file)));
+    }
+}
+
+TEST_F(Starting, TheReaderSwitchesToFullScreenAndTheClientIsTold) {
+    QWidget clientWindow;
+    std::vector<int> told;
+    const desktop::WindowLink client(clientWindow, "KuralimMain", [&](auto command) { told.push_back(command.value); });
+    Show(NumberedPages(1), {"-Z1"});
+    EXPECT_TRUE(frame->isFullScreen());
+    EXPECT_TRUE(kit::ProcessEventsUntil([&] { return View().Page().image.width() == View().width(); }));
+    EXPECT_GT(View().width(), kPageWidth);
+
+    QTest::mouseClick(frame->childAt(frame->width() / 2, 20), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(kit::ProcessEventsUntil([&] { return !told.empty() && View().Page().image.width() == kPageWidth; }));
+    EXPECT_EQ(told, std::vector{0});
+
+    Configure("[Viewer]\nCaptionChangedisp=0\n");
+    Show(NumberedPages(1), {"-Z1"});
+    EXPECT_FALSE(frame->isFullScreen());
+}
+
+}  // namespace
+}  // namespace kuralim::viewer
