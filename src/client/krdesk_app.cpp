@@ -38,7 +38,7 @@ int CKrdeskApp::Run() {
         return 0;
     }
 
-    CMainFrame frame(state, Screens(), loginNumber, &QCoreApplication::exit);
+    CMainFrame frame(state, {Screens(), loginNumber, &QCoreApplication::exit});
     frame.Open();
     return exec();
 }

@@ -1,11 +1,9 @@
 #include "client/shell/login/login_protocol.h"
 
-#include <QSysInfo>
-
 #include "base/format.h"
+#include "base/socket.h"
 #include "client/shell/link/class_lists.h"
 #include "desktop/drives.h"
-#include "imaging/pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {
@@ -18,7 +16,7 @@ constexpr char kOldestMinorVersion = '5';
 enum ReplyField { kClassId = 2, kUserId, kTeacherFlag, kUserName, kTel, kSchoolName, kDisplayClass, kFieldCount };
 
 Sjis ComputerName() {
-    return ToSjis(QSysInfo::machineHostName()).Left(kComputerNameBytes);
+    return HostName().Left(kComputerNameBytes);
 }
 
 Sjis ClassKey(const Session& session) {

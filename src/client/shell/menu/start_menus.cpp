@@ -53,18 +53,18 @@ void ShowAboutBox(QWidget* parent, const ClientSettings& settings) {
 }  // namespace
 
 void AddStartMenus(QMenuBar& bar, ClientState& state, std::function<void()> start) {
-    QWidget* window = bar.window();
     QMenu* file = bar.addMenu("ファイル");
     file->addAction("始めよう", std::move(start));
     file->addSeparator();
-    file->addAction("終わり", [window] { window->close(); });
+    file->addAction("終わり", [&bar] { bar.window()->close(); });
     if (state.settings.sizeMenu) {
         AddSizeMenu(bar, state);
     }
     if (state.settings.utilityMenu) {
-        bar.addMenu("補助機能")->addAction("環境設定...", [window, &state] { CSettingsDlg(window, state).exec(); });
+        bar.addMenu("補助機能")->addAction("環境設定...", [&bar, &state] { CSettingsDlg(bar.window(), state).exec(); });
     }
-    bar.addMenu("ヘルプ")->addAction("バージョン情報...", [window, &state] { ShowAboutBox(window, state.settings); });
+    bar.addMenu("ヘルプ")->addAction("バージョン情報...",
+                                     [&bar, &state] { ShowAboutBox(bar.window(), state.settings); });
 }
 
 }  // namespace kuralim::client

@@ -36,7 +36,7 @@ CFloppyDlg::CFloppyDlg(QWidget* parent, ClientState& state)
     m_right.SetTop(desktop::DriveRoot(m_drive));
     SetGuide("クラリムで作ったノートをフロッピーにコピーしよう。\nフロッピーの中のノートをクラリムにコピーしよう。");
     SetCarryButtons(">>コピー>>", "<<コピー<<");
-    AddRowCommand(m_right, "消そう", "common/trash", [this] { DeleteSelected(m_right); });
+    AddRowCommand(m_right, "消そう", "common/trash", [this] { OnDelete(m_right); });
 }
 
 Path CFloppyDlg::FirstRightFolder() const {

@@ -72,7 +72,7 @@ bool StoreLeftoverNote(QWidget* parent, ClientState& state, const Leftover& left
 }
 
 /// False when the leftover stays.
-bool Rescue(QWidget* parent, ClientState& state, const Leftover& leftover) {
+bool SaveLeftoverNote(QWidget* parent, ClientState& state, const Leftover& leftover) {
     const bool isWorkingCopy = leftover.kind == LeftoverKind::WorkingCopy;
     const Result<NoteHeader> header = ReadNoteHeader(isWorkingCopy ? leftover.HeaderFile() : leftover.NoteFile());
     if (!header) {
@@ -98,9 +98,9 @@ void RescueLeftovers(QWidget* parent, ClientState& state) {
     for (const Leftover& leftover : FindLeftovers(TempFolder())) {
         if (leftover.kind == LeftoverKind::WorkingCopy) {
             // The editor recovers only the oldest, so one that stays holds up those after it.
-            mayRecover = mayRecover && Rescue(parent, state, leftover);
+            mayRecover = mayRecover && SaveLeftoverNote(parent, state, leftover);
         } else if (!editorRuns || !leftover.folder.SameAs(TempFolder())) {
-            Rescue(parent, state, leftover);
+            SaveLeftoverNote(parent, state, leftover);
         }
     }
 }

@@ -23,7 +23,7 @@ CNoteCopyDlg::CNoteCopyDlg(QWidget* parent, ClientState& state)
         NewSmallButton(CDriveSelectDlg::Caption(state), "common/computer", [this] { ChooseRightFolder(); }));
     for (FolderPane* pane : {&m_left, &m_right}) {
         AddRowCommand(*pane, "コピー", "common/copy", [this, pane] { Duplicate(*pane); });
-        AddRowCommand(*pane, "消そう", "common/trash", [this, pane] { DeleteSelected(*pane); });
+        AddRowCommand(*pane, "消そう", "common/trash", [this, pane] { OnDelete(*pane); });
         if (state.session.isTeacher) {
             AddRowCommand(
                 *pane, "名前を変えずに書こう", "common/write", [this, pane] { OnEditInPlace(*pane); }, true);

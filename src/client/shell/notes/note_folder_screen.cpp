@@ -22,7 +22,7 @@ CNoteFolderDlg::CNoteFolderDlg(QWidget* parent, ClientState& state)
     SetGuide("ノートをフォルダで整理しよう。");
     SetCarryButtons(state.Word(">>い動>>", ">>移動>>"), state.Word("<<い動<<", "<<移動<<"));
     m_left.AddBelow(m_makeFolder);
-    AddRowCommand(m_left, "消そう", "common/trash", [this] { DeleteSelected(m_left); });
+    AddRowCommand(m_left, "消そう", "common/trash", [this] { OnDelete(m_left); });
     m_left.AddBelow(NewSmallButton("ﾌｫﾙﾀﾞの名前を変えよう", "common/pencil", [this] { OnRenameFolder(); }), true);
 }
 

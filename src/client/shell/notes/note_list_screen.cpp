@@ -22,18 +22,18 @@ void CNoteListDlg::OpenScreen() {
     RescueLeftovers(this, m_state);
     TwoLists(this, m_state).Run();
     m_notes->Relist();
-    SetMode(m_mode);
+    UpdateMode(m_mode);
 }
 
 CNoteListDlg::CNoteListDlg(QWidget* parent, ClientState& state)
     : Screen(parent, state, "ノート", "common/note"),
       m_notes(new NotePicker(state)),
-      m_read(AddModeButton("読もう", "common/read", [this] { SetMode(Mode::Read); })),
-      m_write(AddModeButton("書こう", "common/write", [this] { SetMode(Mode::Write); })),
+      m_read(AddModeButton("読もう", "common/read", [this] { UpdateMode(Mode::Read); })),
+      m_write(AddModeButton("書こう", "common/write", [this] { UpdateMode(Mode::Write); })),
       m_other(AddModeButton("その他", "common/settings", [this] { OnOther(); })),
       m_writeNew(AddToolButton("新しいノート", "common/add", [this] { WriteNewNote(); })),
-      m_copy(AddSubModeButton("コピー", "common/copy", [this] { SetMode(Mode::Copy); })),
-      m_throwAway(AddSubModeButton("すてよう", "common/trash", [this] { SetMode(Mode::ThrowAway); })),
+      m_copy(AddSubModeButton("コピー", "common/copy", [this] { UpdateMode(Mode::Copy); })),
+      m_throwAway(AddSubModeButton("すてよう", "common/trash", [this] { UpdateMode(Mode::ThrowAway); })),
       m_folders(AddToolButton("ノートフォルダ", "common/folder", [this] { OpenScreen<CNoteFolderDlg>(); })),
       m_floppy(AddToolButton("フロッピー", "common/disk", [this] { OpenScreen<CFloppyDlg>(); })) {
     Body().addWidget(m_notes);
@@ -44,10 +44,10 @@ CNoteListDlg::CNoteListDlg(QWidget* parent, ClientState& state)
         }
     };
     m_notes->ListNotes();
-    SetMode(Mode::Read);
+    UpdateMode(Mode::Read);
 }
 
-void CNoteListDlg::SetMode(Mode mode) {
+void CNoteListDlg::UpdateMode(Mode mode) {
     m_mode = mode;
     const bool isOther = mode == Mode::Copy || mode == Mode::ThrowAway;
     m_writeNew->setVisible(mode == Mode::Write);
@@ -84,7 +84,7 @@ void CNoteListDlg::OnOther() {
     if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) {
         OpenScreen<CNoteCopyDlg>();
     } else {
-        SetMode(Mode::Copy);
+        UpdateMode(Mode::Copy);
     }
 }
 

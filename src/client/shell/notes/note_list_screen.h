@@ -19,7 +19,7 @@ protected:
 private:
     enum class Mode { Read, Write, Copy, ThrowAway };
 
-    void SetMode(Mode mode);
+    void UpdateMode(Mode mode);
     void OnOther();
     template <class TwoLists>
     void OpenScreen();

@@ -151,7 +151,7 @@ void TwoListScreen::CarryNotes(const std::vector<Path>& notes, const FolderPane&
     }
 }
 
-void TwoListScreen::DeleteSelected(FolderPane& pane) {
+void TwoListScreen::OnDelete(FolderPane& pane) {
     const PaneSelection selection = pane.Selection();
     if (selection.Count() == 0) {
         Hint(m_state.Word("消したいノートをえらんでください。", "　消したいノートを選んでください。"));

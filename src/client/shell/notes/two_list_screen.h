@@ -53,7 +53,7 @@ protected:
     void CarryNotes(const std::vector<Path>& notes, const FolderPane& to, Carrier carrier, const Sjis& diskFull,
                     const Retitle& retitle = {});
     /// Deletes the selected rows after a question. The server hears only of the notes on the left.
-    void DeleteSelected(FolderPane& pane);
+    void OnDelete(FolderPane& pane);
 
     void Hint(const Sjis& text);
     void Tell(const Sjis& text);

@@ -1,0 +1,144 @@
+#include "client/shell/menu/krdesk_view.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "base/files.h"
+#include "base/places.h"
+#include "client/shell/frame/window_frame.h"
+#include "client/shell/login/login_sequence.h"
+#include "client/shell/menu/background.h"
+#include "client/shell/menu/start_menus.h"
+#include "client/shell/menu/start_screen.h"
+#include "client/shell/menu/teacher_menu.h"
+#include "desktop/input_method.h"
+
+namespace kuralim::client {
+namespace {
+
+/// Tells the menu program that passed a login number that this user is done.
+constexpr int kExitAfterSession = 1;
+
+}  // namespace
+
+CKrdeskView::CKrdeskView(WindowFrame& frame, ClientState& state, ClientLaunch launch)
+    : m_frame(frame),
+      m_state(state),
+      m_launch(std::move(launch)),
+      m_menuBar(new QMenuBar),
+      m_pages(new QStackedLayout),
+      m_startScreen(new StartScreen([this] { OnStart(); }, [this] { OnQuit(); })) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins({});
+    layout->setSpacing(0);
+    layout->addWidget(m_menuBar);
+    layout->addLayout(m_pages, 1);
+    m_pages->addWidget(m_startScreen);
+    ResetToStart();
+}
+
+CKrdeskView::~CKrdeskView() {
+    if (m_menuScreen != nullptr) {
+        EndSession();
+    }
+}
+
+void CKrdeskView::OnInitialUpdate() {
+    m_startScreen->SetBackground(LoadBackground(this, ProgramFolder() / "KRDESK.BMP"));
+    if (m_launch.loginNumber != 0) {
+        OnStart();
+    }
+}
+
+void CKrdeskView::OnStart() {
+    const bool ctrlHeld = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    switch (LoginSequence(this, m_state, m_launch.loginNumber, ctrlHeld).Run()) {
+    case LoginResult::LoggedIn:
+        ShowMainMenu();
+        window()->show();
+        break;
+    case LoginResult::Stopped:
+        m_startScreen->SetSchoolName(m_state.settings.schoolName);
+        window()->show();
+        break;
+    case LoginResult::Declined: EndProgram(kExitAfterSession); break;
+    case LoginResult::GaveUp: EndProgram(0); break;
+    }
+}
+
+void CKrdeskView::OnQuit() {
+    if (IsToolRunning()) {
+        return;
+    }
+    if (m_menuScreen == nullptr) {
+        EndProgram(0);
+        return;
+    }
+    m_state.link.NetLogout();
+    desktop::SetImeOpen(false);
+    EndSession();
+    if (m_launch.loginNumber != 0) {
+        EndProgram(kExitAfterSession);
+    } else {
+        ResetToStart();
+    }
+}
+
+void CKrdeskView::ResetToStart() {
+    m_state.sizeMode = m_state.settings.sizeMode;
+    m_frame.HoldSize(SizeMode::Small);
+    ClearMenuBar();
+    AddStartMenus(*m_menuBar, m_state, [this] { OnStart(); });
+    m_menuBar->show();
+    m_startScreen->SetSchoolName(m_state.settings.schoolName);
+    m_pages->setCurrentWidget(m_startScreen);
+}
+
+void CKrdeskView::ShowMainMenu() {
+    ClearMenuBar();
+    if (m_state.session.isTeacher) {
+        AddTeacherMenu(*m_menuBar, m_state);
+    }
+    m_menuBar->setVisible(!m_menuBar->actions().isEmpty());
+
+    const Path background = ProgramFolder() / "KRDESKB.BMP";
+    m_menuScreen =
+        new MenuScreen(m_state, m_launch.screens, IsFile(background) ? LoadBackground(this, background) : QPixmap(),
+                       [this] { OnQuit(); });
+    m_pages->addWidget(m_menuScreen);
+    m_pages->setCurrentWidget(m_menuScreen);
+    m_frame.HoldSize(std::nullopt);
+
+    m_myFolder.emplace(m_state.settings, m_state.session);
+    if (m_state.settings.openIme) {
+        desktop::SetImeOpen(true);
+    }
+}
+
+void CKrdeskView::ClearMenuBar() {
+    for (const QAction* title : m_menuBar->actions()) {
+        title->menu()->deleteLater();  // one of its commands may be running
+    }
+    m_menuBar->clear();
+}
+
+void CKrdeskView::EndSession() {
+    m_state.link.NetClose();
+    m_state.session = {};
+    m_myFolder.reset();
+    RemoveFile(SessionFilePath()).Ignore();
+    for (const FileInfo& boardCache : ListFiles(TempFolder(), "kr*.bbs")) {
+        RemoveFile(boardCache.path).Ignore();
+    }
+    m_pages->removeWidget(m_menuScreen);
+    std::exchange(m_menuScreen, nullptr)->deleteLater();
+}
+
+void CKrdeskView::EndProgram(int exitCode) {
+    window()->hide();
+    m_launch.endProgram(exitCode);
+}
+
+}  // namespace kuralim::client

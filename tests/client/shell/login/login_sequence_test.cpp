@@ -1,0 +1,179 @@
+#include "client/shell/login/login_sequence.h"
+
+#include <gmock/gmock.h>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/qt/dialog_driver.h"
+#include "kit/qt/widgets.h"
+#include "kit/school.h"
+
+namespace kuralim::client {
+namespace {
+
+constexpr char kConfirm[] = "確認(かくにん)";
+constexpr char kSeatDialog[] = "あなたの学年、組、番号は？";
+
+class Login : public testing::Test {
+protected:
+    Login() { school.StartServer(); }
+
+    LoginResult Run(int loginNumber = 0, bool ctrlHeld = false) {
+        return LoginSequence(nullptr, state, loginNumber, ctrlHeld).Run();
+    }
+
+    void ChooseSeat(const QString& className, const QString& number) {
+        dialogs.Work(kSeatDialog, [=](QWidget& dialog) {
+            kit::Choose(dialog, "学年、組", className);
+            EXPECT_FALSE(kit::Control(dialog, "次へ").isEnabled());
+            kit::Choose(dialog, "番号", number);
+            kit::Click(dialog, "次へ");
+        });
+    }
+
+    void EnterPassword(const QString& password) {
+        dialogs.Work(kConfirm, [=](QWidget& dialog) {
+            kit::Enter(dialog, "パスワード", password);
+            kit::Click(dialog, "はい");
+        });
+    }
+
+    void InsertNoteDisk(std::int32_t owner) {
+        school.Put(disk / "LOGIN.DAT",
+                   Format("[Config]\r\nUserID=%06d\r\nClasID=%05d\r\n", school.Member(owner).userId, owner));
+    }
+
+    kit::School school;
+    const kit::ScratchFolder temp;
+    const kit::ScopedVariable home{"KURALIM_HOME", school.Programs().Native()};
+    const kit::ScopedVariable pc{"TEMP", temp.Root().Native()};
+    const Path disk = school.Programs() / "drives/A";
+    ClientState state;
+    kit::DialogDriver dialogs;
+};
+
+TEST_F(Login, AFreeSeatOrANoLeadsBackToTheChoice) {
+    ChooseSeat("１年１組", " 6番");
+    dialogs.Answer("ヒント", "その番号の人はいません。", "はい");
+    ChooseSeat("１年１組", " 1番");
+    dialogs.Answer(kConfirm, "１年１組１番", "いいえ");
+    ChooseSeat("３年１組", "40番");
+    EnterPassword("");
+    ASSERT_TRUE(RemoveTree(school.NoteFolder(30140).Parent()));
+
+    ASSERT_EQ(Run(), LoginResult::LoggedIn);
+    const SessionFile file = ReadSessionFile();
+    EXPECT_EQ(file.userName, school.Member(30140).name);
+    EXPECT_EQ(file.className, "３年１組");
+    EXPECT_TRUE(IsSameFile(file.noteFolder, school.NoteFolder(30140)));
+    EXPECT_TRUE(state.noteRoot.SameAs(file.noteFolder));
+}
+
+TEST_F(Login, ATeachersDiskStandsInForAPupilsPasswordOnly) {
+    school.SetPassword(kit::kPupil, "abc");
+    school.SetPassword(kit::kTeacher, "abc");
+    InsertNoteDisk(kit::kTeacher);
+
+    EnterPassword("wrong");
+    dialogs.Answer("ヒント", "パスワードがちがいます。", "はい").Answer(kConfirm, "いいえ");
+    EXPECT_EQ(Run(kit::kTeacher), LoginResult::Declined);
+    EXPECT_FALSE(Exists(SessionFilePath()));
+
+    EnterPassword("wrong");
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::LoggedIn);
+}
+
+TEST_F(Login, ALostServerIsNotAMissingPassword) {
+    school.SetPassword(kit::kPupil, "abc");
+    dialogs.Work(kConfirm, [&](QWidget& dialog) {
+        school.KillServer();
+        kit::Click(dialog, "はい");
+    });
+    dialogs.Answer("先生を呼んでください。", "はい");
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::Declined);
+
+    dialogs.Answer("先生を呼んでください", "クラリムサーバの\nプログラムを動かして", "はい");
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
+}
+
+TEST_F(Login, AFirstPasswordIsSetWithoutAnOldOne) {
+    const auto propose = [&](const QString& first, const QString& second) {
+        dialogs.Work("パスワードを決めよう。", [=](QWidget& dialog) {
+            kit::Enter(dialog, "新しいパスワードを入れてください。", first);
+            kit::Enter(dialog, "新しいパスワードをもう一度入れてください。", second);
+            kit::Click(dialog, "次へ");
+        });
+    };
+    dialogs.Work(kConfirm, [](QWidget& dialog) { kit::Click(dialog, "はい", Qt::ControlModifier); });
+    propose("abc", "abd");
+    dialogs.Answer("ヒント", "新しいパスワードがちがいます。", "はい");
+    propose("abc", "abc");
+    EnterPassword("");
+    dialogs.Answer("ヒント", "パスワードがちがいます。", "はい");
+    EnterPassword("abc");
+
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::LoggedIn);
+    EXPECT_EQ(state.session.password, "MjZhYmMAAAAA");
+}
+
+TEST_F(Login, ANoteDiskMustBeThereBeOneAndNameAKnownUser) {
+    state.settings.noteDiskUse = true;
+    const std::pair<Sjis, QString> cases[] = {
+        {"", "ノートディスクではありません。"},
+        {"[Config]\r\nUserID=../000001\r\n", "ノートディスクをコンピュータに入れてね。"},
+        {"[Config]\r\nUserID=999999\r\n", "だれのものかわかりません。"},
+    };
+    for (const auto& [sessionFile, complaint] : cases) {
+        if (!sessionFile.empty()) {
+            school.Put(disk / "LOGIN.DAT", sessionFile);
+        }
+        dialogs.Answer("ヒント", complaint, "");
+        EXPECT_EQ(Run(), LoginResult::Stopped);
+    }
+
+    InsertNoteDisk(kit::kClassmate);
+    dialogs.Answer(kConfirm, "はい").Answer("ヒント", "他の人のノートディスク", "はい");
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
+
+    ASSERT_TRUE(RemoveTree(disk));
+    dialogs.Answer("ヒント", "入れた");
+    EXPECT_EQ(Run(), LoginResult::Stopped);
+    dialogs.Answer(kSeatDialog, "やめる");
+    EXPECT_EQ(Run(0, true), LoginResult::Stopped) << "Ctrl leads past the disk";
+    state.settings.ctrlKeyUse = false;
+    EXPECT_EQ(Run(0, true), LoginResult::Stopped);
+}
+
+TEST_F(Login, AWriteProtectedNoteDiskIsTriedAgain) {
+    state.settings.noteDiskUse = true;
+    InsertNoteDisk(kit::kPupil);
+    ASSERT_TRUE(SetReadOnly(disk, true));
+    dialogs.Answer(kConfirm, "はい").Work("ヒント", [&](QWidget& hint) {
+        kit::SaveScreenshot(hint, "write-protected");
+        EXPECT_TRUE(SetReadOnly(disk, false));
+        kit::Click(hint, "あなをふさぎました");
+    });
+
+    EXPECT_EQ(Run(), LoginResult::LoggedIn);
+    EXPECT_EQ(ReadSessionFile(disk / "LOGIN.DAT").className, "３年１組");
+    EXPECT_TRUE(ReadSessionFile(disk / "LOGIN.DAT").noteFolder.empty());
+    EXPECT_FALSE(ReadSessionFile().noteFolder.empty());
+}
+
+TEST_F(Login, SaysWhatTheComputerLacks) {
+    state.settings.autoLogin = AutoLogin::Silent;
+    dialogs.Answer("ヒント", "めいぼにとうろくされてない", "はい");
+    EXPECT_EQ(Run(30199), LoginResult::GaveUp);
+
+    state.settings.noteDataPath = temp / "missing";
+    dialogs.Answer("先生を呼ぼう", "ノートデータパスの設定", "はい");
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
+
+    const kit::ScopedVariable noTemp("TEMP", (temp / "missing").Native());
+    dialogs.Answer("先生を呼んでください", "TEMPフォルダがありません。", "はい");
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
+}
+
+}  // namespace
+}  // namespace kuralim::client

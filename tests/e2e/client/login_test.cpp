@@ -1,0 +1,92 @@
+#include <gmock/gmock.h>
+
+#include "base/files.h"
+#include "formats/client_files.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/qt/classroom.h"
+
+namespace kuralim {
+namespace {
+
+constexpr char kConfirm[] = "確認(かくにん)";
+
+class ClientLogin : public testing::Test, protected kit::Classroom {
+protected:
+    kit::DesktopWindow AskToLogIn(const QString& className, const QString& number) {
+        desktop.Window("クラリム").Click("始めよう");
+        desktop.Window("あなたの学年、組、番号は？")
+            .Choose("学年、組", className)
+            .Choose("番号", number)
+            .Screenshot("class-and-number")
+            .Click("次へ");
+        return desktop.Window(kConfirm);
+    }
+};
+
+TEST_F(ClientLogin, APupilLogsInChangesThePasswordAndLogsInAgain) {
+    school.SetPassword(kit::kClassmate, "abc");
+    const QString name = ToQt(school.Member(kit::kClassmate).name);
+    kit::DesktopProgram client = Start("KRDESK");
+    kit::DesktopWindow main = desktop.Window("クラリム");
+    main.WaitForText("始めよう").Screenshot("start-screen");
+
+    AskToLogIn("３年１組", " 2番")
+        .WaitForText(name + "さんですね？")
+        .Enter("パスワード", "ABC")
+        .Screenshot("password")
+        .Click("はい");
+    desktop.Window("ヒント").WaitForText("パスワードがちがいます。").Screenshot("wrong-password").Click("はい");
+    desktop.Window(kConfirm).Click("はい", "ctrl");
+    desktop.Window("パスワードを変えよう。")
+        .Type("abc")
+        .Press("Tab")
+        .Type("xyz")
+        .Press("Tab")
+        .Type("xyz")
+        .Screenshot("change-password")
+        .Click("次へ");
+    desktop.Window(kConfirm).Enter("パスワード", "xyz").Click("はい");
+    main.WaitForText("３年１組２番　" + name).Screenshot("main-menu");
+    EXPECT_EQ(ReadSessionFile(Temp() / "LOGIN.DAT").classId, "30102");
+
+    main.Click("終わり").WaitForText("始めよう");
+    EXPECT_FALSE(Exists(Temp() / "LOGIN.DAT"));
+    AskToLogIn("３年１組", " 2番").Type("xyz").Press("Return");
+    main.WaitForText(name).Click("終わり").WaitForText("始めよう").Menu({"ファイル", "終わり"});
+    EXPECT_EQ(client.WaitForExit(), 0);
+}
+
+TEST_F(ClientLogin, AnAutomaticLoginNeedsANumberAndEndsWithItsSession) {
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    kit::DesktopProgram direct = Start("KRDESK");
+    desktop.Window("クラリム").WaitForText("直接起動できません。").Click("OK");
+    direct.WaitForExit();
+
+    kit::DesktopProgram client = Start("KRDESK", {"30101"});
+    kit::DesktopWindow main = desktop.Window("クラリム");
+    main.WaitForText("３年１組１番");
+    EXPECT_EQ(Start("KRDESK", {"30102"}).WaitForExit(), 0) << "one client on a PC";
+    main.Click("終わり");
+    EXPECT_EQ(client.WaitForExit(), 1);
+}
+
+TEST_F(ClientLogin, TheSizeChosenAtTheStartAppliesFromTheLogin) {
+    ASSERT_TRUE(school.Client().Set("Config", "DeskTopCover", "ON"));
+    Start("KRDESK");
+    kit::DesktopWindow main = desktop.Window("クラリム");
+    main.Menu({"ヘルプ", "バージョン情報..."});
+    desktop.Window("バージョン情報").Screenshot("about").Click("OK");
+    main.Menu({"設定", "画面のサイズ", "800×600"});
+    AskToLogIn("３年１組", " 1番").Click("はい");
+    EXPECT_EQ(main.WaitForText("３年１組１番").Geometry().size(), QSize(800, 600));
+    desktop.Screenshot("medium-on-cover");
+
+    main.DoubleClick("タイトルバー").Click("ノート");
+    EXPECT_EQ(desktop.Window("ノート").WaitUntilActive().Geometry().size(), QSize(1280, 1024));
+    desktop.Window("ノート").Click("終わり").WaitUntilClosed();
+    main.Screenshot("main-menu-full").Click("終わり");
+    EXPECT_EQ(main.WaitForText("始めよう").Geometry().size(), QSize(640, 480));
+}
+
+}  // namespace
+}  // namespace kuralim

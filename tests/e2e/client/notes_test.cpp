@@ -1,0 +1,102 @@
+#include <gmock/gmock.h>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "formats/client_files.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/note_builder.h"
+#include "kit/qt/classroom.h"
+#include "kit/waiting.h"
+
+namespace kuralim {
+namespace {
+
+constexpr char kConfirm[] = "確認(かくにん)";
+
+class ClientNotes : public testing::Test, protected kit::Classroom {
+protected:
+    kit::DesktopWindow OpenNotes(std::int32_t classNumber = kit::kPupil) {
+        LogIn(classNumber).Click("ノート");
+        return desktop.Window("ノート");
+    }
+
+    bool ServerLogs(const Sjis& text) {
+        return kit::WaitUntil([&] { return school.EventLog().Contains(text); });
+    }
+
+    const Path notes = school.NoteFolder(kit::kPupil);
+};
+
+TEST_F(ClientNotes, ANoteIsMovedIntoANewFolderCopiedAndTheCopyThrownAway) {
+    kit::NoteBuilder("あさがおのかんさつ").Text("めが出た").Save(notes / "NOTED00.NTD");
+    kit::NoteBuilder("遠足の思い出").Save(notes / "NOTED01.NTD");
+    kit::DesktopWindow list = OpenNotes();
+    list.Screenshot("note-list").Click("その他").Screenshot("note-list-other").Click("ノートフォルダ");
+
+    kit::DesktopWindow folders = desktop.Window("ノートフォルダ");
+    folders.Click("ﾌｫﾙﾀﾞを作ろう");
+    desktop.Window("フォルダを作ろう").Type("発表").WaitForText("発表").Screenshot("folder-name").Click("決めた");
+    folders.DoubleClick("右のリスト/発表").Click("左のリスト/あさがおのかんさつ").Click(">>い動>>");
+    folders.Click("右のリスト/あさがおのかんさつ").Screenshot("note-folders").Click("終わり");
+    EXPECT_TRUE(IsFile(notes / "発表/NOTED00.NTD"));
+    EXPECT_FALSE(Exists(notes / "NOTED00.NTD"));
+
+    list.DoubleClick("発表").WaitForText("[発表]").Click("あさがおのかんさつ").Click("決めた");
+    desktop.Window(kConfirm).WaitForText("のコピーをディスクに作ります。").Click("はい");
+    list.WaitForText("あさがおのかんさつ(ｺﾋﾟｰ)").Click("すてよう").Click("あさがおのかんさつ(ｺﾋﾟｰ)").Press("Delete");
+    desktop.Window(kConfirm).WaitForText("をすてます。").Click("はい");
+    EXPECT_TRUE(ServerLogs("\"Delete\",\"あさがおのかんさつ(ｺﾋﾟｰ)\""));
+    EXPECT_EQ(ListFiles(notes / "発表").size(), 1U);
+}
+
+TEST_F(ClientNotes, TheViewerOpensANoteAndClosesWithTheList) {
+    kit::NoteBuilder("あさがお").Text("めが出た").Save(notes / "NOTED00.NTD");
+    kit::DesktopWindow list = OpenNotes();
+    list.DoubleClick("あさがお");
+    kit::DesktopWindow viewer = desktop.Window("ノートを読もう*");
+    viewer.WaitUntilActive();
+    list.Click("終わり").WaitUntilClosed();
+    viewer.WaitUntilClosed();
+}
+
+TEST_F(ClientNotes, AFloppyThatTookANoteServesAsNoteDisk) {
+    kit::NoteBuilder("あさがお").Save(notes / "NOTED00.NTD");
+    school.SetPassword(kit::kPupil, "secret");
+    OpenNotes().Click("その他").Click("フロッピー");
+    desktop.Window("フロッピー")
+        .Click("左のリスト/あさがお")
+        .Click(">>コピー>>")
+        .Click("右のリスト/あさがお")
+        .Screenshot("floppy")
+        .Click("終わり");
+    desktop.Window("ノート").Click("終わり");
+    desktop.Window("クラリム").Click("終わり").WaitUntilClosed();
+
+    ASSERT_TRUE(school.Client().RemoveSection("Login"));
+    Start("KRDESK", {}, "pc2");
+    desktop.Window("クラリム").Click("始めよう");
+    desktop.Window(kConfirm).WaitForText("３年１組１番").Screenshot("confirm-user").Click("はい");
+    desktop.Window("クラリム").WaitForText("電子掲示板");
+    EXPECT_TRUE(ReadSessionFile(Temp("pc2") / "LOGIN.DAT").noteFolder.SameAs(notes));
+}
+
+TEST_F(ClientNotes, ALeftoverGoesToItsAuthorWhoeverIsLoggedIn) {
+    const samples::SchoolMember& author = school.Member(kit::kPupil);
+    kit::NoteBuilder("のこったノート").Save(Temp() / "KNP1001.TMP");
+    school.Put(Temp() / "KNP1002.TMP",
+               Format("[Config]\r\nUserID=%06d\r\nUserName=%s\r\nClasID=30101\r\nClasName=３年１組\r\n", author.userId,
+                      author.name));
+
+    OpenNotes(kit::kClassmate).Click("その他", "ctrl");
+    desktop.Window("先生を呼んでください")
+        .WaitForText("ノートの題名：のこったノート")
+        .Screenshot("leftover")
+        .Click("保存する");
+    desktop.Window("確認").WaitForText("作成者、" + ToQt(author.name) + "さん").Click("はい");
+    desktop.Window("ノートのコピー、消そう");
+    EXPECT_TRUE(IsFile(notes / "NOTED00.NTD"));
+    EXPECT_FALSE(Exists(Temp() / "KNP1001.TMP"));
+}
+
+}  // namespace
+}  // namespace kuralim
