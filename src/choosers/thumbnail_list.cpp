@@ -14,7 +14,7 @@ constexpr int kPadding = 4;
 constexpr int kNameHeight = 20;
 constexpr QSize kCell(kField.width() + 2 * kPadding, kField.height() + kNameHeight + 2 * kPadding);
 constexpr int kCellsAcross = 3;
-constexpr int kReaderThreads = 2;
+constexpr int kReaderThreads = 4;
 constexpr std::size_t kTextBytes = 511;
 /// Narrower pictures cannot be put into a note.
 constexpr int kNarrowestPicture = 8;

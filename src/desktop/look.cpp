@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -218,6 +219,22 @@ void PictureButton::paintEvent(QPaintEvent* event) {
     painter.setPen(isEnabled() ? colour::kInk : colour::kFaintInk);
     painter.drawText(QRect(0, picture.bottom() + kPictureGap, width(), textHeight),
                      Qt::AlignHCenter | Qt::TextShowMnemonic, text());
+}
+
+void PictureButton::focusInEvent(QFocusEvent* event) {
+    if (event->reason() != Qt::ActiveWindowFocusReason) {
+        m_reachedByTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    }
+    QPushButton::focusInEvent(event);
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event) {
+    // Whoever has tabbed to a button means that one, not the dialog's default.
+    if (m_reachedByTab && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        click();
+    } else {
+        QPushButton::keyPressEvent(event);
+    }
 }
 
 void MakeGrid(QListView& list, QSize cell, int columns, int rows) {

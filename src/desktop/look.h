@@ -76,11 +76,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QSize TextSize() const;
 
     Layout m_layout;
+    bool m_reachedByTab = false;
 };
 
 /// Makes a list a grid of equal cells, just large enough to show so many of them, that scrolls by rows.

@@ -176,13 +176,12 @@ void CVideoBarDlg::Layout(QSize size, bool sizeIsVideo, double scale) {
     update();
 }
 
-std::optional<QSize> CVideoBarDlg::ZoomStep(std::span<const double> areaFactors, QSize maximum, bool enlarge) {
-    const auto distance = [this](double factor) { return std::abs(std::sqrt(factor) - m_widthRatio); };
-    const auto next = std::ranges::min_element(areaFactors, {}, distance) - areaFactors.begin() + (enlarge ? 1 : -1);
-    if (next < 0 || next >= std::ssize(areaFactors)) {
+std::optional<QSize> CVideoBarDlg::ZoomStep(const pictures::StampScales& scales, QSize maximum, bool enlarge) {
+    const double area = scales.GetStampScale(scales.FindStampScale(m_widthRatio) + (enlarge ? 1 : -1));
+    if (area <= 0) {
         return std::nullopt;
     }
-    const double ratio = std::sqrt(areaFactors[next]);
+    const double ratio = std::sqrt(area);
     const QSize size(static_cast<int>(ratio * NaturalSize().width()) + kSideFrames,
                      static_cast<int>(ratio * NaturalSize().height()) + ControlsHeight());
     const bool taken = enlarge ? size.boundedTo(maximum) == size : std::min(size.width(), size.height()) > kSmallestBar;

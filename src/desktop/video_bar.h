@@ -6,9 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 
 #include "desktop/media_player.h"
+#include "imaging/pictures/stamp_scales.h"
 
 class QAbstractButton;
 class QSlider;
@@ -52,8 +52,8 @@ public:
     /// `size` is unscaled, and is that of the picture or else of the whole bar. The owner may cut the bar off at the
     /// page's edge with `resize` afterwards.
     void Layout(QSize size, bool sizeIsVideo, double scale);
-    /// The bar's unscaled size one step along the ascending `areaFactors`; none at the limits.
-    std::optional<QSize> ZoomStep(std::span<const double> areaFactors, QSize maximum, bool enlarge);
+    /// The bar's unscaled size one step along `scales`; none at the limits.
+    std::optional<QSize> ZoomStep(const pictures::StampScales& scales, QSize maximum, bool enlarge);
     /// Which resize band lies under a point of the view.
     Band HitTest(QPoint inView, bool leftSide) const;
     /// Paints the stopped bar, as last laid out, for page pictures and printing.

@@ -101,7 +101,7 @@ TEST_F(Media, VideoBarSizes) {
     EXPECT_EQ(bar.HitTest({5, 50}, true), CVideoBarDlg::Band::Side);
     EXPECT_EQ(bar.HitTest({5, 50}, false), CVideoBarDlg::Band::None);
 
-    const std::array factors{0.01, 0.25, 1.0, 4.0};
+    const pictures::StampScales factors("1,25,100,400");
     EXPECT_EQ(bar.ZoomStep(factors, {618, 395}, true), std::nullopt);
     EXPECT_EQ(bar.ZoomStep(factors, {618, 395}, false), QSize(162, 83));
     EXPECT_EQ(bar.ZoomStep(factors, {618, 395}, false), std::nullopt);

@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QTimer>
+#include <algorithm>
 
 #include "desktop/look.h"
 #include "formats/japanese_text.h"
@@ -24,6 +26,7 @@ CPageListDlg::CPageListDlg(const Messages& messages, const Options& options, CPa
     layout->addWidget(m_list);
     desktop::AddDialogButtons(*this, *layout, "次へ");
     m_list->setCurrentRow(std::clamp(options.currentPage, 0, options.pageCount - 1));
+    m_list->setFocus();
     connect(m_list, &QListWidget::doubleClicked, this, &QDialog::accept);
 }
 

@@ -37,6 +37,7 @@ PageStepField::PageStepField(int lastPage) : m_lastPage(lastPage), m_field(new d
     m_field->setAlignment(Qt::AlignCenter);
     m_field->setAttribute(Qt::WA_InputMethodEnabled, false);
     setFocusProxy(m_field);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins({});

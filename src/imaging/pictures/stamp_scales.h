@@ -2,7 +2,6 @@
 
 #include <QSize>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "base/sjis.h"
@@ -16,7 +15,6 @@ public:
     /// From the percentages of the setting StumpContractList; the usual list when it holds none.
     explicit StampScales(const Sjis& list = {});
 
-    std::span<const double> AreaFactors() const { return m_factors; }
     int GetStampScaleCount() const { return static_cast<int>(m_factors.size()); }
     /// -1 outside the list.
     double GetStampScale(int index) const;

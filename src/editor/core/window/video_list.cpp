@@ -35,7 +35,7 @@ std::optional<QSize> CVideoObjectList::StepSize(const Path& file, QSize current,
         return std::nullopt;
     }
     bar->Layout(current, false, 1.0);
-    return bar->ZoomStep(scales.AreaFactors(), room, larger);
+    return bar->ZoomStep(scales, room, larger);
 }
 
 void CVideoObjectList::DrawInto(QPainter& painter, const Path& file, const QRect& place, double scale) {
