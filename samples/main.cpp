@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
     const samples::SchoolLayout school(root);
     Status made = school.Create(port);
     if (made) {
+        made = school.OfferStickers();
+    }
+    if (made) {
         made = school.InstallPictures(SiblingProgram("KRDESK").Parent());
     }
     if (!made) {

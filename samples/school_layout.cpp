@@ -8,6 +8,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/ini_text.h"
+#include "base/profile.h"
 #include "formats/board_files.h"
 #include "formats/roster_file.h"
 
@@ -204,7 +205,26 @@ Status SchoolLayout::Create(std::uint16_t port) const {
     return {};
 }
 
+Status SchoolLayout::OfferStickers() const {
+    const std::map<int, Sjis> meanings = {
+        {3, "読みました"}, {4, "すてきですね"}, {5, "よくできました"}, {6, "たいへんよくできました"}};
+    const Status defined = Profile(BoardDirectoryFile(KuralimPath())).Change([&](IniText& ini) {
+        for (int board = ini.GetInt("System", "GroupCount"); board > 0; --board) {
+            for (const auto& [sticker, meaning] : meanings) {
+                ini.Set(Format("Group %d", board), Format("Egg%d", sticker), "1,0");
+                ini.Set(Format("Group %d", board), Format("Egg%dTips", sticker), meaning);
+            }
+        }
+    });
+    return defined ? Profile(ClientFile()).Set("Config", "SealFunction", "ON") : defined;
+}
+
 Status SchoolLayout::InstallPictures(const Path& builtPrograms) const {
+    const Path countries = builtPrograms / "COUNTRY.TXT";
+    if (const Status copied = IsFile(countries) ? CopyFile(countries, Programs() / countries.Leaf()) : Status();
+        !copied) {
+        return copied;
+    }
     for (const FileInfo& picture : ListFiles(builtPrograms, "*.BMP")) {
         if (const Status copied = CopyFile(picture.path, Programs() / picture.name); !copied) {
             return copied;

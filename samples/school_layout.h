@@ -26,7 +26,10 @@ public:
 
     /// Makes the folders and files, for a server on `port` of this machine.
     Status Create(std::uint16_t port) const;
-    /// Copies the pictures that were built with the programs in `builtPrograms` into the program folder.
+    /// Switches the seal function on and gives every board four stickers.
+    Status OfferStickers() const;
+    /// Copies the pictures and the list of countries that were built with the programs in `builtPrograms` into the
+    /// program folder.
     Status InstallPictures(const Path& builtPrograms) const;
 
     const Path& Root() const { return m_root; }

@@ -1,6 +1,8 @@
 #include "client/krdesk_app.h"
 
 #include "base/places.h"
+#include "client/boards/board/board_screen.h"
+#include "client/boards/mail/mail_box_screen.h"
 #include "client/shell/menu/main_frame.h"
 #include "client/shell/notes/note_list_screen.h"
 #include "desktop/mascot_box.h"
@@ -18,6 +20,8 @@ void RunScreen(QWidget* parent, ClientState& state) {
 MenuScreens Screens() {
     MenuScreens screens;
     screens.notes = RunScreen<CNoteListDlg>;
+    screens.mail = RunScreen<CMailBoxDlg>;
+    screens.boards = RunScreen<CBoardDlg>;
     return screens;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QIconEngine>
@@ -159,6 +160,13 @@ QLabel* TextLabel(const QString& text, TextRole role, QWidget* parent) {
     label->setText(text);
     label->setProperty("role", RoleName(role));
     return label;
+}
+
+QComboBox* DropDownList(const QString& label, QWidget* parent) {
+    auto* list = new QComboBox(parent);
+    list->setAccessibleName(label);
+    list->setAccessibleDescription(label);
+    return list;
 }
 
 PictureButton::PictureButton(const QString& text, const QString& picture, Layout layout, QWidget* parent)

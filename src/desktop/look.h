@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 class QBoxLayout;
+class QComboBox;
 class QDialog;
 class QLabel;
 class QListView;
@@ -55,6 +56,9 @@ enum class TextRole {
 };
 /// A label of plain text, never mark-up.
 QLabel* TextLabel(const QString& text, TextRole role, QWidget* parent = nullptr);
+
+/// A drop-down list that screen readers announce as `label`; Qt itself names one by its current text only.
+QComboBox* DropDownList(const QString& label, QWidget* parent = nullptr);
 
 /// A push button with a picture. Its text is also its accessible name.
 class PictureButton : public QPushButton {

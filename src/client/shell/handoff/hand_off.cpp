@@ -4,6 +4,7 @@
 #include "client/shell/helpers/note_files.h"
 #include "client/shell/state/client_state.h"
 #include "desktop/input_method.h"
+#include "desktop/window_link.h"
 
 namespace kuralim::client {
 namespace {
@@ -54,6 +55,12 @@ bool StartReplyEditor(ClientState& state, ReplyKind kind, const ReplyChoice& cho
 
 bool RaiseViewerOrEditor(ClientState& state) {
     return state.viewer.Raise() || state.editor.Raise();
+}
+
+void RaiseEditorOrScreen(QWidget& screen, ClientState& state) {
+    if (!state.editor.Raise()) {
+        desktop::BringToFront(screen);
+    }
 }
 
 bool MayLeaveScreen(QWidget& screen, ClientState& state, const Sjis& stillWriting) {

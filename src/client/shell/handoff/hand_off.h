@@ -36,6 +36,9 @@ bool StartReplyEditor(ClientState& state, ReplyKind kind, const ReplyChoice& cho
 /// Brings the viewer forward, or else the editor. False when neither runs.
 bool RaiseViewerOrEditor(ClientState& state);
 
+/// For when the viewer has closed.
+void RaiseEditorOrScreen(QWidget& screen, ClientState& state);
+
 /// Closes the viewer. While the editor runs, says `stillWriting`, brings the editor forward and gives false.
 bool MayLeaveScreen(QWidget& screen, ClientState& state, const Sjis& stillWriting);
 

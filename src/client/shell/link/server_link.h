@@ -84,5 +84,9 @@ Sjis TagEntry(const Sjis& tag, const Sjis& value);
 Sjis OptionalTagEntry(const Sjis& tag, const Sjis& value);
 /// "HEAD", the entries and "++++".
 Sjis RecordOf(const Sjis& entries);
+/// The records of uploads and of address-book changes travel with a zero byte after them.
+inline Sjis Terminated(const Sjis& text) {
+    return text + '\0';
+}
 
 }  // namespace kuralim::client

@@ -49,6 +49,11 @@ void RowList::SetColumns(std::vector<Column> columns) {
     FitColumns();
 }
 
+void RowList::ShowColumn(int column, bool shown) {
+    setColumnHidden(column, !shown);
+    FitColumns();
+}
+
 void RowList::SetSorting(SortKeys keys, SortOrder order) {
     m_keys = std::move(keys);
     m_order = std::move(order);
@@ -148,12 +153,13 @@ void RowList::FitColumns() {
     };
     int freeWidth = viewport()->width();
     int shares = 0;
-    for (const Column& column : columns) {
+    for (int index = 0; const Column& column : columns) {
         if (column.sample.isEmpty()) {
             shares += column.share;
-        } else {
+        } else if (!isColumnHidden(index)) {
             freeWidth -= sampleWidth(column);
         }
+        ++index;
     }
     for (int index = 0; const Column& column : columns) {
         setColumnWidth(index++, column.sample.isEmpty() ? freeWidth * column.share / shares : sampleWidth(column));

@@ -17,6 +17,7 @@ public:
     /// Empties the list.
     void SetColumns(std::vector<Column> columns);
     void SetHeading(int column, const Sjis& heading) { m_model->SetHeading(column, heading); }
+    void ShowColumn(int column, bool shown);
     /// Takes effect with the next rows. A list without sorting keeps the order it is given.
     void SetSorting(SortKeys keys, SortOrder order);
     const SortOrder& Order() const { return m_order; }

@@ -5,6 +5,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "desktop/application.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
 #include "imaging/pictures/qt_text.h"
@@ -40,6 +41,14 @@ std::optional<NoteToSend> ReadNoteToSend(QWidget* parent, const Path& path) {
         }
     } while (desktop::AskQuestion(parent, "エラー", question));
     return std::nullopt;
+}
+
+bool SendUnansweredNote(ServerLink& link, const NoteToSend& note) {
+    const desktop::WaitCursor wait;
+    link.SendData(note.data);
+    // Any command will do: its reply comes only after the note has been stored.
+    link.HasNewMail();
+    return link.IsConnected();
 }
 
 UploadStory::UploadStory(QWidget* parent, const QString& caption, std::vector<Scene> scenes)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/path.h"
+#include "client/shell/link/server_link.h"
 #include "formats/note/header.h"
 
 // An upload reads the whole note before it sends the command, so the server never waits for a file that cannot be
@@ -22,6 +23,9 @@ struct NoteToSend {
 
 /// Offers to try again for as long as the file cannot be read.
 std::optional<NoteToSend> ReadNoteToSend(QWidget* parent, const Path& path);
+
+/// Sends the data of an upload that the server does not answer. True once the server is known to have read it all.
+bool SendUnansweredNote(ServerLink& link, const NoteToSend& note);
 
 /// Plays a picture story. Neither Enter nor Escape ends it.
 class UploadStory : public QDialog {
