@@ -68,6 +68,7 @@ public:
     /// Marks the page changed; the text follows a new writing mode or standard colour.
     void ChangeValues(const std::function<void(PageValues&)>& change);
 
+    bool HasDrawing() const { return m_drawing.IsModified() || !m_objects.Files().Drawing().empty(); }
     /// Puts a copy of a picture file under the page, on white paper. Gives the message when that fails.
     std::optional<MessageId> LoadBackgroundPicture(const Path& file);
 

@@ -37,6 +37,7 @@ CKrwriteApp::CKrwriteApp(Environment environment)
       m_document(m_environment, m_drawing, m_videos),
       m_view(m_environment, m_document, m_videos),
       m_sounds([this] { GoToPage(m_document.GetCurrentPage() + 1); }),
+      m_folders(m_environment, m_messages, [this] { return StampedHeader(); }),
       m_finishing(m_environment, m_messages, m_document),
       m_link(m_frame, desktop::kEditorWindowClass) {
     m_messages.SetParent(&m_frame);
@@ -124,9 +125,19 @@ void CKrwriteApp::PageLoaded() {
             m_autoJump.start(std::chrono::seconds(values.autoSeconds));
         }
     }
+    QTimer::singleShot(0, &m_frame, [this] { ReportUnplayableVideo(); });
+}
+
+void CKrwriteApp::ReportUnplayableVideo() {
     if (m_videos.TakeFailure()) {
-        QTimer::singleShot(0, &m_frame, [this] { m_messages.Confirm(MessageId::CannotEmbedFile); });
+        m_messages.Confirm(MessageId::CannotEmbedFile);
     }
+}
+
+std::optional<NoteHeader> CKrwriteApp::StampedHeader() const {
+    NoteHeader header = m_document.GetHeader();
+    header.StampTime(SystemClock().LocalNow());
+    return m_document.IsNoteLoaded() ? std::optional(header) : std::nullopt;
 }
 
 void CKrwriteApp::OnAutoJumpTimer() {

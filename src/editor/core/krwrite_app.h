@@ -6,6 +6,8 @@
 #include "editor/core/session/finishing.h"
 #include "editor/core/window/main_frame.h"
 #include "editor/core/window/view.h"
+#include "editor/dialogs/editor_folder_host.h"
+#include "editor/dialogs/sound_chooser.h"
 #include "formats/message_catalog.h"
 
 namespace kuralim::editor {
@@ -28,6 +30,10 @@ public:
     CKrwriteView& View() { return m_view; }
     CommandSet& Commands() { return m_frame.Commands(); }
     PageSounds& Sounds() { return m_sounds; }
+    choosers::FolderHost& Folders() { return m_folders; }
+
+    /// What the tool button of the sound chooser does.
+    CSoundChooserDlg::ToolRunner runObjectTool = [](const ObjectTool&) { return std::nullopt; };
 
     /// Shows the document as it is now.
     void Refresh();
@@ -38,12 +44,15 @@ public:
     /// Stores the page being edited and shows another one, counted from 0. Does nothing for a page that the note lacks.
     bool GoToPage(int page);
     void StopAllMedia(bool withMusic);
+    /// Says so once for each video that has turned out to be unplayable.
+    void ReportUnplayableVideo();
     /// Closes the editor without a question and without saving.
     void Abandon();
 
 private:
     void PageLoaded();
     void OnAutoJumpTimer();
+    std::optional<NoteHeader> StampedHeader() const;
     void SetStartImeState();
     void ChooseStartMode();
     bool ConfirmClose();
@@ -57,6 +66,7 @@ private:
     CKrwriteDoc m_document;
     CKrwriteView m_view;
     PageSounds m_sounds;
+    EditorFolderHost m_folders;
     QTimer m_autoJump;
     Finishing m_finishing;
     desktop::WindowLink m_link;

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "editor_fixture.h"
+#include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "page/renderer.h"
 
@@ -122,15 +123,16 @@ TEST_F(ViewTest, UndoBringsBackADeletedPictureWithItsFile) {
     EXPECT_FALSE(app->Commands().IsEnabled(Command::Undo));
 }
 
-TEST_F(ViewTest, LargePicturesAreReducedAsTheyComeIn) {
-    ASSERT_TRUE(Start());
-    PageObjects& objects = app->Doc().Objects();
-    const auto added = [&](const Path& name, const Bytes& bytes) {
-        return AddPictureFile(objects.Files(), server.Put(name, bytes));
-    };
-    EXPECT_EQ(objects.ObjectSize(added("wide.png", MakePng({640, 240})).cell), QSize(320, 120));
-    EXPECT_EQ(objects.ObjectSize(added("small.png", MakePng({320, 240})).cell), QSize(320, 240));
-    EXPECT_EQ(added("broken.png", ToBytes("broken")).fault, ObjectFiles::Fault::CopyFailed);
+TEST_F(ViewTest, ReadModeAnimatesGifsAndTurnsPagesByItself) {
+    const Bytes blinking = kit::BuildGif(8, 8, {0xFF0000, 0x0000FF},
+                                         {{.width = 8, .height = 8, .indices = {0}, .delay = 10},
+                                          {.width = 8, .height = 8, .indices = {1}, .delay = 10}});
+    ASSERT_TRUE(Open(kit::NoteBuilder().AutoTurn(1, 3).NewPage().NewPage().Picture(blinking)));
+    Run(Command::Read);
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return app->Doc().GetCurrentPage() == 2; }));
+    for (const QColor colour : {Qt::blue, Qt::red}) {
+        EXPECT_TRUE(kit::ProcessEventsUntil([&] { return Page().pixelColor(4, 4) == colour; }));
+    }
 }
 
 }  // namespace

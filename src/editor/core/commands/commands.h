@@ -8,12 +8,14 @@ class CKrwriteApp;
 /// All of the groups below.
 void BindCommands(CKrwriteApp& app);
 
-/// The modes, undo, the end and the shortcuts.
+/// The modes, undo, the title, the folders, the end and the shortcuts.
 void BindNoteCommands(CKrwriteApp& app);
 /// Sizes, styles and colours of the text.
 void BindTextCommands(CKrwriteApp& app);
 /// Turning pages, and the settings of a page.
 void BindPageCommands(CKrwriteApp& app);
+/// The background, and the files that go into the text.
+void BindMediaCommands(CKrwriteApp& app);
 
 /// For a command that works on the selection: shows how to make one when there is none.
 bool RequireSelection(CKrwriteApp& app);

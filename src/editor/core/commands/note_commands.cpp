@@ -1,8 +1,11 @@
 #include <QShortcut>
 
+#include "choosers/organizer_dialog.h"
 #include "desktop/clipboard.h"
 #include "editor/core/commands/commands.h"
 #include "editor/core/krwrite_app.h"
+#include "editor/dialogs/clipboard_text.h"
+#include "editor/dialogs/title_dialog.h"
 
 namespace kuralim::editor {
 namespace {
@@ -19,6 +22,28 @@ void OpenCopyMenu(CKrwriteApp& app) {
     app.Frame().PopupToolMenu(Command::CopyMenu);
 }
 
+void ViewClipboard(CKrwriteApp& app) {
+    const auto findPicture = [&app](int clip) { return app.Doc().Objects().Files().FindClip(CellKind::Picture, clip); };
+    choosers::CClipboardViewDlg(&app.Frame(), MakeClipboardTextPainter(findPicture),
+                                app.Doc().GetMode() == EditMode::Draw)
+        .Run();
+}
+
+/// A new note that gets no title is not written.
+void AskTitle(CKrwriteApp& app) {
+    const Sjis current = app.Doc().GetHeader().Title();
+    CNoteTitleDlg dialog(app.Tell(), current);
+    if (const std::optional<Sjis> title = dialog.Run()) {
+        app.Doc().SetNoteTitle(*title);
+    } else if (current.empty() && app.Env().settings.IsNewNote) {
+        app.Abandon();
+    }
+}
+
+void OrganiseFolder(CKrwriteApp& app, choosers::FolderKind kind) {
+    choosers::CFolderOrganizerDlg(app.Folders(), &app.Frame(), kind).Run();
+}
+
 void AddShortcut(CKrwriteApp& app, QKeyCombination keys, Command command) {
     new QShortcut(QKeySequence(keys), &app.Frame(), [&app, command] {
         if (app.Doc().IsNoteLoaded() && app.Doc().GetMode() != EditMode::Read) {
@@ -33,6 +58,7 @@ void BindCommands(CKrwriteApp& app) {
     BindNoteCommands(app);
     BindTextCommands(app);
     BindPageCommands(app);
+    BindMediaCommands(app);
 }
 
 void BindNoteCommands(CKrwriteApp& app) {
@@ -47,6 +73,13 @@ void BindNoteCommands(CKrwriteApp& app) {
     commands.Bind(Command::Undo, [&app] { app.Doc().Undo(); });
     commands.Bind(Command::End, [&app] { app.Frame().close(); });
     commands.Bind(Command::CopyMenu, [&app] { OpenCopyMenu(app); });
+    commands.Bind(Command::ViewClipboard, [&app] { ViewClipboard(app); });
+    commands.Bind(Command::NoteTitle, [&app] { AskTitle(app); });
+    commands.Bind(Command::OrganiseMyFolder, [&app] { OrganiseFolder(app, choosers::FolderKind::Mine); });
+    commands.Bind(Command::OrganiseSharedFolder, [&app] { OrganiseFolder(app, choosers::FolderKind::Everyone); });
+    commands.Bind(Command::HideJumpTargets, [&app] {
+        app.Doc().ChangeHeader([](NoteHeader& header) { header.SetHidesJumpTargets(!header.HidesJumpTargets()); });
+    });
 
     AddShortcut(app, Qt::CTRL | Qt::Key_A, Command::SelectAll);
     AddShortcut(app, Qt::CTRL | Qt::Key_C, Command::Copy);

@@ -1,5 +1,6 @@
 #include "editor/core/commands/commands.h"
 #include "editor/core/krwrite_app.h"
+#include "editor/dialogs/page_number_dialog.h"
 
 namespace kuralim::editor {
 namespace {
@@ -20,12 +21,21 @@ void ToggleVerticalWriting(CKrwriteApp& app) {
     document.ChangeValues([mode](PageValues& values) { values.writingMode = mode; });
 }
 
+void ChangePage(CKrwriteApp& app) {
+    const int current = app.Doc().GetCurrentPage();
+    if (const std::optional<int> page = CJumpPageDlg(app.Tell(), current, app.Doc().PageCount()).Run();
+        page && *page != current) {
+        app.GoToPage(*page);
+    }
+}
+
 }  // namespace
 
 void BindPageCommands(CKrwriteApp& app) {
     CommandSet& commands = app.Commands();
     commands.Bind(Command::PreviousPage, [&app] { app.GoToPage(app.Doc().GetCurrentPage() - 1); });
     commands.Bind(Command::NextPage, [&app] { app.GoToPage(app.Doc().GetCurrentPage() + 1); });
+    commands.Bind(Command::ChangePage, [&app] { ChangePage(app); });
     commands.Bind(Command::VerticalWriting, [&app] { ToggleVerticalWriting(app); });
 }
 

@@ -1,0 +1,93 @@
+#include <QKeyEvent>
+
+#include "desktop/application.h"
+#include "editor/core/krwrite_app.h"
+#include "editor/core/session/note_saver.h"
+#include "kit/figures.h"
+#include "kit/places.h"
+#include "kit/qt/note_programs.h"
+
+using namespace kuralim;
+using namespace kuralim::editor;
+
+namespace {
+
+constexpr char kEmptyNoteSwitch[] = "--empty-note";
+constexpr char kLongNoteSwitch[] = "--long-note";
+
+Environment EnvironmentFor(const std::string& note) {
+    return LoadSettings(ParseCommandLine({note, "はかる"})).environment;
+}
+
+int ShowEmptyNote(int argc, char** argv) {
+    desktop::Application application(argc, argv, "KRWRITE");
+    CKrwriteApp editor(EnvironmentFor(argv[1]));
+    bench::Require(editor.OnStartSession(), "starting the editor");
+    bench::ExitAfterPaint exit;
+    editor.View().installEventFilter(&exit);
+    return QApplication::exec();
+}
+
+/// Runs in a process of its own, whose peak is not that of making the note.
+int OpenAndSave(int argc, char** argv) {
+    const desktop::Application application(argc, argv, "KRWRITE");
+    CKrwriteApp editor(EnvironmentFor(argv[1]));
+    const double opening = bench::Milliseconds([&] { editor.OnStartSession(); });
+    bench::Require(editor.Doc().PageCount() == 99, "opening the note");
+    bench::Report("Open a 99-page, 50 MB note in the editor", opening, 2000, "ms");
+
+    SaveResult result = SaveResult::Failed;
+    const NoteSaver saver(editor.Env(), editor.Tell(), editor.Doc().Store());
+    const double saving = bench::Milliseconds([&] { result = saver.SaveWithRetry(editor.Doc().FrontMatter()); });
+    bench::Require(result == SaveResult::Saved, "saving the note");
+    bench::Report("Save a 99-page, 50 MB note", saving, 2000, "ms");
+    bench::Report("Memory for opening and saving it", bench::PeakMegabytes(), 200, "MB");
+    editor.Abandon();
+    return 0;
+}
+
+void ReportKeystroke(const Path& note) {
+    constexpr std::size_t kKeys = 21;
+    CKrwriteApp editor(EnvironmentFor(note.Utf8()));
+    bench::Require(editor.OnStartSession(), "opening the note");
+    QApplication::processEvents();
+    const Cells& cells = editor.Doc().Text().Grid().Text().cells;
+    const std::size_t before = cells.size();
+    const double time = bench::Milliseconds(
+        [&] {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, {}, "a");
+            QApplication::sendEvent(&editor.View(), &key);
+            editor.View().repaint();
+        },
+        kKeys);
+    bench::Require(cells.size() == before + kKeys, "typing");
+    bench::Report("Paint a keystroke on a full page with five pictures", time, 16, "ms");
+    editor.Abandon();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string_view last = argv[argc - 1];
+    if (last == bench::kEmptyWindowSwitch) {
+        return bench::ShowEmptyWindow(argc, argv);
+    }
+    if (last == kEmptyNoteSwitch) {
+        return ShowEmptyNote(argc, argv);
+    }
+    if (last == kLongNoteSwitch) {
+        return OpenAndSave(argc, argv);
+    }
+
+    const kit::TestPc pc;
+    const desktop::Application application(argc, argv, "KRWRITE");
+    // The long note's ballast is bitmaps; compressed, they would not make 50 MB.
+    pc.home.Put("KRDESKCL.INI",
+                Format("[Config]\r\nNoteDataPath=%s\r\n[Editer]\r\nImageCompression=OFF\r\n", pc.home.Root()));
+    pc.temp.Put("LOGIN.DAT", "[Config]\r\nUserID=000012\r\n");
+    bench::ReportStart("From start to an empty note", {(pc.home / "NEW.NTD").Utf8(), kEmptyNoteSwitch}, 2);
+    ReportKeystroke(bench::FullPages(1, 0).Save(pc.home / "FULL.NTD"));
+    bench::RunSelf({bench::FullPages(99, 480'000).Save(pc.home / "LONG.NTD").Utf8(), kLongNoteSwitch});
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "kit/qt/note_programs.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include "base/process.h"
+#include "desktop/look.h"
+#include "imaging/pictures/bmp.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/figures.h"
+#include "kit/qt/sample_pictures.h"
+
+namespace kuralim::bench {
+namespace {
+
+Bytes MakeDrawing() {
+    QImage drawing(kPageWidth, kPageHeight, QImage::Format_RGB32);
+    drawing.fill(desktop::colour::kSky);
+    QPainter painter(&drawing);
+    desktop::DrawPicture(painter, "common/school", drawing.rect());
+    painter.end();
+    return kit::PngOf(drawing);
+}
+
+}  // namespace
+
+kit::NoteBuilder FullPages(int count, int ballast) {
+    const Bytes drawing = MakeDrawing();
+    const Bytes small = kit::ArtworkPng("mascot/happy", 100);
+    const Bytes large = ballast == 0 ? small : pictures::EncodeBmp(pictures::Dib::Create({400, ballast / 1200}, 24));
+    const Sjis sentence = "きょうは理科の時間に、校庭で朝顔の葉と花を観察して、気づいたことを班で話し合いました。";
+    kit::NoteBuilder note;
+    for (int page = 1; page <= count; ++page) {
+        if (page > 1) {
+            note.NewPage();
+        }
+        note.Drawing(drawing).Picture(large, 100, 100).Picture(small).Picture(small).Picture(small).Picture(small);
+        note.Text(Join(std::vector(16, sentence), {}));
+    }
+    return note;
+}
+
+bool ExitAfterPaint::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        QTimer::singleShot(0, [] { std::_Exit(0); });
+    }
+    return false;
+}
+
+int ShowEmptyWindow(int argc, char** argv) {
+    const QApplication application(argc, argv);
+    ExitAfterPaint exit;
+    QWidget window;
+    window.installEventFilter(&exit);
+    window.show();
+    return QApplication::exec();
+}
+
+void RunSelf(const std::vector<std::string>& arguments) {
+    Result<Process> process = Process::Start(ToPath(QApplication::applicationFilePath()), arguments);
+    Require(process && process->Wait() == 0, arguments.front());
+}
+
+void ReportStart(const std::string& figure, const std::vector<std::string>& arguments, double factor) {
+    constexpr int kRuns = 11;
+    const double empty = Milliseconds([] { RunSelf({kEmptyWindowSwitch}); }, kRuns);
+    const double own = Milliseconds([&] { RunSelf(arguments); }, kRuns);
+    ReportAgainst(figure, own, factor, "an empty Qt window", empty, "ms");
+}
+
+}  // namespace kuralim::bench

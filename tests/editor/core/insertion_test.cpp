@@ -1,0 +1,79 @@
+#include <QDropEvent>
+#include <QMimeData>
+
+#include "base/files.h"
+#include "editor/core/commands/insertion.h"
+#include "editor_fixture.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/failing_disk.h"
+#include "kit/media.h"
+
+namespace kuralim::editor {
+namespace {
+
+using InsertionTest = EditorTest;
+
+TEST_F(InsertionTest, FilesOfEveryKindReachTheSavedNote) {
+    ASSERT_TRUE(Start());
+    InsertFile(*app, server.Put("utf8.txt", AsBytes("いち\nに\r\n")));
+    InsertFile(*app, server.Put("sjis.txt", "さん"));
+    InsertFile(*app, server.Put("wide.png", MakePng({640, 240})));
+    InsertFile(*app, server / "wide.png", InsertAs::Button);
+    InsertFile(*app, server.Put("a.wav", kit::MakeWav()));
+    InsertFile(*app, server.Put("a.midi", kit::MakeMidi()));
+    InsertFile(*app, server.Put("a.avi", kit::MakeAvi()));
+    InsertFile(*app, server / "a.avi", InsertAs::VideoInPage, NoteObject::kSeekBar);
+    SetBackgroundMusic(*app, server / "a.midi", 3);
+    EXPECT_EQ(app->Doc().Objects().ObjectSize(Text().Grid().CellAt({2, 2})), QSize(320, 120));
+    Finish();
+
+    EXPECT_EQ(SavedText(), "いち\nに\nさん******");
+    const NotePage page = SavedNote().pages.at(0);
+    const std::vector<NoteObject> objects = DecodePageText(page).objects;
+    std::vector<ObjectKind> kinds;
+    std::ranges::transform(objects, std::back_inserter(kinds), &NoteObject::Kind);
+    using enum ObjectKind;
+    EXPECT_EQ(kinds, (std::vector{Picture, Other, Sound, Midi, Movie, Video}));
+    EXPECT_EQ(QSize(objects.back().width, objects.back().height), QSize(66, 91));
+    EXPECT_EQ(page.music->repeat, 3);
+}
+
+TEST_F(InsertionTest, ARefusedFileChangesNothing) {
+    ASSERT_TRUE(Open(kit::NoteBuilder().Drawing(MakePng({9, 9}))));
+    dialogs.Answer(kCaption, "こわれているか", "はい");
+    InsertFile(*app, server.Put("broken.png", "broken"));
+    dialogs.Answer(kCaption, "はり付けることはできません", "はい");
+    InsertFile(*app, server.Put("broken.avi", "broken"), InsertAs::VideoInPage);
+
+    const Path picture = server.Put("back.png", MakePng({20, 20}, qRgb(0, 0, 255)));
+    const kit::FailingDisk full;
+    dialogs.Answer(kCaption, "コピーに失敗", "はい");
+    InsertFile(*app, picture);
+    EXPECT_EQ(app->Doc().LoadBackgroundPicture(picture), MessageId::CopyFailed);
+    EXPECT_EQ(*ReadFile(app->Doc().Objects().Files().Drawing()), MakePng({9, 9}));
+    EXPECT_FALSE(app->Doc().IsModified());
+}
+
+TEST_F(InsertionTest, ADroppedPictureIsAwaitedAndLandsWhereItWasDropped) {
+    ASSERT_TRUE(Open(kit::NoteBuilder().Text("あいう")));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(ToQtPath(server.Put("late.png", "")))});
+    QDragEnterEvent enter({20, 5}, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QDropEvent drop({20, 5}, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&app->View(), &enter);
+    QCoreApplication::sendEvent(&app->View(), &drop);
+    QCoreApplication::processEvents();
+    server.Put("late.png", MakePng({20, 20}));
+    EXPECT_TRUE(kit::ProcessEventsUntil([&] { return ShownText() == "あ*いう"; }));
+}
+
+TEST_F(InsertionTest, ANewNoteAsksForItsTitleAndEndsWithoutOne) {
+    dialogs.Answer("新しいノートの題名は？", "やめる");
+    ASSERT_TRUE(Start({}, ""));
+    EXPECT_TRUE(kit::ProcessEventsUntil([&] { return !app->Frame().isVisible(); }));
+    EXPECT_FALSE(Exists(note));
+    EXPECT_TRUE(ListEditorFiles(pc.temp.Root()).empty());
+}
+
+}  // namespace
+}  // namespace kuralim::editor
