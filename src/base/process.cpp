@@ -48,6 +48,9 @@ struct SpawnSettings {
                                              O_WRONLY | O_CREAT | O_APPEND, 0666);
             posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
         }
+        if (!options.folder.empty()) {
+            posix_spawn_file_actions_addchdir_np(&files, options.folder.Native().c_str());
+        }
         posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
 
         // The server blocks and ignores signals that its children must still get.
@@ -93,8 +96,8 @@ Result<Process> Process::Start(const Path& program, const std::vector<std::strin
     return error == 0 ? Result(Process(id, options.killOnDestruction)) : Status::Error(error);
 }
 
-Result<Process> Process::StartShellCommand(const Sjis& commandLine) {
-    return Start("/bin/sh", {"-c", commandLine.Utf8()});
+Result<Process> Process::StartShellCommand(const Sjis& commandLine, const ProcessOptions& options) {
+    return Start("/bin/sh", {"-c", commandLine.Utf8()}, options);
 }
 
 Process::Process(int id, bool killOnDestruction)

@@ -19,6 +19,8 @@ struct ProcessOptions {
     Path output;
     /// For helpers that must not outlive their use: the child and its own children are killed with the object.
     bool killOnDestruction = false;
+    /// The child's working directory when given.
+    Path folder = {};
 };
 
 /// A started program. Dropping the object lets it run on; it is reaped when it ends.
@@ -29,7 +31,7 @@ public:
     static Result<Process> Start(const Path& program, const std::vector<std::string>& arguments = {},
                                  const ProcessOptions& options = {});
     /// Only for a command line that an administrator configured for the command interpreter.
-    static Result<Process> StartShellCommand(const Sjis& commandLine);
+    static Result<Process> StartShellCommand(const Sjis& commandLine, const ProcessOptions& options = {});
 
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;

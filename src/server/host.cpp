@@ -38,7 +38,7 @@ void log_flush_thread(Server& server) {
 }  // namespace
 
 Host::Host(const Clock& clock) : m_server(clock) {
-    m_server.services = {&m_databases};
+    m_server.services = {&m_mailService, &m_boardService, &m_addressBooks, &m_databases};
     for (Service* service : m_server.services) {
         service->add_commands(m_commands);
     }
@@ -48,6 +48,7 @@ Host::Host(const Clock& clock) : m_server(clock) {
     add_file_commands(m_commands);
     m_commands[4] = [this](session& client, const Command&) { reset(client, ResetKind::OnSecondLine); };
     m_commands[5] = [this](session& client, const Command&) { reset(client, ResetKind::AtOnce); };
+    m_commands[6] = [this](session&, const Command&) { m_import.mail_import(); };
 }
 
 Host::~Host() {
@@ -62,6 +63,14 @@ Host::~Host() {
     m_server.event(EventKind::Server, "\"END\"");
     m_server.eventLog.flush();
     console_error("Kuralim終了\n");
+}
+
+ServiceUpkeep Host::upkeep() {
+    return {.dbpack_boards = [this] { m_boards.dbpack_boards(); },
+            .dbpack_mail = [this] { m_mailboxes.dbpack_mail(); },
+            .dbpack_minna_announce = [this] { m_sharedBook.dbpack_minna_announce(); },
+            .dbpack_minna_expire = [this] { m_sharedBook.dbpack_minna_expire(); },
+            .hold_scan = [this] { m_heldMail.hold_scan(); }};
 }
 
 bool Host::start(const Path& programFolder) {
@@ -94,6 +103,9 @@ std::optional<Fatal> Host::load_config(const Path& programFolder) {
     make_data_folders(m_server, config.kuralimPath);
     make_data_folders(m_server, config.networkPath);
     if (auto fatal = load_school()) {
+        return fatal;
+    }
+    if (auto fatal = m_gateway.gateway_schedule_load()) {
         return fatal;
     }
     m_server.eventLog.open(config.logDir, "ALL:1");
@@ -148,6 +160,7 @@ void Host::make_home_folders() {
 
 void Host::start_background_threads() {
     m_backgroundThreads.emplace_back([this] { m_maintenance.dbpack_thread(); });
+    m_backgroundThreads.emplace_back([this] { m_import.repeat(); });
     m_backgroundThreads.emplace_back([this] { disk_watch(m_server); });
     m_backgroundThreads.emplace_back([this] { log_flush_thread(m_server); });
 }
@@ -224,6 +237,10 @@ void Host::reset(session& client, ResetKind kind) {
     importBarred.unlock();
     sessionsBarred.unlock();
 
+    if (const std::optional<Fatal> fatal = m_gateway.gateway_schedule_load()) {
+        fail(*fatal);
+        return;
+    }
     if (kind == ResetKind::OnSecondLine) {
         client.send_ok();
     }

@@ -6,7 +6,12 @@
 
 #include "server/core/connection.h"
 #include "server/core/server.h"
+#include "server/services/address_book/address_book_service.h"
+#include "server/services/boards/board_service.h"
 #include "server/services/databases/database_service.h"
+#include "server/services/internet/gateway_scheduler.h"
+#include "server/services/mail/held_mail.h"
+#include "server/services/mail/mail_service.h"
 #include "server/store/dbpack.h"
 
 namespace kuralim::server {
@@ -34,6 +39,7 @@ private:
     };
     enum class ResetKind { AtOnce, OnSecondLine };
 
+    ServiceUpkeep upkeep();
     std::optional<Fatal> load_config(const Path& programFolder);
     std::optional<Fatal> load_school();
     void unload_school();
@@ -45,9 +51,21 @@ private:
     void fail(const Fatal& fatal);
 
     Server m_server;
+    Spool m_spool{m_server};
+    Mailboxes m_mailboxes{m_server};
+    Boards m_boards{m_server, m_spool};
+    SharedBook m_sharedBook{m_server, m_spool};
+    DirectoryService m_directory{m_server, m_spool, m_sharedBook};
+    MailImport m_import{m_server, m_spool, m_mailboxes, m_boards, m_directory};
+    HeldMail m_heldMail{m_server, m_spool, m_mailboxes, m_import};
+    gw_scheduler m_gateway{m_server, m_spool};
+
+    MailService m_mailService{m_mailboxes, m_spool};
+    BoardService m_boardService{m_boards};
+    AddressBookService m_addressBooks{m_sharedBook, m_directory};
     ConnectionTable m_connections{m_server.debugLog};
     DatabaseService m_databases{m_server};
-    dbpack m_maintenance{m_server, m_databases.registry(), ServiceUpkeep{}};
+    dbpack m_maintenance{m_server, m_databases.registry(), upkeep()};
     CommandTable m_commands;
     std::list<SessionThread> m_sessionThreads;
     std::vector<std::thread> m_backgroundThreads;

@@ -24,8 +24,8 @@ struct user_record {
     std::atomic<std::int32_t> classValue = 0;
     /// Changed under mailbox_lock; -1 while it has not been counted.
     std::atomic<std::int32_t> unreadMail = -1;
-    /// Guards the mailbox file. Never held together with another member's.
-    std::mutex mailbox_lock;
+    /// Guards the mailbox file. Two of them are only ever taken together, with std::scoped_lock.
+    std::recursive_mutex mailbox_lock;
 };
 
 /// A record stays usable after a reload, although the roster no longer knows it.

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "formats/board_files.h"
+#include "server/core/range_list.h"
+#include "server/core/server.h"
+
+namespace kuralim::server {
+
+inline constexpr int kStickerCount = 6;
+
+/// A sticker that readers can put on a post.
+struct Sticker {
+    std::int32_t kind = 0;  ///< 1 to 4; 0 for an unused one.
+    std::int32_t picture = 0;
+    Sjis tips;
+};
+
+struct board_record {
+    Sjis shortName;  ///< Names its files.
+    Sjis name;       ///< Names it in commands.
+    Sjis section;    ///< Of BBS.INI.
+    Sjis mailList;   ///< Empty for a board that stays inside the school.
+    std::array<Sticker, kStickerCount> stickers;
+    std::int32_t mode = 0;      ///< Below 0 the board is in no member's list.
+    std::int32_t editMode = 0;  ///< Other than 0, only teachers post and remove.
+    std::int32_t classCode = 0;
+    std::int32_t environment = 0;
+    range_list owners;
+    range_list members;
+
+    /// Whether other schools are told of its comment and of removed posts.
+    bool announces_changes() const { return !mailList.empty() && environment == 1; }
+
+    mutable std::mutex lock;  ///< Guards the members below, and is never held over input or output.
+    Sjis comment;
+    std::map<std::int32_t, PostEntry> post_index;
+    std::uint64_t change_stamp = 0;  ///< Rises whenever a post comes or goes.
+};
+
+/// The author of every post from the Internet. It has five digits, so no user ID is written like it.
+inline constexpr char kInternetAuthor[] = "99999";
+
+inline bool is_author(const user_record& user, const PostEntry& post) {
+    return static_cast<std::uint32_t>(post.author.ToInt()) == user.id && post.author != kInternetAuthor;
+}
+
+struct board_list_entry {
+    board_record* board = nullptr;
+    bool isOwner = false;
+};
+
+using BoardList = std::vector<board_list_entry>;
+
+/// The boards of BBS.INI and who sees them. Changes only while the school is loaded, so it needs no lock.
+class BoardDirectory {
+public:
+    /// Gives the boards whose settings an administrator has just changed.
+    std::vector<board_record*> load(Server& server);
+
+    /// In the order of the groups.
+    BoardList all() const;
+    BoardList boards_of(const user_record& user) const;
+    /// What a teacher sees while in charge of a class or a grade.
+    BoardList class_boards(std::int32_t classValue) const;
+
+    /// The first board that fits, or null.
+    board_record* find(const std::function<bool(const board_record&)>& fits) const;
+    board_record* whole_school_board() const;
+
+private:
+    std::vector<std::unique_ptr<board_record>> m_boards;
+    Sjis m_wholeSchoolName;
+};
+
+}  // namespace kuralim::server

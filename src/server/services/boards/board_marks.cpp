@@ -1,0 +1,137 @@
+#include "server/services/boards/board_marks.h"
+
+#include <algorithm>
+
+#include "base/files.h"
+#include "server/services/boards/boards.h"
+
+namespace kuralim::server {
+namespace {
+
+constexpr char kReadListName[] = "BBS.LST";
+constexpr char kBookmarkListName[] = "SHIORI.LST";
+
+}  // namespace
+
+ReadRanges ReadRanges::parse(const Sjis& text) {
+    ReadRanges ranges;
+    for (const Sjis& range : text.Split(',')) {
+        const std::int32_t first = range.ToInt();
+        if (first <= 0) {
+            break;
+        }
+        ranges.add(first, std::max(first, range.After("-").ToInt()));
+    }
+    return ranges;
+}
+
+Sjis ReadRanges::text() const {
+    std::vector<Sjis> parts;
+    for (const auto& [first, last] : m_lastOfFirst) {
+        parts.push_back(first == last ? Sjis::Number(first) : Format("%d-%d", first, last));
+    }
+    return Join(parts, ",");
+}
+
+bool ReadRanges::contains(std::int32_t number) const {
+    const auto next = m_lastOfFirst.upper_bound(number);
+    return next != m_lastOfFirst.begin() && std::prev(next)->second >= number;
+}
+
+void ReadRanges::add(std::int32_t first, std::int32_t last) {
+    auto range = m_lastOfFirst.upper_bound(first);
+    if (range != m_lastOfFirst.begin() && std::prev(range)->second >= first - 1) {
+        --range;
+    }
+    while (range != m_lastOfFirst.end() && range->first - 1 <= last) {
+        first = std::min(first, range->first);
+        last = std::max(last, range->second);
+        range = m_lastOfFirst.erase(range);
+    }
+    m_lastOfFirst.emplace(first, last);
+}
+
+void ReaderMarks::user_lists_load(const Path& homeFolder, const BoardList& boards) {
+    m_folder = homeFolder;
+    const Result<Sjis> readList = ReadText(homeFolder / kReadListName);
+    m_listIsUnreadable = !readList && !readList.Error().IsNotFound();
+    std::map<Sjis, Sjis> rangesOfName;
+    for (const Sjis& line : readList.ValueOr({}).Lines()) {
+        rangesOfName.emplace(copy_word(line), arg_field(line, 2));
+    }
+    const auto bookmarks = Profile(homeFolder / kBookmarkListName).Read();
+    for (const board_list_entry& entry : boards) {
+        board_marks& marks = of(*entry.board);
+        marks.read = ReadRanges::parse(rangesOfName[entry.board->shortName]);
+        for (const Sjis& key : bookmarks->Keys(entry.board->shortName)) {
+            if (key.StartsWith("B")) {
+                marks.bookmarks.insert(key.Mid(1).ToInt());
+            }
+        }
+    }
+}
+
+Status ReaderMarks::save_bbs_read_list() const {
+    // A list that could not be read must not be replaced by the little that is known.
+    if (!m_hasNewReadings || m_listIsUnreadable) {
+        return {};
+    }
+    Sjis text;
+    for (const auto& [shortName, marks] : m_marks) {
+        if (!marks.read.empty()) {
+            text += Format("%s %s\r\n", shortName, marks.read.text());
+        }
+    }
+    const Status made = MakeFolders(m_folder);
+    return made ? ReplaceFile(m_folder / kReadListName, text) : made;
+}
+
+bool ReaderMarks::AddBBSRead(const board_record& board, std::int32_t number) {
+    board_marks& marks = of(board);
+    if (marks.read.contains(number)) {
+        return false;
+    }
+    marks.read.add(number, number);
+    marks.countedAt.reset();
+    m_hasNewReadings = true;
+    return true;
+}
+
+Result<bool> ReaderMarks::toggle_bookmark(const board_record& board, std::int32_t number) {
+    std::set<std::int32_t>& bookmarks = of(board).bookmarks;
+    const Profile file(m_folder / kBookmarkListName);
+    const Sjis key = Boards::post_name(number);
+    const Status written =
+        bookmarks.contains(number) ? file.Remove(board.shortName, key) : file.Set(board.shortName, key, "1");
+    if (!written) {
+        return written;
+    }
+    return bookmarks.erase(number) == 0 && bookmarks.insert(number).second;
+}
+
+PostCounts ReaderMarks::bbs_count_unread(const board_record& board) {
+    board_marks& marks = of(board);
+    const std::lock_guard guard(board.lock);
+    if (marks.countedAt != board.change_stamp) {
+        marks.unread = static_cast<std::int32_t>(
+            std::count_if(board.post_index.begin(), board.post_index.end(),
+                          [&](const auto& post) { return !marks.read.contains(post.first); }));
+        marks.countedAt = board.change_stamp;
+    }
+    return {static_cast<std::int32_t>(board.post_index.size()), marks.unread};
+}
+
+PostCounts ReaderMarks::bbs_count_deletable(const board_record& board, const user_record& user) {
+    const ReadRanges& read = of(board).read;
+    PostCounts counts;
+    const std::lock_guard guard(board.lock);
+    for (const auto& [number, post] : board.post_index) {
+        if (user.teacher || is_author(user, post)) {
+            ++counts.posts;
+            counts.unread += read.contains(number) ? 0 : 1;
+        }
+    }
+    return counts;
+}
+
+}  // namespace kuralim::server

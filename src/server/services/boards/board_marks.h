@@ -1,0 +1,67 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+
+#include "server/services/boards/board_directory.h"
+
+namespace kuralim::server {
+
+/// A set of post numbers, written like "1-5,7,9-12".
+class ReadRanges {
+public:
+    /// Ends at a 0 or a missing number.
+    static ReadRanges parse(const Sjis& text);
+    Sjis text() const;
+
+    bool empty() const { return m_lastOfFirst.empty(); }
+    bool contains(std::int32_t number) const;
+    void add(std::int32_t first, std::int32_t last);
+
+private:
+    std::map<std::int32_t, std::int32_t> m_lastOfFirst;  ///< The ranges never touch or overlap.
+};
+
+/// What one user has read and bookmarked on one board.
+struct board_marks {
+    ReadRanges read;
+    std::set<std::int32_t> bookmarks;
+    std::int32_t unread = 0;
+    /// The board's change stamp when `unread` was counted.
+    std::optional<std::uint64_t> countedAt;
+};
+
+struct PostCounts {
+    std::int32_t posts = 0;
+    std::int32_t unread = 0;
+};
+
+/// A logged-in user's marks on all boards: BBS.LST and SHIORI.LST of the user's folder.
+class ReaderMarks {
+public:
+    bool is_loaded() const { return !m_folder.empty(); }
+    /// Keeps the read marks of the given boards only.
+    void user_lists_load(const Path& homeFolder, const BoardList& boards);
+    /// Does nothing unless a post was newly read.
+    Status save_bbs_read_list() const;
+
+    board_marks& of(const board_record& board) { return m_marks[board.shortName]; }
+
+    /// False when the post was read before.
+    bool AddBBSRead(const board_record& board, std::int32_t number);
+    /// Gives whether the post is bookmarked now.
+    Result<bool> toggle_bookmark(const board_record& board, std::int32_t number);
+
+    PostCounts bbs_count_unread(const board_record& board);
+    /// Of the posts that the user may remove: a teacher any, a pupil his or her own.
+    PostCounts bbs_count_deletable(const board_record& board, const user_record& user);
+
+private:
+    Path m_folder;
+    std::map<Sjis, board_marks> m_marks;  ///< By short name.
+    bool m_hasNewReadings = false;
+    bool m_listIsUnreadable = false;
+};
+
+}  // namespace kuralim::server

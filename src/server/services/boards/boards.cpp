@@ -1,0 +1,229 @@
+#include "server/services/boards/boards.h"
+
+#include <algorithm>
+
+#include "base/files.h"
+
+namespace kuralim::server {
+namespace {
+
+constexpr std::size_t kKeyPrefixSize = 3;
+
+void bbs_add_to_index(board_record& board, std::int32_t number, PostEntry post) {
+    const std::lock_guard guard(board.lock);
+    if (board.post_index.insert_or_assign(number, std::move(post)).second) {
+        ++board.change_stamp;
+    }
+}
+
+void drop_from_index(board_record& board, std::int32_t number) {
+    const std::lock_guard guard(board.lock);
+    board.change_stamp += board.post_index.erase(number);
+}
+
+std::int32_t next_post_number(const IniText& file) {
+    std::int32_t number = std::clamp(file.GetInt(kPostSection, "End"), 0, INT32_MAX - 1) + 1;
+    // No post may be overwritten, even when End was lost.
+    while (number < INT32_MAX && file.Find(kPostSection, PostKey(number))) {
+        ++number;
+    }
+    return number;
+}
+
+/// Gives the entry as the file will hold it, which has blanks for line ends.
+PostEntry put_entry(IniText& file, std::int32_t number, const PostEntry& post) {
+    file.Set(kPostSection, PostKey(number), post.Value());
+    return PostEntry::Parse(file.Get(kPostSection, PostKey(number))).value_or(post);
+}
+
+/// A post without a date counts as old.
+bool is_due_for_purge(const IniText::Entry& entry, Day cutOff) {
+    if (!entry.key.StartsWith("BBS")) {
+        return entry.key.StartsWith("DEL");
+    }
+    const TaggedRecord record = TaggedRecord::From(entry.value.After(",").After(","));
+    return day_of_stamp(record.Get("DATE")).value_or(0) <= cutOff;
+}
+
+}  // namespace
+
+void Boards::load() {
+    for (const board_record* board : m_directory.load(m_server)) {
+        bbs_spool_comment(*board);
+    }
+}
+
+Profile Boards::directory_file() const {
+    return Profile(BoardDirectoryFile(m_server.config.kuralimPath));
+}
+
+Profile Boards::file_of(const board_record& board) const {
+    return Profile(BoardFile(m_server.config.kuralimPath, board.shortName));
+}
+
+Path Boards::note_path(const board_record& board, std::int32_t number) {
+    return Format("BBS\\%s\\%s.NTD", board.shortName, post_name(number));
+}
+
+Path Boards::prepared_note_folder(const board_record& board) const {
+    Path folder = BoardNoteFolder(m_server.config.networkPath, board.shortName);
+    m_server.make_folder(folder);
+    return folder;
+}
+
+std::optional<PostEntry> Boards::find_post(const board_record& board, std::int32_t number) const {
+    const std::lock_guard guard(board.lock);
+    const auto post = board.post_index.find(number);
+    return post == board.post_index.end() ? std::nullopt : std::optional(post->second);
+}
+
+Result<std::int32_t> Boards::add_post(board_record& board, const Sjis& author, TaggedRecord& record,
+                                      const NoteWriter& note, const Numbering& numbering) {
+    const Path folder = prepared_note_folder(board);
+    std::int32_t number = 0;
+    Result<Sjis> text = Status::Error(ENOENT);
+    PostEntry post;
+    std::unique_lock guard(board_lock);
+    const Status entered = file_of(board).Change([&](IniText& posts) {
+        number = next_post_number(posts);
+        record["FILE"] = post_name(number);
+        if (numbering) {
+            numbering(number);
+        }
+        text = store_note(m_server, record, note, folder / (post_name(number) + ".NTD"));
+        if (text) {
+            posts.SetInt(kPostSection, "End", number);
+            post = put_entry(posts, number, {author, 0, *text});
+        }
+    });
+    if (!entered && text) {
+        RemoveFile(folder / (post_name(number) + ".NTD")).Ignore();
+    }
+    if (!entered || !text) {
+        return entered ? text.Error() : entered;
+    }
+    bbs_add_to_index(board, number, std::move(post));
+    guard.unlock();
+    bbs_touch(board);
+    return number;
+}
+
+Status Boards::change_post(board_record& board, std::int32_t number, const std::function<bool(PostEntry&)>& edit) {
+    const std::lock_guard guard(board_lock);
+    std::optional<PostEntry> changed;
+    const Status written = file_of(board).Change([&](IniText& posts) {
+        std::optional<PostEntry> post = PostEntry::Parse(posts.Get(kPostSection, PostKey(number)));
+        if (post && edit(*post)) {
+            changed = put_entry(posts, number, *post);
+        }
+    });
+    if (!written || !changed) {
+        return written ? Status::Error(ENOENT) : written;
+    }
+    bbs_add_to_index(board, number, std::move(*changed));
+    return {};
+}
+
+Status Boards::remove_post(board_record& board, std::int32_t number, RemovalNotice notice) {
+    std::unique_lock guard(board_lock);
+    const std::optional<PostEntry> post = find_post(board, number);
+    if (!post) {
+        return Status::Error(ENOENT);
+    }
+    const Status written = file_of(board).Change([&](IniText& posts) {
+        posts.Remove(kPostSection, PostKey(number));
+        posts.Set(kPostSection, Format("DEL%07d", number), post->Value());
+    });
+    if (!written) {
+        return written;
+    }
+    drop_from_index(board, number);
+    guard.unlock();
+    bbs_spool_internet(board, *post, notice);
+    bbs_touch(board);
+    return {};
+}
+
+void Boards::bbs_touch(const board_record& board) const {
+    directory_file()
+        .Change([&](IniText& directory) { directory.Set(board.section, "Update", date_stamp(m_server.clock)); })
+        .Ignore();
+}
+
+void Boards::bbs_spool_comment(const board_record& board) {
+    if (board.announces_changes()) {
+        m_spool.send(SpoolKind::BoardComment, {{"TOXI", board.mailList}, {"COMM", board.comment}}).Ignore();
+    }
+}
+
+void Boards::bbs_spool_internet(const board_record& board, const PostEntry& removed, RemovalNotice notice) {
+    if (notice == RemovalNotice::Never || !board.announces_changes()) {
+        return;
+    }
+    TaggedRecord record = m_server.parse_record(removed.record);
+    if (record.HasTag("MSGI") && (m_server.config.school.has_tel(record["SCLT"]) || notice == RemovalNotice::AnyPost)) {
+        record["TOXI"] = board.mailList;
+        m_spool.send(SpoolKind::PostRemoval, std::move(record)).Ignore();
+    }
+}
+
+Status Boards::set_comment(board_record& board, const Sjis& comment) {
+    const Status written = directory_file().Set(board.section, "Comment", comment);
+    if (written) {
+        const std::lock_guard guard(board.lock);
+        board.comment = comment;
+    }
+    return written;
+}
+
+Sjis Boards::update_stamp(const board_record& board) const {
+    constexpr std::size_t kMaxStamp = 127;
+    return directory_file().Get(board.section, "Update", "0").Left(kMaxStamp);
+}
+
+Sjis Boards::setting(const board_record& board, const Sjis& key) const {
+    return directory_file().Get(board.section, key);
+}
+
+void Boards::dbpack_boards() {
+    if (const std::optional<Day> cutOff =
+            cut_off_day(m_server.clock, m_server.config.file.GetInt("BBS", "HoldDates"))) {
+        for (const board_list_entry& entry : m_directory.all()) {
+            purge(*entry.board, *cutOff);
+        }
+    }
+}
+
+void Boards::purge(board_record& board, Day cutOff) {
+    const std::lock_guard guard(board_lock);
+    const Profile file = file_of(board);
+    if (file.IsOn(kPostSection, "Hozon")) {
+        return;
+    }
+    m_server.debug(Trace::Maintenance, LogLevel::Flow, "dbpack::PATH(BBS)=%s\n", file.FilePath());
+    std::vector<std::int32_t> purged;
+    bool wasAnyLive = false;
+    const Status written = file.Change([&](IniText& posts) {
+        for (const IniText::Entry& entry : posts.Entries(kPostSection)) {
+            if (is_due_for_purge(entry, cutOff)) {
+                posts.Remove(kPostSection, entry.key);
+                purged.push_back(entry.key.Mid(kKeyPrefixSize).ToInt());
+                wasAnyLive = wasAnyLive || entry.key.StartsWith("BBS");
+            }
+        }
+    });
+    if (!written) {
+        return;
+    }
+    for (const std::int32_t number : purged) {
+        const Path note = m_server.config.networkPath / note_path(board, number);
+        m_server.debug(Trace::Maintenance, LogLevel::Flow, "dbpack::DEL(BBS)=%s\n", note);
+        drop_from_index(board, number);
+        RemoveFile(note).Ignore();
+    }
+    if (wasAnyLive) {
+        bbs_touch(board);
+    }
+}
+
+}  // namespace kuralim::server

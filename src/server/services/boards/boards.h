@@ -1,0 +1,62 @@
+#pragma once
+
+#include "server/services/boards/board_directory.h"
+#include "server/services/spool.h"
+
+namespace kuralim::server {
+
+/// Whom the removal of a post from an Internet board is announced to other schools for.
+enum class RemovalNotice { Never, OwnSchoolsPost, AnyPost };
+
+/// Changes boards: the file first and then, if that worked, the index in memory. Safe from any thread.
+class Boards {
+public:
+    /// Completes a new post's record once its number is known.
+    using Numbering = std::function<void(std::int32_t number)>;
+
+    Boards(Server& server, Spool& spool) : m_server(server), m_spool(spool) {}
+
+    void load();
+    const BoardDirectory& directory() const { return m_directory; }
+    Spool& spool() const { return m_spool; }
+
+    /// The FILE value of a post.
+    static Sjis post_name(std::int32_t number) { return Format("B%07d", number); }
+    /// Relative to NetworkPath.
+    static Path note_path(const board_record& board, std::int32_t number);
+    /// Below NetworkPath, made when it is missing.
+    Path prepared_note_folder(const board_record& board) const;
+
+    std::optional<PostEntry> find_post(const board_record& board, std::int32_t number) const;
+    /// Stores the note and then the entry under the next number, and sets the record's FILE.
+    Result<std::int32_t> add_post(board_record& board, const Sjis& author, TaggedRecord& record, const NoteWriter& note,
+                                  const Numbering& numbering = {});
+    /// `edit` may give up by returning false.
+    Status change_post(board_record& board, std::int32_t number, const std::function<bool(PostEntry&)>& edit);
+    /// The entry and the note stay on disk until the nightly purge.
+    Status remove_post(board_record& board, std::int32_t number, RemovalNotice notice);
+
+    Status set_comment(board_record& board, const Sjis& comment);
+    /// When a post last came or went, as BBS.INI has it.
+    Sjis update_stamp(const board_record& board) const;
+    Sjis setting(const board_record& board, const Sjis& key) const;
+
+    /// The nightly purge of removed and old posts.
+    void dbpack_boards();
+
+private:
+    Profile directory_file() const;
+    Profile file_of(const board_record& board) const;
+    void bbs_touch(const board_record& board) const;
+    void bbs_spool_comment(const board_record& board);
+    void bbs_spool_internet(const board_record& board, const PostEntry& removed, RemovalNotice notice);
+    void purge(board_record& board, Day cutOff);
+
+    Server& m_server;
+    Spool& m_spool;
+    BoardDirectory m_directory;
+    /// Keeps the board files and the indexes in step. Taken before a board's own lock.
+    std::mutex board_lock;
+};
+
+}  // namespace kuralim::server

@@ -1,0 +1,66 @@
+#include "server/services/internet/gateway_scheduler.h"
+
+#include <algorithm>
+
+#include "base/process.h"
+
+namespace kuralim::server {
+
+std::optional<Fatal> gw_scheduler::gateway_schedule_load() {
+    const std::lock_guard guard(gw_scheduler_lock);
+    stop();
+    if (m_server.config.internetAccessMode <= 0) {
+        return std::nullopt;
+    }
+    if (m_server.config.spoolPath.empty()) {
+        return Fatal{"SpoolPathが設定されていません。\nKuralimを終了いたします。"};
+    }
+    for (const SpoolFolder folder : {SpoolFolder::Send, SpoolFolder::Receive, SpoolFolder::Hold}) {
+        m_spool.prepared_folder(folder);
+    }
+    const auto settings = m_server.config.file.Read();
+    if (const Sjis command = settings->Get("Postman", "Exec"); !command.empty()) {
+        m_halt.Reset();
+        m_thread = std::thread(&gw_scheduler::gw_scheduler_thread, this, Schedule(*settings), command);
+    }
+    return std::nullopt;
+}
+
+void gw_scheduler::stop() {
+    if (m_thread.joinable()) {
+        m_halt.Set();
+        m_thread.join();
+    }
+}
+
+void gw_scheduler::gw_scheduler_thread(const Schedule& schedule, const Sjis& command) {
+    while (const std::optional<std::time_t> next = schedule.next_run(m_server.clock.Now())) {
+        if (!wait_until(*next)) {
+            return;
+        }
+        run(command);
+    }
+}
+
+/// In slices, so that a clock that is set meanwhile is followed. False when the wait is called off.
+bool gw_scheduler::wait_until(std::time_t time) const {
+    constexpr std::time_t kSliceSeconds = 60;
+    for (std::time_t left = time - m_server.clock.Now(); left > 0; left = time - m_server.clock.Now()) {
+        if (m_halt.WaitFor(std::chrono::seconds(std::min(left, kSliceSeconds)))) {
+            return false;
+        }
+    }
+    return !m_halt.IsSet() && !m_server.stop_flag.IsSet();
+}
+
+/// The server does not wait for the gateway in order to stop; the gateway finishes by itself.
+void gw_scheduler::run(const Sjis& command) const {
+    constexpr std::chrono::milliseconds kStopCheck(100);
+    ProcessOptions options;
+    options.folder = m_server.config.programFolder;
+    Result<Process> gateway = Process::StartShellCommand(command, options);
+    while (gateway && !gateway->WaitFor(kStopCheck) && !m_server.stop_flag.IsSet()) {
+    }
+}
+
+}  // namespace kuralim::server

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "server/services/address_book/directory_service.h"
+#include "server/services/boards/boards.h"
+#include "server/services/internet/addresses.h"
+#include "server/services/mail/mailboxes.h"
+
+namespace kuralim::server {
+
+/// Takes what the gateway has received into mailboxes, boards and the shared address book.
+///
+/// Each handler's Status says what becomes of the set: after a failure it stays for a later pass.
+class MailImport {
+public:
+    MailImport(Server& server, Spool& spool, Mailboxes& mailboxes, Boards& boards, DirectoryService& directory)
+        : m_server(server), m_spool(spool), m_mailboxes(mailboxes), m_boards(boards), m_directory(directory) {}
+
+    /// One pass over the sets, oldest first. Passes never overlap.
+    void mail_import();
+    /// A pass every minute until the server stops.
+    void repeat();
+
+    /// Ordinary mail: to a board's mailing list, or to members and classes at the school's address.
+    Status import_route_mail(TaggedRecord record, const SpoolSet& set);
+    /// Removes a set that is dealt with. One that no later pass could store either is kept in the log folder.
+    void settle(const SpoolSet& set, Status outcome);
+
+private:
+    Status import_set(TaggedRecord record, const SpoolSet& set);
+    Status import_from_list(board_record& board, TaggedRecord record, const SpoolSet& set);
+    Status import_to_addressee(class_designation addressee, const TaggedRecord& record, const SpoolSet& set);
+    Status import_to_mailbox(user_record& user, TaggedRecord record, const SpoolSet& set);
+    Status import_post_to_board(board_record* board, TaggedRecord record, const SpoolSet& set);
+    Status import_board_mail(const TaggedRecord& record, const SpoolSet& set);
+    Status import_delete_notice(const TaggedRecord& record, const SpoolSet& set);
+    Status import_board_comment(const TaggedRecord& record);
+    Status copy_to_log_dir(const SpoolSet& set) const;
+
+    board_record* board_addressed_by(const TaggedRecord& record) const;
+    bool is_from_own_address(const TaggedRecord& record) const;
+    bool is_from_own_school(const TaggedRecord& record) const;
+
+    Server& m_server;
+    Spool& m_spool;
+    Mailboxes& m_mailboxes;
+    Boards& m_boards;
+    DirectoryService& m_directory;
+};
+
+}  // namespace kuralim::server

@@ -1,0 +1,55 @@
+#include "server/services/mail/held_mail.h"
+
+#include "server/core/session.h"
+
+namespace kuralim::server {
+namespace {
+
+constexpr char kUndeliverableLink[] = "X0000000";
+
+}  // namespace
+
+void HeldMail::hold_scan() {
+    const Sjis today = Sjis::Number(days_ago(m_server.clock, 0));
+    for (const SpoolSet& set : m_spool.sets(SpoolFolder::Hold)) {
+        console_line(set.Marker().Text());
+        const Result<Sjis> header = set.ReadHeader();
+        if (!header) {
+            continue;
+        }
+        TaggedRecord record = m_server.parse_record(*header);
+        if (record.Get("SDTE").Mid(0, today.size()) <= today) {
+            m_import.settle(set, release(std::move(record), *header, set));
+        }
+    }
+}
+
+Status HeldMail::release(TaggedRecord record, const Sjis& header, const SpoolSet& set) {
+    if (!record.HasTag("MAIL") || !record.HasTag("TOXI")) {
+        return hold_deliver_local(std::move(record), set);
+    }
+    if (mail_addressed_to(record, m_server.config.own_address())) {
+        return m_import.import_route_mail(std::move(record), set);
+    }
+    return m_spool.write_set(SpoolFolder::Send, header, copied_note(set.Note()));
+}
+
+Status HeldMail::hold_deliver_local(TaggedRecord record, const SpoolSet& set) {
+    const UserPtr sender =
+        record.HasTag("FILE") ? m_server.roster.find_user_by_id(get_digits(record.Get("FRMI"))) : nullptr;
+    const std::int32_t sendNumber = record.Get("FILE").Mid(1).ToInt();
+    if (const UserPtr recipient = build_recipients(m_server.roster, record)) {
+        const Sjis link = sender ? Format("S%07ld", sendNumber) : kInternetLink;
+        if (const Status delivered = m_mailboxes.deliver(*recipient, link, record, copied_note(set.Note())); !delivered) {
+            return delivered;
+        }
+    } else {
+        record["FILE"] = kUndeliverableLink;
+    }
+    if (sender) {
+        m_mailboxes.write_sent(*sender, sendNumber, record.Get("FILE"), record).Ignore();
+    }
+    return {};
+}
+
+}  // namespace kuralim::server

@@ -1,0 +1,147 @@
+#include "server/core/session.h"
+#include "server/services/mail/mail_service.h"
+
+namespace kuralim::server {
+namespace {
+
+/// One mail from its record's arrival to its place in a mailbox or in the spool.
+class OutgoingMail {
+public:
+    OutgoingMail(session& client, Mailboxes& mailboxes, Spool& spool, TaggedRecord record)
+        : m_client(client),
+          m_server(client.server),
+          m_mailboxes(mailboxes),
+          m_spool(spool),
+          m_record(std::move(record)),
+          m_isHeld(m_record.HasTag("SDTE")),
+          m_isInternet(m_record.HasTag("TOXI")) {}
+
+    /// False when the record names a member who does not exist.
+    bool find_recipient() {
+        if (is_local()) {
+            m_recipient = build_recipients(m_server.roster, m_record);
+            return m_recipient != nullptr;
+        }
+        if (!m_isHeld || !m_record.HasTag("TOI ")) {
+            return true;
+        }
+        // Clients put the class-number, not the user ID, into the TOI of a held mail.
+        m_record["TOB "] = Format("%05lu", get_digits(m_record.Get("TOI ")));
+        m_record.Remove("TOI ");
+        return build_recipients(m_server.roster, m_record) != nullptr;
+    }
+
+    void complete_record() {
+        drop_claimed_author(m_record);
+        m_record.Remove({"READ", "DELF"});
+        if (m_client.build_note_header(m_record)->teacher) {
+            m_record["TCHR"] = "1";
+        }
+        if (m_isInternet && !m_record.HasTag("MAIL")) {
+            m_record["MAIL"] = m_record["TITL"];
+        }
+    }
+
+    /// Where the note will lie; empty when the mail needs a spool and the school has none.
+    Path note_folder() const {
+        m_mailboxes.prepared_note_folder(m_client.user());
+        return is_local() ? m_mailboxes.prepared_note_folder(*m_recipient)
+                          : m_spool.prepared_folder(m_isHeld ? SpoolFolder::Hold : SpoolFolder::Send);
+    }
+
+    Status store(const NoteWriter& note) {
+        user_record& sender = m_client.user();
+        // The recipient cannot report a reading before the sender's copy is there to take it.
+        const std::scoped_lock guard(sender.mailbox_lock, (is_local() ? *m_recipient : sender).mailbox_lock);
+        const Result<std::int32_t> number = m_mailboxes.next_send_number(sender);
+        if (!number) {
+            return number.Error();
+        }
+        m_record["MSGI"] = Format("M%07d.%06lu@%s", *number, sender.id, m_record.Get("SCLT"));
+        const TaggedRecord sendersCopy = m_record;
+        const Status stored = dispatch(Format("S%07ld", *number), note);
+        if (stored) {
+            const Sjis link = is_local() ? m_record.Get("FILE") : kInternetLink;
+            m_mailboxes.write_sent(sender, *number, link, sendersCopy).Ignore();
+            log_sending();
+        }
+        return stored;
+    }
+
+private:
+    bool is_local() const { return !m_isHeld && !m_isInternet; }
+
+    Status dispatch(const Sjis& sentName, const NoteWriter& note) {
+        if (is_local()) {
+            return m_mailboxes.deliver(*m_recipient, sentName, m_record, note);
+        }
+        if (m_isInternet) {
+            m_record["INET"] = SpoolKindText(SpoolKind::Mail);
+            m_record["VERS"] = kServerVersion;
+        }
+        if (m_isHeld) {
+            m_record["FILE"] = sentName;
+        }
+        const Result<Sjis> header = build_stored_record(m_server, m_record);
+        return header ? m_spool.write_set(m_isHeld ? SpoolFolder::Hold : SpoolFolder::Send, *header, note)
+                      : header.Error();
+    }
+
+    void log_sending() const {
+        const Sjis& title = m_record.Get("TITL");
+        const Sjis& sendDate = m_record.Get("SDTE");
+        const Sjis& address = m_record.Get("TOXI");
+        if (is_local()) {
+            m_server.event(EventKind::Mail, "\"MAIL\",\"SEND\",,%05lu,\"%s\"", m_recipient->classNumber, title);
+        } else if (!m_isHeld) {
+            m_server.event(EventKind::Mail, "\"IMAIL\",\"SEND\",,\"%s\",\"%s\"", address, title);
+        } else if (m_isInternet) {
+            m_server.event(EventKind::Mail, "\"IMAIL\",\"SEND\",1,\"%s\",\"%s\",\"%s\"", sendDate, address, title);
+        } else if (m_record.HasTag("TOI ")) {
+            m_server.event(EventKind::Mail, "\"MAIL\",\"SEND\",2,%s,\"%s\",\"%s\"", m_record.Get("TOI "), sendDate,
+                           title);
+        } else {
+            m_server.event(EventKind::Mail, "\"MAIL\",\"SEND\",1,%s,\"%s\",\"%s\"", m_record.Get("TOB "), sendDate,
+                           title);
+        }
+    }
+
+    session& m_client;
+    Server& m_server;
+    Mailboxes& m_mailboxes;
+    Spool& m_spool;
+    TaggedRecord m_record;
+    const bool m_isHeld;
+    const bool m_isInternet;
+    UserPtr m_recipient;
+};
+
+}  // namespace
+
+void mailsend(session& client, Mailboxes& mailboxes, Spool& spool) {
+    client.send_ok();
+    const std::optional<Sjis> header = client.read_text();
+    if (!header) {
+        return;
+    }
+    client.server.debug(Trace::MailSend, LogLevel::Flow, "mailsend::>>> (mail header)");
+    OutgoingMail mail(client, mailboxes, spool, client.server.parse_record(*header));
+    if (!mail.find_recipient()) {
+        client.sendmsg(kReplyRefused, "NO_USER");
+        return;
+    }
+    mail.complete_record();
+
+    const Path folder = mail.note_folder();
+    std::optional<FileReplacement> upload;
+    if (folder.empty() || !upload.emplace(folder / "UPLOAD.NTD").State()) {
+        client.sendmsg(kReplyFailed, "CREATE_ERROR");
+        return;
+    }
+    client.send_ok();
+    if (receive_note(client, *upload, Trace::MailSend, "mailsend") && !mail.store(uploaded_note(*upload))) {
+        client.hang_up();
+    }
+}
+
+}  // namespace kuralim::server

@@ -1,0 +1,243 @@
+#include "server/services/mail/mailboxes.h"
+
+#include <algorithm>
+#include <set>
+
+#include "base/files.h"
+#include "formats/frame.h"
+#include "formats/roster_file.h"
+
+namespace kuralim::server {
+namespace {
+
+constexpr char kCounters[] = "Mail2";
+constexpr char kKeyPrefix[] = "MAIL";
+
+Sjis section_of(MailBox box) {
+    return box == MailBox::Received ? Sjis("ReceiveBox2") : Sjis("SendBox2");
+}
+
+Sjis key_of(std::int32_t number) {
+    return Format("MAIL%07ld", number);
+}
+
+Sjis received_name(std::int32_t number) {
+    return Format("R%07lu", number);
+}
+
+std::int32_t next_number(const IniText& mailbox, const Sjis& counter) {
+    return std::clamp(mailbox.GetInt(kCounters, counter), 0, INT32_MAX - 1) + 1;
+}
+
+bool is_due_for_purge(const MailEntry& entry, Day cutOff) {
+    const TaggedRecord record = TaggedRecord::From(entry.record);
+    const std::optional<Day> day = day_of_stamp(record.Get(record.HasTag("SDTE") ? "SDTE" : "DATE"));
+    return entry.deleted != 0 || (day && *day <= cutOff);
+}
+
+}  // namespace
+
+MailEntry MailEntry::parse(const Sjis& value) {
+    const Sjis rest = value.After(",");
+    return {value.Before(","), rest.ToInt(), rest.After(",")};
+}
+
+Profile Mailboxes::file_of(std::uint32_t userId) const {
+    return Profile(m_server.config.kuralimPath / "MAIL" / (UserKey(userId) + ".INI"));
+}
+
+Path Mailboxes::note_folder(const user_record& user) {
+    return Format("MAIL\\M%06lu", user.id);
+}
+
+Path Mailboxes::prepared_note_folder(const user_record& user) const {
+    Path folder = m_server.config.networkPath / note_folder(user);
+    m_server.make_folder(folder);
+    return folder;
+}
+
+Path Mailboxes::received_note(const user_record& user, std::int32_t number, const Sjis& extension) const {
+    return m_server.config.networkPath / note_folder(user) / (received_name(number) + extension);
+}
+
+std::vector<UserPtr> Mailboxes::users_with_mail() const {
+    std::set<Sjis> names;
+    for (const FileInfo& file : ListFiles(m_server.config.kuralimPath / "MAIL", "U*.INI")) {
+        names.insert(file.path.Stem().Upper());
+    }
+    std::vector<UserPtr> users = m_server.roster.users();
+    std::erase_if(users, [&](const UserPtr& user) { return !names.contains(UserKey(user->id)); });
+    return users;
+}
+
+void Mailboxes::check_new_mail(user_record& user) const {
+    const std::lock_guard guard(user.mailbox_lock);
+    const std::vector<Sjis> records = list(user, MailBox::Received);
+    user.unreadMail = static_cast<std::int32_t>(std::count_if(
+        records.begin(), records.end(), [](const Sjis& record) { return !TaggedRecord::From(record).HasTag("READ"); }));
+}
+
+void Mailboxes::count_all() const {
+    for (const UserPtr& user : m_server.roster.users()) {
+        user->unreadMail = 0;
+    }
+    for (const UserPtr& user : users_with_mail()) {
+        check_new_mail(*user);
+    }
+}
+
+std::vector<Sjis> Mailboxes::list(const user_record& user, MailBox box) const {
+    std::vector<Sjis> records;
+    for (const IniText::Entry& line : file_of(user.id).Read()->Entries(section_of(box))) {
+        MailEntry entry = MailEntry::parse(line.value);
+        if (line.key.StartsWith(kKeyPrefix) && entry.deleted == 0 && !entry.record.empty()) {
+            records.push_back(std::move(entry.record));
+        }
+    }
+    return records;
+}
+
+std::optional<MailEntry> Mailboxes::find_received(const user_record& user, std::int32_t number) const {
+    const Sjis value = file_of(user.id).Get(section_of(MailBox::Received), key_of(number));
+    return value.empty() ? std::nullopt : std::optional(MailEntry::parse(value));
+}
+
+Status Mailboxes::change(user_record& user, const std::function<void(IniText&)>& edit) const {
+    const std::lock_guard guard(user.mailbox_lock);
+    return file_of(user.id).Change(edit);
+}
+
+Result<std::int32_t> Mailboxes::next_send_number(user_record& sender) const {
+    std::int32_t number = 0;
+    const Status written = change(sender, [&](IniText& mailbox) {
+        number = next_number(mailbox, "MailSend");
+        mailbox.SetInt(kCounters, "MailSend", number);
+    });
+    return written ? Result(number) : Result<std::int32_t>(written);
+}
+
+Status Mailboxes::write_sent(user_record& sender, std::int32_t number, const Sjis& link,
+                             const TaggedRecord& record) const {
+    const Result<Sjis> text = build_stored_record(m_server, record);
+    if (!text) {
+        return text.Error();
+    }
+    return change(sender, [&](IniText& mailbox) {
+        mailbox.Set(section_of(MailBox::Sent), key_of(number), MailEntry{link, 0, *text}.value());
+    });
+}
+
+Status Mailboxes::deliver(user_record& recipient, const Sjis& link, TaggedRecord& record,
+                          const NoteWriter& note) const {
+    const std::lock_guard guard(recipient.mailbox_lock);
+    const Path folder = prepared_note_folder(recipient);
+    Result<Sjis> text = Status::Error(ENOENT);
+    const Status entered = change(recipient, [&](IniText& mailbox) {
+        const std::int32_t number = next_number(mailbox, "MailReceive");
+        record["FILE"] = received_name(number);
+        text = store_note(m_server, record, note, folder / (record["FILE"] + ".NTD"));
+        if (text) {
+            mailbox.SetInt(kCounters, "MailReceive", number);
+            mailbox.Set(section_of(MailBox::Received), key_of(number), MailEntry{link, 0, *text}.value());
+        }
+    });
+    if (!entered && text) {
+        RemoveFile(folder / (record["FILE"] + ".NTD")).Ignore();
+    }
+    if (recipient.unreadMail >= 0) {
+        check_new_mail(recipient);
+    }
+    return entered ? text.Error() : entered;
+}
+
+Status Mailboxes::rewrite_received(user_record& user, std::int32_t number, MailEntry entry,
+                                   const TaggedRecord& record) const {
+    const std::optional<Sjis> text = m_server.build_record(record, kMaxFramePayload);
+    if (!text) {
+        return Status::Error(EMSGSIZE);
+    }
+    entry.record = *text;
+    const Status written = change(
+        user, [&](IniText& mailbox) { mailbox.Set(section_of(MailBox::Received), key_of(number), entry.value()); });
+    check_new_mail(user);
+    return written;
+}
+
+/// Copies one tag to the sender's entry of a received mail, unless that has it already.
+void Mailboxes::tell_sender(const MailEntry& received, const TaggedRecord& record, Tag tag) const {
+    const UserPtr sender =
+        m_server.roster.find_user_by_id(get_digits(record.Get(record.HasTag("SNDI") ? "SNDI" : "FRMI")));
+    if (!sender || received.link == kInternetLink) {
+        return;
+    }
+    const Sjis key = key_of(received.link.Mid(1).ToInt());
+    change(*sender, [&](IniText& mailbox) {
+        MailEntry sent = MailEntry::parse(mailbox.Get(section_of(MailBox::Sent), key));
+        TaggedRecord copy = m_server.parse_record(sent.record);
+        if (copy.empty() || copy.HasTag(tag)) {
+            return;
+        }
+        copy[tag] = record.Get(tag);
+        if (const std::optional<Sjis> text = m_server.build_record(copy, kMaxFramePayload)) {
+            sent.record = *text;
+            mailbox.Set(section_of(MailBox::Sent), key, sent.value());
+        }
+    }).Ignore();
+}
+
+void Mailboxes::mark_read(user_record& user, std::int32_t number, MailEntry entry, TaggedRecord record) const {
+    record["READ"] = date_stamp(m_server.clock);
+    if (rewrite_received(user, number, entry, record)) {
+        tell_sender(entry, record, "READ");
+    }
+}
+
+Status Mailboxes::mark_deleted(user_record& user, std::int32_t number, MailEntry entry) const {
+    TaggedRecord record = m_server.parse_record(entry.record);
+    record["DELF"] = "1";
+    entry.deleted = 1;
+    const Status written = rewrite_received(user, number, entry, record);
+    if (written) {
+        MoveFile(received_note(user, number, ".NTD"), received_note(user, number, ".NTB")).Ignore();
+        tell_sender(entry, record, "DELF");
+    }
+    return written;
+}
+
+void Mailboxes::dbpack_mail() const {
+    if (const std::optional<Day> cutOff =
+            cut_off_day(m_server.clock, m_server.config.file.GetInt("Mail", "HoldDates"))) {
+        for (const UserPtr& user : users_with_mail()) {
+            dbpack_trim_mailbox(*user, *cutOff);
+            check_new_mail(*user);
+        }
+    }
+}
+
+void Mailboxes::dbpack_trim_mailbox(user_record& user, Day cutOff) const {
+    std::vector<std::int32_t> purgedNotes;
+    const Status written = change(user, [&](IniText& mailbox) {
+        for (const MailBox box : {MailBox::Sent, MailBox::Received}) {
+            for (const IniText::Entry& line : mailbox.Entries(section_of(box))) {
+                if (!line.key.StartsWith(kKeyPrefix) || !is_due_for_purge(MailEntry::parse(line.value), cutOff)) {
+                    continue;
+                }
+                mailbox.Remove(section_of(box), line.key);
+                if (box == MailBox::Received) {
+                    purgedNotes.push_back(line.key.After(kKeyPrefix).ToInt());
+                }
+            }
+        }
+    });
+    if (!written) {
+        return;
+    }
+    for (const std::int32_t number : purgedNotes) {
+        const Path live = received_note(user, number, ".NTD");
+        const Path note = Exists(live) ? live : received_note(user, number, ".NTB");
+        m_server.debug(Trace::Maintenance, LogLevel::Flow, "dbpack::Delete %s\n", note);
+        RemoveFile(note).Ignore();
+    }
+}
+
+}  // namespace kuralim::server

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <vector>
+
+#include "server/services/storing.h"
+
+namespace kuralim::server {
+
+enum class MailBox { Received, Sent };
+
+/// The link of a mail that came from the Internet, or of a sent one that went there or is still held.
+inline constexpr char kInternetLink[] = "I9999999";
+
+/// One line of a mailbox file.
+struct MailEntry {
+    /// The mail's entry in the other party's mailbox, as "S" or "R" and a number.
+    Sjis link;
+    std::int32_t deleted = 0;
+    Sjis record;
+
+    static MailEntry parse(const Sjis& value);
+    Sjis value() const { return Format("%s,%d,%s", link, deleted, record); }
+};
+
+/// Every member's mailbox file and received notes. Safe from any thread. See docs/server-files.md.
+class Mailboxes {
+public:
+    explicit Mailboxes(Server& server) : m_server(server) {}
+
+    /// Relative to NetworkPath.
+    static Path note_folder(const user_record& user);
+    /// Below NetworkPath, made when it is missing.
+    Path prepared_note_folder(const user_record& user) const;
+
+    void check_new_mail(user_record& user) const;
+    void count_all() const;
+
+    /// The records of the mails that are not deleted.
+    std::vector<Sjis> list(const user_record& user, MailBox box) const;
+    std::optional<MailEntry> find_received(const user_record& user, std::int32_t number) const;
+
+    Result<std::int32_t> next_send_number(user_record& sender) const;
+    Status write_sent(user_record& sender, std::int32_t number, const Sjis& link, const TaggedRecord& record) const;
+    /// Stores the note and then the entry, and sets the record's FILE to the name that the mail got.
+    Status deliver(user_record& recipient, const Sjis& link, TaggedRecord& record, const NoteWriter& note) const;
+
+    /// Stores `record`, with READ, as the received mail, and tells the sender's copy.
+    void mark_read(user_record& user, std::int32_t number, MailEntry entry, TaggedRecord record) const;
+    Status mark_deleted(user_record& user, std::int32_t number, MailEntry entry) const;
+
+    /// The nightly purge of deleted and old mail.
+    void dbpack_mail() const;
+
+private:
+    Profile file_of(std::uint32_t userId) const;
+    Path received_note(const user_record& user, std::int32_t number, const Sjis& extension) const;
+    /// The members who have a mailbox file.
+    std::vector<UserPtr> users_with_mail() const;
+    Status change(user_record& user, const std::function<void(IniText&)>& edit) const;
+    Status rewrite_received(user_record& user, std::int32_t number, MailEntry entry, const TaggedRecord& record) const;
+    void tell_sender(const MailEntry& received, const TaggedRecord& record, Tag tag) const;
+    void dbpack_trim_mailbox(user_record& user, Day cutOff) const;
+
+    Server& m_server;
+};
+
+}  // namespace kuralim::server

@@ -1,0 +1,80 @@
+#include "server/services/spool.h"
+
+#include "formats/frame.h"
+
+namespace kuralim::server {
+namespace {
+
+constexpr std::int32_t kMaxSequence = 999999;
+constexpr int kMaxClaims = 10000;
+
+}  // namespace
+
+Path Spool::folder(SpoolFolder which) const {
+    const Path& root = m_server.config.spoolPath;
+    const Path names[] = {"SEND", "RECEIVE", "HOLD"};
+    return root.empty() ? root : root / names[static_cast<int>(which)];
+}
+
+Path Spool::prepared_folder(SpoolFolder which) const {
+    Path path = folder(which);
+    if (!path.empty()) {
+        m_server.make_folder(path);
+    }
+    return path;
+}
+
+std::vector<SpoolSet> Spool::sets(SpoolFolder which) const {
+    const Path path = folder(which);
+    return path.empty() ? std::vector<SpoolSet>() : SpoolSet::List(path);
+}
+
+std::int32_t Spool::spool_seq_next() {
+    const std::int32_t last = m_sequence ? *m_sequence : m_server.config.file.GetInt("Internet", "SeqNumber");
+    m_sequence = last < 0 || last >= kMaxSequence ? 0 : last + 1;
+    return *m_sequence;
+}
+
+Result<SpoolSet> Spool::claim(const Path& folder) {
+    const std::lock_guard guard(spool_seq_lock);
+    Status claimed = Status::Error(folder.empty() ? ENOENT : EEXIST);
+    for (int attempt = 0; attempt < kMaxClaims && claimed.IsExisting(); ++attempt) {
+        SpoolSet set(folder, spool_seq_next());
+        claimed = set.Claim();
+        if (claimed) {
+            m_server.config.file.SetInt("Internet", "SeqNumber", *m_sequence).Ignore();
+            return set;
+        }
+    }
+    return claimed;
+}
+
+Status Spool::write_set(SpoolFolder which, const Sjis& header, const NoteWriter& note) {
+    const Result<SpoolSet> set = claim(prepared_folder(which));
+    Status written = set.Error();
+    if (written && note) {
+        written = note(set->Note());
+    }
+    if (written) {
+        written = set->Complete(header);
+    }
+    if (!written) {
+        console_error(Format("Cannot write to the spool %s: %s", folder(which), Sjis::FromUtf8(written.Message())));
+        if (set) {
+            set->Remove().Ignore();
+        }
+    }
+    return written;
+}
+
+Status Spool::send(SpoolKind kind, TaggedRecord record, const NoteWriter& note) {
+    if (record.Get("TOXI").empty()) {
+        return Status::Error(EDESTADDRREQ);
+    }
+    record["INET"] = SpoolKindText(kind);
+    record["VERS"] = kServerVersion;
+    const std::optional<Sjis> header = m_server.build_record(record, kMaxFramePayload);
+    return header ? write_set(SpoolFolder::Send, *header, note) : Status::Error(EMSGSIZE);
+}
+
+}  // namespace kuralim::server

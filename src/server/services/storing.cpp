@@ -1,0 +1,50 @@
+#include "server/services/storing.h"
+
+#include "base/files.h"
+#include "formats/frame.h"
+#include "server/core/session.h"
+
+namespace kuralim::server {
+
+bool receive_note(session& client, FileReplacement& upload, Trace category, const Sjis& commandName) {
+    Server& server = client.server;
+    server.debug(category, LogLevel::Detail, "%s::送信開始 filename=%s", commandName, upload.TemporaryPath());
+    server.debug(category, LogLevel::Data, ">>> ...");
+    if (!client.receive_file(upload)) {
+        return false;
+    }
+    server.debug(category, LogLevel::Data, ">>> +++");
+    server.debug(category, LogLevel::Detail, "%s::送信終了", commandName);
+    return true;
+}
+
+NoteWriter uploaded_note(FileReplacement& upload) {
+    return [&upload](const Path& target) { return upload.CommitAs(target); };
+}
+
+NoteWriter copied_note(const Path& source) {
+    return [source](const Path& target) { return Exists(source) ? CopyFile(source, target) : Status(); };
+}
+
+Result<Sjis> build_stored_record(Server& server, TaggedRecord record) {
+    constexpr std::size_t kLimit = kMaxFramePayload - 160;
+    for (int recipient = 9; recipient >= 2 && !record.Build(kLimit); --recipient) {
+        record.Remove(Format("TOX%d", recipient));
+    }
+    if (std::optional<Sjis> text = server.build_record(record, kLimit)) {
+        return std::move(*text);
+    }
+    return Status::Error(EMSGSIZE);
+}
+
+Result<Sjis> store_note(Server& server, const TaggedRecord& record, const NoteWriter& note, const Path& target) {
+    Result<Sjis> text = build_stored_record(server, record);
+    const Status stored = text ? note(target) : text.Error();
+    return stored ? text : stored;
+}
+
+void drop_claimed_author(TaggedRecord& record) {
+    record.Remove({"FRMI", "FRMB", "FRMN", "TCHR"});
+}
+
+}  // namespace kuralim::server

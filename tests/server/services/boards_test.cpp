@@ -1,0 +1,193 @@
+#include <future>
+
+#include "kit/failing_disk.h"
+#include "served_school.h"
+
+namespace kuralim::server {
+namespace {
+
+using namespace testing;
+using kit::ProtocolClient;
+
+constexpr int kClassBoardGroup = 5;
+
+class BoardCommands : public ServedSchool {
+protected:
+    static void Post(ProtocolClient& client, const Sjis& title, const Sjis& board = "全校") {
+        client.Post(board, {{"TITL", title}}, title.View());
+    }
+    std::vector<Sjis> BoardsOf(std::int32_t classNumber) {
+        return Values(school.Login(classNumber).AskRecords("203 BBS-LIST"), "NAME");
+    }
+    std::vector<FileInfo> Notes() const { return ListFiles(school.NetworkPath() / "BBS/B0001"); }
+};
+
+TEST(ReadRanges, MergeWhereTheyTouch) {
+    ReadRanges ranges = ReadRanges::parse("6-9,1-4,12,0,20");
+    EXPECT_EQ(ranges.text(), "1-4,6-9,12");
+    EXPECT_FALSE(ranges.contains(5));
+    ranges.add(5, 5);
+    ranges.add(11, 11);
+    EXPECT_EQ(ranges.text(), "1-9,11-12");
+}
+
+TEST_F(BoardCommands, EveryoneSeesTheirOwnBoards) {
+    SetBoard(3, "Member1", "B30102");
+    SetBoard(4, "ShortName", "TOOLONGNAME");
+    SetBoard(6, "BBS", "-1");
+    Start();
+    EXPECT_THAT(BoardsOf(kit::kPupil), ElementsAre(Sjis("全校"), Sjis("３年１組")));
+    EXPECT_THAT(BoardsOf(kit::kClassmate), ElementsAre(Sjis("全校"), Sjis("１年１組"), Sjis("３年１組")));
+    EXPECT_THAT(BoardsOf(kit::kSixthGrader), ElementsAre(Sjis("全校")));
+
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    EXPECT_EQ(teacher.AskRecords("202 LIST").size(), 5U);
+    teacher.Require("082 SETCLASS 101");
+    EXPECT_EQ(teacher.AskData("201 LIST"), "全校 0 0 0 0 0\n先生 0 0 0 0 0\n１年１組 0 0 0 0 0\n");
+
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    EXPECT_EQ(pupil.Ask("210 BBS-TOPIC 先生 0"), "008 NO_TOPIC");
+    EXPECT_EQ(pupil.Ask("220 BBS-SEND 先生"), "008 NO_TOPIC");
+    EXPECT_EQ(pupil.Ask("271 bbs_update 先生"), "008 NO_BBS");
+}
+
+TEST_F(BoardCommands, FortyPupilsPostAtOnceAndEachPostSurvivesAPowerCut) {
+    school.StartServer();
+    std::vector<std::future<void>> pupils;
+    for (int seat = 0; seat < kit::kClassSize; ++seat) {
+        pupils.push_back(std::async(std::launch::async, [this, seat] {
+            ProtocolClient pupil = school.Login(kit::kPupil + seat);
+            pupil.Post("全校", {}, Sjis::Repeat(static_cast<char>('A' + seat), 5000).View());
+        }));
+    }
+    for (auto& pupil : pupils) {
+        pupil.get();
+    }
+    school.KillServer();
+    school.StartServer();
+
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    std::set<int> authors;
+    const std::vector<TaggedRecord> posts = teacher.AskRecords("210 BBS-TOPIC 全校 0");
+    for (const TaggedRecord& post : posts) {
+        const int seat = post.Number("FRMB") - kit::kPupil;
+        authors.insert(seat);
+        EXPECT_EQ(teacher.AskData("240 GET 全校 " + post.Get("FILE")),
+                  Sjis::Repeat(static_cast<char>('A' + seat), 5000));
+    }
+    EXPECT_EQ(posts.size(), 40U);
+    EXPECT_EQ(authors.size(), 40U);
+}
+
+TEST_F(BoardCommands, ReadingsBookmarksAndStickersAreKept) {
+    Start();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    Post(pupil, "一");
+    Post(pupil, "二\r\nBBS0000009=x");
+    EXPECT_EQ(pupil.AskFrames("200 BBS-LIST").front(), "新しい掲示 0 0 0 2 2\n");
+    for (int reading = 0; reading < 2; ++reading) {
+        pupil.Require("235 BBS-NRECIVE 全校 B0000001");
+        EXPECT_EQ(pupil.Receive(), "BBS\\B0001\\B0000001.NTD");
+    }
+    EXPECT_EQ(pupil.Ask("235 BBS-NRECIVE 全校 B0000009"), "244 NO_BBS");
+    pupil.Require("260 BBS-SHIORI 全校 B0000002");
+    for (const Sjis& sticker : {Sjis("3"), Sjis("5"), Sjis("3")}) {
+        pupil.Require("280 BBS_EGG 全校 B0000002 " + sticker);
+    }
+    const std::vector<Sjis> before = pupil.AskFrames("210 BBS-TOPIC 全校 0");
+    EXPECT_THAT(pupil.Require("271 bbs_update 全校").Utf8(), EndsWith(" 20250610093000 2"));
+
+    Start();
+    pupil = school.Login(kit::kPupil);
+    ASSERT_EQ(pupil.AskFrames("210 BBS-TOPIC 全校 0"), before);
+    EXPECT_THAT(before[0].Utf8(), AllOf(StartsWith(" HEAD"), HasSubstr("CNT10011"), Not(HasSubstr("MARK"))));
+    EXPECT_THAT(before[1].Utf8(), AllOf(StartsWith("*HEAD"), HasSubstr("EGG5"), Not(HasSubstr("EGG3")),
+                                        HasSubstr("MARK0011"), HasSubstr("20250610093000.B0001.2@0300000001")));
+    EXPECT_THAT(Values(pupil.AskRecords("210 BBS-TOPIC 新しい掲示 0"), "TITL"), ElementsAre(Sjis("二  BBS0000009=x")));
+    EXPECT_THAT(pupil.AskRecords("203 BBS-LIST")[0], AllOf(HasValue("NCNT", "1"), HasValue("MARK", "1")));
+    EXPECT_THAT(school.EventLog().Utf8(), HasSubstr(",30101,\"BBS\",\"READ\",1,\"全校\",1,,\"一\"\r\n"));
+}
+
+TEST_F(BoardCommands, OnlyTheAuthorAnOwnerOrATeacherRemovesAPost) {
+    SetBoard(kClassBoardGroup, "Owner", "B30103");
+    SetBoard(1, "Editmode", "1");
+    Start();
+    ProtocolClient author = school.Login(kit::kPupil);
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    for (int post = 0; post < 3; ++post) {
+        author.Post("３年１組", {{"FRMB", "90901"}, {"FRMI", "800001"}, {"TCHR", "1"}, {"SNDB", "90901"}}, {});
+    }
+    const TaggedRecord post = author.AskRecords("215 BBS-DELTOPIC ３年１組 0").at(0);
+    EXPECT_THAT(post, HasValue("FRMB", "30101"));
+    EXPECT_FALSE(post.HasTag("TCHR") || post.HasTag("SNDB"));
+
+    ProtocolClient classmate = school.Login(kit::kClassmate);
+    EXPECT_THAT(classmate.AskFrames("215 BBS-DELTOPIC ３年１組 0"), IsEmpty());
+    EXPECT_EQ(classmate.Ask("250 BBS-DELETE ３年１組 B0000001"), "259 NO");
+    author.Require("250 BBS-DELETE ３年１組 B0000001");
+    school.Login(30103).Require("250 BBS-DELETE ３年１組 B0000002");
+    teacher.Require("250 BBS-DELETE ３年１組 B0000003");
+    EXPECT_EQ(teacher.Ask("250 BBS-DELETE ３年１組 B0000003"), "259 NO");
+    EXPECT_THAT(Profile(BoardFile(school.KuralimPath(), "B0005")).Read()->Keys("BBS2"),
+                ElementsAre(Sjis("End"), Sjis("DEL0000001"), Sjis("DEL0000002"), Sjis("DEL0000003")));
+
+    EXPECT_EQ(author.Ask("220 BBS-SEND 全校"), "008 NO_TOPIC");
+    Post(teacher, "おしらせ");
+}
+
+TEST_F(BoardCommands, ACutUploadLeavesNothing) {
+    Start();
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        pupil.Require("220 BBS-SEND 全校");
+        pupil.SendRecord({{"TITL", "cut"}});
+        pupil.Send("half a note");
+    }
+    EXPECT_THAT(school.Login(kit::kPupil).AskFrames("210 BBS-TOPIC 全校 0"), IsEmpty());
+    EXPECT_TRUE(RemoveFolder(school.NetworkPath() / "BBS/B0001"));
+}
+
+TEST_F(BoardCommands, WithAFailingDiskAPostIsWholeOrReportedLost) {
+    Start();
+    std::size_t accepted = 0;
+    bool struck = true;
+    for (int step = 0; struck; ++step) {
+        {
+            ProtocolClient pupil = school.Login(kit::kPupil);
+            const kit::FailingDisk disk({.after = step, .within = "BBS"});
+            try {
+                Post(pupil, "note");
+                ++accepted;
+            } catch (const std::runtime_error&) {
+                EXPECT_TRUE(disk.Struck());
+            }
+            struck = disk.Struck();
+        }
+        EXPECT_EQ(school.Login(kit::kPupil).AskFrames("210 BBS-TOPIC 全校 0").size(), accepted) << step;
+        EXPECT_EQ(Notes().size(), accepted) << step;
+    }
+    EXPECT_GT(accepted, 0U);
+}
+
+TEST_F(BoardCommands, AnInternetBoardTellsOtherSchools) {
+    school.SetSystem("Postman", "InternetAccessMode", "1");
+    SetBoard(1, "MailList", "list@schools.example");
+    SetBoard(1, "Update", "1");
+    Start();
+    EXPECT_THAT(TakeSent(),
+                ElementsAre(AllOf(HasValue("INET", "6"), HasValue("COMM", "学校のみんなが読める掲示板です。"))));
+
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    Post(pupil, "こんにちは");
+    EXPECT_EQ(*ReadText(school.SpoolPath() / "SEND/B0000002.NTD"), "こんにちは");
+    EXPECT_THAT(TakeSent(), ElementsAre(AllOf(HasValue("INET", "2"), HasValue("TOXI", "list@schools.example"))));
+    pupil.Require("250 BBS-DELETE 全校 B0000001");
+    EXPECT_THAT(TakeSent(), ElementsAre(AllOf(HasValue("INET", "4"), HasValue("VERS", "6.5r46"))));
+
+    pupil.Post("３年１組", {{"TOXI", "friend@far.example"}}, {});
+    Post(pupil, "inside", "３年１組");
+    EXPECT_THAT(TakeSent(), ElementsAre(HasValue("INET", "1")));
+}
+
+}  // namespace
+}  // namespace kuralim::server

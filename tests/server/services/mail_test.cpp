@@ -1,0 +1,102 @@
+#include "kit/failing_disk.h"
+#include "served_school.h"
+
+namespace kuralim::server {
+namespace {
+
+using namespace testing;
+using kit::ProtocolClient;
+
+class Mail : public ServedSchool {
+protected:
+    static void Send(ProtocolClient& client, const TaggedRecord& record) { client.SendMail(record, AsBytes("note")); }
+    static Sjis Offer(ProtocolClient& client, const TaggedRecord& record) {
+        client.Require("120 MAIL-SEND");
+        client.SendRecord(record);
+        return client.Receive();
+    }
+};
+
+TEST_F(Mail, IsAnnouncedReadAndDeletedAndTheSendersCopyShowsEachStep) {
+    Start();
+    ProtocolClient sender = school.Login(kit::kPupil);
+    ProtocolClient reader = school.Login(kit::kClassmate);
+    const auto sendersCopy = [&] { return sender.AskRecords("140 MAIL-STATUS").at(0); };
+    EXPECT_EQ(reader.Ask("090 NEWMAIL-CHECK"), "008 NO-MAIL");
+
+    Send(sender, {{"TOB ", "30102"}, {"TITL", "あそぼう"}, {"FRMN", "校長"}, {"FRMB", "90901"}});
+    EXPECT_EQ(reader.Ask("090 NEWMAIL-CHECK"), "040 NEW-MAIL");
+    EXPECT_EQ(reader.Receive(), "030 OK\n");
+    EXPECT_THAT(
+        reader.AskRecords("110 MAIL-LIST"),
+        ElementsAre(AllOf(HasValue("FILE", "R0000001"), HasValue("FRMB", "30101"), HasValue("SCLN", "みどり小学校"),
+                          HasValue("TON ", school.Member(kit::kClassmate).name.Utf8()))));
+    EXPECT_EQ(reader.AskData("160 MAIL-RECIVE2 R0000001"), "note");
+    EXPECT_FALSE(sendersCopy().HasTag("READ"));
+
+    reader.Require("135 MAIL-NRECIVE R0000001");
+    const Path note = school.NetworkPath() / reader.Receive();
+    EXPECT_EQ(*ReadText(note), "note");
+    EXPECT_EQ(reader.Ask("090 NEWMAIL-CHECK"), "008 NO-MAIL");
+    EXPECT_THAT(sendersCopy(), HasValue("READ", "20250610093000"));
+
+    reader.Require("150 MAIL-DELETE R0000001");
+    EXPECT_THAT(sendersCopy(), HasValue("DELF", "1"));
+    EXPECT_THAT(reader.AskFrames("110 MAIL-LIST"), IsEmpty());
+    EXPECT_EQ(reader.Ask("130 MAIL-RECIVE R0000001"), "009 NO_MAIL");
+    EXPECT_TRUE(Exists(note.WithExtension(".NTB")));
+    EXPECT_THAT(school.EventLog().Utf8(), HasSubstr("\"MAIL\",\"READ\",1,30101,0000001,\"あそぼう\""));
+}
+
+TEST_F(Mail, IsPrivate) {
+    Start();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    Send(pupil, {{"TOB ", "30102"}});
+    EXPECT_EQ(pupil.Ask("111 LIST 30102"), "008 NO_USER");
+    EXPECT_EQ(pupil.Ask("161 GET R0000001 30102"), "008 NO_USER");
+    EXPECT_EQ(pupil.Ask("130 GET ..\\00001"), "009 NO_MAIL");
+
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    EXPECT_EQ(teacher.AskFrames("111 LIST 30102").size(), 1U);
+    EXPECT_EQ(teacher.AskData("161 GET R0000001 30102"), "note");
+}
+
+TEST_F(Mail, ToNobodyOrCutShortChangesNothing) {
+    Start();
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        EXPECT_EQ(Offer(pupil, {{"TOB ", "39999"}}), "008 NO_USER\r\n");
+        EXPECT_EQ(Offer(pupil, {{"TOI ", "39999"}, {"SDTE", "20990101"}}), "008 NO_USER\r\n");
+        EXPECT_EQ(Offer(pupil, {{"TOB ", "30102"}}), "030 OK\n");
+        pupil.Send("half a note");
+    }
+    school.Login(kit::kPupil);
+    EXPECT_THAT(ListFiles(school.KuralimPath() / "MAIL"), IsEmpty());
+}
+
+TEST_F(Mail, ThatCannotBeStoredEndsTheConnection) {
+    Start();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    EXPECT_EQ(Offer(pupil, {{"TOB ", "30102"}}), "030 OK\n");
+    const kit::FailingDisk disk;
+    pupil.SendData(AsBytes("note"));
+    EXPECT_TRUE(pupil.IsClosedByServer());
+}
+
+TEST_F(Mail, ToTheInternetLeavesAsACompleteSetAndOverwritesNoOther) {
+    school.SetSystem("Internet", "SeqNumber", "999999");
+    const Path waiting = school.Put(school.SpoolPath() / "SEND/B0000000.HDR", "waiting");
+    Start();
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    Send(teacher, {{"TOXI", "friend@far.example"}, {"TITL", "件名"}});
+
+    EXPECT_EQ(*ReadText(waiting), "waiting");
+    EXPECT_EQ(*ReadText(school.SpoolPath() / "SEND/B0000001.NTD"), "note");
+    EXPECT_THAT(teacher.Require("043 mon_sendmail").Utf8(), EndsWith(" 1"));
+    EXPECT_THAT(TakeSent(), ElementsAre(AllOf(HasValue("INET", "1"), HasValue("MAIL", "件名"), HasValue("TCHR", "1"),
+                                              HasValue("MSGI", "M0000001.800001@0300000001"))));
+    EXPECT_EQ(school.System().Get("Internet", "SeqNumber"), "1");
+}
+
+}  // namespace
+}  // namespace kuralim::server
