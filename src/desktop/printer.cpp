@@ -42,13 +42,11 @@ double PageImageScale(QSize pageSize, QSize cell, int deviceDpi) {
 }
 
 void AbandonJob(QPrinter& printer, QPainter& painter) {
-    // QPrinter::abort does nothing here, and ending the painter always submits the job. CUPS drops one whose format it
-    // does not know.
+    // QPrinter::abort does nothing here, and ending the painter always submits the job. CUPS refuses one of no copies.
     QPrintEngine& engine = *printer.printEngine();
-    const QVariant options = engine.property(kCupsOptions);
-    engine.setProperty(kCupsOptions, QStringList{"document-format", "application/x-abandoned"});
+    engine.setProperty(QPrintEngine::PPK_CopyCount, 1);
+    engine.setProperty(kCupsOptions, QStringList{"copies", "0"});
     painter.end();
-    engine.setProperty(kCupsOptions, options);
 }
 
 DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent) : QPrintDialog(&printer, parent) {

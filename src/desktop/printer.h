@@ -19,7 +19,7 @@ bool IsSmallerThanB5(const QPageSize& paper);
 /// The scale at which to draw a page of `pageSize` units for a cell of a device with `deviceDpi`.
 double PageImageScale(QSize pageSize, QSize cell, int deviceDpi);
 
-/// Ends a job that `painter` has begun, so that nothing of it is printed.
+/// Ends a job that `painter` has begun, so that nothing of it is printed. The printer is of no further use.
 void AbandonJob(QPrinter& printer, QPainter& painter);
 
 /// Lets the user choose another printer, its paper and the copies. The caller sets the orientation afterwards.

@@ -19,9 +19,7 @@ Flow::Flow(WritingMode mode, ManuscriptGrid grid, int lineGap)
 QRect Flow::PlaceCharacter(int advance, int depth) {
     const int step = m_onGrid ? m_grid.along : advance;
     m_lineDepth = std::max(m_lineDepth, depth);
-    const QRect cell = Reserve({step, depth});
-    m_along += step;
-    return cell;
+    return Place({step, depth}, step);
 }
 
 void Flow::EndParagraph(int depth) {
@@ -29,37 +27,23 @@ void Flow::EndParagraph(int depth) {
     NewLine();
 }
 
-QRect Flow::PlacePicture(QSize size) {
+QRect Flow::PlaceObject(QSize size) {
     const int length = Turned(size).width();
-    const QRect place = Reserve(Turned(size));
-    if (m_along + length >= LineLength()) {
+    const QRect place = Place(Turned(size), m_onGrid ? CellsBeyond(length) : length);
+    if (m_along >= LineLength()) {
         NewLine();
-    } else {
-        m_along += m_onGrid ? CellsBeyond(length) : length;
     }
     return place;
 }
 
-QRect Flow::PlaceMark() {
-    const QRect place = Reserve({kObjectMarkSize, kObjectMarkSize});
-    m_along += m_onGrid && m_grid.along < kObjectMarkSize ? 2 * m_grid.along : kObjectMarkSize;
-    return place;
-}
-
-QRect Flow::PlaceVideo(QSize size) {
-    const int length = Turned(size).width();
-    const QRect place = Reserve(Turned(size));
-    m_along += m_onGrid && m_grid.along < length ? CellsBeyond(length) : length;
-    return place;
-}
-
-QRect Flow::Reserve(QSize turned) {
-    if (m_along + turned.width() >= LineLength() && m_along > 0) {
+QRect Flow::Place(QSize turned, int step) {
+    if (m_along + step >= LineLength() && m_along > 0) {
         NewLine();
     }
     m_lineDepth = std::max(m_lineDepth, turned.height());
     const QPoint corner =
         m_vertical ? QPoint(kTextWidth - m_across - turned.height(), m_along) : QPoint(m_along, m_across);
+    m_along += step;
     return {corner, Turned(turned)};
 }
 

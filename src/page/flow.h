@@ -23,16 +23,15 @@ public:
     QRect PlaceCharacter(int advance, int depth);
     /// `depth` is that of a character in the current font.
     void EndParagraph(int depth);
-    QRect PlacePicture(QSize size);
-    QRect PlaceMark();
-    QRect PlaceVideo(QSize size);
+    /// A picture, mark or video. On a grid it takes whole cells, as in the editor.
+    QRect PlaceObject(QSize size);
 
 private:
     int LineLength() const { return m_vertical ? kPageHeight : kTextWidth; }
     /// The item's extent along the line as width, across it as height.
     QSize Turned(QSize size) const { return m_vertical ? size.transposed() : size; }
-    /// Wraps if need be; does not move on.
-    QRect Reserve(QSize turned);
+    /// Wraps unless `step` still fits into the line, and moves on by it.
+    QRect Place(QSize turned, int step);
     void NewLine();
     /// Whole cells of the grid, always more than `length`.
     int CellsBeyond(int length) const;

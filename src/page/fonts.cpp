@@ -42,11 +42,4 @@ QFont FontOfFace(const Sjis& face, int pixelSize) {
     return font;
 }
 
-void InstallFontSubstitutes() {
-    for (const Substitute& substitute : kSubstitutes) {
-        QFont::insertSubstitution(substitute.face, substitute.family);
-        QFont::insertSubstitution(substitute.latinFace, substitute.family);
-    }
-}
-
 }  // namespace kuralim::page

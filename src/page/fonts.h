@@ -19,7 +19,4 @@ QString FamilyOfFace(const Sjis& face);
 
 QFont FontOfFace(const Sjis& face, int pixelSize);
 
-/// Lets a plain QFont or a style sheet name the ＭＳ faces too.
-void InstallFontSubstitutes();
-
 }  // namespace kuralim::page

@@ -92,7 +92,7 @@ void PagePass::StartAnimation(const NoteObject& object, Bytes file) {
 
 QRect PagePass::PlacePicture(const NoteObject& object, QSize naturalSize) {
     const bool hasSize = object.width >= 1 && object.height >= 1;
-    const QRect place = m_flow.PlacePicture(hasSize ? QSize(object.width, object.height) : naturalSize);
+    const QRect place = m_flow.PlaceObject(hasSize ? QSize(object.width, object.height) : naturalSize);
     if (m_link) {
         m_result.hotspots.push_back({place, m_link});
         if (m_options.settings.imageRect) {
@@ -104,7 +104,7 @@ QRect PagePass::PlacePicture(const NoteObject& object, QSize naturalSize) {
 }
 
 void PagePass::DrawMediaItem(const NoteObject& object) {
-    const QRect place = m_flow.PlaceMark();
+    const QRect place = m_flow.PlaceObject({kObjectMarkSize, kObjectMarkSize});
     m_result.hotspots.push_back({place, m_link, object, ++m_markCount});
     if (!m_options.settings.transparentObjectIcon) {
         DrawObjectMark(m_painter, MarkOfObject(object), Scaled(place, m_options.scale));
@@ -114,14 +114,14 @@ void PagePass::DrawMediaItem(const NoteObject& object) {
 void PagePass::PlaceEmbeddedItem(const NoteObject& object) {
     if (m_options.videos) {
         if (const std::optional<QSize> panel = m_options.videos->Open(object)) {
-            m_options.videos->Place(m_painter, m_flow.PlaceVideo(*panel), m_options.scale);
+            m_options.videos->Place(m_painter, m_flow.PlaceObject(*panel), m_options.scale);
             return;
         }
         m_result.missedVideo = true;
     }
     // The video keeps its room, so that the text around it stays where its author saw it.
     const QRect place =
-        m_flow.PlaceVideo(QSize(object.width, object.height).expandedTo({kObjectMarkSize, kObjectMarkSize}));
+        m_flow.PlaceObject(QSize(object.width, object.height).expandedTo({kObjectMarkSize, kObjectMarkSize}));
     const int side = std::min({place.width(), place.height(), kLargestPlayerMark});
     QRect mark(0, 0, side, side);
     mark.moveCenter(place.center());

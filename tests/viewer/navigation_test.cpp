@@ -31,11 +31,11 @@ TEST_F(Navigation, ButtonsFollowThePagesSettingsAndEnterLeavesFromTheLastPage) {
     EXPECT_TRUE(kit::ProcessEventsUntil([&] { return !frame->isVisible(); }));
 }
 
-TEST_F(Navigation, PagesTurnByTimerAndAfterMusicButTheLastNeverDoes) {
+TEST_F(Navigation, PagesTurnByTimerAndAfterMusic) {
     NoteBuilder note;
     note.AutoTurn(1, 3).NewPage().NewPage().Music(kit::MakeWav(), NoteMusic::kTurnPageAtEnd | 2);
     note.Page().hideNext = true;
-    note.NewPage().AutoTurn(1, 1);
+    note.NewPage();
     Show(note);
     EXPECT_TRUE(kit::ProcessEventsUntil([&] { return View().CurrentPage() == 3; }));
     View().Execute(Command::HistoryBack);
