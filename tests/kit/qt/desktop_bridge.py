@@ -14,6 +14,7 @@ PATIENCE = 60
 RETRY_INTERVAL = 0.03
 DRAG_STEPS = 8
 LABEL_ROLES = ("label", "filler", "panel")
+LEAF_ROLES = ("combo box", "label", "push button", "check box", "radio button", "table cell", "text")
 
 children = {}
 
@@ -79,13 +80,15 @@ def has_state(node, state):
 
 
 def showing(nodes):
-    return [node for node in nodes if node is not None and has_state(node, pyatspi.STATE_SHOWING)]
+    return (node for node in nodes if node is not None and has_state(node, pyatspi.STATE_SHOWING))
 
 
 def descendants(node):
+    """The visible nodes below `node`, each with its role. Every question is a round trip, so none is asked twice."""
     for child in showing(node):
-        yield child
-        if child.getRoleName() != "combo box":
+        role = child.getRoleName()
+        yield child, role
+        if role not in LEAF_ROLES:
             yield from descendants(child)
 
 
@@ -94,15 +97,14 @@ def windows():
 
 
 def find_window(caption):
-    everything = windows()
-    found = [window for window in everything if matches(caption, window.name)]
-    require(found, f"no window {caption!r}; the screen shows {[(w.name, text_of(w)) for w in everything]}")
+    found = [window for window in windows() if matches(caption, window.name)]
+    require(found, f"no window {caption!r}")
     return next((window for window in found if has_state(window, pyatspi.STATE_ACTIVE)), found[-1])
 
 
-def names_of(node):
+def names_of(node, role):
     """A drop-down list gives its current entry as its name, and its own name only through its label or description."""
-    if node.getRoleName() != "combo box":
+    if role != "combo box":
         return [node.name]
     labels = [relation.getTarget(0).name for relation in node.getRelationSet() if relation.getNTargets()]
     return [node.name, node.description, *labels]
@@ -110,9 +112,9 @@ def names_of(node):
 
 def search(parent, name):
     label = None
-    for node in descendants(parent):
-        if any(matches(name, its_name) for its_name in names_of(node)):
-            if node.getRoleName() not in LABEL_ROLES:
+    for node, role in descendants(parent):
+        if any(matches(name, its_name) for its_name in names_of(node, role)):
+            if role not in LABEL_ROLES:
                 return node
             label = label or node
     return label
@@ -123,16 +125,15 @@ def find_control(window, name):
     if node is None and "/" in name:
         outer, inner = name.split("/", 1)
         node = search(find_control(window, outer), inner)
-    if node is None:
-        raise NotYet(f"no control {name!r} in {window.name!r}, which shows {text_of(window)!r}")
+    require(node is not None, f"no control {name!r}")
     return node
 
 
 def text_of(window):
     lines = []
-    for node in descendants(window):
+    for node, role in descendants(window):
         lines.append(node.name)
-        if node.getRoleName() == "text":
+        if role == "text":
             lines.append(node.queryText().getText(0, -1))
     return "\n".join(line for line in lines if line)
 
@@ -148,7 +149,7 @@ def active_window(caption):
         for candidate in xdotool("search", "--onlyvisible", "--pid", window.get_process_id()).split():
             if xdotool("getwindowname", candidate) == window.name:
                 xdotool("windowactivate", candidate)
-        raise NotYet(f"{caption!r} stays behind; the screen shows {[(w.name, text_of(w)) for w in windows()]}")
+        raise NotYet(f"{caption!r} stays behind")
     return window
 
 
@@ -186,6 +187,10 @@ def step_signal(process, number):
     children[process].send_signal(number)
 
 
+def step_signal_owner(caption, number):
+    os.kill(find_window(caption).get_process_id(), number)
+
+
 def step_has_window(caption):
     return any(matches(caption, window.name) for window in windows())
 
@@ -204,7 +209,7 @@ def step_active(caption):
 
 def step_text(caption, part=""):
     text = text_of(find_window(caption))
-    require(part.strip() in text, f"{caption!r} lacks {part!r}; it shows {text!r}")
+    require(part.strip() in text, f"{caption!r} lacks {part!r}")
     return text
 
 
@@ -289,6 +294,13 @@ def step_screenshot(file, caption=None):
     subprocess.run(["import", "-window", "root", *crop, file], check=True)
 
 
+def describe_screen():
+    try:
+        return "\n".join(f"{window.name!r}: {text_of(window)!r}" for window in windows())
+    except Exception as error:
+        return f"nothing that can be read ({error})"
+
+
 def serve():
     for line in sys.stdin:
         request = json.loads(line)
@@ -296,7 +308,7 @@ def serve():
         try:
             answer = {"result": patiently(lambda: step(**request))}
         except Exception as error:
-            answer = {"error": str(error)}
+            answer = {"error": f"{error}\nThe screen shows:\n{describe_screen()}"}
         print(json.dumps(answer), flush=True)
 
 

@@ -178,6 +178,10 @@ DesktopWindow& DesktopWindow::Type(const QString& text) {
     return Do("type", {{"text", text}});
 }
 
+DesktopWindow& DesktopWindow::Signal(int signal) {
+    return Do("signal_owner", {{"number", signal}});
+}
+
 DesktopWindow& DesktopWindow::WaitForText(const QString& part) {
     return Do("text", {{"part", part}});
 }

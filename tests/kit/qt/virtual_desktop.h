@@ -48,6 +48,9 @@ public:
     /// Types into whatever has the focus.
     DesktopWindow& Type(const QString& text);
 
+    /// Sends a signal to the program that the window belongs to.
+    DesktopWindow& Signal(int signal);
+
     DesktopWindow& WaitForText(const QString& part);
     DesktopWindow& WaitUntilSelected(const QString& name);
     DesktopWindow& WaitUntilActive();

@@ -88,7 +88,11 @@ QVariant RowModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole: return isFirst || isLast ? Icon(isFirst ? row.picture : row.badge) : QVariant();
     case Qt::ToolTipRole:
         return isLast && !row.badgeTip.empty() ? Qt::convertFromPlainText(ToQt(row.badgeTip)) : QVariant();
-    case Qt::AccessibleTextRole: return isLast && !row.badge.isEmpty() ? ToQt(row.badgeTip) : QVariant();
+    case Qt::AccessibleTextRole:
+        if (isFirst && row.isFolder && row.Cell(0).empty()) {
+            return "上のフォルダ";
+        }
+        return isLast && !row.badge.isEmpty() ? ToQt(row.badgeTip) : QVariant();
     case Qt::CheckStateRole:
         return isFirst && row.checked ? QVariant(*row.checked ? Qt::Checked : Qt::Unchecked) : QVariant();
     default: return {};

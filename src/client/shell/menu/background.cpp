@@ -2,16 +2,17 @@
 
 #include "base/files.h"
 #include "desktop/mascot_box.h"
+#include "imaging/pictures/qt_text.h"
 
 namespace kuralim::client {
 
 QPixmap LoadBackground(QWidget* parent, const Path& file) {
-    const Bytes bytes = ReadFile(file).ValueOr({});
-    QPixmap picture;
-    if (!picture.loadFromData(bytes.data(), static_cast<uint>(bytes.size()), "BMP")) {
-        desktop::ShowMessage(parent, "クラリム", bytes.empty() ? "Empty bitmap file" : "Invalid bitmap file");
+    QImage picture(ToQtPath(file), "BMP");
+    if (picture.isNull()) {
+        const bool isEmpty = Inspect(file).value_or(FileInfo()).size == 0;
+        desktop::ShowMessage(parent, "クラリム", isEmpty ? "Empty bitmap file" : "Invalid bitmap file");
     }
-    return picture;
+    return QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion);
 }
 
 }  // namespace kuralim::client

@@ -46,8 +46,15 @@ CKrdeskView::~CKrdeskView() {
 }
 
 void CKrdeskView::OnInitialUpdate() {
-    m_startScreen->SetBackground(LoadBackground(this, ProgramFolder() / "KRDESK.BMP"));
-    if (m_launch.loginNumber != 0) {
+    // A login without dialogs needs the start screen only if it fails.
+    const bool isSilent = m_state.settings.autoLogin == AutoLogin::Silent;
+    if (isSilent) {
+        OnStart();
+    }
+    if (m_menuScreen == nullptr && window()->isVisible()) {
+        m_startScreen->SetBackground(LoadBackground(this, ProgramFolder() / "KRDESK.BMP"));
+    }
+    if (!isSilent && m_launch.loginNumber != 0) {
         OnStart();
     }
 }

@@ -92,8 +92,11 @@ void FolderPane::ListNotes(Path folder) {
 
 void FolderPane::ShowRows() {
     std::vector<Row> rows;
-    const auto add = [&rows](std::vector<Sjis> cells, const QString& picture) {
-        rows.push_back({.id = Sjis::Number(std::ssize(rows)), .cells = std::move(cells), .picture = picture});
+    const auto add = [&](std::vector<Sjis> cells, const QString& picture) {
+        rows.push_back({.id = Sjis::Number(std::ssize(rows)),
+                        .cells = std::move(cells),
+                        .picture = picture,
+                        .isFolder = rows.size() < m_folders.size()});
     };
     for (const Path& folder : m_folders) {
         if (rows.empty() && !IsAtTop()) {
