@@ -113,4 +113,15 @@ void ProtocolClient::Post(const Sjis& boardName, const TaggedRecord& record, Byt
     Settle();
 }
 
+void ProtocolClient::CreateDatabase(const Sjis& name, const Sjis& grade) {
+    Require("420 ADD_DB " + *TaggedRecord{{"NAME", name}, {"NAMK", name}, {"KYOK", "理科"}, {"GAKN", grade}}.Build());
+}
+
+Sjis ProtocolClient::AddEntry(const TaggedRecord& record, ByteView note) {
+    Require("360 ADD_RECORD");
+    SendRecord(record);
+    SendData(note);
+    return Receive();
+}
+
 }  // namespace kuralim::kit

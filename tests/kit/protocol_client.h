@@ -42,6 +42,10 @@ public:
     /// These return when the server has stored the note. `record` names the recipient by TOB, TOI or TOXI.
     void SendMail(const TaggedRecord& record, ByteView note);
     void Post(const Sjis& boardName, const TaggedRecord& record, ByteView note);
+    /// Makes a database and leaves it open.
+    void CreateDatabase(const Sjis& name, const Sjis& grade = "全校");
+    /// Files a note in the open database, as a child when `record` has MAJR. Gives the reply, such as "30 OK 1.0 ".
+    Sjis AddEntry(const TaggedRecord& record, ByteView note);
 
 private:
     FrameChannel m_channel;

@@ -101,7 +101,8 @@ entry_index::Opened entry_index::open(const Path& base, bool distrust) {
     close();
     bool mended = distrust || failed(isam::check(base));
     Code code = mended ? isam::rebuild(base) : Code::Ok;
-    if (!failed(code)) {
+    // A full disk has no room for a rebuild, but a set that passes the check can do without one.
+    if (!failed(code) || !failed(isam::check(base))) {
         code = openSet();
     }
     if (is_beyond_rebuilding(code)) {

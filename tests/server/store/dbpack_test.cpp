@@ -1,0 +1,95 @@
+#include "server/store/dbpack.h"
+
+#include <future>
+
+#include "kit/waiting.h"
+#include "server/core/session.h"
+#include "server/store/store_fixture.h"
+
+namespace kuralim::server {
+namespace {
+
+using namespace std::chrono_literals;
+
+class MaintenanceTest : public StoreFixture {
+protected:
+    std::function<void()> Step(char letter) {
+        return [this, letter] { steps += letter; };
+    }
+
+    std::string steps;
+    dbpack maintenance{server, registry, {Step('b'), Step('m'), Step('a'), Step('e'), Step('h')}};
+};
+
+TEST_F(MaintenanceTest, SleepsUntilTheNextDeleteTime) {
+    const struct {
+        Sjis setting;
+        LocalTime now;
+        std::chrono::seconds expected;
+    } cases[] = {
+        {"3:30", {2026, 5, 20, 1, 0, 0}, 150min}, {"3:30", {2026, 5, 20, 4, 0, 0}, 23h + 30min},
+        {"3:30", {2026, 5, 20, 3, 30, 0}, 24h},   {"3", {2026, 5, 20, 1, 0, 0}, 2h},
+        {"", {2026, 5, 20, 23, 0, 0}, 1h},
+    };
+    for (const auto& each : cases) {
+        school.SetSystem("System", "DeleteTime", each.setting);
+        clock.Set(each.now);
+        EXPECT_EQ(maintenance.time_to_next_pass(), each.expected) << each.setting;
+    }
+}
+
+TEST_F(MaintenanceTest, WaitsUntilNobodyIsLoggedIn) {
+    session pupil(server, nullptr);
+    pupil.set_login({.user = server.roster.find_user_by_class_number(kit::kPupil), .clientName = "PC"});
+    maintenance.busyPause = 1ms;
+    auto pass = std::async(std::launch::async, [&] { maintenance.run_pass(dbpack::Pass::Daily); });
+    EXPECT_TRUE(kit::WaitUntil([&] { return school.EventLog().Contains("\"DBPACK\",\"Start\""); }));
+    {
+        // The pass lets go of the barrier only to wait, or at its end.
+        const std::lock_guard barrier(server.session_list_lock);
+        EXPECT_EQ(steps, "");
+    }
+    pupil.release_user();
+    pass.get();
+    EXPECT_EQ(steps, "bmaeh");
+    EXPECT_TRUE(school.EventLog().Contains("\"DBPACK\",\"End\""));
+}
+
+TEST_F(MaintenanceTest, DeletesOnlyOldLogs) {
+    const std::tuple<Sjis, int, bool> files[] = {
+        {"20260513.LOG", 13, false}, {"00000001.q", 1, false}, {"20260514.LOG", 14, true}, {"REPORT.DOC", 1, true}};
+    for (const auto& [name, day, stays] : files) {
+        ASSERT_TRUE(
+            SetModifiedTime(school.Put(school.LogDir() / name, "x"), LocalTime{2026, 5, day, 23, 0, 0}.ToTime()));
+    }
+    maintenance.run_pass(dbpack::Pass::AfterStart);
+    for (const auto& [name, day, stays] : files) {
+        EXPECT_EQ(Exists(school.LogDir() / name), stays) << name;
+    }
+}
+
+TEST_F(MaintenanceTest, RemovesAMarkedDatabaseWhenItsTimeIsUpAndFollowsNoLink) {
+    Add();
+    const Path notes = db().note_folder();
+    const Path data = db().data_folder();
+    const Path outside = school.Put(school.Root() / "outside/KEEP.TXT", "x");
+    ASSERT_TRUE(MakeLink(notes / "LINK", outside.Parent()));
+    const Path bookmarks = school.Put(school.HomeFolder(kit::kPupil) / "DATABASE.LST", "[D0001]\r\nC0001000=1\r\n");
+    school.SetSystem("DB", "HoldDates", "7");
+    ASSERT_TRUE(db().mark_for_deletion(true));
+
+    clock.Set({2026, 5, 26, 3, 0, 0});
+    maintenance.run_pass(dbpack::Pass::Daily);
+    ASSERT_NE(registry.find(1), nullptr);
+    EXPECT_FALSE(Exists(StoreFile(".PGT")));
+
+    clock.Set({2026, 5, 27, 3, 0, 0});
+    maintenance.run_pass(dbpack::Pass::Daily);
+    EXPECT_EQ(registry.find(1), nullptr);
+    EXPECT_FALSE(Exists(notes) || Exists(data) || Directory().Read()->HasSection("Group 1"));
+    EXPECT_FALSE(Profile(bookmarks).Read()->HasSection("D0001"));
+    EXPECT_TRUE(Exists(outside));
+}
+
+}  // namespace
+}  // namespace kuralim::server
