@@ -30,7 +30,7 @@ QFont FontOfStyle(const GlyphStyle& style, double zoom) {
     font.setBold(style.bold);
     font.setItalic(style.italic);
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::NoSubpixelAntialias);
+    font.setStyleStrategy(style.antialiased ? QFont::NoSubpixelAntialias : QFont::NoAntialias);
     return font;
 }
 

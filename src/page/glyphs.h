@@ -30,6 +30,8 @@ struct GlyphStyle {
     bool vertical = false;
     /// The setting MojiHeight2Width: a cell is as wide as it is high, or half that, also in a proportional face.
     bool squareCells = false;
+    /// Off for text that becomes part of a drawing, where fills need hard edges.
+    bool antialiased = true;
 
     auto operator<=>(const GlyphStyle&) const = default;
 };

@@ -1,0 +1,76 @@
+#include "editor/core/drawing/drawing_file.h"
+
+#include "base/files.h"
+#include "imaging/paint/paint_settings.h"
+#include "imaging/pictures/bmp.h"
+#include "imaging/pictures/color_reduction.h"
+#include "imaging/pictures/drawing.h"
+#include "imaging/pictures/settings.h"
+
+namespace kuralim::editor {
+namespace {
+
+using namespace pictures;
+
+std::vector<Pixel> GetPicturePalette(const Path& file) {
+    std::vector<Pixel> palette = file.empty() ? std::vector<Pixel>() : LoadPictureFile(file).picture.dib.Palette();
+    for (Pixel& entry : palette) {
+        entry |= kOpaque;
+    }
+    return palette;
+}
+
+Dib MakeSaveDib(const QImage& drawing, const Profile& settings, const Path& replaced) {
+    Dib dib = DibFromDC(drawing);
+    if (std::vector<Pixel> palette = GetPicturePalette(replaced); !palette.empty()) {
+        return MapToPalette(dib, std::move(palette));
+    }
+    if (settings.IsOn(paint::kSettingsSection, "BakGrEditer")) {
+        return MapToPalette(dib, MakeDefaultPalette());
+    }
+    return settings.IsOn(paint::kSettingsSection, "UsualimageQuant") ? CColorQuantizer().Quantize(dib) : dib;
+}
+
+Result<Bytes> EncodeForNote(const Dib& dib, const Profile& settings) {
+    if (auto png = EncodeReducedPng(dib, GetColorCompression(settings))) {
+        return std::move(*png);
+    }
+    return Status::Error(ENOMEM);
+}
+
+}  // namespace
+
+Status SaveDrawing(const QImage& drawing, const Path& file, const Profile& settings, const Path& replaced) {
+    if (!file.HasExtension(".BMP") && !file.HasExtension(".PNG")) {
+        return Status::Error(EINVAL);
+    }
+    const Dib dib = MakeSaveDib(drawing, settings, replaced);
+    if (dib.IsEmpty()) {
+        return Status::Error(ENOMEM);
+    }
+    const Result<Bytes> contents = file.HasExtension(".PNG") ? EncodeForNote(dib, settings) : EncodeBmp(dib);
+    return contents ? ReplaceFile(file, *contents) : contents.Error();
+}
+
+Result<bool> HasDrawing(const Path& file, Color background) {
+    const auto contents = ReadFile(file);
+    if (!contents) {
+        return contents.Error();
+    }
+    const LoadedPicture loaded = DecodePicture(*contents);
+    if (loaded.error == PictureError::NoMemory) {
+        return Status::Error(ENOMEM);
+    }
+    return loaded && IsSingleColorDib(loaded.picture.dib, background);
+}
+
+Result<Bytes> SavePageImage(const Path& file, bool convert, const Profile& settings) {
+    auto contents = ReadFile(file);
+    if (!contents || !convert || !IsImageCompression(settings) || RecognisePicture(*contents) != PictureFormat::Bmp) {
+        return contents;
+    }
+    const Dib dib = LoadBmp(*contents);
+    return dib.IsEmpty() ? Status::Damaged() : EncodeForNote(dib, settings);
+}
+
+}  // namespace kuralim::editor

@@ -1,0 +1,52 @@
+#include "editor/core/drawing/page_canvas.h"
+
+#include <QPainter>
+
+#include "desktop/look.h"
+#include "editor/core/drawing/drawing_file.h"
+#include "editor/core/messages/message_dialogs.h"
+#include "imaging/pictures/drawing.h"
+
+namespace kuralim::editor {
+
+PageCanvas::PageCanvas(QWidget& view, const Messages& messages, Profile settings, Links links)
+    : m_view(view),
+      m_messages(messages),
+      m_settings(std::move(settings)),
+      m_links(std::move(links)),
+      m_drawing(paint::PaintOptions::ForEditor().size, QImage::Format_RGB32),
+      m_tools(*this, paint::PaintOptions::ForEditor()) {
+    m_drawing.fill(pictures::ToPixel(m_background));
+}
+
+void PageCanvas::LoadPicture(const Path& file, NoteColour paper) {
+    m_tools.EndFloatingTool();
+    m_background = paper.Bgr();
+    m_drawing.fill(pictures::ToPixel(m_background));
+    if (!file.empty()) {
+        pictures::TilePicture(m_drawing, pictures::LoadPictureFile(file).picture, m_drawing.rect());
+    }
+    m_tools.SetModified(false);
+}
+
+Status PageCanvas::SavePicture(const Path& file) {
+    m_tools.EndFloatingTool();
+    const Status status = SaveDrawing(m_drawing, file, m_settings);
+    if (status) {
+        m_tools.SetModified(false);
+    }
+    return status;
+}
+
+void PageCanvas::MakeManuscriptPaper() {
+    m_tools.EndFloatingTool();
+    QPainter painter(&m_drawing);
+    desktop::DrawPicture(painter, "paint/manuscript_paper", m_drawing.rect());
+    m_tools.SetModified(true);
+}
+
+void PageCanvas::ShowRangeHint() {
+    CRangeHintDlg(m_messages, m_messages.Text(MessageId::DragRangeFirst)).Run();
+}
+
+}  // namespace kuralim::editor
