@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "base/locks.h"
+#include "desktop/accessible_menus.h"
 #include "desktop/look.h"
 #include "desktop/window_link.h"
 #include "imaging/pictures/qt_text.h"
@@ -45,6 +46,7 @@ bool IsHeldElsewhere(const Result<FileLock>& claim) {
 }  // namespace
 
 void SetUpDesktop() {
+    ExposePopupMenus();
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* translator = new QTranslator(qApp);
     if (translator->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

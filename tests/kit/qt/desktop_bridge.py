@@ -120,8 +120,13 @@ def search(parent, name):
     return label
 
 
+def open_menus(window):
+    return [other for other in showing(window.getApplication()) if other.getRoleName() == "popup menu"]
+
+
 def find_control(window, name):
-    node = search(window, name)
+    found = (search(place, name) for place in [*open_menus(window), window])
+    node = next((node for node in found if node is not None), None)
     if node is None and "/" in name:
         outer, inner = name.split("/", 1)
         node = search(find_control(window, outer), inner)
