@@ -1,0 +1,186 @@
+#include <sys/resource.h>
+
+#include <thread>
+
+#include "base/file.h"
+#include "base/files.h"
+#include "base/format.h"
+#include "formats/board_files.h"
+#include "formats/roster_file.h"
+#include "kit/figures.h"
+#include "kit/school.h"
+
+using namespace kuralim;
+using kit::ProtocolClient;
+
+namespace {
+
+/// A bare peer on loopback, with one thread for each of a known number of connections.
+class BarePeer {
+public:
+    BarePeer(int connections, const std::function<void(Socket&)>& serve) {
+        for (int i = 0; i < connections; ++i) {
+            clients.emplace_back(m_listener.Port());
+            m_threads.emplace_back([serve, socket = *m_listener.Accept()]() mutable { serve(socket); });
+        }
+    }
+    ~BarePeer() { clients.clear(); }
+
+    std::vector<ProtocolClient> clients;
+
+private:
+    Listener m_listener = *Listener::Listen(0, Listener::Reach::Loopback);
+    std::vector<std::jthread> m_threads;
+};
+
+double AllAtOnce(std::vector<ProtocolClient>& clients, const std::function<void(ProtocolClient&)>& work, int runs) {
+    const auto all = [&] {
+        std::vector<std::jthread> threads;
+        for (ProtocolClient& client : clients) {
+            threads.emplace_back([&] { work(client); });
+        }
+    };
+    return bench::Milliseconds(all, runs);
+}
+
+std::vector<ProtocolClient> LogInPupils(const kit::School& school, int count) {
+    std::vector<ProtocolClient> pupils;
+    for (int seat = 0; seat < count; ++seat) {
+        pupils.push_back(school.Login(kit::kPupil + seat));
+    }
+    return pupils;
+}
+
+void FillBoard(const kit::School& school, const Sjis& shortName, int posts) {
+    IniText board;
+    board.SetInt(kPostSection, "End", posts);
+    for (int number = 1; number <= posts; ++number) {
+        const TaggedRecord record = {{"ATTR", "1"},
+                                     {"DATE", "20250610093000"},
+                                     {"ENV ", "0"},
+                                     {"FILE", Format("B%07d", number)},
+                                     {"FRMB", "30101"},
+                                     {"FRMI", "230001"},
+                                     {"FRMN", "青木　さくら"},
+                                     {"MSGI", Format("20250610093000.%s.%d@0300000001", shortName, number)},
+                                     {"SCLC", "みどり市"},
+                                     {"SCLE", "Midori Elementary School"},
+                                     {"SCLN", "みどり小学校"},
+                                     {"SCLP", "東京都"},
+                                     {"SCLT", "0300000001"},
+                                     {"TITL", "あさがおのかんさつ日記"}};
+        board.Set(kPostSection, PostKey(number), PostEntry{"230001", 0, *record.Build()}.Value());
+    }
+    school.Put(BoardFile(school.KuralimPath(), shortName), board.Text());
+}
+
+void MeasureRoundTrips(int connections) {
+    const int trips = 20000 / connections;
+    const auto ask = [&](ProtocolClient& client) {
+        for (int trip = 0; trip < trips; ++trip) {
+            client.Send("090 NEWMAIL-CHECK");
+            client.Receive();
+        }
+    };
+    kit::School school;
+    school.StartServer();
+    std::vector<ProtocolClient> pupils = LogInPupils(school, connections);
+    BarePeer echo(connections, [](Socket& socket) {
+        std::uint8_t buffer[64];
+        while (const std::size_t size = socket.ReceiveSome(buffer).ValueOr(0)) {
+            socket.Send({buffer, size}).Ignore();
+        }
+    });
+    const double microsecondsEach = 1000.0 / trips;
+    bench::ReportAgainst("Round trip of a command, " + std::to_string(connections) + " connected",
+                         AllAtOnce(pupils, ask, 7) * microsecondsEach, 1.5, "bare echo",
+                         AllAtOnce(echo.clients, ask, 7) * microsecondsEach, "us");
+}
+
+void MeasureLargeSchool() {
+    constexpr int kMembers = 8000;
+    constexpr int kBoards = 100;
+    const auto classNumberOf = [](int member) { return 10101 + member / 99 * 100 + member % 99; };
+    kit::School school;
+    IniText roster;
+    for (int member = 0; member < kMembers; ++member) {
+        const RosterMember line = {UserKey(static_cast<std::uint32_t>(member + 1)), "青木　さくら", 0, 0,
+                                   classNumberOf(member)};
+        roster.Set("Member", line.key, line.Value());
+    }
+    school.Put(school.Programs() / kRosterFileName, roster.Text());
+    IniText directory;
+    directory.SetInt("System", "GroupCount", kBoards);
+    for (int group = 1; group <= kBoards; ++group) {
+        directory.SetSection(Format("Group %d", group), {{"ShortName", Format("B%04d", group)}, {"Class", "-1"}});
+        FillBoard(school, Format("B%04d", group), 1000);
+    }
+    school.Put(BoardDirectoryFile(school.KuralimPath()), directory.Text());
+    bench::Report("First start with 8,000 members and 100,000 posts",
+                  bench::Milliseconds([&] { school.StartServer(); }), 3000, "ms");
+
+    school.StopServer();
+    bench::Require(RemoveFile(BoardDirectoryFile(school.KuralimPath())).Ok(), "the boards are gone");
+    school.StartServer();
+    std::vector<ProtocolClient> sessions;
+    for (int member = 0; member < 1000; ++member) {
+        sessions.push_back(school.Login(classNumberOf(member)));
+    }
+    bench::Report("Server with 1,000 logged-in sessions", bench::PeakMegabytes(school.ServerProcessId()), 150, "MB");
+}
+
+void MeasureBusyBoard() {
+    constexpr std::size_t kPosts = 2000;
+    kit::School school;
+    FillBoard(school, "B0001", kPosts);
+    school.StartServer();
+    std::vector<ProtocolClient> pupils = LogInPupils(school, kit::kClassSize);
+    const auto countPosts = [&] { return pupils[0].AskFrames("210 BBS-TOPIC 全校 0").size(); };
+    bench::Report("Listing 2,000 posts",
+                  bench::Milliseconds([&] { bench::Require(countPosts() == kPosts, "all listed"); }, 9), 30, "ms");
+
+    const Bytes note(100 * 1024, 'n');
+    const auto post = [&](ProtocolClient& pupil) { pupil.Post("全校", {{"TITL", "発表"}}, note); };
+    bench::Report("Forty pupils post 100 KB at once", AllAtOnce(pupils, post, 1), 2000, "ms");
+    bench::Require(countPosts() == kPosts + pupils.size(), "all stored");
+}
+
+void MeasureUpload() {
+    const Bytes note(10 * 1024 * 1024, 'n');
+    kit::School school;
+    school.StartServer();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    const double posted = bench::Milliseconds([&] { pupil.Post("全校", {}, note); }, 7);
+
+    BarePeer copier(1, [&](Socket& socket) {
+        FrameChannel channel(std::move(socket));
+        for (int copy = 0; channel.Receive(); ++copy) {
+            File file = *File::Open(school.Root() / Format("copy%d", copy), File::Mode::CreateNew);
+            for (ByteView frame = *channel.Receive(); !IsEndOfData(frame); frame = *channel.Receive()) {
+                file.Write(frame).Ignore();
+            }
+            bench::Require(file.Sync() && channel.Send("done"), "copied");
+        }
+    });
+    const auto copy = [&] {
+        copier.clients[0].Send("begin");
+        copier.clients[0].SendData(note);
+        copier.clients[0].Receive();
+    };
+    bench::ReportAgainst("Posting a 10 MB note", posted, 2, "bare synced copy", bench::Milliseconds(copy, 7), "ms");
+}
+
+}  // namespace
+
+int main() {
+    rlimit descriptors = {};
+    getrlimit(RLIMIT_NOFILE, &descriptors);
+    descriptors.rlim_cur = descriptors.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &descriptors);
+
+    MeasureRoundTrips(1);
+    MeasureRoundTrips(kit::kClassSize);
+    MeasureLargeSchool();
+    MeasureBusyBoard();
+    MeasureUpload();
+}

@@ -1,0 +1,130 @@
+#include <gmock/gmock.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "kit/school.h"
+#include "kit/waiting.h"
+
+namespace kuralim::server {
+namespace {
+
+using namespace testing;
+using kit::ProtocolClient;
+
+void AddMember(const kit::School& school, const Sjis& key, const Sjis& line) {
+    ASSERT_TRUE(Profile(school.Programs() / "MEIBO.INI").Set("Member", key, line));
+}
+
+TEST(StartUp, EndsWithAMessageWhenASettingIsWrong) {
+    const struct {
+        Sjis section;
+        Sjis key;
+        Sjis value;
+        std::string message;
+    } cases[] = {
+        {"System", "KuralimPath", "", "KuralimPathが正しく設定されていません。"},
+        {"System", "NoteDataPath", "/nowhere", "NoteDataPathに書かれたパスが存在しません。"},
+        {"Syslog", "LogDir", "missing", "LogDirに書かれたパスが存在しません。"},
+        {"System", "AvailableDiskSize", "2000000000", "で指定しているディスクの容量が足りません。"},
+        {"System", "SpoolPath", "", "SpoolPathが設定されていません。"},
+    };
+    for (const auto& c : cases) {
+        kit::School school;
+        school.SetSystem("Postman", "InternetAccessMode", "1");
+        school.SetSystem(c.section, c.key, c.value);
+        EXPECT_EQ(school.LaunchServer().WaitFor(kit::kPatience), 1) << c.key;
+        EXPECT_THAT(school.ServerOutput(), HasSubstr(c.message));
+    }
+}
+
+TEST(StartUp, ASecondServerGivesWay) {
+    kit::School school;
+    school.StartServer();
+    Process second =
+        *Process::Start(kit::BuiltProgram("KRHOSTD"), {}, {school.Environment(), school.Root() / "server.out", true});
+    EXPECT_EQ(second.WaitFor(kit::kPatience), 1);
+    EXPECT_THAT(school.ServerOutput(), HasSubstr("クラリムサーバが重複して起動している"));
+    school.Login(kit::kPupil);
+}
+
+TEST(StartUp, ReportsDoublesInTheRosterAndKeepsTheFirst) {
+    kit::School school;
+    AddMember(school, "U700001", "\"二重\",0,,0030101");
+    school.StartServer();
+    EXPECT_THAT(school.ServerOutput(), HasSubstr("学年組番号 30101 (二重)さんが複数います。"));
+    EXPECT_EQ(school.Connect().Ask("080 LOGIN 700001"), "008 NO_USERID");
+}
+
+TEST(StartUp, TellsTheServiceManagerWhenItIsReady) {
+    kit::School school;
+    const std::string name = (school.Root() / "notify").Native();
+    const Descriptor manager(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address = {AF_UNIX, {}};
+    name.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(manager.Number(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    const kit::ScopedVariable variable("NOTIFY_SOCKET", name);
+    school.StartServer();
+    char state[16] = {};
+    ASSERT_GT(recv(manager.Number(), state, sizeof state - 1, MSG_DONTWAIT), 0);
+    EXPECT_STREQ(state, "READY=1");
+}
+
+TEST(Stop, SavesTheLiveSessionsAndFreesThePortAtOnce) {
+    kit::School school;
+    school.StartServer();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    pupil.Post("全校", {}, AsBytes("note"));
+    pupil.AskFrames("230 READ 全校 B0000001");
+    ProtocolClient uploader = school.Login(kit::kClassmate);
+    uploader.Require("820 PUT half");
+
+    EXPECT_EQ(school.StopServer(), 0);
+    EXPECT_TRUE(pupil.IsClosedByServer());
+    EXPECT_THAT(school.EventLog().Utf8(), AllOf(HasSubstr(",30101,\"LOGOUT\",30101,"), EndsWith(",0,\"END\"\r\n")));
+    EXPECT_EQ(*ReadText(school.HomeFolder(kit::kPupil) / "BBS.LST"), "B0001 1\r\n");
+    EXPECT_TRUE(RemoveFolder(school.HomeFolder(kit::kClassmate)));
+
+    school.StartServer();
+    EXPECT_EQ(school.Login(kit::kPupil).AskFrames("200 BBS-LIST").front(), "新しい掲示 0 0 0 0 0\n");
+}
+
+TEST(Reset, ReloadsOnlyWhenNobodyElseIsLoggedInAndKeepsItsCaller) {
+    kit::School school;
+    school.StartServer();
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    AddMember(school, "U700001", "\"転校生\",0,,0030141");
+    EXPECT_EQ(teacher.Ask("005 RESETFILE"), "008 Others-Login");
+
+    pupil.Logout();
+    teacher.Require("005 RESETFILE");
+    EXPECT_THAT(school.Connect().Login(30141).Utf8(), HasSubstr("\"転校生\""));
+    EXPECT_EQ(teacher.AskFrames("203 BBS-LIST").size(), 6U);
+    EXPECT_THAT(school.EventLog().Utf8(), HasSubstr(",90901,\"RESET\""));
+}
+
+TEST(Reset, InTwoStepsBarsEveryoneUntilItsCallerSpeaksOrIsLost) {
+    kit::School school;
+    school.StartServer();
+    for (const bool speaks : {true, false}) {
+        ProtocolClient launcher = school.Connect();
+        launcher.Require("004 reset");
+        const int seat = speaks ? 41 : 42;
+        ProtocolClient newcomer = school.Connect();
+        newcomer.Send(Format("010 CONNECT 3 1 %d", seat));
+        AddMember(school, Format("U7000%d", seat), Format("\"転校生\",0,,00301%d", seat));
+        if (speaks) {
+            launcher.Require("004 go on");
+        } else {
+            launcher.Channel().Link().Close();
+        }
+        EXPECT_THAT(newcomer.Receive().Utf8(), StartsWith("030 OK"));
+        newcomer.Logout();
+    }
+}
+
+}  // namespace
+}  // namespace kuralim::server

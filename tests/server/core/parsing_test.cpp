@@ -1,0 +1,102 @@
+#include <gmock/gmock.h>
+
+#include "base/files.h"
+#include "kit/places.h"
+#include "server/core/command.h"
+#include "server/core/log.h"
+#include "server/core/pattern.h"
+#include "server/core/range_list.h"
+
+namespace kuralim::server {
+namespace {
+
+TEST(Command, SkipsTheWordAfterItsCode) {
+    const struct {
+        Sjis line;
+        int code;
+        Sjis text;
+    } cases[] = {
+        {"011", 11, ""},
+        {" 310   DATABASE-OPEN \t 7  8 \r\nrest", 310, "7  8"},
+        {"010 3 2 15", 10, "2 15"},
+        {"040LIST x", 40, "x"},
+        {Sjis("235 GET 表 B1") + '\0' + "junk", 235, "表 B1"},
+        {" hello there", Command::kNoCode, "hello there"},
+    };
+    for (const auto& c : cases) {
+        const Command command = Command::parse(c.line);
+        EXPECT_EQ(std::pair(command.code, command.text), std::pair(c.code, c.text)) << c.line;
+    }
+}
+
+TEST(Pattern, FindsTheFirstMatchWithTheShortestClosures) {
+    constexpr int kNone = -1;
+    const struct {
+        std::string_view pattern;
+        std::string_view text;
+        int offset;
+        int length;
+    } cases[] = {
+        {"^[Rr][Ee]: *", "Re:  Hello", 0, 3},
+        {"^b", "ab", kNone, 0},
+        {"abc", "xxabc", 2, 3},
+        {"a+b", "aaab", 0, 4},
+        {"\\[.+\\]", "[a] [b]", 0, 3},
+        {"x$", "axb", kNone, 0},
+        {"a$b", "a$b", 0, 3},
+        {"colou?r", "color", 0, 5},
+        {"\\<in\\>", "inn tin in", 8, 2},
+        {"[^]z-a]\\s\\x41\\102", "]m-\tAB", 2, 4},
+        {"[a-]", "-", 0, 1},
+        {"a*", "", kNone, 0},
+    };
+    for (const auto& c : cases) {
+        const auto match = pattern(c.pattern).match(c.text);
+        EXPECT_EQ(match ? std::pair(int(match->offset), int(match->length)) : std::pair(kNone, 0),
+                  std::pair(c.offset, c.length))
+            << c.pattern;
+    }
+}
+
+TEST(Pattern, MatchesNothingAfterAnError) {
+    pattern broken("a");
+    EXPECT_EQ(broken.compile(""), pattern::Error::Empty);
+    EXPECT_EQ(broken.compile("["), pattern::Error::Syntax);
+    EXPECT_EQ(broken.compile("^*"), pattern::Error::Syntax);
+    EXPECT_EQ(broken.compile(std::string(1024, 'a')), pattern::Error::TooLong);
+    EXPECT_FALSE(broken.match("a"));
+}
+
+TEST(RangeList, HoldsItsRangesWithTheirClassAndGradeUpToAFault) {
+    range_list list;
+    list.parse("B30215-B30220, u000123,U5-B9,U7");
+    for (const std::uint32_t classNumber : {30215U, 30220U, 30200U, 30000U}) {
+        EXPECT_TRUE(list.contains(classNumber, 0)) << classNumber;
+    }
+    EXPECT_TRUE(list.contains(1, 123));
+    EXPECT_FALSE(list.contains(30221, 5) || list.contains(123, 7));
+
+    list.set_offset(10000);
+    EXPECT_TRUE(list.contains(40215, 0));
+    EXPECT_FALSE(list.contains(30215, 0));
+    EXPECT_TRUE(list.contains(30215, 0, range_list::Mode::PlainWithOffset));
+}
+
+TEST(Log, WritesOneLinePerMessageIntoTheFileOfItsDay) {
+    const kit::ScratchFolder folder;
+    ManualClock clock({2025, 3, 31, 23, 59, 59});
+    log debugLog(clock);
+    debugLog.set_prefix("debug");
+    debugLog.open(folder.Root(), "1:3,2 100:1");
+    logmsg(debugLog, Trace::Socket, LogLevel::Detail, "%s\n", "forged\r\nrecord");
+    logmsg(debugLog, Trace::Command, LogLevel::Flow, "above its level");
+    logmsg(debugLog, Trace::Roster, LogLevel::Error, "not asked for");
+    clock.Advance(std::chrono::seconds(1));
+    logmsg(debugLog, Trace::Command, LogLevel::Error, "next day");
+
+    EXPECT_EQ(*ReadText(folder / "debug20250331.LOG"), "2025/03/31 23:59:59,0,forged  record\r\n");
+    EXPECT_EQ(*ReadText(folder / "debug20250401.LOG"), "2025/04/01 00:00:00,0,next day\r\n");
+}
+
+}  // namespace
+}  // namespace kuralim::server

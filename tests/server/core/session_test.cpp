@@ -1,0 +1,207 @@
+#include <gmock/gmock.h>
+
+#include <future>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "kit/school.h"
+
+namespace kuralim::server {
+namespace {
+
+using namespace testing;
+using kit::ProtocolClient;
+
+class Session : public Test {
+protected:
+    kit::School school;
+};
+
+TEST_F(Session, AnswersWhatItCannotServe) {
+    school.StartServer();
+    ProtocolClient client = school.Connect();
+    const std::pair<Sjis, Sjis> exchanges[] = {
+        {"081 X", "090 LOGIN_PLEASE"},
+        {"995 X", "1004 LOGIN_PLEASE"},
+        {"079 X", "087 NO"},
+        {"nonsense", "007 NO"},
+        {"010 CONNECT 3 1", "008 NO_CLASS"},
+        {"080 LOGIN", "008 NO_USERID"},
+        {"050 KILL 3 1 1", "008 NO_USER"},
+        {"001 GET-CLASS C909x", "030 OK"},
+    };
+    for (const auto& [command, reply] : exchanges) {
+        EXPECT_EQ(client.Ask(command), reply) << command;
+    }
+    EXPECT_EQ(school.Login(kit::kPupil).Ask("999 restart"), "1007 NO");
+}
+
+TEST_F(Session, EndsOnWhatIsNoCommand) {
+    school.StartServer();
+    for (const std::string_view bytes : {std::string_view("\0\3+++", 5), {"\0\0", 2}, {"\x08\x01", 2}, {"\0\2hi", 4}}) {
+        ProtocolClient client = school.Connect();
+        ASSERT_TRUE(client.Channel().Link().Send(AsBytes(bytes)));
+        EXPECT_TRUE(client.IsClosedByServer());
+    }
+}
+
+TEST_F(Session, TakesCommandsHoweverTheyAreCut) {
+    school.StartServer();
+    ProtocolClient client = school.Connect();
+    for (const std::uint8_t byte : {0xc0, 3, int{'0'}, int{'0'}, int{'3'}}) {
+        ASSERT_TRUE(client.Channel().Link().Send({&byte, 1}));
+    }
+    EXPECT_THAT(client.ReceiveFrames(), ElementsAre(Sjis("030 OK\n"), Sjis("6.5r46\n")));
+
+    ASSERT_TRUE(client.Channel().Queue(AsBytes("078 A")) && client.Channel().Queue(AsBytes("079 B")));
+    client.Send("011 LOGOUT");
+    for (const Sjis& reply : {Sjis("086 NO\r\n"), Sjis("087 NO\r\n"), Sjis("030 OK\n")}) {
+        EXPECT_EQ(client.Receive(), reply);
+    }
+    EXPECT_TRUE(client.IsClosedByServer());
+}
+
+TEST_F(Session, FortyPupilsLogInAtOnceAndNoneTwice) {
+    school.StartServer();
+    std::vector<std::future<ProtocolClient>> logins;
+    for (int seat = 0; seat < kit::kClassSize; ++seat) {
+        logins.push_back(std::async(std::launch::async, [this, seat] { return school.Login(kit::kPupil + seat); }));
+    }
+    std::vector<ProtocolClient> pupils;
+    for (auto& login : logins) {
+        pupils.push_back(login.get());
+    }
+    ProtocolClient other = school.Connect();
+    std::set<Sjis> listed;
+    for (const TaggedRecord& row : other.AskRecords("046 USERLISTT")) {
+        listed.insert(row.Get("USRB"));
+        EXPECT_EQ(row.Get("COMP"), "127.0.0.1");
+    }
+    EXPECT_EQ(listed.size(), 40U);
+
+    const samples::SchoolMember& first = school.Member(kit::kPupil);
+    const Sjis who = Format("30101 %06d 0 \"%s\" 0300000001 \"みどり小学校\"", first.userId, first.name);
+    EXPECT_EQ(other.Ask("010 CONNECT 3 1 1"), "009 USER_LOGINED " + who + "  30100");
+    other.Require("050 KILL 3 1 1");
+    EXPECT_EQ(other.Ask(Format("080 LOGIN %d PC01", first.userId)), "030 OK " + who + " 30100");
+    EXPECT_TRUE(pupils[0].IsClosedByServer());
+    EXPECT_THAT(other.AskFrames("040 mon_loginusers").front().Utf8(), EndsWith(" PC01 "));
+}
+
+TEST_F(Session, ARefusedLoginAsATeacherGivesNoRights) {
+    school.StartServer();
+    const ProtocolClient teacher = school.Login(kit::kTeacher);
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    EXPECT_THAT(pupil.Ask("010 CONNECT 9 9 1").Utf8(), StartsWith("009 USER_LOGINED"));
+    EXPECT_EQ(pupil.Ask("210 BBS-TOPIC 先生 0"), "008 NO_TOPIC");
+}
+
+TEST_F(Session, AChangeOfUserLeavesNothingOfTheFormerOne) {
+    school.StartServer();
+    ProtocolClient client = school.Login(kit::kPupil);
+    client.Require("851 JIBUN_ADD HEADMAIL003a@bNAME001x++++");
+    client.Login(kit::kClassmate);
+    EXPECT_THAT(client.AskFrames("850 JIBUN_LIST"), IsEmpty());
+    EXPECT_EQ(school.Login(kit::kPupil).AskFrames("850 JIBUN_LIST").size(), 1U);
+}
+
+TEST_F(Session, ANewConnectionReplacesTheOldOneOfItsAddressExceptATeachers) {
+    school.SetSystem("System", "NATUse", "off");
+    school.StartServer();
+    ProtocolClient beforeRestart = school.Login(kit::kPupil);
+    ProtocolClient afterRestart = school.Login(kit::kPupil);
+    EXPECT_TRUE(beforeRestart.IsClosedByServer());
+
+    EXPECT_THAT(afterRestart.Require("045 mon_techer").Utf8(), EndsWith(" 909"));
+    school.Connect().Settle();
+    afterRestart.Settle();
+}
+
+TEST_F(Session, ATeachersClassInChargeBecomesAnAddressee) {
+    school.StartServer();
+    school.Login(kit::kTeacher).Require("082 SETCLASS 3");
+    ProtocolClient teacher = school.Connect();
+    EXPECT_THAT(teacher.Login(kit::kTeacher).Utf8(), EndsWith(" 30000"));
+    EXPECT_THAT(teacher.AskFrames("021 USERS"),
+                Contains(Sjis("<member><name>3年</name><class>30000</class><id>999001</id></member>\n")));
+    teacher.Require("082 SETCLASS 0");
+    EXPECT_THAT(teacher.Login(kit::kTeacher).Utf8(), EndsWith(" 00000"));
+}
+
+TEST_F(Session, PasswordsAppearInNoLog) {
+    school.SetSystem("System", "Debug", "all:3");
+    school.SetSystem("Internet", "PASS", "MailSecret");
+    school.StartServer();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    EXPECT_EQ(pupil.Ask("086 GETPASS"), "008 NO_PASS");
+    pupil.Require(" 85 SETPASS MjZhYmMAAAAA");
+    EXPECT_EQ(pupil.Ask("086 GETPASS"), "030 OK MjZhYmMAAAAA");
+    EXPECT_THAT(pupil.AskData("810 GET PASSWORD.TXT").Utf8(), HasSubstr("PassWord=MjZhYmMAAAAA"));
+    EXPECT_THAT(pupil.AskData("900 SETTINGS").Utf8(), AllOf(HasSubstr("\r\nPASS=\r\n"), Not(HasSubstr("Secret"))));
+    school.StopServer();
+
+    const Sjis debugLog = *ReadText(ListFiles(school.LogDir(), "debug*").at(0).path);
+    EXPECT_THAT((debugLog + school.EventLog()).Utf8() + school.ServerOutput(),
+                AllOf(HasSubstr("recvmsg::>>> '085 SETPASS **********'"), Not(HasSubstr("MjZh"))));
+}
+
+TEST_F(Session, ListsClassesAndTheirMembers) {
+    school.Put(school.Programs() / "CLASNAME.INI", "[Other]\r\na=b\r\n[Class]\r\n302=A&B\r\nnone\r\n101=いち");
+    school.Put(school.Programs() / "MEIBO.INI", "[Member]\r\nU2=\"a\",0,,0510502\r\nU5=\"<b>\",0,,0510505\r\n");
+    school.StartServer();
+    ProtocolClient client = school.Connect();
+    EXPECT_THAT(client.AskFrames("020 CLASNAME_GET"), ElementsAre(Sjis("302,A&B\r\n"), Sjis("101,いち\r\n")));
+    EXPECT_THAT(client.AskFrames("022 CLASSES"),
+                ElementsAre(SizeIs(52), Sjis("<item id=\"101\">いち</item>\n"),
+                            Sjis("<item id=\"302\">A&amp;B</item>\n"), Sjis("</class>\n")));
+    EXPECT_EQ(client.AskData("001 GET-CLASS C105"), "\na\n\n\n<b>\n");
+    EXPECT_EQ(client.Ask("001 GET-CLASS C106"), "008 NO_CLASS 106");
+    EXPECT_THAT(client.AskFrames("042 USERS 105"), ElementsAre(Sjis("000 10502 a"), Sjis("000 10505 <b>")));
+    EXPECT_EQ(client.Ask("042 USERS 10503"), "008 No User");
+    EXPECT_EQ(client.Ask("042 USERS 1050"), "008 UnKnown");
+}
+
+TEST_F(Session, PersonalFilesStayInsideTheUsersFolder) {
+    school.StartServer();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    school.SetPassword(kit::kClassmate, "abc");
+    const Sjis other = "..\\" + school.HomeFolder(kit::kClassmate).Name();
+    EXPECT_EQ(pupil.Ask("800 LIST " + other), "809 NO_FILES");
+    EXPECT_EQ(pupil.Ask("810 GET " + other + "\\PASSWORD.TXT"), "819 OPEN_ERROR");
+    EXPECT_EQ(pupil.Ask("820 PUT /tmp/x"), "829 CREATE_ERROR");
+    EXPECT_EQ(pupil.Ask("840 DELETE " + other + "/PASSWORD.TXT"), "849 DELETE_ERROR");
+
+    ASSERT_TRUE(MakeFolder(school.HomeFolder(kit::kPupil) / "発表"));
+    const Sjis contents = Sjis::Repeat('x', 1458) + "+++";
+    pupil.Require("820 PUT 発表\\a.txt");
+    pupil.SendData(contents.View());
+    pupil.Require("820 PUT 発表\\a.txt");
+    pupil.Send("cut short");
+    pupil = school.Connect();
+    pupil.Login(kit::kPupil);
+    EXPECT_EQ(pupil.AskData("810 GET 発表\\A.TXT"), contents);
+    EXPECT_THAT(pupil.AskFrames("800 LIST 発表"), SizeIs(1));
+    pupil.Require("840 DELETE 発表\\a.txt");
+    EXPECT_EQ(pupil.Ask("800 LIST 発表"), "809 NO_FILES");
+}
+
+TEST_F(Session, NotesTakeTheLowestFreeName) {
+    school.StartServer();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    EXPECT_EQ(pupil.Ask("830 NOTES"), "839 NO_FILES");
+    const Path folder = school.NoteFolder(kit::kPupil);
+    school.Put(folder / "noted01.ntd", "too short to be listed");
+    const Sjis header = Sjis("NOTE").Fitted(256, 'h');
+    pupil.Require("831 PUT");
+    pupil.SendData((header + "pages").View());
+    EXPECT_THAT(pupil.AskFrames("830 NOTES"), ElementsAre(Sjis::Repeat('\0', 12) + header));
+    EXPECT_TRUE(Exists(folder / "NOTED02.NTD"));
+
+    pupil.Require("680 note_create HEADFILE001fSIZE00212TITL002題++++");
+    EXPECT_THAT(school.EventLog().Utf8(), HasSubstr(",30101,\"NOTE\",\"Create\",\"題\",\"f\",12\r\n"));
+    ASSERT_TRUE(RemoveTree(folder));
+    EXPECT_EQ(pupil.Ask("831 PUT"), "840 CREATE_ERROR");
+}
+
+}  // namespace
+}  // namespace kuralim::server

@@ -1,0 +1,198 @@
+#include "kit/failing_disk.h"
+#include "kit/waiting.h"
+#include "served_school.h"
+#include "server/services/internet/subject.h"
+
+namespace kuralim::server {
+namespace {
+
+using namespace testing;
+using kit::ProtocolClient;
+
+constexpr char kList[] = "list@schools.example";
+
+TEST(Addresses, NameAGradeAClassOrAMember) {
+    const struct {
+        Sjis text;
+        std::tuple<int, int, int, bool> meaning;
+    } cases[] = {
+        {"　１年２組３番さんへ", {1, 2, 3, false}},
+        {"10203", {1, 2, 3, false}},
+        {"3年", {3, -1, -1, false}},
+        {"3年5番", {3, -1, -1, false}},
+        {"2組1年", {-1, -1, -1, false}},
+        {"102034", {-1, -1, -1, false}},
+        {"先生へ", {9, 99, -1, true}},
+        {"先生", {-1, -1, -1, true}},
+        {"9年99組1番", {9, 99, 1, true}},
+    };
+    for (const auto& c : cases) {
+        const auto found = class_designation::parse(c.text, 999);
+        EXPECT_EQ(std::tuple(found.grade, found.schoolClass, found.number, found.teachers), c.meaning) << c.text;
+    }
+}
+
+TEST(Addresses, AreFoundAmongNamesAndComments) {
+    const std::pair<Sjis, Sjis> cases[] = {
+        {"10203 山田　花子 東京都 あおば小 < a@b.example >", "a@b.example|10203|山田　花子|東京都|あおば小"},
+        {"10203 <a@b.example>", "a@b.example|10203|||"},
+        {"102034 Ann (really <c@d>) <a@b.example>", "a@b.example||||"},
+        {" (Ann) a@b.example, c@d.example", "a@b.example||||"},
+    };
+    for (const auto& [text, fields] : cases) {
+        const mail_address a = mail_address::parse(text);
+        EXPECT_EQ(Join({a.address, a.code, a.name, a.prefecture, a.school}, "|"), fields);
+    }
+}
+
+TEST(Subjects, LoseTheirListTag) {
+    EXPECT_EQ(without_list_tag("Re: [list 12] hello", "DEFAULT"), "Re: hello");
+    EXPECT_EQ(without_list_tag("[list 12]  hello [x]", "default"), "hello [x]");
+    EXPECT_EQ(without_list_tag("hello [list 12]", "default"), "hello [list 12]");
+    EXPECT_EQ(without_list_tag("[発表:7] a] b", "[発表:*]"), "a] b");
+    EXPECT_EQ(header_clean_value("a\t" + Sjis::Repeat('b', 200)), "a" + Sjis::Repeat('b', 127) + " ");
+}
+
+TEST(Schedule, FindsTheNextRun) {
+    const auto next = [](const Sjis& settings, const LocalTime& now) {
+        const auto time = Schedule(IniText::Parse("[Postman]\n" + settings)).next_run(now.ToTime());
+        return time ? LocalTime::FromTime(*time).Text("%a %H:%M:%S") : "never";
+    };
+    const Sjis times = "InternetAccessMode=1\nSchedule0=16:45, 7:30 12:00 25:00\nSchedule2=9\n";
+    const LocalTime tuesday = {2025, 6, 10, 12, 0, 20};
+    EXPECT_EQ(next(times, tuesday), "Tue 16:45:00");
+    EXPECT_EQ(next(times, {2025, 6, 13, 17, 0, 0}), "Sun 09:00:00");
+    EXPECT_EQ(next(times + "MailCheckMode=1\n", tuesday), "never");
+    EXPECT_EQ(next("InternetAccessMode=2\nSchedule=30\n", tuesday), "Tue 12:30:20");
+    EXPECT_EQ(next("InternetAccessMode=2\nSchedule=0\n", tuesday), "never");
+}
+
+class Internet : public ServedSchool {
+protected:
+    std::vector<TaggedRecord> Posts(const Sjis& board) {
+        return school.Login(kit::kTeacher).AskRecords("210 BBS-TOPIC " + board + " 0");
+    }
+    std::vector<TaggedRecord> Inbox(std::int32_t classNumber) {
+        return school.Login(classNumber).AskRecords("110 MAIL-LIST");
+    }
+};
+
+TEST_F(Internet, TheGatewayIsRunInTheProgramFolderAtItsTime) {
+    school.SetSystem("Postman", "InternetAccessMode", "1");
+    school.SetSystem("Postman", "MailCheckMode", "0");
+    school.SetSystem("Postman", "Schedule0", "9:31");
+    school.SetSystem("Postman", "Exec", "echo ran > gateway.out");
+    clock.Advance(std::chrono::seconds(59));
+    Start();
+    clock.Advance(std::chrono::seconds(1));
+    EXPECT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "gateway.out"); }));
+}
+
+TEST_F(Internet, MailReachesItsPupilsOrElseTheirBoard) {
+    Start();
+    const SpoolSet set = Import({{"INET", "1"},
+                                 {"TITL", "two"},
+                                 {"TOXI", "30101 x <MIDORI@school.example>"},
+                                 {"TOX2", "30102 y <elsewhere@far.example>"},
+                                 {"TOX3", "10199 z <midori@school.example>"}});
+    EXPECT_THAT(ListFiles(set.Base().Parent()), IsEmpty());
+    EXPECT_THAT(Inbox(kit::kPupil), ElementsAre(AllOf(HasValue("TOB ", "30101"), HasValue("FILE", "R0000001"))));
+    EXPECT_EQ(school.Login(kit::kPupil).AskData("130 MAIL-RECIVE R0000001"), "note");
+    EXPECT_THAT(Inbox(kit::kClassmate), IsEmpty());
+    EXPECT_THAT(Posts("１年１組"), ElementsAre(HasValue("TITL", "two")));
+
+    Import({{"INET", "9"}, {"MAIL", "先生"}, {"TITL", "for\tteachers"}});
+    Import({{"MAIL", "５年１組"}, {"TITL", "no such class"}});
+    EXPECT_THAT(Posts("先生"), ElementsAre(HasValue("TITL", "forteachers")));
+    EXPECT_THAT(Posts("全校"), ElementsAre(HasValue("TITL", "no such class")));
+}
+
+TEST_F(Internet, PupilsCanBeKeptFromInternetMail) {
+    school.SetSystem("Postman", "NoInternetMail", "1");
+    Start();
+    Import({{"INET", "1"}, {"MAIL", "30101"}});
+    EXPECT_THAT(Inbox(kit::kPupil), IsEmpty());
+    EXPECT_THAT(Posts("３年１組"), SizeIs(1));
+}
+
+TEST_F(Internet, ASetThatCannotBeStoredWaitsAndIsImportedOnce) {
+    Start();
+    {
+        const kit::FailingDisk disk({.within = "data/MAIL"});
+        EXPECT_TRUE(Exists(Import({{"INET", "1"}, {"MAIL", "30101"}}).Marker()));
+    }
+    RunImport();
+    RunImport();
+    EXPECT_THAT(Inbox(kit::kPupil), SizeIs(1));
+
+    const Sjis large = Sjis::Repeat('x', 999);
+    const SpoolSet hopeless = Import({{"INET", "1"}, {"MAIL", "30101"}, {"TITL", large}, {"FRMX", large}});
+    EXPECT_FALSE(Exists(hopeless.Marker()));
+    EXPECT_TRUE(Exists(school.LogDir() / hopeless.Note().Leaf()));
+}
+
+TEST_F(Internet, ABoardFollowsItsMailingList) {
+    SetBoard(1, "MailList", kList);
+    SetBoard(1, "DeleteSubject", "default");
+    Start();
+    const Sjis note = Sjis("NOTE").Fitted(300, 'x');
+    Import(
+        {{"INET", "1"}, {"TOXI", kList}, {"TITL", "[ml 1] やあ"}, {"FRMX", "20304 森 長野県 山の小 <a@far.example>"}},
+        note);
+    Import({{"INET", "1"}, {"TOXI", kList}, {"FRMX", "midori@school.example"}});
+    Import({{"INET", "2"}, {"TOXI", kList}, {"SCLT", "0300000001"}, {"FRMX", "midori@school.example"}});
+    Import({{"INET", "6"}, {"TOXI", kList}, {"COMM", "新しい説明"}});
+    EXPECT_THAT(Posts("全校"),
+                ElementsAre(AllOf(HasValue("TITL", "やあ"), HasValue("FRMB", "20304"), HasValue("SCLN", "山の小"))));
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    EXPECT_EQ(pupil.AskData("240 GET 全校 B0000001"), note.Mid(0, 176) + Sjis("やあ").Fitted(62, '\0') + note.Mid(238));
+    EXPECT_THAT(pupil.AskRecords("203 BBS-LIST").at(0), HasValue("EXPL", "新しい説明"));
+}
+
+TEST_F(Internet, ARemovalNoticeWaitsAWeekForItsPost) {
+    clock.Set(SystemClock().LocalNow());
+    SetBoard(1, "MailList", kList);
+    Start();
+    const SpoolSet early = Import({{"INET", "4"}, {"TOXI", kList}, {"MSGI", "late"}});
+    const SpoolSet vain = Import({{"INET", "4"}, {"TOXI", kList}, {"MSGI", "never"}});
+    Import({{"INET", "2"}, {"TOXI", kList}, {"MSGI", "late"}, {"SCLT", "0999"}});
+    RunImport();
+    EXPECT_THAT(Posts("全校"), IsEmpty());
+    EXPECT_FALSE(Exists(early.Marker()));
+    EXPECT_TRUE(Exists(vain.Marker()));
+
+    AdvanceDays(8);
+    RunImport();
+    EXPECT_FALSE(Exists(vain.Marker()));
+    EXPECT_TRUE(Exists(school.LogDir() / vain.Header().Leaf()));
+    EXPECT_THAT(TakeSent(), IsEmpty());
+}
+
+TEST_F(Internet, HeldMailWaitsUntilItsDay) {
+    Start();
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        for (TaggedRecord record : {TaggedRecord{{"TOI ", "30102"}}, TaggedRecord{{"TOB ", "39999"}},
+                                    TaggedRecord{{"TOXI", "friend@far.example"}},
+                                    TaggedRecord{{"TOXI", "30103 x <midori@school.example>"}}}) {
+            record["SDTE"] = "20250612";
+            pupil.SendMail(record, AsBytes("held"));
+        }
+    }
+    AdvanceDays(1);
+    Start();
+    EXPECT_THAT(SpoolSet::List(school.SpoolPath() / "HOLD"), SizeIs(4));
+
+    AdvanceDays(1);
+    Start();
+    EXPECT_THAT(ListFiles(school.SpoolPath() / "HOLD"), IsEmpty());
+    EXPECT_EQ(school.Login(kit::kClassmate).AskData("130 MAIL-RECIVE R0000001"), "held");
+    EXPECT_THAT(Inbox(30103), SizeIs(1));
+    EXPECT_THAT(TakeSent(), ElementsAre(AllOf(HasValue("TOXI", "friend@far.example"), HasValue("INET", "1"))));
+    const std::vector<TaggedRecord> sent = school.Login(kit::kPupil).AskRecords("140 MAIL-STATUS");
+    EXPECT_THAT(sent.at(0), AllOf(HasValue("FILE", "R0000001"), HasValue("READ", "20250612093000")));
+    EXPECT_THAT(sent.at(1), HasValue("FILE", "X0000000"));
+}
+
+}  // namespace
+}  // namespace kuralim::server
