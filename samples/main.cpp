@@ -4,6 +4,7 @@
 
 #include "base/files.h"
 #include "base/places.h"
+#include "samples/sample_database.h"
 #include "samples/school_layout.h"
 
 using namespace kuralim;
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
     }
     if (made) {
         made = school.InstallPictures(SiblingProgram("KRDESK").Parent());
+    }
+    if (made) {
+        made = samples::AddSampleDatabase(school);
     }
     if (!made) {
         std::cerr << "Cannot make a school in " << root << ": " << made << '\n';

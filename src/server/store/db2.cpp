@@ -16,6 +16,9 @@ bool db2::load_group(int group) {
     }
     m_loaded = true;
     m_wasUnclean = m_store.found_marker();
+    if (m_wasUnclean) {
+        mark_updated();  // The stamp of the last changes was lost with the process.
+    }
     m_store.totalParents = get_digits(m_group.tags.Get("OYA "));
     m_store.totalChildren = get_digits(m_group.tags.Get("KO  "));
     mapCounter = Exists(map_picture()) ? 1 : 0;

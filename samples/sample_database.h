@@ -1,0 +1,11 @@
+#pragma once
+
+#include "samples/school_layout.h"
+
+namespace kuralim::samples {
+
+/// Gives a school whose server is not running its first database: what class 301 found in the schoolyard, with
+/// categories, keywords, answers and places on the map.
+Status AddSampleDatabase(const SchoolLayout& school);
+
+}  // namespace kuralim::samples
