@@ -55,6 +55,7 @@ CFileLocationDlg::CFileLocationDlg(FolderHost& host, QWidget* parent)
     : QDialog(parent), m_host(host), m_driveList(new QComboBox), m_folderList(new QListWidget) {
     setWindowTitle("ファイルのあるところを指定してください。");
     m_driveList->setAccessibleName("ドライブ");
+    m_driveList->setAccessibleDescription(m_driveList->accessibleName());
     m_driveList->setIconSize(kIconSize);
     m_driveList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_folderList->setAccessibleName("フォルダ");

@@ -55,19 +55,24 @@ QPixmap RenderPicture(const QString& name, QSize size, qreal scale, bool faded) 
     return pixmap;
 }
 
+/// The button of the current mode is disabled too, but must stand out.
+bool IsFaded(QIcon::Mode mode, QIcon::State state) {
+    return mode == QIcon::Disabled && state == QIcon::Off;
+}
+
 class PictureEngine : public QIconEngine {
 public:
     explicit PictureEngine(QString name) : m_name(std::move(name)) {}
 
     QIconEngine* clone() const override { return new PictureEngine(m_name); }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
-        return RenderPicture(m_name, size, 1, mode == QIcon::Disabled);
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return RenderPicture(m_name, size, 1, IsFaded(mode, state));
     }
 
-    void paint(QPainter* painter, const QRect& area, QIcon::Mode mode, QIcon::State) override {
+    void paint(QPainter* painter, const QRect& area, QIcon::Mode mode, QIcon::State state) override {
         const qreal scale = painter->device()->devicePixelRatioF();
-        painter->drawPixmap(area, RenderPicture(m_name, area.size(), scale, mode == QIcon::Disabled));
+        painter->drawPixmap(area, RenderPicture(m_name, area.size(), scale, IsFaded(mode, state)));
     }
 
     /// Window managers take only the sizes that an icon offers.

@@ -49,6 +49,7 @@ CJumpTargetDlg::CJumpTargetDlg(const Messages& messages, JumpSelection selection
       m_message(new desktop::EntryField("ジャンプメッセージ", kTextBytes)) {
     setWindowTitle("どこへジャンプする？");
     m_kind->setAccessibleName("ジャンプの種類");
+    m_kind->setAccessibleDescription(m_kind->accessibleName());
     m_kind->addItem(desktop::PictureIcon("common/pages"), "他のページへジャンプ");
     m_kind->addItem(desktop::PictureIcon("common/database"), "他の情報へジャンプ");
     m_kind->addItem(desktop::PictureIcon("common/globe"), "ホームページへジャンプ");

@@ -23,6 +23,7 @@ CMusicRepeatDlg::CMusicRepeatDlg(QWidget* parent, const Profile& settings, int c
     : QDialog(parent), m_count(new QComboBox), m_turnPage(new QCheckBox("音楽が終わったら自動で次のページへジャンプ")) {
     setWindowTitle("音楽を何回ならす？");
     m_count->setAccessibleName("回数");
+    m_count->setAccessibleDescription(m_count->accessibleName());
     m_count->addItems(
         {"ずっと", " １回", " ２回", " ３回", " ４回", " ５回", " ６回", " ７回", " ８回", " ９回", "１０回"});
     m_count->setMaxVisibleItems(m_count->count());
