@@ -27,6 +27,7 @@ void ClientState::BeginSession() {
     viewerFullScreen = settings.viewerFullScreen;
     driveFolders.clear();
     boardStamps.clear();
+    filesUnderNoteAuthor = false;
 }
 
 Sjis ClientState::NoteSubfolder() const {

@@ -40,6 +40,10 @@ struct ClientState {
 
     /// By board name: the server's update stamp at the time when the board's cached post list was fetched.
     std::map<Sjis, Sjis> boardStamps;
+    /// How a teacher last left the check box that files a database entry under the note's author.
+    bool filesUnderNoteAuthor = false;
+    /// Where the map's picture chooser was last.
+    Path pictureChooserFolder;
 
     /// Enters the note folder of `session` and forgets what belonged to the user before.
     void BeginSession();
