@@ -1,0 +1,158 @@
+#include "client/boards/board/board_screen.h"
+
+#include "base/files.h"
+#include "client/boards/board/post_list.h"
+#include "client/boards/board/posting.h"
+#include "formats/board_files.h"
+#include "formats/note/reader.h"
+#include "kit/qt/sample_pictures.h"
+#include "screen_test.h"
+
+namespace kuralim::client {
+namespace {
+
+using kit::Click;
+using kit::ClickItem;
+using testing::ElementsAre;
+
+class BoardScreen : public ScreenTest {
+protected:
+    /// Changes a setting of the board 全校.
+    void SetBoard(const Sjis& key, const Sjis& value) {
+        ASSERT_TRUE(Profile(BoardDirectoryFile(school.KuralimPath())).Set("Group 1", key, value));
+    }
+
+    void PostAsClassmate(const Sjis& title, const Sjis& board = "全校") {
+        kit::ProtocolClient classmate = school.Login(kit::kClassmate);
+        classmate.Post(board, {{"TITL", title}}, kit::NoteBuilder(title).Encode());
+        classmate.Logout();
+    }
+
+    void Open(const QString& board = "全校") {
+        screen.emplace(nullptr, state);
+        ASSERT_TRUE(screen->Load());
+        screen->show();
+        ClickItem(*screen, "掲示板", board);
+    }
+
+    void ChooseNoteToPost(const kit::NoteBuilder& note) {
+        note.Save(state.noteRoot / "NOTED00.NTD");
+        Click(*screen, "掲示しよう");
+        Click(*screen, "決めた");
+    }
+
+    QStringList Titles() { return kit::ItemTexts(*screen, "掲示", 1); }
+
+    std::optional<CBoardDlg> screen;
+};
+
+TEST_F(BoardScreen, TheCacheServesOnlyWhileTheBoardIsUnchanged) {
+    const Sjis name = "とても長い名前の/けいじ板";
+    SetBoard("Name", name);
+    LogIn(kit::kPupil);
+    PostAsClassmate("一", name);
+    BoardPosts posts(state, name);
+    ASSERT_EQ(posts.Load(posts.FetchStamp())->size(), 1U);
+
+    EXPECT_TRUE(posts.CacheFile().Parent().SameAs(temp.Root()));
+    ASSERT_TRUE(ReplaceFile(posts.CacheFile(), Sjis("*HEADTITL005cache++++\r\n")));
+    EXPECT_EQ(posts.Load(posts.FetchStamp())->front().record.Get("TITL"), "cache");
+
+    PostAsClassmate("二", name);
+    EXPECT_EQ(posts.Load(posts.FetchStamp())->size(), 2U);
+}
+
+TEST_F(BoardScreen, ABookmarkIsKept) {
+    LogIn(kit::kPupil);
+    PostAsClassmate("一");
+    Open();
+    ClickItem(*screen, "掲示", "一");
+    kit::PressKey(kit::Control(*screen, "掲示"), Qt::Key_Space);
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return state.boardStamps.count("全校") == 0; }));
+    Open();
+    EXPECT_EQ(kit::Control<RowList>(*screen, "掲示").At(0).checked, true);
+}
+
+TEST_F(BoardScreen, ACopyFromAnAnonymousBoardHidesTheAuthor) {
+    SetBoard("BBS", "1");
+    LogIn(kit::kPupil);
+    PostAsClassmate("ひみつ");
+    Open();
+    Click(*screen, "その他");
+    dialogs.Answer(kConfirm, "『ひみつ』\nのコピーをディスクに作ります。", "はい");
+    ExpectNotice("をディスクにコピーしました。");
+    Click(*screen, "決めた");
+    EXPECT_EQ(ReadNoteHeader(state.noteRoot / "NOTED00.NTD")->Author(), "　　? 　　");
+}
+
+TEST_F(BoardScreen, APostThatWasJustRemovedCannotBeCopied) {
+    LogIn(kit::kPupil);
+    PostAsClassmate("一");
+    Open();
+    Click(*screen, "その他");
+    school.Login(kit::kTeacher).Require("250 BBS-DELETE 全校 B0000001");
+    dialogs.Answer(kConfirm, "はい").Answer("確認（かくにん）", "だからコピーできません。", "はい");
+    Click(*screen, "決めた");
+    EXPECT_TRUE(ListFiles(state.noteRoot).empty());
+    Click(*screen, "見よう");
+    EXPECT_THAT(kit::ItemTexts(*screen, "掲示"), ElementsAre("◆掲示はありません。"));
+    Click(*screen, "決めた");
+}
+
+TEST_F(BoardScreen, AClosedBoardRefusesPostingAndRemoving) {
+    LogIn(kit::kTeacher);
+    PostAsClassmate("一");
+    school.StopServer();
+    SetBoard("Editmode", "1");
+    state.link.NetClose();
+    school.StartServer();
+    LogIn(kit::kTeacher);
+    Open();
+    Click(*screen, "その他");
+    Click(*screen, "はずそう");
+    ExpectNotice("掲示をはずすことは禁止しています。");
+    Click(*screen, "決めた");
+    ChooseNoteToPost(kit::NoteBuilder("二"));
+    ExpectNotice("掲示を追加することは禁止しています。");
+    Click(*screen, "決めた");
+    Click(*screen, "見よう");
+    EXPECT_THAT(Titles(), ElementsAre("一"));
+}
+
+TEST_F(BoardScreen, PostingToOutsidersAsksTwice) {
+    SetBoard("MailList", "list@a.example");
+    SetBoard("Environment", "2");
+    LogIn(kit::kPupil);
+    Open();
+    ChooseNoteToPost(kit::NoteBuilder("絵").Picture(kit::ArtworkPng("common/star", 40)));
+    dialogs.Work(kConfirm, [](QWidget& box) { kit::PressKey(box, Qt::Key_Return); });
+    Click(*screen, "決めた");
+
+    dialogs.Answer(kConfirm, "インターネット掲示板です。", "はい").Answer(kConfirm, "分けられて送られます。", "はい");
+    ExpectStory("掲示します。");
+    Click(*screen, "決めた");
+    Click(*screen, "見よう");
+    EXPECT_THAT(Titles(), ElementsAre("絵"));
+}
+
+TEST_F(BoardScreen, AnUploadDropsThePrefixAndFailsWithoutAStory) {
+    LogIn(kit::kPupil);
+    const Sjis note = Sjis::FromBytes(kit::NoteBuilder("一").Encode());
+    const Path file = temp.Put("A.NTD", Sjis::Repeat('x', 256) + note);
+    CPostProgressDlg upload(nullptr, state.link);
+    ExpectStory("掲示します。");
+    EXPECT_TRUE(upload.Send(file, "全校", NewPostRecord("一")));
+    EXPECT_EQ(*ReadText(school.NetworkPath() / "BBS/B0001/B0000001.NTD"), note);
+
+    dialogs.Answer("エラー", "もう一度おくりますか？", "はい").Answer("エラー", "いいえ");
+    EXPECT_FALSE(upload.Send(temp / "MISSING.NTD", "全校", NewPostRecord("二")));
+    dialogs.Answer("確認", "掲示するのに失敗しました。", "OK");
+    EXPECT_FALSE(upload.Send(file, "ない板", NewPostRecord("三")));
+
+    school.KillServer();
+    dialogs.Answer("先生を呼んでください。", "はい").Answer("確認", "掲示するのに失敗しました。", "OK");
+    EXPECT_FALSE(upload.Send(file, "全校", NewPostRecord("四")));
+}
+
+}  // namespace
+}  // namespace kuralim::client
