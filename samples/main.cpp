@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
     if (made) {
         made = samples::AddSampleDatabase(school);
     }
+    if (made) {
+        made = school.InstallPaintSamples(SiblingProgram("KRDESK").Parent());
+    }
     if (!made) {
         std::cerr << "Cannot make a school in " << root << ": " << made << '\n';
         RemoveTree(root).Ignore();

@@ -233,4 +233,14 @@ Status SchoolLayout::InstallPictures(const Path& builtPrograms) const {
     return {};
 }
 
+Status SchoolLayout::InstallPaintSamples(const Path& builtPrograms) const {
+    const Path pictures = builtPrograms / "sample_pictures";
+    const Path graphPaper = Programs() / "graph_paper";
+    Status done = CopyTree(pictures / "stamps", ObjectLibPath() / "スタンプ");
+    if (done) {
+        done = CopyTree(pictures / "graph_paper", graphPaper);
+    }
+    return done ? Profile(ClientFile()).Set("Editer", "GraphPath", graphPaper.Text()) : done;
+}
+
 }  // namespace kuralim::samples

@@ -31,6 +31,8 @@ public:
     /// Copies the pictures and the list of countries that were built with the programs in `builtPrograms` into the
     /// program folder.
     Status InstallPictures(const Path& builtPrograms) const;
+    /// The same for the sample stamps, which go into everyone's folder, and the graph papers.
+    Status InstallPaintSamples(const Path& builtPrograms) const;
 
     const Path& Root() const { return m_root; }
     /// The program folder (KURALIM_HOME) of the server and of every other program.

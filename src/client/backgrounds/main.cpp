@@ -1,4 +1,4 @@
-// Part of the build: render_background DRAWING.svg PICTURE.BMP
+// Part of the build: render_background DRAWING.svg PICTURE.BMP (on white) or PICTURE.PNG (transparent)
 
 #include <QGuiApplication>
 #include <QImage>
@@ -13,10 +13,11 @@ int main(int argc, char** argv) {
     if (!drawing.isValid()) {
         return EXIT_FAILURE;
     }
-    QImage picture(drawing.viewBox().size(), QImage::Format_RGB32);
-    picture.fill(Qt::white);
+    const bool transparent = arguments.value(2).endsWith(".PNG");
+    QImage picture(drawing.viewBox().size(), transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    picture.fill(transparent ? Qt::transparent : Qt::white);
     QPainter painter(&picture);
     drawing.render(&painter);
     painter.end();
-    return picture.save(arguments.value(2), "BMP") ? EXIT_SUCCESS : EXIT_FAILURE;
+    return picture.save(arguments.value(2)) ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -73,14 +73,14 @@ void CEraserTool::DrawOverlay(QPainter& painter, const ViewMapping& view) const 
 
 CSprayTool::CSprayTool(Board& board) : CPaintTool(board) {
     m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.callOnTimeout([this] { Burst(m_last); });
+    m_timer.callOnTimeout([this] { m_board.Changed(Burst(m_last)); });
 }
 
 void CSprayTool::OnButtonDown(const Press& press) {
     m_board.PushUndo();
     m_color = press.color;
     m_last = press.point;
-    Burst(press.point);
+    m_board.Changed(Burst(press.point));
     m_timer.start(m_board.options.sprayPeriod);
 }
 
@@ -94,21 +94,22 @@ void CSprayTool::OnMouseMove(QPoint point, Qt::KeyboardModifiers) {
     const int along = level ? back.x() : back.y();
     const int count = std::abs(along) / kSpacing;
     const int stride = along > 0 ? kSpacing : -kSpacing;
+    QRect touched = Burst(point);
     for (int i = 0; i < count; ++i) {
-        Burst(point + (level ? QPoint(stride, back.y() / count) : QPoint(back.x() / count, stride)) * i);
+        touched |= Burst(point + (level ? QPoint(stride, back.y() / count) : QPoint(back.x() / count, stride)) * i);
     }
-    Burst(point);
+    m_board.Changed(touched);
     m_last = point;
 }
 
-void CSprayTool::Burst(QPoint centre) {
+QRect CSprayTool::Burst(QPoint centre) {
     QRect touched;
     for (const int radius : DotRadii(m_board.choices.spray)) {
         const QPoint dot = centre + RandomOffset(radius);
         FillSpan(m_board.Drawing(), {dot.y(), dot.x(), dot.x()}, m_color);
         touched |= QRect(dot, dot);
     }
-    m_board.Changed(touched);
+    return touched;
 }
 
 QPoint CSprayTool::RandomOffset(int radius) {

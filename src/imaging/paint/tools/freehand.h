@@ -50,7 +50,8 @@ public:
     void OnButtonUp() override { m_timer.stop(); }
 
 private:
-    void Burst(QPoint centre);
+    /// Gives the area that its dots lie in.
+    QRect Burst(QPoint centre);
     QPoint RandomOffset(int radius);
 
     QTimer m_timer;

@@ -1,0 +1,44 @@
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
+
+#include "imaging/paint/dialogs/scanner_dialogs.h"
+#include "kit/places.h"
+#include "paint_fixture.h"
+
+namespace kuralim::paint {
+namespace {
+
+/// The waiting boxes close by themselves at no certain moment, so only the device chooser is answered.
+pictures::Dib ScanWith(const Sjis& backends, const Sjis& testOptions) {
+    // SANE reads the variable only once in a process.
+    static const kit::ScratchFolder sane;
+    const kit::ScopedVariable configuration("SANE_CONFIG_DIR", sane.Root().Native());
+    sane.Put("dll.conf", backends);
+    sane.Put("test.conf", "mode Color\ntest-picture \"Color pattern\"\nresolution 50\n" + testOptions);
+
+    QTimer user;
+    user.callOnTimeout([] {
+        if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog->findChild<QListWidget*>()) {
+            kit::SaveScreenshot(*dialog, "paint-scanners");
+            kit::Click(*dialog, "決めた");
+        }
+    });
+    user.start(10);
+    QWidget owner;
+    return TwainAcquire(owner);
+}
+
+TEST(Scanner, EveryWayOfDeliveringGivesThePictureAndNoDeviceGivesNone) {
+    const pictures::Dib plain = ScanWith("test\n", "");
+    EXPECT_GT(plain.Width(), 100);
+    EXPECT_FALSE(pictures::IsUniform(plain));
+    EXPECT_TRUE(ScanWith("test\n", "three-pass true\n") == plain);
+    EXPECT_FALSE(pictures::IsUniform(ScanWith("test\n", "three-pass false\ndepth 16\nhand-scanner true\n")));
+
+    EXPECT_TRUE(ScanWith("test\n", "read-status-code \"SANE_STATUS_JAMMED\"\n").IsEmpty());
+    EXPECT_TRUE(ScanWith("", "").IsEmpty());
+}
+
+}  // namespace
+}  // namespace kuralim::paint
