@@ -26,7 +26,7 @@ CKrwriteDoc::CKrwriteDoc(const Environment& environment, PageDrawing& drawing, V
       m_noteChanged(environment.start.startChanged) {
     // A failure here loses nothing yet: the page stays unsaved, and leaving it reports the trouble.
     m_saveSoon.setSingleShot(true);
-    m_saveSoon.callOnTimeout([this] { SaveText().Ignore(); });
+    m_saveSoon.callOnTimeout([this] { (m_drawing.IsAtRest() ? SavePageText() : SaveText()).Ignore(); });
     m_text.History().OnSnapshot([this] { SaveText().Ignore(); });
 }
 
@@ -75,10 +75,14 @@ void CKrwriteDoc::ShowPage(int page) {
 void CKrwriteDoc::MarkPageChanged() {
     m_noteChanged = true;
     m_pageUnsaved = true;
+    SaveSoon();
+    m_events.changed();
+}
+
+void CKrwriteDoc::SaveSoon() {
     if (!m_saveSoon.isActive()) {
         m_saveSoon.start(kSaveDelay);
     }
-    m_events.changed();
 }
 
 Status CKrwriteDoc::SaveText() {
@@ -135,12 +139,24 @@ std::optional<MessageId> CKrwriteDoc::LoadBackgroundPicture(const Path& file) {
     if (!m_objects.Files().SetFromFile(StoreFile::Drawing, file)) {
         return MessageId::CopyFailed;
     }
+    ShowNewBackground(StandardColour(kStandardWhite));
+    return std::nullopt;
+}
+
+Status CKrwriteDoc::ChangeBackgroundColour(NoteColour paper) {
+    m_drawing.EndFloatingTool();
+    const Status deleted = m_objects.Files().Delete(StoreFile::Drawing);
+    if (deleted) {
+        ShowNewBackground(paper);
+    }
+    return deleted;
+}
+
+void CKrwriteDoc::ShowNewBackground(NoteColour paper) {
     m_text.TakeUndoSnapshot(true);
     m_drawing.PushUndo();
-    const NoteColour white = StandardColour(kStandardWhite);
-    m_drawing.LoadPicture(m_objects.Files().Drawing(), white);
-    ChangeValues([&](PageValues& values) { values.colours.paper = white; });
-    return std::nullopt;
+    m_drawing.LoadPicture(m_objects.Files().Drawing(), paper);
+    ChangeValues([&](PageValues& values) { values.colours.paper = paper; });
 }
 
 bool CKrwriteDoc::CanUndo() {
@@ -151,6 +167,7 @@ void CKrwriteDoc::Undo() {
     m_drawing.EndFloatingTool();
     if (m_mode == EditMode::Draw || (m_mode == EditMode::Write && m_text.RestoreUndoSnapshot())) {
         m_drawing.Undo();
+        SaveSoon();
     }
     m_events.changed();
 }

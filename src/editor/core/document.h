@@ -55,7 +55,9 @@ public:
     void ShowPage(int page);
     /// Writes what has changed of the page, its drawing included, into the store.
     Status SavePageText();
-    /// The same before the page is left or its files are moved: also drops the undo steps, and the files that only
+    /// The drawing has changed. It reaches the store as soon as that disturbs nobody.
+    void SaveSoon();
+    /// SavePageText before the page is left or its files are moved: also drops the undo steps, and the files that only
     /// they needed.
     Status LeavePage();
 
@@ -71,6 +73,8 @@ public:
     bool HasDrawing() const { return m_drawing.IsModified() || !m_objects.Files().Drawing().empty(); }
     /// Puts a copy of a picture file under the page, on white paper. Gives the message when that fails.
     std::optional<MessageId> LoadBackgroundPicture(const Path& file);
+    /// Replaces the drawing by plain paper.
+    Status ChangeBackgroundColour(NoteColour paper);
 
     bool CanUndo();
     /// Steps the drawing back in draw mode, and the text in write mode.
@@ -80,6 +84,7 @@ public:
 private:
     void MarkPageChanged();
     Status SaveText();
+    void ShowNewBackground(NoteColour paper);
 
     PageStore m_store;
     int m_defaultLevel;

@@ -34,8 +34,10 @@ CKrwriteApp::CKrwriteApp(Environment environment)
       m_catalog(m_environment.settings.Level),
       m_messages(m_catalog, m_environment.paths.TempFolder),
       m_frame(m_environment),
-      m_document(m_environment, m_drawing, m_videos),
-      m_view(m_environment, m_document, m_videos),
+      m_canvas(m_messages, m_environment.ClientIni()),
+      m_document(m_environment, m_canvas, m_videos),
+      m_view(m_environment, m_document, m_videos, m_canvas.Tools()),
+      m_symbols(m_frame, m_environment.ClientIni()),
       m_sounds([this] { GoToPage(m_document.GetCurrentPage() + 1); }),
       m_folders(m_environment, m_messages, [this] { return StampedHeader(); }),
       m_finishing(m_environment, m_messages, m_document),
@@ -51,9 +53,51 @@ CKrwriteApp::CKrwriteApp(Environment environment)
     m_autoJump.setSingleShot(true);
     m_autoJump.callOnTimeout([this] { OnAutoJumpTimer(); });
     BindCommands(*this);
+    AttachPalettes();
+}
+
+void CKrwriteApp::AttachPalettes() {
+    m_canvas.Attach(m_view,
+                    {.mapping =
+                         [this] {
+                             return paint::ViewMapping{m_view.GetZoom(), {}};
+                         },
+                     .invalidate = [this](const QRect& area) { m_view.RefreshDrawing(area); },
+                     .undoAvailable = [this](bool) { Commands().SetEnabled(Command::Undo, m_document.CanUndo()); },
+                     .colorPaletteShown = [this](bool on) { Commands().SetSwitched(Command::ColourPalette, on); },
+                     .choosePicture = [this] { return ChooseStamp(*this); }});
+    m_symbols.SetSymbols(Commands().Symbols());
+    m_symbols.SetTarget(m_view);
+    m_symbols.onShown = [this](bool shown) {
+        Commands().SetChecked(Command::SymbolPalette, shown);
+        m_frame.ReserveBottom(shown ? m_symbols.height() : 0);
+    };
+}
+
+void CKrwriteApp::ShowPalettes(EditMode mode) {
+    if (mode == EditMode::Draw) {
+        Tools().ShowToolPalette();
+    } else {
+        Tools().HideToolPalette();
+        m_view.unsetCursor();
+    }
+    if (mode == EditMode::Write) {
+        m_symbols.ShowAgain();
+    } else {
+        m_symbols.hide();
+    }
+}
+
+void CKrwriteApp::ShowSymbolsAtStart() {
+    const Sjis grades = m_environment.ClientIni().Get(kEditorSection, "KigouStart");
+    const Sjis grade = m_environment.identity.Grade();
+    if (m_symbols.HasSymbols() && (grades.StartsWith("A") || (!grade.empty() && grades.Contains(grade)))) {
+        m_symbols.Show(true);
+    }
 }
 
 CKrwriteApp::~CKrwriteApp() {
+    Tools().Destroy();
     if (const auto noteList = desktop::FindWindowByCaption("ノート")) {
         noteList->Post(desktop::kCommandImeState, desktop::IsImeOpen() ? 1 : 0);
     }
@@ -72,6 +116,7 @@ bool CKrwriteApp::OnStartSession() {
     if (session->changed) {
         m_document.SetModifiedFlag();
     }
+    ShowSymbolsAtStart();
     ChooseStartMode();
     m_view.setFocus();
     return true;
@@ -152,6 +197,7 @@ void CKrwriteApp::SetMode(EditMode mode) {
     }
     m_viewStart = m_viewStart && mode == EditMode::Read;
     m_document.SetMode(mode);
+    ShowPalettes(mode);
     m_document.ShowPage(m_document.GetCurrentPage());
     m_document.Text().History().SuspendWithoutInterval();
     m_view.setFocus();

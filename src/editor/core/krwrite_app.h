@@ -1,14 +1,15 @@
 #pragma once
 
 #include "desktop/window_link.h"
+#include "editor/core/drawing/page_canvas.h"
 #include "editor/core/page/page_sounds.h"
-#include "editor/core/page/still_drawing.h"
 #include "editor/core/session/finishing.h"
 #include "editor/core/window/main_frame.h"
 #include "editor/core/window/view.h"
 #include "editor/dialogs/editor_folder_host.h"
 #include "editor/dialogs/sound_chooser.h"
 #include "formats/message_catalog.h"
+#include "imaging/paint/palettes/symbol_palette.h"
 
 namespace kuralim::editor {
 
@@ -29,6 +30,8 @@ public:
     CMainFrame& Frame() { return m_frame; }
     CKrwriteView& View() { return m_view; }
     CommandSet& Commands() { return m_frame.Commands(); }
+    paint::CPaintCanvas& Tools() { return m_canvas.Tools(); }
+    paint::CSymbolPaletteDlg& Symbols() { return m_symbols; }
     PageSounds& Sounds() { return m_sounds; }
     choosers::FolderHost& Folders() { return m_folders; }
 
@@ -50,6 +53,9 @@ public:
     void Abandon();
 
 private:
+    void AttachPalettes();
+    void ShowPalettes(EditMode mode);
+    void ShowSymbolsAtStart();
     void PageLoaded();
     void OnAutoJumpTimer();
     std::optional<NoteHeader> StampedHeader() const;
@@ -61,10 +67,11 @@ private:
     CMessageCatalog m_catalog;
     Messages m_messages;
     CMainFrame m_frame;
-    StillDrawing m_drawing;
+    PageCanvas m_canvas;
     CVideoObjectList m_videos;
     CKrwriteDoc m_document;
     CKrwriteView m_view;
+    paint::CSymbolPaletteDlg m_symbols;
     PageSounds m_sounds;
     EditorFolderHost m_folders;
     QTimer m_autoJump;

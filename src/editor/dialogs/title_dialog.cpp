@@ -6,7 +6,6 @@
 #include "desktop/entry_field.h"
 #include "desktop/input_method.h"
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {
@@ -15,14 +14,6 @@ constexpr int kMostCharacters = 38;
 /// What the note's header holds.
 constexpr std::size_t kMostBytes = 63;
 constexpr int kFieldWidth = 420;
-
-void HandOver(QWidget& window, QWidget* owner) {
-    const bool shown = window.isVisible();
-    const QPoint place = window.pos();
-    window.setParent(owner, window.windowFlags());
-    window.move(place);
-    window.setVisible(shown);
-}
 
 }  // namespace
 
@@ -48,35 +39,24 @@ CNoteTitleDlg::CNoteTitleDlg(const Messages& messages, const Sjis& title)
     desktop::AddDialogButtons(*this, *layout, "次へ");
 
     m_symbolButton->hide();
-    connect(m_symbolButton, &QPushButton::clicked, this, [this] {
-        m_palette->setVisible(!m_palette->isVisible());
+}
+
+void CNoteTitleDlg::OfferSymbols(std::function<void()> togglePalette) {
+    m_symbolButton->show();
+    connect(m_symbolButton, &QPushButton::clicked, this, [this, togglePalette = std::move(togglePalette)] {
+        togglePalette();
         activateWindow();
         m_title->setFocus();
     });
 }
 
-void CNoteTitleDlg::SetSymbolPalette(QWidget* palette) {
-    m_palette = palette;
-    m_symbolButton->setVisible(palette != nullptr);
-}
-
-void CNoteTitleDlg::TypeSymbol(const Sjis& symbol) {
-    m_title->insert(ToQt(symbol));
-    activateWindow();
-    m_title->setFocus();
+QWidget& CNoteTitleDlg::TitleField() {
+    return *m_title;
 }
 
 std::optional<Sjis> CNoteTitleDlg::Run() {
     const desktop::ImeState ime(desktop::IsImeOpen());
-    QWidget* paletteOwner = m_palette != nullptr ? m_palette->parentWidget() : nullptr;
-    if (m_palette != nullptr) {
-        HandOver(*m_palette, this);
-    }
-    const bool accepted = exec() == Accepted;
-    if (m_palette != nullptr) {
-        HandOver(*m_palette, paletteOwner);
-    }
-    return accepted ? std::optional(m_title->Value()) : std::nullopt;
+    return exec() == Accepted ? std::optional(m_title->Value()) : std::nullopt;
 }
 
 void CNoteTitleDlg::accept() {

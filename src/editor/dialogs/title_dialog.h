@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 #include "editor/core/messages/messages.h"
@@ -15,10 +16,10 @@ class CNoteTitleDlg : public QDialog {
 public:
     CNoteTitleDlg(const Messages& messages, const Sjis& title);
 
-    /// Offers the button that shows and hides `palette`, a tool window. While the dialog runs the palette belongs to
-    /// it, and so stays usable; the caller sends its symbols to `TypeSymbol`.
-    void SetSymbolPalette(QWidget* palette);
-    void TypeSymbol(const Sjis& symbol);
+    /// Shows the button that calls `togglePalette`.
+    void OfferSymbols(std::function<void()> togglePalette);
+    /// Where the symbol palette types.
+    QWidget& TitleField();
 
     /// Never an empty title.
     std::optional<Sjis> Run();
@@ -29,7 +30,6 @@ private:
     const Messages& m_messages;
     desktop::EntryField* m_title;
     QPushButton* m_symbolButton;
-    QWidget* m_palette = nullptr;
 };
 
 }  // namespace kuralim::editor

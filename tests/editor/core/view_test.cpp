@@ -1,4 +1,5 @@
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QTest>
 
 #include "editor_fixture.h"
@@ -121,6 +122,47 @@ TEST_F(ViewTest, UndoBringsBackADeletedPictureWithItsFile) {
     Run(Command::Undo);
     EXPECT_EQ(Page(), before);
     EXPECT_FALSE(app->Commands().IsEnabled(Command::Undo));
+}
+
+TEST_F(ViewTest, ADrawingOnManuscriptPaperOutlivesACrash) {
+    ASSERT_TRUE(Start());
+    Type("げんこう用紙に、「たて」に書くー。");
+    dialogs.Answer(kCaption, "原稿用紙を表示するので", "はい");
+    QMenu& menu = app->Commands().Menu(Command::OtherMenu);
+    kit::Click(app->Frame(), "その他");
+    QTest::mouseClick(&menu, Qt::LeftButton, Qt::ControlModifier,
+                      menu.actionGeometry(&app->Commands().Action(Command::VerticalWriting)).center());
+    ASSERT_EQ(app->Doc().Values().writingMode, WritingMode::Manuscript);
+    EXPECT_FALSE(app->Commands().IsEnabled(Command::SizeLarge));
+
+    Run(Command::Draw);
+    const QImage paper = Page();
+    Drag({100, 300}, {300, 350});
+    EXPECT_NE(Page(), paper);
+    Run(Command::Undo);
+    EXPECT_EQ(Page(), paper);
+    Drag({100, 100}, {300, 200});
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return !app->Doc().Drawing().IsModified(); }));
+    const QColor stroke = Page().pixelColor(200, 150);
+    ASSERT_NE(stroke, paper.pixelColor(200, 150));
+
+    dialogs.Answer(kCaption, "作りかけ", "はい");
+    ASSERT_TRUE(Start());
+    kit::SaveScreenshot(app->Frame(), "editor-manuscript");
+    EXPECT_EQ(Page().pixelColor(200, 150), stroke);
+}
+
+TEST_F(ViewTest, TheGradesSymbolsAreOfferedWhileWriting) {
+    Configure("Kigou", "☆");
+    Configure("Kigou3", "○△");
+    Configure("KigouStart", "23");
+    ASSERT_TRUE(Start());
+    kit::Click(app->Symbols(), "△");
+    EXPECT_EQ(ShownText(), "△");
+    Run(Command::Read);
+    EXPECT_FALSE(app->Symbols().isVisible());
+    Run(Command::Write);
+    EXPECT_TRUE(app->Symbols().isVisible());
 }
 
 TEST_F(ViewTest, ReadModeAnimatesGifsAndTurnsPagesByItself) {

@@ -117,25 +117,19 @@ TEST_F(PageDialogs, AutomaticJumpReplacesTheTurnAfterMusicOnlyWhenAgreed) {
 }
 
 TEST_F(PageDialogs, TitleFitsTheHeaderAndTakesSymbols) {
-    QWidget window;
-    auto* palette = new QWidget(&window, Qt::Tool);
     CNoteTitleDlg dialog(messages, {});
-    dialog.SetSymbolPalette(palette);
+    dialog.OfferSymbols([&] { Type(dialog.TitleField(), "★★"); });
     dialogs.Work("新しいノートの題名は？", [&](QWidget& box) {
         Click(box, "次へ");
         Enter(box, "題名", QString(39, 'a'));
         EXPECT_EQ(Field(box, "題名").size(), 38);
         Enter(box, "題名", QString(30, u'あ'));
         Click(box, "記号");
-        EXPECT_TRUE(palette->isVisible());
-        dialog.TypeSymbol("★");
-        dialog.TypeSymbol("★");
         SaveScreenshot(box, "title");
         Click(box, "次へ");
     });
     Expect(MessageId::EnterNoteTitle);
     EXPECT_EQ(dialog.Run(), ToSjis(QString(30, u'あ') + "★"));
-    EXPECT_EQ(palette->parentWidget(), &window);
 }
 
 TEST_F(PageDialogs, PagesAreDraggedAndDeleted) {

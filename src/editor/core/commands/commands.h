@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/paint/paint_host.h"
+
 // Each group binds its commands to the session's tool bars and menus.
 namespace kuralim::editor {
 
@@ -16,6 +18,12 @@ void BindTextCommands(CKrwriteApp& app);
 void BindPageCommands(CKrwriteApp& app);
 /// The background, and the files that go into the text.
 void BindMediaCommands(CKrwriteApp& app);
+void BindClipboardCommands(CKrwriteApp& app);
+/// The options and palettes of the paint tools.
+void BindDrawCommands(CKrwriteApp& app);
+
+/// The picture chooser of the stamp tool.
+paint::PictureChoice ChooseStamp(CKrwriteApp& app);
 
 /// For a command that works on the selection: shows how to make one when there is none.
 bool RequireSelection(CKrwriteApp& app);

@@ -13,21 +13,17 @@ namespace {
 using PictureMode = choosers::CPictureChooserDlg::Mode;
 using SoundMode = CSoundChooserDlg::Mode;
 
-/// Empty when there is nothing to insert.
-Path Ask(choosers::ChooserDialog& chooser, const QString& question) {
-    chooser.setWindowTitle(question);
+/// Empty when there is nothing to insert, here and below.
+Path ChoosePicture(CKrwriteApp& app, PictureMode mode) {
+    choosers::CPictureChooserDlg chooser(app.Folders(), &app.Frame(), mode);
     chooser.Run();
     return chooser.GetChosenFile();
 }
 
-Path ChoosePicture(CKrwriteApp& app, PictureMode mode, const QString& question = "どの絵・写真にする？") {
-    choosers::CPictureChooserDlg chooser(app.Folders(), &app.Frame(), mode);
-    return Ask(chooser, question);
-}
-
-Path ChooseSound(CKrwriteApp& app, SoundMode mode, const QString& question) {
+Path ChooseSound(CKrwriteApp& app, SoundMode mode) {
     CSoundChooserDlg chooser(app.Folders(), &app.Frame(), mode, app.runObjectTool);
-    return Ask(chooser, question);
+    chooser.Run();
+    return chooser.GetChosenFile();
 }
 
 void OnBackgroundPicture(CKrwriteApp& app) {
@@ -52,7 +48,7 @@ void OnBackgroundMusic(CKrwriteApp& app) {
         }
         return;
     }
-    const Path file = ChooseSound(app, SoundMode::BackgroundMusic, "どの音楽をバックに入れる？");
+    const Path file = ChooseSound(app, SoundMode::BackgroundMusic);
     if (file.empty()) {
         return;
     }
@@ -66,7 +62,7 @@ void OnInsertText(CKrwriteApp& app) {
     if (!RequireRoomFor(app, CellKind::Picture)) {
         return;
     }
-    if (const Path file = ChoosePicture(app, PictureMode::Text, "どの文を入れる？"); !file.empty()) {
+    if (const Path file = ChoosePicture(app, PictureMode::Text); !file.empty()) {
         InsertTextFile(app, file);
     }
 }
@@ -84,7 +80,7 @@ void OnInsertSound(CKrwriteApp& app) {
     if (!RequireRoomFor(app, CellKind::Sound) || !RequireRoomFor(app, CellKind::Midi)) {
         return;
     }
-    if (const Path file = ChooseSound(app, SoundMode::SoundButton, "どれを音ボタンにする？"); !file.empty()) {
+    if (const Path file = ChooseSound(app, SoundMode::SoundButton); !file.empty()) {
         InsertFile(app, file);
     }
 }
@@ -93,7 +89,7 @@ void OnInsertVideo(CKrwriteApp& app) {
     if (!RequireRoomFor(app, CellKind::Movie)) {
         return;
     }
-    const Path file = ChooseSound(app, SoundMode::Video, "どのビデオにする？");
+    const Path file = ChooseSound(app, SoundMode::Video);
     if (const std::optional<VideoInsertion> how = file.empty() ? std::nullopt : CVideoInsertDlg(&app.Frame()).Run()) {
         InsertFile(app, file, how->embedded ? InsertAs::VideoInPage : InsertAs::ItsKind, how->options);
     }
@@ -103,7 +99,7 @@ void OnInsertObject(CKrwriteApp& app) {
     if (!RequireRoomFor(app, CellKind::Other)) {
         return;
     }
-    if (const Path file = ChooseSound(app, SoundMode::OtherButton, "どれをその他ボタンにする？"); !file.empty()) {
+    if (const Path file = ChooseSound(app, SoundMode::OtherButton); !file.empty()) {
         InsertFile(app, file, InsertAs::Button);
     }
 }
@@ -120,6 +116,17 @@ void DropFile(CKrwriteApp& app, const Path& file, QPoint point) {
 }
 
 }  // namespace
+
+paint::PictureChoice ChooseStamp(CKrwriteApp& app) {
+    using Kind = paint::PictureChoice::Kind;
+    choosers::CPictureChooserDlg chooser(app.Folders(), &app.Frame(), PictureMode::Stamp);
+    switch (chooser.Run()) {
+    case choosers::Choice::File: return {Kind::File, chooser.GetChosenFile()};
+    case choosers::Choice::Scanner: return {Kind::Scanner};
+    case choosers::Choice::Cancelled: break;
+    }
+    return {};
+}
 
 void BindMediaCommands(CKrwriteApp& app) {
     CommandSet& commands = app.Commands();

@@ -1,39 +1,25 @@
 #include <QShortcut>
 
 #include "choosers/organizer_dialog.h"
-#include "desktop/clipboard.h"
 #include "editor/core/commands/commands.h"
 #include "editor/core/krwrite_app.h"
-#include "editor/dialogs/clipboard_text.h"
 #include "editor/dialogs/title_dialog.h"
 
 namespace kuralim::editor {
 namespace {
 
-bool CanPaste(EditMode mode) {
-    return desktop::ClipboardHasPicture() || desktop::ClipboardHasMetafile() ||
-           (mode == EditMode::Write && (desktop::ClipboardHasStyledText() || desktop::ClipboardHasText()));
-}
-
-void OpenCopyMenu(CKrwriteApp& app) {
-    const bool canPaste = CanPaste(app.Doc().GetMode());
-    app.Commands().SetEnabled(Command::ViewClipboard, canPaste);
-    app.Commands().SetEnabled(Command::Paste, canPaste);
-    app.Frame().PopupToolMenu(Command::CopyMenu);
-}
-
-void ViewClipboard(CKrwriteApp& app) {
-    const auto findPicture = [&app](int clip) { return app.Doc().Objects().Files().FindClip(CellKind::Picture, clip); };
-    choosers::CClipboardViewDlg(&app.Frame(), MakeClipboardTextPainter(findPicture),
-                                app.Doc().GetMode() == EditMode::Draw)
-        .Run();
-}
-
 /// A new note that gets no title is not written.
 void AskTitle(CKrwriteApp& app) {
     const Sjis current = app.Doc().GetHeader().Title();
     CNoteTitleDlg dialog(app.Tell(), current);
-    if (const std::optional<Sjis> title = dialog.Run()) {
+    paint::CSymbolPaletteDlg& symbols = app.Symbols();
+    if (symbols.HasSymbols()) {
+        dialog.OfferSymbols([&symbols] { symbols.Toggle(); });
+    }
+    symbols.SetTarget(dialog.TitleField());
+    const std::optional<Sjis> title = dialog.Run();
+    symbols.SetTarget(app.View());
+    if (title) {
         app.Doc().SetNoteTitle(*title);
     } else if (current.empty() && app.Env().settings.IsNewNote) {
         app.Abandon();
@@ -59,12 +45,15 @@ void BindCommands(CKrwriteApp& app) {
     BindTextCommands(app);
     BindPageCommands(app);
     BindMediaCommands(app);
+    BindClipboardCommands(app);
+    BindDrawCommands(app);
 }
 
 void BindNoteCommands(CKrwriteApp& app) {
     CommandSet& commands = app.Commands();
     for (const auto& [command, mode] :
-         {std::pair(Command::Write, EditMode::Write), std::pair(Command::Read, EditMode::Read)}) {
+         {std::pair(Command::Write, EditMode::Write), std::pair(Command::Draw, EditMode::Draw),
+          std::pair(Command::Read, EditMode::Read)}) {
         commands.Bind(command, [&app, mode = mode] {
             app.SetMode(mode);
             app.Frame().ShowState(app.Doc());  // The click has checked the button, even if the mode stays.
@@ -72,8 +61,6 @@ void BindNoteCommands(CKrwriteApp& app) {
     }
     commands.Bind(Command::Undo, [&app] { app.Doc().Undo(); });
     commands.Bind(Command::End, [&app] { app.Frame().close(); });
-    commands.Bind(Command::CopyMenu, [&app] { OpenCopyMenu(app); });
-    commands.Bind(Command::ViewClipboard, [&app] { ViewClipboard(app); });
     commands.Bind(Command::NoteTitle, [&app] { AskTitle(app); });
     commands.Bind(Command::OrganiseMyFolder, [&app] { OrganiseFolder(app, choosers::FolderKind::Mine); });
     commands.Bind(Command::OrganiseSharedFolder, [&app] { OrganiseFolder(app, choosers::FolderKind::Everyone); });

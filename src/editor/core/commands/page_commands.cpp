@@ -1,6 +1,7 @@
 #include "editor/core/commands/commands.h"
 #include "editor/core/krwrite_app.h"
 #include "editor/dialogs/page_number_dialog.h"
+#include "imaging/paint/dialogs/color_dialogs.h"
 
 namespace kuralim::editor {
 namespace {
@@ -21,6 +22,17 @@ void ToggleVerticalWriting(CKrwriteApp& app) {
     document.ChangeValues([mode](PageValues& values) { values.writingMode = mode; });
 }
 
+void ChangeBackgroundColour(CKrwriteApp& app) {
+    CKrwriteDoc& document = app.Doc();
+    if (document.HasDrawing() && !app.Tell().Ask(MessageId::BackColourReplacesDrawing)) {
+        return;
+    }
+    paint::CBackColorDlg dialog(&app.Frame(), app.Tools().Colors(), app.Tell().Words());
+    if (const std::optional<pictures::Color> colour = dialog.Run(document.Values().colours.paper.Bgr())) {
+        CheckStored(app.Tell(), document.Store(), document.ChangeBackgroundColour(NoteColour::FromBgr(*colour)));
+    }
+}
+
 void ChangePage(CKrwriteApp& app) {
     const int current = app.Doc().GetCurrentPage();
     if (const std::optional<int> page = CJumpPageDlg(app.Tell(), current, app.Doc().PageCount()).Run();
@@ -36,6 +48,7 @@ void BindPageCommands(CKrwriteApp& app) {
     commands.Bind(Command::PreviousPage, [&app] { app.GoToPage(app.Doc().GetCurrentPage() - 1); });
     commands.Bind(Command::NextPage, [&app] { app.GoToPage(app.Doc().GetCurrentPage() + 1); });
     commands.Bind(Command::ChangePage, [&app] { ChangePage(app); });
+    commands.Bind(Command::BackgroundColour, [&app] { ChangeBackgroundColour(app); });
     commands.Bind(Command::VerticalWriting, [&app] { ToggleVerticalWriting(app); });
 }
 

@@ -1,6 +1,7 @@
 #include "editor/core/commands/commands.h"
 #include "editor/core/krwrite_app.h"
 #include "editor/core/messages/message_dialogs.h"
+#include "imaging/paint/dialogs/color_dialogs.h"
 
 namespace kuralim::editor {
 namespace {
@@ -17,6 +18,27 @@ void OpenSizeMenu(CKrwriteApp& app) {
         app.Commands().SetChecked(kSizes[level], current == level);
     }
     app.Frame().PopupToolMenu(Command::SizeMenu);
+}
+
+using ColourUse = paint::CJumpColorDlg::Mode;
+
+void ChooseColour(CKrwriteApp& app, ColourUse use) {
+    const std::optional<int> colour = paint::CJumpColorDlg(&app.Frame(), use, app.Env().settings.ColorTips).Run();
+    if (!colour) {
+        return;
+    }
+    CKrwriteDoc& document = app.Doc();
+    switch (use) {
+    case ColourUse::SelectedText: document.Text().SetSelectionColour(*colour, false); break;
+    case ColourUse::StandardText:
+        document.Text().SetSelectionColour(*colour, true);
+        document.ChangeValues([&](PageValues& values) { values.colours.text = StandardColour(*colour); });
+        break;
+    case ColourUse::JumpButton:
+        document.ChangeValues([&](PageValues& values) { values.colours.link = StandardColour(*colour); });
+        break;
+    }
+    app.Refresh();
 }
 
 }  // namespace
@@ -44,6 +66,10 @@ void BindTextCommands(CKrwriteApp& app) {
         bind(kStyles[style], [style](TextEditor& text) { text.SetSelectionStyle(style); });
     }
     bind(Command::SelectAll, [](TextEditor& text) { text.Caret().SelectAll(); });
+    commands.Bind(Command::TextColour, [&app] { ChooseColour(app, ColourUse::SelectedText); });
+    commands.Bind(Command::StandardTextColour, [&app] { ChooseColour(app, ColourUse::StandardText); });
+    commands.Bind(Command::JumpColour, [&app] { ChooseColour(app, ColourUse::JumpButton); });
+    commands.Bind(Command::SymbolPalette, [&app] { app.Symbols().Toggle(); });
     commands.Bind(Command::SizeMenu, [&app] { OpenSizeMenu(app); });
     commands.Bind(Command::StyleMenu, [&app] {
         if (RequireSelection(app)) {

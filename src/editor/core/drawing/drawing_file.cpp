@@ -52,25 +52,4 @@ Status SaveDrawing(const QImage& drawing, const Path& file, const Profile& setti
     return contents ? ReplaceFile(file, *contents) : contents.Error();
 }
 
-Result<bool> HasDrawing(const Path& file, Color background) {
-    const auto contents = ReadFile(file);
-    if (!contents) {
-        return contents.Error();
-    }
-    const LoadedPicture loaded = DecodePicture(*contents);
-    if (loaded.error == PictureError::NoMemory) {
-        return Status::Error(ENOMEM);
-    }
-    return loaded && IsSingleColorDib(loaded.picture.dib, background);
-}
-
-Result<Bytes> SavePageImage(const Path& file, bool convert, const Profile& settings) {
-    auto contents = ReadFile(file);
-    if (!contents || !convert || !IsImageCompression(settings) || RecognisePicture(*contents) != PictureFormat::Bmp) {
-        return contents;
-    }
-    const Dib dib = LoadBmp(*contents);
-    return dib.IsEmpty() ? Status::Damaged() : EncodeForNote(dib, settings);
-}
-
 }  // namespace kuralim::editor

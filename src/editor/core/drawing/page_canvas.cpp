@@ -1,5 +1,6 @@
 #include "editor/core/drawing/page_canvas.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 #include "desktop/look.h"
@@ -9,14 +10,24 @@
 
 namespace kuralim::editor {
 
-PageCanvas::PageCanvas(QWidget& view, const Messages& messages, Profile settings, Links links)
-    : m_view(view),
-      m_messages(messages),
+PageCanvas::PageCanvas(const Messages& messages, Profile settings)
+    : m_messages(messages),
       m_settings(std::move(settings)),
-      m_links(std::move(links)),
       m_drawing(paint::PaintOptions::ForEditor().size, QImage::Format_RGB32),
       m_tools(*this, paint::PaintOptions::ForEditor()) {
     m_drawing.fill(pictures::ToPixel(m_background));
+}
+
+void PageCanvas::Attach(QWidget& view, Links links) {
+    m_view = &view;
+    m_links = std::move(links);
+    m_tools.Create();
+}
+
+bool PageCanvas::IsAtRest() const {
+    const paint::ToolId tool = m_tools.CurrentTool();
+    return QGuiApplication::mouseButtons() == Qt::NoButton && tool != paint::ToolId::Selection &&
+           tool != paint::ToolId::Stamp;
 }
 
 void PageCanvas::LoadPicture(const Path& file, NoteColour paper) {

@@ -16,14 +16,18 @@ public:
     struct Links {
         /// Where the page shows in the view.
         std::function<paint::ViewMapping()> mapping;
+        /// A part of the view, with the drawing or the tools' overlay, has changed.
+        std::function<void(const QRect& viewArea)> invalidate;
         std::function<void(bool available)> undoAvailable;
         std::function<void(bool shown)> colorPaletteShown;
         std::function<paint::PictureChoice()> choosePicture;
     };
 
-    /// `view` is updated wherever the drawing or the tools' overlay changes. `settings` is KRDESKCL.INI.
-    /// Call `Tools().Create()` once the view is in its frame.
-    PageCanvas(QWidget& view, const Messages& messages, Profile settings, Links links);
+    /// `settings` is KRDESKCL.INI.
+    PageCanvas(const Messages& messages, Profile settings);
+
+    /// Makes the palettes. Call it once the view is in its frame, before anything else.
+    void Attach(QWidget& view, Links links);
 
     /// Mouse, keys, overlay, palettes, option dialogs, clipboard and undo images.
     paint::CPaintCanvas& Tools() { return m_tools; }
@@ -33,6 +37,7 @@ public:
     bool IsModified() const override { return m_tools.IsModified(); }
     Status SavePicture(const Path& file) override;
     void MakeManuscriptPaper() override;
+    bool IsAtRest() const override;
     void EndFloatingTool() override { m_tools.EndFloatingTool(); }
 
     void PushUndo() override { m_tools.PushUndo(); }
@@ -44,7 +49,8 @@ private:
     QImage& Drawing() override { return m_drawing; }
     paint::Color BackColor() const override { return m_background; }
     paint::UndoStore& UndoImages() override { return m_undoImages; }
-    QWidget& CanvasWidget() override { return m_view; }
+    QWidget& CanvasWidget() override { return *m_view; }
+    void Invalidate(const QRect& viewArea) override { m_links.invalidate(viewArea); }
     paint::ViewMapping Mapping() const override { return m_links.mapping(); }
     void UndoAvailable(bool available) override { m_links.undoAvailable(available); }
     void ColorPaletteShown(bool shown) override { m_links.colorPaletteShown(shown); }
@@ -54,7 +60,7 @@ private:
     const Wording& Words() const override { return m_messages.Words(); }
     Profile Settings() const override { return m_settings; }
 
-    QWidget& m_view;
+    QWidget* m_view = nullptr;
     const Messages& m_messages;
     Profile m_settings;
     Links m_links;

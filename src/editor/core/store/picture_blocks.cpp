@@ -24,6 +24,10 @@ pictures::Dib MetafileOnWhite(ByteView file, QSize displaySize) {
                            : pictures::To24BitDib(drawn, {pictures::Transparency::Mode::Alpha}, pictures::kWhite);
 }
 
+bool HasDrawing(const pictures::LoadedPicture& loaded, NoteColour paper) {
+    return loaded && pictures::IsSingleColorDib(loaded.picture.dib, paper.Bgr());  // True when a pixel differs.
+}
+
 }  // namespace
 
 Result<NotePayload> WritePictureBlock(const Path& file, QSize displaySize, PictureCompression compression) {
@@ -48,8 +52,7 @@ Result<NotePayload> SavePageImage(const Path& file, NoteColour paper, PictureCom
     if (loaded.error == pictures::PictureError::NoMemory) {
         return Status::Error(ENOMEM);
     }
-    const bool hasDrawing = loaded && pictures::IsSingleColorDib(loaded.picture.dib, paper.Bgr());
-    if (!hasDrawing) {
+    if (!HasDrawing(loaded, paper)) {
         return NotePayload();
     }
     NotePayload original = NotePayload::FromBytes(std::move(*bytes));

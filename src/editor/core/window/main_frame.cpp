@@ -12,6 +12,8 @@ using enum Command;
 
 constexpr QSize kSmallView(kPageWidth, kPageHeight);
 constexpr QSize kMediumView(778, 515);
+constexpr int kMargin = 8;
+constexpr int kTopMargin = 3;
 
 std::vector<Command> WriteButtons(const Environment& environment, bool hasMedia) {
     std::vector<Command> buttons{Undo, SizeMenu, StyleMenu, CopyMenu, JumpMenu};
@@ -38,11 +40,11 @@ CMainFrame::CMainFrame(const Environment& environment)
       m_titleBar(new CTitleBar(this)),
       m_column(new QVBoxLayout(this)) {
     setWindowTitle("rivorar");
-    m_column->setContentsMargins(8, 3, 8, 8);
+    ReserveBottom(0);
     m_column->setSpacing(0);
     m_column->addWidget(m_writeBar);
     m_column->addWidget(m_drawBar);
-    m_column->addSpacing(3);
+    m_column->addSpacing(kTopMargin);
     m_column->addWidget(m_titleBar);
     m_drawBar->hide();
     for (const Command opener : {JumpMenu, MediaMenu, FolderMenu, OtherMenu, ToolsMenu}) {
@@ -59,8 +61,8 @@ void CMainFrame::SetView(QWidget& view) {
     }
 }
 
-void CMainFrame::AddBelowView(QWidget& strip) {
-    m_column->addWidget(&strip);
+void CMainFrame::ReserveBottom(int height) {
+    m_column->setContentsMargins(kMargin, kTopMargin, kMargin, std::max(kMargin, height));
 }
 
 void CMainFrame::Present() {

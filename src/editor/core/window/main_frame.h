@@ -17,8 +17,8 @@ public:
     CommandSet& Commands() { return m_commands; }
     /// Gives the view its place, and the size that the session's screen size asks for.
     void SetView(QWidget& view);
-    /// Puts a strip along the lower edge.
-    void AddBelowView(QWidget& strip);
+    /// Keeps so much of the lower edge free, for the symbol palette.
+    void ReserveBottom(int height);
     /// Shows the window in the middle of the screen, or over all of it.
     void Present();
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "editor/core/page/page_painter.h"
+#include "imaging/paint/canvas.h"
 #include "page/page_colours.h"
 
 namespace kuralim::editor {
@@ -15,10 +16,12 @@ constexpr QRect kPage(0, 0, kPageWidth, kPageHeight);
 
 }  // namespace
 
-CKrwriteView::CKrwriteView(const Environment& environment, CKrwriteDoc& document, CVideoObjectList& videos)
+CKrwriteView::CKrwriteView(const Environment& environment, CKrwriteDoc& document, CVideoObjectList& videos,
+                           paint::CPaintCanvas& tools)
     : m_settings(environment.settings),
       m_document(document),
       m_videos(videos),
+      m_tools(tools),
       m_pointer(document.Text(), document.Objects()),
       m_keys(document.Text(), m_pointer, environment.settings.AutoDakuon),
       m_composition(document.Objects()),
@@ -61,10 +64,13 @@ void CKrwriteView::Refresh() {
     CaretMoved();
 }
 
-void CKrwriteView::RefreshDrawing(const QRect& area) {
+void CKrwriteView::RefreshDrawing(const QRect& viewArea) {
+    if (!IsIn(EditMode::Draw)) {
+        return;
+    }
     // Zooming blends each pixel with its neighbours.
-    const QRect touched = area.adjusted(-2, -2, 2, 2) & kPage;
-    m_stale |= touched;
+    const QRect touched = ScaleRect(viewArea, 1 / GetZoom()).adjusted(-2, -2, 2, 2);
+    m_stale |= touched & kPage;
     update(ScaleRect(touched, GetZoom()));
 }
 
@@ -124,8 +130,8 @@ void CKrwriteView::paintEvent(QPaintEvent* event) {
     }
     painter.drawImage(QRectF({}, QSizeF(bitmap.size()) / devicePixelRatioF()), bitmap);
     painter.setClipRect(PageArea());
-    if (IsDrawing()) {
-        m_drawTools->DrawOverlay(painter);
+    if (IsIn(EditMode::Draw)) {
+        m_tools.DrawOverlay(painter);
     } else if (IsIn(EditMode::Write)) {
         DrawCaretOrSelection(painter);
     }

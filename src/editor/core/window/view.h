@@ -9,19 +9,11 @@
 #include "editor/core/window/page_keys.h"
 #include "editor/core/window/video_list.h"
 
+namespace kuralim::paint {
+class CPaintCanvas;
+}
+
 namespace kuralim::editor {
-
-/// What takes the view's input in draw mode. Events and painter are in the view's coordinates.
-class DrawTools {
-public:
-    virtual ~DrawTools() = default;
-
-    /// Presses come only from inside the page.
-    virtual void OnMouse(QMouseEvent& event) = 0;
-    virtual void OnKeyDown(QKeyEvent& event) = 0;
-    virtual void OnDropFiles(const Path& file, QPoint point) = 0;
-    virtual void DrawOverlay(QPainter& painter) = 0;
-};
 
 /// Shows the page, and hands the user's input to whatever the mode calls for.
 class CKrwriteView : public QWidget {
@@ -37,10 +29,10 @@ public:
         std::function<void(const Path&, QPoint)> dropFile = [](const Path&, QPoint) {};
     };
 
-    CKrwriteView(const Environment& environment, CKrwriteDoc& document, CVideoObjectList& videos);
+    CKrwriteView(const Environment& environment, CKrwriteDoc& document, CVideoObjectList& videos,
+                 paint::CPaintCanvas& tools);
 
     Hooks hooks;
-    void SetDrawTools(DrawTools* tools) { m_drawTools = tools; }
 
     double GetZoom() const;
     CTipWnd& Tip() { return *m_tip; }
@@ -49,10 +41,8 @@ public:
 
     /// The document has changed: draws the page again and drops the selected object.
     void Refresh();
-    /// Only this part of the drawing has changed, in page pixels.
-    void RefreshDrawing(const QRect& area);
-    /// Types characters as the keyboard does.
-    void TypeText(const Sjis& text);
+    /// Only this part of the view has changed, by drawing.
+    void RefreshDrawing(const QRect& viewArea);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -63,6 +53,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -78,15 +69,15 @@ private:
 
     // view_input.cpp
     bool IsIn(EditMode mode) const { return m_document.IsNoteLoaded() && m_document.GetMode() == mode; }
-    bool IsDrawing() const { return IsIn(EditMode::Draw) && m_drawTools; }
     QPoint PagePoint(const QMouseEvent& event) const;
+    void TypeText(const Sjis& text);
     void ReadKey(int key);
     void TakeDrop(const Path& file, QPoint point, int triesLeft);
 
     const CEditorSettings& m_settings;
     CKrwriteDoc& m_document;
     CVideoObjectList& m_videos;
-    DrawTools* m_drawTools = nullptr;
+    paint::CPaintCanvas& m_tools;
     PagePointer m_pointer;
     PageKeys m_keys;
     Composition m_composition;

@@ -8,6 +8,7 @@
 #include "desktop/window_link.h"
 #include "editor/core/page/page_painter.h"
 #include "editor/core/window/view.h"
+#include "imaging/paint/canvas.h"
 #include "imaging/pictures/qt_text.h"
 
 namespace kuralim::editor {
@@ -31,8 +32,10 @@ void CKrwriteView::mousePressEvent(QMouseEvent* event) {
     if (!PageArea().contains(event->pos())) {
         return;
     }
-    if (IsDrawing()) {
-        m_drawTools->OnMouse(*event);
+    if (IsIn(EditMode::Draw)) {
+        if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+            m_tools.OnButtonDown(event->button(), event->pos(), event->modifiers());
+        }
     } else if (IsIn(EditMode::Write) && event->button() == Qt::LeftButton) {
         QGuiApplication::inputMethod()->commit();
         m_tip->hide();
@@ -42,8 +45,8 @@ void CKrwriteView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CKrwriteView::mouseMoveEvent(QMouseEvent* event) {
-    if (IsDrawing()) {
-        m_drawTools->OnMouse(*event);
+    if (IsIn(EditMode::Draw)) {
+        m_tools.OnMouseMove(event->pos(), event->modifiers());
         return;
     }
     if (IsIn(EditMode::Write) && event->buttons().testFlag(Qt::LeftButton)) {
@@ -59,8 +62,9 @@ void CKrwriteView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CKrwriteView::mouseReleaseEvent(QMouseEvent* event) {
-    if (IsDrawing()) {
-        m_drawTools->OnMouse(*event);
+    if (IsIn(EditMode::Draw)) {
+        m_tools.OnButtonUp();
+        m_document.SaveSoon();
     } else if (event->button() == Qt::LeftButton && IsIn(EditMode::Write)) {
         m_pointer.OnLButtonUp();
         CaretMoved();
@@ -77,9 +81,15 @@ void CKrwriteView::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
+void CKrwriteView::leaveEvent(QEvent*) {
+    if (IsIn(EditMode::Draw)) {
+        m_tools.OnMouseLeave();
+    }
+}
+
 void CKrwriteView::keyPressEvent(QKeyEvent* event) {
-    if (IsDrawing()) {
-        m_drawTools->OnKeyDown(*event);
+    if (IsIn(EditMode::Draw)) {
+        m_tools.OnKeyDown(event->key(), event->modifiers());
     } else if (IsIn(EditMode::Read)) {
         ReadKey(event->key());
     } else if (IsIn(EditMode::Write)) {
@@ -103,7 +113,7 @@ void CKrwriteView::ReadKey(int key) {
 void CKrwriteView::TypeText(const Sjis& text) {
     constexpr std::uint16_t kDelete = 0x7F;
     for (const std::uint16_t code : text.Codes()) {
-        if (IsIn(EditMode::Write) && code >= ' ' && code != kDelete) {
+        if (code >= ' ' && code != kDelete) {
             m_keys.OnChar(code);
         }
     }
@@ -141,8 +151,8 @@ void CKrwriteView::TakeDrop(const Path& file, QPoint point, int triesLeft) {
         if (triesLeft > 1) {
             QTimer::singleShot(kDropRetryWait, this, [=, this] { TakeDrop(file, point, triesLeft - 1); });
         }
-    } else if (IsDrawing()) {
-        m_drawTools->OnDropFiles(file, point);
+    } else if (IsIn(EditMode::Draw)) {
+        m_tools.OnDropFiles(file, point);
     } else if (IsIn(EditMode::Write)) {
         hooks.dropFile(file, ViewToPage(point, GetZoom()));
     }
