@@ -47,6 +47,8 @@ bool IsHeldElsewhere(const Result<FileLock>& claim) {
 
 void SetUpDesktop() {
     ExposePopupMenus();
+    // Menus stay in their windows. Looking for the desktop's own menu bar would also slow every start down.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* translator = new QTranslator(qApp);
     if (translator->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -28,6 +28,7 @@ QLabel* MakeTextLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->hide();
     return label;
 }

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <csignal>
+
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/client_files.h"
@@ -20,12 +22,42 @@ protected:
         return desktop.Window("ノート");
     }
 
+    kit::DesktopWindow WriteNewNote(kit::DesktopWindow& list, const QString& title) {
+        list.Click("書こう").Click("新しいノート");
+        desktop.Window("新しいノートの題名は？").Enter("題名", title).Press("Return").WaitUntilClosed();
+        return desktop.Window("rivorar").Type("abc");
+    }
+
     bool ServerLogs(const Sjis& text) {
         return kit::WaitUntil([&] { return school.EventLog().Contains(text); });
     }
 
     const Path notes = school.NoteFolder(kit::kPupil);
 };
+
+TEST_F(ClientNotes, ANewNoteAppearsSelectedAndIsLogged) {
+    kit::NoteBuilder("前のノート").Field(NoteField::TimeStamp, "208901010000").Save(notes / "NOTED00.NTD");
+    kit::DesktopWindow list = OpenNotes();
+    kit::DesktopWindow editor = WriteNewNote(list, "あさがお");
+    list.Click("終わり");
+    desktop.Window(kConfirm).WaitForText("ノートを書いてるよ。").Click("はい");
+
+    editor.WaitUntilActive().Press("alt+F4");
+    desktop.Window("確認（かくにん）").Click("はい");
+    list.WaitUntilSelected("あさがお");
+    EXPECT_TRUE(ServerLogs("\"Create\",\"あさがお\",\"NOTED01.NTD\""));
+}
+
+TEST_F(ClientNotes, TheWorkOfAnEditorThatWasEndedIsRecovered) {
+    kit::DesktopWindow list = OpenNotes();
+    kit::DesktopWindow editor = WriteNewNote(list, "書きかけ");
+    editor.Signal(SIGTERM).WaitUntilClosed();
+
+    list.Click("その他").Click("フロッピー");
+    desktop.Window("先生を呼んでください").Click("保存する");
+    desktop.Window("確認").WaitForText("さんのディスクへ保存しました。").Click("はい");
+    desktop.Window("フロッピー").WaitForText("書きかけ");
+}
 
 TEST_F(ClientNotes, ANoteIsMovedIntoANewFolderCopiedAndTheCopyThrownAway) {
     kit::NoteBuilder("あさがおのかんさつ").Text("めが出た").Save(notes / "NOTED00.NTD");
