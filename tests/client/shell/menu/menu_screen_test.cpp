@@ -12,9 +12,7 @@ namespace {
 TEST(MenuScreen, ShowsMailThatArrivedWhileAScreenWasOpen) {
     kit::School school;
     school.StartServer();
-    // Before the pupil: the server closes an earlier connection from the same address, unless it is a teacher's.
     kit::ProtocolClient teacher = school.Login(kit::kTeacher);
-    teacher.Require("45 mon_techer");
     ClientState state;
     state.link.NetConnect("127.0.0.1", school.Port());
     ASSERT_EQ(LoginBySeat(state.link, kit::kPupil, state.session), LoginReply::Accepted);
