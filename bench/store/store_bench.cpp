@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kEntries = 5000;
 constexpr int kEntriesPerParent = 5;
+constexpr int kEntriesPerTurn = 100;
 constexpr int kKeywords = 200;
 constexpr int kQueryRuns = 9;
 
@@ -120,17 +121,23 @@ EntryNumber NumberOf(int position) {
 
 void MeasureAdding(db2& database, SqliteStore& sqlite) {
     std::vector<TaggedRecord> entries = MakeEntries();
-    const double theirs = bench::Milliseconds([&] {
-        for (int i = 0; i < kEntries; ++i) {
-            sqlite.Add(NumberOf(i), entries[i]);
-        }
-    });
-    const double ours = bench::Milliseconds([&] {
-        for (int i = 0; i < kEntries; ++i) {
-            const int parent = NumberOf(i).IsParent() ? 0 : NumberOf(i).major;
-            bench::Require(database.add_record(entries[i], parent, db2::kNextNumber) == StoreResult::Stored, "stored");
-        }
-    });
+    double ours = 0;
+    double theirs = 0;
+    // They take turns, so that other work on the machine slows both alike.
+    for (int first = 0; first < kEntries; first += kEntriesPerTurn) {
+        theirs += bench::Milliseconds([&] {
+            for (int i = first; i < first + kEntriesPerTurn; ++i) {
+                sqlite.Add(NumberOf(i), entries[i]);
+            }
+        });
+        ours += bench::Milliseconds([&] {
+            for (int i = first; i < first + kEntriesPerTurn; ++i) {
+                const int parent = NumberOf(i).IsParent() ? 0 : NumberOf(i).major;
+                const StoreResult result = database.add_record(entries[i], parent, db2::kNextNumber);
+                bench::Require(result == StoreResult::Stored, "an entry is stored");
+            }
+        });
+    }
     bench::ReportAgainst("Adding 5,000 database entries", ours, 1.5, "SQLite", theirs, "ms");
 }
 

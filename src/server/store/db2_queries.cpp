@@ -89,6 +89,7 @@ std::vector<EntryNumber> db2::match_keywords(const std::vector<Sjis>& words, Ent
             return std::ranges::find(record.keywords, cut_name(word)) != record.keywords.end();
         });
     };
+    const isam::Hold hold = m_store.index.hold();
     const Sjis prefix = cut_name(words.front());
     const IndexRecord pattern{.keywords = {prefix, prefix, prefix}};
     for (const Key key : kKeywordKeys) {

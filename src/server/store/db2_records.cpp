@@ -60,6 +60,7 @@ StoreResult db2::add_record(TaggedRecord& tags, int major, int minor, FileReplac
     if (!ready_to_write()) {
         return StoreResult::Refused;
     }
+    const isam::Hold hold = m_store.index.hold();
     EntryNumber number{major, minor};
     IndexRecord known;
     if (major < 1) {

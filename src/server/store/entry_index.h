@@ -31,6 +31,8 @@ public:
     Opened open(const Path& base, bool distrust);
     void close() { m_set.close(); }
     bool is_open() const { return m_set.is_open(); }
+    /// For a run of operations; the set must stay open meanwhile.
+    isam::Hold hold() { return isam::Hold(m_set); }
     Code commit() { return m_set.commit(); }
 
     /// `NoRecord` when there is none.

@@ -58,19 +58,29 @@ Code isam::commit() {
     return m_index.commit();
 }
 
-Code isam::synced(Code busy, const std::function<Code()>& operation) {
+isam::Hold::~Hold() {
+    if (m_owner) {
+        m_set.m_held = false;
+        best_effort(m_set.m_records.unlock_file());
+    }
+}
+
+Code isam::lock_and_sync() {
     if (!m_open) {
         return Code::SetNotOpen;
     }
-    RETURN_IF_FAILED(report_as(busy, m_records.lock_file()));
-    const Code code = [&] {
-        bool changed = false;
-        RETURN_IF_FAILED(m_records.changed(changed));
-        RETURN_IF_FAILED(m_index.sync(changed));
-        return operation();
-    }();
-    best_effort(m_records.unlock_file());
-    return code;
+    bool changed = false;
+    RETURN_IF_FAILED(m_records.lock_file());
+    RETURN_IF_FAILED(m_records.changed(changed));
+    RETURN_IF_FAILED(m_index.sync(changed));
+    m_held = true;
+    return Code::Ok;
+}
+
+Code isam::synced(Code busy, const std::function<Code()>& operation) {
+    const Hold hold(*this);
+    RETURN_IF_FAILED(hold.code() == Code::FileLockFailed ? busy : hold.code());
+    return operation();
 }
 
 // Order and range

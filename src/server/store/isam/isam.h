@@ -29,6 +29,23 @@ class isam {
 public:
     static constexpr int kPhysicalOrder = 0;
 
+    /// Keeps the file lock over several operations, which spares each of them locking and catching up.
+    class Hold {
+    public:
+        explicit Hold(isam& set) : m_set(set), m_owner(!set.m_held), m_code(m_owner ? set.lock_and_sync() : Code::Ok) {}
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold();
+
+        /// After a failure nothing is held, and each operation tries for itself.
+        Code code() const { return m_code; }
+
+    private:
+        isam& m_set;
+        bool m_owner;
+        Code m_code;
+    };
+
     // Whole-set operations. All but `create` need the set to themselves.
 
     /// Flags other than 0 make the records variable in length. A failure leaves only what was there before.
@@ -106,6 +123,7 @@ private:
     Code require_index() const;
     Code require_locked_record() const;
     Code check_writable(ByteView image) const;
+    Code lock_and_sync();
     /// Runs `operation` under the file lock, up to date with other processes; `busy` when the lock is not to be had.
     Code synced(Code busy, const std::function<Code()>& operation);
 
@@ -125,6 +143,7 @@ private:
     Code check_tree(const std::vector<uint32_t>& addresses, size_t entryCount);
 
     bool m_open = false;
+    bool m_held = false;
     OpenMode m_mode = OpenMode::SharedRead;
     recfile m_records;
     btree m_index;
