@@ -1,4 +1,8 @@
+#include <random>
+
 #include "base/files.h"
+#include "editor/core/store/note_export.h"
+#include "editor/core/store/note_import.h"
 #include "editor_fixture.h"
 #include "imaging/pictures/bmp.h"
 #include "imaging/pictures/picture.h"
@@ -151,6 +155,32 @@ TEST_F(NoteFileTest, ANoteThatCannotBeReadEndsTheSessionWithItsReason) {
         EXPECT_FALSE(Start({"-N1"})) << message;
         EXPECT_TRUE(app->Tell().LastFileError().Contains("NOTED01.NTD"));
     }
+}
+
+TEST_F(NoteFileTest, WhateverOfAMangledNoteIsAcceptedCanBeShownAndSaved) {
+    kit::NoteBuilder builder;
+    builder.Drawing(MakePng({4, 4})).Heading("見出し").Link(2, "へ", "おして").Link("FTP://x", "と");
+    const Bytes whole = builder.Picture(MakePng({9, 9}), 20, 20).NewPage(WritingMode::Manuscript).Text("たて").Encode();
+    ASSERT_TRUE(Start());
+    const PageStore& store = app->Doc().Store();
+    std::mt19937 random(3);
+    int accepted = 0;
+    for (int round = 0; round < 150; ++round) {
+        Bytes mangled = whole;
+        for (int change = 0; change < 3; ++change) {
+            mangled[NoteHeader::kSize + random() % (whole.size() - NoteHeader::kSize)] = random();
+        }
+        store.DeleteSessionTempFiles(false);
+        const LoadResult read = ReadNoteFile(server.Put("MANGLED.NTD", mangled), store, {});
+        if (read.error == LoadError::None || read.IsDamaged()) {
+            ++accepted;
+            app->Doc().Open(read.front);
+            app->View().repaint();
+            ASSERT_EQ(WriteNoteFile(store, {}, read.front, {}, note).fault, ExportResult::Fault::None) << round;
+            ASSERT_EQ(ReadNote(NoteReader(note)).fault, NoteFault::None) << round;
+        }
+    }
+    EXPECT_GT(accepted, 50);
 }
 
 TEST_F(NoteFileTest, AReplyQuotesOrTakesTheNoteThatTheViewerShowed) {

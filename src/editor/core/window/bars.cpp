@@ -1,6 +1,7 @@
 #include "editor/core/window/bars.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QToolButton>
@@ -30,6 +31,15 @@ public:
 protected:
     bool event(QEvent* event) override {
         return (event->type() == QEvent::ToolTip && !m_toolTips) || QToolButton::event(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QToolButton::mouseReleaseEvent(event);
+        // A menu takes the pointer without a leave event, which would keep the button lit.
+        if (QApplication::activePopupWidget()) {
+            setAttribute(Qt::WA_UnderMouse, false);
+            update();
+        }
     }
 
 private:

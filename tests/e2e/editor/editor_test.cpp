@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "formats/leftovers.h"
+#include "formats/note/page_text.h"
+#include "formats/note/reader.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/note_builder.h"
+#include "kit/places.h"
+#include "kit/qt/virtual_desktop.h"
+#include "kit/waiting.h"
+
+namespace kuralim {
+namespace {
+
+const QString kEditor = "rivorar";
+const QString kQuestion = "確認（かくにん）";
+
+class EditorProgram : public testing::Test {
+protected:
+    EditorProgram() {
+        home.Put("KRDESKCL.INI",
+                 Format("[Config]\r\nNoteDataPath=%s\r\n[Editer]\r\nRetryTime=0\r\nKigou=○△□☆→←\r\n", server.Root()));
+        LogIn(0);
+    }
+
+    void LogIn(int sizeMode) const {
+        temp.Put(
+            "LOGIN.DAT",
+            Format("[Config]\r\nUserID=000012\r\nUserName=山田 花子\r\nClasID=30105\r\nSizeMode=%d\r\n", sizeMode));
+    }
+
+    kit::DesktopProgram Start(const QStringList& arguments) {
+        return desktop.Start("KRWRITE", arguments, home.Root(), temp.Root());
+    }
+
+    void Finish() {
+        desktop.Window(kEditor).Click("終わり");
+        desktop.Window(kQuestion).WaitForText("書くのを終わります").Click("はい");
+    }
+
+    static PageText TextOf(const Path& note) { return DecodePageText(NoteReader(note).ReadPage(1).page); }
+
+    kit::ScratchFolder home;
+    kit::ScratchFolder temp;
+    kit::ScratchFolder server;
+    const Path note = server / "NOTED01.NTD";
+    kit::VirtualDesktop desktop;
+};
+
+TEST_F(EditorProgram, APupilWritesDrawsFinishesAndReopens) {
+    auto editor = Start({"-N0", ToQtPath(note)});
+    desktop.Window("新しいノートの題名は？").Enter("題名", "あさがお").Screenshot("editor-title").Click("次へ");
+    auto window = desktop.Window(kEditor);
+    window.WaitUntilActive().Type("あさがおの日記").Click("文字の大きさ").Click("すごく大きい");
+    window.Press("Return").Click("文字の大きさ").Click("ふつう").Type("花がさいた。");
+    window.Drag("ページ", {2, 40}, {34, 40}).Click("文字のかざり").Click("太字");
+    window.Drag("ページ", {34, 40}, {82, 40}).Click("文字のかざり").Click("文字の色");
+    desktop.Screenshot("editor-text-colour");
+    desktop.Window("文字の色").Click("赤");
+    window.Click("絵をかこう").Drag("ページ", {200, 150}, {400, 300});
+    desktop.Screenshot("editor-draw");
+    window.Click("文を書こう").Screenshot("editor-written");
+
+    EXPECT_EQ(Start({"-N0", ToQtPath(server / "NOTED02.NTD")}).WaitForExit(), 0) << "a second start raises the first";
+    Finish();
+    EXPECT_EQ(editor.WaitForExit(), 0);
+
+    const PageText text = TextOf(note);
+    ASSERT_EQ(text.paragraphs.size(), 2u);
+    EXPECT_EQ(text.paragraphs[0].level, 1);
+    EXPECT_EQ(text.paragraphs[1].cells.at(0).style, CellRecord::kBold);
+    EXPECT_EQ(text.paragraphs[1].cells.at(2).colour, 9);
+    EXPECT_FALSE(NoteReader(note).ReadPage(1).page.background->drawing.empty());
+
+    LogIn(1);
+    Start({"-N1", ToQtPath(note)});
+    desktop.Window(kEditor).WaitForText("あさがお").Click("文字の大きさ").Click("記号パレット");
+    desktop.Screenshot("editor-reopened");
+}
+
+TEST_F(EditorProgram, TheNextNewNoteOffersBackWhatAKilledEditorHeld) {
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        auto killed = Start({"-N0", ToQtPath(note), "にっき"});
+        desktop.Window(kEditor).WaitForText("にっき").WaitUntilActive().Type("Z");
+        ASSERT_TRUE(kit::WaitUntil([&] { return ReadText(temp / "KNT1100.TMP").ValueOr({}).Contains("Z"); }));
+        killed.Signal(signal);
+        killed.WaitForExit();
+
+        auto next = Start({"-N0", ToQtPath(note)});
+        desktop.Window(kQuestion).WaitForText("作りかけのノート").Screenshot("editor-leftover").Click("はい");
+        desktop.Window(kEditor).WaitForText("にっき");
+        Finish();
+        EXPECT_EQ(next.WaitForExit(), 0);
+        EXPECT_EQ(TextOf(note).paragraphs.at(0).cells.at(0).Code(), 'Z');
+        ASSERT_TRUE(RemoveFile(note));
+    }
+}
+
+TEST_F(EditorProgram, ANoteThatCouldNotBeSavedOutlivesTheNextSession) {
+    auto first = Start({"-N0", ToQtPath(server / "GONE/NOTED01.NTD"), "とどかない"});
+    desktop.Window(kEditor).WaitForText("とどかない");
+    Finish();
+    desktop.Window(kQuestion).WaitForText("大切に保管される").Screenshot("editor-kept").Click("はい");
+    first.WaitForExit();
+
+    LogIn(2);
+    auto second = Start({"-N1", ToQtPath(kit::NoteBuilder("べつのノート").Heading("べつのノート").Save(note))});
+    desktop.Window(kEditor).WaitForText("べつのノート").Screenshot("editor-full-screen");
+    Finish();
+    second.WaitForExit();
+
+    const std::vector<Leftover> leftovers = FindLeftovers(temp.Root());
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_EQ(NoteReader(leftovers[0].NoteFile()).Header().Title(), "とどかない");
+}
+
+}  // namespace
+}  // namespace kuralim
