@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
         made = school.InstallPictures(SiblingProgram("KRDESK").Parent());
     }
     if (made) {
+        made = school.InstallSite(SiblingProgram("KRWEBSET").Parent());
+    }
+    if (made) {
         made = samples::AddSampleDatabase(school);
     }
     if (made) {

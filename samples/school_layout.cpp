@@ -243,4 +243,9 @@ Status SchoolLayout::InstallPaintSamples(const Path& builtPrograms) const {
     return done ? Profile(ClientFile()).Set("Editer", "GraphPath", graphPaper.Text()) : done;
 }
 
+Status SchoolLayout::InstallSite(const Path& builtPrograms) const {
+    const Path site = builtPrograms / "site";
+    return IsFolder(site) ? CopyTree(site, HTTPPath()) : Status();
+}
+
 }  // namespace kuralim::samples

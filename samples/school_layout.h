@@ -33,6 +33,8 @@ public:
     Status InstallPictures(const Path& builtPrograms) const;
     /// The same for the sample stamps, which go into everyone's folder, and the graph papers.
     Status InstallPaintSamples(const Path& builtPrograms) const;
+    /// Copies the top page, the templates and the pictures that a web site begins with into HTTPPath.
+    Status InstallSite(const Path& builtPrograms) const;
 
     const Path& Root() const { return m_root; }
     /// The program folder (KURALIM_HOME) of the server and of every other program.

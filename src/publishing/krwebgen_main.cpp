@@ -1,0 +1,5 @@
+#include "publishing/converter/converter_app.h"
+
+int main(int argc, char** argv) {
+    return kuralim::publishing::WebGenMain(argc, argv);
+}

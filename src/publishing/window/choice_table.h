@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QFrame>
+#include <array>
+#include <functional>
+#include <span>
+
+#include "publishing/settings/choices.h"
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+
+namespace kuralim::publishing {
+
+/// One page of boards or databases, each with its two boxes and its button.
+class ChoiceTable : public QFrame {
+public:
+    static constexpr int kRows = 10;
+
+    /// Each is told the row of the page, from 0.
+    struct Handlers {
+        std::function<void(int row, bool ticked)> convertClicked;
+        std::function<void(int row, bool ticked)> specialClicked;
+        std::function<void(int row)> settingsClicked;
+    };
+
+    explicit ChoiceTable(const Handlers& handlers);
+
+    void Show(Section section, std::span<const ChoiceRow> rows);
+
+private:
+    enum TextColumn { Name, Subject, Grade, Date, TextColumnCount };
+    using Labels = std::array<QLabel*, TextColumnCount>;
+
+    struct Line {
+        Labels labels;
+        QCheckBox* convert;
+        QCheckBox* special;
+        QPushButton* settings;
+    };
+
+    Labels AddLabels(int gridRow);
+    Line AddLine(int row, const Handlers& handlers);
+    static void SetTexts(const Labels& labels, const ChoiceRow& row);
+
+    QGridLayout* m_grid;
+    Labels m_captions;
+    std::array<Line, kRows> m_lines;
+};
+
+}  // namespace kuralim::publishing

@@ -1,0 +1,127 @@
+#include <gmock/gmock.h>
+
+#include "base/files.h"
+#include "formats/database_files.h"
+#include "kit/media.h"
+#include "kit/qt/sample_pictures.h"
+#include "kit/qt/virtual_desktop.h"
+#include "kit/qt/web_school.h"
+#include "samples/sample_database.h"
+
+namespace kuralim {
+namespace {
+
+constexpr char kWindow[] = "ホームページ変換";
+
+kit::NoteBuilder Diary() {
+    kit::NoteBuilder note("<script>alert(1)</script>表");
+    note.Colours({.paper = {255, 255, 224}}).Music(kit::MakeWav(), 2).Heading("あさがおのかんさつ日記");
+    note.Text("５月１０日にたねをまきました。").Coloured(9, "ふたば").Text("が出たのは、一週間あとです。");
+    note.Text("まい朝、水をやって、せの高さを表に書いています。\n").Picture(kit::ArtworkPng("mascot/happy", 150));
+    note.Sound(kit::MakeWav()).Attachment("AVI", kit::MakeAvi()).Attachment("TXT", ToBytes("memo")).Text("\n");
+    note.Link(2, "作文を読む", "たて書きのページへ");
+    note.NewPage(WritingMode::Vertical).Link(3, "つぎへ").Text("\n").Heading("あさがお", 2);
+    note.Text("「きょうは、むらさきの花が三つさいたよ。」と、先生に言いました。\n");
+    note.Picture(kit::ArtworkPng("common/star", 80)).Sound(kit::MakeWav());
+    return note.NewPage().AutoTurn(1).NewPage().Text("おしまい");
+}
+
+class Publishing : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(samples::AddSampleDatabase(m_school));
+        const Sjis database = ReadDatabaseDirectory(m_school.KuralimPath()).at(0).shortName;
+        m_school.Put(DatabaseFolder(m_school.NetworkPath(), database) / "MAP.PNG",
+                     kit::ArtworkPng("common/school", 500));
+        m_school.StartServer();
+        kit::ProtocolClient pupil = m_school.Login(kit::kPupil);
+        pupil.Post("全校", {{"TITL", "日記"}}, Diary().Encode());
+        pupil.Post("全校", {{"TITL", "運動会"}}, kit::NoteBuilder("運動会").Text("がんばろう").Encode());
+    }
+
+    /// Gives what the program wrote when it fails.
+    testing::AssertionResult Succeeds(const Path& program, const std::vector<std::string>& arguments = {}) {
+        const Path output = m_school.Root() / "output.txt";
+        ProcessOptions options{m_school.Environment(), output, true};
+        options.environment["QT_QPA_PLATFORM"] = "xcb";
+        options.environment["DISPLAY"] = "";
+        Result<Process> process = Process::Start(program, arguments, options);
+        const bool succeeded = process && process->Wait() == 0;
+        return testing::AssertionResult(succeeded) << ReadText(output).ValueOr({}).Raw();
+    }
+
+    bool SiteMentions(const Sjis& text) const {
+        return std::ranges::any_of(m_school.Files(),
+                                   [&](const auto& file) { return file.second.find(text.Raw()) != std::string::npos; });
+    }
+
+    kit::WebSchool m_school;
+};
+
+TEST_F(Publishing, ATeacherPublishesHidesNamesAndWithdraws) {
+    kit::VirtualDesktop desktop;
+    const auto start = [&] { return desktop.Start("KRWEBSET", {}, m_school.Programs(), m_school.Root()); };
+    kit::DesktopProgram program = start();
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    EXPECT_EQ(start().WaitForExit(), 0);
+    const auto toggleNames = [&] {
+        window.Click("標準設定の変更");
+        desktop.Window("標準設定")
+            .Click("姓を非公開にする")
+            .Click("名を非公開にする")
+            .Screenshot("web-standard")
+            .Click("変更");
+    };
+    const auto convert = [&] {
+        window.Click("変換する");
+        desktop.Window("確認").WaitForText("ホームページ変換が終わりました。").Click("OK").WaitUntilClosed();
+    };
+
+    window.Click("校庭の生き物の設定");
+    desktop.Window("データベースの特別な設定").Screenshot("web-database").Click("やめる");
+    window.Click("校庭の生き物の変換")
+        .Screenshot("web-databases")
+        .Click("電子掲示板")
+        .Click("全校の変換")
+        .Click("全校の設定");
+    desktop.Window("電子掲示板の特別な設定").Screenshot("web-board").Click("やめる");
+    toggleNames();
+    convert();
+    window.Screenshot("web-boards").Click("ホームページを開く");
+    desktop.Window("ホームページ実行").WaitForText("index.htm").Screenshot("web-open").Click("やめる");
+    EXPECT_THAT(m_school.BrokenLinks(), testing::IsEmpty());
+    EXPECT_TRUE(m_school.Page("index.htm").Contains("みどり小学校の児童たちが、"));
+    const std::vector<Sjis> names = Sjis("山田 花子 3年1組").Words();
+    const Sjis finder = m_school.Member(kit::kPupil).name;
+    EXPECT_TRUE(SiteMentions(finder));
+    EXPECT_TRUE(std::ranges::all_of(names, [&](const Sjis& name) { return SiteMentions(name); }));
+
+    toggleNames();
+    convert();
+    EXPECT_FALSE(SiteMentions(finder.Before("　")) || SiteMentions(finder.After("　")));
+    EXPECT_TRUE(std::ranges::none_of(names, [&](const Sjis& name) { return SiteMentions(name); }));
+
+    window.Click("全校の変換");
+    convert();
+    EXPECT_FALSE(SiteMentions("運動会"));
+    EXPECT_TRUE(SiteMentions("タンポポ"));
+    window.Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_FALSE(Exists(m_school.Programs() / "KRWEBGEN.IN1"));
+}
+
+TEST_F(Publishing, TheConverterNeedsNoDisplayAndItsSiteWorksInABrowser) {
+    m_school.Put(m_school.WebSettings().FilePath(),
+                 "[STANDARD]\r\nWHO=ON\r\n[BBS]\r\nHTML0001=ON\r\n[DB]\r\nHTML0001=ON\r\n");
+    ASSERT_TRUE(Succeeds(kit::BuiltProgram("KRWEBGEN")));
+    const Path script = kit::SourceFolder() / "tests/e2e/publishing/visit_site.py";
+    EXPECT_TRUE(Succeeds("python3", {script.Native(), m_school.HTTPPath().Native()}));
+
+    m_school.SetSystem("System", "HTTPPath", "");
+    const testing::AssertionResult withoutFolder = Succeeds(kit::BuiltProgram("KRWEBGEN"));
+    EXPECT_FALSE(withoutFolder);
+    EXPECT_THAT(withoutFolder.message(), testing::HasSubstr("HTTPPathに書かれたパスが存在しません。"));
+}
+
+}  // namespace
+}  // namespace kuralim

@@ -1,0 +1,178 @@
+#include "publishing/notes/note_converter.h"
+
+#include "base/files.h"
+#include "base/format.h"
+#include "imaging/pictures/bmp.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/media.h"
+#include "kit/note_builder.h"
+#include "kit/places.h"
+#include "kit/qt/sample_pictures.h"
+#include "publishing/html/markup.h"
+#include "support.h"
+
+namespace kuralim::publishing {
+namespace {
+
+using kit::NoteBuilder;
+
+class NoteToPages : public testing::Test {
+protected:
+    bool Convert(const Bytes& note) {
+        EXPECT_TRUE(RemoveTree(m_folder));
+        return m_converter.ConvertNote(NoteReader(NotePayload::FromBytes(note)), m_folder, m_context);
+    }
+    /// Gives the data frame of the first page.
+    Sjis Convert(const NoteBuilder& note) {
+        EXPECT_TRUE(Convert(note.Encode()));
+        return Page("pgd001.htm");
+    }
+    Sjis Page(const Path& name) const { return ReadText(m_folder / name).ValueOr({}).Replaced("\r\n", "\n"); }
+    bool Has(const Path& name) const { return IsFile(m_folder / name); }
+
+    kit::ScratchFolder m_scratch;
+    Path m_folder = m_scratch / "c0001000";
+    RecordedProgress m_progress;
+    SiteFiles m_files{m_progress};
+    NoteConverter m_converter{m_files};
+    ConversionContext m_context{.privacy = Privacy::Parse("ON"), .mailAddress = "school@example.jp"};
+};
+
+TEST(Escapes, LeaveTrailBytesAloneAndDefuseDamagedCharacters) {
+    EXPECT_EQ(EscapeHtml("<表 & \"ソ\" '>"), "&lt;表 &amp; &quot;ソ&quot; &#39;&gt;");
+    EXPECT_EQ(EscapeScript("表'\\</script>\n"), "表\\x27\\x5c\\x3c/script\\x3e ");
+    // A browser takes the first for a backslash, and the second swallows the one that escapes the quote.
+    EXPECT_EQ(EscapeScript(Sjis::FromBytes("\x85\x5c")), "・");
+    EXPECT_EQ(EscapeScript(Sjis::FromBytes("\x95'")), "・\\x27");
+}
+
+TEST_F(NoteToPages, BreaksLinesByWidthAndInOldNotesByCount) {
+    const Sjis row = Sjis::Repeat('a', 76);
+    NoteBuilder note;
+    note.Text("AB\nC<\n").Text(row + "bcdefg\n").Text(row + "\n").Heading("大");
+    const Sjis page = Convert(note);
+    EXPECT_TRUE(Holds(page, "<SPAN style=\"font-size:16px;line-height:16px\">AB \nC&lt; \n"));
+    EXPECT_TRUE(Holds(page, row + "\nbcdefg \n" + row + " \n \n</SPAN><SPAN style=\"font-size:37px"));
+
+    Bytes bytes = note.Encode();
+    std::ranges::copy(AsBytes("NOTE9700"), bytes.begin());
+    ASSERT_TRUE(Convert(bytes));
+    const Sjis old = Page("pgd001.htm");
+    EXPECT_TRUE(Holds(old, "<basefont size=4>"));
+    EXPECT_TRUE(Holds(old, row + "bcde\nfg \n"));
+}
+
+TEST_F(NoteToPages, LinksOnlyToTheWebAndToPublishedPages) {
+    m_context.hasNeighbourPage = [](const Sjis& folder, int page) { return folder == "c0001002" && page <= 3; };
+    const std::pair<Sjis, Sjis> cases[] = {
+        {"HTTPS://example.jp/?a='b'", "subopen('HTTPS://example.jp/?a=\\x27b\\x27')"},
+        {"NOTE:C0001002.* -J2", "top.location.href=\"../c0001002/pg0003.htm\""},
+        {"note:c0001002.dat", "top.location.href=\"../c0001002/pg0001.htm\""},
+        {"NOTE:C0001002.* -J3", ""},
+        {"NOTE:C0001002", ""},
+        {"NOTE:C0009000.*", ""},
+        {"NOTE:C/../../x.*", ""},
+        {"javascript:alert(1)", ""},
+        {"file:///etc/passwd", ""},
+    };
+    for (const auto& [target, expected] : cases) {
+        const Sjis page = Convert(NoteBuilder().Link(target, "ここ"));
+        EXPECT_TRUE(Holds(page, expected));
+        EXPECT_EQ(page.Contains("</A>"), !expected.empty()) << target;
+    }
+    const Sjis page = Convert(NoteBuilder().Link(2, "次", "\"表\"").Link(2, "次", "　").Link(7, "ない").NewPage());
+    EXPECT_TRUE(Holds(page, "window.status='\\x22表\\x22'; return true\" TITLE=\"&quot;表&quot;\">"));
+    EXPECT_TRUE(Holds(page, "window.status='　'; return true\">次</A>ない"));
+}
+
+TEST_F(NoteToPages, NamesFilesByTheirContentsAndNeverAsPagesOrPrograms) {
+    NoteBuilder note;
+    note.Drawing(kit::SolidPng(618, 395, Qt::white)).Music(kit::MakeWav(), NoteMusic::kEndless);
+    note.Picture(pictures::EncodeBmp(pictures::Dib::Create({4, 4}, 24))).Sound(kit::MakeWav());
+    note.Attachment("TXT", kit::MakeMidi()).Attachment("HTM", ToBytes("<script>"));
+    note.Object({.block = NoteObject::Block::Typed, .type = "/..", .file = NotePayload::FromBytes({1})});
+    note.Video("MPG", ToBytes("film"), 160, 120, NoteObject::kLoop).Video("AVI", kit::MakeAvi(), 160, 120);
+    const Sjis page = Convert(note);
+    for (const Sjis& name : Sjis("img/knb0001.png knm0001.wav img/kng0101 knw0102.wav knw0103.mid knw0104.dat "
+                                 "knw0105.dat knw0106.mpg knw0107.avi")
+                                .Words()) {
+        EXPECT_TRUE(Has(name)) << name;
+        EXPECT_TRUE(Holds(page, name));
+    }
+    EXPECT_TRUE(Holds(page, "no-repeat"));
+    EXPECT_TRUE(Holds(page, "<audio src=\"knm0001.wav\" controls autoplay loop"));
+    EXPECT_TRUE(Holds(page, "<video src=\"knw0106.mpg\" controls loop"));
+    EXPECT_FALSE(Holds(page, "<video src=\"knw0107.avi\""));
+}
+
+TEST_F(NoteToPages, ConvertsAtMost96PicturesOfAPage) {
+    NoteBuilder note;
+    for (int picture = 0; picture < 100; ++picture) {
+        note.Object({.file = NotePayload::FromBytes(kit::SolidPng(1, 1, Qt::red))});
+    }
+    Convert(note);
+    EXPECT_EQ(ListFiles(m_folder / "img").size(), 96U);
+}
+
+TEST_F(NoteToPages, DrawsAVerticalPageWithAreasForItsLinks) {
+    NoteBuilder note;
+    note.Writing(WritingMode::Vertical).Colours({.paper = {0, 255, 0}}).Text("あ").Link(2, "い").Text("\n");
+    note.Picture(kit::SolidPng(40, 40, Qt::red)).Sound(kit::MakeWav());
+    note.NewPage(WritingMode::Manuscript).Text("あ\nい").Link("http://example.jp/", "う", "説明");
+    const Sjis page = Convert(note);
+    EXPECT_TRUE(Holds(page, "COORDS=\"598,16 614,32\" HREF=\"pg0002.htm\" target=\"_parent\">"));
+    EXPECT_TRUE(Holds(page, "COORDS=\"570,40 598,68\" HREF=\"knw01"));
+    EXPECT_TRUE(Holds(Page("pgd002.htm"), "COORDS=\"567,19 583,35\" HREF=\"http://example.jp/\" ALT=\"説明\""));
+
+    const QImage picture(ToQtPath(m_folder / "img/knb0001.png"));
+    ASSERT_EQ(picture.size(), QSize(618, 395));
+    EXPECT_EQ(picture.pixelColor(10, 10), QColor(Qt::green));
+    EXPECT_EQ(picture.pixelColor(560, 20), QColor(Qt::red));
+    EXPECT_NE(picture.copy(598, 0, 16, 16), picture.copy(0, 0, 16, 16));
+}
+
+TEST_F(NoteToPages, OffersOnlyPagesThatExistAndWritesTheLastOfACutNote) {
+    NoteBuilder note("ｱｻｶﾞｵ");
+    note.AutoTurn(5, 10);
+    for (int page = 2; page <= 10; ++page) {
+        note.NewPage().AutoTurn(3).Text(Format("p%d", page));
+    }
+    Bytes bytes = note.Encode();
+    bytes.resize(bytes.size() - Sjis("ENDD").size());
+    ASSERT_TRUE(Convert(bytes));
+    EXPECT_TRUE(Holds(Page("pg0001.htm"), "location.href=\"pg000a.htm\"; }, 5000)"));
+    EXPECT_TRUE(Holds(Page("pg0001.htm"), "<TITLE>アサカ゛オ</TITLE>"));
+    EXPECT_FALSE(Holds(Page("pgm001.htm"), "back.gif"));
+    EXPECT_TRUE(Holds(Page("pgd00a.htm"), "p10"));
+    EXPECT_TRUE(Holds(Page("pgm00a.htm"), "href=\"pg0009.htm\""));
+    EXPECT_FALSE(Holds(Page("pgm00a.htm") + Page("pg000a.htm"), "pg000b"));
+
+    EXPECT_FALSE(Convert(ToBytes("no note")));
+    EXPECT_FALSE(Exists(m_folder));
+}
+
+TEST_F(NoteToPages, TheWhoPageTellsNoMoreThanAllowed) {
+    const std::tuple<Sjis, Sjis, Sjis> cases[] = {
+        {"ON", "山田　花子", "山田　花子"},  {"FIRST", "山田　花子", "　花子"},  {"LAST", "山田 花子", "山田"},
+        {"LAST", "山田花子", "?"},           {"LAST", "山田花子　", "?"},        {"FIRST", "　山田花子", " "},
+        {"OFF", "山田　花子", "??????????"}, {"on", "山田　花子", "??????????"},
+    };
+    for (const auto& [rule, author, shown] : cases) {
+        m_context.privacy = Privacy::Parse(rule);
+        Convert(NoteBuilder().Field(NoteField::Author, author));
+        const Sjis page = Page("who.htm");
+        EXPECT_TRUE(Holds(page, Format("名前     ：%s</BR>", shown)));
+        EXPECT_EQ(page.Contains("3年1組5番"), !m_context.privacy.HidesAll());
+        EXPECT_EQ(page.Contains("mailto: 30105<school@example.jp>"), !m_context.privacy.HidesAll());
+    }
+    const NoteBuilder letter =
+        NoteBuilder().Field(NoteField::ClassId, "000000").Field(NoteField::Organisation, "mama@example.jp");
+    Convert(letter);
+    EXPECT_FALSE(Holds(Page("who.htm"), "@"));
+    m_context.privacy = Privacy::Parse("ON");
+    Convert(letter);
+    EXPECT_TRUE(Holds(Page("who.htm"), "ﾒｰﾙｱﾄﾞﾚｽ：mama@example.jp</BR>\n送られた日"));
+}
+
+}  // namespace
+}  // namespace kuralim::publishing
