@@ -3,6 +3,7 @@
 #include "base/places.h"
 #include "client/boards/board/board_screen.h"
 #include "client/boards/mail/mail_box_screen.h"
+#include "client/databases/list/database_list_screen.h"
 #include "client/shell/menu/main_frame.h"
 #include "client/shell/notes/note_list_screen.h"
 #include "desktop/mascot_box.h"
@@ -22,6 +23,7 @@ MenuScreens Screens() {
     screens.notes = RunScreen<CNoteListDlg>;
     screens.mail = RunScreen<CMailBoxDlg>;
     screens.boards = RunScreen<CBoardDlg>;
+    screens.databases = RunScreen<CDatabaseListDlg>;
     return screens;
 }
 

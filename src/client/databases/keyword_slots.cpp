@@ -19,6 +19,10 @@ void KeywordSlots::Toggle(const Sjis& keyword) {
     }
 }
 
+void KeywordSlots::Pack() {
+    std::ranges::stable_partition(m_slots, [](const Sjis& keyword) { return !keyword.empty(); });
+}
+
 std::optional<std::size_t> KeywordSlots::SlotOf(const Sjis& keyword) const {
     const auto found = std::ranges::find(m_slots, keyword);
     return found == m_slots.end() ? std::nullopt : std::optional<std::size_t>(found - m_slots.begin());

@@ -17,6 +17,8 @@ public:
 
     /// Releases a chosen keyword; any other takes the first free slot, if there is one.
     void Toggle(const Sjis& keyword);
+    /// Closes the gaps, so that the next keyword comes last.
+    void Pack();
     /// Counted from 0.
     std::optional<std::size_t> SlotOf(const Sjis& keyword) const;
     /// Empty while the slot is free.

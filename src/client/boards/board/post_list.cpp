@@ -5,8 +5,8 @@
 
 #include "base/format.h"
 #include "client/boards/addresses/mail_address.h"
-#include "client/boards/listed_text.h"
 #include "client/shell/helpers/note_files.h"
+#include "client/shell/lists/listed_text.h"
 #include "formats/japanese_text.h"
 
 namespace kuralim::client {

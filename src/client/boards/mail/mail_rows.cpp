@@ -1,8 +1,8 @@
 #include "client/boards/mail/mail_rows.h"
 
 #include "client/boards/addresses/mail_address.h"
-#include "client/boards/listed_text.h"
 #include "client/shell/helpers/note_files.h"
+#include "client/shell/lists/listed_text.h"
 #include "formats/japanese_text.h"
 
 namespace kuralim::client {

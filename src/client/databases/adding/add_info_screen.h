@@ -10,6 +10,7 @@ namespace kuralim::client {
 
 class EntrySummary;
 class KeywordPicker;
+class KindPicker;
 class NotePicker;
 class RowList;
 
@@ -39,6 +40,7 @@ private:
 
     void LayOutBody();
     void LoadParents();
+    QWidget* NewFamilyChoice();
     void Decide() override;
     void ChooseNote();
     void MakeParent();
@@ -55,10 +57,11 @@ private:
     Step m_step = Step::Note;
     RecordUploadRequest m_request;
     Sjis m_title;
+    bool m_isParent = false;
 
     EntrySummary* m_summary;
     NotePicker* m_notes;
-    RowList* m_kinds;
+    KindPicker* m_kinds;
     KeywordPicker* m_keywords;
     RowList* m_parents;
     QWidget* m_family;
@@ -66,6 +69,7 @@ private:
     QCheckBox* m_underAuthor;
     QPushButton* m_next;
     QPushButton* m_yes;
+    QPushButton* m_no;
 };
 
 }  // namespace kuralim::client

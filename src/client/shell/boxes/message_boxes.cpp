@@ -78,6 +78,13 @@ void ShowCannotWrite(const Path& file) {
     CMessageDlg(nullptr, "ヒント", Format("\n%s\nに書き込むことができません。", file)).Run();
 }
 
+void ShowNoSubjects(QWidget* parent) {
+    CMessageDlg(parent, "先生を呼んでください",
+                "コンピュータから先生へ：\nクラリム管理プログラムのデータベース管理の\n"
+                "科目の初期設定で科目を設定して下さい。\nそうしないとデータベースを作れません。")
+        .Run();
+}
+
 void ShowError(QWidget* parent, const Sjis& text) {
     desktop::ShowMessage(parent, "エラー", ToQt(text));
 }

@@ -76,6 +76,8 @@ public:
 void ShowNetworkError(const LinkFailure& failure);
 void ShowCannotRead(const Path& file, const Sjis& caption = "ヒント");
 void ShowCannotWrite(const Path& file);
+/// Asks the teacher to set up the school's subjects.
+void ShowNoSubjects(QWidget* parent);
 /// The standard box, captioned "エラー".
 void ShowError(QWidget* parent, const Sjis& text);
 

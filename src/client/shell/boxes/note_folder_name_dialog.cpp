@@ -54,10 +54,7 @@ CNoteFolderNameDlg::CNoteFolderNameDlg(QWidget* parent, ServerLink& link, const 
 
 std::optional<Sjis> CNoteFolderNameDlg::Ask() {
     if (m_subjects->count() == 0) {
-        CMessageDlg(parentWidget(), "先生を呼んでください",
-                    "コンピュータから先生へ：\nクラリム管理プログラムのデータベース管理の\n"
-                    "科目の初期設定で科目を設定して下さい。\nそうしないとデータベースを作れません。")
-            .Run();
+        ShowNoSubjects(parentWidget());
         return std::nullopt;
     }
     return exec() == Accepted ? std::optional(m_name->Value()) : std::nullopt;

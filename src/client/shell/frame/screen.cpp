@@ -148,6 +148,12 @@ void Screen::Receive(const desktop::WindowCommand& command) {
     OnCommand(command);
 }
 
+void Screen::OnCommand(const desktop::WindowCommand& command) {
+    if (auto* opener = parentWidget() != nullptr ? dynamic_cast<Screen*>(parentWidget()->window()) : nullptr) {
+        opener->OnCommand(command);
+    }
+}
+
 void Screen::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
         QDialog::keyPressEvent(event);

@@ -56,8 +56,9 @@ protected:
 
     /// "決めた", or Enter when it is pressed anew.
     virtual void Decide() {}
-    /// A command from the viewer or the editor. It may arrive while the screen shows a dialog.
-    virtual void OnCommand(const desktop::WindowCommand& /*command*/) {}
+    /// A command from the viewer or the editor. It may arrive while the screen shows a dialog. By default it goes
+    /// on to the screen that opened this one, whose caption may be the same.
+    virtual void OnCommand(const desktop::WindowCommand& command);
 
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

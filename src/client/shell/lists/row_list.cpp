@@ -60,7 +60,7 @@ void RowList::SetSorting(SortKeys keys, SortOrder order) {
 }
 
 void RowList::SortBy(int column) {
-    if (Count() == 0 || !m_keys || column >= header()->count()) {
+    if (Count() == 0 || !m_keys || column >= header()->count() || !m_model->Columns()[column].sorts) {
         return;
     }
     const auto current = Current();
@@ -155,7 +155,7 @@ void RowList::FitColumns() {
     int shares = 0;
     for (int index = 0; const Column& column : columns) {
         if (column.sample.isEmpty()) {
-            shares += column.share;
+            shares += isColumnHidden(index) ? 0 : column.share;
         } else if (!isColumnHidden(index)) {
             freeWidth -= sampleWidth(column);
         }

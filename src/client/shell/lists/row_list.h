@@ -22,7 +22,7 @@ public:
     void SetSorting(SortKeys keys, SortOrder order);
     const SortOrder& Order() const { return m_order; }
     /// As a click on the heading does.
-    void SortBy(int column);
+    virtual void SortBy(int column);
     void AllowSeveral(bool allow) { setSelectionMode(allow ? ExtendedSelection : SingleSelection); }
 
     /// Sorts the rows and selects the first. Without any, shows `emptyText`.
@@ -31,6 +31,9 @@ public:
     void Reload(std::vector<Row> rows, const Sjis& emptyText = {});
     /// Changes the row with this id where it stands.
     void Change(const Sjis& id, const std::function<void(Row&)>& change);
+    // These take at least one row, and leave the others where they stand.
+    void Insert(int position, const std::vector<Row>& rows) { m_model->Insert(position, rows); }
+    void Remove(int position, int count) { m_model->Remove(position, count); }
 
     int Count() const { return m_model->Count(); }
     Row At(int position) const { return m_model->At(position); }

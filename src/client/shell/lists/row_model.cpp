@@ -44,6 +44,27 @@ void RowModel::Replace(int position, Row row) {
     emit dataChanged(index(position, 0), index(position, columnCount({}) - 1));
 }
 
+void RowModel::Insert(int position, const std::vector<Row>& rows) {
+    beginInsertRows({}, position, position + static_cast<int>(rows.size()) - 1);
+    const auto inserted = m_order.insert(m_order.begin() + position, rows.size(), 0);
+    std::iota(inserted, inserted + std::ssize(rows), static_cast<int>(m_rows.size()));
+    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+    endInsertRows();
+}
+
+void RowModel::Remove(int position, int count) {
+    beginRemoveRows({}, position, position + count - 1);
+    for (int removed = 0; removed < count; ++removed) {
+        const int gone = m_order.at(position);
+        m_order.erase(m_order.begin() + position);
+        m_rows.erase(m_rows.begin() + gone);
+        for (int& index : m_order) {
+            index -= index > gone ? 1 : 0;
+        }
+    }
+    endRemoveRows();
+}
+
 int RowModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) {
         return 0;

@@ -14,6 +14,7 @@ struct Column {
     QString sample;
     int share = 1;
     Qt::Alignment alignment = Qt::AlignLeft;
+    bool sorts = true;
 };
 
 /// What a `RowList` shows. A position counts the rows as they are shown.
@@ -30,6 +31,8 @@ public:
     /// Without `keys` the rows stay in the order given.
     void Arrange(const SortKeys& keys, const SortOrder& order);
     void Replace(int position, Row row);
+    void Insert(int position, const std::vector<Row>& rows);
+    void Remove(int position, int count);
 
     int Count() const { return static_cast<int>(m_order.size()); }
     const Row& At(int position) const { return m_rows.at(m_order.at(position)); }

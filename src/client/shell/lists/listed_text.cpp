@@ -1,4 +1,4 @@
-#include "client/boards/listed_text.h"
+#include "client/shell/lists/listed_text.h"
 
 #include "base/format.h"
 #include "formats/japanese_text.h"

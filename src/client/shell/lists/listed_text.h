@@ -2,7 +2,7 @@
 
 #include "client/shell/link/server_link.h"
 
-// How the lists of posts and of mail word the tags of a header record.
+// How the lists of posts, mail and database entries word the tags of a header record.
 namespace kuralim::client {
 
 /// "2026.04.08" and "2026.04.08 09:30" from a date stamp; empty for an empty one.

@@ -1,0 +1,67 @@
+#include "client/databases/maintenance/own_entries.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "base/format.h"
+#include "client/databases/entry_rows.h"
+
+namespace kuralim::client {
+
+EntryState StateOf(const CTagRecord& entry) {
+    if (entry.Number(kParentDeletedTag) != 0) {
+        return EntryState::ParentDeleted;
+    }
+    return IsDeleted(entry) ? EntryState::Deleted : EntryState::Present;
+}
+
+std::optional<Entries> OwnEntries::LoadRecords() {
+    auto parents = m_database.SelectParents("580 DB_BANGO_GET");
+    if (!parents) {
+        return std::nullopt;
+    }
+    Entries entries;
+    for (CTagRecord& parent : *parents) {
+        Entries children = LoadChildren(parent);
+        entries.push_back(std::move(parent));
+        std::ranges::move(children, std::back_inserter(entries));
+    }
+    return entries;
+}
+
+Entries OwnEntries::LoadChildren(const CTagRecord& parent) {
+    if (parent.Number("MINC") == 0) {
+        return {};
+    }
+    const int major = NumberOf(parent).major;
+    Entries children =
+        (m_isTeacher ? m_database.AllChildren(major) : m_database.SelectChildren(Format("580 DB_BANGO_GET %d", major)))
+            .value_or(Entries());
+    for (CTagRecord& child : children) {
+        child.Set(kParentDeletedTag, Sjis::Number(IsDeleted(parent) ? 1 : 0));
+    }
+    return children;
+}
+
+bool OwnEntries::IsSomebodyElses(const CTagRecord& entry) const {
+    return !m_isTeacher && entry.HasTag("OWNR") && entry.Number("OWNR") == 0;
+}
+
+bool OwnEntries::HasChildren(const CTagRecord& entry) {
+    const EntryNumber number = NumberOf(entry);
+    return number.IsParent() && m_database.FetchEntry(number).value_or(entry).Number("MINC") > 0;
+}
+
+bool OwnEntries::SetDeleted(EntryNumber number, bool deleted) {
+    return m_database.Link().Accepts(Format("370 DB_DEL_REC %d.%d %d", number.major, number.minor, deleted ? 1 : 0));
+}
+
+bool OwnEntries::SetCategory(EntryNumber number, const Sjis& category) {
+    return m_database.Link().Accepts(Format("410 DB_ATTRIB %d.%d 1 %s", number.major, number.minor, category));
+}
+
+bool OwnEntries::SetKeywords(EntryNumber number, const KeywordSlots& keywords) {
+    return m_database.Link().Accepts(Format("410 DB_ATTRIB %d.%d 2 %s", number.major, number.minor, keywords.Text()));
+}
+
+}  // namespace kuralim::client

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "client/databases/database.h"
+#include "client/databases/keyword_slots.h"
+
+namespace kuralim::client {
+
+enum class EntryState { Present, Deleted, ParentDeleted };
+
+EntryState StateOf(const CTagRecord& entry);
+
+/// The entries of an open database that the user may maintain. A change gives false when the server refuses it.
+class OwnEntries {
+public:
+    OwnEntries(OpenDatabase& database, bool isTeacher) : m_database(database), m_isTeacher(isTeacher) {}
+
+    /// Each parent is followed by its children. Somebody else's parent is included when the user has answered it.
+    std::optional<Entries> LoadRecords();
+
+    bool IsSomebodyElses(const CTagRecord& entry) const;
+    /// Also counts the children by others, which a pupil's list leaves out.
+    bool HasChildren(const CTagRecord& entry);
+
+    bool SetDeleted(EntryNumber number, bool deleted);
+    bool SetCategory(EntryNumber number, const Sjis& category);
+    bool SetKeywords(EntryNumber number, const KeywordSlots& keywords);
+
+private:
+    Entries LoadChildren(const CTagRecord& parent);
+
+    OpenDatabase& m_database;
+    bool m_isTeacher;
+};
+
+}  // namespace kuralim::client

@@ -1,0 +1,63 @@
+#include "client/databases/word_lists.h"
+
+#include <algorithm>
+
+#include "base/format.h"
+
+namespace kuralim::client {
+namespace {
+
+// What a refusal adds to the number of the command.
+constexpr int kNameTaken = 1;
+constexpr int kReadingTaken = 2;
+constexpr int kBothTaken = 3;
+
+}  // namespace
+
+std::optional<std::vector<ListWord>> WordList::Fetch() {
+    const auto records = m_link.AskRecords(m_listCommand);
+    if (!records) {
+        return std::nullopt;
+    }
+    std::vector<ListWord> words;
+    for (const CTagRecord& record : *records) {
+        if (record.HasTag("NAME")) {
+            words.push_back({record.Get("KANA"), record.Get("NAME"), record.Number("CNT ")});
+        }
+    }
+    return words;
+}
+
+WordList::Change WordList::Add(const ListWord& word) {
+    return Send("ADD", TagEntry("MODE", "0"), word);
+}
+
+WordList::Change WordList::Replace(const Sjis& oldName, const ListWord& word) {
+    return Holds(oldName) ? Send("REP", TagEntry("MODE", "1") + TagEntry("OLDN", oldName), word) : Change::Failed;
+}
+
+bool WordList::Remove(const Sjis& name) {
+    return !Holds(name) || m_link.Accepts(Format("%s-DEL %s", m_changeCommand,
+                                                 RecordOf(TagEntry("MODE", "2") + TagEntry("NAME", name))));
+}
+
+bool WordList::Holds(const Sjis& name) {
+    const auto words = Fetch();
+    return words && std::ranges::find(*words, name, &ListWord::name) != words->end();
+}
+
+WordList::Change WordList::Send(const Sjis& action, const Sjis& entries, const ListWord& word) {
+    const Sjis record = RecordOf(entries + TagEntry("KANA", word.reading) + TagEntry("NAME", word.name));
+    const Sjis reply = m_link.Ask(Terminated(Format("%s-%s %s", m_changeCommand, action, record)));
+    if (reply.StartsWith("030")) {
+        return Change::Done;
+    }
+    switch (reply.ToInt() - m_changeCommand.ToInt()) {
+    case kNameTaken:
+    case kBothTaken: return Change::NameTaken;
+    case kReadingTaken: return Change::ReadingTaken;
+    default: return Change::Failed;
+    }
+}
+
+}  // namespace kuralim::client

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "client/shell/link/server_link.h"
+
+namespace kuralim::client {
+
+/// A keyword or a kind.
+struct ListWord {
+    Sjis reading;
+    Sjis name;
+    int uses = 0;
+};
+
+/// The keywords or the kinds of the database that is open on the server.
+class WordList {
+public:
+    enum class Change { Done, NameTaken, ReadingTaken, Failed };
+
+    static WordList Keywords(ServerLink& link) { return {link, "340 KEYWORD_GET 0", "350 KEYWORD"}; }
+    static WordList KeywordsInUse(ServerLink& link) { return {link, "340 KEYWORD_GET 1", "350 KEYWORD"}; }
+    static WordList Categories(ServerLink& link) { return {link, "320 CATEGORY_GET 0 ", "330 CATEGORY"}; }
+
+    /// In the server's order; nothing when it refuses.
+    std::optional<std::vector<ListWord>> Fetch();
+
+    Change Add(const ListWord& word);
+    /// Sends nothing when somebody has removed `oldName` meanwhile.
+    Change Replace(const Sjis& oldName, const ListWord& word);
+    /// A word that has already gone counts as removed.
+    bool Remove(const Sjis& name);
+
+private:
+    WordList(ServerLink& link, Sjis listCommand, Sjis changeCommand)
+        : m_link(link), m_listCommand(std::move(listCommand)), m_changeCommand(std::move(changeCommand)) {}
+
+    bool Holds(const Sjis& name);
+    Change Send(const Sjis& action, const Sjis& entries, const ListWord& word);
+
+    ServerLink& m_link;
+    Sjis m_listCommand;
+    Sjis m_changeCommand;
+};
+
+}  // namespace kuralim::client
