@@ -123,15 +123,19 @@ TEST_F(AddressScreen, ARecommendationNeedsACommentAndCanBeWithdrawn) {
         dialogs.Answer("確認（かくにん）", "おすすめの一言をいれてください。", "はい");
         Click(box, "決めた");
         Enter(box, "おすすめの一言", "たのしい");
-        Click(box, "決めた");
+        kit::PressKey(box, Qt::Key_Return);
     });
     EXPECT_TRUE(toggle());
     dialogs.Work(kConfirm, [](QWidget& box) {
         kit::SaveScreenshot(box, "recommend-question");
         Click(box, "おすすめの一言を書きかえる");
         EXPECT_EQ(kit::Control<QLineEdit>(box, "おすすめの一言").text(), "たのしい");
-        Click(box, "やめる");
+        kit::Type(kit::Control<QLineEdit>(box, "おすすめの一言"), "よ");
+        kit::PressKey(box, Qt::Key_Return);
     });
+    EXPECT_TRUE(toggle());
+    EXPECT_EQ(list.At(0).record.Get("CM1N"), "たのしいよ");
+    dialogs.Answer(kConfirm, "やめる");
     EXPECT_TRUE(toggle());
     dialogs.Answer(kConfirm, "おすすめからはずす");
     EXPECT_FALSE(toggle());

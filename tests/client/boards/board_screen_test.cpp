@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "client/boards/board/post_list.h"
 #include "client/boards/board/posting.h"
+#include "desktop/window_names.h"
 #include "formats/board_files.h"
 #include "formats/note/reader.h"
 #include "kit/qt/sample_pictures.h"
@@ -71,6 +72,30 @@ TEST_F(BoardScreen, ABookmarkIsKept) {
     ASSERT_TRUE(kit::ProcessEventsUntil([&] { return state.boardStamps.count("全校") == 0; }));
     Open();
     EXPECT_EQ(kit::Control<RowList>(*screen, "掲示").At(0).checked, true);
+}
+
+TEST_F(BoardScreen, ThePostOfAnotherSchoolIsReadItsAuthorKeptAndItsRemovalAskedAbout) {
+    SetBoard("MailList", "list@a.example");
+    const CTagRecord post{{"FILE", "B0000001"}, {"TITL", "雪"},         {"ENV", "1"},
+                          {"SCLN", "北小学校"}, {"SCLT", "0110000000"}, {"FRMX", "林<kita@a.example>"}};
+    school.Put(school.KuralimPath() / "BBS/B0001.INI",
+               "[BBS2]\r\nEnd=1\r\nBBS0000001=99999,0," + *post.Build() + "\r\n");
+    kit::NoteBuilder("雪").Save(school.NetworkPath() / "BBS/B0001/B0000001.NTD");
+    LogIn(kit::kTeacher);
+    Open();
+    Click(*screen, "決めた");
+    const auto window = desktop::FindWindowByCaption("電子掲示板");
+    window->Post(desktop::kCommandAddAuthorToAddressBook);
+    window->Post(desktop::kCommandViewerClosed);
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return kit::ItemTexts(*screen, "掲示", 5).at(0) == "   1"; }));
+    EXPECT_EQ(state.link.AskRecords("850 JIBUN_LIST")->at(0).Get("MAIL"), "kita@a.example");
+
+    Click(*screen, "その他");
+    Click(*screen, "はずそう");
+    dialogs.Answer(kConfirm, "『雪』", "はい").Answer(kConfirm, "他校の掲示板からもはずしますか？", "はずす");
+    ExpectNotice("を掲示板からはずしました。");
+    Click(*screen, "決めた");
+    EXPECT_EQ(ListFiles(school.SpoolPath() / "SEND", "*.Q").size(), 1U) << "the other schools are told";
 }
 
 TEST_F(BoardScreen, ACopyFromAnAnonymousBoardHidesTheAuthor) {

@@ -56,6 +56,7 @@ CAddressEntryDlg::CAddressEntryDlg(QWidget* parent, ClientState& state, AddressB
       m_memo(new desktop::EntryField("メモ", kMaxMemoBytes)) {
     setWindowTitle("送り先");
     LayOut(mode);
+    PutCaretAtEndOnFocus(*m_mail);
     FillFields();
     FillPlaces();
     if (m_isOwnSchool) {

@@ -52,6 +52,7 @@ QWidget* CRecommendDlg::NewQuestion() {
     const auto addButton = [&](const QString& text, const QString& picture, auto action) {
         auto* button = new desktop::PictureButton(text, picture);
         connect(button, &QPushButton::clicked, this, action);
+        button->setAutoDefault(true);
         row->addWidget(button);
     };
     addButton("おすすめの一言を書きかえる", "common/pencil",
@@ -65,15 +66,17 @@ QWidget* CRecommendDlg::NewQuestion() {
 }
 
 QWidget* CRecommendDlg::NewForm() {
-    auto* form = new QWidget;
+    // The default button must belong to the dialog from the start.
+    auto* form = new QWidget(this);
     m_comment->setMinimumWidth(340);
+    PutCaretAtEndOnFocus(*m_comment);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(m_comment->accessibleName()));
     row->addWidget(m_comment, 1);
     auto* layout = new QVBoxLayout(form);
     layout->setContentsMargins({});
     layout->addLayout(row);
-    m_decide = desktop::AddDialogButtons(*this, *layout, "決めた").ok;
+    desktop::AddDialogButtons(*this, *layout, "決めた");
     return form;
 }
 
@@ -83,7 +86,6 @@ void CRecommendDlg::ShowForm(const QString& caption, const QString& explanation)
     m_question->hide();
     m_form->show();
     m_comment->setFocus();
-    m_decide->setDefault(true);
 }
 
 void CRecommendDlg::accept() {

@@ -31,7 +31,6 @@ private:
     const ClientState& m_state;
     QLabel* m_explanation;
     desktop::EntryField* m_comment;
-    QPushButton* m_decide = nullptr;
     QWidget* m_question;
     QWidget* m_form;
 };

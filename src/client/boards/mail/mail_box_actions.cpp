@@ -1,5 +1,6 @@
 #include "base/format.h"
 #include "client/boards/mail/mail_box_screen.h"
+#include "client/boards/mail/mail_commands.h"
 #include "client/boards/mail/postcard.h"
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/boxes/reply_title_dialog.h"
@@ -13,7 +14,7 @@ void CMailBoxDlg::OpenMail(const Row& row) {
     if (RaiseViewerOrEditor(m_state)) {
         return;
     }
-    const auto note = m_state.link.AskPath(Format("135 MAIL-NRECIVE %s", row.id), m_state.settings.networkPath);
+    const auto note = NetFetchMailPath(m_state.link, row.id, m_state.settings.networkPath);
     if (!note) {
         CMessageDlg(this, m_state.ConfirmCaption(),
                     Format("コンピュータから先生へ：\n\nこのメールを読む事ができません。\n(%s\n\\MAIL\\M%s\\%s.NTD)",
@@ -45,7 +46,7 @@ void CMailBoxDlg::DeleteMail(const Row& row) {
         return;
     }
     const int position = m_mails->CurrentPosition();
-    const bool deleted = m_state.link.Accepts(Format("150 MAIL-DELETE %s", row.id));
+    const bool deleted = NetMailDelete(m_state.link, row.id);
     RefreshList();
     m_mails->Select(position);
     if (deleted) {

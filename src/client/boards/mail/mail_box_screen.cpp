@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 
 #include "client/boards/addresses/address_book_screen.h"
+#include "client/boards/mail/mail_commands.h"
 #include "client/boards/mail/postcard.h"
 #include "client/shell/handoff/hand_off.h"
 #include "desktop/application.h"
@@ -187,7 +188,7 @@ void CMailBoxDlg::SwitchList(MailFolder folder) {
 void CMailBoxDlg::RefreshList() {
     const desktop::WaitCursor wait;
     const bool isReceived = m_folder == MailFolder::Received;
-    if (const auto mails = m_state.link.AskRecords(isReceived ? Sjis("110 MAIL-LIST") : Sjis("140 MAIL-STATUS"))) {
+    if (const auto mails = isReceived ? NetMailList(m_state.link) : NetMailStatus(m_state.link)) {
         m_mails->Reload(MailRows(*mails, m_folder),
                         isReceived ? Sjis("手紙はとどいていません。") : Sjis("手紙はおくっていません。"));
     } else {

@@ -1,5 +1,6 @@
 #include "client/boards/mail/outgoing_mail.h"
 
+#include "client/boards/mail/mail_commands.h"
 #include "client/shell/transfer/note_upload.h"
 #include "desktop/mascot_box.h"
 
@@ -26,7 +27,7 @@ bool CMailSendDlg::Send(const Path& note, const OutgoingMail& mail) {
     }
     const Sjis record = Terminated(mail.HeaderRecord(contents->Header().Title()));
     const bool fitsFrame = record.size() <= kMaxFramePayload;
-    if (fitsFrame && !m_link.Accepts("120 MAIL-SEND")) {
+    if (fitsFrame && !NetMailSend(m_link)) {
         return false;
     }
     if (!fitsFrame || !m_link.Ask(record).StartsWith("030")) {

@@ -55,6 +55,7 @@ Postcard::Postcard(ClientState& state)
       m_internetFields(NewFields({{"アドレス帳", m_book}, {"どこへ", m_address}, {"手紙の題名", m_subject}})) {
     m_place->addItems({ToQt(state.session.schoolName), "インターネット"});
     m_book->addItems({"みんなのアドレス帳", "自分のアドレス帳", "メールアドレス"});
+    PutCaretAtEndOnFocus(*m_address);
     LayOut();
     connect(m_place, &QComboBox::activated, this, [this] {
         ChangePlace();

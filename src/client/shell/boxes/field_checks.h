@@ -13,6 +13,9 @@ namespace kuralim::client {
 
 struct ClientState;
 
+/// For a field whose text is added to more often than replaced: the keyboard focus does not select it.
+void PutCaretAtEndOnFocus(desktop::EntryField& field);
+
 /// Always false.
 bool RefuseField(QWidget& control, const Sjis& caption, const Sjis& text);
 

@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
-#include "client/shell/boxes/message_boxes.h"
+#include "client/shell/boxes/field_checks.h"
 #include "client/shell/helpers/note_files.h"
 #include "client/shell/state/client_state.h"
 #include "desktop/entry_field.h"
@@ -38,6 +38,7 @@ CReplyTitleDlg::CReplyTitleDlg(QWidget* parent, const ClientState& state, const 
     }
     m_title->SetValue(sender ? m_proposalWithSender : m_proposal);
     m_title->setMinimumWidth(340);
+    PutCaretAtEndOnFocus(*m_title);
     Exclude(m_quote, m_keep);
     Exclude(m_keep, m_quote);
 
@@ -62,8 +63,7 @@ Sjis CReplyTitleDlg::MakeProposal(const Sjis& answeredTitle) {
 
 void CReplyTitleDlg::accept() {
     if (m_title->Value().empty()) {
-        CMessageDlg(this, m_state.ConfirmCaption(), "\n\n　　　ノートの題名を書いてね。").Run();
-        m_title->setFocus();
+        RefuseField(*m_title, m_state.ConfirmCaption(), "\n\n　　　ノートの題名を書いてね。");
         return;
     }
     QDialog::accept();

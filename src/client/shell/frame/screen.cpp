@@ -62,8 +62,15 @@ Screen::Screen(QWidget* parent, ClientState& state, const Sjis& caption, const Q
     m_guide->setStyleSheet("QLabel { font-size: 14px; padding: 3px 8px; }");
     m_guide->hide();
 
-    QHBoxLayout* top = LeftAligned(m_modeRow);
-    top->insertWidget(0, m_emblem);
+    // A widget of their own puts the mode buttons first for screen readers, although they are added last.
+    auto* modes = new QWidget;
+    m_modeRow->setContentsMargins({});
+    m_modeRow->setSpacing(kGap);
+    modes->setLayout(m_modeRow);
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_emblem);
+    top->addWidget(modes);
+    top->addStretch();
     top->addWidget(m_end);
 
     auto* section = new QVBoxLayout(m_section);

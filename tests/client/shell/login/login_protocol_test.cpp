@@ -2,38 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
-#include "base/socket.h"
 #include "client/shell/login/login_sequence.h"
 #include "kit/places.h"
 #include "kit/qt/dialog_driver.h"
+#include "kit/scripted_server.h"
 
 namespace kuralim::client {
 namespace {
-
-/// Answers each command, known by its number, with fixed frames, and any other with a refusal.
-class CannedServer {
-public:
-    explicit CannedServer(std::map<int, std::vector<Sjis>> answers)
-        : m_thread([this, answers = std::move(answers)] { Serve(answers); }) {}
-
-    int Port() const { return m_listener.Port(); }
-
-private:
-    void Serve(std::map<int, std::vector<Sjis>> answers) {
-        FrameChannel channel(*m_listener.Accept());
-        while (const Result<Sjis> command = channel.ReceiveText()) {
-            const auto answer = answers.try_emplace(command->ToInt(), std::vector<Sjis>{"009 LOGIN_PLEASE\r\n"}).first;
-            for (const Sjis& frame : answer->second) {
-                channel.Send(frame).Ignore();
-            }
-        }
-    }
-
-    Listener m_listener = *Listener::Listen(0, Listener::Reach::Loopback);
-    std::jthread m_thread;
-};
 
 constexpr char kNameInUse[] = "009 USER_LOGINED 30102 000012 0 \"山田 花子\" 0312345678 \"みどり小学校\"  30100\r\n";
 
@@ -57,7 +32,7 @@ TEST(LoginProtocol, TakesOnlyServersOfItsOwnVersion) {
         {"5.9\n", ServerVersion::TooOld},  {"7.0\n", ServerVersion::TooNew},
     };
     for (const auto& [version, expected] : cases) {
-        const CannedServer server({{3, {"030 OK\r\n", version, "+++"}}});
+        const kit::ScriptedServer server({{"030 OK\r\n", version, "+++"}});
         ServerLink link;
         link.NetConnect("127.0.0.1", server.Port());
         EXPECT_EQ(CheckServerVersion(link), expected) << version;
@@ -67,7 +42,9 @@ TEST(LoginProtocol, TakesOnlyServersOfItsOwnVersion) {
 class LoginOnCannedServer : public testing::Test {
 protected:
     LoginResult Run(const Sjis& loginReply) {
-        const CannedServer server({{3, {"030 OK\r\n", "6.5\n", "+++"}}, {10, {loginReply}}});
+        kit::ScriptedServer::Answers answers = {{"030 OK\r\n", "6.5\n", "+++"}, {loginReply}};
+        answers.resize(10, {"009 LOGIN_PLEASE\r\n"});
+        const kit::ScriptedServer server(answers);
         ClientState state;
         state.settings.serverAddress = "127.0.0.1";
         state.settings.port = server.Port();

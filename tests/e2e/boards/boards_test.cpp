@@ -1,0 +1,183 @@
+#include <gmock/gmock.h>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "formats/client_files.h"
+#include "formats/tagged_record.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/note_builder.h"
+#include "kit/qt/classroom.h"
+#include "kit/waiting.h"
+
+namespace kuralim {
+namespace {
+
+using kit::DesktopWindow;
+
+constexpr char kConfirm[] = "確認(かくにん)";
+constexpr char kBoards[] = "電子掲示板";
+constexpr char kMail[] = "電子メール";
+
+class BoardsAndMail : public testing::Test, protected kit::Classroom {
+protected:
+    DesktopWindow Open(std::int32_t classNumber, const QString& screen) {
+        LogIn(classNumber, Format("pc%d", classNumber)).Click(screen);
+        return desktop.Window(screen);
+    }
+
+    void LogOut(DesktopWindow& screen) {
+        screen.Click("終わり").WaitUntilClosed();
+        desktop.Window("クラリム").Click("終わり").WaitUntilClosed();
+    }
+
+    void WriteNote(std::int32_t classNumber, const Sjis& title) {
+        kit::NoteBuilder(title).Text("めが出ました。").Save(school.NoteFolder(classNumber) / "NOTED00.NTD");
+    }
+
+    /// Answers the note in the viewer, which closes, and leaves the editor at its last question.
+    DesktopWindow Answer(const QString& viewer, const QString& editor) {
+        desktop.Window(viewer).WaitUntilActive().Click("へんじを書こう");
+        desktop.Window("ノートの題名は？").Click("文を引用する。").Screenshot("reply-title").Click("次へ");
+        desktop.Window(editor).WaitUntilActive().Type("OK").Click("終わり");
+        return desktop.Window("確認（かくにん）");
+    }
+
+    /// Waits until the picture story of an upload, which is over in seconds, has come and gone.
+    void AwaitUpload(const QString& story, const std::function<bool()>& isStored) {
+        ASSERT_TRUE(kit::WaitUntil(isStored));
+        desktop.Screenshot("upload-" + story);
+        ASSERT_TRUE(kit::WaitUntil([&] { return !desktop.HasWindow(story); }));
+    }
+
+    std::function<bool()> Logged(const Sjis& text) {
+        return [this, text] { return school.EventLog().Contains(text); };
+    }
+
+    std::vector<FileInfo> Spooled(const Path& folder) { return ListFiles(school.SpoolPath() / folder, "*.Q"); }
+};
+
+TEST_F(BoardsAndMail, APostIsReadAndAnsweredAndTheReplyStandsBelowIt) {
+    WriteNote(kit::kPupil, "あさがお");
+    DesktopWindow boards = Open(kit::kPupil, kBoards);
+    boards.WaitForText("◆掲示はありません。")
+        .Click("掲示しよう")
+        .Click("あさがお")
+        .Screenshot("board-note")
+        .Click("決めた");
+    boards.Click("掲示板/３年１組").Screenshot("board-choose").Click("決めた");
+    AwaitUpload("掲示します。", Logged("あさがお"));
+    LogOut(boards);
+
+    Open(kit::kClassmate, kBoards);
+    boards.Click("掲示板/３年１組").DoubleClick("あさがお");
+    Answer("掲示を見よう*", "掲示の返事を書こう").Click("掲示して終わる");
+    boards.WaitForText("　Re: あさがお").Screenshot("board-thread");
+    EXPECT_THAT(boards.Text().toStdString(), testing::ContainsRegex("\nあさがお\n(.|\n)*　Re: あさがお"));
+}
+
+TEST_F(BoardsAndMail, ATeacherSetsAStickerAndRemovesTwoPostsAtOnce) {
+    school.StopServer();
+    ASSERT_TRUE(school.OfferStickers());
+    school.StartServer();
+    kit::ProtocolClient pupil = school.Login(kit::kPupil);
+    for (const Sjis& title : Sjis("あさがおのかんさつ日記 うんどう会 遠足の思い出").Words()) {
+        pupil.Post("全校", {{"TITL", title}}, kit::NoteBuilder(title).Encode());
+    }
+    DesktopWindow boards = Open(kit::kTeacher, kBoards);
+    boards.Click("その他").Click("シール").DoubleClick("あさがおのかんさつ日記");
+    desktop.Window("シールをはろう").Click("よくできました").Screenshot("sticker").Click("決めた");
+    boards.WaitForText("よくできました").Click("はずそう").Click("うんどう会").Click("遠足の思い出", "ctrl");
+    boards.Screenshot("board-remove").Press("Delete");
+    desktop.Window(kConfirm).WaitForText("まとめてはずします。").Click("はい");
+    EXPECT_TRUE(kit::WaitUntil([&] { return pupil.AskRecords("210 BBS-TOPIC 全校 0").size() == 1; }));
+    EXPECT_EQ(pupil.AskRecords("210 BBS-TOPIC 全校 0").at(0).Get("EGG5"), "1");
+}
+
+TEST_F(BoardsAndMail, TheTitleBarSwitchesEveryWindowThroughTheSizes) {
+    DesktopWindow boards = Open(kit::kPupil, kBoards);
+    const auto switchesTo = [&](QSize size, SizeMode mode) {
+        boards.DoubleClick("タイトルバー");
+        EXPECT_TRUE(kit::WaitUntil([&] {
+            return boards.Geometry().size() == size && desktop.Window("クラリム").Geometry() == boards.Geometry();
+        }));
+        EXPECT_EQ(ReadSessionFile(Temp("pc30101") / "LOGIN.DAT").sizeMode, mode);
+        desktop.Screenshot(QString("board-size-%1").arg(size.width()));
+    };
+    switchesTo({800, 600}, SizeMode::Medium);
+    switchesTo({1280, 1024}, SizeMode::FullScreen);
+    switchesTo({640, 480}, SizeMode::Small);
+}
+
+TEST_F(BoardsAndMail, AMailIsReadAndAnsweredWhileADatedOneWaits) {
+    WriteNote(kit::kPupil, "おたより");
+    DesktopWindow mail = Open(kit::kPupil, kMail);
+    const QString classmate = " 2番 " + ToQt(school.Member(kit::kClassmate).name);
+    mail.Click("送ろう").DoubleClick("おたより").Choose("だれへ", classmate).Screenshot("postcard").Click("ポストへ");
+    AwaitUpload("手紙を送ります。", Logged("おたより"));
+    mail.DoubleClick("おたより").Click("切手", "ctrl");
+    desktop.Window("配達日の指定").Screenshot("delivery-date").Click("決めた");
+    AwaitUpload("手紙を送ります。", [&] { return Spooled("HOLD").size() == 1; });
+    LogOut(mail);
+
+    Open(kit::kClassmate, kMail);
+    mail.WaitForText("新しい手紙があります").Screenshot("mail-received");
+    EXPECT_EQ(mail.Text().count("おたより"), 1);
+    mail.DoubleClick("おたより");
+    Answer("メールを読もう*", "メールの返事を書こう").Click("送って終わる");
+    AwaitUpload("手紙を送ります。", Logged("\"SEND\",,30101,\"Re: おたより\""));
+    LogOut(mail);
+
+    Open(kit::kPupil, kMail);
+    mail.WaitForText("Re: おたより")
+        .Click("その他")
+        .Click("とどいたかな？")
+        .WaitForText("読まれた日")
+        .Screenshot("mail-sent");
+    EXPECT_THAT(mail.Text().toStdString(), testing::ContainsRegex("\n[0-9]{2}\\.[0-9]{2}\\.[0-9]{2}(\n|$)"));
+}
+
+TEST_F(BoardsAndMail, AnAddressIsAddedRecommendedFoundAndMailed) {
+    WriteNote(kit::kPupil, "おたより");
+    DesktopWindow mail = Open(kit::kPupil, kMail);
+    mail.Click("その他").Click("アドレス帳");
+    DesktopWindow book = desktop.Window("電子メール　【みんなのアドレス帳】");
+    book.Click("送り先を加える");
+    DesktopWindow entry = desktop.Window("送り先");
+    entry.Enter("送り先", "北小学校").Enter("読みがな", "きた").Enter("メールアドレス", "kita@a.example");
+    entry.Choose("送り先の種類1", "小学校").Choose("種類2", "クラリム導入校").Choose("都道府県", "青森県");
+    entry.Enter("区・市・町・村", "弘前市").Choose("情報1", "◆新しい情報");
+    desktop.Window("情報をいれよう")
+        .Enter("情報", "雪")
+        .Enter("読みがな", "ゆき")
+        .Screenshot("address-info")
+        .Click("決めた");
+    entry.Screenshot("address-entry").Click("決めた");
+    desktop.Window(kConfirm).WaitForText("を加えました。").Click("はい");
+    book.Click("北小学校").Press("space");
+    desktop.Window("｢おすすめ｣に加えよう")
+        .Enter("おすすめの一言", "雪のことを教えてくれます")
+        .Screenshot("recommend")
+        .Click("決めた");
+    book.WaitUntilActive().Screenshot("address-manage").Click("やめる").WaitUntilClosed();
+
+    mail.Click("送ろう")
+        .DoubleClick("おたより")
+        .Choose("あて先", "インターネット")
+        .Choose("アドレス帳", "みんなのアドレス帳");
+    book.WaitForText("雪のことを教えてくれます").Screenshot("address-recommended");
+    book.Click("情報").WaitForText("雪 (ゆき)").WaitForText("kita@a.example").Screenshot("address-keyword");
+    book.Click("ところ").Click("北海道").WaitForText("ありません");
+    const QSize map = book.Geometry("地図").size();
+    const int side = std::min(map.width(), map.height());
+    const QPoint tohoku(map.width() / 2 + side * 55 / 300, map.height() / 2 - side * 25 / 300);
+    book.ClickAt("地図", tohoku).Click("北小学校").Screenshot("address-map").Click("決めた");
+    mail.WaitForText("kita@a.example").Screenshot("postcard-internet").Click("ポストへ");
+
+    ASSERT_TRUE(kit::WaitUntil(Logged("\"IMAIL\",\"SEND\"")));
+    const TaggedRecord header = TaggedRecord::From(*ReadText(Spooled("SEND").back().path.WithExtension(".HDR")));
+    EXPECT_EQ(header.Get("TOXI"), "青森県弘前市 北小<kita@a.example>");
+    EXPECT_EQ(header.Get("MAIL"), "おたより");
+}
+
+}  // namespace
+}  // namespace kuralim
