@@ -76,8 +76,13 @@ TEST_F(BoardScreen, ABookmarkIsKept) {
 
 TEST_F(BoardScreen, ThePostOfAnotherSchoolIsReadItsAuthorKeptAndItsRemovalAskedAbout) {
     SetBoard("MailList", "list@a.example");
-    const CTagRecord post{{"FILE", "B0000001"}, {"TITL", "雪"},         {"ENV", "1"},
-                          {"SCLN", "北小学校"}, {"SCLT", "0110000000"}, {"FRMX", "林<kita@a.example>"}};
+    const CTagRecord post{{"FILE", "B0000001"},
+                          {"MSGI", "m1"},
+                          {"TITL", "雪"},
+                          {"ENV", "1"},
+                          {"SCLN", "北小学校"},
+                          {"SCLT", "0110000000"},
+                          {"FRMX", "林<kita@a.example>"}};
     school.Put(school.KuralimPath() / "BBS/B0001.INI",
                "[BBS2]\r\nEnd=1\r\nBBS0000001=99999,0," + *post.Build() + "\r\n");
     kit::NoteBuilder("雪").Save(school.NetworkPath() / "BBS/B0001/B0000001.NTD");
