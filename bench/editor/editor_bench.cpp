@@ -65,6 +65,24 @@ void ReportKeystroke(const Path& note) {
     editor.Abandon();
 }
 
+/// The paint tools have their own figures; this one adds the page's text, which is painted over a long rubber band.
+void ReportPointerMove(const Path& note) {
+    CKrwriteApp editor(EnvironmentFor(note.Utf8()));
+    bench::Require(editor.OnStartSession(), "opening the note");
+    editor.SetMode(EditMode::Draw);
+    editor.Tools().SelectTool(paint::ToolId::Ellipse);
+    editor.Tools().OnLButtonDown({5, 5});
+    int move = 0;
+    const double time = bench::Milliseconds(
+        [&] {
+            editor.Tools().OnMouseMove({600 + ++move % 2, 380});
+            QApplication::processEvents();
+        },
+        21);
+    bench::Report("Paint a pointer move across a full page with five pictures", time, 8, "ms");
+    editor.Abandon();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +106,7 @@ int main(int argc, char** argv) {
     pc.temp.Put("LOGIN.DAT", "[Config]\r\nUserID=000012\r\n");
     bench::ReportStart("From start to an empty note", {(pc.home / "NEW.NTD").Utf8(), kEmptyNoteSwitch}, 2);
     ReportKeystroke(bench::FullPages(1, 0).Save(pc.home / "FULL.NTD"));
+    ReportPointerMove(pc.home / "FULL.NTD");
     bench::RunSelf({bench::FullPages(99, 480'000).Save(pc.home / "LONG.NTD").Utf8(), kLongNoteSwitch});
     return 0;
 }

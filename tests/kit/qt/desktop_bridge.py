@@ -239,12 +239,13 @@ def step_click(caption, name, button=1, count=1, held="", point=None):
     xdotool("mousemove", *position(usable_control(caption, name), point), *click)
 
 
-def step_drag(caption, name, start, end):
+def step_drag(caption, name, points):
     node = usable_control(caption, name)
-    (x0, y0), (x1, y1) = position(node, start), position(node, end)
-    xdotool("mousemove", x0, y0, "mousedown", 1)
-    for done in range(1, DRAG_STEPS + 1):
-        xdotool("mousemove", x0 + (x1 - x0) * done // DRAG_STEPS, y0 + (y1 - y0) * done // DRAG_STEPS)
+    path = [position(node, point) for point in points]
+    xdotool("mousemove", *path[0], "mousedown", 1)
+    for (x0, y0), (x1, y1) in zip(path, path[1:]):
+        for done in range(1, DRAG_STEPS + 1):
+            xdotool("mousemove", x0 + (x1 - x0) * done // DRAG_STEPS, y0 + (y1 - y0) * done // DRAG_STEPS)
     xdotool("mouseup", 1)
 
 

@@ -155,7 +155,15 @@ DesktopWindow& DesktopWindow::ClickAt(const QString& name, QPoint point) {
 }
 
 DesktopWindow& DesktopWindow::Drag(const QString& name, QPoint from, QPoint to) {
-    return Do("drag", {{"name", name}, {"start", ToJson(from)}, {"end", ToJson(to)}});
+    return DragThrough(name, {from, to});
+}
+
+DesktopWindow& DesktopWindow::DragThrough(const QString& name, const QList<QPoint>& points) {
+    QJsonArray path;
+    for (const QPoint point : points) {
+        path.append(ToJson(point));
+    }
+    return Do("drag", {{"name", name}, {"points", path}});
 }
 
 DesktopWindow& DesktopWindow::Enter(const QString& name, const QString& text) {

@@ -37,6 +37,7 @@ public:
     /// Points count from the control's top left corner.
     DesktopWindow& ClickAt(const QString& name, QPoint point);
     DesktopWindow& Drag(const QString& name, QPoint from, QPoint to);
+    DesktopWindow& DragThrough(const QString& name, const QList<QPoint>& points);
     /// Replaces the text of an entry field.
     DesktopWindow& Enter(const QString& name, const QString& text);
     /// Picks an entry of a drop-down list.

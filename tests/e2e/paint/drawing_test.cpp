@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "formats/note/reader.h"
+#include "imaging/pictures/drawing.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/note_builder.h"
+#include "kit/places.h"
+#include "kit/qt/virtual_desktop.h"
+
+namespace kuralim {
+namespace {
+
+const QString kEditor = "rivorar";
+const QString kPage = "ページ";
+const QString kChooser = "どの絵・写真にする？";
+
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kRed = 0xFFFF0000;
+
+/// A pupil in draw mode on a note of two empty pages. Points are pixels of the page, whatever its zoom.
+class Drawing : public testing::Test {
+protected:
+    void Start(int sizeMode) {
+        const Path samples = kit::BuiltProgram("sample_pictures");
+        pc.home.Put("KRDESKCL.INI",
+                    Format("[Config]\r\nNoteDataPath=%s\r\n[Editer]\r\nObjectLibPath=%s\r\nGraphPath=%s\r\n",
+                           server.Root(), samples / "stamps", samples / "graph_paper"));
+        pc.home.Put("dll.conf", "test\n");
+        pc.home.Put("test.conf", "mode Color\ntest-picture \"Color pattern\"\nresolution 40\n");
+        pc.temp.Put("LOGIN.DAT", Format("[Config]\r\nUserID=000012\r\nClasID=30105\r\nSizeMode=%d\r\n", sizeMode));
+        ASSERT_TRUE(MakeFolder(server / "U000012"));
+        editor.emplace(desktop.Start("KRWRITE", {"-N1", ToQtPath(kit::NoteBuilder("おえかき").NewPage().Save(note))},
+                                     {{"KURALIM_HOME", ToQtPath(pc.home.Root())},
+                                      {"TEMP", ToQtPath(pc.temp.Root())},
+                                      {"SANE_CONFIG_DIR", ToQtPath(pc.home.Root())}}));
+        const QSize view = Editor().WaitUntilActive().Click("絵をかこう").Geometry(kPage).size();
+        zoom = std::min(view.width() / 618.0, view.height() / 395.0);
+    }
+
+    kit::DesktopWindow Editor() { return desktop.Window(kEditor); }
+    void Take(const QString& tool) { desktop.Window("道具").Click(tool); }
+    void Click(QPoint point) { Editor().ClickAt(kPage, point * zoom); }
+
+    void Drag(QList<QPoint> points) {
+        for (QPoint& point : points) {
+            point *= zoom;
+        }
+        Editor().DragThrough(kPage, points);
+    }
+
+    /// Finishes the note and gives the drawing of its first page.
+    QImage Finish() {
+        Editor().Click("終わり");
+        desktop.Window("確認（かくにん）").Click("はい");
+        EXPECT_EQ(editor->WaitForExit(), 0);
+        const auto drawing = NoteReader(note).ReadPage(1).page.background.value().drawing.Read();
+        return pictures::ToImage(pictures::DecodePicture(drawing.ValueOr({})).picture);
+    }
+
+    const kit::TestPc pc;
+    const kit::ScratchFolder server;
+    const Path note = server / "NOTED01.NTD";
+    kit::VirtualDesktop desktop;
+    std::optional<kit::DesktopProgram> editor;
+    double zoom = 1;
+};
+
+class DrawingAtZoom : public Drawing, public testing::WithParamInterface<int> {};
+
+TEST_P(DrawingAtZoom, EveryToolReachesTheNoteAndTheViewer) {
+    Start(GetParam());
+    Take("グラフ用紙");
+    desktop.Window("どのグラフ用紙にする？").WaitForText("301×301").Screenshot("paint-graph-sheets").Click("決めた");
+    Click({430, 240});
+    int x = 10;
+    for (const QString tool : {"えんぴつ", "直線", "矢印", "数直線", "四角形", "だ円", "スプレー", "ぬりつぶしだ円"}) {
+        Take(tool);
+        Drag({{x, 10}, {x + 60, 60}});
+        x += 75;
+    }
+    Take("円");
+    Drag({{60, 130}, {100, 130}});
+    Take("色パレット");
+    kit::DesktopWindow colours = desktop.Window("どの色にする？");
+    colours.Click("赤");
+    Take("ぬりつぶし円");
+    Drag({{160, 130}, {190, 130}});
+    Take("ぬりつぶし四角形");
+    Drag({{220, 100}, {300, 160}});
+    Take("消しゴム");
+    Click({250, 120});
+    Take("ぬりつぶし");
+    colours.Click("ｸﾞﾗﾃﾞｰｼｮﾝ").Click("グラデーション16");
+    Click({60, 130});
+
+    Take("文字");
+    kit::DesktopWindow text = desktop.Window("文字を入れよう");
+    text.WaitUntilActive().Type("「はる」だよー。").Click("たてがき").Click("フォントをえらぼう");
+    desktop.Window("どのフォントにする？").DoubleClick("ＭＳ 明朝,18");
+    colours.Click("青");
+    text.Click("次へ");
+    Click({390, 100});
+    Take("スタンプ");
+    desktop.Window(kChooser).Click("おひさま*").Screenshot("paint-stamps").Click("決めた");
+    Click({460, 100});
+    desktop.Screenshot(QString("paint-editor-%1").arg(GetParam()));
+
+    const QImage drawing = Finish();
+    ASSERT_EQ(drawing.size(), QSize(618, 395));
+    for (const QPoint inked : {QPoint(40, 35), {115, 35}, {190, 35}, {265, 35}, {311, 35}, {415, 11}, {565, 35}}) {
+        EXPECT_EQ(drawing.pixel(inked), kBlack) << inked.x();
+    }
+    EXPECT_EQ(drawing.pixel(160, 130), kRed);
+    EXPECT_EQ(drawing.pixel(230, 110), kRed);
+    EXPECT_EQ(drawing.pixel(260, 130), kWhite) << "erased";
+    EXPECT_NE(drawing.pixel(40, 140), drawing.pixel(80, 110)) << "a gradation";
+    EXPECT_EQ(drawing.pixel(22, 92), kWhite) << "that stays inside its circle";
+    EXPECT_NE(drawing.pixel(500, 140), kWhite) << "the stamp";
+
+    desktop.Start("KRBROWS", {ToQtPath(note)}, pc.home.Root(), pc.temp.Root());
+    desktop.Window("ノートを読もう").WaitForText("おえかき").Screenshot(QString("paint-viewer-%1").arg(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallAndLargeWindow, DrawingAtZoom, testing::Values(0, 1));
+
+TEST_F(Drawing, UndoneStrokesStayAwayAndAScanIsCutOutAndTurned) {
+    Start(0);
+    for (int stroke = 0; stroke < 12; ++stroke) {
+        Click({10 + stroke * 20, 10});
+    }
+    for (int step = 0; step < 10; ++step) {
+        Editor().Click("元にもどす");
+    }
+    Editor().Click("次ページへ").WaitForText("[2ページ").Click("前ページへ").WaitForText("[1ページ");
+
+    Take("スタンプ");
+    desktop.Window(kChooser).Click("その他");
+    desktop.Window("ファイルのあるところを指定してください。").Choose("ドライブ", "画像の取り込み").Click("次へ");
+    desktop.Window("どのスキャナにする？").Click("決めた");
+    desktop.Window("道具").WaitUntilSelected("スタンプ");
+    Click({20, 100});
+
+    desktop.Window("道具").DoubleClick("せんたく");
+    desktop.Window("選びかたはどれにする？").Click("すきなかたち");
+    Drag({{30, 110}, {130, 110}, {30, 210}});
+    Drag({{60, 140}, {360, 140}});
+    Editor().Press("ctrl+Right ctrl+Down");
+    desktop.Screenshot("paint-free-outline");
+
+    const QImage drawing = Finish();
+    EXPECT_EQ(drawing.pixel(30, 10), kBlack);
+    EXPECT_EQ(drawing.pixel(50, 10), kWhite);
+    EXPECT_EQ(drawing.pixel(50, 130), kWhite) << "cut out of the scan";
+    EXPECT_NE(drawing.pixel(440, 120), kWhite) << "its corner, turned and enlarged";
+    EXPECT_EQ(drawing.pixel(340, 220), kWhite);
+}
+
+}  // namespace
+}  // namespace kuralim
