@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <algorithm>
 #include <cstdlib>
@@ -83,6 +84,8 @@ int WebGenMain(int argc, char** argv) {
     const bool watched = std::find(argv, argv + argc, std::string_view("-m")) != argv + argc;
     if (!watched) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Cron mails whatever is written, and Qt remarks on every session that has no desktop.
+        QLoggingCategory::setFilterRules("default.warning=false");
     }
     // Not desktop::Application: it puts signals off until an event loop runs, and there is none here.
     const QApplication application(argc, argv);

@@ -9,6 +9,9 @@ namespace {
 constexpr std::size_t kLongTitleSize = 29;
 constexpr int kTitlePixels = 27;
 constexpr int kLongTitlePixels = 21;
+/// The menu frame cannot scroll, so a long title must not push the buttons out of the window.
+constexpr char kTitleRules[] =
+    "line-height:1;display:inline-block;vertical-align:bottom;max-width:378px;overflow:hidden;text-overflow:ellipsis";
 
 Sjis MenuFileName(int page) {
     return Format("pgm%03x.htm", page);
@@ -66,9 +69,9 @@ Sjis TitleCells(const NoteConversion& conversion, const NotePage& page) {
             SitePicture("who"));
     }
     html += Format("<center><font FACE=\"%s\">", conversion.Faces());
-    html +=
-        Format("<font size=6 COLOR=\"Gray\"><SPAN style=\"font-size:%dpx;line-height:1\">%s</SPAN></font>",
-               header.Title().size() < kLongTitleSize ? kTitlePixels : kLongTitlePixels, EscapeHtml(header.Title()));
+    html += Format("<font size=6 COLOR=\"Gray\"><SPAN style=\"font-size:%dpx;%s\">%s</SPAN></font>",
+                   header.Title().size() < kLongTitleSize ? kTitlePixels : kLongTitlePixels, kTitleRules,
+                   EscapeHtml(header.Title()));
     html += Format("<font size=3 COLOR=\"black\"> <SPAN style=\"font-size:%dpx\">%d/%dページ</SPAN></font>",
                    conversion.PixelSize(0), page.number, header.PageCount());
     return html + "</font></center></TD>";
