@@ -33,7 +33,7 @@ KeywordPicker::KeywordPicker(const Sjis& heading, const Sjis& chosenHeading, Qt:
     m_list->SetColumns({{.sample = "あ", .sorts = false},
                         {.heading = heading},
                         {.heading = "件数", .sample = "件数", .alignment = Qt::AlignRight, .sorts = false},
-                        {.sample = "0", .sorts = false}});
+                        {.sample = "ああ", .alignment = Qt::AlignHCenter, .sorts = false}});
     m_list->ShowColumn(kUses, false);
     m_list->onDecide = [this] { ToggleKeyword(); };
     m_chosen->SetColumns({{.heading = chosenHeading}});

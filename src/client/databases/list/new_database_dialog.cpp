@@ -35,6 +35,7 @@ QListWidget* NewChoiceList(const QString& name, const std::vector<Sjis>& choices
     auto* list = new QListWidget;
     list->setAccessibleName(name);
     list->setMinimumHeight(60);
+    list->ensurePolished();
     for (const Sjis& choice : choices) {
         list->addItem(ToQt(choice));
     }

@@ -21,6 +21,8 @@ void Call(const std::function<void()>& handler) {
 
 RowList::RowList(const QString& name, QWidget* parent) : QTreeView(parent), m_model(new RowModel(this)) {
     setAccessibleName(name);
+    // Rows that come before the list is shown would keep a height without the style sheet's padding.
+    ensurePolished();
     setModel(m_model);
     setRootIsDecorated(false);
     setUniformRowHeights(true);

@@ -1,0 +1,234 @@
+#include <QTest>
+
+#include "base/files.h"
+#include "client/databases/adding/add_info_screen.h"
+#include "client/databases/entries/database_screen.h"
+#include "client/databases/entries/entry_list.h"
+#include "client/databases/entry_rows.h"
+#include "client/databases/info_list_box.h"
+#include "client/databases/maintenance/record_edit_screen.h"
+#include "database_test.h"
+
+namespace kuralim::client {
+namespace {
+
+constexpr char kCaption[] = "データベース名：生き物";
+
+class EntryScreens : public DatabaseTest {
+protected:
+    EntryScreens() {
+        Add(kit::kPupil, 0, "ちょう");
+        Add(kit::kClassmate, 0, "めだか", "いけ");
+        Add(kit::kClassmate, 1, "たまご");
+        Add(kit::kClassmate, 1, "さなぎ", "なつ");
+        Add(kit::kPupil, 2, "やご", "いけ");
+        note = kit::NoteBuilder("せみ").Save(state.noteRoot / "NOTED00.NTD");
+    }
+
+    static QStringList Titles(QWidget& screen) { return kit::ItemTexts(screen, "情報", 1 + kEntryTitle); }
+
+    Path note;
+};
+
+class StillMap : public MapScreen {
+public:
+    using MapScreen::MapScreen;
+
+    bool Open(EntryNumber /*entry*/) override { return true; }
+    void Close() override {}
+    void ShowAll() override {}
+    std::optional<EntryNumber> CurrentEntry() const override { return EntryNumber{1, 1}; }
+};
+
+TEST(EntryRows, CutTitlesBetweenCharactersAndMarkWhatIsMissing) {
+    const Sjis title = Sjis::Repeat('a', 37);
+    const CTagRecord entry{{"MAJR", "12"}, {"MINR", "3"},      {"TITL", title + "あ"},
+                           {"DELF", ""},   {"KEY2", "メダカ"}, {"KEY3", "池"}};
+    EXPECT_THAT(EntryRow(entry, true).cells, ElementsAre("  12", ".3   ", "？", title, "????? ？", "??.??.??"));
+    EXPECT_EQ(EntryRow(entry, false).Cell(kEntryKeywordsOrAuthor), "ﾒﾀﾞｶ､池");
+}
+
+TEST(InfoListBox, TellsClicksOnTheMarkFromOthersAndKnowsOnlyTenRows) {
+    std::vector<bool> toggles;
+    QWidget map;
+    CInfoListBox list(&map, {.drawRow = [](auto&&...) {},
+                             .toggleBookmark = [](int, const QRect&, QPoint point) { return point.x() < 12; },
+                             .pointedAt = [](auto...) {},
+                             .clicked = [&](bool toggled) { toggles.push_back(toggled); }});
+    for (int row = 0; row < 12; ++row) {
+        list.AddCard("card");
+    }
+    list.SetRowHeight(20);
+    map.show();
+    EXPECT_TRUE(list.SetViewRect({0, 0, 100, 240}));
+    EXPECT_FALSE(list.SetViewRect({0, 0, 100, 240}));
+    for (const QPoint point : {QPoint(5, 190), QPoint(5, 210), QPoint(50, 30)}) {
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, point);
+    }
+    EXPECT_THAT(toggles, ElementsAre(true, false, false));
+    EXPECT_EQ(list.SelectedRow(), 1);
+}
+
+TEST_F(EntryScreens, OneFamilyIsShownAtATimeAndFollowsTheSortOrder) {
+    CDatabaseDlg screen(nullptr, state, database, {});
+    screen.show();
+    Click(screen, "親と子");
+    EXPECT_THAT(Titles(screen), ElementsAre("ちょう", "たまご", "さなぎ", "めだか"));
+    auto& list = kit::Control<EntryList>(screen, "情報");
+    list.SortBy(1 + kEntryNumber);
+    EXPECT_THAT(Titles(screen), ElementsAre("めだか", "ちょう", "さなぎ", "たまご"));
+
+    const QRect mark = list.visualRect(list.model()->index(0, 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {mark.right() - 20, mark.center().y()});
+    EXPECT_THAT(Titles(screen), ElementsAre("めだか", "やご", "ちょう"));
+    ClickItem(screen, "情報", "やご");
+    Click(screen, "親だけ");
+    EXPECT_THAT(Titles(screen), ElementsAre("めだか", "ちょう"));
+    EXPECT_EQ(list.CurrentPosition(), 0);
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {mark.left() + 10, mark.center().y()});
+    EXPECT_TRUE(kit::ProcessEventsUntil([&] { return state.link.AskFrames("465 Shiori 0")->size() == 1; }));
+    Click(screen, "全部");
+    EXPECT_EQ(list.At(0).checked, true);
+}
+
+TEST_F(EntryScreens, AChildOfAParentThatTheSearchLeftOutGoesBelowThatParent) {
+    CDatabaseDlg screen(nullptr, state, database, {});
+    screen.show();
+    dialogs.Work("キーワードでさがす", [](QWidget& box) {
+        kit::DoubleClickItem(box, "キーワードリスト", "いけ");
+        Click(box, "さがす");
+    });
+    Click(screen, "キーワードで");
+    EXPECT_THAT(Titles(screen), ElementsAre("めだか"));
+
+    dialogs.Work(kCaption, [](QWidget& adding) {
+        for (const char* button : {"決めた", "決めた", "次へ", "子情報", "決めた"}) {
+            Click(adding, button);
+        }
+        EXPECT_EQ(kit::FindControl(adding, "ノートの作成者の名前で情報を加える。"), nullptr);
+        kit::SaveScreenshot(adding, "db-add-confirm-child");
+        Click(adding, "はい");
+    });
+    ExpectStory("情報を加えているよ。");
+    Click(screen, "情報を加える");
+    EXPECT_THAT(Titles(screen), ElementsAre("ちょう", "たまご", "さなぎ", "せみ", "めだか"));
+    EXPECT_TRUE(kit::VisibleText(screen).contains("子情報：   4件"));
+
+    dialogs.Work("キーワードでさがす", [](QWidget& box) {
+        EXPECT_THAT(kit::ItemTexts(box, "キーワード"), ElementsAre("いけ"));
+        Click(box, "やめる");
+    });
+    Click(screen, "キーワードで");
+}
+
+TEST_F(EntryScreens, TheListComesBackFromTheMapAtItsCardAndCopiesIt) {
+    std::function<void()> showList;
+    CDatabaseDlg screen(nullptr, state, database, [&](QWidget* parent, const MapHost& host) {
+        showList = host.showList;
+        return new StillMap(parent);
+    });
+    screen.show();
+    kit::Control<EntryList>(screen, "情報").SortBy(1 + kEntryNumber);
+    Click(screen, "マップ");
+    EXPECT_TRUE(screen.isFullScreen());
+    showList();
+    EXPECT_FALSE(screen.isFullScreen());
+
+    ASSERT_TRUE(RemoveFile(note));
+    dialogs.Answer(kConfirm, "『たまご』", "はい");
+    ExpectNotice("コピーしました");
+    Click(screen, "コピー");
+    EXPECT_EQ(*ReadFile(note), kit::NoteBuilder("たまご").Encode());
+}
+
+TEST_F(EntryScreens, AnUploadCountsOnlyWhenTheServerHasStoredIt) {
+    const OpenDatabase open(state.link, database);
+    dialogs.Answer("エラー", "オープンできません", "いいえ");
+    EXPECT_FALSE(CUploadProgressDlg(nullptr, state).UploadRecord({.note = temp / "GONE.NTD"}));
+    dialogs.Answer("エラー", "失敗しました", "OK");
+    EXPECT_FALSE(CUploadProgressDlg(nullptr, state).UploadRecord({.note = note, .parent = 99}));
+
+    RecordUploadRequest request{.note = note};
+    for (const Sjis& keyword : Sjis("はる なつ いけ あき はる").Words()) {
+        request.keywords.Toggle(keyword);
+    }
+    CUploadProgressDlg upload(nullptr, state);
+    upload.SetMapPosition(7, 9);
+    ExpectStory("情報を加えているよ。");
+    EXPECT_TRUE(upload.UploadRecord(request));
+    const CTagRecord entry = Stored("3.0");
+    EXPECT_EQ(
+        Join({entry.Get("KEY1"), entry.Get("KEY2"), entry.Get("KEY3"), entry.Get("MAPX"), entry.Get("FRMB")}, ","),
+        "なつ,いけ,,7,30101");
+}
+
+TEST_F(EntryScreens, TheAuthorChoiceCountsOnlyWhereATeacherSeesIt) {
+    LogIn(kit::kTeacher);
+    kit::NoteBuilder("せみ").Save(state.noteRoot / "NOTED00.NTD");
+    {
+        OpenDatabase open(state.link, database);
+        CAddInfoDlg adding(nullptr, state, open);
+        adding.show();
+        ExpectStory("情報を加えているよ。");
+        for (const char* button :
+             {"決めた", "決めた", "次へ", "親情報", "ノートの作成者の名前で情報を加える。", "はい"}) {
+            Click(adding, button);
+        }
+        CAddInfoDlg answering(nullptr, state, open);
+        answering.HandOver(note, 3);
+        answering.show();
+        ExpectStory("情報を加えているよ。");
+        for (const char* button : {"決めた", "次へ", "はい"}) {
+            Click(answering, button);
+        }
+    }
+    EXPECT_EQ(Stored("3.0").Get("FRMB"), "30105");
+    EXPECT_EQ(Stored("3.1").Number("FRMB"), kit::kTeacher);
+    LogIn(kit::kPupil);
+    EXPECT_FALSE(state.filesUnderNoteAuthor);
+}
+
+TEST_F(EntryScreens, APupilMaintainsOnlyOwnEntriesAndIsWarnedOfOtherPeoplesChildren) {
+    Add(kit::kSixthGrader, 0, "ばった");
+    Add(kit::kClassmate, 3, "いなご");
+    Add(kit::kSixthGrader, 2, "えび");
+    LogIn(kit::kSixthGrader);
+    CRecordEditDlg screen(nullptr, state, database);
+    ASSERT_TRUE(screen.LoadRecords());
+    screen.show();
+    ASSERT_THAT(kit::ItemTexts(screen, "情報", kEntryTitle), ElementsAre("めだか", "えび", "ばった"));
+    Click(screen, "ｷｰﾜｰﾄﾞを変える");
+    dialogs.Answer("ヒント", "他の人が加えたもの", "はい");
+    Click(screen, "次へ");
+
+    Click(screen, "消す・復活する");
+    dialogs.Answer(kConfirm, "子情報まできえるよ", "はい");
+    kit::DoubleClickItem(screen, "情報", "ばった");
+    Click(screen, "種類を変える");
+    dialogs.Answer("確認（かくにん）", "消えていますので", "はい");
+    Click(screen, "決めた");
+}
+
+TEST_F(EntryScreens, ChildrenGoAndComeBackWithTheirParentUnlessDeletedThemselves) {
+    LogIn(kit::kFirstGrader);
+    ExpectNotice("あなたの情報はありませんでした");
+    EXPECT_FALSE(CRecordEditDlg(nullptr, state, database).LoadRecords());
+
+    LogIn(kit::kTeacher);
+    CRecordEditDlg screen(nullptr, state, database);
+    ASSERT_TRUE(screen.LoadRecords());
+    screen.show();
+    const auto decideOn = [&](const QString& title, const QString& question) {
+        dialogs.Answer(kConfirm, question, "はい");
+        kit::DoubleClickItem(screen, "情報", title);
+        return kit::ItemTexts(screen, "情報", kEntryKind).join(' ');
+    };
+    EXPECT_EQ(decideOn("さなぎ", "けします"), "むし むし 消えた** むし むし");
+    EXPECT_EQ(decideOn("ちょう", "けします"), "消えた** 消えた** 消えた** むし むし");
+    EXPECT_EQ(decideOn("たまご", "親情報が消えています"), "消えた** 消えた** 消えた** むし むし");
+    EXPECT_EQ(decideOn("ちょう", "元にもどして"), "むし むし 消えた** むし むし");
+}
+
+}  // namespace
+}  // namespace kuralim::client

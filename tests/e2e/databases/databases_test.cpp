@@ -1,0 +1,150 @@
+#include <gmock/gmock.h>
+
+#include "base/format.h"
+#include "kit/note_builder.h"
+#include "kit/qt/classroom.h"
+#include "kit/waiting.h"
+
+namespace kuralim {
+namespace {
+
+using kit::DesktopWindow;
+
+constexpr char kConfirm[] = "確認(かくにん)";
+constexpr char kScreen[] = "データベース名：生き物";
+constexpr char kMaintenance[] = "情報を消そう・変えよう・入れかえよう";
+
+class Databases : public testing::Test, protected kit::Classroom {
+protected:
+    DesktopWindow OpenList(std::int32_t classNumber) {
+        LogIn(classNumber, Format("pc%d", classNumber)).Click("データベース");
+        return desktop.Window("データベース");
+    }
+
+    void LogOut() {
+        desktop.Window("データベース").Click("終わり").WaitUntilClosed();
+        desktop.Window("クラリム").Click("終わり").WaitUntilClosed();
+    }
+
+    /// The teacher's database, in which the pupil has filed "ちょう" and the classmate has answered it.
+    void MakeDatabase() {
+        kit::ProtocolClient teacher = school.Login(kit::kTeacher);
+        teacher.CreateDatabase("生き物");
+        teacher.Require("406 DB_EXCHANGEMODE");
+        teacher.Require("330 ADD " + *TaggedRecord{{"MODE", "0"}, {"KANA", "はっけん"}, {"NAME", "発見"}}.Build());
+        teacher.Require("350 ADD " + *TaggedRecord{{"MODE", "0"}, {"KANA", "はたけ"}, {"NAME", "畑"}}.Build());
+        const Bytes note = kit::NoteBuilder().Encode();
+        teacher.AddEntry({{"FRMB", "30101"}, {"TITL", "ちょう"}, {"CAT1", "質問"}, {"KEY1", "春"}}, note);
+        teacher.AddEntry({{"FRMB", "30102"}, {"TITL", "たまご"}, {"CAT1", "答え"}, {"MAJR", "1"}}, note);
+        teacher.Logout();
+    }
+
+    /// Waits until the picture story of an upload, which is over in seconds, has come and gone.
+    void AwaitUpload(const QString& story, const Sjis& event) {
+        ASSERT_TRUE(kit::WaitUntil([&] { return school.EventLog().Contains(event); }));
+        desktop.Screenshot("db-upload");
+        ASSERT_TRUE(kit::WaitUntil([&] { return !desktop.HasWindow(story); }));
+    }
+
+    void AwaitNotice() {
+        ASSERT_TRUE(kit::WaitUntil([&] { return !desktop.HasWindow(kConfirm); }));
+    }
+};
+
+TEST_F(Databases, APupilFilesANoteAndAnotherFindsReadsAndAnswersIt) {
+    kit::NoteBuilder("ちょう").Text("キャベツにいました。").Save(school.NoteFolder(kit::kPupil) / "NOTED00.NTD");
+    DesktopWindow list = OpenList(kit::kPupil).Click("その他").Click("新しいデータベースを作る");
+    DesktopWindow making = desktop.Window("新しいデータベースを作ろう");
+    making.Enter("読みがな", "いきもの").Click("決めた").Enter("データベース名", "生き物").Click("決めた");
+    making.Click("理科").Screenshot("db-new").Click("決めた").Click("決めた").Click("はい");
+    list.WaitForText("生き物").Click("キーワードリストを書きかえる");
+    DesktopWindow words = desktop.Window("キーワードリストを書きかえる");
+    for (const auto& [reading, name] : {std::pair("はる", "春"), std::pair("はたけ", "畑")}) {
+        words.WaitUntilActive().Type(reading).Click("決めた").Type(name).Screenshot("db-words").Click("決めた");
+        desktop.Window(kConfirm).Click("はい").WaitUntilClosed();
+    }
+    words.Click("終わり").WaitUntilClosed();
+    list.Click("調べよう").Screenshot("db-list").Click("決めた");
+
+    DesktopWindow screen = desktop.Window(kScreen);
+    screen.WaitForText("◆情報はありません。").Click("情報を加える").WaitForText("どのノートを");
+    screen.Screenshot("db-add-note").Click("決めた").Click("質問").Screenshot("db-add-kind").Click("決めた");
+    screen.Click("春").Click("決めた").Screenshot("db-add-keywords").Click("次へ").WaitForText("どっちの情報？");
+    screen.Screenshot("db-add-family")
+        .Click("親情報")
+        .WaitForText("いいよね？")
+        .Screenshot("db-add-confirm")
+        .Click("はい");
+    AwaitUpload("情報を加えているよ。", "Add-Oya");
+    screen.WaitForText("親情報：   1件").Click("終わり").WaitUntilClosed();
+    LogOut();
+
+    OpenList(kit::kClassmate).Click("決めた");
+    screen.Click("キーワードで");
+    desktop.Window("キーワードでさがす").DoubleClick("春").Screenshot("db-search").Click("さがす").WaitUntilClosed();
+    screen.DoubleClick("ちょう");
+    desktop.Window("データベースの情報を見よう*").WaitUntilActive().Click("子情報を書こう");
+    desktop.Window("ノートの題名は？").Click("次へ");
+    desktop.Window("データベースの子情報を書こう").WaitUntilActive().Type("OK").Click("終わり");
+    desktop.Window("確認（かくにん）").Click("加えて終わる");
+    screen.Click("答え").Click("決めた").Click("次へ").Click("はい");
+    AwaitUpload("情報を加えているよ。", "Add-Ko");
+    screen.WaitForText("子情報：   1件")
+        .Click("全部")
+        .Click("親と子")
+        .WaitForText("Re: ちょう")
+        .Screenshot("db-entries");
+    EXPECT_TRUE(school.EventLog().Contains("\"View\""));
+}
+
+TEST_F(Databases, TheAuthorMaintainsAnEntryAndAnotherPupilIsRefused) {
+    MakeDatabase();
+    kit::NoteBuilder("あげはちょう").Save(school.NoteFolder(kit::kPupil) / "NOTED00.NTD");
+    OpenList(kit::kPupil).Click("その他").Click("情報を消す・変える・入れかえる");
+    DesktopWindow screen = desktop.Window(kMaintenance);
+    screen.Click("種類を変える").Click("発見").Screenshot("db-edit-kind").Click("決めた").WaitForText("発見");
+    AwaitNotice();
+    screen.Click("ｷｰﾜｰﾄﾞを変える").DoubleClick("畑").Screenshot("db-edit-keywords").Click("次へ").WaitForText("畑");
+    AwaitNotice();
+    screen.Click("入れかえる").Click("決めた");
+    desktop.Window(kConfirm).Click("はい");
+    screen.DoubleClick("あげはちょう");
+    AwaitUpload("情報を入れかえているよ。", "\"あげはちょう\",\"発見\",\"春\",\"畑\"");
+    screen.Click("消す・復活する").DoubleClick("あげはちょう");
+    desktop.Window(kConfirm).WaitForText("子情報まできえるよ。").Click("はい");
+    screen.WaitForText("消えた**").Screenshot("db-edit-deleted").Click("決めた");
+    desktop.Window(kConfirm).WaitForText("元にもどして").Click("はい");
+    screen.WaitForText("発見").Click("終わり").WaitUntilClosed();
+    LogOut();
+
+    OpenList(kit::kClassmate).Click("その他").Click("情報を消す・変える・入れかえる");
+    screen.DoubleClick("あげはちょう");
+    desktop.Window("ヒント").WaitForText("他の人が加えたものです");
+}
+
+TEST_F(Databases, ATeacherHidesNamesAndForbidsAdding) {
+    MakeDatabase();
+    DesktopWindow list = OpenList(kit::kTeacher);
+    list.Click("その他").Screenshot("db-menu").Click("**情報の表示状態の切替**");
+    desktop.Window("情報の表示状態の切替")
+        .Click("キーワードを表示")
+        .Screenshot("db-display")
+        .Click("はい")
+        .WaitUntilClosed();
+    list.Click("**情報の追加変更状態の切替**");
+    desktop.Window("情報の追加変更状態の切替")
+        .Click("禁止します。")
+        .Screenshot("db-lock")
+        .Click("はい")
+        .WaitUntilClosed();
+    LogOut();
+
+    OpenList(kit::kPupil).Click("決めた");
+    DesktopWindow screen = desktop.Window(kScreen).WaitForText("春").Screenshot("db-keywords-shown");
+    EXPECT_FALSE(screen.Text().contains("30101"));
+    screen.Click("情報を加える");
+    desktop.Window(kConfirm).WaitForText("情報を加えることは禁止しています。");
+}
+
+}  // namespace
+}  // namespace kuralim
