@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/places.h"
 #include "samples/sample_database.h"
+#include "samples/sample_messages.h"
 #include "samples/school_layout.h"
 
 using namespace kuralim;
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     }
     if (made) {
         made = samples::AddSampleDatabase(school);
+    }
+    if (made) {
+        made = samples::AddSampleMessages(school);
     }
     if (made) {
         made = school.InstallPaintSamples(SiblingProgram("KRDESK").Parent());

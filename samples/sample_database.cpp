@@ -1,6 +1,6 @@
 #include "samples/sample_database.h"
 
-#include "formats/note/writer.h"
+#include "samples/sample_note.h"
 #include "server/store/db_registry.h"
 
 namespace kuralim::samples {
@@ -36,29 +36,9 @@ bool AddNames(server::keyword_list& list, std::initializer_list<std::pair<Sjis, 
                        [&](const auto& name) { return list.add(name.first, name.second) == server::ListResult::Done; });
 }
 
-Note MakeNote(const Find& find, const SchoolMember& author, const server::Server& server) {
-    Note note;
-    note.header.Set(NoteField::Title, find.title);
-    note.header.Set(NoteField::Organisation, server.config.school.name);
-    note.header.Set(NoteField::Telephone, server.config.school.tel_text());
-    note.header.Set(NoteField::Author, author.name);
-    note.header.Set(NoteField::UserId, Format("%06d", author.userId));
-    note.header.Set(NoteField::ClassId, Format("%06d", author.classNumber));
-    note.header.StampTime(server.clock.LocalNow());
-    NotePage& page = note.pages.emplace_back();
-    page.background = NoteBackground();
-    page.items.emplace_back(NoteText{find.title + "\r\n\r\n" + find.text + "\r\n"});
-    return note;
-}
-
 bool AddFind(db2& database, const Find& find, const SchoolMember& author, const server::Server& server) {
-    TaggedRecord tags{{"TITL", find.title},
-                      {"CAT1", find.category},
-                      {"FRMI", Format("%06d", author.userId)},
-                      {"FRMB", Format("%05d", author.classNumber)},
-                      {"FRMN", author.name},
-                      {"DATE", server::date_stamp(server.clock)}};
-    server.config.school.put_tags(tags);
+    TaggedRecord tags = SampleRecord(server, author, find.title);
+    tags["CAT1"] = find.category;
     std::size_t count = 0;
     for (const Sjis& keyword : find.keywords.Words()) {
         tags[server::kKeywordTags.at(count++)] = keyword;
@@ -67,7 +47,7 @@ bool AddFind(db2& database, const Find& find, const SchoolMember& author, const 
         tags["MAPX"] = Sjis::Number(find.x);
         tags["MAPY"] = Sjis::Number(find.y);
     }
-    const Result<Bytes> bytes = EncodeNote(MakeNote(find, author, server));
+    const Result<Bytes> bytes = SampleNote(server, author, find.title, find.text);
     FileReplacement note(database.note_folder() / "NEW.NTD");
     return bytes && note.Write(*bytes) &&
            database.add_record(tags, find.parent, db2::kNextNumber, &note) == server::StoreResult::Stored;

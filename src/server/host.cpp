@@ -12,6 +12,8 @@
 namespace kuralim::server {
 namespace {
 
+constexpr char kEveryEvent[] = "ALL:1";
+
 std::optional<Fatal> check_clock(const Clock& clock) {
     if (clock.Now() >= 0 && clock.LocalNow().IsValid()) {
         return std::nullopt;
@@ -100,6 +102,12 @@ std::optional<Fatal> Host::load_config(const Path& programFolder) {
     if (const std::optional<Sjis> shortage = check_disks(m_server)) {
         return Fatal{*shortage};
     }
+    // Before anything is loaded, so that a second server never touches the files of the one that is running.
+    if (!m_connections.bindsocket(config.port)) {
+        m_server.eventLog.open(config.logDir, kEveryEvent);
+        return Fatal{"サーバのソケットが作成できませんでした。\n"
+                     "原因としてクラリムサーバが重複して起動していることが考えられます。\nKuralimを終了いたします。"};
+    }
     make_data_folders(m_server, config.kuralimPath);
     make_data_folders(m_server, config.networkPath);
     if (auto fatal = load_school()) {
@@ -108,12 +116,7 @@ std::optional<Fatal> Host::load_config(const Path& programFolder) {
     if (auto fatal = m_gateway.gateway_schedule_load()) {
         return fatal;
     }
-    m_server.eventLog.open(config.logDir, "ALL:1");
-    if (!m_connections.bindsocket(config.port)) {
-        return Fatal{
-            "サーバのソケットが作成できませんでした。\n"
-            "原因としてクラリムサーバが重複して起動していることが考えられます。\nKuralimを終了いたします。"};
-    }
+    m_server.eventLog.open(config.logDir, kEveryEvent);
     m_server.event(EventKind::Server, "\"START\"");
     return std::nullopt;
 }

@@ -12,6 +12,11 @@ constexpr std::size_t kMaxReplyText = 1453;
 constexpr std::size_t kFileFrameSize = 1458;
 constexpr std::size_t kFileChunkSize = kFileFrameSize * 128;
 
+/// At least three digits. Every reply needs it, so it does without Format.
+Sjis code_text(int code) {
+    return Sjis::Repeat('0', code < 10 ? 2 : code < 100 ? 1 : 0) + Sjis::Number(code);
+}
+
 }  // namespace
 
 session::session(Server& shared, std::unique_ptr<Connection> connection)
@@ -35,7 +40,7 @@ void session::run(const CommandTable& commands) {
         command = recvmsg();
     }
     // The reply to a logout is still queued, so the user can log in again as soon as it arrives.
-    log_out();
+    session_end();
 }
 
 bool session::dispatch(const CommandTable& commands, const Command& command) {
@@ -79,7 +84,7 @@ void session::release_user() {
     server.userLeft.notify_all();
 }
 
-void session::log_out() {
+void session::session_end() {
     const UserPtr leaving = m_login.user;
     release_user();
     if (leaving && leaving->id != 0) {
@@ -135,15 +140,6 @@ bool session::receive_file(FileReplacement& file) {
     return false;
 }
 
-bool session::drain() {
-    while (const std::optional<ByteView> frame = m_connection->readdata()) {
-        if (IsEndOfData(*frame)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void session::send_line(const Sjis& line, const Sjis& shown) {
     m_connection->writecmd(line + "\r\n");
     server.debug(Trace::Socket, LogLevel::Detail, "socket::writecmd DATA=%s", shown);
@@ -151,7 +147,7 @@ void session::send_line(const Sjis& line, const Sjis& shown) {
 }
 
 void session::sendmsg(int code, const Sjis& text) {
-    const Sjis line = Format("%03d %s", code, text.Left(kMaxReplyText));
+    const Sjis line = code_text(code) + ' ' + text.Left(kMaxReplyText);
     send_line(line, line);
 }
 

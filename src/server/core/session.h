@@ -43,7 +43,7 @@ public:
     /// Lets the services save and drop what they keep for the user, and forgets the user.
     void release_user();
     /// release_user, with the event that goes with it.
-    void log_out();
+    void session_end();
 
     /// What a service keeps for the logged-in user: made at first use, and dropped when the user leaves.
     template <class State>
@@ -62,8 +62,6 @@ public:
     /// Takes data frames up to "+++"; false when the connection is lost first. A failing disk shows in the file's
     /// Commit, and the frames are still taken.
     bool receive_file(FileReplacement& file);
-    /// The same for frames that have no place to go.
-    bool drain();
 
     /// "%03d %s\r\n"
     void sendmsg(int code, const Sjis& text);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/files.h"
+
 namespace kuralim::server {
 namespace {
 
@@ -60,6 +62,11 @@ void load_ranges(board_record& board, const IniText& directory) {
     }
 }
 
+/// Not through a Profile, which would keep every board's file in memory beside its index.
+void board_counters_load(board_record& board, const Path& file) {
+    board.post_index = ReadPosts(IniText::Parse(ReadText(file).ValueOr({})));
+}
+
 std::unique_ptr<board_record> board_load(Server& server, const BoardGroup& group, const IniText& directory) {
     auto board = std::make_unique<board_record>();
     board->section = group.Section();
@@ -78,7 +85,7 @@ std::unique_ptr<board_record> board_load(Server& server, const BoardGroup& group
     board->environment = board->mailList.empty() ? 0 : directory.GetInt(board->section, "Environment", 1);
     load_stickers(*board, directory);
     load_ranges(*board, directory);
-    board->post_index = ReadPosts(*Profile(BoardFile(server.config.kuralimPath, board->shortName)).Read());
+    board_counters_load(*board, BoardFile(server.config.kuralimPath, board->shortName));
     if (board->mode >= 0) {
         server.make_folder(BoardNoteFolder(server.config.networkPath, board->shortName));
     }

@@ -71,10 +71,63 @@ Path Boards::prepared_note_folder(const board_record& board) const {
     return folder;
 }
 
+Sjis Boards::message_id(const board_record& board, std::int32_t number, const TaggedRecord& record) const {
+    return Format("%s.%s.%d@%010ld", record.Get("DATE"), board.shortName, number, m_server.config.school.tel);
+}
+
 std::optional<PostEntry> Boards::find_post(const board_record& board, std::int32_t number) const {
     const std::lock_guard guard(board.lock);
     const auto post = board.post_index.find(number);
     return post == board.post_index.end() ? std::nullopt : std::optional(post->second);
+}
+
+std::vector<Boards::WaitingEdit*> Boards::take_waiting(const board_record& board) {
+    const std::lock_guard guard(m_waitingLock);
+    const auto taken = std::stable_partition(m_waiting.begin(), m_waiting.end(),
+                                             [&](const WaitingEdit* each) { return each->board != &board; });
+    std::vector<WaitingEdit*> edits(taken, m_waiting.end());
+    m_waiting.erase(taken, m_waiting.end());
+    return edits;
+}
+
+/// A whole class posts or reads at the same moment. Whoever gets the lock therefore makes all the edits that have
+/// gathered for the board, and they share one write of its file.
+Status Boards::write_post(board_record& board, PostEdit edit) {
+    WaitingEdit own = {&board, std::move(edit), std::nullopt};
+    {
+        const std::lock_guard guard(m_waitingLock);
+        m_waiting.push_back(&own);
+    }
+    const std::lock_guard guard(board_lock);
+    if (own.outcome) {
+        return *own.outcome;
+    }
+    const std::vector<WaitingEdit*> batch = take_waiting(board);
+    std::map<std::int32_t, PostEntry> changed;
+    std::vector<std::int32_t> added;
+    const Status written = file_of(board).Change([&](IniText& posts) {
+        for (const WaitingEdit* each : batch) {
+            if (const auto post = each->edit(posts)) {
+                if (!posts.Find(kPostSection, PostKey(post->first))) {
+                    added.push_back(post->first);
+                }
+                changed[post->first] = put_entry(posts, post->first, post->second);
+            }
+        }
+    });
+    if (written) {
+        for (auto& [number, post] : changed) {
+            bbs_add_to_index(board, number, std::move(post));
+        }
+    } else {
+        for (const std::int32_t number : added) {
+            RemoveFile(m_server.config.networkPath / note_path(board, number)).Ignore();
+        }
+    }
+    for (WaitingEdit* each : batch) {
+        each->outcome = written;
+    }
+    return written;
 }
 
 Result<std::int32_t> Boards::add_post(board_record& board, const Sjis& author, TaggedRecord& record,
@@ -82,46 +135,34 @@ Result<std::int32_t> Boards::add_post(board_record& board, const Sjis& author, T
     const Path folder = prepared_note_folder(board);
     std::int32_t number = 0;
     Result<Sjis> text = Status::Error(ENOENT);
-    PostEntry post;
-    std::unique_lock guard(board_lock);
-    const Status entered = file_of(board).Change([&](IniText& posts) {
+    const Status entered = write_post(board, [&](IniText& posts) -> std::optional<NumberedPost> {
         number = next_post_number(posts);
         record["FILE"] = post_name(number);
         if (numbering) {
             numbering(number);
         }
         text = store_note(m_server, record, note, folder / (post_name(number) + ".NTD"));
-        if (text) {
-            posts.SetInt(kPostSection, "End", number);
-            post = put_entry(posts, number, {author, 0, *text});
+        if (!text) {
+            return std::nullopt;
         }
+        posts.SetInt(kPostSection, "End", number);
+        return NumberedPost{number, {author, 0, *text}};
     });
-    if (!entered && text) {
-        RemoveFile(folder / (post_name(number) + ".NTD")).Ignore();
-    }
     if (!entered || !text) {
         return entered ? text.Error() : entered;
     }
-    bbs_add_to_index(board, number, std::move(post));
-    guard.unlock();
     bbs_touch(board);
     return number;
 }
 
 Status Boards::change_post(board_record& board, std::int32_t number, const std::function<bool(PostEntry&)>& edit) {
-    const std::lock_guard guard(board_lock);
-    std::optional<PostEntry> changed;
-    const Status written = file_of(board).Change([&](IniText& posts) {
+    bool isChanged = false;
+    const Status written = write_post(board, [&](IniText& posts) {
         std::optional<PostEntry> post = PostEntry::Parse(posts.Get(kPostSection, PostKey(number)));
-        if (post && edit(*post)) {
-            changed = put_entry(posts, number, *post);
-        }
+        isChanged = post && edit(*post);
+        return isChanged ? std::optional(NumberedPost{number, *post}) : std::nullopt;
     });
-    if (!written || !changed) {
-        return written ? Status::Error(ENOENT) : written;
-    }
-    bbs_add_to_index(board, number, std::move(*changed));
-    return {};
+    return written && !isChanged ? Status::Error(ENOENT) : written;
 }
 
 Status Boards::remove_post(board_record& board, std::int32_t number, RemovalNotice notice) {

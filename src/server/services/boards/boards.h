@@ -27,6 +27,9 @@ public:
     /// Below NetworkPath, made when it is missing.
     Path prepared_note_folder(const board_record& board) const;
 
+    /// The MSGI of a post written at this school, by which replies and other schools know it.
+    Sjis message_id(const board_record& board, std::int32_t number, const TaggedRecord& record) const;
+
     std::optional<PostEntry> find_post(const board_record& board, std::int32_t number) const;
     /// Stores the note and then the entry under the next number, and sets the record's FILE.
     Result<std::int32_t> add_post(board_record& board, const Sjis& author, TaggedRecord& record, const NoteWriter& note,
@@ -45,6 +48,18 @@ public:
     void dbpack_boards();
 
 private:
+    using NumberedPost = std::pair<std::int32_t, PostEntry>;
+    /// Looks at the board file and gives the post to be written into it, if any. May run on another session's thread.
+    using PostEdit = std::function<std::optional<NumberedPost>(IniText& posts)>;
+
+    struct WaitingEdit {
+        const board_record* board = nullptr;
+        PostEdit edit;
+        std::optional<Status> outcome;
+    };
+
+    Status write_post(board_record& board, PostEdit edit);
+    std::vector<WaitingEdit*> take_waiting(const board_record& board);
     Profile directory_file() const;
     Profile file_of(const board_record& board) const;
     void bbs_touch(const board_record& board) const;
@@ -57,6 +72,8 @@ private:
     BoardDirectory m_directory;
     /// Keeps the board files and the indexes in step. Taken before a board's own lock.
     std::mutex board_lock;
+    std::mutex m_waitingLock;
+    std::vector<WaitingEdit*> m_waiting;
 };
 
 }  // namespace kuralim::server

@@ -42,8 +42,7 @@ Status store_post(session& client, Boards& boards, board_record& board, TaggedRe
     }
     const Result<std::int32_t> number =
         boards.add_post(board, Format("%06lu", client.user().id), record, note, [&](std::int32_t given) {
-            record["MSGI"] =
-                Format("%s.%s.%d@%010ld", record["DATE"], board.shortName, given, server.config.school.tel);
+            record["MSGI"] = boards.message_id(board, given, record);
         });
     if (!number) {
         return number.Error();
