@@ -2,6 +2,8 @@
 
 #include <locale.h>
 
+#include <mutex>
+
 namespace kuralim {
 namespace {
 
@@ -14,6 +16,9 @@ std::tm Normalised(const LocalTime& time, std::time_t* seconds = nullptr) {
     fields.tm_min = time.minute;
     fields.tm_sec = time.second;
     fields.tm_isdst = -1;
+    // mktime reloads the time zone under a lock of its own, which ThreadSanitizer cannot see.
+    static std::mutex time_lock;
+    const std::lock_guard guard(time_lock);
     const std::time_t result = std::mktime(&fields);
     if (seconds) {
         *seconds = result;

@@ -15,7 +15,8 @@ namespace {
 constexpr char kEveryEvent[] = "ALL:1";
 
 std::optional<Fatal> check_clock(const Clock& clock) {
-    if (clock.Now() >= 0 && clock.LocalNow().IsValid()) {
+    // A time that cannot be converted comes back as the start of 1970, and so does a clock that has lost its battery.
+    if (const LocalTime now = clock.LocalNow(); now.IsValid() && now.year > LocalTime().year) {
         return std::nullopt;
     }
     return Fatal{
@@ -105,8 +106,9 @@ std::optional<Fatal> Host::load_config(const Path& programFolder) {
     // Before anything is loaded, so that a second server never touches the files of the one that is running.
     if (!m_connections.bindsocket(config.port)) {
         m_server.eventLog.open(config.logDir, kEveryEvent);
-        return Fatal{"サーバのソケットが作成できませんでした。\n"
-                     "原因としてクラリムサーバが重複して起動していることが考えられます。\nKuralimを終了いたします。"};
+        return Fatal{
+            "サーバのソケットが作成できませんでした。\n"
+            "原因としてクラリムサーバが重複して起動していることが考えられます。\nKuralimを終了いたします。"};
     }
     make_data_folders(m_server, config.kuralimPath);
     make_data_folders(m_server, config.networkPath);
