@@ -134,8 +134,9 @@ Sjis SchoolLayout::SystemSettings(std::uint16_t port) const {
     ini.SetInt("Config", "Port", port);
     ini.SetSection("Syslog", {{"LogDir", LogDir().Text()}, {"HoldDates", "7"}});
     ini.Set("Meibo", "MeiboDir", MeiboDir().Text());
-    ini.SetSection("Postman", {{"InternetAccessMode", "0"}, {"MailCheckMode", "1"}});
-    ini.Set("Internet", "ADRS", "midori@school.example");
+    ini.SetSection("Postman", {{"InternetAccessMode", "0"}, {"MailCheckMode", "1"}, {"EtcExtList", "BMP,GIF,JPG,PNG"}});
+    ini.SetSection("Internet",
+                   {{"ADRS", "midori@school.example"}, {"SMTPPORT", "25"}, {"POP3PORT", "110"}, {"SMTPAUTH", "0"}});
     return ini.Text();
 }
 

@@ -72,12 +72,6 @@ Status RemoveNativeTree(const std::string& name) {
     return outcome ? RemoveNative(name, ::rmdir) : outcome;
 }
 
-/// Makes a new name last, so that the original may go even when it lies on another disk.
-void SyncFolderOf(const Path& path) {
-    const Descriptor folder(::open(native::FolderOf(path.Native()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ::fsync(folder.Number());
-}
-
 }  // namespace
 
 std::optional<FileInfo> Inspect(const Path& path) {
@@ -207,8 +201,8 @@ Status MoveFile(const Path& source, const Path& target, IfExists ifExists) {
     if (const Status copied = CopyFile(source, target, ifExists); !copied) {
         return copied;
     }
-    SyncFolderOf(target);
-    return RemoveFile(source);
+    const Status synced = SyncFolder(Path::FromUtf8(native::FolderOf(to)));
+    return synced ? RemoveFile(source) : synced;
 }
 
 Status CopyTree(const Path& source, const Path& target) {
@@ -257,6 +251,13 @@ Status MakeFolders(const Path& path) {
     const Status above = parent.empty() ? Status() : MakeFolders(parent);
     const Status made = above ? MakeFolder(path) : above;
     return made.IsExisting() && IsFolder(path) ? Status() : made;
+}
+
+Status SyncFolder(const Path& folder) {
+    const Descriptor opened(::open(folder.Native().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Status synced = opened.IsOpen() ? Check(::fsync(opened.Number())) : Status::LastError();
+    // Some network folders cannot do it, and need not.
+    return synced.Code() == EINVAL ? Status() : synced;
 }
 
 Status MakeLink(const Path& link, const Path& target) {

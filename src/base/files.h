@@ -69,6 +69,8 @@ Status RemoveTree(const Path& path);
 Status MakeFolder(const Path& path);
 /// With the folders above it; an existing folder is no failure.
 Status MakeFolders(const Path& path);
+/// Makes the names in a folder outlast a power cut; for use before the only other copy of a file is given up.
+Status SyncFolder(const Path& folder);
 Status MakeLink(const Path& link, const Path& target);
 Status SetReadOnly(const Path& path, bool readOnly);
 Status SetModifiedTime(const Path& path, std::time_t time);

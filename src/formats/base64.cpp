@@ -1,11 +1,21 @@
 #include "formats/base64.h"
 
+#include <array>
 #include <cstdint>
 
 namespace kuralim {
 namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::uint8_t kNoValue = 0xFF;
+constexpr std::array<std::uint8_t, 256> kValues = [] {
+    std::array<std::uint8_t, 256> values{};
+    values.fill(kNoValue);
+    for (std::uint8_t value = 0; value < kAlphabet.size(); ++value) {
+        values[static_cast<std::uint8_t>(kAlphabet[value])] = value;
+    }
+    return values;
+}();
 
 }  // namespace
 
@@ -31,8 +41,8 @@ std::string DecodeBase64(std::string_view text) {
     uint32_t bits = 0;
     int bitCount = 0;
     for (const char c : text.substr(0, text.find('='))) {
-        const size_t value = kAlphabet.find(c);
-        if (value == std::string_view::npos) {
+        const std::uint8_t value = kValues[static_cast<std::uint8_t>(c)];
+        if (value == kNoValue) {
             continue;
         }
         bits = bits << 6 | static_cast<uint32_t>(value);

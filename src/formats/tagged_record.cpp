@@ -28,6 +28,15 @@ std::optional<std::size_t> ValueLength(std::string_view text) {
     return length;
 }
 
+void AppendEntry(std::string& text, Tag tag, const Sjis& value) {
+    const std::size_t length = value.size();
+    text += tag.Name();
+    for (const std::size_t digit : {length / 100, length / 10 % 10, length % 10}) {
+        text += static_cast<char>('0' + digit);
+    }
+    text += value.Raw();
+}
+
 }  // namespace
 
 TaggedRecord TaggedRecord::From(const Sjis& text) {
@@ -71,23 +80,26 @@ int TaggedRecord::Parse(const Sjis& text, Fault* fault) {
 }
 
 std::optional<Sjis> TaggedRecord::Build(std::size_t limit) const {
+    std::optional<Sjis> text = BuildEndingWith({});
+    return text && text->size() <= limit ? std::move(text) : std::nullopt;
+}
+
+std::optional<Sjis> TaggedRecord::BuildEndingWith(const std::vector<Tag>& last) const {
     std::string text(kStart);
     for (const auto& [tag, value] : m_entries) {
-        const std::size_t length = value.size();
-        if (length > kMaxValueSize) {
+        if (value.size() > kMaxValueSize) {
             return std::nullopt;
         }
-        text += tag.Name();
-        for (const std::size_t digit : {length / 100, length / 10 % 10, length % 10}) {
-            text += static_cast<char>('0' + digit);
+        if (std::find(last.begin(), last.end(), tag) == last.end()) {
+            AppendEntry(text, tag, value);
         }
-        text += value.Raw();
     }
-    text += kEnd;
-    if (text.size() > limit) {
-        return std::nullopt;
+    for (const Tag tag : last) {
+        if (HasTag(tag)) {
+            AppendEntry(text, tag, Get(tag));
+        }
     }
-    return Sjis::FromBytes(text);
+    return Sjis::FromBytes(text += kEnd);
 }
 
 const Sjis& TaggedRecord::Get(Tag tag) const {

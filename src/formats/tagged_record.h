@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/sjis.h"
 
@@ -59,6 +60,8 @@ public:
     int Parse(const Sjis& text, Fault* fault = nullptr);
     /// The entries in tag order. Nothing when a value is too long or the text would exceed `limit` bytes.
     std::optional<Sjis> Build(std::size_t limit = SIZE_MAX) const;
+    /// Like Build, but the entries of `last` come at the end, in that order.
+    std::optional<Sjis> BuildEndingWith(const std::vector<Tag>& last) const;
 
     bool HasTag(Tag tag) const { return m_entries.contains(tag); }
     /// Reads or sets a value. An absent tag is added empty, and a later Build writes it.

@@ -1,8 +1,5 @@
 #include "kit/school.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <stdexcept>
 
 #include "base/files.h"
@@ -18,26 +15,10 @@ void Check(bool condition, const std::string& failure) {
     }
 }
 
-/// A socket that is bound but does not listen keeps its port from other tests, and lets a server listen on it.
-std::uint16_t ReservePort(const Descriptor& socket) {
-    const int on = 1;
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    socklen_t size = sizeof address;
-    auto* name = reinterpret_cast<sockaddr*>(&address);
-    Check(setsockopt(socket.Number(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
-              bind(socket.Number(), name, size) == 0 && getsockname(socket.Number(), name, &size) == 0,
-          "cannot reserve a port");
-    return ntohs(address.sin_port);
-}
-
 }  // namespace
 
-School::School()
-    : SchoolLayout(ScratchFolder::Root()),
-      m_reservation(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
-      m_port(ReservePort(m_reservation)) {
-    Check(Create(m_port).Ok(), "cannot lay out a school");
+School::School() : SchoolLayout(ScratchFolder::Root()) {
+    Check(Create(Port()).Ok(), "cannot lay out a school");
 }
 
 void School::SetSystem(const Sjis& section, const Sjis& key, const Sjis& value) const {
@@ -71,7 +52,7 @@ Process& School::LaunchServer() {
 
 void School::StartServer() {
     Process& server = LaunchServer();
-    const bool settled = WaitUntil([&] { return !server.IsRunning() || Socket::Connect("127.0.0.1", m_port).Ok(); });
+    const bool settled = WaitUntil([&] { return !server.IsRunning() || Socket::Connect("127.0.0.1", Port()).Ok(); });
     Check(settled && server.IsRunning(), "KRHOSTD did not come up: " + ServerOutput());
     Connect().Settle();
 }

@@ -9,6 +9,7 @@
 #include "base/profile.h"
 #include "kit/places.h"
 #include "kit/protocol_client.h"
+#include "kit/reserved_port.h"
 #include "samples/school_layout.h"
 
 namespace kuralim::kit {
@@ -30,7 +31,7 @@ public:
     School();
 
     using SchoolLayout::Root;
-    std::uint16_t Port() const { return m_port; }
+    std::uint16_t Port() const { return m_port.Number(); }
     /// NOTESYS.INI and KRDESKCL.INI. The server reads most settings only when it starts.
     Profile System() const { return Profile(SystemFile()); }
     Profile Client() const { return Profile(ClientFile()); }
@@ -57,12 +58,11 @@ public:
     /// The event logs of all days, joined.
     Sjis EventLog() const;
 
-    ProtocolClient Connect() const { return ProtocolClient(m_port); }
+    ProtocolClient Connect() const { return ProtocolClient(Port()); }
     ProtocolClient Login(std::int32_t classNumber) const;
 
 private:
-    Descriptor m_reservation;
-    std::uint16_t m_port = 0;
+    ReservedPort m_port;
     std::optional<Process> m_server;
 };
 

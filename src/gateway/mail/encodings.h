@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/sjis.h"
+
+namespace kuralim::gateway {
+
+/// Takes the first line off `text`, without its LF or CR LF.
+std::string_view TakeLine(std::string_view& text);
+
+std::string QuotedPrintableDecode(std::string_view text);
+
+/// A header text in ASCII: the words before the first Japanese one stay, and the rest becomes one encoded word.
+Sjis EncodeWordB(const Sjis& text);
+
+/// Replaces each encoded word by its text. Everything between them stays, blanks included.
+Sjis DecodeWords(const Sjis& text);
+
+}  // namespace kuralim::gateway

@@ -1,0 +1,5 @@
+#include "gateway/account/settings_app.h"
+
+int main(int argc, char** argv) {
+    return kuralim::gateway::CMailSettingsApp(argc, argv).InitInstance();
+}

@@ -1,0 +1,15 @@
+#include <iostream>
+#include <string_view>
+
+#include "base/places.h"
+#include "gateway/spool/exchange.h"
+#include "gateway/window/transfer_app.h"
+
+int main(int argc, char** argv) {
+    using namespace kuralim;
+    if (argc == 2 && std::string_view(argv[1]) == "--exchange") {
+        gateway::LowerThreadPriority();
+        return gateway::RunExchange(ProgramFolder(), std::cerr);
+    }
+    return gateway::CMailTransferApp(argc, argv).InitInstance();
+}

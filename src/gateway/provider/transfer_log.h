@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/clock.h"
+#include "base/path.h"
+
+namespace kuralim::gateway {
+
+/// The day file of what was said to the provider and what became of each mail. A log that cannot be written never
+/// stops a transfer.
+class TransferLog {
+public:
+    /// Logs nothing.
+    TransferLog() = default;
+    /// `level` is 0 for none, 1 for the commands and replies, 2 for the mail itself as well.
+    static TransferLog OpenTransferLog(const Path& folder, int level, const Clock& clock);
+
+    bool IsDetailed() const { return m_level == kDetailed; }
+    /// One entry with the time. The line end is added.
+    void WriteTransferLog(const Sjis& text) const;
+    /// Lines as they are, without the time.
+    void WriteBare(const Sjis& lines) const;
+
+private:
+    static constexpr int kDetailed = 2;
+
+    Path m_file;
+    int m_level = 0;
+    const Clock* m_clock = &SystemClock();
+};
+
+}  // namespace kuralim::gateway

@@ -1,0 +1,109 @@
+#include <gmock/gmock.h>
+#include <QImage>
+
+#include "base/files.h"
+#include "formats/spool_set.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/mail_provider.h"
+#include "kit/note_builder.h"
+#include "kit/qt/virtual_desktop.h"
+#include "kit/school.h"
+#include "kit/waiting.h"
+
+namespace kuralim {
+namespace {
+
+class Gateway : public testing::Test {
+protected:
+    Gateway() {
+        provider.Configure(school.System());
+        QImage image(80, 60, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        image.save(ToQtPath(picture));
+    }
+
+    void MailArrives(const std::string& subject) {
+        provider.Deliver(
+            kit::RunMailTool({"compose", "iso-2022-jp", "midori@school.example", subject,
+                              "あしたは遠足です。\nhttp://example.org/ を見てください。\n", picture.Native()}));
+    }
+
+    /// The server imports at its start and then once a minute.
+    std::vector<TaggedRecord> MailboxAfterImport(std::int32_t member) {
+        school.StopServer();
+        school.StartServer();
+        EXPECT_TRUE(kit::WaitUntil([&] { return SpoolSet::List(school.SpoolPath() / "RECEIVE").empty(); }));
+        return school.Login(member).AskRecords("110 MAIL-LIST");
+    }
+
+    kit::School school;
+    kit::MailProvider provider;
+    const Path picture = school.Root() / "picture.png";
+};
+
+TEST_F(Gateway, ATeacherSendsAPupilsMailAndPassesTheAnswerOn) {
+    school.StartServer();
+    school.Login(kit::kPupil)
+        .SendMail({{"MAIL", "あさがおのこと"}, {"TOXI", "鈴木さん <suzuki@example.org>"}, {"ENV", "2"}},
+                  kit::NoteBuilder("あさがお").Text("めが出ました\n").Picture(*ReadFile(picture)).Encode());
+    MailArrives("遠足のお知らせ");
+
+    kit::VirtualDesktop desktop;
+    const auto environment = school.Environment();
+    auto program = desktop.Start("POSTMAN", {"90901"}, school.Programs(), Path::FromUtf8(environment.at("TEMP")));
+    auto window = desktop.Window("インターネットメール転送");
+    window.WaitForText("あさがおのこと").Screenshot("gateway-send").Click("送信");
+    desktop.Window("確認").WaitForText("送信します").Screenshot("gateway-confirm").Click("はい");
+    window.WaitForText("◆送信待ちのメールはありません。").Click("送信記録").WaitForText("90901送信");
+    window.Screenshot("gateway-records");
+    EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted().at(0).Native()}),
+                testing::AllOf(testing::HasSubstr("めが出ました"), testing::HasSubstr("KRPM0101.PNG")));
+
+    window.Click("受信待ち").WaitForText("遠足のお知らせ").Screenshot("gateway-receive").Click("内容の表示");
+    desktop.Window("ノートを読もう*").WaitUntilActive().Screenshot("gateway-note").Press("alt+F4").WaitUntilClosed();
+    window.Click("受信", "ctrl");
+    desktop.Window("受信者の変更")
+        .Choose("どこの", "３年１組")
+        .Choose("だれへ", " 2番*")
+        .Screenshot("gateway-recipient")
+        .Click("決めた");
+    desktop.Window("確認").Click("はい");
+    window.WaitForText("◆受信待ちのメールはありません。");
+    ASSERT_TRUE(kit::WaitUntil([&] { return !desktop.HasWindow("確認"); }));
+
+    window.Click("その他");
+    auto sheet = desktop.Window("インターネットメール転送－その他");
+    sheet.Screenshot("gateway-sharing").Click("自動送信の設定").Screenshot("gateway-send-rules");
+    sheet.Click("自動受信の設定").Screenshot("gateway-receive-rules").Click("特別な設定").Screenshot("gateway-special");
+    sheet.Click("やめる").WaitUntilClosed();
+    window.Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_THAT(MailboxAfterImport(kit::kClassmate), testing::SizeIs(1));
+}
+
+TEST_F(Gateway, TheScheduleSetUpInTheSettingsProgramBringsMailToATeacher) {
+    kit::VirtualDesktop desktop;
+    auto program = desktop.Start("POSTCFG", {}, school.Programs(), Path::FromUtf8(school.Environment().at("TEMP")));
+    auto window = desktop.Window("インターネットメールの設定");
+    window.Click("クラリム⇔*").Click("随時転送を行う").Enter("分おきに接続", "1").Screenshot("postcfg");
+    window.Click("メールアカウント情報の設定");
+    auto account = desktop.Window("メールアカウント情報の設定");
+    account.Screenshot("postcfg-account").Click("詳細設定").Screenshot("postcfg-details").Click("確認");
+    desktop.Window("動作チェック").WaitForText("正常に動作しました。").Screenshot("postcfg-check").Click("確認");
+    account.Click("やめる").WaitUntilClosed();
+    window.Click("設定");
+    EXPECT_EQ(program.WaitForExit(), 0);
+
+    MailArrives("90901 職員会議");
+    school.SetSystem("Postman", "Exec", "env -u DISPLAY " + kit::BuiltProgram("POSTMAN").Text() + " --exchange");
+    school.StartServer();
+    ASSERT_TRUE(kit::WaitUntil(
+        [&] { return provider.MailboxCount() == 0 && ListFiles(school.SpoolPath() / "RECEIVE/TEMP").empty(); },
+        std::chrono::minutes(3)));
+    const std::vector<TaggedRecord> mailbox = MailboxAfterImport(kit::kTeacher);
+    ASSERT_THAT(mailbox, testing::SizeIs(1));
+    EXPECT_TRUE(mailbox[0].Get("MAIL").Contains("職員会議"));
+}
+
+}  // namespace
+}  // namespace kuralim

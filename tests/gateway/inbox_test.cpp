@@ -1,0 +1,86 @@
+#include "gateway/spool/inbox.h"
+
+#include "formats/base64.h"
+#include "gateway/post_office.h"
+#include "kit/failing_disk.h"
+
+namespace kuralim::gateway {
+namespace {
+
+using testing::ElementsAre;
+using testing::Field;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+class InboxTest : public testing::Test, public PostOffice {
+protected:
+    static std::string MailWithSet(const Sjis& record, const std::optional<std::string>& note) {
+        const auto part = [](const std::string& name, const std::string& content) {
+            return "--b\r\nContent-Type: application/octet-stream; name=\"" + name +
+                   "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + EncodeBase64(content) + "\r\n\r\n";
+        };
+        return "From: a@x\r\nMessage-Id: <new@x>\r\nContent-Type: multipart/mixed; Boundary=\"b\"\r\n\r\n" +
+               part("B1.HDR", record.Raw()) + (note ? part("B1.NTD", *note) : "") + "--b--\r\n";
+    }
+    std::vector<MailRow> Rows(ListKind kind) { return inbox.BuildReceiveList(kind).rows; }
+
+    Inbox inbox{transfer};
+};
+
+TEST_F(InboxTest, MailWaitsForTheTeacherUnlessItIsForOne) {
+    const Path waiting = Fetched(PlainMail("30101 hello"));
+    Fetched(PlainMail("90901 hello"));
+    EXPECT_THAT(Rows(ListKind::Waiting), ElementsAre(Field(&MailRow::file, waiting)));
+    EXPECT_THAT(Rows(ListKind::Records), IsEmpty());
+    ASSERT_THAT(Received(), SizeIs(1));
+    EXPECT_EQ(*Received()[0].ReadHeader(),
+              "HEADINET0019ENV 0012FRMX027Suzuki <suzuki@example.org>TITL01190901 helloMAIL01190901 hello"
+              "TOXI021midori@school.exampleDATE01420051005090703++++");
+
+    ASSERT_TRUE(inbox.Delete(waiting));
+    EXPECT_THAT(Rows(ListKind::Records), ElementsAre(Field(&MailRow::processing, "90901削除")));
+    EXPECT_THAT(complaints, IsEmpty());
+}
+
+TEST_F(InboxTest, ARedirectionBeatsThePupilThatTheMailNames) {
+    const Path mail = Fetched(PlainMail("trip", "To: 30101 <midori@school.example>\r\n"));
+    ASSERT_TRUE(inbox.ReceiveByHand(mail, Redirection{"30115", true}));
+    const TaggedRecord record = TaggedRecord::From(*Received().at(0).ReadHeader());
+    EXPECT_EQ(record.Get("MAIL"), "30115 trip");
+    EXPECT_EQ(record.Get("TOXI"), "midori@school.example");
+    EXPECT_EQ(Rows(ListKind::Records).at(0).subject, "30115 trip");
+    EXPECT_EQ(ReadText(school.LogDir() / mail.Leaf())->Raw(),
+              "X-KRD-Chek: 190901\r\n" + PlainMail("trip", "To: 30101 <midori@school.example>\r\n"));
+}
+
+TEST_F(InboxTest, OnlyTheServersOwnRecordsSkipTheRules) {
+    Fetched(MailWithSet("HEADCOMM004a\r\nbINET0016MSGI003old++++", std::nullopt));
+    const Path forged = Fetched(MailWithSet("HEADINET0011MAIL00530101++++", std::nullopt));
+    Fetched(MailWithSet("HEADINET0011++++", ""));
+    EXPECT_THAT(Rows(ListKind::Waiting), ElementsAre(Field(&MailRow::file, forged)));
+    ASSERT_THAT(Received(), SizeIs(1));
+    EXPECT_EQ(*Received()[0].ReadHeader(), "HEADCOMM002abINET0016MSGI003oldFRMX003a@x++++");
+    EXPECT_THAT(Rows(ListKind::Records), SizeIs(1)) << "the mail with the empty note";
+}
+
+TEST_F(InboxTest, AFullDiskLeavesTheMailWaitingAndNoHalfSet) {
+    const Path mail = Fetched(PlainMail("trip"));
+    for (int step = 0;; ++step) {
+        complaints.clear();
+        const kit::FailingDisk disk({.after = step, .within = "/B"});
+        if (inbox.ReceiveByHand(mail, Redirection{"全校"})) {
+            EXPECT_FALSE(disk.Struck());
+            EXPECT_GT(step, 10);
+            break;
+        }
+        ASSERT_TRUE(Exists(mail)) << step;
+        EXPECT_THAT(complaints, SizeIs(1));
+        EXPECT_THAT(ListFiles(settings.ReceiveFolder()), IsEmpty());
+        EXPECT_THAT(ListFiles(settings.logDir, "B*"), IsEmpty());
+    }
+    EXPECT_THAT(Received(), SizeIs(1));
+    EXPECT_FALSE(Exists(mail));
+}
+
+}  // namespace
+}  // namespace kuralim::gateway

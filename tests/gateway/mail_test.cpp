@@ -1,0 +1,146 @@
+#include <gmock/gmock.h>
+
+#include "base/format.h"
+#include "formats/note/text_tokens.h"
+#include "gateway/mail/charsets.h"
+#include "gateway/mail/dates.h"
+#include "gateway/mail/encodings.h"
+#include "gateway/mail/note_to_text.h"
+#include "gateway/mail/outgoing_mail.h"
+#include "gateway/mail/text_to_note.h"
+#include "gateway/settings/mail_account.h"
+#include "kit/mail_provider.h"
+#include "kit/note_builder.h"
+
+namespace kuralim::gateway {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+Sjis BlockOf(const NotePage& page) {
+    return std::get<NoteText>(page.items.front()).bytes;
+}
+
+TEST(Charsets, JisHoldsEveryKanjiAndNothingOfEightBits) {
+    EXPECT_EQ(SjisToJis("ABあいD"), "AB\x1B$B$\"$$\x1B(BD");
+    EXPECT_EQ(JisToSjis(SjisToJis("表ソ①～熙ﾃｽﾄ髙")), "表ソ①～熙テスト〓");
+    EXPECT_EQ(JisToSjis("\x1B(I1\x1B$B$\"\nx"), "ｱあ\nx");
+    EXPECT_EQ(FromCharset("é漢\xFF!", "UTF-8"), "〓漢〓!");
+    EXPECT_EQ(FromCharset("\xB4\xC1", "euc-jp"), "漢");
+}
+
+TEST(HeaderWords, AreReadInAnyCharsetAndWrittenAsWholeWords) {
+    const std::pair<Sjis, Sjis> cases[] = {{"a =?ISO-2022-JP?B?GyRCJCIbKEI=?= b", "a あ b"},
+                                           {"=?iso-2022-jp?q?=1B$B$_=1B(B?=", "み"},
+                                           {"=?utf-8?Q?=E3=81=82_b?==?UTF-8?B?44GE?=", "あ bい"},
+                                           {"=?x?Z?a?= =?utf-8?B?44GE", "=?x?Z?a?= =?utf-8?B?44GE"}};
+    for (const auto& [written, meant] : cases) {
+        EXPECT_EQ(DecodeWords(written), meant);
+    }
+    EXPECT_TRUE(EncodeWordB("Re: 3年2組 遠足　").StartsWith("Re: =?iso-2022-jp?B?"));
+    EXPECT_EQ(DecodeWords(EncodeWordB("Re: 3年2組 遠足　")), "Re: 3年2組 遠足");
+    EXPECT_EQ(QuotedPrintableDecode("abc=\r\nd=3d\r\n=zzf"), "abcd=\r\nf");
+}
+
+TEST(HeaderValues, AddressesNamesAndDates) {
+    EXPECT_EQ(DecodeAddress("\"Taro Y\" < t@x.example > (work)").Line(), "Taro Y <t@x.example>");
+    EXPECT_EQ(DecodeAddress("t@x.example (Taro)").Line(), "Taro <t@x.example>");
+    EXPECT_EQ(DecodeAddressList("\"Y, T\" <t@x>; u@x,").size(), 2U);
+    EXPECT_EQ(DecodeWords(MakeFromLine("30101", "山田　花子", "東京都", "第一小学校", kShowGivenName)),
+              "30101 花子 東京都 第一小");
+    EXPECT_EQ(DateStamp(ParseRfcDate("Wed, 5 Oct 05 9:07:03 +0900")), "20051005090703");
+    EXPECT_EQ(DateText(ParseRfcDate("5 oct 1999 09:07")), "1999.10. 5  9:07");
+}
+
+TEST(MailPassword, IsPaddedWithBlanks) {
+    EXPECT_EQ(StoredPasswordEncode("abc"), "ODZhYmMgICAA");
+    EXPECT_EQ(StoredPasswordDecode(StoredPasswordEncode("abcd")), "abcd");
+    EXPECT_EQ(StoredPasswordDecode("ODdhYmMgICAA"), "");
+}
+
+TEST(IncomingMail, HeaderPutsToFirstAndCarriesNoLineEnds) {
+    const MimePart mail(
+        "Received: by x; Mon, 1 Jan 2001 01:02:03\r\nCc: c@x\r\nTo: a@x,\r\n\tb@x\r\nSender: s@x\r\n"
+        "Subject: =?utf-8?Q?a=0D=0A[Forged]=1B?=\r\nReferences: <1@x> <2@x>\r\n\r\n");
+    const MailHeader header = ParseMailHeader(mail, {});
+    EXPECT_EQ(header.firstRecipient.address, "a@x");
+    EXPECT_EQ(header.recipients.back().address, "c@x");
+    EXPECT_EQ(header.subject, "a[Forged]");
+    EXPECT_EQ(header.returnPath, "s@x");
+    EXPECT_EQ(header.inReplyTo, "2@x");
+    EXPECT_EQ(DateStamp(header.date), "20010101010203");
+}
+
+TEST(IncomingMail, WhatPythonComposesBecomesAReadableNote) {
+    const kit::ScratchFolder folder;
+    const Sjis text =
+        "あしたは遠足です。おべんとうと水とうをわすれずに持ってきてください。表の門に八時に集合します。\n";
+    for (const char* charset : {"iso-2022-jp", "utf-8"}) {
+        const std::string raw = kit::RunMailTool({"compose", charset, "midori@school.example", "遠足のお知らせ",
+                                                  text.Utf8(), folder.Put("picture", "not really").Native()});
+        const MimePart mail(raw);
+        const Note note = TextToNote(ParseMailHeader(mail, {}), WalkMime(mail, "GIF,PNG"));
+        EXPECT_EQ(note.header.Title(), "遠足のお知らせ");
+        EXPECT_EQ(note.header.Author(), "鈴木 一郎");
+        EXPECT_TRUE(note.header.IsFromOutside());
+        ASSERT_EQ(note.pages.at(0).items.size(), 2U);
+        EXPECT_EQ(BlockOf(note.pages[0]), text.Replaced("\n", "\r\n")) << charset;
+        EXPECT_EQ(AsChars(*std::get<NoteObject>(note.pages[0].items[1]).file.Read()), "not really");
+        EXPECT_TRUE(WalkMime(mail, "GIF").attachments.empty());
+    }
+}
+
+TEST(IncomingMail, AnUnfinishedMultipartKeepsWhatItHasAndNoEscapes) {
+    const MimePart mail(
+        "Content-Type: multipart/mixed; boundary=b\r\n\r\nignored\r\n--b\r\n\r\na\x1B"
+        "1\x82\r\n--bx\r\n--b\r\nContent-Type: image/jpeg; name=\"../x.jpeg\"\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\nYWJj\r\n");
+    const MailBody body = WalkMime(mail, "JPG");
+    EXPECT_EQ(body.text, "a1〓\r\n--bx\r\n");
+    ASSERT_EQ(body.attachments.size(), 1U);
+    EXPECT_EQ(body.attachments[0].extension, "JPG");
+    EXPECT_EQ(AsChars(body.attachments[0].content), "abc");
+}
+
+TEST(TextToNote, FillsPagesOf24LinesAndLinksWebAddresses) {
+    EXPECT_EQ(TextToNote({}, {}).pages.size(), 1U);
+    const Note full = TextToNote({}, {Sjis::Repeat('x', 76 * 24 + 1)});
+    ASSERT_EQ(full.pages.size(), 2U);
+    EXPECT_EQ(BlockOf(full.pages[1]), "x");
+    EXPECT_EQ(TextToNote({}, {Sjis::Repeat('x', 200'000)}).pages.size(), 99U);
+    EXPECT_EQ(BlockOf(TextToNote({}, {"ｱ\"http://a/b\"!"}).pages[0]),
+              "ア\"\x1B"
+              "A\"http://a/b\"http://a/b\x1C"
+              "A\"!");
+}
+
+TEST(NoteToText, NumbersThePagesOnlyWhereFilesReferToThem) {
+    kit::NoteBuilder note;
+    note.Text("a\n").Link(2, "つぎ").NewPage().Text(Sjis::Repeat('b', 3000));
+    EXPECT_THAT(NoteToText(note.Model()).lines, ElementsAre("a", "つぎ", Sjis::Repeat('b', 3000)));
+
+    note.Picture(ToBytes("GIF89a"))
+        .Object({.block = NoteObject::Block::Typed, .type = "\"\r\n", .file = NotePayload::FromBytes({1})});
+    note.Page().number = 2;
+    const PlainNote plain = NoteToText(note.Model());
+    EXPECT_EQ(plain.lines.at(2), "-------------------P. 1-------------------");
+    EXPECT_EQ(plain.files.at(0).name, "KRPM0201.GIF");
+    EXPECT_EQ(plain.files.at(1).name, "KRPM0202.DAT");
+}
+
+TEST(OutgoingMail, CutsLongLinesDoublesDotsAndLetsNoValueAddAField) {
+    const Result<OutgoingMail> mail = ComposeForAnybody({.messageId = "1\r\nBcc: x@y", .subject = "s\r\n\r\n."},
+                                                        {{".", "x", Sjis::Repeat('y', 130)}});
+    std::string text;
+    for (const OutgoingMail::Piece& piece : mail->pieces) {
+        text += piece.lines;
+    }
+    EXPECT_THAT(text, HasSubstr("Message-Id: <1Bcc: x@y>\r\n"));
+    EXPECT_THAT(text, HasSubstr("Subject: s.\r\nX-Mailer"));
+    const std::string piece = std::string(64, 'y') + "\r\n";
+    EXPECT_THAT(text, testing::EndsWith("\r\n\r\n..\r\nx\r\n" + piece + piece + "yy\r\n"));
+}
+
+}  // namespace
+}  // namespace kuralim::gateway

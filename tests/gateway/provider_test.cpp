@@ -1,0 +1,213 @@
+#include <thread>
+
+#include "base/socket.h"
+#include "formats/base64.h"
+#include "gateway/post_office.h"
+#include "gateway/provider/account_check.h"
+#include "gateway/spool/fetching.h"
+#include "gateway/spool/inbox.h"
+#include "gateway/spool/outbox.h"
+#include "kit/failing_disk.h"
+#include "kit/mail_provider.h"
+
+namespace kuralim::gateway {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::Field;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+/// Answers with `replies` in turn, the first without being asked. Then it hangs up, or waits for the other side to.
+class ScriptedPeer {
+public:
+    enum class End { HangsUp, Stalls };
+
+    ScriptedPeer(std::vector<std::string> replies, End end)
+        : m_thread([this, replies = std::move(replies), end] { Serve(replies, end); }) {}
+    ~ScriptedPeer() { m_listener.Shutdown(); }
+
+    void Join(MailAccount& account, End end) const {
+        account.smtpHost = account.pop3Host = "127.0.0.1";
+        account.smtpPort = account.pop3Port = m_listener.Port();
+        account.timeout = end == End::Stalls ? std::chrono::seconds(2) : account.timeout;
+    }
+
+private:
+    void Serve(const std::vector<std::string>& replies, End end) {
+        Result<Socket> socket = m_listener.Accept();
+        const auto readUpTo = [&](std::string_view ending) {
+            std::string heard;
+            for (std::uint8_t byte = 0; !heard.ends_with(ending) && socket->Receive({&byte, 1});) {
+                heard += static_cast<char>(byte);
+            }
+        };
+        for (std::size_t i = 0; socket && i < replies.size(); ++i) {
+            if (i > 0) {
+                readUpTo(replies[i - 1].starts_with("354") ? "\r\n.\r\n" : "\r\n");
+            }
+            socket->Send(AsBytes(replies[i] + "\r\n")).Ignore();
+        }
+        if (socket && end == End::Stalls) {
+            readUpTo("nothing that anybody says");
+        }
+    }
+
+    Listener m_listener = *Listener::Listen(0, Listener::Reach::Loopback);
+    std::jthread m_thread;
+};
+
+class ProviderTest : public testing::Test, public PostOffice {
+protected:
+    void Use(const kit::MailProvider& provider) {
+        provider.Configure(school.System());
+        Reload();
+    }
+    std::optional<std::size_t> SendAll() { return outbox.SendByHand(outbox.BuildSendList(ListKind::Waiting).rows); }
+    std::vector<FileInfo> FetchedFiles() const { return ListFiles(settings.FetchedFolder()); }
+
+    Outbox outbox{transfer};
+};
+
+TEST_F(ProviderTest, APupilsMailWaitsIsSentAndIsReadWithoutDefects) {
+    const kit::MailProvider provider;
+    Use(provider);
+    Queue("鈴木さん <suzuki@example.org>", {{"MAIL", "3年1組 遠足"}, {"MSGI", "m1@school.example"}},
+          kit::NoteBuilder().Text("たのしかった\n.\n").Picture(ToBytes("GIF89a")).Encode());
+    EXPECT_THAT(outbox.BuildSendList(ListKind::Waiting).rows, ElementsAre(Field(&MailRow::sender, "30101 山田花子")));
+    EXPECT_THAT(provider.Accepted(), IsEmpty());
+
+    EXPECT_EQ(SendAll(), 1U);
+    EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted().at(0).Native()}),
+                AllOf(HasSubstr("From: 30101 山田花子 東京都 みどり小 <midori@school.example>\n"),
+                      HasSubstr("To: 鈴木さん <suzuki@example.org>\nSubject: 3年1組 遠足\nたのしかった\n.\n"),
+                      HasSubstr("File: KRPM0101.GIF 6"), Not(HasSubstr("DEFECT"))));
+    EXPECT_THAT(outbox.BuildSendList(ListKind::Records).rows, ElementsAre(Field(&MailRow::processing, "90901送信")));
+    EXPECT_THAT(ListFiles(settings.SendFolder()), IsEmpty());
+}
+
+TEST_F(ProviderTest, TwoSchoolsExchangeANoteByteForByte) {
+    kit::MailProvider provider;
+    Use(provider);
+    Bytes picture(3'000'000);
+    std::generate(picture.begin(), picture.end(), [value = 0U]() mutable { return (value = value * 69069 + 1) >> 24; });
+    const Bytes note = kit::NoteBuilder().Text("表\n").Picture(picture).Encode();
+    Queue("90902 <sakura@school.example>", {{"ENV", "1"}, {"TCHR", "1"}}, note);
+    Queue("directory@example.org", {{"INET", "3"}}, {});
+    EXPECT_THAT(outbox.BuildSendList(ListKind::Waiting).rows, IsEmpty());
+    for (const Path& mail : provider.Accepted()) {
+        EXPECT_THAT(kit::RunMailTool({"describe", mail.Native()}), Not(HasSubstr("DEFECT")));
+        provider.Deliver(ReadText(mail)->Raw());
+    }
+
+    PostOffice other;
+    provider.Configure(other.school.System());
+    other.Reload();
+    ASSERT_TRUE(FetchMail(other.transfer));
+    EXPECT_THAT(Inbox(other.transfer).BuildReceiveList(ListKind::Waiting).rows, IsEmpty());
+    ASSERT_THAT(other.Received(), SizeIs(2));
+    EXPECT_TRUE(*ReadFile(other.Received()[0].Note()) == note);
+    EXPECT_FALSE(Exists(other.Received()[1].Note()));
+    EXPECT_EQ(provider.MailboxCount(), 0U);
+}
+
+TEST_F(ProviderTest, LogsInInEveryWayAndNeverLogsThePassword) {
+    const kit::MailProvider provider(true);
+    Use(provider);
+    settings.account.popBeforeSmtp = true;
+    for (const SmtpAuthMethod method : {SmtpAuthMethod::Login, SmtpAuthMethod::Plain}) {
+        settings.account.smtpAuth = method;
+        Queue("a@example.org");
+        EXPECT_EQ(SendAll(), 1U);
+        EXPECT_TRUE(CheckAccount(settings.account).EndsWith("パスワード    　：　ＯＫ\n\n正常に動作しました。"));
+    }
+    const std::string password = kit::MailProvider::kPassword;
+    EXPECT_THAT(LogText().Raw(), AllOf(HasSubstr("PASS *****"), Not(HasSubstr(password)), Not(HasSubstr(">>> AUTH")),
+                                       Not(HasSubstr(EncodeBase64(password))), Not(HasSubstr("STAT"))));
+
+    settings.account.password = "wrong";
+    Queue("a@example.org");
+    EXPECT_EQ(SendAll(), std::nullopt);
+    EXPECT_EQ(CheckAccount(settings.account),
+              "ＳＭＴＰサーバ　：　認証(AUTH)エラー\nＰＯＰ３サーバ　：　ＯＫ\nアカウント名  　：　ＯＫ\n"
+              "パスワード    　：　エラー\n\n正常に動作しませんでした。");
+    EXPECT_THAT(complaints, SizeIs(1));
+}
+
+TEST_F(ProviderTest, MailThatCanNeverGoIsSetAsideAndHoldsUpNoOther) {
+    const kit::MailProvider provider;
+    school.SetSystem("Postman", "SndSelectB", "1");
+    Use(provider);
+    const SpoolSet damaged = Queue("a@example.org", {}, ToBytes("not a note"));
+    Queue("nobody@example.org");
+    Queue("a@example.org\r\nRCPT TO:b@example.org");
+    Queue("good@example.org");
+    EXPECT_THAT(outbox.BuildSendList(ListKind::Waiting).rows, ElementsAre(Field(&MailRow::file, damaged.Base())));
+    EXPECT_THAT(provider.Accepted(), SizeIs(1));
+    const auto setAside = Field(&MailRow::processing, "自動削除[送信先エラー]");
+    EXPECT_THAT(outbox.BuildSendList(ListKind::Records).rows,
+                ElementsAre(setAside, setAside, Field(&MailRow::processing, "自動送信")));
+}
+
+TEST_F(ProviderTest, MailStaysQueuedWhateverElseGoesWrong) {
+    using End = ScriptedPeer::End;
+    const std::tuple<std::vector<std::string>, End, Sjis> cases[] = {
+        {{}, End::Stalls, "ＳＭＴＰサーバに接続できませんでした。"},
+        {{"554 no"}, End::HangsUp, "127.0.0.1が認識できませんでした。"},
+        {{"220", "250", "550 no"}, End::HangsUp, "MAIL FROM: <midori@school.example>が認識できませんでした。"},
+        {{"220", "250", "250", "451 later"}, End::HangsUp, "a@xが認識できませんでした。"},
+        {{"220", "250", "250"}, End::HangsUp, "ＳＭＴＰサーバに接続されていません。"},
+        {{"220", "250", "250", "250", "554 no"}, End::HangsUp, "DATAが認識できませんでした。"},
+        {{"220", "250", "250", "250", "354"}, End::HangsUp, "ＳＭＴＰサーバに接続されていません。"},
+        {{"220", "250", "250", "250", "354", "451 later"}, End::HangsUp, "a@xが認識できませんでした。"}};
+    const SpoolSet set = Queue("a@x");
+    for (const auto& [replies, end, complaint] : cases) {
+        Reload();
+        const ScriptedPeer peer(replies, end);
+        peer.Join(settings.account, end);
+        EXPECT_EQ(SendAll(), 0U);
+        EXPECT_THAT(std::exchange(complaints, {}), ElementsAre(complaint));
+        EXPECT_TRUE(Exists(set.Marker())) << complaint;
+    }
+    const ScriptedPeer peer({"220", "250-x\r\n250-AUTH CRAM-MD5\r\n250 y"}, End::HangsUp);
+    peer.Join(settings.account, End::HangsUp);
+    settings.account.smtpAuth = SmtpAuthMethod::CramMd5;
+    EXPECT_EQ(SendAll(), 0U);
+    EXPECT_THAT(complaints, ElementsAre("AUTH CRAM-MD5が認識できませんでした。"));
+}
+
+TEST_F(ProviderTest, ABrokenConnectionKeepsWholeMailAndNoHalfOne) {
+    using End = ScriptedPeer::End;
+    for (const std::vector<std::string>& last : {std::vector<std::string>{}, {"+OK", "+OK\r\nhalf"}}) {
+        std::vector<std::string> replies = {"+OK", "+OK", "+OK", "+OK 3 9", "-ERR", "+OK\r\n..\r\n.a\r\n."};
+        replies.insert(replies.end(), last.begin(), last.end());
+        const ScriptedPeer peer(replies, End::HangsUp);
+        peer.Join(settings.account, End::HangsUp);
+        EXPECT_FALSE(FetchMail(transfer));
+        EXPECT_THAT(std::exchange(complaints, {}), ElementsAre("ＰＯＰ３サーバに接続されていません。"));
+        ASSERT_THAT(FetchedFiles(), SizeIs(1));
+        EXPECT_EQ(*ReadText(FetchedFiles()[0].path), ".\r\na\r\n");
+        ASSERT_TRUE(RemoveFile(FetchedFiles()[0].path));
+    }
+}
+
+TEST_F(ProviderTest, AFullDiskLeavesMailWithTheProvider) {
+    kit::MailProvider provider;
+    Use(provider);
+    provider.Deliver(PlainMail("first"));
+    provider.Deliver(PlainMail("second"));
+    {
+        const kit::FailingDisk disk({.after = 4, .within = ".NML"});
+        EXPECT_FALSE(FetchMail(transfer));
+    }
+    EXPECT_THAT(complaints, ElementsAre("NMLファイルが作成できません。"));
+    EXPECT_EQ(provider.MailboxCount(), 1U);
+    EXPECT_TRUE(FetchMail(transfer));
+    EXPECT_THAT(FetchedFiles(), SizeIs(2));
+}
+
+}  // namespace
+}  // namespace kuralim::gateway

@@ -1,0 +1,114 @@
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "gateway/account/settings_dialog.h"
+#include "gateway/post_office.h"
+#include "gateway/window/transfer_dialog.h"
+#include "kit/qt/dialog_driver.h"
+#include "kit/qt/widgets.h"
+
+namespace kuralim::gateway {
+namespace {
+
+using kit::Click;
+using kit::Enter;
+
+class GatewayWindows : public testing::Test, public PostOffice {
+protected:
+    static void OpenTab(QWidget& sheet, int index) { sheet.findChild<QTabWidget*>()->setCurrentIndex(index); }
+    Sjis Setting(const Sjis& section, const Sjis& key) const { return school.System().Get(section, key, "none"); }
+
+    kit::DialogDriver dialogs;
+};
+
+TEST_F(GatewayWindows, EachRowActsOnItsOwnMailAfterSortingAndADeclinedDeletion) {
+    const QString list = "メールの一覧";
+    const SpoolSet c = Queue("a@x", {{"MAIL", "c"}});
+    const SpoolSet a = Queue("a@x", {{"MAIL", "Re: a"}});
+    const SpoolSet b = Queue("a@x", {{"MAIL", "B"}});
+    CMailTransferDlg window(settings, "90901");
+    window.OnInitDialog();
+    emit kit::Control<QTreeWidget>(window, list).header()->sectionClicked(1);
+    EXPECT_EQ(kit::ItemTexts(window, list, 1), (QStringList{"Re: a", "B", "c"}));
+
+    kit::Control<QTreeWidget>(window, list).selectAll();
+    dialogs.Answer("確認", "「Re: a」", "はい").Answer("確認", "「B」", "いいえ");
+    Click(window, "削除");
+    EXPECT_EQ(kit::ItemTexts(window, list, 1), (QStringList{"c", "B"}));
+    EXPECT_FALSE(Exists(a.Marker()));
+    Click(window, "送信記録");
+    EXPECT_EQ(kit::ItemTexts(window, list, 4), QStringList{"90901削除"});
+    EXPECT_FALSE(kit::Control(window, "削除").isEnabled());
+}
+
+TEST_F(GatewayWindows, TheSheetWritesOnlyThePagesThatWereSeen) {
+    for (const Sjis& key : Sjis("RcvListA0 RcvListA1 RcvListA2").Words()) {
+        school.SetSystem("Postman", key, "old@x");
+    }
+    CMailTransferDlg window(settings, "90901");
+    window.OnInitDialog();
+    dialogs.Work("インターネットメール転送－その他", [](QWidget& sheet) {
+        Click(sheet,
+              "「みんなのアドレス帳」の学校間共有に参加して、学校のアドレス情報を他のクラリム導入校にも知らせる");
+        OpenTab(sheet, 1);
+        Click(sheet, "先生からのもの");
+        kit::Control<QPlainTextEdit>(sheet, "・クラリム導入校からのメールの自動受信のアドレス")
+            .setPlainText("\na @x\n\nb@x");
+        OpenTab(sheet, 2);
+        Click(sheet, "姓");
+        Enter(sheet, "受信する添付ファイルのファイル形式（拡張子）", "jpg; gif");
+        Click(sheet, "設定");
+    });
+    dialogs.Answer("確認", "本当に開始していいですね", "はい");
+    Click(window, "その他");
+
+    const std::pair<Sjis, Sjis> expected[] = {{"MinnaAddress", "1"},  {"RcvSelectA", "00001100"}, {"RcvListA0", "a@x"},
+                                              {"RcvListA1", "b@x"},   {"RcvListA2", "none"},      {"EtcNameMode", "2"},
+                                              {"SndSelectA", "none"}, {"EtcExtList", "jpg,gif"}};
+    for (const auto& [key, value] : expected) {
+        EXPECT_EQ(Setting("Postman", key), value) << key;
+    }
+}
+
+TEST_F(GatewayWindows, TheSettingsProgramValidatesFirstAndWritesWhatIsShown) {
+    school.SetSystem("Postman", "Schedule1", "9:00");
+    school.SetSystem("Postman", "MinnaAddress", "1");
+    const Profile book(school.Put(school.Programs() / "MINNAADR.INI",
+                                  "[System]\r\nCount=2\r\n[Member 2]\r\nSchoolTel=" + settings.schoolTel));
+    CMailSettingsDlg window(settings.paths);
+    window.show();
+    dialogs.Work("メールアカウント情報の設定", [](QWidget& account) {
+        Click(account, "設定");
+        for (const char* field : {"ＰＯＰ３サーバ", "ＳＭＴＰサーバ", "メールアドレス", "アカウント名", "パスワード"}) {
+            Enter(account, field, "abc");
+        }
+        OpenTab(account, 1);
+        for (const char* button : {"SMTP認証が必要", "PLAIN", "SMTP認証が必要", "SMTP認証が必要", "設定"}) {
+            Click(account, button);
+        }
+    });
+    dialogs.Answer("エラー", "ＰＯＰ３サーバが入力されていません。", "OK");
+    Click(window, "クラリム⇔インターネット間でメールを転送する");
+    EXPECT_EQ(Setting("Internet", "PASS"), "ODZhYmMgICAA");
+    EXPECT_EQ(Setting("Internet", "SMTPAUTH"), "2");
+    EXPECT_EQ(Setting("Internet", "Former_Address"), "midori@school.example");
+    EXPECT_EQ(book.Get("Member 2", "Email"), "abc");
+
+    Click(window, "送受信操作のときに加え、次のスケジュールでも転送を行う");
+    Enter(window, "土曜日の接続時刻", "");
+    Click(window, "随時転送を行う");
+    Enter(window, "分おきに接続", "0");
+    dialogs.Answer("エラー", "0分は設定できません", "OK");
+    Click(window, "設定");
+    EXPECT_EQ(Setting("Postman", "InternetAccessMode"), "0");
+    Enter(window, "分おきに接続", "15");
+    Click(window, "設定");
+    EXPECT_EQ(Setting("Postman", "InternetAccessMode"), "2");
+    EXPECT_EQ(Setting("Postman", "Schedule1"), "");
+    EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace kuralim::gateway

@@ -1,0 +1,148 @@
+#include "kit/mail_provider.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "base/socket.h"
+#include "formats/password.h"
+#include "kit/waiting.h"
+
+namespace kuralim::kit {
+namespace {
+
+constexpr char kDovecotSettings[] = R"(
+base_dir = ROOT/run
+state_dir = ROOT/state
+log_path = ROOT/output
+protocols = pop3
+listen = 127.0.0.1
+ssl = no
+auth_failure_delay = 0
+first_valid_uid = 1
+mail_location = maildir:ROOT/mail
+passdb {
+  driver = passwd-file
+  args = ROOT/passwords
+}
+userdb {
+  driver = static
+  args = uid=USER gid=GROUP home=ROOT/mail
+}
+service pop3-login {
+  chroot =
+  inet_listener pop3 {
+    port = PORT
+  }
+}
+service anvil {
+  chroot =
+  unix_listener anvil-auth-penalty {
+    mode = 0
+  }
+}
+)";
+constexpr char kDovecotWithoutRoot[] =
+    "default_internal_user = USER\ndefault_login_user = USER\ndefault_internal_group = GROUP\n";
+
+Process StartTool(std::vector<std::string> arguments, const Path& output) {
+    arguments.insert(arguments.begin(), (SourceFolder() / "tests/kit/mail_tool.py").Native());
+    // Debian's own Python has aiosmtpd; another may come first on PATH.
+    return *Process::Start("/usr/bin/python3", arguments, {.output = output, .killOnDestruction = true});
+}
+
+std::string OutputIn(const Path& file) {
+    return std::string(AsChars(ReadFile(file).ValueOr({})));
+}
+
+void AwaitServer(Process& server, const ReservedPort& port, const Path& output) {
+    if (!WaitUntil([&] { return !server.IsRunning() || Socket::Connect("127.0.0.1", port.Number()); }) ||
+        !server.IsRunning()) {
+        throw std::runtime_error("a mail server did not start: " + OutputIn(output));
+    }
+}
+
+}  // namespace
+
+MailProvider::MailProvider(bool requiresAuth) {
+    MakeFolders(m_folder / "accepted").Ignore();
+    m_smtp = StartTool({"smtp", std::to_string(m_smtpPort.Number()), (m_folder / "accepted").Native(),
+                        requiresAuth ? std::string(kUser) + ":" + kPassword : ""},
+                       m_folder / "output");
+    StartPop3();
+    AwaitServer(*m_pop3, m_pop3Port, m_folder / "output");
+    AwaitServer(*m_smtp, m_smtpPort, m_folder / "output");
+}
+
+MailProvider::~MailProvider() {
+    // Dovecot ends its own children, if it is given the chance.
+    m_pop3->Terminate();
+    m_pop3->WaitFor(std::chrono::milliseconds(200));
+}
+
+void MailProvider::StartPop3() {
+    const bool isRoot = geteuid() == 0;
+    const passwd* owner = isRoot ? getpwnam("nobody") : getpwuid(geteuid());
+    chmod(m_folder.Root().Native().c_str(), 0755);
+    for (const Path& folder : {Path("mail"), Path("mail/new"), Path("mail/cur"), Path("mail/tmp")}) {
+        if (!MakeFolder(m_folder / folder) ||
+            chown((m_folder / folder).Native().c_str(), owner->pw_uid, owner->pw_gid) != 0) {
+            throw std::runtime_error("cannot make the mailbox");
+        }
+    }
+    m_folder.Put("passwords", Format("%s:{PLAIN}%s\n", kUser, kPassword));
+    const Sjis settings = (isRoot ? Sjis() : Sjis(kDovecotWithoutRoot)) + kDovecotSettings;
+    const Path file =
+        m_folder.Put("dovecot.conf", settings.Replaced("PORT", Sjis::Number(m_pop3Port.Number()))
+                                         .Replaced("USER", Sjis::FromUtf8(owner->pw_name))
+                                         .Replaced("GROUP", Sjis::FromUtf8(getgrgid(owner->pw_gid)->gr_name))
+                                         .Replaced("ROOT", m_folder.Root().Text()));
+    m_pop3 = *Process::Start("/usr/sbin/dovecot", {"-F", "-c", file.Native()},
+                             {.output = m_folder / "output", .killOnDestruction = true});
+}
+
+void MailProvider::Configure(const Profile& system) const {
+    const Status written = system.Change([this](IniText& ini) {
+        ini.Set("Internet", "SMTP", "127.0.0.1");
+        ini.Set("Internet", "POP3", "127.0.0.1");
+        ini.SetInt("Internet", "SMTPPORT", m_smtpPort.Number());
+        ini.SetInt("Internet", "POP3PORT", m_pop3Port.Number());
+        ini.Set("Internet", "USER", kUser);
+        ini.Set("Internet", "PASS", EncodePassword(kPassword));
+    });
+    if (!written) {
+        throw std::runtime_error("cannot write " + system.FilePath().Utf8());
+    }
+}
+
+void MailProvider::Deliver(const std::string& mail) {
+    m_folder.Put(Format("mail/new/%d.test", 1'000'000'000 + ++m_delivered), AsBytes(mail));
+}
+
+std::size_t MailProvider::MailboxCount() const {
+    return ListFiles(m_folder / "mail/new").size() + ListFiles(m_folder / "mail/cur").size();
+}
+
+std::vector<Path> MailProvider::Accepted() const {
+    std::vector<Path> files;
+    for (const FileInfo& file : ListFiles(m_folder / "accepted", "*.eml")) {
+        files.push_back(file.path);
+    }
+    return files;
+}
+
+std::string RunMailTool(const std::vector<std::string>& arguments) {
+    const ScratchFolder folder;
+    const int exitCode = StartTool(arguments, folder / "output").Wait();
+    if (exitCode != 0) {
+        throw std::runtime_error("mail_tool.py failed: " + OutputIn(folder / "output"));
+    }
+    return OutputIn(folder / "output");
+}
+
+}  // namespace kuralim::kit

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/process.h"
+#include "base/profile.h"
+#include "kit/places.h"
+#include "kit/reserved_port.h"
+
+namespace kuralim::kit {
+
+/// A school's provider on loopback: Dovecot holds one mailbox, and aiosmtpd keeps what it is sent.
+class MailProvider {
+public:
+    static constexpr char kUser[] = "midori";
+    static constexpr char kPassword[] = "himitsu7";
+
+    /// Whether SMTP takes mail only after AUTH.
+    explicit MailProvider(bool requiresAuth = false);
+    ~MailProvider();
+
+    /// Enters this account in a school's NOTESYS.INI.
+    void Configure(const Profile& system) const;
+    std::uint16_t Pop3Port() const { return m_pop3Port.Number(); }
+
+    /// Puts a mail into the school's mailbox.
+    void Deliver(const std::string& mail);
+    std::size_t MailboxCount() const;
+    /// The files of the mail that SMTP has accepted, in order.
+    std::vector<Path> Accepted() const;
+
+private:
+    void StartPop3();
+
+    ScratchFolder m_folder;
+    ReservedPort m_pop3Port;
+    ReservedPort m_smtpPort;
+    std::optional<Process> m_pop3;
+    std::optional<Process> m_smtp;
+    int m_delivered = 0;
+};
+
+/// Runs a command of mail_tool.py, which reads and writes mail with Python's own library, and gives its output.
+std::string RunMailTool(const std::vector<std::string>& arguments);
+
+}  // namespace kuralim::kit

@@ -1,0 +1,90 @@
+"""The other end of the gateway's tests, written with nothing but Python's mail libraries."""
+import email.policy
+import itertools
+import os
+import pathlib
+import poplib
+import sys
+import time
+from email.message import EmailMessage
+
+
+def smtp(port, folder, account):
+    """Keeps each mail as a numbered file. Refuses "nobody@..." for good and "busy@..." for now."""
+    import asyncio
+    from aiosmtpd.smtp import SMTP, AuthResult
+
+    numbers = itertools.count(1)
+
+    class Handler:
+        async def handle_RCPT(self, server, session, envelope, address, options):
+            refusal = {"nobody": "550 No such user", "busy": "451 Try later"}.get(address.split("@")[0])
+            if not refusal:
+                envelope.rcpt_tos.append(address)
+            return refusal or "250 OK"
+
+        async def handle_DATA(self, server, session, envelope):
+            partial = pathlib.Path(folder, "partial")
+            partial.write_bytes(envelope.content)
+            partial.rename(partial.with_name(f"{next(numbers):04}.eml"))
+            return "250 OK"
+
+    def authenticate(server, session, envelope, mechanism, login):
+        return AuthResult(success=b":".join(login).decode() == account, handled=False)
+
+    def connection():
+        return SMTP(Handler(), hostname="provider.example", authenticator=authenticate, auth_required=bool(account),
+                    auth_require_tls=False)
+
+    async def serve():
+        server = await asyncio.get_running_loop().create_server(connection, "127.0.0.1", int(port))
+        await server.serve_forever()
+
+    asyncio.run(serve())
+
+
+def describe(file):
+    """Prints a mail as its reader would see it, and every defect that the parser found."""
+    mail = email.message_from_bytes(pathlib.Path(file).read_bytes(), policy=email.policy.default)
+    for name in ("From", "To", "Subject"):
+        print(f"{name}: {mail[name]}")
+    for part in mail.walk():
+        for defect in itertools.chain(part.defects, *(value.defects for value in part.values())):
+            print(f"DEFECT {defect!r}")
+        content = part.get_payload(decode=True)
+        if part.get_filename():
+            print(f"File: {part.get_filename()} {len(content)}")
+        elif content is not None:
+            print(content.decode("iso-2022-jp").replace("\r\n", "\n"))
+
+
+def compose(charset, to, subject, text, picture):
+    """Prints a mail with a text, its HTML twin and a picture, nested as mail programs do."""
+    mail = EmailMessage(policy=email.policy.SMTP)
+    mail["From"] = "鈴木 一郎 <suzuki@example.org>"
+    mail["To"] = to
+    mail["Subject"] = subject
+    mail.set_content(text, charset=charset, cte="base64" if charset == "utf-8" else "7bit")
+    mail.add_alternative("<p>HTML</p>", subtype="html")
+    mail.add_attachment(pathlib.Path(picture).read_bytes(), "image", "png", filename="遠足の写真.v2.png")
+    sys.stdout.buffer.write(mail.as_bytes())
+
+
+def fetch(port, user, password, folder):
+    """Moves the mailbox into synced files, and prints the milliseconds that took."""
+    start = time.perf_counter()
+    box = poplib.POP3("127.0.0.1", int(port))
+    box.user(user)
+    box.pass_(password)
+    for number in range(1, box.stat()[0] + 1):
+        with open(pathlib.Path(folder, f"{number}.eml"), "wb") as file:
+            file.write(b"\r\n".join(box.retr(number)[1]))
+            file.flush()
+            os.fsync(file.fileno())
+        box.dele(number)
+    box.quit()
+    print((time.perf_counter() - start) * 1000)
+
+
+sys.stdout.reconfigure(encoding="utf-8")
+{command.__name__: command for command in (smtp, describe, compose, fetch)}[sys.argv[1]](*sys.argv[2:])
