@@ -18,8 +18,13 @@ Sjis RosterMember::Value() const {
 }
 
 std::vector<RosterMember> ReadMembers(const Path& file, const Sjis& section, FieldScanner::QuotedComma quotedComma) {
+    return ReadMembers(*Profile(file).Read(), section, quotedComma);
+}
+
+std::vector<RosterMember> ReadMembers(const IniText& roster, const Sjis& section,
+                                      FieldScanner::QuotedComma quotedComma) {
     std::vector<RosterMember> members;
-    for (const Sjis& line : Profile(file).Read()->Lines(section)) {
+    for (const Sjis& line : roster.Lines(section)) {
         const std::size_t equals = line.Find('=');
         if (line[0] == 'U' && equals != Sjis::npos) {
             members.push_back(RosterMember::Parse(line.Mid(0, equals).Trimmed(), line.Mid(equals + 1), quotedComma));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/ini_text.h"
 #include "base/path.h"
 #include "formats/field_scanner.h"
 
@@ -39,6 +40,8 @@ struct RosterMember {
 
 /// The members of a section in file order, doubles included. A missing file has none.
 std::vector<RosterMember> ReadMembers(const Path& file, const Sjis& section = "Member",
+                                      FieldScanner::QuotedComma quotedComma = FieldScanner::QuotedComma::EndsField);
+std::vector<RosterMember> ReadMembers(const IniText& roster, const Sjis& section = "Member",
                                       FieldScanner::QuotedComma quotedComma = FieldScanner::QuotedComma::EndsField);
 
 struct ClassName {

@@ -1,0 +1,46 @@
+#include "base/format.h"
+#include "kit/figures.h"
+#include "kit/school.h"
+#include "roster/editing/class_roster.h"
+#include "roster/files/new_school_year.h"
+#include "roster/files/start_up.h"
+
+using namespace kuralim;
+using namespace kuralim::roster;
+
+namespace {
+
+class AlwaysNew : public IdentityQuestions {
+    std::optional<Sjis> ChooseNamesake(const Sjis&, const std::vector<Candidate>&) override { return {}; }
+    bool ConfirmRename(const Sjis&, const Sjis&) override { return false; }
+    std::optional<Sjis> ChooseRenamed(const Sjis&, const std::vector<Candidate>&) override { return {}; }
+};
+
+/// Enters forty pupils with passwords, and gives the time of the save.
+double SaveClass(const School& school, int classCode, int namedAfterClass) {
+    ClassRoster roster(school, *RosterFiles::Load(school), classCode);
+    for (int seat = 1; seat <= kit::kClassSize; ++seat) {
+        roster.SetName(seat, Format("児童　%d-%d", namedAfterClass, seat));
+        roster.SetPassword(seat, Format("pw%d", classCode + seat));
+    }
+    AlwaysNew questions;
+    return bench::Milliseconds([&] { bench::Require(roster.SaveRoster(questions).Ok(), "saving a class"); });
+}
+
+}  // namespace
+
+int main() {
+    const kit::School sample;
+    School school = School::Locate(sample.Programs());
+    const LocalTime now = SystemClock().LocalNow();
+    bench::Require(OpenRoster(school, now, {}).Ok(), "opening the roster");
+    double newClass = 0;
+    for (const int classCode : ClassRange{1, 6, 3, 6}.Codes()) {
+        newClass = SaveClass(school, classCode, classCode);
+    }
+    bench::Report("Save a class of new pupils in a school of 1,000", newClass, 200, "ms");
+    const double newYear = bench::Milliseconds(
+        [&] { bench::Require(TurnOverSchoolYear(school, now) == NewYearResult::Done, "starting the year"); });
+    bench::Report("Start the new school year there", newYear, 5000, "ms");
+    bench::Report("Save a class of pupils who move up", SaveClass(school, 403, 303), 200, "ms");
+}

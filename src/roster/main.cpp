@@ -1,0 +1,5 @@
+#include "roster/screens/roster_app.h"
+
+int main(int argc, char** argv) {
+    return kuralim::roster::CRosterApp(argc, argv).InitInstance();
+}

@@ -1,0 +1,101 @@
+#include "base/format.h"
+#include "formats/board_files.h"
+#include "kit/failing_disk.h"
+#include "roster/files/new_school_year.h"
+#include "roster/office.h"
+
+namespace kuralim::roster {
+namespace {
+
+using testing::ElementsAre;
+using testing::SizeIs;
+
+using SchoolYearTest = Office;
+
+TEST_F(SchoolYearTest, AnOldRosterIsMendedWhenItIsOpened) {
+    Sjis members;
+    for (int counter = 0; counter < 12; ++counter) {
+        members += Format("U%02d0007=\"a\",%d,,05%d01\r\n", counter, counter < 2, 901 + counter);
+    }
+    sample.Put(school.RosterFile(), "[Member]\r\n" + members + "[TFlg]\r\nOther=1\r\n");
+    ASSERT_TRUE(OpenRoster(school, {2006, 3, 1}, [](const std::vector<Sjis>& names) { return names.size() - 1; }));
+    ASSERT_TRUE(OpenRoster(school, {2006, 4, 1}, {}));
+    const Profile roster(school.RosterFile());
+    EXPECT_EQ(school.year, 2005);
+    EXPECT_EQ(roster.Get("TFlg", "Teacher"), "902");
+    EXPECT_EQ(roster.Get("Count", "11"), "7");
+    EXPECT_THAT(ReadMembers(school.etcFolder / "MeiboNew.04", "Member_NEW"), SizeIs(12));
+}
+
+TEST_F(SchoolYearTest, MayStartOnItsDateAndIsOverdueFromApril) {
+    const std::tuple<Sjis, int, bool, bool> cases[] = {
+        {"0401", 3, false, false}, {"0401", 4, true, true}, {"0301", 3, true, false}, {"0501", 4, false, false}};
+    for (const auto& [firstDay, month, mayStart, isOverdue] : cases) {
+        sample.SetSystem("Meibo", "ShowNewMeiboDate", firstDay);
+        const NewYearState state = CheckNewYear(school, {school.year + 1, month, 1});
+        EXPECT_EQ(std::pair(state.mayStart, state.isOverdue), std::pair(mayStart, isOverdue)) << firstDay << month;
+    }
+}
+
+TEST_F(SchoolYearTest, PupilsKeepTheirDataAndOnlyThoseWhoLeftLoseIt) {
+    const Path kept[] = {sample.Put(sample.NoteFolder(30101) / "C0000001.NTD", "note"),
+                         sample.Put(sample.HomePath() / "Utilities/x", "x"),
+                         sample.Put(sample.Root() / "outside/x", "x"),
+                         sample.Put(BoardFile(school.kuralimPath, "B0002"), "teachers"),
+                         sample.Put(BoardFile(school.kuralimPath, "B0003"), "internet")};
+    const Path gone[] = {sample.Put(sample.HomePath() / "U000001/x", "x"),
+                         sample.Put(sample.NoteDataPath() / "U000001/x", "x"),
+                         sample.Put(school.kuralimPath / "MAIL/U000001.INI", "x"),
+                         sample.Put(school.networkPath / "MAIL/M000001/x", "x"),
+                         sample.Put(BoardNoteFolder(school.networkPath, "B0001") / "post", "post")};
+    ASSERT_TRUE(MakeLink(sample.HomePath() / "U000001/link", sample.Root() / "outside"));
+    const Profile directory(BoardDirectoryFile(school.kuralimPath));
+    ASSERT_TRUE(directory.Set("Group 3", "MailList", "list@example.org"));
+    sample.Put(BoardFile(school.kuralimPath, "B0001"), "[BBS2]\r\nHozon=30\r\nBBS0000001=x\r\n");
+    const Profile book(sample.Put(sample.HomeFolder(30101) / "JIBUNADR.INI",
+                                  "[System]\r\nCount=1\r\n[Member 1]\r\nSchool=1\r\nMemo=2年3組4番 山田\r\n"));
+    sample.SetSystem("Meibo", "BBSBackup", "on");
+    const Sjis backup = Format("BBS.%02d", school.year % 100);
+
+    ASSERT_EQ(TurnOverSchoolYear(school, now), NewYearResult::Done);
+    EXPECT_THAT(kept, testing::Each(testing::Truly(Exists)));
+    EXPECT_THAT(gone, testing::Each(testing::Not(testing::Truly(Exists))));
+    EXPECT_EQ(*ReadText(kept[4]), "internet");
+    EXPECT_EQ(*ReadText(BoardFile(school.kuralimPath, "B0001")), "[BBS2]\r\nHozon=30\r\n");
+    EXPECT_TRUE(Exists(school.networkPath / backup / "B0001/post") &&
+                Exists(school.kuralimPath / backup / "B0001.INI"));
+    EXPECT_EQ(directory.Get("Group 1", "Update").size(), 14U);
+    EXPECT_EQ(book.Get("Member 1", "Memo"), "3年 山田");
+    EXPECT_THAT(ReadMembers(school.RosterFile()), SizeIs(3));
+    EXPECT_THAT(ReadClassNames(school.ClassNameFile()), SizeIs(1));
+
+    ClassRoster roster = Open(402);
+    roster.SetName(7, sample.Member(30101).name);
+    roster.SetName(8, "転　入生");
+    ASSERT_TRUE(roster.SaveRoster(teacher));
+    EXPECT_EQ(KeyAt(40207), KeyOf(30101));
+    EXPECT_THAT(teacher.asked, ElementsAre("transfer 転　入生"));
+}
+
+TEST_F(SchoolYearTest, NothingIsRemovedUntilTheCopiesAndTheNewRosterAreWritten) {
+    const Sjis roster = *ReadText(school.RosterFile());
+    const Path post = sample.Put(BoardNoteFolder(school.networkPath, "B0001") / "post", "post");
+    const int year = school.year;
+    for (int step = 0; school.year == year; ++step) {
+        ASSERT_EQ(*ReadText(school.RosterFile()), roster);
+        ASSERT_TRUE(Exists(post));
+        const kit::FailingDisk disk({.after = step});
+        EXPECT_EQ(TurnOverSchoolYear(school, now), NewYearResult::CannotWrite);
+    }
+    EXPECT_EQ(*ReadText(school.YearlyFile("Meibo", year)), roster);
+}
+
+TEST(AddressBookMemo, LosesItsGradeAfterTheHighest) {
+    EXPECT_EQ(PromoteMemo("6年1組2番 山田", 1), "山田");
+    EXPECT_EQ(PromoteMemo("3年1組2番 山田", 2), "山田");
+    EXPECT_EQ(PromoteMemo("4年1組2番 山田", 2), "4年1組2番 山田");
+    EXPECT_EQ(PromoteMemo("3年 山田", 1), "3年 山田");
+}
+
+}  // namespace
+}  // namespace kuralim::roster

@@ -1,0 +1,120 @@
+#include <QLineEdit>
+#include <QPrinter>
+
+#include "base/process.h"
+#include "formats/client_files.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/qt/dialog_driver.h"
+#include "kit/qt/widgets.h"
+#include "roster/office.h"
+#include "roster/screens/main_dialog.h"
+#include "roster/screens/roster_print.h"
+#include "roster/screens/seat_grid.h"
+
+namespace kuralim::roster {
+namespace {
+
+using kit::Click;
+using kit::Enter;
+
+class RosterScreens : public Office {
+protected:
+    RosterScreens() { window.OnInitDialog(); }
+
+    void EditFirstClass(const kit::DialogDriver::Action& work) { dialogs.Work("クラス名簿の作成・更新", work); }
+    void Pick(const QString& caption, const Path& file) {
+        dialogs.Work(caption, [file](QWidget& box) {
+            box.findChild<QLineEdit*>("fileNameEdit")->setText(ToQtPath(file));
+            static_cast<QDialog&>(box).accept();
+        });
+    }
+    /// Saves a picture of the box that is answered.
+    void Answer(const QString& caption, const QString& picture, const QString& button) {
+        dialogs.Work(caption, [=](QWidget& box) {
+            kit::SaveScreenshot(box, picture);
+            Click(box, button);
+        });
+    }
+
+    kit::ScopedVariable home{"KURALIM_HOME", sample.Programs().Native()};
+    kit::DialogDriver dialogs;
+    CRosterMainDlg window{school, SystemClock()};
+};
+
+TEST_F(RosterScreens, AClassReachedByKeyboardIsDeletedOnlyAfterTheQuestion) {
+    kit::PressKey(window, Qt::Key_Return);
+    dialogs.Answer("確認", "「１年２組」の名簿を削除します", "いいえ").Answer("確認", "「１年２組」", "はい");
+    Click(window, "削除");
+    EXPECT_EQ(KeyAt(10201), KeyOf(10201));
+    Click(window, "削除");
+    EXPECT_EQ(KeyAt(10201), "");
+}
+
+TEST_F(RosterScreens, ImportsAfterAPreviewAndExportsWithoutPasswords) {
+    const Path csv =
+        sample.Put(sample.MeiboDir() / "list.CSV", "グループ,番号,名前,ログイン名,管理番号\r\nA,1,別人,,\r\nB,2," +
+                                                       sample.Member(10201).name + ",,\r\n");
+    EditFirstClass([](QWidget& roster) {
+        Click(roster, "名簿ﾌｧｲﾙの読み込み");
+        kit::PressKey(roster, Qt::Key_Return);
+        Enter(roster, "パスワード", "secret");
+        Click(roster, "ファイルへの書き出し");
+        Click(roster, "やめる");
+    });
+    Pick("ファイルを開く", csv);
+    dialogs.Work("クラスの選択", [](QWidget& box) {
+        kit::ClickItem(box, "一覧", "B");
+        kit::SaveScreenshot(box, "roster-class-choice");
+        Click(box, "決めた");
+    });
+    Answer("確認", "roster-preview", "はい");
+    Pick("名前を付けて保存", sample.MeiboDir() / "out.");
+    dialogs.Answer("確認", "保存しますか", "はい");
+    Answer("確認", "roster-namesake", "決めた");
+    Click(window, "作成・更新");
+
+    EXPECT_EQ(ReadText(sample.MeiboDir() / "out.txt")->Lines().at(1), sample.Member(10201).name.Fitted(20));
+    EXPECT_EQ(KeyAt(10102), KeyOf(10201));
+    EXPECT_EQ(school.ReadPassword(KeyOf(10201)), "secret");
+}
+
+TEST_F(RosterScreens, NoteDisksGivePupilsWithoutAPasswordTheDefaultOne) {
+    sample.SetPassword(10105, "own");
+    EditFirstClass([](QWidget& roster) {
+        kit::Control<SeatGrid>(roster, "名簿").SetCurrentSeat(4);
+        Click(roster, "ﾉｰﾄﾃﾞｨｽｸの作成");
+        Click(roster, "やめる");
+    });
+    Answer("ノートディスクドライブの設定", "roster-drive", "設定");
+    dialogs.Work("パスワードの設定", [](QWidget& box) {
+        Enter(box, "パスワード：", "abc");
+        kit::SaveScreenshot(box, "roster-password");
+        Click(box, "設定");
+    });
+    dialogs.Answer("確認", "１年１組4番", "はい")
+        .Answer("確認", "１年１組5番", "はい")
+        .Answer("確認", "既に存在", "はい");
+    Click(window, "作成・更新");
+
+    EXPECT_EQ("U" + ReadSessionFile("A:\\LOGIN.DAT").userId, KeyOf(10105));
+    EXPECT_EQ(school.ReadPassword(KeyOf(10104)), "abc");
+    EXPECT_EQ(school.ReadPassword(KeyOf(10105)), "own");
+}
+
+TEST_F(RosterScreens, PrintsTwoColumnsOnOnePage) {
+    ClassRoster roster = Open(301);
+    roster.SetName(51, "右　の人");
+    const Path pdf = sample.Root() / "roster.pdf";
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(ToQtPath(pdf));
+        QPainter painter(&printer);
+        DrawRoster(painter, roster);
+    }
+    ASSERT_EQ(Process::Start("pdftotext", {"-layout", pdf.Native()})->Wait(), 0);
+    const std::string text(AsChars(*ReadFile(pdf.WithExtension(".txt"))));
+    EXPECT_THAT(text, testing::ContainsRegex("３年１組.* 1:[^\n]* 51:右.*50:"));
+}
+
+}  // namespace
+}  // namespace kuralim::roster
