@@ -25,3 +25,8 @@ configure() {
     local output
     output=$(cmake --preset "$@" 2>&1) || { echo "$output" >&2 && return 1; }
 }
+
+# configure_programs [OPTION...]: the release build, without the tests unless scripts/test has turned them on.
+configure_programs() {
+    if [[ -f build/build.ninja ]]; then configure release "$@"; else configure release -DKURALIM_TESTS=OFF "$@"; fi
+}

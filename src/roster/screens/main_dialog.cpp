@@ -98,7 +98,7 @@ void CRosterMainDlg::CreateGrid() {
     m_grid->setTabKeyNavigation(false);
     m_grid->setCornerButtonEnabled(false);
     m_grid->setWordWrap(false);
-    m_grid->horizontalHeader()->setDefaultSectionSize(100);
+    m_grid->horizontalHeader()->setDefaultSectionSize(92);
     m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->verticalHeader()->setSectionsClickable(false);

@@ -1,0 +1,53 @@
+# cmake --install, and the Debian package that scripts/package makes of it.
+
+# The programs find each other, and kuralim-setup finds its material, side by side in one folder.
+set(folder lib/kuralim)
+set(installed_programs "${CMAKE_INSTALL_PREFIX}/${folder}")
+set(built "${PROJECT_BINARY_DIR}/bin")
+
+foreach(program KRHOSTD KRDESK KRWRITE KRBROWS POSTMAN POSTCFG KRROSTR KRPRESS KRWEBGEN KRWEBSET)
+    if(TARGET ${program})
+        install(TARGETS ${program} DESTINATION ${folder})
+    endif()
+endforeach()
+install(FILES "${built}/KRDESK.BMP" "${built}/KRDESKB.BMP" packaging/COUNTRY.TXT packaging/Notever.txt
+        DESTINATION ${folder})
+install(DIRECTORY "${built}/site" "${built}/sample_pictures" packaging/starter DESTINATION ${folder})
+foreach(command kuralim kuralim-setup)
+    install(PROGRAMS packaging/${command} DESTINATION ${folder})
+    file(CREATE_LINK ../${folder}/${command} "${PROJECT_BINARY_DIR}/${command}" SYMBOLIC)
+    install(FILES "${PROJECT_BINARY_DIR}/${command}" DESTINATION bin)
+endforeach()
+
+configure_file(packaging/kuralim-server.service.in kuralim-server.service @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/kuralim-server.service" DESTINATION lib/systemd/system)
+
+# The other programs are started by these.
+function(desktop_entry program name icon)
+    configure_file(packaging/kuralim.desktop.in kuralim-${program}.desktop @ONLY)
+    install(FILES "${PROJECT_BINARY_DIR}/kuralim-${program}.desktop" DESTINATION share/applications)
+    install(FILES assets/${icon}.svg DESTINATION share/icons/hicolor/scalable/apps RENAME kuralim-${program}.svg)
+endfunction()
+desktop_entry(KRDESK クラリム common/app)
+desktop_entry(KRROSTR "クラリム 名簿管理" roster/icon)
+desktop_entry(POSTCFG "クラリム インターネットメールの設定" gateway/icon)
+
+install(FILES README.md DESTINATION share/doc/kuralim)
+install(DIRECTORY docs DESTINATION share/doc/kuralim)
+
+# Libraries are found by dpkg-shlibdeps; what is loaded or started at run time is listed.
+file(STRINGS packaging/packages-run.txt needed REGEX "^[a-z]")
+list(JOIN needed ", " needed)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kuralim)
+set(CPACK_PACKAGE_CONTACT "The Kuralim developers <kuralim@example.org>")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser, ${needed}")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6, fcitx5-mozc, cups-client")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/postinst;${CMAKE_CURRENT_LIST_DIR}/debian/prerm")
+include(CPack)
