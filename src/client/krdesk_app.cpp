@@ -4,6 +4,7 @@
 #include "client/boards/board/board_screen.h"
 #include "client/boards/mail/mail_box_screen.h"
 #include "client/databases/list/database_list_screen.h"
+#include "client/databases/map/info_map_screen.h"
 #include "client/shell/menu/main_frame.h"
 #include "client/shell/notes/note_list_screen.h"
 #include "desktop/mascot_box.h"
@@ -18,12 +19,17 @@ void RunScreen(QWidget* parent, ClientState& state) {
     Dialog(parent, state).exec();
 }
 
+void RunDatabases(QWidget* parent, ClientState& state) {
+    const auto makeMap = [](QWidget* screen, const MapHost& host) { return new CInfoMapDlg(screen, host); };
+    CDatabaseListDlg(parent, state, makeMap).exec();
+}
+
 MenuScreens Screens() {
     MenuScreens screens;
     screens.notes = RunScreen<CNoteListDlg>;
     screens.mail = RunScreen<CMailBoxDlg>;
     screens.boards = RunScreen<CBoardDlg>;
-    screens.databases = RunScreen<CDatabaseListDlg>;
+    screens.databases = RunDatabases;
     return screens;
 }
 

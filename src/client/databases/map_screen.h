@@ -30,7 +30,7 @@ class MapScreen : public QWidget {
 public:
     using QWidget::QWidget;
 
-    /// Loads the cards and makes that of `entry` current. False when they cannot be loaded.
+    /// Loads the cards and makes that of `entry` current. False when the database is not open.
     virtual bool Open(EntryNumber entry) = 0;
     virtual void Close() = 0;
     /// Loads all cards again, as "全部" does.

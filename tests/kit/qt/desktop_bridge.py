@@ -239,6 +239,10 @@ def step_click(caption, name, button=1, count=1, held="", point=None):
     xdotool("mousemove", *position(usable_control(caption, name), point), *click)
 
 
+def step_hover(caption, name, point):
+    xdotool("mousemove", *position(usable_control(caption, name), point))
+
+
 def step_drag(caption, name, points):
     node = usable_control(caption, name)
     path = [position(node, point) for point in points]

@@ -154,6 +154,10 @@ DesktopWindow& DesktopWindow::ClickAt(const QString& name, QPoint point) {
     return Do("click", {{"name", name}, {"point", ToJson(point)}});
 }
 
+DesktopWindow& DesktopWindow::Hover(const QString& name, QPoint point) {
+    return Do("hover", {{"name", name}, {"point", ToJson(point)}});
+}
+
 DesktopWindow& DesktopWindow::Drag(const QString& name, QPoint from, QPoint to) {
     return DragThrough(name, {from, to});
 }

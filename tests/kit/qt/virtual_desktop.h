@@ -36,6 +36,7 @@ public:
     DesktopWindow& RightClick(const QString& name);
     /// Points count from the control's top left corner.
     DesktopWindow& ClickAt(const QString& name, QPoint point);
+    DesktopWindow& Hover(const QString& name, QPoint point);
     DesktopWindow& Drag(const QString& name, QPoint from, QPoint to);
     DesktopWindow& DragThrough(const QString& name, const QList<QPoint>& points);
     /// Replaces the text of an entry field.

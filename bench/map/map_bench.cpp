@@ -1,0 +1,95 @@
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "base/format.h"
+#include "client/databases/map/info_map_screen.h"
+#include "client/databases/map/map_window.h"
+#include "desktop/application.h"
+#include "desktop/look.h"
+#include "imaging/pictures/drawing.h"
+#include "imaging/pictures/png.h"
+#include "kit/figures.h"
+#include "kit/note_builder.h"
+#include "kit/qt/school_pc.h"
+#include "kit/qt/widgets.h"
+
+namespace kuralim::client {
+namespace {
+
+constexpr int kCards = 500;
+constexpr int kCardsWithChildren = 250;
+constexpr int kRuns = 5;
+constexpr int kSteps = 41;
+constexpr QSize kScreenSize{1280, 1024};
+
+Bytes BackgroundFile() {
+    QImage picture(kMapSize, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    desktop::DrawPicture(painter, "client/menu_background", picture.rect());
+    return *pictures::EncodeReducedPng(pictures::DibFromDC(picture), pictures::kCompressToPalette);
+}
+
+void FillDatabase(const kit::School& school) {
+    kit::ProtocolClient pupil = school.Login(kit::kPupil);
+    pupil.CreateDatabase("生き物");
+    const Bytes note = kit::NoteBuilder().Encode();
+    for (int number = 1; number <= kCards + kCardsWithChildren; ++number) {
+        pupil.AddEntry({{"MAJR", Sjis::Number(std::max(number - kCards, 0))},
+                        {"TITL", Format("かんさつ %d", number)},
+                        {"MAPX", Sjis::Number(1 + number % 10 * 150)},
+                        {"MAPY", Sjis::Number(1 + number / 10 * 21)}},
+                       note);
+    }
+    pupil.Require("651 mappngsave");
+    pupil.SendData(BackgroundFile());
+    pupil.Settle();
+}
+
+/// The time until the change is painted.
+double PaintedStep(const std::function<void(int step)>& change) {
+    int step = 0;
+    return bench::Milliseconds(
+        [&] {
+            change(step++);
+            QApplication::processEvents();
+        },
+        kSteps);
+}
+
+void MeasureMap(CInfoMapDlg& screen) {
+    const auto open = [&] {
+        screen.Open({});
+        QApplication::processEvents();
+    };
+    bench::Report("Map of 500 cards: opened, fetching its picture", bench::Milliseconds(open), 500, "ms");
+    bench::Report("Map of 500 cards: opened again", bench::Milliseconds(open, kRuns), 500, "ms");
+    auto& map = kit::Control<CInfoMapWnd>(screen, "情報マップ");
+    bench::Require(map.Cards().size() == kCards, "every card is there");
+
+    map.ZoomOut();
+    const auto pan = [&](int step) { map.horizontalScrollBar()->setValue(step); };
+    bench::Report("Map of 500 cards: a step of panning", PaintedStep(pan), 16, "ms");
+    const auto zoom = [&](int step) { step % 2 == 0 ? map.ZoomIn() : map.ZoomOut(); };
+    map.ZoomOut();
+    bench::Report("Map of 500 cards: a step of zooming", PaintedStep(zoom), 16, "ms");
+}
+
+}  // namespace
+}  // namespace kuralim::client
+
+int main(int argc, char** argv) {
+    using namespace kuralim;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QApplication application(argc, argv);
+    desktop::SetUpDesktop();
+    kit::SchoolPc pc;
+    pc.LogIn(kit::kTeacher);
+    client::FillDatabase(pc.school);
+    client::OpenDatabase database(pc.state.link, {.name = "生き物", .catalog = "D0001", .number = 1});
+    client::CInfoMapDlg screen(nullptr, {pc.state, database, {}, [] {}, [] {}});
+    screen.resize(client::kScreenSize);
+    screen.show();
+    client::MeasureMap(screen);
+}

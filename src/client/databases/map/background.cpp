@@ -1,0 +1,98 @@
+#include "client/databases/map/background.h"
+
+#include "base/files.h"
+#include "base/places.h"
+#include "base/profile.h"
+#include "client/databases/map/card.h"
+#include "client/shell/state/client_state.h"
+#include "imaging/pictures/bmp.h"
+#include "imaging/pictures/picture_loader.h"
+
+namespace kuralim::client {
+namespace {
+
+constexpr char kCountSection[] = "MapCount";
+constexpr char kConverted[] = ".bmp";
+constexpr char kUnconverted[] = ".png";
+
+Profile CountFile() {
+    return Profile(TempFolder() / "MAPCOUNT.ini");
+}
+
+/// The name comes from the server and goes into paths.
+Sjis FolderName(const CurrentDatabase& database) {
+    return IsPlainName(database.catalog) ? database.catalog : Sjis("MAP");
+}
+
+}  // namespace
+
+void MapBackground::LoadBackground() {
+    const int counter = AskUpdateCounter().value_or(0);
+    const int copied = CountFile().GetInt(kCountSection, FolderName(m_database.Info()));
+    if (counter <= 0 || counter != copied || GetBackgroundFile().empty()) {
+        DropCopy();
+        if (counter > 0 && (pictures::CPictureLoader().PngFileToBmp(SharedFile(), CopyNamed(kConverted)) ||
+                            CopyFile(SharedFile(), CopyNamed(kUnconverted)))) {
+            RecordCopy(counter);
+        }
+    }
+    Revert();
+}
+
+void MapBackground::Revert() {
+    m_picture = QImage(kMapSize, QImage::Format_RGB32);
+    m_picture.fill(Qt::white);
+    if (const Path file = GetBackgroundFile(); !file.empty()) {
+        m_state.RememberTempFile(file);
+        pictures::CPictureLoader().DrawFile(m_picture, file, m_picture.rect(), m_picture.rect());
+    }
+}
+
+Path MapBackground::SharedFile() const {
+    return DatabaseFolder(m_state.settings.networkPath, FolderName(m_database.Info())) / "MAP.PNG";
+}
+
+std::optional<int> MapBackground::AskUpdateCounter() {
+    constexpr std::size_t kCounterWord = 3;
+    const Sjis reply = m_database.Link().Ask("652 mapupdate");
+    const std::vector<Sjis> words = reply.Words();
+    if (!reply.StartsWith("030 OK") || words.size() <= kCounterWord) {
+        return std::nullopt;
+    }
+    return words[kCounterWord].ToInt();
+}
+
+bool MapBackground::KeepCopy(const pictures::Dib& picture, int counter) {
+    DropCopy();
+    if (!pictures::WriteBmpFile(CopyNamed(kConverted), picture)) {
+        return false;
+    }
+    m_state.RememberTempFile(CopyNamed(kConverted));
+    RecordCopy(counter);
+    return true;
+}
+
+void MapBackground::DropCopy() {
+    RemoveFile(CopyNamed(kConverted)).Ignore();
+    RemoveFile(CopyNamed(kUnconverted)).Ignore();
+}
+
+Path MapBackground::CopyNamed(const Sjis& extension) const {
+    return TempFolder() / (FolderName(m_database.Info()) + extension);
+}
+
+Path MapBackground::GetBackgroundFile() const {
+    for (const Path& file : {CopyNamed(kConverted), CopyNamed(kUnconverted)}) {
+        if (IsFile(file)) {
+            return file;
+        }
+    }
+    return {};
+}
+
+void MapBackground::RecordCopy(int counter) {
+    // Without the record the picture is merely fetched once more.
+    CountFile().SetInt(kCountSection, FolderName(m_database.Info()), counter).Ignore();
+}
+
+}  // namespace kuralim::client

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <optional>
+
+#include "client/databases/database.h"
+
+namespace kuralim::pictures {
+class Dib;
+}
+
+namespace kuralim::client {
+
+struct ClientState;
+
+/// The picture under a map's cards. It is read from the shared folder, and a copy stays in TEMP for as long as the
+/// server's update counter stays the same.
+class MapBackground {
+public:
+    MapBackground(ClientState& state, OpenDatabase& database) : m_state(state), m_database(database) {}
+
+    /// RGB32 of the map's size; null unless loaded.
+    QImage& Picture() { return m_picture; }
+    /// White when the database has no picture or it cannot be fetched.
+    void LoadBackground();
+    /// Reads the local copy again, which discards what was drawn.
+    void Revert();
+    void Release() { m_picture = {}; }
+
+    /// MAP.PNG, as this PC sees it.
+    Path SharedFile() const;
+    /// Nothing when the server does not tell.
+    std::optional<int> AskUpdateCounter();
+    /// Keeps the picture that has just become the server's. False when the copy cannot be written.
+    bool KeepCopy(const pictures::Dib& picture, int counter);
+    void DropCopy();
+
+private:
+    Path CopyNamed(const Sjis& extension) const;
+    /// Empty without a copy.
+    Path GetBackgroundFile() const;
+    void RecordCopy(int counter);
+
+    ClientState& m_state;
+    OpenDatabase& m_database;
+    QImage m_picture;
+};
+
+}  // namespace kuralim::client
