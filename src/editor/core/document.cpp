@@ -1,13 +1,25 @@
 #include "editor/core/document.h"
 
 #include "base/files.h"
+#include "desktop/metafile.h"
+#include "imaging/pictures/bmp.h"
 #include "imaging/pictures/picture.h"
+#include "imaging/pictures/transforms.h"
 
 namespace kuralim::editor {
 namespace {
 
 /// The most typing that a crash can cost.
 constexpr std::chrono::milliseconds kSaveDelay(500);
+
+/// A note holds no metafiles, so one becomes a bitmap on white.
+Status SetAsDrawing(ObjectFiles& files, const Path& source, const pictures::Picture& picture) {
+    if (picture.format != pictures::PictureFormat::Metafile) {
+        return files.SetFromFile(StoreFile::Drawing, source);
+    }
+    const Bytes bitmap = pictures::EncodeBmp(pictures::To24BitDib(picture.dib, picture.transparency, pictures::kWhite));
+    return files.Replace(StoreFile::Drawing, ".BMP", [&](const Path& target) { return ReplaceFile(target, bitmap); });
+}
 
 }  // namespace
 
@@ -24,9 +36,8 @@ CKrwriteDoc::CKrwriteDoc(const Environment& environment, PageDrawing& drawing, V
                   },
               .refused = [this] { m_events.pageFull(); }}),
       m_noteChanged(environment.start.startChanged) {
-    // A failure here loses nothing yet: the page stays unsaved, and leaving it reports the trouble.
     m_saveSoon.setSingleShot(true);
-    m_saveSoon.callOnTimeout([this] { (m_drawing.IsAtRest() ? SavePageText() : SaveText()).Ignore(); });
+    m_saveSoon.callOnTimeout([this] { SaveUnasked(); });
     m_text.History().OnSnapshot([this] { SaveText().Ignore(); });
 }
 
@@ -85,6 +96,15 @@ void CKrwriteDoc::SaveSoon() {
     }
 }
 
+void CKrwriteDoc::SaveUnasked() {
+    // A failure here loses nothing yet: the page stays unsaved, and leaving it reports the trouble.
+    if (m_drawing.IsAtRest()) {
+        SavePageText().Ignore();
+    } else if (SaveText() && m_loaded && m_drawing.IsModified()) {
+        SaveSoon();
+    }
+}
+
 Status CKrwriteDoc::SaveText() {
     if (!m_loaded || !m_pageUnsaved) {
         return {};
@@ -112,7 +132,7 @@ Status CKrwriteDoc::LeavePage() {
         ClearUndo();
         // An unreadable text file may still need every object.
         if (m_textEdited) {
-            m_objects.Files().Compact(m_text.Grid().Text());
+            m_objects.Compact(m_text.Grid().Text());
         }
     }
     return saved;
@@ -128,15 +148,13 @@ void CKrwriteDoc::ChangeValues(const std::function<void(PageValues&)>& change) {
 }
 
 std::optional<MessageId> CKrwriteDoc::LoadBackgroundPicture(const Path& file) {
-    constexpr std::size_t kShortestPicture = 16;
-    if (pictures::GetPictureFileSize(file).isEmpty()) {
-        return MessageId::BadPicture;
-    }
-    if (ReadFile(file, kShortestPicture).ValueOr({}).size() < kShortestPicture) {
-        return MessageId::ReadFailed;
+    // Decoded in full, since a picture with nothing sound but its header must not cost the page its drawing.
+    const pictures::LoadedPicture loaded = pictures::LoadPictureFile(file, {}, desktop::RenderMetafile);
+    if (!loaded) {
+        return loaded.error == pictures::PictureError::Unreadable ? MessageId::ReadFailed : MessageId::BadPicture;
     }
     m_drawing.EndFloatingTool();
-    if (!m_objects.Files().SetFromFile(StoreFile::Drawing, file)) {
+    if (!SetAsDrawing(m_objects.Files(), file, loaded.picture)) {
         return MessageId::CopyFailed;
     }
     ShowNewBackground(StandardColour(kStandardWhite));

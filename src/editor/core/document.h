@@ -83,6 +83,7 @@ public:
 
 private:
     void MarkPageChanged();
+    void SaveUnasked();
     Status SaveText();
     void ShowNewBackground(NoteColour paper);
 

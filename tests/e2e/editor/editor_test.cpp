@@ -4,9 +4,12 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "base/profile.h"
+#include "editor/core/every_block.h"
 #include "formats/leftovers.h"
 #include "formats/note/page_text.h"
 #include "formats/note/reader.h"
+#include "imaging/pictures/png.h"
 #include "imaging/pictures/qt_text.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
@@ -80,6 +83,27 @@ TEST_F(EditorProgram, APupilWritesDrawsFinishesAndReopens) {
     Start({"-N1", ToQtPath(note)});
     desktop.Window(kEditor).WaitForText("あさがお").Click("文字の大きさ").Click("記号パレット");
     desktop.Screenshot("editor-reopened");
+}
+
+TEST_F(EditorProgram, EveryKindOfBlockOutlivesAFirstGradersSessionOnADenseScreen) {
+    pictures::Dib picture = pictures::Dib::Create({30, 20}, 1);
+    picture.Palette() = {qRgb(220, 240, 255), qRgb(0, 0, 0)};
+    const kit::NoteBuilder original = editor::EveryKindOfBlock(*pictures::EncodePng(picture));
+    ASSERT_TRUE(Profile(home / "KRDESKCL.INI").Set("Config", "MenuDispChange", "ON"));
+    ASSERT_TRUE(Profile(temp / "LOGIN.DAT").Set("Config", "ClasID", "10105"));
+
+    auto editor = desktop.Start(
+        "KRWRITE", {"-N1", "-W", ToQtPath(original.Save(note))},
+        {{"KURALIM_HOME", ToQtPath(home.Root())}, {"TEMP", ToQtPath(temp.Root())}, {"QT_SCALE_FACTOR", "2"}});
+    desktop.Window(kQuestion).WaitForText("はりつけることはできません").Press("Return");
+    desktop.Window(kEditor).WaitUntilActive().WaitForText("もじのおおきさ").Screenshot("editor-scale2").Press("alt+F4");
+    desktop.Window(kQuestion).WaitForText("書くのをおわります").Press("Return");
+    ASSERT_EQ(editor.WaitForExit(), 0);
+
+    const Bytes before = original.Encode();
+    const Bytes after = *ReadFile(note);
+    EXPECT_TRUE(std::ranges::equal(Slice(before, NoteHeader::kSize), Slice(after, NoteHeader::kSize)));
+    EXPECT_EQ(NoteHeader(after).Author(), "山田 花子");
 }
 
 TEST_F(EditorProgram, TheNextNewNoteOffersBackWhatAKilledEditorHeld) {

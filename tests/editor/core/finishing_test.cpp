@@ -152,7 +152,7 @@ TEST_F(FinishingTest, ASaveIsRetriedUntilTheServerIsBack) {
                             const QString& text, std::function<void()> before = [] {}) {
         dialogs.Work("", [=](QWidget& box) {
             EXPECT_TRUE(kit::VisibleText(box).contains(text)) << text.toStdString();
-            kit::SaveScreenshot(box, "editor-retry");
+            kit::SaveScreenshot(box, "editor-retry-" + text);
             before();
             kit::PressKey(box, Qt::Key_Return);
         });
@@ -188,6 +188,20 @@ TEST_F(FinishingTest, AfterACrashTheNextNewNoteOffersTextAndObjectsBack) {
     Finish();
     EXPECT_EQ(SavedText(), "とちゅう*");
     EXPECT_EQ(Leftovers(), 0u);
+}
+
+TEST_F(FinishingTest, PagesLostInAPowerCutDoNotKeepTheOthersFromBeingRescued) {
+    ASSERT_TRUE(Open(kit::NoteBuilder().NewPage().Text("2").NewPage().Text("3").NewPage().Text("4")));
+    Type("だいじ");
+    AwaitAutosave();
+    pc.temp.Put("KNT1200.TMP", "");
+    ASSERT_TRUE(RemoveFile(pc.temp / "KNT1300.TMP"));
+
+    note = server / "NOTED02.NTD";
+    dialogs.Work(kCaption, [](QWidget& box) { kit::Click(box, "はい", Qt::ControlModifier); });
+    dialogs.Answer(kCaption, "2ページのワークファイル", "はい");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Join({SavedText(0), SavedText(1), SavedText(2), SavedText(3)}, "|"), "だいじ|||4");
 }
 
 TEST_F(FinishingTest, AnUnsavedNoteOutlivesOtherSessionsAndOtherPupils) {

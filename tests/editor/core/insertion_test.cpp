@@ -7,6 +7,7 @@
 #include "imaging/pictures/qt_text.h"
 #include "kit/failing_disk.h"
 #include "kit/media.h"
+#include "kit/metafile_builder.h"
 
 namespace kuralim::editor {
 namespace {
@@ -45,6 +46,9 @@ TEST_F(InsertionTest, ARefusedFileChangesNothing) {
     dialogs.Answer(kCaption, "はり付けることはできません", "はい");
     InsertFile(*app, server.Put("broken.avi", "broken"), InsertAs::VideoInPage);
 
+    const Path cutOff = server.Put("cut.png", Slice(MakePng({20, 20}), 0, 45));
+    EXPECT_EQ(app->Doc().LoadBackgroundPicture(cutOff), MessageId::BadPicture);
+
     const Path picture = server.Put("back.png", MakePng({20, 20}, qRgb(0, 0, 255)));
     const kit::FailingDisk full;
     dialogs.Answer(kCaption, "コピーに失敗", "はい");
@@ -52,6 +56,24 @@ TEST_F(InsertionTest, ARefusedFileChangesNothing) {
     EXPECT_EQ(app->Doc().LoadBackgroundPicture(picture), MessageId::CopyFailed);
     EXPECT_EQ(*ReadFile(app->Doc().Objects().Files().Drawing()), MakePng({9, 9}));
     EXPECT_FALSE(app->Doc().IsModified());
+}
+
+TEST_F(InsertionTest, AMetafileUnderThePageIsShownAndSaved) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->Doc().LoadBackgroundPicture(server.Put("back.emf", kit::BuildMetafile())), std::nullopt);
+    Finish();
+    ASSERT_TRUE(Start({"-N1"}));
+    const QImage& drawing = app->Doc().Drawing().Image();
+    EXPECT_GT(qRed(drawing.pixel(40, 40)), qGreen(drawing.pixel(40, 40)));
+    EXPECT_EQ(drawing.pixelColor(150, 40), Qt::white);
+}
+
+TEST_F(InsertionTest, APictureThatGetsTheFileNameOfADeletedOneShowsItself) {
+    ASSERT_TRUE(Open(kit::NoteBuilder().Picture(MakePng({11, 11}))));
+    Press(Qt::Key_Delete);
+    ASSERT_TRUE(app->LeavePage());
+    InsertFile(*app, server.Put("new.png", MakePng({22, 22})));
+    EXPECT_EQ(app->Doc().Objects().ObjectSize(Text().Grid().CellAt({})), QSize(22, 22));
 }
 
 TEST_F(InsertionTest, ADroppedPictureIsAwaitedAndLandsWhereItWasDropped) {

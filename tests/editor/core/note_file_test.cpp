@@ -4,51 +4,17 @@
 #include "editor/core/store/note_export.h"
 #include "editor/core/store/note_import.h"
 #include "editor_fixture.h"
+#include "every_block.h"
 #include "imaging/pictures/bmp.h"
 #include "imaging/pictures/picture.h"
-#include "kit/media.h"
 
 namespace kuralim::editor {
 namespace {
 
 using NoteFileTest = EditorTest;
 
-/// The note as the editor writes it: the codec leaves some freedom in how text is split into blocks.
-kit::NoteBuilder Normalised(kit::NoteBuilder builder) {
-    for (NotePage& page : builder.Model().pages) {
-        page.items = EncodePageText(DecodePageText(page), page.background.value_or(NoteBackground()).TextColourIndex());
-    }
-    return builder;
-}
-
-kit::NoteBuilder EveryKindOfBlock() {
-    kit::NoteBuilder builder("ぜんぶ");
-    builder.Field(NoteField::Author, "佐藤 太郎")
-        .Colours({{250, 240, 200}, StandardColour(4), StandardColour(9)})
-        .Drawing(MakePng({40, 40}, qRgb(220, 240, 255)))
-        .Music(kit::MakeMidi(), 0x82)
-        .AutoTurn(30, 3)
-        .Heading("見出し")
-        .Coloured(2, "みどり")
-        .Link(2, "つぎへ", "おしてね")
-        .Link("HTTP://example.invalid/", "ホーム")
-        .Picture(MakePng({30, 20}))
-        .Picture(MakePng({30, 20}), 60, 40)
-        .Picture(ToBytes("no picture at all"))
-        .Sound(kit::MakeWav())
-        .Attachment("MID", kit::MakeMidi())
-        .Attachment("AVI", kit::MakeAvi())
-        .Attachment("DOC", ToBytes("document"))
-        .Video("AVI", kit::MakeAvi(), 66, 91, 4)
-        .Video("WMV", ToBytes("no video at all"), 100, 100);
-    builder.Page().hideNext = builder.Page().hideBack = true;
-    builder.NewPage(WritingMode::Vertical).AutoTurn(5).Text("たて、がき。\n");
-    builder.NewPage(WritingMode::Manuscript).Text(Sjis::Repeat('x', 1500));
-    return Normalised(builder);
-}
-
 TEST_F(NoteFileTest, SavingChangesOnlyIdentityAndTime) {
-    const kit::NoteBuilder original = EveryKindOfBlock();
+    const kit::NoteBuilder original = EveryKindOfBlock(MakePng({30, 20}, qRgb(220, 240, 255)));
     dialogs.Answer(kCaption, "はり付けることはできませんでした", "はい");
     ASSERT_TRUE(Open(original, {"-W"}));
     ASSERT_TRUE(kit::ProcessEventsUntil([&] { return dialogs.IsDone(); }));

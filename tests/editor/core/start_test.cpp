@@ -17,6 +17,7 @@ TEST(CommandLine, TakesSwitchesThenThePathThenTheTitle) {
     EXPECT_EQ(ParseCommandLine({"-C", "-N1", "A.NTD"}).replySource, ReplySource::None);
     EXPECT_TRUE(ParseCommandLine({"-U", "A.NTD"}).keepAuthor);
     EXPECT_TRUE(ParseCommandLine({"-UX", "A.NTD"}).notePath.empty());
+    EXPECT_TRUE(ParseCommandLine({"-J", "-"}).notePath.empty());
     const Sjis fits = Sjis::Repeat('x', 61);
     EXPECT_EQ(ParseCommandLine({"A.NTD", (fits + "あ").Utf8()}).title, fits);
 }

@@ -137,6 +137,13 @@ TEST_F(TextEditorTest, AnEditThatOverflowsTheGridChangesNothing) {
     EXPECT_TRUE(editor.Caret().IsSelectionActive());
 }
 
+TEST_F(TextEditorTest, ATextBeyondTheGridGainsNoParagraphThatAPageFileCannotHold) {
+    Load(Times("あ", 76) + Times("\n", 49) + "z");
+    editor.Caret().Select({{0, 0}, {0, 1}});
+    EXPECT_FALSE(editor.NewParagraph());
+    EXPECT_TRUE(DecodePageFile(EncodePageFile({{}, grid.Text(), {}}), 0));
+}
+
 TEST_F(TextEditorTest, UndoStepsBackByRunsOfTypingAndOfDeleting) {
     Type(Times("a", 12));
     editor.Backspace();

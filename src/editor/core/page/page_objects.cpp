@@ -24,6 +24,13 @@ void PageObjects::LoadPageObjectsFromTemp(const PageStore& store, int page) {
     m_files = ObjectFiles(store, page);
 }
 
+void PageObjects::Compact(const FlowText& text) {
+    if (m_files.Compact(text)) {
+        m_videos.RemoveAll();
+        m_pictures.Forget();
+    }
+}
+
 const page::GlyphFont& PageObjects::CreateRowFont(std::uint8_t style, int level, WritingMode mode, double zoom) const {
     constexpr int kManuscriptPoints = 12;
     const std::tuple key(style, level, mode, zoom);

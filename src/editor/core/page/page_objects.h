@@ -34,6 +34,9 @@ public:
     /// Turns to the files of another page, or looks at the same page's files afresh.
     void LoadPageObjectsFromTemp(const PageStore& store, int page);
 
+    /// `ObjectFiles::Compact`, and forgets how the deleted objects looked: new ones will get their names.
+    void Compact(const FlowText& text);
+
     ObjectFiles& Files() { return m_files; }
     const ObjectFiles& Files() const { return m_files; }
     CPageObjectLayer& Pictures() const { return m_pictures; }

@@ -75,10 +75,24 @@ SaveResult NoteSaver::RecoverFromTemp() const {
         return SaveResult::Failed;
     }
     StampTime(front->header);
+    ReplaceLostPages(front->header.PageCount());
     if (!WriteTempNote({}, *front)) {
         return SaveResult::Failed;
     }
     return m_environment.start.hiddenStart ? SaveResult::Saved : Deliver();
+}
+
+void NoteSaver::ReplaceLostPages(int pageCount) const {
+    std::optional<int> firstLost;
+    for (int page = 0; page < pageCount; ++page) {
+        const Status read = m_store.LoadPageText(page).Error();
+        if ((read.IsNotFound() || read.IsDamaged()) && m_store.SavePageText(page, {})) {
+            firstLost = firstLost.value_or(page);
+        }
+    }
+    if (firstLost) {
+        m_messages.Confirm(m_messages.Text(MessageId::PageFileMissing, *firstLost + 1));
+    }
 }
 
 bool NoteSaver::KeepAuthor(NoteHeader& header, Bytes& prefix) const {
@@ -130,6 +144,7 @@ bool NoteSaver::CopyWithRetry() const {
     const auto copy = [this] {
         const Status copied = CopyFile(TempNote(), m_environment.paths.NotePath);
         if (copied) {
+            SyncFolder(m_environment.paths.NoteFolder).Ignore();  // Not every share can.
             RemoveFile(TempNote()).Ignore();
         } else {
             m_messages.ReportFileError(m_environment.paths.NotePath, copied);

@@ -27,6 +27,8 @@ public:
 
 private:
     Path TempNote() const;
+    /// A page that the crash has cost comes back empty, or it would keep all the others from being rescued.
+    void ReplaceLostPages(int pageCount) const;
     bool KeepAuthor(NoteHeader& header, Bytes& prefix) const;
     bool WriteTempNote(ByteView prefix, const NoteFrontMatter& front) const;
     SaveResult Deliver() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/files.h"
+#include "editor/core/messages/message_dialogs.h"
 #include "editor/core/session/load_errors.h"
 #include "editor/core/session/note_saver.h"
 
@@ -61,7 +62,7 @@ std::optional<LoadResult> SessionLoader::ReadSource() {
         return ReadOwnNote();
     }
     if (const std::optional<Leftover> leftover = ChooseLeftover()) {
-        if (!m_messages.Ask(MessageId::ContinueLeftover)) {
+        if (CYesNoDlg(m_messages, m_messages.Text(MessageId::ContinueLeftover)).Ask() == YesNo::No) {
             if (m_messages.IsSilenced()) {
                 return std::nullopt;
             }

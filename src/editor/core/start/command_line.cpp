@@ -50,7 +50,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (line.replyKind == ReplyKind::None) {
         line.replySource = ReplySource::None;
     }
-    if (argument != arguments.end()) {
+    if (argument != arguments.end() && *argument != "-" && *argument != "/") {
         line.notePath = Path::FromUtf8(*argument);
         std::vector<Sjis> words;
         while (++argument != arguments.end()) {

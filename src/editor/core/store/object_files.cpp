@@ -110,17 +110,18 @@ Status ObjectFiles::Delete(StoreFile file) {
     return removed;
 }
 
-void ObjectFiles::Compact(const FlowText& text) {
+bool ObjectFiles::Compact(const FlowText& text) {
     std::set<std::pair<StoreFile, int>> used;
     for (const CellRecord& cell : text.cells) {
         if (cell.IsObject()) {
             used.emplace(StoreFileOf(cell.kind), FileNumberOf(cell));
         }
     }
-    std::erase_if(m_files, [&](const auto& file) {
+    const std::size_t deleted = std::erase_if(m_files, [&](const auto& file) {
         const bool isObject = file.first.second != 0;
         return isObject && !used.contains(file.first) && RemoveFile(file.second).Ok();
     });
+    return deleted > 0;
 }
 
 }  // namespace kuralim::editor

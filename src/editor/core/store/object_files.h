@@ -48,8 +48,8 @@ public:
     Status Delete(StoreFile file);
 
     /// Deletes the files of objects that `text` no longer holds. Only for a page that has been stored and has no undo
-    /// snapshots.
-    void Compact(const FlowText& text);
+    /// snapshots. False when there were none.
+    bool Compact(const FlowText& text);
 
 private:
     Path Find(StoreFile file, int number) const;

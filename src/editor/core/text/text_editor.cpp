@@ -21,6 +21,11 @@ void TakeLevels(FlowText& text, std::size_t index, const Cells& cells, const std
     }
 }
 
+/// A text that already runs beyond the grid can gain a paragraph without losing another cell to it.
+bool HasTooManyParagraphs(const FlowText& text) {
+    return !text.cells.empty() && text.ParagraphAt(text.cells.size() - 1) >= PageText::kMaxParagraphs;
+}
+
 }  // namespace
 
 TextEditor::TextEditor(const CellMetrics& metrics, UndoRing undo, Events events)
@@ -54,7 +59,7 @@ bool TextEditor::Transaction(const std::function<void()>& work) {
     const Selection selection = m_selection;
     const std::size_t excess = m_grid.Excess();
     work();
-    if (m_grid.Excess() > excess) {
+    if (m_grid.Excess() > excess || HasTooManyParagraphs(m_grid.Text())) {
         m_grid.LayoutRecords(std::move(before), m_grid.GetWritingMode());
         m_selection = selection;
         m_events.refused();
