@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <algorithm>
 #include <thread>
 
 #include "base/files.h"
@@ -10,25 +9,13 @@
 #include "desktop/window_names.h"
 #include "kit/figures.h"
 #include "kit/note_builder.h"
+#include "kit/qt/start_up.h"
 #include "kit/school.h"
-#include "kit/waiting.h"
 
 namespace kuralim {
 namespace {
 
 constexpr int kRuns = 15;
-
-double Median(std::vector<double> values) {
-    std::ranges::sort(values);
-    return values[values.size() / 2];
-}
-
-Process Launch(const Path& program, const std::vector<std::string>& arguments, ProcessOptions options) {
-    options.killOnDestruction = true;
-    Result<Process> process = Process::Start(program, arguments, options);
-    bench::Require(process.Ok(), "starting " + program.Utf8());
-    return *std::move(process);
-}
 
 /// The client answers from its event loop, so only when the login is over; by the second answer it has painted.
 void WaitForMainMenu(Process& client) {
@@ -40,37 +27,15 @@ void WaitForMainMenu(Process& client) {
     bench::Require(window && window->Send(0) && window->Send(0), "reaching the main menu");
 }
 
-void MeasureStart(const kit::School& school) {
-    const Path displayNumber = school.Root() / "display";
-    Process xServer = Launch("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset"}, {.output = displayNumber});
-    const auto display = [&] {  // follows its remarks about the displays that were taken
-        const std::vector<Sjis> lines = ReadText(displayNumber).ValueOr({}).Lines();
-        return lines.empty() ? Sjis() : lines.back();
-    };
-    bench::Require(kit::WaitUntil([&] { return display().IsDigits(); }), "starting Xvfb");
-    const ProcessOptions onDisplay = {.environment = {{"DISPLAY", ":" + display().Utf8()}, {"QT_QPA_PLATFORM", "xcb"}},
-                                      .output = school.Root() / "output"};
-
-    // In turns, so that both meet the same load.
-    std::vector<double> baselines;
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        baselines.push_back(bench::Milliseconds([&] {
-            const int exitCode = Launch(kit::BuildFolder() / "bench/client/empty_window", {}, onDisplay).Wait();
-            bench::Require(exitCode == 0, "showing an empty window");
-        }));
-        std::optional<Process> client;
-        times.push_back(bench::Milliseconds([&] {
-            client = Launch(kit::BuiltProgram("KRDESK"), {std::to_string(kit::kPupil + run)}, onDisplay);
-            WaitForMainMenu(*client);
-        }));
-        client->Terminate();
-        client->Wait();
-    }
-    bench::ReportAgainst("Client: from start to the main menu", Median(times), 2, "an empty Qt window",
-                         Median(baselines), "ms");
-    xServer.Terminate();
-    xServer.Wait();
+void MeasureStart() {
+    constexpr int kPupils = 15;
+    int run = 0;
+    bench::ReportStart("Client: from start to the main menu", 2, [&](const ProcessOptions& options) {
+        const std::string pupil = std::to_string(kit::kPupil + run++ % kPupils);
+        Process client = bench::Launch(kit::BuiltProgram("KRDESK"), {pupil}, options);
+        WaitForMainMenu(client);
+        return client;
+    });
 }
 
 void MeasureListing(const kit::School& school) {
@@ -109,6 +74,6 @@ int main(int argc, char** argv) {
     const QApplication application(argc, argv);
     desktop::SetUpDesktop();
 
-    MeasureStart(school);
+    MeasureStart();
     MeasureListing(school);
 }

@@ -86,14 +86,11 @@ void ReportPointerMove(const Path& note) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string_view last = argv[argc - 1];
-    if (last == bench::kEmptyWindowSwitch) {
-        return bench::ShowEmptyWindow(argc, argv);
-    }
     if (last == kEmptyNoteSwitch) {
         return ShowEmptyNote(argc, argv);
     }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     if (last == kLongNoteSwitch) {
         return OpenAndSave(argc, argv);
     }

@@ -70,14 +70,11 @@ void ReportTurning(const Path& note) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string_view last = argv[argc - 1];
-    if (last == bench::kEmptyWindowSwitch) {
-        return bench::ShowEmptyWindow(argc, argv);
-    }
     if (last == kViewerSwitch) {
         return ShowFirstPage(argc - 1, argv);
     }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && std::string_view(argv[1]) == kReadingSwitch) {
         return ReadThrough(argc, argv);
     }

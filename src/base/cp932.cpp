@@ -13,13 +13,16 @@
 namespace kuralim {
 namespace {
 
+/// The answers so far. Static, so that only the pages in use take memory.
+using Answers = std::array<std::atomic<std::uint32_t>, 0x10000>;
+
 /// One direction of iconv, asked once for each character that turns up.
 class CharacterMap {
 public:
     using Convert = std::uint16_t (*)(iconv_t converter, std::uint16_t from);
 
-    CharacterMap(const char* to, const char* from, Convert convert)
-        : m_converter(iconv_open(to, from)), m_convert(convert) {
+    CharacterMap(const char* to, const char* from, Answers& answers, Convert convert)
+        : m_converter(iconv_open(to, from)), m_convert(convert), m_entries(answers) {
         if (m_converter == reinterpret_cast<iconv_t>(-1)) {
             std::fputs("Kuralim needs the CP932 converter of the C library.\n", stderr);
             std::abort();
@@ -42,7 +45,7 @@ private:
     std::mutex m_mutex;  // Guards m_converter.
     iconv_t m_converter;
     Convert m_convert;
-    std::array<std::atomic<std::uint32_t>, 0x10000> m_entries{};
+    Answers& m_entries;
 };
 
 /// Converts one character, given and returned as a big-endian number.
@@ -65,7 +68,8 @@ char16_t Cp932ToUnicode(std::uint16_t code) {
     if (code < 0x80) {
         return code;
     }
-    static CharacterMap map("UTF-16BE", "CP932", [](iconv_t converter, std::uint16_t from) {
+    static constinit Answers answers{};
+    static CharacterMap map("UTF-16BE", "CP932", answers, [](iconv_t converter, std::uint16_t from) {
         return ConvertOne(converter, from, from > 0xFF ? 2 : 1);
     });
     return map[code];
@@ -75,7 +79,8 @@ std::uint16_t UnicodeToCp932(char32_t character) {
     if (character < 0x80) {
         return static_cast<std::uint16_t>(character);
     }
-    static CharacterMap map("CP932", "UTF-16BE",
+    static constinit Answers answers{};
+    static CharacterMap map("CP932", "UTF-16BE", answers,
                             [](iconv_t converter, std::uint16_t from) { return ConvertOne(converter, from, 2); });
     return character <= 0xFFFF ? map[static_cast<std::uint16_t>(character)] : 0;
 }

@@ -1,14 +1,17 @@
 #include "desktop/application.h"
 
+#include <fontconfig/fontconfig.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QTranslator>
 #include <csignal>
 #include <optional>
+#include <thread>
 
 #include "base/locks.h"
 #include "desktop/accessible_menus.h"
@@ -32,6 +35,25 @@ void CatchTerminationSignals() {
     action.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         ::sigaction(signal, &action, nullptr);
+    }
+}
+
+/// Reading the system's font settings takes about as long as starting Qt, so the first call begins it on the side.
+std::jthread& FontSettingsReader() {
+    static std::jthread reader(FcInit);
+    return reader;
+}
+
+/// Passes `argc` on to the base class, the only way to do something before that is made.
+int& BeginReadingFontSettings(int& argc) {
+    FontSettingsReader();
+    return argc;
+}
+
+/// Qt would not wait for the reader, but read the settings once more.
+void FinishReadingFontSettings() {
+    if (FontSettingsReader().joinable()) {
+        FontSettingsReader().join();
     }
 }
 
@@ -61,10 +83,12 @@ struct Application::Parts {
     QSocketNotifier termination{TerminationEvent(), QSocketNotifier::Read};
     std::function<void()> onTerminate;
     std::optional<FileLock> claim;
+    /// Lets Qt list the fonts while the program builds its window; the first text waits for it.
+    std::jthread fontLister;
 };
 
 Application::Application(int& argc, char** argv, const QString& programName)
-    : QApplication(argc, argv), m_parts(std::make_unique<Parts>()) {
+    : QApplication(BeginReadingFontSettings(argc), argv), m_parts(std::make_unique<Parts>()) {
     setApplicationName(programName);
     SetUpDesktop();
     connect(&m_parts->termination, &QSocketNotifier::activated, this, [this] {
@@ -75,6 +99,8 @@ Application::Application(int& argc, char** argv, const QString& programName)
         exit(0);
     });
     CatchTerminationSignals();
+    FinishReadingFontSettings();
+    m_parts->fontLister = std::jthread([] { QFontDatabase::families(); });
 }
 
 Application::~Application() = default;

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "base/files.h"
+#include "desktop/lazy_library.h"
 #include "imaging/pictures/qt_text.h"
 
 namespace kuralim::desktop {
@@ -19,6 +20,38 @@ using namespace std::string_view_literals;
 
 constexpr GstClockTime kOpenTimeout = 10 * GST_SECOND;
 constexpr GstClockTime kSeekTimeout = 2048 * GST_MSECOND;
+
+struct GStreamer : LazyLibrary {
+    GStreamer() : LazyLibrary({"libgstapp-1.0.so.0", "libgstvideo-1.0.so.0"}) {}
+
+    KURALIM_LAZY_FUNCTION(g_object_set);
+    KURALIM_LAZY_FUNCTION(gst_app_sink_pull_preroll);
+    KURALIM_LAZY_FUNCTION(gst_app_sink_pull_sample);
+    KURALIM_LAZY_FUNCTION(gst_app_sink_set_callbacks);
+    KURALIM_LAZY_FUNCTION(gst_app_sink_set_caps);
+    KURALIM_LAZY_FUNCTION(gst_bus_set_sync_handler);
+    KURALIM_LAZY_FUNCTION(gst_caps_from_string);
+    KURALIM_LAZY_FUNCTION(gst_element_factory_make);
+    KURALIM_LAZY_FUNCTION(gst_element_get_bus);
+    KURALIM_LAZY_FUNCTION(gst_element_get_state);
+    KURALIM_LAZY_FUNCTION(gst_element_query_duration);
+    KURALIM_LAZY_FUNCTION(gst_element_query_position);
+    KURALIM_LAZY_FUNCTION(gst_element_seek_simple);
+    KURALIM_LAZY_FUNCTION(gst_element_set_state);
+    KURALIM_LAZY_FUNCTION(gst_init_check);
+    KURALIM_LAZY_FUNCTION(gst_mini_object_unref);
+    KURALIM_LAZY_FUNCTION(gst_object_unref);
+    KURALIM_LAZY_FUNCTION(gst_sample_get_buffer);
+    KURALIM_LAZY_FUNCTION(gst_sample_get_caps);
+    KURALIM_LAZY_FUNCTION(gst_video_frame_map);
+    KURALIM_LAZY_FUNCTION(gst_video_frame_unmap);
+    KURALIM_LAZY_FUNCTION(gst_video_info_from_caps);
+};
+
+const GStreamer& Gst() {
+    static const GStreamer functions;
+    return functions;
+}
 
 /// GStreamer would also follow playlists to other files and to the network.
 bool HasMediaSignature(const Path& path) {
@@ -37,14 +70,14 @@ bool HasMediaSignature(const Path& path) {
 QImage ImageOf(GstSample* sample) {
     GstVideoInfo info;
     GstVideoFrame frame;
-    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) ||
-        !gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+    if (!Gst().gst_video_info_from_caps(&info, Gst().gst_sample_get_caps(sample)) ||
+        !Gst().gst_video_frame_map(&frame, &info, Gst().gst_sample_get_buffer(sample), GST_MAP_READ)) {
         return {};
     }
     const QImage mapped(static_cast<const uchar*>(frame.data[0]), info.width, info.height, frame.info.stride[0],
                         QImage::Format_RGB888);
     QImage image = mapped.convertToFormat(QImage::Format_RGB32);
-    gst_video_frame_unmap(&frame);
+    Gst().gst_video_frame_unmap(&frame);
     return image;
 }
 
@@ -57,34 +90,34 @@ public:
     virtual ~Playbin() { Release(); }
 
     bool Load(const Path& path, bool silent) {
-        if (!HasMediaSignature(path) || !gst_init_check(nullptr, nullptr, nullptr)) {
+        if (!HasMediaSignature(path) || !Gst().IsLoaded() || !Gst().gst_init_check(nullptr, nullptr, nullptr)) {
             return false;
         }
-        m_element = gst_element_factory_make("playbin", nullptr);
+        m_element = Gst().gst_element_factory_make("playbin", nullptr);
         GstElement* sink = m_element != nullptr ? MakeFrameSink() : nullptr;
         if (sink == nullptr) {
             return false;
         }
         const QByteArray uri = QUrl::fromLocalFile(QFileInfo(ToQtPath(path)).absoluteFilePath()).toEncoded();
-        g_object_set(m_element, "uri", uri.constData(), "video-sink", sink, nullptr);
+        Gst().g_object_set(m_element, "uri", uri.constData(), "video-sink", sink, nullptr);
         if (silent) {
-            g_object_set(m_element, "audio-sink", gst_element_factory_make("fakesink", nullptr), nullptr);
+            Gst().g_object_set(m_element, "audio-sink", Gst().gst_element_factory_make("fakesink", nullptr), nullptr);
         }
-        GstBus* bus = gst_element_get_bus(m_element);
-        gst_bus_set_sync_handler(bus, OnMessage, this, nullptr);
-        gst_object_unref(bus);
+        GstBus* bus = Gst().gst_element_get_bus(m_element);
+        Gst().gst_bus_set_sync_handler(bus, OnMessage, this, nullptr);
+        Gst().gst_object_unref(bus);
         return SetState(GST_STATE_PAUSED) && Settle(kOpenTimeout);
     }
 
-    bool SetState(GstState state) { return gst_element_set_state(m_element, state) != GST_STATE_CHANGE_FAILURE; }
+    bool SetState(GstState state) { return Gst().gst_element_set_state(m_element, state) != GST_STATE_CHANGE_FAILURE; }
 
     bool Settle(GstClockTime timeout) {
-        return gst_element_get_state(m_element, nullptr, nullptr, timeout) == GST_STATE_CHANGE_SUCCESS;
+        return Gst().gst_element_get_state(m_element, nullptr, nullptr, timeout) == GST_STATE_CHANGE_SUCCESS;
     }
 
     bool Seek(MediaPlayer::Time position) {
         const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-        return gst_element_seek_simple(m_element, GST_FORMAT_TIME, flags, position.count());
+        return Gst().gst_element_seek_simple(m_element, GST_FORMAT_TIME, flags, position.count());
     }
 
     MediaPlayer::Time Query(gboolean (*query)(GstElement*, GstFormat, gint64*)) const {
@@ -104,35 +137,35 @@ protected:
     /// Ends GStreamer's threads. A derived class calls it before its own members go.
     void Release() {
         if (m_element != nullptr) {
-            gst_element_set_state(m_element, GST_STATE_NULL);
-            gst_object_unref(std::exchange(m_element, nullptr));
+            Gst().gst_element_set_state(m_element, GST_STATE_NULL);
+            Gst().gst_object_unref(std::exchange(m_element, nullptr));
         }
     }
 
 private:
     GstElement* MakeFrameSink() {
-        GstElement* sink = gst_element_factory_make("appsink", nullptr);
+        GstElement* sink = Gst().gst_element_factory_make("appsink", nullptr);
         if (sink == nullptr) {
             return nullptr;
         }
-        GstCaps* caps = gst_caps_from_string("video/x-raw,format=RGB");
-        gst_app_sink_set_caps(GST_APP_SINK(sink), caps);
-        gst_caps_unref(caps);
+        GstCaps* caps = Gst().gst_caps_from_string("video/x-raw,format=RGB");
+        Gst().gst_app_sink_set_caps(GST_APP_SINK_CAST(sink), caps);
+        Gst().gst_mini_object_unref(GST_MINI_OBJECT_CAST(caps));
         GstAppSinkCallbacks callbacks{};
         callbacks.new_preroll = [](GstAppSink* from, gpointer self) {
-            return static_cast<Playbin*>(self)->Keep(gst_app_sink_pull_preroll(from));
+            return static_cast<Playbin*>(self)->Keep(Gst().gst_app_sink_pull_preroll(from));
         };
         callbacks.new_sample = [](GstAppSink* from, gpointer self) {
-            return static_cast<Playbin*>(self)->Keep(gst_app_sink_pull_sample(from));
+            return static_cast<Playbin*>(self)->Keep(Gst().gst_app_sink_pull_sample(from));
         };
-        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+        Gst().gst_app_sink_set_callbacks(GST_APP_SINK_CAST(sink), &callbacks, this, nullptr);
         return sink;
     }
 
     GstFlowReturn Keep(GstSample* sample) {
         if (sample != nullptr) {
             QImage image = ImageOf(sample);
-            gst_sample_unref(sample);
+            Gst().gst_mini_object_unref(GST_MINI_OBJECT_CAST(sample));
             {
                 const std::lock_guard lock(m_frameLock);
                 m_frame = std::move(image);
@@ -146,7 +179,7 @@ private:
         if (message->type == GST_MESSAGE_EOS || message->type == GST_MESSAGE_ERROR) {
             static_cast<Playbin*>(self)->Ended(message->type == GST_MESSAGE_EOS);
         }
-        gst_message_unref(message);
+        Gst().gst_mini_object_unref(GST_MINI_OBJECT_CAST(message));
         return GST_BUS_DROP;
     }
 
@@ -225,11 +258,11 @@ bool MediaPlayer::Seek(Time position) {
 }
 
 MediaPlayer::Time MediaPlayer::Position() const {
-    return IsOpen() ? m_pipeline->Query(gst_element_query_position) : Time();
+    return IsOpen() ? m_pipeline->Query(Gst().gst_element_query_position) : Time();
 }
 
 MediaPlayer::Time MediaPlayer::Duration() const {
-    return IsOpen() ? m_pipeline->Query(gst_element_query_duration) : Time();
+    return IsOpen() ? m_pipeline->Query(Gst().gst_element_query_duration) : Time();
 }
 
 QImage MediaPlayer::Frame() const {
@@ -241,7 +274,7 @@ QImage ReadVideoStill(const Path& path, MediaPlayer::Time position) {
     if (!playbin.Load(path, true)) {
         return {};
     }
-    if (position > MediaPlayer::Time() && position < playbin.Query(gst_element_query_duration) &&
+    if (position > MediaPlayer::Time() && position < playbin.Query(Gst().gst_element_query_duration) &&
         playbin.Seek(position)) {
         playbin.Settle(kSeekTimeout);
     }

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "base/bytes.h"
+#include "desktop/lazy_library.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -15,11 +16,37 @@ namespace {
 using pictures::Dib;
 using pictures::Pixel;
 
+struct SaneLibrary : LazyLibrary {
+    SaneLibrary() : LazyLibrary({"libsane.so.1"}) {}
+
+    KURALIM_LAZY_FUNCTION(sane_cancel);
+    KURALIM_LAZY_FUNCTION(sane_close);
+    KURALIM_LAZY_FUNCTION(sane_control_option);
+    KURALIM_LAZY_FUNCTION(sane_exit);
+    KURALIM_LAZY_FUNCTION(sane_get_devices);
+    KURALIM_LAZY_FUNCTION(sane_get_option_descriptor);
+    KURALIM_LAZY_FUNCTION(sane_get_parameters);
+    KURALIM_LAZY_FUNCTION(sane_init);
+    KURALIM_LAZY_FUNCTION(sane_open);
+    KURALIM_LAZY_FUNCTION(sane_read);
+    KURALIM_LAZY_FUNCTION(sane_start);
+};
+
+const SaneLibrary& Sane() {
+    static const SaneLibrary functions;
+    return functions;
+}
+
 /// SANE has one state for the whole process, so its users take turns.
 class SaneSession {
 public:
-    SaneSession() : m_turn(Turn()), m_ready(sane_init(nullptr, nullptr) == SANE_STATUS_GOOD) {}
-    ~SaneSession() { sane_exit(); }
+    SaneSession()
+        : m_turn(Turn()), m_ready(Sane().IsLoaded() && Sane().sane_init(nullptr, nullptr) == SANE_STATUS_GOOD) {}
+    ~SaneSession() {
+        if (m_ready) {
+            Sane().sane_exit();
+        }
+    }
 
     explicit operator bool() const { return m_ready; }
 
@@ -34,11 +61,12 @@ private:
 };
 
 void PreferColor(SANE_Handle device) {
-    for (int number = 1; const SANE_Option_Descriptor* option = sane_get_option_descriptor(device, number); ++number) {
+    for (int number = 1; const SANE_Option_Descriptor* option = Sane().sane_get_option_descriptor(device, number);
+         ++number) {
         if (option->type == SANE_TYPE_STRING && option->name && std::strcmp(option->name, SANE_NAME_SCAN_MODE) == 0) {
             std::string mode = SANE_VALUE_SCAN_MODE_COLOR;
             mode.resize(std::max<std::size_t>(option->size, mode.size()));
-            sane_control_option(device, number, SANE_ACTION_SET_VALUE, mode.data(), nullptr);
+            Sane().sane_control_option(device, number, SANE_ACTION_SET_VALUE, mode.data(), nullptr);
             return;
         }
     }
@@ -50,7 +78,8 @@ Bytes ReadFrame(SANE_Handle device, const std::stop_token& stop) {
     Bytes buffer(1 << 16);
     while (!stop.stop_requested() && std::ssize(frame) <= pictures::kMaxPictureBytes) {
         SANE_Int length = 0;
-        const SANE_Status status = sane_read(device, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
+        const SANE_Status status =
+            Sane().sane_read(device, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
         if (status != SANE_STATUS_GOOD) {
             return status == SANE_STATUS_EOF ? frame : Bytes();
         }
@@ -112,8 +141,9 @@ Dib ReadPicture(SANE_Handle device, const std::stop_token& stop) {
     Dib dib;
     SANE_Parameters layout{};
     do {
-        if (sane_start(device) != SANE_STATUS_GOOD || sane_get_parameters(device, &layout) != SANE_STATUS_GOOD ||
-            !IsSound(layout) || !AddFrame(dib, layout, ReadFrame(device, stop))) {
+        if (Sane().sane_start(device) != SANE_STATUS_GOOD ||
+            Sane().sane_get_parameters(device, &layout) != SANE_STATUS_GOOD || !IsSound(layout) ||
+            !AddFrame(dib, layout, ReadFrame(device, stop))) {
             return {};
         }
     } while (!layout.last_frame);
@@ -126,7 +156,7 @@ std::vector<ScannerDevice> ListScanners() {
     const SaneSession sane;
     const SANE_Device** found = nullptr;
     std::vector<ScannerDevice> devices;
-    if (sane && sane_get_devices(&found, SANE_FALSE) == SANE_STATUS_GOOD) {
+    if (sane && Sane().sane_get_devices(&found, SANE_FALSE) == SANE_STATUS_GOOD) {
         for (; *found; ++found) {
             devices.push_back({(*found)->name, QString("%1 %2").arg((*found)->vendor, (*found)->model)});
         }
@@ -137,13 +167,13 @@ std::vector<ScannerDevice> ListScanners() {
 Dib Scan(const ScannerDevice& device, std::stop_token stop) {
     const SaneSession sane;
     SANE_Handle handle = nullptr;
-    if (!sane || sane_open(device.name.c_str(), &handle) != SANE_STATUS_GOOD) {
+    if (!sane || Sane().sane_open(device.name.c_str(), &handle) != SANE_STATUS_GOOD) {
         return {};
     }
     PreferColor(handle);
     Dib dib = ReadPicture(handle, stop);
-    sane_cancel(handle);
-    sane_close(handle);
+    Sane().sane_cancel(handle);
+    Sane().sane_close(handle);
     return dib;
 }
 

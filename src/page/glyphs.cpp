@@ -34,16 +34,22 @@ QFont FontOfStyle(const GlyphStyle& style, double zoom) {
     return font;
 }
 
+/// Bold and italic never change a cell. For plain text at zoom 1 this is the drawing font, so Qt loads only one.
+QFont MeasuringFont(GlyphStyle style) {
+    style.bold = false;
+    style.italic = false;
+    return FontOfStyle(style, 1.0);
+}
+
 }  // namespace
 
 GlyphFont::GlyphFont(const GlyphStyle& style, double zoom)
     : m_style(style),
       m_zoom(zoom),
-      m_unzoomedFont(FontOfFace(style.face, style.pixelSize)),
+      m_unzoomedFont(MeasuringFont(style)),
       m_font(FontOfStyle(style, zoom)),
       m_rawFont(QRawFont::fromFont(m_font)),
       m_ascent(m_rawFont.ascent()) {
-    m_unzoomedFont.setHintingPreference(QFont::PreferNoHinting);
     const QFontMetricsF metrics(m_unzoomedFont);
     m_fixedPitch = qFuzzyCompare(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'W'));
     m_depth = m_font.family().startsWith("Ume ") ? m_unzoomedFont.pixelSize() : qRound(metrics.height());

@@ -11,6 +11,20 @@ namespace {
 constexpr QColor kAbsentVideoColour(0xE8, 0xE4, 0xDA);
 constexpr int kLargestPlayerMark = 64;
 
+/// A few bytes of GIF can claim images so large that drawing them over and over would stall the program.
+bool IsGifWithin(ByteView file, std::int64_t sizeLimit) {
+    if (pictures::RecognisePicture(file) != pictures::PictureFormat::Gif) {
+        return false;
+    }
+    pictures::GifReader reader(file);
+    while (const std::optional<QRect> image = reader.Skip()) {
+        if (pictures::ExceedsLimit(image->size(), sizeLimit)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 PagePass::PagePass(const NotePage& page, const RenderOptions& options, GlyphFonts& fonts, RenderedPage& result)
@@ -68,13 +82,12 @@ void PagePass::DrawPictureItem(const NoteObject& object) {
     if (!file) {
         return;
     }
-    if (m_options.animations && !m_options.animations->IsFull() &&
-        pictures::RecognisePicture(*file) == pictures::PictureFormat::Gif) {
+    const std::int64_t limit = m_options.settings.ddbLimit ? pictures::kViewingSizeLimit : pictures::kMaxPictureBytes;
+    if (m_options.animations && !m_options.animations->IsFull() && IsGifWithin(*file, limit)) {
         StartAnimation(object, std::move(*file));
         return;
     }
-    const pictures::LoadedPicture loaded = pictures::DecodePicture(
-        *file, m_options.settings.ddbLimit ? pictures::kViewingSizeLimit : pictures::kMaxPictureBytes);
+    const pictures::LoadedPicture loaded = pictures::DecodePicture(*file, limit);
     if (!loaded) {
         Report(loaded.error);
         return;

@@ -6,6 +6,18 @@
 #include "imaging/pictures/drawing.h"
 
 namespace kuralim::page {
+namespace {
+
+/// As pictures::ToBackgroundTile, but the usual drawing is not copied: the image is valid as long as `picture`.
+QImage BackgroundTileOf(const pictures::Picture& picture) {
+    const pictures::Dib& dib = picture.dib;
+    if (dib.IsIndexed() || picture.transparency.mode != pictures::Transparency::Mode::None) {
+        return pictures::ToBackgroundTile(picture);
+    }
+    return {reinterpret_cast<const uchar*>(dib.Pixels().data()), dib.Width(), dib.Height(), QImage::Format_RGB32};
+}
+
+}  // namespace
 
 QRect Scaled(const QRect& area, double scale) {
     const auto scaled = [scale](int value) { return static_cast<int>(value * scale); };
@@ -36,7 +48,7 @@ void DrawInlinePicture(QPainter& painter, const pictures::Picture& picture, cons
 
 void DrawBackgroundPicture(QPainter& painter, const pictures::Picture& picture, double scale) {
     const QSize page(kPageWidth, kPageHeight);
-    QImage tile = pictures::ToBackgroundTile(picture);
+    QImage tile = BackgroundTileOf(picture);
     if (tile.width() > page.width() || tile.height() > page.height()) {
         tile = tile.copy({{}, tile.size().boundedTo(page)});
     }
@@ -44,7 +56,12 @@ void DrawBackgroundPicture(QPainter& painter, const pictures::Picture& picture, 
         return;
     }
     tile = tile.scaled((tile.size() * scale).expandedTo({1, 1}), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter.fillRect(QRect({}, page * scale), QBrush(tile));
+    if (tile.size() == page * scale) {
+        // Much quicker than a brush.
+        painter.drawImage(0, 0, tile);
+    } else {
+        painter.fillRect(QRect({}, page * scale), QBrush(tile));
+    }
 }
 
 }  // namespace kuralim::page

@@ -170,5 +170,14 @@ TEST(Animations, FramesFollowTheirDelaysForEverAndTheListIsBounded) {
     EXPECT_TRUE(Shows(image, moving, Qt::red));
 }
 
+TEST(Animations, AGifWithAnOversizedImageStaysStill) {
+    const Bytes gif =
+        kit::BuildGif(10, 10, {0xFF0000},
+                      {{.width = 10, .height = 10, .indices = {0}}, {.width = 2001, .height = 2000, .indices = {0}}});
+    CGifAnimationList animations(1);
+    EXPECT_EQ(Render(NoteBuilder().Picture(gif), {.animations = &animations}).image.pixelColor(5, 5), Qt::red);
+    EXPECT_TRUE(animations.IsEmpty());
+}
+
 }  // namespace
 }  // namespace kuralim::page

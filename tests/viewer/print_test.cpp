@@ -68,6 +68,13 @@ TEST_F(Printing, RepeatGivesEachPageASheetAndAnAnonymousAuthorStaysSo) {
     EXPECT_FALSE(sheets[0].contains("山田"));
 }
 
+TEST_F(Printing, StoppingEndsTheJobBetweenTwoSheets) {
+    Show(NumberedPages(99));
+    Choose({"すべて"});
+    dialogs.Answer("印刷中・・・", "やめる");
+    EXPECT_LT(Print().size(), 99);
+}
+
 TEST_F(Printing, TheRangeAndTheCopiesAreChecked) {
     Show(NumberedPages(5));
     dialogs.Work(kPrintDialog, [](QWidget& dialog) {

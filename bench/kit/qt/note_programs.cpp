@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
-#include <QWidget>
 
 #include "base/process.h"
 #include "desktop/look.h"
@@ -11,6 +10,7 @@
 #include "imaging/pictures/qt_text.h"
 #include "kit/figures.h"
 #include "kit/qt/sample_pictures.h"
+#include "kit/qt/start_up.h"
 
 namespace kuralim::bench {
 namespace {
@@ -49,25 +49,17 @@ bool ExitAfterPaint::eventFilter(QObject*, QEvent* event) {
     return false;
 }
 
-int ShowEmptyWindow(int argc, char** argv) {
-    const QApplication application(argc, argv);
-    ExitAfterPaint exit;
-    QWidget window;
-    window.installEventFilter(&exit);
-    window.show();
-    return QApplication::exec();
-}
-
 void RunSelf(const std::vector<std::string>& arguments) {
     Result<Process> process = Process::Start(ToPath(QApplication::applicationFilePath()), arguments);
     Require(process && process->Wait() == 0, arguments.front());
 }
 
 void ReportStart(const std::string& figure, const std::vector<std::string>& arguments, double factor) {
-    constexpr int kRuns = 11;
-    const double empty = Milliseconds([] { RunSelf({kEmptyWindowSwitch}); }, kRuns);
-    const double own = Milliseconds([&] { RunSelf(arguments); }, kRuns);
-    ReportAgainst(figure, own, factor, "an empty Qt window", empty, "ms");
+    ReportStart(figure, factor, [&](const ProcessOptions& options) {
+        Process program = Launch(ToPath(QApplication::applicationFilePath()), arguments, options);
+        Require(program.Wait() == 0, figure);
+        return program;
+    });
 }
 
 }  // namespace kuralim::bench

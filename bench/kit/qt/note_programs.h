@@ -16,14 +16,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-/// A benchmark that gets this as its last argument must call ShowEmptyWindow.
-inline constexpr char kEmptyWindowSwitch[] = "--empty-window";
-int ShowEmptyWindow(int argc, char** argv);
-
 /// Runs this benchmark again with other arguments, and requires it to succeed.
 void RunSelf(const std::vector<std::string>& arguments);
 
-/// The time that RunSelf takes with `arguments`, against `factor` times that of showing an empty window.
+/// The start figure (see start_up.h) of this benchmark run again with `arguments`, which must make it ExitAfterPaint.
 void ReportStart(const std::string& figure, const std::vector<std::string>& arguments, double factor);
 
 }  // namespace kuralim::bench

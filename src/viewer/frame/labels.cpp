@@ -40,7 +40,10 @@ void CNoteTitleStatic::paintEvent(QPaintEvent*) {
     painter.setBrush(kTitleBackground);
     painter.drawRoundedRect(rect(), kTitlePadding, kTitlePadding);
 
-    painter.setFont(page::FontOfFace("ＭＳ ゴシック", page::PixelsOfPoints(kTitlePoints)));
+    QFont font = page::FontOfFace("ＭＳ ゴシック", page::PixelsOfPoints(kTitlePoints));
+    // Hints are slow to prepare, and of no use to letters this large.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    painter.setFont(font);
     painter.setPen(desktop::colour::kInk);
     const int room = width() - 2 * kTitlePadding;
     const int needed = std::max(room, painter.fontMetrics().horizontalAdvance(text()));

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/files.h"
+#include "base/format.h"
 #include "base/profile.h"
 #include "desktop/window_link.h"
 #include "imaging/pictures/qt_text.h"
@@ -90,6 +91,28 @@ TEST_F(Viewer, ANoteIsReadThroughWithMouseAndKeys) {
     window.Press("Return Return Return");
     EXPECT_EQ(program.WaitForExit(), 0);
     EXPECT_TRUE(ListFiles(pc.temp.Root(), "K*V*.*").empty());
+}
+
+TEST_F(Viewer, ShowsWhatTheEditorHasSaved) {
+    pc.home.Put("KRDESKCL.INI", Format("[Config]\r\nNoteDataPath=%s\r\n", notes.Root()));
+    pc.temp.Put("LOGIN.DAT", "[Config]\r\nUserID=000012\r\nUserName=山田 花子\r\nClasID=30105\r\n");
+    const QString note = ToQtPath(MorningGlories().Save(notes / "NOTED01.NTD"));
+    kit::DesktopProgram editor = screen.Start("KRWRITE", {"-N1", note}, pc.home.Root(), pc.temp.Root());
+    screen.Window("rivorar")
+        .WaitForText("あさがお")
+        .WaitUntilActive()
+        .Type("XYZ")
+        .Screenshot("viewer-source")
+        .Click("終わり");
+    screen.Window(kBox).WaitForText("書くのを終わります").Click("はい");
+    ASSERT_EQ(editor.WaitForExit(), 0);
+    ASSERT_TRUE(ReadText(ToPath(note))->Raw().find("XYZ") != std::string::npos);
+
+    screen.Start("KRBROWS", {note}, pc.home.Root(), pc.temp.Root());
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/3]").Screenshot("viewer-edited");
+    EXPECT_TRUE(window.IsEnabled("再生"));
+    window.Click("次のページへ").WaitForText("[2ページ/3]");
 }
 
 TEST_F(Viewer, LinksAreFollowedAndTheNoteIsAnswered) {
