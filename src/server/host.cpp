@@ -8,6 +8,7 @@
 #include "server/core/commands.h"
 #include "server/core/disk_watch.h"
 #include "server/core/session.h"
+#include "server/core/stray_files.h"
 
 namespace kuralim::server {
 namespace {
@@ -167,6 +168,7 @@ void Host::start_background_threads() {
     m_backgroundThreads.emplace_back([this] { m_maintenance.dbpack_thread(); });
     m_backgroundThreads.emplace_back([this] { m_import.repeat(); });
     m_backgroundThreads.emplace_back([this] { disk_watch(m_server); });
+    m_backgroundThreads.emplace_back([this] { stray_file_watch(m_server); });
     m_backgroundThreads.emplace_back([this] { log_flush_thread(m_server); });
 }
 

@@ -1,4 +1,3 @@
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,21 +10,7 @@
 
 using namespace kuralim;
 
-namespace {
-
-/// Every session and every open database holds descriptors.
-void raise_descriptor_limit() {
-    rlimit limit = {};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
-}  // namespace
-
 int main() {
-    raise_descriptor_limit();
     std::signal(SIGPIPE, SIG_IGN);
     // Blocked before any thread exists, so that only sigwait below sees them.
     sigset_t stopSignals;

@@ -140,6 +140,17 @@ bool session::receive_file(FileReplacement& file) {
     return false;
 }
 
+bool session::receive_file(FileReplacement& file, Trace category, const Sjis& handler) {
+    server.debug(category, LogLevel::Detail, "%s::送信開始 filename=%s", handler, file.TemporaryPath());
+    server.debug(category, LogLevel::Data, ">>> ...");
+    if (!receive_file(file)) {
+        return false;
+    }
+    server.debug(category, LogLevel::Data, ">>> +++");
+    server.debug(category, LogLevel::Detail, "%s::送信終了", handler);
+    return true;
+}
+
 void session::send_line(const Sjis& line, const Sjis& shown) {
     m_connection->writecmd(line + "\r\n");
     server.debug(Trace::Socket, LogLevel::Detail, "socket::writecmd DATA=%s", shown);

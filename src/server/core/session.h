@@ -62,6 +62,8 @@ public:
     /// Takes data frames up to "+++"; false when the connection is lost first. A failing disk shows in the file's
     /// Commit, and the frames are still taken.
     bool receive_file(FileReplacement& file);
+    /// The same, traced in the debug log under the name of the command's handler.
+    bool receive_file(FileReplacement& file, Trace category, const Sjis& handler);
 
     /// "%03d %s\r\n"
     void sendmsg(int code, const Sjis& text);

@@ -6,18 +6,6 @@
 
 namespace kuralim::server {
 
-bool receive_note(session& client, FileReplacement& upload, Trace category, const Sjis& commandName) {
-    Server& server = client.server;
-    server.debug(category, LogLevel::Detail, "%s::送信開始 filename=%s", commandName, upload.TemporaryPath());
-    server.debug(category, LogLevel::Data, ">>> ...");
-    if (!client.receive_file(upload)) {
-        return false;
-    }
-    server.debug(category, LogLevel::Data, ">>> +++");
-    server.debug(category, LogLevel::Detail, "%s::送信終了", commandName);
-    return true;
-}
-
 NoteWriter uploaded_note(FileReplacement& upload) {
     return [&upload](const Path& target) { return upload.CommitAs(target); };
 }

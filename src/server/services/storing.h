@@ -12,9 +12,6 @@ namespace kuralim::server {
 /// Puts a note under the name that it has just been given. Notes go in before the entries that point to them.
 using NoteWriter = std::function<Status(const Path& target)>;
 
-/// session::receive_file, traced in the debug log under the command's name.
-bool receive_note(session& client, FileReplacement& upload, Trace category, const Sjis& commandName);
-
 NoteWriter uploaded_note(FileReplacement& upload);
 /// A missing source is no failure: mail may come without a note.
 NoteWriter copied_note(const Path& source);

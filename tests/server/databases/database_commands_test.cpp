@@ -181,6 +181,13 @@ TEST_F(DatabaseCommands, RightsAreTheServersToCheck) {
     EXPECT_THAT(Values(teacher.AskRecords("300 DATABASE-LIST"), "OYA "), ElementsAre("2", "0"));
 }
 
+TEST_F(DatabaseCommands, AnEntryFiledUnderAnotherNameTellsWhoSentIt) {
+    pupil->AddEntry({{"FRMB", "30105"}, {"SNDB", "30105"}}, note);
+    const TaggedRecord entry = pupil->AskRecords("590 DB_ATTRIB 1.0").at(0);
+    EXPECT_EQ(entry.Get("FRMB"), "30105");
+    EXPECT_EQ(entry.Number("SNDB"), kit::kClassmate);
+}
+
 TEST_F(DatabaseCommands, TheMakerRenamesAndMarksAndTheLastToLeaveWritesTheTotals) {
     const Profile directory(DatabaseDirectoryFile(school.KuralimPath()));
     maker->Require("620 DB_RENAME HEADNAME004むしDELF0011++++");
@@ -248,10 +255,14 @@ TEST_F(DatabaseCommands, TwoClientsSeeEachOthersMoves) {
     EXPECT_THAT(Move(*pupil), ElementsAre("HEADMAJR0011MAPX0011MAPY0011++++"));
     EXPECT_THAT(Move(*maker, {first}), IsEmpty());
     EXPECT_THAT(Move(*maker, {again, "HEADMAJR0012++++"}), IsEmpty());
-    EXPECT_THAT(Move(*pupil, {other}), ElementsAre(again));
+    EXPECT_THAT(Move(*pupil, {other, first}), ElementsAre(again)) << "the first card is not the pupil's to move";
     EXPECT_THAT(Move(*maker), ElementsAre(other));
     EXPECT_THAT(Move(*pupil), IsEmpty());
     EXPECT_THAT(Values(pupil->AskRecords("510 DB_MAJOR_SEND 1-2"), "MAPX"), ElementsAre("20", "30"));
+
+    const Sjis spread = "HEADMAJR0012MAPX00240MAPY00240++++";
+    Move(*maker, {spread});
+    EXPECT_THAT(Move(*pupil), ElementsAre(spread)) << "a manager moves any card";
 }
 
 TEST_F(DatabaseCommands, TheMapsPictureAndSettings) {

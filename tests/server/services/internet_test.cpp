@@ -131,6 +131,38 @@ TEST_F(Internet, ASetThatCannotBeStoredWaitsAndIsImportedOnce) {
     EXPECT_TRUE(Exists(school.LogDir() / hopeless.Note().Leaf()));
 }
 
+TEST_F(Internet, ASetThatStaysInTheSpoolGivesNobodyASecondCopy) {
+    Start();
+    const TaggedRecord record = {
+        {"INET", "1"}, {"TOXI", "30101 x <midori@school.example>"}, {"TOX2", "10199 y <midori@school.example>"}};
+    std::optional<SpoolSet> set;
+    {
+        const kit::FailingDisk brokenMailbox({.within = "data/MAIL"});
+        set = Import(record);
+        RunImport();
+    }
+    EXPECT_THAT(Posts("１年１組"), SizeIs(1));
+    {
+        const kit::FailingDisk markerThatStays({.onlyOnce = true, .within = set->Marker().Native()});
+        RunImport();
+        EXPECT_TRUE(Exists(set->Marker()));
+    }
+    RunImport();
+    EXPECT_FALSE(Exists(set->Marker()));
+    EXPECT_THAT(Inbox(kit::kPupil), SizeIs(1));
+    EXPECT_THAT(Posts("１年１組"), SizeIs(1));
+}
+
+TEST_F(Internet, ALostCounterOverwritesNoMail) {
+    Start();
+    Import({{"INET", "1"}, {"MAIL", "30101"}}, "first");
+    const Path mailbox = ListFiles(school.KuralimPath() / "MAIL", "U*.INI").at(0).path;
+    ASSERT_TRUE(Profile(mailbox).RemoveSection("Mail2"));
+    Import({{"INET", "1"}, {"MAIL", "30101"}}, "second");
+    EXPECT_THAT(Inbox(kit::kPupil), SizeIs(2));
+    EXPECT_EQ(school.Login(kit::kPupil).AskData("130 MAIL-RECIVE R0000001"), "first");
+}
+
 TEST_F(Internet, ABoardFollowsItsMailingList) {
     SetBoard(1, "MailList", kList);
     SetBoard(1, "DeleteSubject", "default");

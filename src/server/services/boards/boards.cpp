@@ -21,10 +21,15 @@ void drop_from_index(board_record& board, std::int32_t number) {
     board.change_stamp += board.post_index.erase(number);
 }
 
+Sjis removed_key(std::int32_t number) {
+    return Format("DEL%07d", number);
+}
+
 std::int32_t next_post_number(const IniText& file) {
     std::int32_t number = std::clamp(file.GetInt(kPostSection, "End"), 0, INT32_MAX - 1) + 1;
-    // No post may be overwritten, even when End was lost.
-    while (number < INT32_MAX && file.Find(kPostSection, PostKey(number))) {
+    // Even when End was lost no post may be overwritten, nor get the number of one whose note the purge will delete.
+    while (number < INT32_MAX &&
+           (file.Find(kPostSection, PostKey(number)) || file.Find(kPostSection, removed_key(number)))) {
         ++number;
     }
     return number;
@@ -173,7 +178,7 @@ Status Boards::remove_post(board_record& board, std::int32_t number, RemovalNoti
     }
     const Status written = file_of(board).Change([&](IniText& posts) {
         posts.Remove(kPostSection, PostKey(number));
-        posts.Set(kPostSection, Format("DEL%07d", number), post->Value());
+        posts.Set(kPostSection, removed_key(number), post->Value());
     });
     if (!written) {
         return written;

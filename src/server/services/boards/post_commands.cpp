@@ -41,9 +41,8 @@ Status store_post(session& client, Boards& boards, board_record& board, TaggedRe
         record["TOXI"] = board.mailList;
     }
     const Result<std::int32_t> number =
-        boards.add_post(board, Format("%06lu", client.user().id), record, note, [&](std::int32_t given) {
-            record["MSGI"] = boards.message_id(board, given, record);
-        });
+        boards.add_post(board, Format("%06lu", client.user().id), record, note,
+                        [&](std::int32_t given) { record["MSGI"] = boards.message_id(board, given, record); });
     if (!number) {
         return number.Error();
     }
@@ -82,7 +81,7 @@ void bbssend(session& client, const Command& command, Boards& boards) {
         return;
     }
     client.server.debug(Trace::BoardSend, LogLevel::Flow, "bbssend::>>> (bbs header)");
-    if (receive_note(client, upload, Trace::BoardSend, "bbssend") &&
+    if (client.receive_file(upload, Trace::BoardSend, "bbssend") &&
         !store_post(client, boards, *board, client.server.parse_record(*header), uploaded_note(upload))) {
         client.hang_up();
     }

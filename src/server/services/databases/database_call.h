@@ -65,6 +65,11 @@ public:
         return result;
     }
 
+    /// session::receive_file, without the lock.
+    bool receive_upload(FileReplacement& file, Trace category, const Sjis& handler) {
+        return unlocked([&] { return client.receive_file(file, category, handler); });
+    }
+
     /// The first word as "12.3".
     EntryNumber dotted_number() const;
     /// Whether the user may change an entry with these tags, which is what OWNR tells the client.

@@ -1,6 +1,5 @@
 #include "base/files.h"
 #include "server/services/databases/handlers.h"
-#include "server/services/databases/transfer.h"
 
 namespace kuralim::server {
 namespace {
@@ -33,12 +32,21 @@ std::vector<CardMove> receive_moves(session& client) {
     return moves;
 }
 
-/// A parent that does not exist is no failure: the other clients are told of the move all the same.
+/// Everybody drags their own cards; a manager also spreads out those that overlap.
+bool may_move(const DatabaseCall& call, const TaggedRecord& entry) {
+    return call.owns(entry) || call.database().group().is_manager(call.client.user());
+}
+
+/// False when the disk fails. The exchange has no refusal, so the move of somebody else's card is passed over. The
+/// other clients are told of a move even when its parent does not exist.
 bool store_move(DatabaseCall& call, const CardMove& move) {
     db2& database = call.database();
     const int major = move.tags.Number("MAJR");
     call.server.debug(Trace::Map, LogLevel::Detail, "db_map_write::>>> %s", move.text);
     if (TaggedRecord entry; database.find_record({major, 0}, entry) == EntryResult::Done) {
+        if (!may_move(call, entry)) {
+            return true;
+        }
         entry["MAPX"] = move.tags.Get("MAPX");
         entry["MAPY"] = move.tags.Get("MAPY");
         if (database.set_parent_attr(entry) != StoreResult::Stored) {
@@ -77,7 +85,7 @@ void db_mapsave(DatabaseCall& call) {
         return;
     }
     call.client.send_ok();
-    if (!receive_upload(call, picture, Trace::Map, "db_mapsave")) {
+    if (!call.receive_upload(picture, Trace::Map, "db_mapsave")) {
         return;
     }
     // An upload without contents removes the picture.

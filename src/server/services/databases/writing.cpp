@@ -1,5 +1,4 @@
 #include "server/services/databases/handlers.h"
-#include "server/services/databases/transfer.h"
 
 namespace kuralim::server {
 namespace {
@@ -82,7 +81,7 @@ void dbput(DatabaseCall& call, Authorship authorship) {
         return;
     }
     FileReplacement note(database.note_folder() / "NEW.NTD");
-    if (!receive_upload(call, note, Trace::DatabasePut, "dbput")) {
+    if (!call.receive_upload(note, Trace::DatabasePut, "dbput")) {
         return;
     }
     if (authorship == Authorship::FromSession) {
@@ -127,7 +126,7 @@ void dbput2(DatabaseCall& call, Replacing what) {
         return;
     }
     const std::optional<TaggedRecord> changes = receive_header(call);
-    if (!changes || (note && !receive_upload(call, *note, Trace::DatabasePut, "dbput2"))) {
+    if (!changes || (note && !call.receive_upload(*note, Trace::DatabasePut, "dbput2"))) {
         return;
     }
 

@@ -63,14 +63,21 @@ void MailImport::mail_import() {
         }
         console_line(set.Marker().Text());
         if (const Result<Sjis> header = set.ReadHeader()) {
-            settle(set, import_set(m_server.parse_record(*header), set));
+            settle(set, [&] { return import_set(m_server.parse_record(*header), set); });
         }
     }
 }
 
-void MailImport::settle(const SpoolSet& set, Status outcome) {
-    if (outcome || (outcome.Code() == EMSGSIZE && copy_to_log_dir(set))) {
-        set.Remove().Ignore();
+void MailImport::settle(const SpoolSet& set, const std::function<Status()>& store) {
+    const std::lock_guard guard(m_server.reset_lock);
+    const SetId id = id_of(set);
+    Progress& progress = m_progress[id];
+    if (!progress.isStored) {
+        const Status outcome = store();
+        progress.isStored = outcome || (outcome.Code() == EMSGSIZE && copy_to_log_dir(set));
+    }
+    if (progress.isStored && (set.Remove() || !Exists(set.Marker()))) {
+        m_progress.erase(id);
     }
 }
 
@@ -83,18 +90,12 @@ Status MailImport::import_set(TaggedRecord record, const SpoolSet& set) {
             record[tag] = header_clean_value(record[tag]);
         }
         [[fallthrough]];
-    case SpoolKind::Mail:
-        return import_route_mail(std::move(record), set);
-    case SpoolKind::BoardPost:
-        return import_board_mail(record, set);
-    case SpoolKind::AddressRecord:
-        return m_directory.import_member_record(std::move(record));
-    case SpoolKind::PostRemoval:
-        return import_delete_notice(record, set);
-    case SpoolKind::DirectoryControl:
-        return m_directory.import_directory_control(record);
-    case SpoolKind::BoardComment:
-        return import_board_comment(record);
+    case SpoolKind::Mail: return import_route_mail(std::move(record), set);
+    case SpoolKind::BoardPost: return import_board_mail(record, set);
+    case SpoolKind::AddressRecord: return m_directory.import_member_record(std::move(record));
+    case SpoolKind::PostRemoval: return import_delete_notice(record, set);
+    case SpoolKind::DirectoryControl: return m_directory.import_directory_control(record);
+    case SpoolKind::BoardComment: return import_board_comment(record);
     }
     if (record.HasTag("BBS ")) {
         return import_board_mail(record, set);
@@ -117,12 +118,19 @@ Status MailImport::import_route_mail(TaggedRecord record, const SpoolSet& set) {
     for (std::size_t i = addressees.size(); i < recipients.size() && !recipients[i].code.empty(); ++i) {
         addressees.push_back(class_designation::of_class_number(recipients[i].code.ToInt()));
     }
-    for (const class_designation& addressee : addressees) {
-        if (const Status imported = import_to_addressee(addressee, record, set); !imported) {
-            return imported;
+    std::set<std::size_t>& served = m_progress[id_of(set)].servedAddressees;
+    Status outcome;
+    for (std::size_t i = 0; i < addressees.size(); ++i) {
+        if (served.contains(i)) {
+            continue;
+        }
+        if (const Status imported = import_to_addressee(addressees[i], record, set)) {
+            served.insert(i);
+        } else {
+            outcome = imported;
         }
     }
-    return {};
+    return outcome;
 }
 
 Status MailImport::import_from_list(board_record& board, TaggedRecord record, const SpoolSet& set) {
@@ -142,8 +150,8 @@ Status MailImport::import_from_list(board_record& board, TaggedRecord record, co
 
 Status MailImport::import_to_addressee(class_designation addressee, const TaggedRecord& record, const SpoolSet& set) {
     if (!m_server.config.noInternetMail && addressee.grade > 0 && addressee.schoolClass > 0 && addressee.number > 0) {
-        const auto classNumber =
-            static_cast<std::uint32_t>(addressee.grade * std::int64_t{10000} + addressee.schoolClass * 100 + addressee.number);
+        const auto classNumber = static_cast<std::uint32_t>(addressee.grade * std::int64_t{10000} +
+                                                            addressee.schoolClass * 100 + addressee.number);
         if (const UserPtr user = m_server.roster.find_user_by_class_number(classNumber)) {
             return import_to_mailbox(*user, record, set);
         }
@@ -210,7 +218,8 @@ Status MailImport::copy_to_log_dir(const SpoolSet& set) const {
 }
 
 board_record* MailImport::board_addressed_by(const TaggedRecord& record) const {
-    return m_boards.directory().find([&](const board_record& each) { return mail_addressed_to(record, each.mailList); });
+    return m_boards.directory().find(
+        [&](const board_record& each) { return mail_addressed_to(record, each.mailList); });
 }
 
 bool MailImport::is_from_own_address(const TaggedRecord& record) const {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <set>
+
 #include "server/services/address_book/directory_service.h"
 #include "server/services/boards/boards.h"
 #include "server/services/internet/addresses.h"
@@ -20,12 +23,23 @@ public:
     /// A pass every minute until the server stops.
     void repeat();
 
-    /// Ordinary mail: to a board's mailing list, or to members and classes at the school's address.
+    /// Ordinary mail: to a board's mailing list, or to members and classes at the school's address. For use by the
+    /// `store` of `settle`.
     Status import_route_mail(TaggedRecord record, const SpoolSet& set);
-    /// Removes a set that is dealt with. One that no later pass could store either is kept in the log folder.
-    void settle(const SpoolSet& set, Status outcome);
+    /// Has `store` deal with a set, and then removes it. One that no later pass could store either is kept in the log
+    /// folder.
+    void settle(const SpoolSet& set, const std::function<Status()>& store);
 
 private:
+    /// How far a set that is still in the spool has come, so that trying it again gives nobody a second copy.
+    struct Progress {
+        std::set<std::size_t> servedAddressees;
+        bool isStored = false;
+    };
+    /// With the time of its marker, because a name is used again.
+    using SetId = std::pair<Path, std::time_t>;
+
+    static SetId id_of(const SpoolSet& set) { return {set.Base(), CreationTime(set.Marker())}; }
     Status import_set(TaggedRecord record, const SpoolSet& set);
     Status import_from_list(board_record& board, TaggedRecord record, const SpoolSet& set);
     Status import_to_addressee(class_designation addressee, const TaggedRecord& record, const SpoolSet& set);
@@ -45,6 +59,7 @@ private:
     Mailboxes& m_mailboxes;
     Boards& m_boards;
     DirectoryService& m_directory;
+    std::map<SetId, Progress> m_progress;  ///< Guarded by reset_lock.
 };
 
 }  // namespace kuralim::server

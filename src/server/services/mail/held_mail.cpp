@@ -19,7 +19,7 @@ void HeldMail::hold_scan() {
         }
         TaggedRecord record = m_server.parse_record(*header);
         if (record.Get("SDTE").Mid(0, today.size()) <= today) {
-            m_import.settle(set, release(std::move(record), *header, set));
+            m_import.settle(set, [&] { return release(std::move(record), *header, set); });
         }
     }
 }
@@ -40,7 +40,8 @@ Status HeldMail::hold_deliver_local(TaggedRecord record, const SpoolSet& set) {
     const std::int32_t sendNumber = record.Get("FILE").Mid(1).ToInt();
     if (const UserPtr recipient = build_recipients(m_server.roster, record)) {
         const Sjis link = sender ? Format("S%07ld", sendNumber) : kInternetLink;
-        if (const Status delivered = m_mailboxes.deliver(*recipient, link, record, copied_note(set.Note())); !delivered) {
+        if (const Status delivered = m_mailboxes.deliver(*recipient, link, record, copied_note(set.Note()));
+            !delivered) {
             return delivered;
         }
     } else {

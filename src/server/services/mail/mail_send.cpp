@@ -139,7 +139,7 @@ void mailsend(session& client, Mailboxes& mailboxes, Spool& spool) {
         return;
     }
     client.send_ok();
-    if (receive_note(client, *upload, Trace::MailSend, "mailsend") && !mail.store(uploaded_note(*upload))) {
+    if (client.receive_file(*upload, Trace::MailSend, "mailsend") && !mail.store(uploaded_note(*upload))) {
         client.hang_up();
     }
 }

@@ -25,8 +25,17 @@ Sjis received_name(std::int32_t number) {
     return Format("R%07lu", number);
 }
 
-std::int32_t next_number(const IniText& mailbox, const Sjis& counter) {
-    return std::clamp(mailbox.GetInt(kCounters, counter), 0, INT32_MAX - 1) + 1;
+Sjis counter_of(MailBox box) {
+    return box == MailBox::Received ? Sjis("MailReceive") : Sjis("MailSend");
+}
+
+std::int32_t next_number(const IniText& mailbox, MailBox box) {
+    std::int32_t number = std::clamp(mailbox.GetInt(kCounters, counter_of(box)), 0, INT32_MAX - 1) + 1;
+    // No mail may be overwritten, even when the counter was lost.
+    while (number < INT32_MAX && mailbox.Find(section_of(box), key_of(number))) {
+        ++number;
+    }
+    return number;
 }
 
 bool is_due_for_purge(const MailEntry& entry, Day cutOff) {
@@ -110,8 +119,8 @@ Status Mailboxes::change(user_record& user, const std::function<void(IniText&)>&
 Result<std::int32_t> Mailboxes::next_send_number(user_record& sender) const {
     std::int32_t number = 0;
     const Status written = change(sender, [&](IniText& mailbox) {
-        number = next_number(mailbox, "MailSend");
-        mailbox.SetInt(kCounters, "MailSend", number);
+        number = next_number(mailbox, MailBox::Sent);
+        mailbox.SetInt(kCounters, counter_of(MailBox::Sent), number);
     });
     return written ? Result(number) : Result<std::int32_t>(written);
 }
@@ -133,11 +142,11 @@ Status Mailboxes::deliver(user_record& recipient, const Sjis& link, TaggedRecord
     const Path folder = prepared_note_folder(recipient);
     Result<Sjis> text = Status::Error(ENOENT);
     const Status entered = change(recipient, [&](IniText& mailbox) {
-        const std::int32_t number = next_number(mailbox, "MailReceive");
+        const std::int32_t number = next_number(mailbox, MailBox::Received);
         record["FILE"] = received_name(number);
         text = store_note(m_server, record, note, folder / (record["FILE"] + ".NTD"));
         if (text) {
-            mailbox.SetInt(kCounters, "MailReceive", number);
+            mailbox.SetInt(kCounters, counter_of(MailBox::Received), number);
             mailbox.Set(section_of(MailBox::Received), key_of(number), MailEntry{link, 0, *text}.value());
         }
     });

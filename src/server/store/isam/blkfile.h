@@ -59,7 +59,7 @@ private:
 /// Puts the result of `blkfile::open` into the words of the layer above.
 Code translate_open_failure(Code code, Code notFound, Code inUse, Code other);
 
-/// Raises the limit of open files as far as the system allows: every open database holds three.
+/// Raises the limit of open files as far as the system allows: every open database holds three, and every session one.
 void blkfile_init();
 
 }  // namespace kuralim::server
