@@ -2,11 +2,13 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <algorithm>
 #include <array>
 
 #include "desktop/look.h"
+#include "desktop/printer.h"
 #include "imaging/pictures/qt_text.h"
 
 namespace kuralim::desktop {
@@ -86,6 +88,35 @@ QValidator::State CopiesField::validate(QString& input, int& position) const {
     input = QString::number(std::clamp(ToSjis(input).ToInt(), minimum(), maximum()));
     position = std::min(position, static_cast<int>(input.size()));
     return QValidator::Acceptable;
+}
+
+PrinterRow::PrinterRow(const QString& label, QPrinter& printer, QWidget* parent)
+    : QWidget(parent),
+      m_printer(printer),
+      m_name(new QLineEdit(printer.printerName())),
+      m_copies(new CopiesField("印刷の部数")) {
+    m_name->setAccessibleName(label);
+    m_name->setReadOnly(true);
+    auto* setup = new PictureButton("ﾌﾟﾘﾝﾀの設定", "common/settings");
+    setup->setAutoDefault(false);
+    connect(setup, &QPushButton::clicked, this, &PrinterRow::OnPrinterSetup);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins({});
+    row->addWidget(new QLabel(label));
+    row->addWidget(m_name, 1);
+    row->addWidget(setup);
+    row->addSpacing(12);
+    row->addWidget(new QLabel("印刷の部数"));
+    row->addWidget(m_copies);
+}
+
+void PrinterRow::OnPrinterSetup() {
+    m_printer.setCopyCount(Copies());
+    if (DlgCommonPrintDlgC(m_printer, this).exec() == QDialog::Accepted) {
+        m_name->setText(m_printer.printerName());
+        m_copies->setValue(m_printer.copyCount());
+    }
 }
 
 }  // namespace kuralim::desktop

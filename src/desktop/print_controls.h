@@ -5,6 +5,9 @@
 #include <QPageLayout>
 #include <QSpinBox>
 
+class QLineEdit;
+class QPrinter;
+
 // The controls that the print settings of the viewer and of batch printing have in common.
 
 namespace kuralim::desktop {
@@ -36,6 +39,21 @@ public:
 
 protected:
     QValidator::State validate(QString& input, int& position) const override;
+};
+
+/// The printer's name, the button that opens its setup, and the copies.
+class PrinterRow : public QWidget {
+public:
+    PrinterRow(const QString& label, QPrinter& printer, QWidget* parent = nullptr);
+
+    int Copies() const { return m_copies->value(); }
+
+private:
+    void OnPrinterSetup();
+
+    QPrinter& m_printer;
+    QLineEdit* m_name;
+    CopiesField* m_copies;
 };
 
 }  // namespace kuralim::desktop

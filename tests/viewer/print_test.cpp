@@ -2,8 +2,8 @@
 
 #include <QCheckBox>
 #include <QPrinter>
-#include <QProcess>
 
+#include "kit/qt/pdf_sheets.h"
 #include "viewer/print/print_job.h"
 #include "viewer/print/sheet_layout.h"
 #include "viewer_fixture.h"
@@ -37,12 +37,7 @@ protected:
     /// The text on each sheet.
     QStringList Print() {
         PrintNote(frame.get(), printer, *document, View().Note(), View().CurrentPage());
-        QProcess reader;
-        reader.start("pdftotext", {"-layout", printer.outputFileName(), "-"});
-        reader.waitForFinished();
-        QStringList sheets = QString::fromUtf8(reader.readAll()).remove(' ').split('\f');
-        sheets.removeLast();
-        return sheets;
+        return kit::ReadPdfSheets(printer.outputFileName());
     }
 
     QPrinter printer;

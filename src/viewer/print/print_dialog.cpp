@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <algorithm>
 
@@ -45,7 +44,8 @@ CPrintSettingDlg::CPrintSettingDlg(QWidget* parent, QPrinter& printer, const CKr
     setWindowTitle(document.messages.ToolTip(Command::Print, document.arguments.kind));
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addLayout(MakePrinterRow());
+    m_printerRow = new desktop::PrinterRow("プリンタ", printer);
+    layout->addWidget(m_printerRow);
 
     auto* groups = new QHBoxLayout;
     layout->addLayout(groups);
@@ -57,25 +57,6 @@ CPrintSettingDlg::CPrintSettingDlg(QWidget* parent, QPrinter& printer, const CKr
     const desktop::DialogButtons buttons = desktop::AddDialogButtons(*this, *layout, "印刷する");
     buttons.ok->SetPicture("common/print");
     buttons.ok->setFocus();
-}
-
-QLayout* CPrintSettingDlg::MakePrinterRow() {
-    m_printerName = new QLineEdit(m_printer.printerName());
-    m_printerName->setAccessibleName("プリンタ");
-    m_printerName->setReadOnly(true);
-    auto* setup = new desktop::PictureButton("ﾌﾟﾘﾝﾀの設定", "common/settings");
-    setup->setAutoDefault(false);
-    connect(setup, &QPushButton::clicked, this, &CPrintSettingDlg::OnPrinterSetup);
-    m_copies = new desktop::CopiesField("印刷の部数");
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel("プリンタ"));
-    row->addWidget(m_printerName, 1);
-    row->addWidget(setup);
-    row->addSpacing(12);
-    row->addWidget(new QLabel("印刷の部数"));
-    row->addWidget(m_copies);
-    return row;
 }
 
 QWidget* CPrintSettingDlg::MakePagesGroup() {
@@ -139,14 +120,6 @@ QWidget* CPrintSettingDlg::MakeInformationGroup() {
     return group;
 }
 
-void CPrintSettingDlg::OnPrinterSetup() {
-    m_printer.setCopyCount(m_copies->value());
-    if (desktop::DlgCommonPrintDlgC(m_printer, this).exec() == QDialog::Accepted) {
-        m_printerName->setText(m_printer.printerName());
-        m_copies->setValue(m_printer.copyCount());
-    }
-}
-
 void CPrintSettingDlg::accept() {
     if (!ReadRange()) {
         CKidMessageDlg(this, m_document.messages, "印刷するページがありませんでした。").Run();
@@ -158,7 +131,7 @@ void CPrintSettingDlg::accept() {
     m_settings.background = m_background->isChecked();
     m_settings.repeat = m_repeat->isEnabled() && m_repeat->isChecked();
     m_printer.setPageOrientation(desktop::OrientationOf(m_settings.layout));
-    m_printer.setCopyCount(m_copies->value());
+    m_printer.setCopyCount(m_printerRow->Copies());
     ReadInformation();
     QDialog::accept();
 }

@@ -6,7 +6,6 @@
 #include "viewer/print/print_settings.h"
 
 class QCheckBox;
-class QLineEdit;
 class QPrinter;
 class QRadioButton;
 
@@ -24,11 +23,9 @@ public:
     void accept() override;
 
 private:
-    QLayout* MakePrinterRow();
     QWidget* MakePagesGroup();
     QWidget* MakeRangeFields();
     QWidget* MakeInformationGroup();
-    void OnPrinterSetup();
     bool ReadRange();
     void ReadInformation();
 
@@ -38,8 +35,7 @@ private:
     int m_pageCount;
     PrintSettings m_settings;
 
-    QLineEdit* m_printerName = nullptr;
-    desktop::CopiesField* m_copies = nullptr;
+    desktop::PrinterRow* m_printerRow = nullptr;
     QRadioButton* m_allPages = nullptr;
     QRadioButton* m_somePages = nullptr;
     QSpinBox* m_firstPage = nullptr;

@@ -5,41 +5,18 @@
 #include <stdexcept>
 
 #include "base/files.h"
-#include "base/format.h"
-#include "formats/board_files.h"
+#include "kit/school_contents.h"
 
 namespace kuralim::kit {
-namespace {
 
-void Require(Status status) {
-    if (!status) {
-        throw std::runtime_error("cannot prepare the school: " + status.Message());
+WebSchool::WebSchool() {
+    if (const Status installed = InstallSite(BuiltProgram("KRWEBSET").Parent()); !installed) {
+        throw std::runtime_error("cannot install the site: " + installed.Message());
     }
 }
 
-}  // namespace
-
-WebSchool::WebSchool() {
-    Require(InstallSite(BuiltProgram("KRWEBSET").Parent()));
-}
-
 void WebSchool::AddPosts(const NoteBuilder& note, const TaggedRecord& tags, int count) const {
-    const Bytes bytes = note.Encode();
-    const Path folder = BoardNoteFolder(NetworkPath(), "B0001");
-    Require(MakeFolders(folder));
-    Require(Profile(BoardFile(KuralimPath(), "B0001")).Change([&](IniText& board) {
-        for (int added = 0; added < count; ++added) {
-            const int number = board.GetInt(kPostSection, "End") + 1;
-            const Sjis name = Format("B%07d", number);
-            TaggedRecord record{{"FILE", name}, {"MSGI", Format("m%d", number)}, {"DATE", "20240510093000"}};
-            for (const auto& [tag, value] : tags) {
-                record[tag] = value;
-            }
-            board.SetInt(kPostSection, "End", number);
-            board.Set(kPostSection, PostKey(number), PostEntry{"240001", 0, *record.Build()}.Value());
-            Require(AppendToFile(folder / (name + ".NTD"), Sjis::FromBytes(bytes)));
-        }
-    }));
+    kit::AddPosts(*this, note, tags, count);
 }
 
 Sjis WebSchool::Page(const Path& belowRoot) const {

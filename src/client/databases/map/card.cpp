@@ -7,21 +7,6 @@
 namespace kuralim::client {
 namespace {
 
-constexpr int kMostLabelChars = 255;
-
-Sjis OrUnknown(const Sjis& text) {
-    return text.empty() ? Sjis("？") : text;
-}
-
-Sjis NamePart(const Sjis& name, const MapSettings& settings) {
-    const Sjis separator = name.Contains(" ") ? Sjis(" ") : Sjis("　");
-    if (!name.Contains(separator)) {
-        return OrUnknown(name);
-    }
-    return (settings.showSurname ? name.Before(separator) : Sjis()) +
-           (settings.showGivenName ? name.After(separator) : Sjis());
-}
-
 Sjis GetKindText(const CTagRecord& entry) {
     const Sjis& kind = entry.Get("CAT1");
     return Format("種類    : %s", kind.empty() ? Sjis("--------") : kind);
@@ -55,19 +40,6 @@ int Coordinate(const CTagRecord& entry, Tag tag, int fallback) {
 
 QPoint OntoMap(QPoint place) {
     return {std::clamp(place.x(), 0, kMapSize.width() - 1), std::clamp(place.y(), 0, kMapSize.height() - 1)};
-}
-
-int LabelChars(const MapSettings& settings) {
-    return std::clamp(settings.labelChars, 0, kMostLabelChars);
-}
-
-Sjis CInfoCard::MakeLabel(const MapSettings& settings) const {
-    const bool named = settings.showSurname || settings.showGivenName;
-    Sjis text = named ? NamePart(record.Get("FRMN"), settings) : Sjis();
-    if (settings.showTitle) {
-        text += (named ? Sjis(":") : Sjis()) + OrUnknown(record.Get("TITL"));
-    }
-    return text.Left(2 * LabelChars(settings));
 }
 
 BalloonLines CInfoCard::Describe(bool showNames) const {

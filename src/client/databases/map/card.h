@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "client/databases/database.h"
-#include "formats/map_settings.h"
+#include "formats/map_label.h"
 
 namespace kuralim::client {
 
@@ -16,17 +16,13 @@ inline constexpr QSize kMapSize{1565, 1112};
 /// The nearest place that lies on the map.
 QPoint OntoMap(QPoint place);
 
-/// How many full-width characters a label may have, whatever the stored settings say.
-int LabelChars(const MapSettings& settings);
-
 using BalloonLines = std::array<Sjis, 3>;
 
 /// An entry as the information map shows it.
 struct CInfoCard {
     explicit CInfoCard(CTagRecord entry) : record(std::move(entry)), number(NumberOf(record)) {}
 
-    /// The parts of the author's name and the title that the settings ask for, cut between characters.
-    Sjis MakeLabel(const MapSettings& settings) const;
+    Sjis MakeLabel(const MapSettings& settings) const { return MakeLabelText(record, settings); }
 
     /// The kind, the author or else the keywords, and the date.
     BalloonLines Describe(bool showNames) const;

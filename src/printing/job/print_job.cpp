@@ -1,0 +1,239 @@
+#include "printing/job/print_job.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include <algorithm>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "base/places.h"
+#include "desktop/application.h"
+#include "desktop/opener.h"
+#include "formats/client_files.h"
+#include "imaging/pictures/qt_text.h"
+#include "printing/job/messages.h"
+#include "printing/sheets/map_image.h"
+
+namespace kuralim::printing {
+namespace {
+
+constexpr char kNoBitmapLine[] = "印刷用ビットマップが作成できませんでした。以降の印刷処理は中止します。";
+
+bool HasDamagedPicture(const page::RenderedPage& rendered) {
+    using enum page::RenderFault;
+    return rendered.fault == PictureDamaged || rendered.fault == PictureUnknown || rendered.fault == NoMemory;
+}
+
+bool IsIncomplete(const page::RenderedPage& rendered) {
+    return rendered.fault != page::RenderFault::None || rendered.skippedLargePicture || rendered.missedVideo;
+}
+
+}  // namespace
+
+int CountSheets(int pages, const PrintSettings& settings) {
+    return (pages + settings.PagesPerSheet() - 1) / settings.PagesPerSheet();
+}
+
+CPrintJob::CPrintJob(QWidget* owner, QPrinter& printer, const PrintSettings& settings)
+    : m_owner(owner),
+      m_printer(printer),
+      m_settings(settings),
+      m_sheets(printer, settings),
+      m_renderSettings(page::RenderSettings::Read(*ClientSettingsFile().Read())),
+      m_progress(owner) {}
+
+void CPrintJob::ShowMessage(const Sjis& text) const {
+    printing::ShowMessage(m_owner, text);
+}
+
+void CPrintJob::BeginJob() {
+    if (!m_log.OpenLog(ProgramFolder() / "PRTERLOG.TXT")) {
+        ShowMessage(
+            "ログファイルが開けませんでした。\n エラーログが保存できません。(印刷には影響はありません。）\n"
+            " 印刷処理を進めます。");
+    }
+    m_progress.show();
+    PumpMessages();
+}
+
+void CPrintJob::BeginItem(ItemKind kind, const Sjis& name, int totalSheets) {
+    m_item = {.name = name, .totalSheets = totalSheets};
+    m_log.BeginSection(kind == ItemKind::Database ? Format("[データベース名:%s]", name)
+                                                  : Format("[電子掲示板:%s]", name));
+}
+
+void CPrintJob::PrintNoteFile(const ListedNote& note) {
+    const NoteReader reader(note.path);
+    if (!CheckOpened(reader, note.path)) {
+        return;
+    }
+    m_progress.ShowText(ToQt(reader.Header().Title()));
+    const int pageCount = m_settings.allPages ? reader.Header().PageCount() : 1;
+    Damage damage = Damage::None;
+    for (int page = 1; page <= pageCount && damage != Damage::NoBitmap && PumpMessages(); ++page) {
+        damage = std::max(damage, PrintPage(note, reader, page));
+    }
+    if (m_settings.StartsSheetPerNote()) {
+        EndSheet();
+    }
+    LogDamage(damage, note);
+}
+
+bool CPrintJob::CheckOpened(const NoteReader& reader, const Path& path) const {
+    const int pageCount = reader.Header().PageCount();
+    if (reader.IsOpen() && pageCount >= 1 && pageCount <= NoteHeader::kMaxPages) {
+        return true;
+    }
+    if (reader.Fault() == NoteFault::CannotOpen) {
+        ShowMessage(Format("%s\nノートを開くことができません\nノートサーバの設定を確認してください。", path));
+    } else if (reader.Fault() == NoteFault::ReadFailed) {
+        ShowMessage("ノートファイルを読むことができませんでした。");
+    } else {
+        ShowMessage(
+            Format("%s\n選んだノートが壊れているかノートでは無いようです。\nノートファイルを確認してください。", path));
+    }
+    return false;
+}
+
+CPrintJob::Damage CPrintJob::PrintPage(const ListedNote& note, const NoteReader& reader, int page) {
+    const NoteReader::PageResult read = reader.ReadPage(page);
+    const page::RenderedPage rendered = Render(read.page, reader.Fonts(page::FallbackFonts()));
+    if (rendered.image.isNull()) {
+        return Damage::NoBitmap;
+    }
+    if (m_slotsFilled == 0) {
+        if (!StartSheet()) {
+            return Damage::None;
+        }
+        m_sheets.DrawHeading(m_painter, HeadingOf(note, reader.Header(), page));
+    }
+    m_sheets.DrawImage(m_painter, m_slotsFilled, rendered.image);
+    m_sheets.DrawCaption(m_painter, m_slotsFilled, CaptionOfPage(m_settings, note, reader.Header(), page));
+    if (++m_slotsFilled == m_settings.PagesPerSheet()) {
+        EndSheet();
+    }
+    if (HasPrinterFailed()) {
+        ReportSpoolError();
+        return Damage::Image;
+    }
+    if (HasDamagedPicture(rendered)) {
+        return Damage::Image;
+    }
+    return read.fault != NoteFault::None || IsIncomplete(rendered) ? Damage::Data : Damage::None;
+}
+
+page::RenderedPage CPrintJob::Render(const NotePage& page, const NoteFonts& fonts) {
+    const desktop::WaitCursor waiting;
+    page::RenderOptions options{.settings = m_renderSettings,
+                                .fonts = fonts,
+                                .scale = m_sheets.PageScale(),
+                                .background = m_settings.printBackground,
+                                .videos = &m_stills};
+    page::RenderedPage rendered = m_renderer.Render(page, options);
+    if (rendered.image.isNull()) {
+        // Short of memory, a coarse page is better than none.
+        options.scale = 1.0;
+        rendered = m_renderer.Render(page, options);
+    }
+    return rendered;
+}
+
+SheetHeading CPrintJob::HeadingOf(const ListedNote& note, const NoteHeader& header, int page) const {
+    if (m_settings.StartsSheetPerNote()) {
+        return NoteHeading(m_settings, note, header, CountSheets(page, m_settings),
+                           CountSheets(header.PageCount(), m_settings));
+    }
+    return ItemHeading(m_settings, m_item.name, m_item.sheetsPrinted, m_item.totalSheets);
+}
+
+void CPrintJob::LogDamage(Damage damage, const ListedNote& note) {
+    const Sjis subject =
+        note.recordNumber.empty() ? Format("%-38s", m_item.name) : Format("%-8s%-38s", note.recordNumber, m_item.name);
+    switch (damage) {
+    case Damage::None: break;
+    case Damage::Data: m_log.LogError(subject + "  データを途中までしか読み込めませんでした。"); break;
+    case Damage::Image: m_log.LogError(subject + " イメージが展開出来ませんでした。"); break;
+    case Damage::NoBitmap: m_log.LogError(kNoBitmapLine); break;
+    }
+}
+
+void CPrintJob::PrintMap(const Path& picture, const MapSettings& style, const std::vector<DatabaseEntry>& parents) {
+    m_progress.ShowText(ToQt(m_item.name));
+    if (!PumpMessages()) {
+        return;
+    }
+    MapImage map(style);
+    if (map.Image().isNull()) {
+        m_log.LogError(kNoBitmapLine);
+        return;
+    }
+    const bool hasPicture = map.LoadMapPicture(picture);
+    for (const DatabaseEntry& parent : parents) {
+        map.DrawMapLabel(parent);
+    }
+    if (!StartSheet()) {
+        return;
+    }
+    m_sheets.DrawHeading(m_painter, MapHeading(m_item.name));
+    m_sheets.DrawImage(m_painter, 0, map.Image());
+    if (!hasPicture || HasPrinterFailed()) {
+        m_log.LogError(Format("%-38s 背景マップ画像が展開出来ませんでした。", m_item.name));
+    }
+}
+
+bool CPrintJob::StartSheet() {
+    if (!m_painter.isActive()) {
+        m_printer.setDocName(ToQt(m_item.name));
+    }
+    if (!(m_painter.isActive() ? m_printer.newPage() : m_painter.begin(&m_printer))) {
+        ReportSpoolError();
+        return false;
+    }
+    ++m_item.sheetsPrinted;
+    return true;
+}
+
+void CPrintJob::EndDocument() {
+    EndSheet();
+    if (m_painter.isActive() && (!m_painter.end() || HasPrinterFailed())) {
+        ReportSpoolError();
+    }
+}
+
+void CPrintJob::EndJob() {
+    m_progress.hide();
+    if (m_log.Count() == 0) {
+        RemoveFile(m_log.File()).Ignore();
+        ShowMessage("印刷が終了しました。");
+        return;
+    }
+    ShowMessage(Format("印刷が終了しました。\n印刷時にエラーが発生しました。\nエラー件数は %d件です。", m_log.Count()));
+    if (!m_log.File().empty()) {
+        desktop::OpenDocument(m_log.File());
+    }
+}
+
+bool CPrintJob::PumpMessages() {
+    QApplication::processEvents();
+    return !IsStopped() && !m_item.hasSpoolError;
+}
+
+bool CPrintJob::HasPrinterFailed() const {
+    return m_printer.printerState() == QPrinter::Error || m_printer.printerState() == QPrinter::Aborted;
+}
+
+void CPrintJob::ReportSpoolError() {
+    if (std::exchange(m_item.hasSpoolError, true)) {
+        return;
+    }
+    if (m_printer.printerState() == QPrinter::Aborted) {
+        ShowMessage("印刷要求はﾌﾟﾘﾝﾄﾏﾈｰｼﾞｬからﾕｰｻﾞｰに\nよって取り消されました");
+    } else {
+        ShowMessage(
+            "Windowsのﾌﾟﾘﾝﾀﾄﾞﾗｲﾊﾞは文書の印刷\nを開始することができませんでした。\n"
+            "ﾌﾟﾘﾝﾀがｵﾌﾗｲﾝになっているか印刷用紙\nが無くなっているのではないでしょうか。\n"
+            "ﾌﾟﾘﾝﾄﾏﾈｰｼﾞｬが起動しない設定で他の\nｱﾌﾟﾘｹｰｼｮﾝが印刷中である可能性もあります。");
+    }
+}
+
+}  // namespace kuralim::printing

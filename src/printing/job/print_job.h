@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QPainter>
+
+#include "desktop/video_stills.h"
+#include "formats/map_settings.h"
+#include "formats/note/reader.h"
+#include "printing/contents/catalogue.h"
+#include "printing/job/error_log.h"
+#include "printing/job/progress_dialog.h"
+#include "printing/sheets/sheet_painter.h"
+
+class QPrinter;
+
+namespace kuralim::printing {
+
+/// One press of "印刷する". Each item, a board or a database, becomes one print document:
+///
+///     BeginJob, then for each item BeginItem, PrintNoteFile... or PrintMap, EndDocument; at last EndJob.
+///
+/// The job works on the window thread and lets the windows run between pages. It holds one page image at a time.
+class CPrintJob {
+public:
+    /// `printer` has its paper, orientation and copies.
+    CPrintJob(QWidget* owner, QPrinter& printer, const PrintSettings& settings);
+
+    const PrintSettings& Settings() const { return m_settings; }
+    void ShowMessage(const Sjis& text) const;
+
+    void BeginJob();
+    /// `totalSheets` is 0 when it is not known.
+    void BeginItem(ItemKind kind, const Sjis& name, int totalSheets = 0);
+    /// A note that cannot be opened is reported and left out. One with a damage prints as far as it can and is logged.
+    void PrintNoteFile(const ListedNote& note);
+    void PrintMap(const Path& picture, const MapSettings& style, const std::vector<DatabaseEntry>& parents);
+    /// Sends the item's sheets to the printer, the last one full or not.
+    void EndDocument();
+    /// Says how the run went, and shows the log if there were errors.
+    void EndJob();
+
+    /// May be called from an event while the job works; no further page is begun.
+    void Stop() { m_stopped = true; }
+    bool IsStopped() const { return m_stopped || m_progress.IsCancelled(); }
+    /// Lets the windows run. False when the item is to be given up, after a stop or a failure of the printer.
+    bool PumpMessages();
+
+private:
+    /// A later one hides an earlier one in the log.
+    enum class Damage { None, Data, Image, NoBitmap };
+
+    struct Item {
+        Sjis name;
+        int totalSheets = 0;
+        int sheetsPrinted = 0;
+        bool hasSpoolError = false;
+    };
+
+    bool CheckOpened(const NoteReader& reader, const Path& path) const;
+    Damage PrintPage(const ListedNote& note, const NoteReader& reader, int page);
+    page::RenderedPage Render(const NotePage& page, const NoteFonts& fonts);
+    SheetHeading HeadingOf(const ListedNote& note, const NoteHeader& header, int page) const;
+    void LogDamage(Damage damage, const ListedNote& note);
+
+    bool StartSheet();
+    void EndSheet() { m_slotsFilled = 0; }
+    bool HasPrinterFailed() const;
+    void ReportSpoolError();
+
+    QWidget* m_owner;
+    QPrinter& m_printer;
+    PrintSettings m_settings;
+    SheetPainter m_sheets;
+    /// Active from an item's first sheet to its EndDocument.
+    QPainter m_painter;
+    page::PageRenderer m_renderer;
+    page::RenderSettings m_renderSettings;
+    desktop::VideoStills m_stills{desktop::VideoStills::Unsized::Within320x240};
+    CPrintProgressDlg m_progress;
+    ErrorLog m_log;
+    Item m_item;
+    /// 0 when the next image needs a new sheet.
+    int m_slotsFilled = 0;
+    bool m_stopped = false;
+};
+
+/// How many sheets so many page images take.
+int CountSheets(int pages, const PrintSettings& settings);
+
+}  // namespace kuralim::printing

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFont>
+
+#include "printing/sheets/captions.h"
+#include "printing/sheets/sheet_layout.h"
+
+class QImage;
+class QPainter;
+class QPaintDevice;
+
+namespace kuralim::printing {
+
+/// Puts images, captions and headings on the sheets of one run.
+class SheetPainter {
+public:
+    /// `paper` has its final size and orientation.
+    SheetPainter(const QPaintDevice& paper, const PrintSettings& settings);
+
+    /// The scale at which to render a page for a slot.
+    double PageScale() const;
+
+    void DrawImage(QPainter& painter, int slot, const QImage& image) const;
+    void DrawCaption(QPainter& painter, int slot, const PageCaption& caption) const;
+    void DrawHeading(QPainter& painter, const SheetHeading& heading) const;
+
+private:
+    QFont PrinterFont(int points, QFont::Weight weight = QFont::Medium) const;
+    int LineHeight(const QFont& font) const;
+    /// The largest font in which a number with a usual title fits below an image.
+    QFont FittedFont() const;
+
+    const QPaintDevice& m_paper;
+    bool m_drawsFrames;
+    QFont m_smallFont;
+    QFont m_headingFont;
+    SheetGrid m_grid;
+    QFont m_captionFont;
+};
+
+}  // namespace kuralim::printing

@@ -1,0 +1,120 @@
+#include "printing/window/main_dialog.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPrinter>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "desktop/look.h"
+#include "desktop/mascot_box.h"
+#include "formats/client_files.h"
+#include "printing/job/messages.h"
+#include "printing/job/print_job.h"
+#include "printing/job/print_run.h"
+#include "printing/window/item_list.h"
+
+namespace kuralim::printing {
+namespace {
+
+QRadioButton* KindButton(const QString& text, const QString& picture) {
+    auto* button = new QRadioButton(text);
+    button->setIcon(desktop::PictureIcon(picture));
+    button->setIconSize({36, 36});
+    return button;
+}
+
+}  // namespace
+
+CBatchPrintDlg::CBatchPrintDlg(SchoolFolders folders, PrinterSource openPrinter)
+    : m_folders(std::move(folders)),
+      m_openPrinter(std::move(openPrinter)),
+      m_catalogue(m_folders.dataRoot),
+      m_choices(new QWidget),
+      m_list(new ItemList(m_catalogue)) {
+    setWindowTitle("電子掲示板・データベース一括印刷");
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    auto* choices = new QVBoxLayout(m_choices);
+    choices->setContentsMargins({});
+    choices->addLayout(MakeKindRow());
+    choices->addWidget(m_list);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_choices);
+    const desktop::DialogButtons buttons = desktop::AddDialogButtons(*this, *layout, "印刷する");
+    buttons.ok->SetPicture("common/print");
+    m_print = buttons.ok;
+}
+
+QLayout* CBatchPrintDlg::MakeKindRow() {
+    QRadioButton* boards = KindButton("電子掲示板", "common/board");
+    QRadioButton* databases = KindButton("データベース", "common/database");
+    databases->setChecked(true);
+    connect(boards, &QRadioButton::toggled, this,
+            [this](bool chosen) { m_list->ShowKind(chosen ? ItemKind::Board : ItemKind::Database); });
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(16);
+    row->addWidget(desktop::PictureLabel("print/batch", {56, 56}));
+    row->addWidget(desktop::TextLabel("一括印刷", desktop::TextRole::Title), 1);
+    row->addWidget(boards);
+    row->addWidget(databases);
+    return row;
+}
+
+void CBatchPrintDlg::RequestStop() {
+    if (m_job != nullptr) {
+        m_job->Stop();
+    }
+}
+
+void CBatchPrintDlg::reject() {
+    if (m_job == nullptr) {
+        QDialog::reject();
+    } else if (!m_job->IsStopped() && desktop::AskQuestion(this, "確認", "印刷を中止してよろしいですか？")) {
+        RequestStop();
+    }
+}
+
+void CBatchPrintDlg::StartPrinting() {
+    const Selection selection = m_catalogue.Ticked();
+    if (selection.databases.empty() && selection.boards.empty()) {
+        ShowMessage(this, "印刷するものが選択されていません。");
+        return;
+    }
+    const std::unique_ptr<QPrinter> printer = m_openPrinter();
+    if (!printer) {
+        ShowMessage(this,
+                    "通常使うﾌﾟﾘﾝﾀ設定がされていません。\n"
+                    "ﾌﾟﾘﾝﾀをｲﾝｽﾄｰﾙして通常使うﾌﾟﾘﾝﾀを選ぶには、[ｽﾀｰﾄ]ﾒﾆｭｰの[設定]-[ﾌﾟﾘﾝﾀ]を選んで、[ﾌﾟﾘﾝﾀの追加]を\n"
+                    "ﾀﾞﾌﾞﾙｸﾘｯｸしてください。");
+        return;
+    }
+    CBatchPrintSettingDlg settings(this, *printer, OfferFor(selection));
+    if (settings.exec() != QDialog::Accepted) {
+        return;
+    }
+    CPrintJob job(this, *printer, settings.GetSettings());
+    SetRunningJob(&job);
+    PrintSelection(job, m_folders, selection);
+    SetRunningJob(nullptr);
+    m_catalogue.ClearTicks();
+    m_list->Refresh();
+}
+
+CBatchPrintSettingDlg::Offer CBatchPrintDlg::OfferFor(const Selection& selection) const {
+    const auto hasMap = [this](const DatabaseInfo& database) { return HasMapPicture(m_folders, database); };
+    const Profile clientSettings = ClientSettingsFile();
+    return {.hasDatabases = !selection.databases.empty(),
+            .hasMap = std::any_of(selection.databases.begin(), selection.databases.end(), hasMap),
+            .showsParentsOnly = clientSettings.IsOn("Menu", "PrintOyaOnlyDsp", true),
+            .showsPageBreak = clientSettings.IsOn("Menu", "PrintEachNtdDsp", true)};
+}
+
+void CBatchPrintDlg::SetRunningJob(CPrintJob* job) {
+    m_job = job;
+    m_choices->setEnabled(job == nullptr);
+    m_print->setEnabled(job == nullptr);
+}
+
+}  // namespace kuralim::printing

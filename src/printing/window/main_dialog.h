@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "printing/contents/catalogue.h"
+#include "printing/contents/school_folders.h"
+#include "printing/window/settings_dialog.h"
+
+namespace kuralim::printing {
+
+class CPrintJob;
+class ItemList;
+
+/// The program's window, where the teacher ticks what to print. It stays open after a run.
+class CBatchPrintDlg : public QDialog {
+public:
+    /// Gives the printer that a run starts with; null when there is none.
+    using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
+
+    CBatchPrintDlg(SchoolFolders folders, PrinterSource openPrinter);
+
+    /// Ends a run, if there is one, without asking.
+    void RequestStop();
+
+    void accept() override { StartPrinting(); }
+    /// During a run it asks whether to stop, and the window stays.
+    void reject() override;
+
+private:
+    QLayout* MakeKindRow();
+    void StartPrinting();
+    CBatchPrintSettingDlg::Offer OfferFor(const Selection& selection) const;
+    void SetRunningJob(CPrintJob* job);
+
+    SchoolFolders m_folders;
+    PrinterSource m_openPrinter;
+    Catalogue m_catalogue;
+    /// Null between runs.
+    CPrintJob* m_job = nullptr;
+    QWidget* m_choices;
+    ItemList* m_list;
+    QPushButton* m_print = nullptr;
+};
+
+}  // namespace kuralim::printing

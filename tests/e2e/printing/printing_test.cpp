@@ -1,0 +1,128 @@
+#include <gmock/gmock.h>
+
+#include <QFile>
+#include <QProcess>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/media.h"
+#include "kit/qt/pdf_sheets.h"
+#include "kit/qt/sample_pictures.h"
+#include "kit/qt/virtual_desktop.h"
+#include "kit/school_contents.h"
+#include "kit/waiting.h"
+#include "samples/sample_database.h"
+
+namespace kuralim {
+namespace {
+
+using kit::NoteBuilder;
+
+constexpr char kWindow[] = "電子掲示板・データベース一括印刷";
+
+/// A CUPS server of the test's own. Its one printer is paused, so the documents stay in its spool folder.
+class PrintServer {
+public:
+    PrintServer() {
+        const Sjis root = m_folder.Root().Text();
+        Sjis files;
+        for (const Sjis& key :
+             {Sjis("ServerRoot"), Sjis("RequestRoot"), Sjis("CacheDir"), Sjis("StateDir"), Sjis("Printcap")}) {
+            files += Format("%s %s/%s\n", key, root, key);
+        }
+        files += "ErrorLog stderr\nAccessLog stderr\nPageLog stderr\nFileDevice Yes\n";
+        m_folder.Put(
+            "ServerRoot/printers.conf",
+            "<DefaultPrinter kyoshitsu>\nDeviceURI file:///dev/null\nState Stopped\nAccepting Yes\n</Printer>\n");
+        const Path settings =
+            m_folder.Put("ServerRoot/cupsd.conf", Format("Listen %s\nBrowsing No\nPreserveJobFiles Yes\n", Socket()));
+        const Path fileSettings = m_folder.Put("ServerRoot/cups-files.conf", files);
+        m_server = *Process::Start("/usr/sbin/cupsd", {"-f", "-c", settings.Native(), "-s", fileSettings.Native()},
+                                   {{}, m_folder / "log", true});
+        EXPECT_TRUE(kit::WaitUntil([this] { return Exists(Socket()); })) << *ReadText(m_folder / "log");
+    }
+
+    Path Socket() const { return m_folder / "socket"; }
+
+    /// The text on each sheet of a job. With $KURALIM_SHOTS its sheets are saved there as pictures.
+    QStringList Sheets(int job) const {
+        const QString file = ToQtPath(m_folder / Format("RequestRoot/d%05d-001", job));
+        if (const QString shots = qEnvironmentVariable("KURALIM_SHOTS"); !shots.isEmpty()) {
+            QProcess::execute("pdftoppm", {"-png", "-r", "80", file, QString("%1/print-job%2").arg(shots).arg(job)});
+        }
+        return kit::ReadPdfSheets(file);
+    }
+
+private:
+    kit::ScratchFolder m_folder;
+    std::optional<Process> m_server;
+};
+
+void FillSchool(const kit::School& school) {
+    ASSERT_TRUE(samples::AddSampleDatabase(school));
+    const Sjis sample = ReadDatabaseDirectory(school.KuralimPath()).at(0).shortName;
+    school.Put(DatabaseFolder(school.NetworkPath(), sample) / "MAP.PNG", kit::ArtworkPng("common/school", 1000));
+
+    NoteBuilder essay("あさがお");
+    essay.Writing(WritingMode::Vertical)
+        .Heading("あさがお", 2)
+        .Text("「むらさきの花が三つさいたよ。」と言いました。\n");
+    essay.Picture(kit::ArtworkPng("mascot/happy", 200)).NewPage().Text("ｶﾝｻﾂのビデオ\n");
+    essay.Video("AVI", kit::MakeAvi(), 200, 180).Sound(kit::MakeWav());
+    kit::AddDatabase(school, "作文集",
+                     {{{1, 0}, essay, {{"CAT1", "草花"}, {"KEY1", "夏"}, {"KEY2", "花だん"}}},
+                      {{1, 1}, NoteBuilder("感想").Picture(ToBytes("BM damaged")).Text("きれいですね。")},
+                      {{2, 0}, NoteBuilder("消した親"), {{"DELF", "1"}}},
+                      {{2, 1}, NoteBuilder("その子")}});
+    for (int day = 1; day <= 10; ++day) {
+        NoteBuilder diary(Format("かんさつ日記 %d日目", day));
+        kit::AddPosts(school, diary.Heading("きょうのようす").Picture(kit::ArtworkPng("common/star", 25 * day)));
+    }
+}
+
+TEST(BatchPrinting, SendsBoardsDatabasesAndMapsToThePrinter) {
+    const kit::School school;
+    FillSchool(school);
+    const PrintServer printer;
+    const kit::ScratchFolder tools;
+    const Path opener = tools.Put("xdg-open", "#!/bin/sh\n/bin/cp \"$1\" \"$0.got\"\n");
+    QFile::setPermissions(ToQtPath(opener), QFile::ReadOwner | QFile::ExeOwner);
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = desktop.Start("KRPRESS", {},
+                                                {{"KURALIM_HOME", ToQtPath(school.Programs())},
+                                                 {"TEMP", ToQtPath(tools.Root())},
+                                                 {"PATH", ToQtPath(tools.Root())},
+                                                 {"CUPS_SERVER", ToQtPath(printer.Socket())}});
+    kit::DesktopWindow window = desktop.Window(kWindow);
+
+    window.Click("作文集").Screenshot("print-databases").Click("印刷する");
+    kit::DesktopWindow settings = desktop.Window("印刷設定");
+    settings.Click("縦に2枚").Click("名前").Click("日付").Click("番号・種類・キーワード").Screenshot("print-settings");
+    settings.Click("印刷する");
+    desktop.Window("確認").WaitForText("エラー件数は 1件です。").Screenshot("print-errors").Click("OK");
+    EXPECT_EQ(printer.Sheets(1).size(), 2);
+    EXPECT_TRUE(kit::WaitUntil([&] { return ReadText(opener + ".got").ValueOr({}).Contains("1.1     作文集"); }));
+
+    window.Click("校庭の生き物").Click("電子掲示板").Click("全校").Screenshot("print-boards").Click("印刷する");
+    settings.Click("縦に8枚").Click("1ﾍﾟｰｼﾞ目だけ").Click("名前").Click("印刷する");
+    desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+    EXPECT_TRUE(printer.Sheets(2).join("").contains("3.1ヤゴもいたよ"));
+    EXPECT_EQ(printer.Sheets(3).size(), 2);
+
+    window.Click("データベース").Click("校庭の生き物").Click("印刷する");
+    settings.Click("マップ").Click("印刷する");
+    desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+    EXPECT_TRUE(printer.Sheets(4).join("").contains("マップ校庭の生き物"));
+
+    kit::AddPosts(school, NoteBuilder("運動会のれんしゅう"), {}, 2000);
+    window.Click("電子掲示板").Click("全校").Click("印刷する");
+    settings.Click("印刷する");
+    desktop.Window("印刷中・・・").Screenshot("print-progress").Click("やめる");
+    desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+    window.Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace kuralim

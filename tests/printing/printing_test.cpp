@@ -1,0 +1,271 @@
+#include <gmock/gmock.h>
+
+#include <QAbstractButton>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/qt/dialog_driver.h"
+#include "kit/qt/pdf_sheets.h"
+#include "kit/qt/sample_pictures.h"
+#include "kit/qt/widgets.h"
+#include "kit/school_contents.h"
+#include "printing/job/progress_dialog.h"
+#include "printing/window/main_dialog.h"
+
+namespace kuralim::printing {
+namespace {
+
+using kit::Click;
+using kit::NoteBuilder;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+constexpr char kList[] = "印刷するもの";
+constexpr char kSettings[] = "印刷設定";
+
+MATCHER_P(Reads, pattern, "") {
+    return arg.contains(QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption));
+}
+
+NoteBuilder NoteOfPages(const Sjis& title, int pages) {
+    NoteBuilder note(title);
+    for (int page = 1; page < pages; ++page) {
+        note.NewPage();
+    }
+    return note;
+}
+
+class BatchPrinting : public testing::Test {
+protected:
+    void Open() {
+        window.emplace(SchoolFolders::Find(school.Programs()), [this] {
+            auto printer = std::make_unique<QPrinter>();
+            printer->setResolution(100);
+            printer->setOutputFileName(ToQtPath(output));
+            printer->setPageSize(QPageSize(paper));
+            return printer;
+        });
+        window->show();
+    }
+
+    void Tick(const QString& kind, const QString& name) {
+        if (!window) {
+            Open();
+        }
+        Click(*window, kind);
+        kit::ClickItem(*window, kList, name);
+    }
+
+    void Choose(const QStringList& buttons) {
+        dialogs.Work(kSettings, [buttons](QWidget& dialog) {
+            for (const QString& button : buttons) {
+                Click(dialog, button);
+            }
+            Click(dialog, "印刷する");
+        });
+    }
+
+    /// Gives the sheets of the last item, whose document replaces those before it.
+    QStringList Print(const QString& closingMessage = "印刷が終了しました。") {
+        dialogs.Answer("確認", closingMessage, "OK");
+        Click(*window, "印刷する");
+        return kit::ReadPdfSheets(ToQtPath(output));
+    }
+
+    /// Acts once, in the midst of the run, when the first sheet has been begun.
+    void WhilePrinting(const std::function<void()>& action) {
+        m_watch.disconnect();
+        QObject::connect(&m_watch, &QTimer::timeout, [this, action] {
+            if (Exists(output)) {
+                m_watch.stop();
+                action();
+            }
+        });
+        m_watch.start();
+    }
+
+    Path Log() const { return school.Programs() / "PRTERLOG.TXT"; }
+
+    kit::School school;
+    Path output = school.Root() / "OUT.pdf";
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    std::optional<CBatchPrintDlg> window;
+    kit::DialogDriver dialogs;
+
+private:
+    kit::ScopedVariable m_home{"KURALIM_HOME", school.Programs().Native()};
+    QTimer m_watch;
+};
+
+TEST_F(BatchPrinting, NamesTheFolderThatIsMissingAtTheStart) {
+    const auto fault = [&] { return SchoolFolders::Find(school.Programs()).FindFault().value_or(Sjis()); };
+    EXPECT_EQ(fault(), "");
+    school.SetSystem("System", "NetworkPath", "/nowhere");
+    EXPECT_TRUE(fault().Contains("NetworkPathに"));
+    school.SetSystem("System", "KuralimPath", "");
+    EXPECT_TRUE(fault().Contains("KuralimPathに"));
+    ASSERT_TRUE(RemoveFile(school.SystemFile()));
+    EXPECT_TRUE(fault().Contains("ノートサーバーがみつかりません"));
+}
+
+TEST_F(BatchPrinting, KeepsTicksAcrossPagesAndListsUntilARun) {
+    for (int number = 1; number <= 13; ++number) {
+        kit::AddDatabase(school, Format("DB%d", number), {{{1, 0}, NoteBuilder(Format("note%d", number))}});
+    }
+    ASSERT_TRUE(Profile(DatabaseDirectoryFile(school.KuralimPath())).Set("Group 1", "Delete", "1"));
+    Open();
+    Click(*window, "次のページへ");
+    EXPECT_THAT(kit::ItemTexts(*window, kList, 1), ElementsAre("DB12", "DB13"));
+    EXPECT_THAT(kit::ItemTexts(*window, kList, 4), testing::Each("02.04.15"));
+    EXPECT_EQ(kit::FindControl(*window, "次のページへ"), nullptr);
+    kit::ClickItem(*window, kList, "DB12");
+    Click(*window, "前のページへ");
+    Click(*window, "電子掲示板");
+    Choose({});
+    EXPECT_THAT(Print(), ElementsAre(Reads("note12")));
+    Print("印刷するものが選択されていません。");
+}
+
+TEST_F(BatchPrinting, FillsSheetsWithFirstPagesColumnByColumn) {
+    kit::AddDatabase(school, "前の資料", {{{1, 0}, NoteBuilder()}});
+    for (int number = 1; number <= 10; ++number) {
+        kit::AddPosts(school, NoteOfPages(Format("日記%d号", number), 2));
+    }
+    kit::AddPosts(school, NoteBuilder("消した"), {{"DELF", "1"}});
+    Tick("電子掲示板", "全校");
+    Tick("データベース", "前の資料");
+    Choose({"1ﾍﾟｰｼﾞ目だけ", "縦に8枚", "名前"});
+    EXPECT_THAT(Print(), ElementsAre(Reads("^全校1\n+日記1号日記5号\n3年1組5番山田花子.*日記4号日記8号"),
+                                     Reads("^全校2\n+日記9号.*日記10号\n[^\n]*\n$")));
+    EXPECT_FALSE(Exists(Log()));
+}
+
+TEST_F(BatchPrinting, PrintsLiveFamiliesInOrderAndCountsJustTheirSheets) {
+    NoteBuilder dated = NoteOfPages("親", 5).Field(NoteField::TimeStamp, "199604010900");
+    kit::AddDatabase(school, "虫",
+                     {{{1012, 4}, NoteBuilder("子")},
+                      {{1012, 0}, dated, {{"CAT1", "チョウ"}, {"KEY1", "春"}, {"KEY3", "畑"}}},
+                      {{1012, 2}, NoteBuilder("消した子"), {{"DELF", "1"}}},
+                      {{2, 0}, NoteBuilder("消した親"), {{"DELF", "1"}}},
+                      {{2, 1}, NoteOfPages("その子", 9)}});
+    Tick("データベース", "虫");
+    Choose({"横に4枚", "名前", "日付", "番号・種類・キーワード"});
+    EXPECT_THAT(Print(), ElementsAre(Reads("山田花子さくら小学校3年1組5番1996年4月1日作成\n+"
+                                           "番号:1012種類:チョウキーワード:春,畑\n+親1/2.*4ページ"),
+                                     Reads("親2/2.*5ページ"), Reads("番号:1012.4種類:\n+子1/1")));
+
+    Tick("データベース", "虫");
+    Choose({"情報毎に改ページする", "親情報のみ印刷"});
+    const QStringList sheets = Print();
+    ASSERT_THAT(sheets, SizeIs(5));
+    EXPECT_THAT(sheets.back(), Reads("虫5/5.*1012親5/5"));
+}
+
+TEST_F(BatchPrinting, ReportsBadNotesAndPrintsTheRest) {
+    const Path folder = BoardNoteFolder(school.NetworkPath(), "B0001");
+    const Bytes junk = ToBytes("no picture");
+    kit::AddPosts(school, NoteBuilder("絵").Picture(junk).NewPage().Picture(junk));
+    kit::AddPosts(school, NoteBuilder("切れた").Text("とちゅうで切れる"), {}, 3);
+    kit::AddPosts(school, NoteBuilder("外"), {{"FILE", "..\\B0001\\B0000001"}});
+    kit::AddPosts(school, NoteBuilder("最後"));
+    const Bytes whole = *ReadFile(folder / "B0000002.NTD");
+    school.Put(folder / "B0000002.NTD", ByteView(whole).first(whole.size() - 8));
+    school.Put(folder / "B0000003.NTD", Sjis::Repeat('x', 300));
+    ASSERT_TRUE(RemoveFile(folder / "B0000004.NTD"));
+    Tick("電子掲示板", "全校");
+    Choose({});
+    dialogs.Answer("確認", "壊れているかノートでは無い", "OK");
+    dialogs.Answer("確認", "B0000004.NTDがありません。", "OK").Answer("確認", "B0000001.NTDがありません。", "OK");
+    {
+        // Without a search path no text viewer is started.
+        const kit::ScopedVariable noPrograms("PATH", school.Root().Native());
+        Print("エラー件数は 2件です。");
+    }
+    EXPECT_THAT(kit::ReadPdfSheets(ToQtPath(output)),
+                ElementsAre(Reads("絵1/2"), Reads("絵2/2"), Reads("切れた"), Reads("最後")));
+    EXPECT_THAT(ReadText(Log())->Lines(),
+                ElementsAre("[電子掲示板:全校]", Format("%-38s イメージが展開出来ませんでした。", "全校"),
+                            Format("%-38s  データを途中までしか読み込めませんでした。", "全校")));
+}
+
+TEST_F(BatchPrinting, AMapRunPrintsNoBoards) {
+    const DatabaseInfo database = kit::AddDatabase(school, "町", {{{1, 0}, NoteBuilder()}});
+    school.Put(DatabaseFolder(school.NetworkPath(), database.shortName) / "MAP.PNG", kit::SolidPng(9, 9, Qt::green));
+    kit::AddPosts(school, NoteBuilder());
+    Tick("データベース", "町");
+    Tick("電子掲示板", "全校");
+    dialogs.Work(kSettings, [](QWidget& dialog) {
+        const auto& eight = kit::Control<QAbstractButton>(dialog, "縦に8枚");
+        Click(dialog, "縦に8枚");
+        Click(dialog, "マップ");
+        EXPECT_FALSE(eight.isChecked() || eight.isEnabled());
+        Click(dialog, "マップ");
+        EXPECT_TRUE(eight.isChecked());
+    });
+    Choose({"マップ"});
+    EXPECT_THAT(Print(), ElementsAre(Reads("^マップ町\n*$")));
+}
+
+TEST_F(BatchPrinting, OffersOnlyWhatFitsTheSelectionTheSettingsAndThePaper) {
+    ASSERT_TRUE(school.Client().Set("Menu", "PrintEachNtdDsp", "off"));
+    kit::AddPosts(school, NoteBuilder());
+    paper = QPageSize::A6;
+    Tick("電子掲示板", "全校");
+    dialogs.Work(kSettings, [](QWidget& dialog) {
+        for (const char* choice : {"マップ", "親情報のみ印刷", "番号・種類・キーワード"}) {
+            EXPECT_FALSE(kit::Control(dialog, choice).isEnabled()) << choice;
+        }
+        EXPECT_EQ(kit::FindControl(dialog, "情報毎に改ページする"), nullptr);
+    });
+    Choose({});
+    dialogs.Answer("確認", "Ｂ５より小さい", "OK");
+    EXPECT_THAT(Print(), ElementsAre(""));
+}
+
+TEST_F(BatchPrinting, TheProgressButtonStopsWithinAPageAndBeginsNoOtherItem) {
+    kit::AddDatabase(school, "長い", {{{1, 0}, NoteOfPages("長編", 20)}});
+    kit::AddPosts(school, NoteBuilder());
+    Tick("データベース", "長い");
+    Tick("電子掲示板", "全校");
+    Choose({});
+    WhilePrinting([&] {
+        for (QDialog* dialog : window->findChildren<QDialog*>()) {
+            if (dynamic_cast<CPrintProgressDlg*>(dialog)) {
+                Click(*dialog, "やめる");
+            }
+        }
+    });
+    EXPECT_THAT(Print(), ElementsAre(Reads("長編1/20")));
+}
+
+TEST_F(BatchPrinting, TheStopQuestionLosesNothingWhenDeclinedAndEndsTheJobOnce) {
+    kit::AddPosts(school, NoteBuilder(), {}, 4);
+    for (const auto& [answer, sheets] : {std::pair("いいえ", 4), std::pair("はい", 1)}) {
+        RemoveFile(output).Ignore();
+        Tick("電子掲示板", "全校");
+        Choose({});
+        WhilePrinting([&] { window->close(); });
+        dialogs.Answer("確認", "印刷を中止してよろしいですか？", answer);
+        EXPECT_THAT(Print(), SizeIs(sheets));
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+TEST_F(BatchPrinting, APrinterThatFailsIsReportedOnceForEachItem) {
+    kit::AddDatabase(school, "虫", {{{1, 0}, NoteBuilder()}, {{2, 0}, NoteBuilder()}});
+    kit::AddPosts(school, NoteBuilder(), {}, 2);
+    output = school.Root() / "NONE/OUT.pdf";
+    Tick("データベース", "虫");
+    Tick("電子掲示板", "全校");
+    Choose({});
+    dialogs.Answer("確認", "開始することができません", "OK").Answer("確認", "開始することができません", "OK");
+    EXPECT_THAT(Print(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace kuralim::printing

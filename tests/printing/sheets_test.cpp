@@ -1,0 +1,61 @@
+#include <gmock/gmock.h>
+
+#include "kit/places.h"
+#include "kit/qt/sample_pictures.h"
+#include "printing/sheets/map_image.h"
+#include "printing/sheets/sheet_layout.h"
+
+namespace kuralim::printing {
+namespace {
+
+using enum desktop::SheetLayout;
+
+SheetGrid GridOn(QSize upright, desktop::SheetLayout layout) {
+    const QSize paper = desktop::OrientationOf(layout) == QPageLayout::Portrait ? upright : upright.transposed();
+    return {{.layout = layout}, {.paper = paper, .smallLine = 83, .labelLine = 117, .headingLine = 167}};
+}
+
+TEST(SheetGrid, PlacesTheLastImageOfEachLayoutOnA4) {
+    const std::pair<desktop::SheetLayout, QRect> cases[] = {
+        {OneLandscape, {202, 498, 6395, 4093}},    {FourLandscape, {3563, 2627, 3067, 1963}},
+        {OnePortrait, {6, 1979, 4828, 3091}},      {TwoPortrait, {123, 3605, 4593, 2941}},
+        {EightPortrait, {2547, 5157, 2166, 1387}},
+    };
+    for (const auto& [layout, last] : cases) {
+        const QRect slot = GridOn({4840, 6800}, layout).Slot(desktop::PagesPerSheet(layout) - 1);
+        EXPECT_EQ(slot, last) << slot.x() << ' ' << slot.y() << ' ' << slot.width() << ' ' << slot.height();
+    }
+}
+
+TEST(SheetGrid, KeepsImagesApartAndOnPaperOfAnyShape) {
+    for (const QSize paper : {QSize(2000, 9000), QSize(5000, 5100), QSize(2400, 3400)}) {
+        for (const auto layout : {OneLandscape, FourLandscape, OnePortrait, TwoPortrait, EightPortrait}) {
+            const SheetGrid grid = GridOn(paper, layout);
+            const bool upright = desktop::OrientationOf(layout) == QPageLayout::Portrait;
+            QRegion free(QRect({0, 0}, upright ? paper : paper.transposed()));
+            for (int slot = 0; slot < desktop::PagesPerSheet(layout); ++slot) {
+                EXPECT_TRUE(QRegion(grid.Slot(slot)).subtracted(free).isEmpty());
+                free -= grid.Slot(slot);
+            }
+        }
+    }
+}
+
+TEST(MapImage, FillsALabelAtItsPlaceUnlessTheFillIsTransparent) {
+    const kit::ScratchFolder folder;
+    const Path picture = folder.Put("MAP.PNG", kit::SolidPng(400, 300, Qt::green));
+    for (const auto& [fill, shown] : {std::pair(9, Qt::red), std::pair(kMapTransparent, Qt::green)}) {
+        MapImage map({.cardFillColour = fill});
+        ASSERT_TRUE(map.LoadMapPicture(picture));
+        map.DrawMapLabel({{1, 0}, {{"MAPY", "50"}}});
+        const auto colourAt = [&](int x, int y) {
+            return map.Image().pixelColor(QPoint(x, y) * (map.Image().width() / 1565));
+        };
+        EXPECT_EQ(colourAt(10, 50), shown);
+        EXPECT_EQ(colourAt(9, 50), Qt::green);
+        EXPECT_EQ(colourAt(500, 500), Qt::white);
+    }
+}
+
+}  // namespace
+}  // namespace kuralim::printing
