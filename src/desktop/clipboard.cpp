@@ -64,6 +64,13 @@ void PutOnClipboard(const ClipboardContents& contents) {
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
+void ForgetCopies() {
+    RemoveTree(KeptFile({})).Ignore();
+    if (QGuiApplication::clipboard()->ownsClipboard()) {
+        QGuiApplication::clipboard()->clear();
+    }
+}
+
 bool ClipboardHasText() {
     const QMimeData* offer = Offer();
     return offer != nullptr ? offer->hasText() : IsFile(KeptFile("text"));

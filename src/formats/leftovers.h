@@ -18,7 +18,7 @@ struct Leftover {
     LeftoverKind kind = LeftoverKind::UnsavedNote;
     Path folder;
 
-    /// The unsaved note. `KRWRITE -R` makes it from the oldest working copy.
+    /// The unsaved note. `KRWRITE -R` makes it from a working copy.
     Path NoteFile() const;
     /// The author's LOGIN.DAT as it was; may be missing.
     Path SessionFile() const;

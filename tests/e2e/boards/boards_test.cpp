@@ -75,6 +75,34 @@ TEST_F(BoardsAndMail, APostIsReadAndAnsweredAndTheReplyStandsBelowIt) {
     EXPECT_THAT(boards.Text().toStdString(), testing::ContainsRegex("\nあさがお\n(.|\n)*　Re: あさがお"));
 }
 
+TEST_F(BoardsAndMail, TheAuthorOfAPostFromAnotherSchoolIsKeptAndThankedByMail) {
+    const TaggedRecord post{{"FILE", "B0000001"},
+                            {"MSGI", "m1"},
+                            {"TITL", "雪"},
+                            {"ENV", "1"},
+                            {"SCLN", "北小学校"},
+                            {"SCLT", "0110000000"},
+                            {"FRMX", "林<kita@a.example>"}};
+    school.StopServer();
+    school.Put(school.KuralimPath() / "BBS/B0001.INI",
+               "[BBS2]\r\nEnd=1\r\nBBS0000001=99999,0," + *post.Build() + "\r\n");
+    kit::NoteBuilder("雪").Text("つもりました。").Save(school.NetworkPath() / "BBS/B0001/B0000001.NTD");
+    school.StartServer();
+
+    DesktopWindow boards = Open(kit::kPupil, kBoards);
+    boards.DoubleClick("雪");
+    desktop.Window("掲示を見よう*").WaitUntilActive().Click("だれが書いたの？");
+    desktop.Window("だれが書いたの？").Click("自分のｱﾄﾞﾚｽ帳に加える").Click("はい");
+    Answer("掲示を見よう*", "掲示の返事を書こう").Click("お礼、ｱﾝｹｰﾄの回答").Click("送って終わる");
+    AwaitUpload("手紙を送ります。", Logged("\"IMAIL\",\"SEND\""));
+
+    const TaggedRecord header = TaggedRecord::From(*ReadText(Spooled("SEND").back().path.WithExtension(".HDR")));
+    EXPECT_EQ(header.Get("TOXI"), "林<kita@a.example>");
+    EXPECT_EQ(header.Get("IRPY"), "m1");
+    LogOut(boards);
+    EXPECT_EQ(school.Login(kit::kPupil).AskRecords("850 JIBUN_LIST").at(0).Get("MAIL"), "kita@a.example");
+}
+
 TEST_F(BoardsAndMail, ATeacherSetsAStickerAndRemovesTwoPostsAtOnce) {
     school.StopServer();
     ASSERT_TRUE(school.OfferStickers());

@@ -49,8 +49,10 @@ TEST_F(ClientLogin, APupilLogsInChangesThePasswordAndLogsInAgain) {
     main.WaitForText("３年１組２番　" + name).Screenshot("main-menu");
     EXPECT_EQ(ReadSessionFile(Temp() / "LOGIN.DAT").classId, "30102");
 
+    const Path copied = school.Put(Temp() / "clipboard/text", "ひみつの手紙");
     main.Click("終わり").WaitForText("始めよう");
     EXPECT_FALSE(Exists(Temp() / "LOGIN.DAT"));
+    EXPECT_FALSE(Exists(copied)) << "the next pupil could paste it";
     AskToLogIn("３年１組", " 2番").Type("xyz").Press("Return");
     main.WaitForText(name).Click("終わり").WaitForText("始めよう").Menu({"ファイル", "終わり"});
     EXPECT_EQ(client.WaitForExit(), 0);

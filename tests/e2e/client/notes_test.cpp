@@ -5,6 +5,8 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/client_files.h"
+#include "formats/leftovers.h"
+#include "formats/note/reader.h"
 #include "imaging/pictures/qt_text.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
@@ -48,15 +50,40 @@ TEST_F(ClientNotes, ANewNoteAppearsSelectedAndIsLogged) {
     EXPECT_TRUE(ServerLogs("\"Create\",\"あさがお\",\"NOTED01.NTD\""));
 }
 
-TEST_F(ClientNotes, TheWorkOfAnEditorThatWasEndedIsRecovered) {
+TEST_F(ClientNotes, TheWorkOfAnEditorThatWasEndedIsRecoveredWhileOlderWorkStays) {
     kit::DesktopWindow list = OpenNotes();
-    kit::DesktopWindow editor = WriteNewNote(list, "書きかけ");
-    editor.Signal(SIGTERM).WaitUntilClosed();
+    WriteNewNote(list, "前の書きかけ").Signal(SIGTERM).WaitUntilClosed();
+    const Path aside = Temp() / "ASIDE";
+    ASSERT_TRUE(SetLeftoverAside(Temp()) && MoveFile(Temp() / "LEFTOVER", aside));  // so the next editor asks nothing
+    WriteNewNote(list, "後の書きかけ").Signal(SIGTERM).WaitUntilClosed();
+    ASSERT_TRUE(MoveFile(aside, Temp() / "LEFTOVER"));
 
     list.Click("その他").Click("フロッピー");
+    desktop.Window("先生を呼んでください").Click("このまま残しておく");
     desktop.Window("先生を呼んでください").Click("保存する");
     desktop.Window("確認").WaitForText("さんのディスクへ保存しました。").Click("はい");
-    desktop.Window("フロッピー").WaitForText("書きかけ");
+    desktop.Window("フロッピー").WaitForText("後の書きかけ");
+    EXPECT_EQ(FindLeftovers(Temp()).size(), 1U);
+}
+
+TEST_F(ClientNotes, ATeacherCorrectsANoteThatStaysItsAuthorsAndCannotBeDeletedMeanwhile) {
+    const Path note = school.NoteFolder(kit::kTeacher) / "NOTED00.NTD";
+    kit::NoteBuilder("作文").Field(NoteField::Author, "山田花子").Text("めが出た").Save(note);
+    OpenNotes(kit::kTeacher).Click("その他", "ctrl");
+    kit::DesktopWindow copies = desktop.Window("ノートのコピー、消そう、名前を変えずに書こう");
+    copies.Click("左のリスト/作文").Click("名前を変えずに書こう");
+    kit::DesktopWindow editor = desktop.Window("rivorar");
+    editor.WaitUntilActive().Type("abc");
+
+    copies.Click("消そう");
+    desktop.Window(kConfirm).Click("はい");
+    desktop.Window("確認").WaitForText("削除できませんでした。").Click("OK");
+    EXPECT_TRUE(IsFile(note));
+
+    editor.Press("alt+F4");
+    desktop.Window("確認（かくにん）").Click("はい");
+    EXPECT_TRUE(ServerLogs("\"Update\",\"作文\""));
+    EXPECT_EQ(ReadNoteHeader(note)->Author(), "山田花子");
 }
 
 TEST_F(ClientNotes, ANoteIsMovedIntoANewFolderCopiedAndTheCopyThrownAway) {

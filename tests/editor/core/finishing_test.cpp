@@ -243,9 +243,9 @@ TEST_F(FinishingTest, TheHiddenRunDeletesThePagesOnlyOnceTheNoteIsWritten) {
     {
         const kit::FailingDisk full;
         dialogs.Answer(kCaption, "一時保存領域にデータが書けません", "はい");
-        EXPECT_FALSE(RecoverOldestWorkingCopy(environment, messages));
+        EXPECT_FALSE(RecoverWorkingCopy(environment, messages));
     }
-    EXPECT_TRUE(RecoverOldestWorkingCopy(environment, messages));
+    EXPECT_TRUE(RecoverWorkingCopy(environment, messages));
     const Leftover leftover = FindLeftovers(pc.temp.Root()).at(0);
     EXPECT_EQ(leftover.kind, LeftoverKind::UnsavedNote);
     EXPECT_TRUE(Exists(leftover.SessionFile()));

@@ -53,6 +53,10 @@ bool StartReplyEditor(ClientState& state, ReplyKind kind, const ReplyChoice& cho
     return StartEditor(state, note, switches, choice.title);
 }
 
+bool IsInUse(ClientState& state, const Path& noteOrFolder) {
+    return state.editor.OpenNote().IsWithin(noteOrFolder) || state.viewer.OpenNote().IsWithin(noteOrFolder);
+}
+
 bool RaiseViewerOrEditor(ClientState& state) {
     return state.viewer.Raise() || state.editor.Raise();
 }

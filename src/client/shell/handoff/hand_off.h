@@ -33,6 +33,10 @@ struct ReplyChoice {
 /// editor that is already running is brought forward instead.
 bool StartReplyEditor(ClientState& state, ReplyKind kind, const ReplyChoice& choice);
 
+/// Whether the viewer or the editor has this note open, or a note in this folder. Neither holds its file locked, and
+/// the editor saves to the path that it was given.
+bool IsInUse(ClientState& state, const Path& noteOrFolder);
+
 /// Brings the viewer forward, or else the editor. False when neither runs.
 bool RaiseViewerOrEditor(ClientState& state);
 

@@ -3,8 +3,8 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "client/shell/helpers/note_files.h"
+#include "client/shell/lists/listed_text.h"
 #include "desktop/application.h"
-#include "formats/japanese_text.h"
 
 namespace kuralim::client {
 namespace {
@@ -21,8 +21,7 @@ Sjis SortKey(const Row& row, int column) {
 Row NoteRow(const NoteEntry& note) {
     Row row{
         .id = note.path.Name(),
-        .cells = {note.title, Format("%3d", note.pageCount), RemoveBlanks(ToHalfWidthKanaAll(note.author)),
-                  note.date.Mid(2)},
+        .cells = {note.title, Format("%3d", note.pageCount), CompactName(note.author), WithoutCentury(note.date)},
         .picture = "common/note",
     };
     row.record["DATE"] = note.date;

@@ -18,10 +18,10 @@ QString TextOf(NoteDiskProblem problem) {
 
 Sjis WriteProtectText(const ClientState& state) {
     return state.Word(
-        "ノートディスクが、情報を書けない\n状態になっています。\n図のように、書きこみ禁止のあなを\nふさぐと、情報を書け"
-        "るようになり\nます。",
-        "ノートディスクが、情報を書けない\n状態になっています。\n図のように、書きこみ禁止の穴を\nふさぐと、情報を書ける"
-        "ようになり\nます。");
+        "ノートディスクが、情報を書けない\n状態になっています。\n図のように、書きこみ禁止のあなを\n"
+        "ふさぐと、情報を書けるようになり\nます。",
+        "ノートディスクが、情報を書けない\n状態になっています。\n図のように、書きこみ禁止の穴を\n"
+        "ふさぐと、情報を書けるようになり\nます。");
 }
 
 }  // namespace
@@ -38,10 +38,10 @@ CWriteProtectHintDlg::CWriteProtectHintDlg(QWidget* parent, const ClientState& s
 
 void ShowNameInUse(QWidget* parent, const ClientState& state) {
     const Sjis text = state.Word(
-        "　　今、だれかが、あなたの名前をかりて\n　　他のコンピュータを使っています。\n　　よくないことです。\n　　やめ"
-        "てもらって下さい。",
-        "　　今、だれかが、あなたの名前を借りて\n　　他のコンピュータを使っています。\n　　良くないことです。\n　　やめ"
-        "てもらって下さい。");
+        "　　今、だれかが、あなたの名前をかりて\n　　他のコンピュータを使っています。\n"
+        "　　よくないことです。\n　　やめてもらって下さい。",
+        "　　今、だれかが、あなたの名前を借りて\n　　他のコンピュータを使っています。\n"
+        "　　良くないことです。\n　　やめてもらって下さい。");
     CHintDlg(parent, "ヒント", text).Run();
 }
 

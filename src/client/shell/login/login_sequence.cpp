@@ -172,6 +172,8 @@ Identity LoginSequence::Identify(bool nameInUse) {
     Identity identity = Identity::Declined;
     if (m_settings.autoLogin != AutoLogin::Silent) {
         identity = CConfirmUserDlg(m_parent, m_state, nameInUse).Ask();
+    } else if (nameInUse) {
+        identity = Identity::Confirmed;  // so that the user is told why the login stops
     } else if (FetchClassName(m_state.link, session)) {
         const std::optional<Sjis> password = FetchPassword(m_state.link);
         session.password = password.value_or(Sjis());
@@ -184,11 +186,9 @@ Identity LoginSequence::Identify(bool nameInUse) {
 }
 
 Identity LoginSequence::AskForPassword(bool nameInUse) {
-    const Sjis hint = m_state.Word(
-        "パスワードがちがいます。\n大文字・小文字に注意して、もう一度入れてください。\n\n何回入れてもダメなときは先生に"
-        "そうだんしよう。",
-        "パスワードがちがいます。\n大文字・小文字に注意して、もう一度入れてください。\n\n何回入れてもダメなときは先生に"
-        "相談しよう。");
+    const Sjis hint =
+        "パスワードがちがいます。\n大文字・小文字に注意して、もう一度入れてください。\n\n" +
+        m_state.Word("何回入れてもダメなときは先生にそうだんしよう。", "何回入れてもダメなときは先生に相談しよう。");
     while (true) {
         const Identity identity = CPasswordDlg(m_parent, m_state, nameInUse).Ask();
         if (identity != Identity::WrongPassword) {
@@ -216,30 +216,40 @@ void LoginSequence::Complain(NoteDiskProblem problem) {
 }
 
 bool LoginSequence::StoreSession() {
-    const Path file = UsesNoteDisk() ? NoteDiskSessionFile(m_settings) : SessionFilePath();
-    while (!WriteSessionFile(file)) {
-        if (!CheckTempFolder(m_parent) || !CWriteProtectHintDlg(m_parent, m_state).Ask()) {
-            return false;
-        }
+    if (UsesNoteDisk() && !StoreOnNoteDisk()) {
+        return false;
     }
-    if (UsesNoteDisk()) {
-        RemoveFile(SessionFilePath()).Ignore();
-        if (!CopyFileReportAll(file, SessionFilePath())) {
-            return false;
-        }
+    SessionKeys keys = FetchPaths(m_state.link, m_settings, m_state.session);
+    keys.push_back({"SizeMode", Sjis::Number(static_cast<int>(m_state.sizeMode))});
+    if (!KeepTrying([&] { return WriteLoginDat(SessionFilePath(), m_state.session, keys).Ok(); })) {
+        return false;
     }
-    FetchPaths(m_state.link, m_settings, m_state.session);
-    SaveSizeMode(m_state.sizeMode);
     m_state.BeginSession();
     return true;
 }
 
-bool LoginSequence::WriteSessionFile(const Path& file) {
-    // A file that would not change is not written, which would hide a protected disk.
-    if (UsesNoteDisk() && desktop::StateOfDrive(file.Drive()) != desktop::DriveState::Ready) {
+/// Also copies the file into TEMP, with any keys that were put on the disk by hand.
+bool LoginSequence::StoreOnNoteDisk() {
+    const Path file = NoteDiskSessionFile(m_settings);
+    const auto write = [&] {
+        // A file that would not change is not written, which would hide a protected disk.
+        return desktop::StateOfDrive(file.Drive()) == desktop::DriveState::Ready &&
+               WriteLoginDat(file, m_state.session, {}).Ok();
+    };
+    if (!KeepTrying(write)) {
         return false;
     }
-    return WriteLoginDat(file, m_state.session).Ok();
+    RemoveFile(SessionFilePath()).Ignore();
+    return CopyFileReportAll(file, SessionFilePath());
+}
+
+bool LoginSequence::KeepTrying(const std::function<bool()>& write) {
+    while (!write()) {
+        if (!CheckTempFolder(m_parent) || !CWriteProtectHintDlg(m_parent, m_state).Ask()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace kuralim::client

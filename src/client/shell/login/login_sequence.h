@@ -43,7 +43,9 @@ private:
     void Complain(NoteDiskProblem problem);
 
     bool StoreSession();
-    bool WriteSessionFile(const Path& file);
+    bool StoreOnNoteDisk();
+    /// Tries `write` until it succeeds or the user gives up.
+    bool KeepTrying(const std::function<bool()>& write);
     bool UsesNoteDisk() const { return m_loginNumber == 0 && !m_isManual; }
 
     QWidget* m_parent;

@@ -17,8 +17,8 @@ bool CallTeacher(QWidget* parent, const Sjis& text) {
 
 bool ReportUnwritable(QWidget* parent, const Path& folder) {
     const Sjis pattern =
-        "コンピュータから先生へ：\n%"
-        "sフォルダが作成できません。\n書き込みできない可能性があります。\n管理者の人に相談して下さい。";
+        "コンピュータから先生へ：\n%sフォルダが作成できません。\n"
+        "書き込みできない可能性があります。\n管理者の人に相談して下さい。";
     return CallTeacher(parent, Format(pattern, folder));
 }
 

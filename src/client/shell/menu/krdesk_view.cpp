@@ -13,6 +13,7 @@
 #include "client/shell/menu/start_menus.h"
 #include "client/shell/menu/start_screen.h"
 #include "client/shell/menu/teacher_menu.h"
+#include "desktop/clipboard.h"
 #include "desktop/input_method.h"
 
 namespace kuralim::client {
@@ -63,6 +64,7 @@ void CKrdeskView::OnStart() {
     const bool ctrlHeld = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
     switch (LoginSequence(this, m_state, m_launch.loginNumber, ctrlHeld).Run()) {
     case LoginResult::LoggedIn:
+        desktop::ForgetCopies();  // the session before may have ended without a logout
         ShowMainMenu();
         window()->show();
         break;
@@ -135,6 +137,7 @@ void CKrdeskView::EndSession() {
     m_state.link.NetClose();
     m_state.session = {};
     m_myFolder.reset();
+    desktop::ForgetCopies();
     RemoveFile(SessionFilePath()).Ignore();
     for (const FileInfo& boardCache : ListFiles(TempFolder(), "kr*.bbs")) {
         RemoveFile(boardCache.path).Ignore();

@@ -9,8 +9,8 @@ namespace {
 
 constexpr int kNarrowestScreenWithDates = 1024;
 constexpr char kFloppyFull[] =
-    "\n　　　フロッピーがいっぱいでコピーできません。\n　　　いらないノートを消すか、別のフロッピーを\n　　　使うように"
-    "してください。";
+    "\n　　　フロッピーがいっぱいでコピーできません。\n　　　いらないノートを消すか、別のフロッピーを\n"
+    "　　　使うようにしてください。";
 
 char FloppyDrive(const ClientSettings& settings) {
     const Sjis& drive = settings.floppyDisk.empty() ? settings.noteDisk : settings.floppyDisk;

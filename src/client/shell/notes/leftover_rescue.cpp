@@ -27,10 +27,10 @@ LeftoverNoteInfo ReadLeftoverInfo(const SessionFile& author, const Sjis& title) 
     };
 }
 
-/// Has the editor put the pages of the oldest working copy together. The screen repaints meanwhile.
+/// Has the editor put the pages of a working copy together. The screen repaints meanwhile.
 bool RecoverNote(const Leftover& leftover) {
     const desktop::WaitCursor wait;
-    Result<Process> editor = Process::Start(SiblingProgram("KRWRITE.EXE"), {"-R"});
+    Result<Process> editor = Process::Start(SiblingProgram("KRWRITE.EXE"), {"-R", leftover.NoteFile().Native()});
     if (!editor) {
         return false;
     }
@@ -53,53 +53,48 @@ Destination ChooseDestination(const ClientState& state, const SessionFile& autho
     const Sjis reason = author.userId.empty() ? Sjis("このノートの作成者が特定できません。\n")
                                               : "このノートの作成者のディスクは用意されていません。\n";
     const Sjis guess =
-        "たぶん、先生が「名前を変えずに書こう」で修正を加えよと\nされてうまく保存できなかったものが残っていたのだと思い"
-        "ます。\n"
+        "たぶん、先生が「名前を変えずに書こう」で修正を加えよと\n"
+        "されてうまく保存できなかったものが残っていたのだと思います。\n"
         "とりあえず、%sさんのディスクへ保存しました。";
     return {state.session.userId, reason + Format(guess, state.session.userName)};
 }
 
-bool StoreLeftoverNote(QWidget* parent, ClientState& state, const Leftover& leftover, const SessionFile& author) {
+void StoreLeftoverNote(QWidget* parent, ClientState& state, const Leftover& leftover, const SessionFile& author) {
     const Destination destination = ChooseDestination(state, author);
     const Path folder = UserNoteFolder(state.settings.noteDataPath, destination.userId);
     MakeFolder(folder).Ignore();
-    if (!CopyFileReportAll(leftover.NoteFile(), MakeTempNoteName(folder, state.editor.OpenNote()))) {
-        return false;
+    if (CopyFileReportAll(leftover.NoteFile(), MakeTempNoteName(folder, state.editor.OpenNote()))) {
+        DeleteLeftover(leftover);
+        CMessageDlg(parent, "確認", destination.message).Run();
     }
-    DeleteLeftover(leftover);
-    CMessageDlg(parent, "確認", destination.message).Run();
-    return true;
 }
 
-/// False when the leftover stays.
-bool SaveLeftoverNote(QWidget* parent, ClientState& state, const Leftover& leftover) {
+void SaveLeftoverNote(QWidget* parent, ClientState& state, const Leftover& leftover) {
     const bool isWorkingCopy = leftover.kind == LeftoverKind::WorkingCopy;
     const Result<NoteHeader> header = ReadNoteHeader(isWorkingCopy ? leftover.HeaderFile() : leftover.NoteFile());
     if (!header) {
-        return false;
+        return;
     }
     const SessionFile author = ReadSessionFile(leftover.SessionFile());
     const SessionFile shown = author.userId.empty() ? ReadSessionFile() : author;
     if (!CSaveOrKeepDlg(parent, ReadLeftoverInfo(shown, header->Title())).Ask()) {
-        return false;
+        return;
     }
     if (isWorkingCopy && !RecoverNote(leftover)) {
         CMessageDlg(parent, "確認", "作りかけのノートデータを元に戻す事ができませんでした。").Run();
-        return false;
+        return;
     }
-    return StoreLeftoverNote(parent, state, leftover, author);
+    StoreLeftoverNote(parent, state, leftover, author);
 }
 
 }  // namespace
 
 void RescueLeftovers(QWidget* parent, ClientState& state) {
     const bool editorRuns = state.editor.IsRunning();
-    bool mayRecover = !editorRuns && !state.viewer.IsRunning();
+    const bool mayRecover = !editorRuns && !state.viewer.IsRunning();
     for (const Leftover& leftover : FindLeftovers(TempFolder())) {
-        if (leftover.kind == LeftoverKind::WorkingCopy) {
-            // The editor recovers only the oldest, so one that stays holds up those after it.
-            mayRecover = mayRecover && SaveLeftoverNote(parent, state, leftover);
-        } else if (!editorRuns || !leftover.folder.SameAs(TempFolder())) {
+        const bool isEditorsOwn = editorRuns && leftover.folder.SameAs(TempFolder());
+        if (leftover.kind == LeftoverKind::WorkingCopy ? mayRecover : !isEditorsOwn) {
             SaveLeftoverNote(parent, state, leftover);
         }
     }

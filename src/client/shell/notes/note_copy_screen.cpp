@@ -48,8 +48,8 @@ Sjis CNoteCopyDlg::DiskFullText(const FolderPane& target) const {
     if (&target == &m_left) {
         return kNoteFolderFull;
     }
-    return "\n　　　コピー先のディスク容量が足りません。\n　　　いらないノートを消すか、別のディスクを\n　　　使うよう"
-           "にしてください。";
+    return "\n　　　コピー先のディスク容量が足りません。\n　　　いらないノートを消すか、別のディスクを\n"
+           "　　　使うようにしてください。";
 }
 
 void CNoteCopyDlg::Carry(FolderPane& from, FolderPane& to) {

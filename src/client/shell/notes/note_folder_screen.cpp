@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "client/shell/boxes/note_folder_name_dialog.h"
+#include "client/shell/handoff/hand_off.h"
 #include "client/shell/notes/note_boxes.h"
 
 namespace kuralim::client {
@@ -49,7 +50,14 @@ void CNoteFolderDlg::Carry(FolderPane& from, FolderPane& to) {
         .someFolders = m_state.Word("　フォルダはい動できません。\n　ノートだけをい動します。",
                                     "　フォルダは移動できません。\n　ノートだけを移動します。"),
     };
-    CarryNotes(NotesToCarry(from, hints), to, MoveFileWithMessage, kNoteFolderFull);
+    const auto move = [this](const Path& note, const Path& target) {
+        if (IsInUse(m_state, note)) {
+            ShowCannotRead(note);
+            return Transfer::Failed;
+        }
+        return MoveFileWithMessage(note, target);
+    };
+    CarryNotes(NotesToCarry(from, hints), to, move, kNoteFolderFull);
 }
 
 void CNoteFolderDlg::OnMakeFolder() {
@@ -64,11 +72,14 @@ void CNoteFolderDlg::OnRenameFolder() {
         Hint("  名前を変えるフォルダは\n  1つしかえらべません。");
     } else if (!selection.folders.empty()) {
         const Path& folder = selection.folders.front();
+        const auto rename = [&](const Path& renamed) {
+            if (renamed == folder) {
+                return Status();
+            }
+            return IsInUse(m_state, folder) ? Status::Error(EBUSY) : MoveFile(folder, renamed, IfExists::Fail);
+        };
         AskForName("フォルダの名前を変えよう", folder.Name(),
-                   "入力したフォルダの名前「%s」は\nすでに作られています。\n別の名前に変えてください。",
-                   [&](const Path& renamed) {
-                       return renamed == folder ? Status() : MoveFile(folder, renamed, IfExists::Fail);
-                   });
+                   "入力したフォルダの名前「%s」は\nすでに作られています。\n別の名前に変えてください。", rename);
     } else if (!selection.upRow) {
         Hint(m_state.Word("　名前を変えたいフォルダを\n　えらんでください。",
                           "　名前を変えたいフォルダを\n　選んでください。"));

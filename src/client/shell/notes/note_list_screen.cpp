@@ -154,7 +154,7 @@ void CNoteListDlg::ThrowAway(const PickedNote& note) {
         return;
     }
     const int position = m_notes->CurrentPosition();
-    const bool deleted = DeleteNote(note.path, &m_state.link);
+    const bool deleted = !IsInUse(m_state, note.path) && DeleteNote(note.path, &m_state.link);
     m_notes->Relist();
     m_notes->Select(position);
     if (deleted) {

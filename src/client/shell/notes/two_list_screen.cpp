@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QScreen>
 
+#include "client/shell/handoff/hand_off.h"
 #include "client/shell/notes/deleting.h"
 #include "client/shell/notes/note_boxes.h"
 #include "desktop/application.h"
@@ -130,7 +131,7 @@ std::vector<Path> TwoListScreen::NotesToCarry(const FolderPane& from, const Carr
     return selection.notes;
 }
 
-void TwoListScreen::CarryNotes(const std::vector<Path>& notes, const FolderPane& to, Carrier carrier,
+void TwoListScreen::CarryNotes(const std::vector<Path>& notes, const FolderPane& to, const Carrier& carrier,
                                const Sjis& diskFull, const Retitle& retitle) {
     const desktop::WaitCursor wait;
     for (const Path& note : notes) {
@@ -163,13 +164,13 @@ void TwoListScreen::OnDelete(FolderPane& pane) {
     const desktop::WaitCursor wait;
     ServerLink* link = &pane == &m_left ? &m_state.link : nullptr;
     for (const Path& folder : selection.folders) {
-        if (!DeleteFolder(folder, link)) {
+        if (IsInUse(m_state, folder) || !DeleteFolder(folder, link)) {
             const Sjis text = Format("フォルダ '%s' 内に削除できないファイルがありました。", folder.Name());
             desktop::ShowMessage(this, "確認", ToQt(text));
         }
     }
     for (const Path& note : selection.notes) {
-        if (!DeleteNote(note, link)) {
+        if (IsInUse(m_state, note) || !DeleteNote(note, link)) {
             ShowCannotDelete(this, note);
         }
     }

@@ -23,7 +23,7 @@ protected:
         Sjis someFolders;
     };
 
-    using Carrier = Transfer (*)(const Path& source, const Path& target);
+    using Carrier = std::function<Transfer(const Path& source, const Path& target)>;
 
     TwoListScreen(QWidget* parent, ClientState& state, const Sjis& caption, const QString& picture);
 
@@ -50,7 +50,7 @@ protected:
     /// The selected notes, after any hint about what else, or that nothing, is selected.
     std::vector<Path> NotesToCarry(const FolderPane& from, const CarryHints& hints);
     /// Gives each note a free name in the folder of `to`, and stops at the first failure.
-    void CarryNotes(const std::vector<Path>& notes, const FolderPane& to, Carrier carrier, const Sjis& diskFull,
+    void CarryNotes(const std::vector<Path>& notes, const FolderPane& to, const Carrier& carrier, const Sjis& diskFull,
                     const Retitle& retitle = {});
     /// Deletes the selected rows after a question. The server hears only of the notes on the left.
     void OnDelete(FolderPane& pane);

@@ -4,7 +4,7 @@
 
 namespace kuralim::client {
 
-Status WriteLoginDat(const Path& file, const Session& session) {
+Status WriteLoginDat(const Path& file, const Session& session, const SessionKeys& further) {
     return Profile(file).Change([&](IniText& ini) {
         ini.Set("Config", "Tel", session.tel);
         ini.Set("Config", "ClasID", session.classId);
@@ -12,32 +12,29 @@ Status WriteLoginDat(const Path& file, const Session& session) {
         ini.Set("Config", "OrganName", session.schoolName);
         ini.Set("Config", "UserID", session.userId);
         ini.Set("Config", "ClasName", session.className);
+        for (const IniText::Entry& entry : further) {
+            ini.Set("Config", entry.key, entry.value);
+        }
     });
 }
 
-void FetchPaths(ServerLink& link, const ClientSettings& settings, const Session& session) {
+SessionKeys FetchPaths(ServerLink& link, const ClientSettings& settings, const Session& session) {
+    SessionKeys paths;
     if (!link.Accepts("95 PATH_GET")) {
-        return;
+        return paths;
     }
-    const std::vector<Sjis> sharedKeys = {"Mail", "Bbs", "Db"};
-    std::vector<IniText::Entry> entries;
-    for (const Sjis& key : sharedKeys) {
-        if (const auto line = link.NetReadLine()) {
-            entries.push_back({key, (settings.networkPath / *line).Text()});
+    for (const Sjis& key : std::vector<Sjis>{"Mail", "Bbs", "Db"}) {
+        const std::optional<Sjis> line = link.NetReadLine();
+        if (!line) {
+            return paths;
         }
+        paths.push_back({key, (settings.networkPath / *line).Text()});
     }
-    if (entries.size() == sharedKeys.size()) {
-        entries.push_back({"Note", UserNoteFolder(settings.noteDataPath, session.userId).Text()});
-        if (!settings.defaultMyFolder.empty()) {
-            entries.push_back({"DefMyFolder", settings.defaultMyFolder});
-        }
+    paths.push_back({"Note", UserNoteFolder(settings.noteDataPath, session.userId).Text()});
+    if (!settings.defaultMyFolder.empty()) {
+        paths.push_back({"DefMyFolder", settings.defaultMyFolder});
     }
-    const auto write = [&](IniText& ini) {
-        for (const auto& entry : entries) {
-            ini.Set("Config", entry.key, entry.value);
-        }
-    };
-    Profile(SessionFilePath()).Change(write).Ignore();
+    return paths;
 }
 
 void SaveSizeMode(SizeMode mode) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ini_text.h"
 #include "base/path.h"
 #include "base/result.h"
 #include "client/shell/link/server_link.h"
@@ -23,11 +24,13 @@ struct Session {
     Sjis password;      ///< Encoded, as the server keeps it.
 };
 
-/// Writes the user's identity into a session file, in TEMP or on a note disk.
-Status WriteLoginDat(const Path& file, const Session& session);
+using SessionKeys = std::vector<IniText::Entry>;
 
-/// Asks the server for the user's folders and writes them into the session file in TEMP.
-void FetchPaths(ServerLink& link, const ClientSettings& settings, const Session& session);
+/// Writes the user's identity and `further` keys into a session file, in TEMP or on a note disk.
+Status WriteLoginDat(const Path& file, const Session& session, const SessionKeys& further);
+
+/// Asks the server for the user's folders, as the session file in TEMP names them. Stops at the first it is not told.
+SessionKeys FetchPaths(ServerLink& link, const ClientSettings& settings, const Session& session);
 
 /// Leaves the screen size in the session file, for the editor and the viewer.
 void SaveSizeMode(SizeMode mode);

@@ -136,13 +136,17 @@ LoadResult SessionLoader::Reported(const Path& file, LoadResult result) const {
     return result;
 }
 
-bool RecoverOldestWorkingCopy(const Environment& environment, const Messages& messages) {
+bool RecoverWorkingCopy(const Environment& environment, const Messages& messages) {
     const std::vector<Leftover> leftovers = FindLeftovers(environment.paths.TempFolder);
-    const auto oldest = std::ranges::find(leftovers, LeftoverKind::WorkingCopy, &Leftover::kind);
-    if (oldest == leftovers.end()) {
+    const Path& named = environment.start.notePath;
+    const auto wanted = std::ranges::find_if(leftovers, [&](const Leftover& leftover) {
+        return leftover.kind == LeftoverKind::WorkingCopy &&
+               (named.empty() || IsSameFile(named.Parent(), leftover.folder));
+    });
+    if (wanted == leftovers.end()) {
         return false;
     }
-    const PageStore store(oldest->folder);
+    const PageStore store(wanted->folder);
     if (NoteSaver(environment, messages, store).RecoverFromTemp() != SaveResult::Saved) {
         return false;
     }

@@ -41,7 +41,8 @@ private:
     std::optional<Leftover> m_continued;
 };
 
-/// The hidden run: makes the oldest working copy into its leftover's note file. Deletes nothing unless that succeeds.
-bool RecoverOldestWorkingCopy(const Environment& environment, const Messages& messages);
+/// The hidden run: makes a working copy into its leftover's note file. That is the file on the command line, else the
+/// oldest working copy's. Deletes nothing unless that succeeds.
+bool RecoverWorkingCopy(const Environment& environment, const Messages& messages);
 
 }  // namespace kuralim::editor

@@ -43,7 +43,7 @@ int RunEditor(int& argc, char** argv) {
         return EXIT_FAILURE;
     }
     if (commandLine.hiddenStart) {
-        return RecoverOldestWorkingCopy(start.environment, messages) ? EXIT_SUCCESS : EXIT_FAILURE;
+        return RecoverWorkingCopy(start.environment, messages) ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     return RunSession(application, std::move(start.environment));
 }

@@ -97,6 +97,13 @@ TEST_F(Login, ALostServerIsNotAMissingPassword) {
     EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
 }
 
+TEST_F(Login, EvenALoginWithoutDialogsSaysThatTheNameIsInUse) {
+    const kit::ProtocolClient elsewhere = school.Login(kit::kPupil);
+    state.settings.autoLogin = AutoLogin::Silent;
+    dialogs.Answer("ヒント", "他のコンピュータを使っています。", "はい");
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
+}
+
 TEST_F(Login, AFirstPasswordIsSetWithoutAnOldOne) {
     const auto propose = [&](const QString& first, const QString& second) {
         dialogs.Work("パスワードを決めよう。", [=](QWidget& dialog) {
