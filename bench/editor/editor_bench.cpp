@@ -1,8 +1,10 @@
 #include <QKeyEvent>
+#include <numeric>
 
 #include "desktop/application.h"
 #include "editor/core/krwrite_app.h"
 #include "editor/core/session/note_saver.h"
+#include "editor/core/store/page_arrangement.h"
 #include "kit/figures.h"
 #include "kit/places.h"
 #include "kit/qt/note_programs.h"
@@ -83,6 +85,28 @@ void ReportPointerMove(const Path& note) {
     editor.Abandon();
 }
 
+/// Every page links to the first, so every text file has to be written anew.
+void ReportPageMove(const Path& note) {
+    kit::NoteBuilder content = bench::FullPages(NoteHeader::kMaxPages, 0);
+    const NoteItem link = kit::NoteBuilder().Link(1, "もどる").Page().items.front();
+    for (NotePage& page : content.Model().pages) {
+        page.items.insert(page.items.begin(), link);
+    }
+    CKrwriteApp editor(EnvironmentFor(content.Save(note).Utf8()));
+    bench::Require(editor.OnStartSession(), "opening the note");
+    std::vector<int> order(NoteHeader::kMaxPages);
+    std::iota(order.begin() + 1, order.end(), 0);
+    order.front() = NoteHeader::kMaxPages - 1;
+    const double time = bench::Milliseconds([&] {
+        PageArrangement pages(editor.Doc().Store(), editor.Doc().PageCount());
+        bench::Require(editor.LeavePage() && pages.Reorder(order).Ok(), "moving the page");
+        editor.Doc().PagesArranged(pages.PageCount(), 0);
+    });
+    bench::Require(editor.Doc().Text().Grid().CellAt({}).link == 2, "renumbering the links");
+    bench::Report("Move the last of 99 full pages to the front", time, 300, "ms");
+    editor.Abandon();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +128,7 @@ int main(int argc, char** argv) {
     bench::ReportStart("From start to an empty note", {(pc.home / "NEW.NTD").Utf8(), kEmptyNoteSwitch}, 2);
     ReportKeystroke(bench::FullPages(1, 0).Save(pc.home / "FULL.NTD"));
     ReportPointerMove(pc.home / "FULL.NTD");
+    ReportPageMove(pc.home / "BOOK.NTD");
     bench::RunSelf({bench::FullPages(99, 480'000).Save(pc.home / "LONG.NTD").Utf8(), kLongNoteSwitch});
     return 0;
 }

@@ -205,6 +205,12 @@ Status MoveFile(const Path& source, const Path& target, IfExists ifExists) {
     return synced ? RemoveFile(source) : synced;
 }
 
+Status RenameAsSpelt(const Path& source, const Path& target) {
+    const std::string to = target.Parent().Native() + "/" + target.Leaf().Utf8();
+    const Status allowed = CheckStep(DiskStep::Rename, to);
+    return allowed ? native::RenameToNew(source.Native(), to) : allowed;
+}
+
 Status CopyTree(const Path& source, const Path& target) {
     const Result<std::vector<FileInfo>> entries = ListFolder(source);
     Status outcome = entries ? MakeFolders(target) : entries.Error();

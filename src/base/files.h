@@ -57,6 +57,9 @@ enum class IfExists { Replace, Fail };
 Status CopyFile(const Path& source, const Path& target, IfExists ifExists = IfExists::Replace);
 /// Files also cross disks; the source goes only when the target is whole. A folder can only be renamed.
 Status MoveFile(const Path& source, const Path& target, IfExists ifExists = IfExists::Replace);
+/// Renames on one disk and never replaces. It does not look for another spelling of the target's last name, which costs
+/// a listing: for many files in a folder whose names one program alone makes.
+Status RenameAsSpelt(const Path& source, const Path& target);
 /// Copies a folder with all below it, except links.
 Status CopyTree(const Path& source, const Path& target);
 /// Removes a file or a link.

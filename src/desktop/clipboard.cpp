@@ -32,6 +32,13 @@ const QMimeData* Offer() {
     return data != nullptr && !data->formats().isEmpty() ? data : nullptr;
 }
 
+/// A clipboard manager may take over nothing but the plain text of a program that quits.
+bool IsKeptClipCurrent() {
+    const QMimeData* offer = Offer();
+    return offer == nullptr || (!offer->hasFormat(kStyledTextFormat) && offer->hasText() &&
+                                ReadText(KeptFile("text")).ValueOr({}) == ClipboardText());
+}
+
 void KeepForLaterPrograms(const ClipboardContents& contents) {
     QBuffer picture;
     if (!contents.picture.isNull()) {
@@ -49,6 +56,7 @@ void KeepForLaterPrograms(const ClipboardContents& contents) {
 }  // namespace
 
 void PutOnClipboard(const ClipboardContents& contents) {
+    RemoveTree(KeptFile({})).Ignore();  // The files that an older clip refers to may have been replaced.
     auto* data = new QMimeData;
     if (!contents.text.empty()) {
         data->setText(ToQt(contents.text).replace("\r\n", "\n"));
@@ -82,8 +90,11 @@ bool ClipboardHasPicture() {
 }
 
 bool ClipboardHasStyledText() {
+    if (IsKeptClipCurrent()) {
+        return IsFile(KeptFile("styled"));
+    }
     const QMimeData* offer = Offer();
-    return offer != nullptr ? offer->hasFormat(kStyledTextFormat) : IsFile(KeptFile("styled"));
+    return offer != nullptr && offer->hasFormat(kStyledTextFormat);
 }
 
 bool ClipboardHasMetafile() {
@@ -114,7 +125,7 @@ QImage ClipboardPicture() {
 }
 
 Bytes ClipboardStyledText() {
-    const QMimeData* offer = Offer();
+    const QMimeData* offer = IsKeptClipCurrent() ? nullptr : Offer();
     return offer != nullptr ? BytesOf(offer->data(kStyledTextFormat)) : ReadFile(KeptFile("styled")).ValueOr({});
 }
 

@@ -15,7 +15,7 @@ struct ClipboardContents {
 };
 
 /// On X11 the clipboard ends with the program that filled it. So what a program still holds when it quits is left in
-/// TEMP, and the functions below fall back on it while the clipboard is empty.
+/// TEMP, and the functions below fall back on it while the clipboard is empty or holds only its plain text.
 void PutOnClipboard(const ClipboardContents& contents);
 /// Removes what was left in TEMP, and what this program itself has copied, before someone else uses the PC.
 void ForgetCopies();

@@ -138,6 +138,14 @@ Status CKrwriteDoc::LeavePage() {
     return saved;
 }
 
+void CKrwriteDoc::PagesArranged(int pageCount, int page) {
+    // The page in memory has lost its files, so it is replaced before the window hears of any change.
+    m_front.header.SetPageCount(pageCount);
+    ShowPage(std::clamp(page, 0, pageCount - 1));
+    m_text.History().SuspendWithoutInterval();
+    ChangeHeader([](NoteHeader&) {});
+}
+
 void CKrwriteDoc::ChangeValues(const std::function<void(PageValues&)>& change) {
     change(m_values);
     m_text.SetTextColour(m_values.TextColourIndex());

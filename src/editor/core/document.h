@@ -61,6 +61,9 @@ public:
     /// they needed.
     Status LeavePage();
 
+    /// The store's pages have been inserted, moved or dropped. Shows `page`, or else the last one.
+    void PagesArranged(int pageCount, int page);
+
     TextEditor& Text() { return m_text; }
     const TextEditor& Text() const { return m_text; }
     PageObjects& Objects() { return m_objects; }

@@ -40,6 +40,7 @@ CKrwriteApp::CKrwriteApp(Environment environment)
       m_symbols(m_frame, m_environment.ClientIni()),
       m_sounds([this] { GoToPage(m_document.GetCurrentPage() + 1); }),
       m_folders(m_environment, m_messages, [this] { return StampedHeader(); }),
+      m_launcher(m_messages, m_environment.ClientIni()),
       m_finishing(m_environment, m_messages, m_document),
       m_link(m_frame, desktop::kEditorWindowClass) {
     m_messages.SetParent(&m_frame);

@@ -2,12 +2,12 @@
 
 #include "desktop/window_link.h"
 #include "editor/core/drawing/page_canvas.h"
+#include "editor/core/objects/launcher.h"
 #include "editor/core/page/page_sounds.h"
 #include "editor/core/session/finishing.h"
 #include "editor/core/window/main_frame.h"
 #include "editor/core/window/view.h"
 #include "editor/dialogs/editor_folder_host.h"
-#include "editor/dialogs/sound_chooser.h"
 #include "formats/message_catalog.h"
 #include "imaging/paint/palettes/symbol_palette.h"
 
@@ -34,9 +34,7 @@ public:
     paint::CSymbolPaletteDlg& Symbols() { return m_symbols; }
     PageSounds& Sounds() { return m_sounds; }
     choosers::FolderHost& Folders() { return m_folders; }
-
-    /// What the tool button of the sound chooser does.
-    CSoundChooserDlg::ToolRunner runObjectTool = [](const ObjectTool&) { return std::nullopt; };
+    ObjectLauncher& Launcher() { return m_launcher; }
 
     /// Shows the document as it is now.
     void Refresh();
@@ -74,6 +72,7 @@ private:
     paint::CSymbolPaletteDlg m_symbols;
     PageSounds m_sounds;
     EditorFolderHost m_folders;
+    ObjectLauncher m_launcher;
     QTimer m_autoJump;
     Finishing m_finishing;
     desktop::WindowLink m_link;

@@ -20,10 +20,6 @@ bool IsInformationTarget(const Sjis& target) {
     return target.StartsWithNoCase(kInformationPrefix);
 }
 
-bool IsWebTarget(const Sjis& target) {
-    return target.StartsWithNoCase("HTTP://") || target.StartsWithNoCase("FTP://");
-}
-
 std::optional<Sjis> MakeInformationTarget(const Sjis& typedNumber, int page) {
     const Sjis number = NormalizeNumberInput(typedNumber, false).Trimmed();
     const Sjis first = number.Before(".");

@@ -167,6 +167,23 @@ std::optional<NoteReference> ParseNoteReference(const Sjis& target) {
     return NoteReference{rest.Before(pageSwitch), rest.After(pageSwitch).ToInt()};
 }
 
+Sjis DescribeTarget(const Sjis& target) {
+    constexpr std::size_t kMajorDigits = 4;
+    const std::optional<NoteReference> reference = ParseNoteReference(target);
+    if (!reference || !reference->file.StartsWithNoCase("C")) {
+        return Format("%sにジャンプ", target);
+    }
+    const int major = reference->file.Mid(1, kMajorDigits).ToInt();
+    const int minor = reference->file.Mid(1 + kMajorDigits).ToInt();
+    const std::int64_t page = std::int64_t{reference->pageIndex} + 1;
+    return minor != 0 ? Format("情報 %d.%dの%dページへ", major, minor, page)
+                      : Format("情報 %dの%dページへ", major, page);
+}
+
+Sjis TipOfMessage(const Sjis& message) {
+    return message == " " || message == "　" ? Sjis() : message;
+}
+
 bool IsWebTarget(const Sjis& target) {
     return target.StartsWithNoCase("HTTP://") || target.StartsWithNoCase("FTP://");
 }

@@ -73,6 +73,12 @@ struct NoteReference {
 /// Splits "NOTE:<file>[ -J<page index>]"; nothing for any other target.
 std::optional<NoteReference> ParseNoteReference(const Sjis& target);
 
+/// Where a target leads, in words for the reader.
+Sjis DescribeTarget(const Sjis& target);
+
+/// The tip that a jump message gives: none for a single blank, which is how an author asks for silence.
+Sjis TipOfMessage(const Sjis& message);
+
 /// Whether a target begins "HTTP://" or "FTP://", in any case.
 bool IsWebTarget(const Sjis& target);
 

@@ -10,12 +10,18 @@ class CKrwriteApp;
 /// All of the groups below.
 void BindCommands(CKrwriteApp& app);
 
-/// The modes, undo, the title, the folders, the end and the shortcuts.
+/// The modes, undo, the title, the end and the shortcuts.
 void BindNoteCommands(CKrwriteApp& app);
 /// Sizes, styles and colours of the text.
 void BindTextCommands(CKrwriteApp& app);
 /// Turning pages, and the settings of a page.
 void BindPageCommands(CKrwriteApp& app);
+/// Adding, moving, discarding and choosing pages.
+void BindArrangeCommands(CKrwriteApp& app);
+/// Jump buttons, and what the pointer does over links and buttons.
+void BindLinkCommands(CKrwriteApp& app);
+/// My folder and everyone's folder.
+void BindFolderCommands(CKrwriteApp& app);
 /// The background, and the files that go into the text.
 void BindMediaCommands(CKrwriteApp& app);
 void BindClipboardCommands(CKrwriteApp& app);

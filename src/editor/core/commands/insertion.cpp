@@ -66,12 +66,15 @@ bool RequireRoomFor(CKrwriteApp& app, CellKind kind) {
     return hasRoom;
 }
 
-bool InsertObject(CKrwriteApp& app, const ObjectFiles::Added& added) {
+bool CheckAdded(CKrwriteApp& app, const ObjectFiles::Added& added) {
     if (!added) {
         app.Tell().Confirm(added.fault == ObjectFiles::Fault::PageFull ? MessageId::PageFull : MessageId::CopyFailed);
-        return false;
     }
-    return app.Doc().Text().InsertCell(added.cell);
+    return static_cast<bool>(added);
+}
+
+bool InsertObject(CKrwriteApp& app, const ObjectFiles::Added& added) {
+    return CheckAdded(app, added) && app.Doc().Text().InsertCell(added.cell);
 }
 
 bool InsertFile(CKrwriteApp& app, const Path& file, InsertAs as, std::uint8_t videoOptions) {

@@ -16,7 +16,9 @@ enum class InsertAs {
 bool InsertFile(CKrwriteApp& app, const Path& file, InsertAs as = InsertAs::ItsKind, std::uint8_t videoOptions = 0);
 bool InsertTextFile(CKrwriteApp& app, const Path& file);
 
-/// Inserts the cell of an object that has been added to the page's files, or says why it could not be added.
+/// Whether an object has been added to the page's files.
+bool CheckAdded(CKrwriteApp& app, const ObjectFiles::Added& added);
+/// Inserts the cell of such an object.
 bool InsertObject(CKrwriteApp& app, const ObjectFiles::Added& added);
 
 /// Whether the page takes another object of that kind.

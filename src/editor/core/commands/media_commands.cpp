@@ -4,6 +4,7 @@
 #include "editor/core/commands/commands.h"
 #include "editor/core/commands/insertion.h"
 #include "editor/core/krwrite_app.h"
+#include "editor/core/objects/object_tools.h"
 #include "editor/dialogs/media_option_dialogs.h"
 #include "editor/dialogs/sound_chooser.h"
 
@@ -21,7 +22,8 @@ Path ChoosePicture(CKrwriteApp& app, PictureMode mode) {
 }
 
 Path ChooseSound(CKrwriteApp& app, SoundMode mode) {
-    CSoundChooserDlg chooser(app.Folders(), &app.Frame(), mode, app.runObjectTool);
+    CSoundChooserDlg chooser(app.Folders(), &app.Frame(), mode,
+                             [&app](const ObjectTool& tool) { return RunChooserTool(app, tool); });
     chooser.Run();
     return chooser.GetChosenFile();
 }
@@ -137,6 +139,7 @@ void BindMediaCommands(CKrwriteApp& app) {
     commands.Bind(Command::InsertSound, [&app] { OnInsertSound(app); });
     commands.Bind(Command::InsertVideo, [&app] { OnInsertVideo(app); });
     commands.Bind(Command::InsertObject, [&app] { OnInsertObject(app); });
+    LoadObjectTools(app);
     app.View().hooks.dropFile = [&app](const Path& file, QPoint point) { DropFile(app, file, point); };
 }
 

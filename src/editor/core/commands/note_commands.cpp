@@ -1,8 +1,8 @@
 #include <QShortcut>
 
-#include "choosers/organizer_dialog.h"
 #include "editor/core/commands/commands.h"
 #include "editor/core/krwrite_app.h"
+#include "editor/core/objects/object_tools.h"
 #include "editor/dialogs/title_dialog.h"
 
 namespace kuralim::editor {
@@ -26,10 +26,6 @@ void AskTitle(CKrwriteApp& app) {
     }
 }
 
-void OrganiseFolder(CKrwriteApp& app, choosers::FolderKind kind) {
-    choosers::CFolderOrganizerDlg(app.Folders(), &app.Frame(), kind).Run();
-}
-
 void AddShortcut(CKrwriteApp& app, QKeyCombination keys, Command command) {
     new QShortcut(QKeySequence(keys), &app.Frame(), [&app, command] {
         if (app.Doc().IsNoteLoaded() && app.Doc().GetMode() != EditMode::Read) {
@@ -44,6 +40,9 @@ void BindCommands(CKrwriteApp& app) {
     BindNoteCommands(app);
     BindTextCommands(app);
     BindPageCommands(app);
+    BindArrangeCommands(app);
+    BindLinkCommands(app);
+    BindFolderCommands(app);
     BindMediaCommands(app);
     BindClipboardCommands(app);
     BindDrawCommands(app);
@@ -56,14 +55,15 @@ void BindNoteCommands(CKrwriteApp& app) {
           std::pair(Command::Read, EditMode::Read)}) {
         commands.Bind(command, [&app, mode = mode] {
             app.SetMode(mode);
+            if (app.Doc().GetMode() == EditMode::Draw && PlaceEditedPicture(app)) {
+                app.SetMode(EditMode::Write);
+            }
             app.Frame().ShowState(app.Doc());  // The click has checked the button, even if the mode stays.
         });
     }
     commands.Bind(Command::Undo, [&app] { app.Doc().Undo(); });
     commands.Bind(Command::End, [&app] { app.Frame().close(); });
     commands.Bind(Command::NoteTitle, [&app] { AskTitle(app); });
-    commands.Bind(Command::OrganiseMyFolder, [&app] { OrganiseFolder(app, choosers::FolderKind::Mine); });
-    commands.Bind(Command::OrganiseSharedFolder, [&app] { OrganiseFolder(app, choosers::FolderKind::Everyone); });
     commands.Bind(Command::HideJumpTargets, [&app] {
         app.Doc().ChangeHeader([](NoteHeader& header) { header.SetHidesJumpTargets(!header.HidesJumpTargets()); });
     });

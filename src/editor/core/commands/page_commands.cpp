@@ -1,6 +1,7 @@
 #include "editor/core/commands/commands.h"
 #include "editor/core/krwrite_app.h"
-#include "editor/dialogs/page_number_dialog.h"
+#include "editor/core/objects/object_tools.h"
+#include "editor/dialogs/page_button_dialogs.h"
 #include "imaging/paint/dialogs/color_dialogs.h"
 
 namespace kuralim::editor {
@@ -33,11 +34,40 @@ void ChangeBackgroundColour(CKrwriteApp& app) {
     }
 }
 
-void ChangePage(CKrwriteApp& app) {
-    const int current = app.Doc().GetCurrentPage();
-    if (const std::optional<int> page = CJumpPageDlg(app.Tell(), current, app.Doc().PageCount()).Run();
-        page && *page != current) {
-        app.GoToPage(*page);
+void SetUpNextButton(CKrwriteApp& app) {
+    CKrwriteDoc& document = app.Doc();
+    const PageValues& now = document.Values();
+    const NextPageSettings before{now.autoSeconds, now.autoPage, now.hideNext,
+                                  (now.musicRepeat & NoteMusic::kTurnPageAtEnd) != 0};
+    const std::optional<NextPageSettings> after =
+        CNextPageButtonDlg(app.Tell(), before, document.GetCurrentPage(), document.PageCount()).Run();
+    if (after) {
+        document.ChangeValues([&](PageValues& values) {
+            values.autoSeconds = after->seconds;
+            values.autoPage = after->targetPage;
+            values.hideNext = after->hidden;
+            if (!after->turnsAfterMusic) {
+                values.musicRepeat &= NoteMusic::kCountMask;
+            }
+        });
+    }
+}
+
+void SetUpPreviousButton(CKrwriteApp& app) {
+    if (const std::optional<bool> hidden = CPrevPageButtonDlg(&app.Frame(), app.Doc().Values().hidePrevious).Run()) {
+        app.Doc().ChangeValues([&](PageValues& values) { values.hidePrevious = *hidden; });
+    }
+}
+
+/// While editing, Ctrl asks for the button's settings instead of turning the page.
+void OnPageButton(CKrwriteApp& app, int step, void (*setUp)(CKrwriteApp&)) {
+    const EditMode mode = app.Doc().GetMode();
+    if (mode != EditMode::Read && IsHeld(Qt::ControlModifier)) {
+        if (app.Env().ClientIni().IsOn(kEditorSection, "ButtonShow", true)) {
+            setUp(app);
+        }
+    } else if (app.GoToPage(app.Doc().GetCurrentPage() + step) && mode == EditMode::Draw) {
+        PlaceEditedPicture(app);
     }
 }
 
@@ -45,9 +75,8 @@ void ChangePage(CKrwriteApp& app) {
 
 void BindPageCommands(CKrwriteApp& app) {
     CommandSet& commands = app.Commands();
-    commands.Bind(Command::PreviousPage, [&app] { app.GoToPage(app.Doc().GetCurrentPage() - 1); });
-    commands.Bind(Command::NextPage, [&app] { app.GoToPage(app.Doc().GetCurrentPage() + 1); });
-    commands.Bind(Command::ChangePage, [&app] { ChangePage(app); });
+    commands.Bind(Command::PreviousPage, [&app] { OnPageButton(app, -1, SetUpPreviousButton); });
+    commands.Bind(Command::NextPage, [&app] { OnPageButton(app, 1, SetUpNextButton); });
     commands.Bind(Command::BackgroundColour, [&app] { ChangeBackgroundColour(app); });
     commands.Bind(Command::VerticalWriting, [&app] { ToggleVerticalWriting(app); });
 }

@@ -40,6 +40,13 @@ Result<Bytes> EncodeForNote(const Dib& dib, const Profile& settings) {
 
 }  // namespace
 
+void LoadDrawing(QImage& drawing, const Path& file, Color paper) {
+    drawing.fill(ToPixel(paper));
+    if (!file.empty()) {
+        TilePicture(drawing, LoadPictureFile(file).picture, drawing.rect());
+    }
+}
+
 Status SaveDrawing(const QImage& drawing, const Path& file, const Profile& settings, const Path& replaced) {
     if (!file.HasExtension(".BMP") && !file.HasExtension(".PNG")) {
         return Status::Error(EINVAL);

@@ -9,6 +9,9 @@
 // A page's drawing as a file in TEMP. `settings` is KRDESKCL.INI.
 namespace kuralim::editor {
 
+/// Covers `drawing` with the file's picture, tiled, or with plain paper when there is none or it cannot be decoded.
+void LoadDrawing(QImage& drawing, const Path& file, pictures::Color paper);
+
 /// Writes the drawing as PNG when `file` ends in ".PNG" and as BMP when it ends in ".BMP"; any other name fails.
 /// When `replaced` is a picture with a colour table, the drawing is converted through that.
 Status SaveDrawing(const QImage& drawing, const Path& file, const Profile& settings, const Path& replaced = {});

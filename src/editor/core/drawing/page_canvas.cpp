@@ -33,10 +33,7 @@ bool PageCanvas::IsAtRest() const {
 void PageCanvas::LoadPicture(const Path& file, NoteColour paper) {
     m_tools.EndFloatingTool();
     m_background = paper.Bgr();
-    m_drawing.fill(pictures::ToPixel(m_background));
-    if (!file.empty()) {
-        pictures::TilePicture(m_drawing, pictures::LoadPictureFile(file).picture, m_drawing.rect());
-    }
+    LoadDrawing(m_drawing, file, m_background);
     m_tools.SetModified(false);
 }
 

@@ -1,32 +1,39 @@
 #include "editor/core/drawing/put_in_folder.h"
 
-#include "choosers/put_dialogs.h"
 #include "editor/core/krwrite_app.h"
 
 namespace kuralim::editor {
 namespace {
 
-/// At the zoom it is shown in, less its last row and column.
-QImage WholePage(CKrwriteView& view) {
+/// At the zoom it is shown in.
+QImage WholePage(CKrwriteView& view, QSize size) {
     const QImage shown = view.GetPageBitmap().scaled(QSize(kPageWidth, kPageHeight) * view.GetZoom(),
                                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return shown.copy({{}, QSize(kPageWidth - 1, kPageHeight - 1) * view.GetZoom()});
+    return shown.copy({{}, size * view.GetZoom()});
+}
+
+Result<Path> SaveInTemp(CKrwriteApp& app, const paint::KeyedPicture& picture) {
+    return paint::SavePictureAs(picture, app.Env().paths.TempFolder, app.Env().ClientIni());
 }
 
 }  // namespace
 
-Result<Path> PutInFolder(CKrwriteApp& app, choosers::FolderKind target) {
-    std::optional<paint::KeyedPicture> picture = app.Tools().TakeSelection();
-    if (!picture) {
-        const Path music = app.Doc().Objects().Files().Music();
-        const choosers::PutOffer offer{.target = target, .music = !music.empty(), .screenImage = true, .drawing = true};
-        switch (choosers::CFolderWhatDlg(app.Tell().Words(), &app.Frame(), offer).Run()) {
-        case choosers::PutWhat::Nothing: return Path();
-        case choosers::PutWhat::BackgroundMusic: return music;
-        case choosers::PutWhat::ScreenImage: picture = paint::KeyedPicture{WholePage(app.View())}; break;
-        }
+Result<Path> ChoosePageItem(CKrwriteApp& app, const choosers::PutOffer& offer, QSize size) {
+    switch (choosers::CFolderWhatDlg(app.Tell().Words(), &app.Frame(), offer).Run()) {
+    case choosers::PutWhat::BackgroundMusic: return app.Doc().Objects().Files().Music();
+    case choosers::PutWhat::ScreenImage: return SaveInTemp(app, {WholePage(app.View(), size)});
+    case choosers::PutWhat::Nothing: break;
     }
-    return paint::SavePictureAs(*picture, app.Env().paths.TempFolder, app.Env().ClientIni());
+    return Path();
+}
+
+Result<Path> PutInFolder(CKrwriteApp& app, choosers::FolderKind target) {
+    if (const std::optional<paint::KeyedPicture> picture = app.Tools().TakeSelection()) {
+        return SaveInTemp(app, *picture);
+    }
+    const bool hasMusic = !app.Doc().Objects().Files().Music().empty();
+    return ChoosePageItem(app, {.target = target, .music = hasMusic, .screenImage = true, .drawing = true},
+                          {kPageWidth - 1, kPageHeight - 1});
 }
 
 }  // namespace kuralim::editor

@@ -136,6 +136,10 @@ private:
     PageFile Extract(const NotePage& page, int index) {
         PageFile file;
         file.values = {m_colours, page.hideNext, page.hideBack, page.autoSeconds, page.autoPage, page.writingMode};
+        if (page.autoPage != 0) {
+            const int shifted = page.autoPage + m_options.linkOffset;
+            file.values.autoPage = shifted <= NoteHeader::kMaxPages ? shifted : 0;
+        }
         if (page.background) {
             file.values.colours = m_colours = page.background->colours;
             if (const NotePayload& drawing = page.background->drawing; !drawing.empty()) {

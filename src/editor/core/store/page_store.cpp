@@ -12,11 +12,32 @@ namespace {
 /// The two hexadecimal digits of the first page in file names.
 constexpr int kFirstPageDigits = 0x11;
 constexpr std::size_t kLetterOffset = 2;
-constexpr std::size_t kNumberOffset = 5;
+constexpr std::size_t kStemSize = 7;
+constexpr std::size_t kDigits = 4;
+/// Other files of the editor, such as pictures on their way to a folder, have any digits.
+constexpr std::string_view kPageFileLetters = "TBMGWXYZV";
 constexpr std::size_t kFaceWidth = NoteFont::kMaxFaceSize + 1;
 
 Path HeaderFileIn(const Path& folder) {
     return Leftover{LeftoverKind::WorkingCopy, folder}.HeaderFile();
+}
+
+std::vector<PageStore::Entry> ListEntries(const Path& folder, const Sjis& pattern) {
+    std::vector<PageStore::Entry> entries;
+    for (const FileInfo& file : ListFiles(folder, pattern)) {
+        const std::string stem = file.name.Before(".").Upper().Raw();
+        const char* end = stem.data() + stem.size();
+        int digits = 0;
+        if (stem.size() != kStemSize || std::from_chars(end - kDigits, end, digits, 16).ptr != end) {
+            continue;
+        }
+        const auto kind = static_cast<StoreFile>(stem[kLetterOffset]);
+        const int page = digits / 0x100 - kFirstPageDigits;
+        if (page >= 0 && page < NoteHeader::kMaxPages && kPageFileLetters.find(stem[kLetterOffset]) != stem.npos) {
+            entries.push_back({kind, digits % 0x100, file.path, page});
+        }
+    }
+    return entries;
 }
 
 }  // namespace
@@ -37,16 +58,11 @@ Path PageStore::NameOf(StoreFile file, int page, int number, const Sjis& extensi
 }
 
 std::vector<PageStore::Entry> PageStore::ListPageFiles(int page) const {
-    std::vector<Entry> entries;
-    for (const FileInfo& file : ListFiles(m_folder, Format("KN?%02X*", kFirstPageDigits + page))) {
-        const std::string stem = file.name.Before(".").Upper().Raw();
-        const char* end = stem.data() + stem.size();
-        int number = 0;
-        if (stem.size() == kNumberOffset + 2 && std::from_chars(end - 2, end, number, 16).ptr == end) {
-            entries.push_back({static_cast<StoreFile>(stem[kLetterOffset]), number, file.path});
-        }
-    }
-    return entries;
+    return ListEntries(m_folder, Format("KN?%02X*", kFirstPageDigits + page));
+}
+
+std::vector<PageStore::Entry> PageStore::ListAllPageFiles() const {
+    return ListEntries(m_folder, "KN*");
 }
 
 Result<PageFile> PageStore::LoadPageText(int page, int defaultLevel) const {

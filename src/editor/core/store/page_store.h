@@ -15,6 +15,7 @@ enum class StoreFile : char {
     Movie = 'Y',
     Other = 'Z',
     Video = 'V',
+    Sample = 'N',  ///< What an object tool works on.
 };
 
 /// For the kinds of objects.
@@ -34,6 +35,7 @@ public:
         /// From 1 for objects, else 0.
         int number;
         Path path;
+        int page;
     };
 
     explicit PageStore(Path folder) : m_folder(std::move(folder)) {}
@@ -42,6 +44,7 @@ public:
     /// `extension` has its dot.
     Path NameOf(StoreFile file, int page, int number = 0, const Sjis& extension = ".TMP") const;
     std::vector<Entry> ListPageFiles(int page) const;
+    std::vector<Entry> ListAllPageFiles() const;
 
     /// IsDamaged() when the file makes no sense. `defaultLevel` goes to an empty last paragraph.
     Result<PageFile> LoadPageText(int page, int defaultLevel = 0) const;

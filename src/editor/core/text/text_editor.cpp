@@ -189,6 +189,17 @@ bool TextEditor::InsertClipCells(const Cells& cells, const std::vector<int>& lev
     });
 }
 
+bool TextEditor::InsertClip(const FlowText& clip) {
+    return Transaction([&] {
+        EraseSelection();
+        Apply([&](FlowText& text) {
+            text.targets = clip.targets;
+            text.messages = clip.messages;
+        });
+        Insert(clip.cells, clip.levels);
+    });
+}
+
 bool TextEditor::NewParagraph() {
     return InsertClipCells({RowEndCell()});
 }

@@ -44,6 +44,8 @@ public:
     bool InsertText(const Sjis& text);
     /// Inserts cells as they are in place of the selection, without a snapshot. `levels` are those of their paragraphs.
     bool InsertClipCells(const Cells& cells, const std::vector<int>& levels = {});
+    /// The same for a clip, whose lists extend those of the page.
+    bool InsertClip(const FlowText& clip);
     bool NewParagraph();
 
     /// The keys Delete and Backspace: each deletes the selection, if there is one.

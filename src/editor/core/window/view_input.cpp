@@ -82,6 +82,7 @@ void CKrwriteView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CKrwriteView::leaveEvent(QEvent*) {
+    m_tip->hide();
     if (IsIn(EditMode::Draw)) {
         m_tools.OnMouseLeave();
     }
