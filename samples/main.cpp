@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
         made = samples::AddSampleDatabase(school);
     }
     if (made) {
+        made = samples::AddSampleMap(school, SiblingProgram("KRDESK").Parent());
+    }
+    if (made) {
         made = samples::AddSampleMessages(school);
     }
     if (made) {

@@ -1,5 +1,6 @@
 #include "samples/sample_database.h"
 
+#include "base/files.h"
 #include "samples/sample_note.h"
 #include "server/store/db_registry.h"
 
@@ -21,10 +22,10 @@ struct Find {
 
 std::vector<Find> Finds() {
     return {
-        {0, 30101, "モンシロチョウ", "虫", "畑 春", "キャベツの葉のうらに、黄色いたまごがありました。", 60, 50},
-        {0, 30102, "タンポポ", "草花", "花だん 春", "朝は花が開いていたのに、夕方にはとじていました。", 330, 90},
-        {0, 30103, "メダカ", "水の生き物", "池 夏", "池の水草のかげに、むれで泳いでいます。", 140, 230},
-        {0, 30104, "ダンゴムシ", "虫", "花だん", "石の下に７ひきいました。さわると丸くなります。", 380, 270},
+        {0, 30101, "モンシロチョウ", "虫", "畑 春", "キャベツの葉のうらに、黄色いたまごがありました。", 150, 160},
+        {0, 30102, "タンポポ", "草花", "花だん 春", "朝は花が開いていたのに、夕方にはとじていました。", 490, 215},
+        {0, 30103, "メダカ", "水の生き物", "池 夏", "池の水草のかげに、むれで泳いでいます。", 180, 600},
+        {0, 30104, "ダンゴムシ", "虫", "花だん", "石の下に７ひきいました。さわると丸くなります。", 620, 268},
         {1, 30105, "よう虫になったよ", "虫", "畑 春", "たまごのからを食べてから、葉を食べはじめました。"},
         {1, 30102, "さなぎを見つけた", "虫", "畑 夏", "畑のフェンスに、緑色のさなぎがついています。"},
         {3, 30101, "ヤゴもいたよ", "水の生き物", "池", "池のそこのどろの中にかくれていました。"},
@@ -77,6 +78,11 @@ Status AddSampleDatabase(const SchoolLayout& school) {
     }
     database->mark_updated();
     return {};
+}
+
+Status AddSampleMap(const SchoolLayout& school, const Path& builtPrograms) {
+    return CopyFile(builtPrograms / "sample_pictures" / "schoolyard.PNG",
+                    DatabaseFolder(school.NetworkPath(), "D0001") / "MAP.PNG");
 }
 
 }  // namespace kuralim::samples

@@ -8,4 +8,7 @@ namespace kuralim::samples {
 /// categories, keywords, answers and places on the map.
 Status AddSampleDatabase(const SchoolLayout& school);
 
+/// Lays a picture of the schoolyard under that database's cards.
+Status AddSampleMap(const SchoolLayout& school, const Path& builtPrograms);
+
 }  // namespace kuralim::samples

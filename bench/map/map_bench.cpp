@@ -1,10 +1,13 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 
 #include "base/format.h"
 #include "client/databases/map/info_map_screen.h"
 #include "client/databases/map/map_window.h"
+#include "client/pictures/map_saving.h"
+#include "client/pictures/paint_editor.h"
 #include "desktop/application.h"
 #include "desktop/look.h"
 #include "imaging/pictures/drawing.h"
@@ -76,6 +79,28 @@ void MeasureMap(CInfoMapDlg& screen) {
     bench::Report("Map of 500 cards: a step of zooming", PaintedStep(zoom), 16, "ms");
 }
 
+void MeasureDrawing(CInfoMapDlg& screen) {
+    auto& map = kit::Control<CInfoMapWnd>(screen, "情報マップ");
+    map.StartDrawing();
+    QApplication::processEvents();
+    const auto pointOf = [](int step) { return QPoint(100 + 20 * step, 100 + 15 * step); };
+    for (const auto& [name, tool] : {std::pair("pencil", paint::ToolId::Pencil), {"ellipse", paint::ToolId::Ellipse}}) {
+        dynamic_cast<CPaintEditor&>(*map.Board()).Tools().SelectTool(tool);
+        QTest::mousePress(map.viewport(), Qt::LeftButton, {}, pointOf(0));
+        const double move = PaintedStep([&](int step) { QTest::mouseMove(map.viewport(), pointOf(step)); });
+        QTest::mouseRelease(map.viewport(), Qt::LeftButton, {}, pointOf(kSteps));
+        bench::Report(std::string("Drawing board: a pointer move with the ") + name, move, 8, "ms");
+    }
+    bench::Require(kit::Control(screen, "元にもどす").isEnabled(), "something was drawn");
+}
+
+void MeasureSaving(ClientState& state, OpenDatabase& database) {
+    MapBackground background(state, database);
+    background.LoadBackground();
+    const auto save = [&] { bench::Require(SaveMapPicture(state.link, background).saved, "it is saved"); };
+    bench::Report("Drawing board: saving to the server", bench::Milliseconds(save, kRuns), 1000, "ms");
+}
+
 }  // namespace
 }  // namespace kuralim::client
 
@@ -88,8 +113,10 @@ int main(int argc, char** argv) {
     pc.LogIn(kit::kTeacher);
     client::FillDatabase(pc.school);
     client::OpenDatabase database(pc.state.link, {.name = "生き物", .catalog = "D0001", .number = 1});
-    client::CInfoMapDlg screen(nullptr, {pc.state, database, {}, [] {}, [] {}});
+    client::CInfoMapDlg screen(nullptr, {pc.state, database, {}, [] {}, [] {}}, client::MakeDrawingBoard);
     screen.resize(client::kScreenSize);
     screen.show();
     client::MeasureMap(screen);
+    client::MeasureDrawing(screen);
+    client::MeasureSaving(pc.state, database);
 }

@@ -5,6 +5,7 @@
 #include "client/boards/mail/mail_box_screen.h"
 #include "client/databases/list/database_list_screen.h"
 #include "client/databases/map/info_map_screen.h"
+#include "client/pictures/paint_editor.h"
 #include "client/shell/menu/main_frame.h"
 #include "client/shell/notes/note_list_screen.h"
 #include "desktop/mascot_box.h"
@@ -20,7 +21,9 @@ void RunScreen(QWidget* parent, ClientState& state) {
 }
 
 void RunDatabases(QWidget* parent, ClientState& state) {
-    const auto makeMap = [](QWidget* screen, const MapHost& host) { return new CInfoMapDlg(screen, host); };
+    const auto makeMap = [](QWidget* screen, const MapHost& host) {
+        return new CInfoMapDlg(screen, host, MakeDrawingBoard);
+    };
     CDatabaseListDlg(parent, state, makeMap).exec();
 }
 

@@ -1,5 +1,6 @@
 #include "editor/core/messages/message_dialogs.h"
 
+#include "desktop/hints.h"
 #include "imaging/pictures/qt_text.h"
 
 namespace kuralim::editor {
@@ -31,8 +32,7 @@ NoticeBox::NoticeBox(const Messages& messages, const Sjis& text, const QString& 
 
 void NoticeBox::Show() {
     if (Run() == kBoxOk && CtrlHeld()) {
-        desktop::ShowMessage(m_messages.Parent(), "このメッセージは、システム管理者用です。",
-                             ToQt(m_messages.LastFileError()));
+        desktop::ShowAdminDetail(m_messages.Parent(), m_messages.LastFileError());
     }
 }
 
@@ -64,15 +64,12 @@ CReadAgainDlg::CReadAgainDlg(const Messages& messages, const Sjis& text)
 CDragHintDlg::CDragHintDlg(const Messages& messages, const Sjis& text)
     : MascotBox(messages.Parent(), "ヒント", ToQt(text)) {
     SetPicture(":/mascot/hello.svg");
-    SetDetail({},
-              "※ドラッグとは、マウスをはん囲のはじまりへもって\n    いき、左ボタンをおしながら、はん囲の終わりまで\n"
-              "  　動かすことです。\n　終わりまで動かしたら、左ボタンをはなします。");
+    desktop::ExplainDragging(*this);
     AddButton("はい", kBoxOk);
 }
 
 CRangeHintDlg::CRangeHintDlg(const Messages& messages, const Sjis& text) : CDragHintDlg(messages, text) {
-    SetPicture(":/editor/select.svg");
-    SetHeading("道具パレットで □ をえらぼう。そして、");
+    desktop::PointAtSelectionTool(*this);
 }
 
 CYesNoDlg::CYesNoDlg(const Messages& messages, const Sjis& question, Hint hint)

@@ -1,6 +1,7 @@
 #include "editor/core/messages/messages.h"
 
 #include "base/profile.h"
+#include "desktop/hints.h"
 #include "editor/core/messages/message_dialogs.h"
 
 namespace kuralim::editor {
@@ -23,8 +24,7 @@ void Messages::ReportFileError(const Path& file, Status error) const {
 }
 
 Sjis Messages::LastFileError() const {
-    constexpr std::size_t kMaxBytes = 255;
-    return Profile(HandOverFile()).Get("EDIT", "FileErr", "情報がありません").Left(kMaxBytes);
+    return desktop::LastFileError(Profile(HandOverFile()));
 }
 
 }  // namespace kuralim::editor

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "base/sjis.h"
+
+namespace kuralim::client {
+
+class MapBackground;
+class ServerLink;
+
+struct SaveOutcome {
+    /// Whether the server has it.
+    bool saved = false;
+    /// For the user. A saved picture has one when only the local copy could not be written.
+    Sjis message;
+};
+
+/// Sends the picture to the server as a PNG of 256 colours, and only then renews the local copy.
+SaveOutcome SaveMapPicture(ServerLink& link, MapBackground& background);
+
+/// Leaves the database without a picture.
+SaveOutcome DeleteMapPicture(ServerLink& link, MapBackground& background);
+
+}  // namespace kuralim::client

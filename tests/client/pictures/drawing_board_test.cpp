@@ -1,0 +1,143 @@
+#include <QMimeData>
+
+#include "base/files.h"
+#include "client/databases/map/map_test.h"
+#include "client/pictures/paint_editor.h"
+#include "imaging/pictures/drawing.h"
+#include "kit/failing_disk.h"
+#include "kit/qt/sample_pictures.h"
+
+namespace kuralim::client {
+namespace {
+
+using choosers::FolderKind;
+
+constexpr QPoint kOnStroke{150, 100};
+
+class DrawingBoardTest : public MapTest {
+protected:
+    DrawingBoardTest() {
+        OpenMap({}, [this](const DrawingSurface& surface) {
+            picture = &surface.background.Picture();
+            return MakeDrawingBoard(surface);
+        });
+        Click(*screen, "マップをかこう");
+    }
+
+    CPaintEditor& Board() { return dynamic_cast<CPaintEditor&>(*Map().Board()); }
+    void Stroke(int y = kOnStroke.y()) { Drag({100, y}, {200, y}); }
+    bool IsDrawnAt(QPoint point) const { return picture->pixelColor(point) != Qt::white; }
+
+    void Finish() {
+        dialogs.Answer(kConfirm, "書くのを終わります。", "はい");
+        Click(*screen, "終わり");
+    }
+
+    QImage* picture = nullptr;
+};
+
+TEST_F(DrawingBoardTest, SavesAPalettePictureAndDeletesItWhenCleared) {
+    Stroke();
+    kit::PressKey(*screen, Qt::Key_Escape);
+    EXPECT_FALSE(screen->MayClose());
+    Finish();
+    EXPECT_EQ(Map().Mode(), MapMode::View);
+    const pictures::Dib stored = pictures::LoadPictureFile(SharedPicture()).picture.dib;
+    ASSERT_TRUE(stored.IsIndexed());
+    EXPECT_EQ(pictures::ToImage(stored), *picture);
+    EXPECT_TRUE(ListFiles(temp.Root(), "SUD*").empty());
+
+    // What is drawn on a cleared picture is saved again; only a picture left clear is deleted.
+    for (const bool drawsOn : {true, false}) {
+        Click(*screen, "マップをかこう");
+        dialogs.Answer(kConfirm, "バックを全部消します。", "はい");
+        Board().ClearBackground();
+        if (drawsOn) {
+            Stroke(200);
+        }
+        Finish();
+        EXPECT_EQ(Exists(SharedPicture()), drawsOn);
+        EXPECT_EQ(Exists(temp / "D0001.bmp"), drawsOn);
+    }
+}
+
+TEST_F(DrawingBoardTest, AFailedSaveKeepsTheDrawingUntilItIsGivenUp) {
+    Stroke();
+    state.link.NetClose();
+    dialogs.Answer(kConfirm, "書くのを終わります。", "はい").Answer(kConfirm, "通信に失敗しました。", "はい");
+    Click(*screen, "終わり");
+    EXPECT_EQ(Map().Mode(), MapMode::Draw);
+    EXPECT_TRUE(IsDrawnAt(kOnStroke));
+    EXPECT_FALSE(Exists(temp / "D0001.bmp"));
+
+    dialogs.Work(kConfirm, [](QWidget& box) { Click(box, "はい", Qt::ControlModifier); });
+    dialogs.Answer(kConfirm, "保存しないで終わります。", "はい");
+    Click(*screen, "終わり");
+    EXPECT_EQ(Map().Mode(), MapMode::View);
+    EXPECT_FALSE(IsDrawnAt(kOnStroke));
+}
+
+TEST_F(DrawingBoardTest, UndoesTheLastThreeOfQuickStrokesEvenOnAFullDisk) {
+    for (const bool diskIsFull : {false, true}) {
+        const kit::FailingDisk disk({.within = diskIsFull ? "SUD" : "nowhere"});
+        picture->fill(Qt::white);
+        for (int y = 100; y <= 140; y += 10) {
+            Stroke(y);
+        }
+        for (int y = 140; y >= 120; y -= 10) {
+            Click(*screen, "元にもどす");
+            EXPECT_FALSE(IsDrawnAt({150, y}));
+            EXPECT_TRUE(IsDrawnAt({150, y - 10}));
+        }
+        EXPECT_FALSE(kit::Control(*screen, "元にもどす").isEnabled());
+        EXPECT_TRUE(ListFiles(temp.Root(), "SUD*").empty());
+    }
+}
+
+TEST_F(DrawingBoardTest, AStrokePastTheEdgeScrollsAndIsUndoneWhole) {
+    QTest::mousePress(Map().viewport(), Qt::LeftButton, {}, kOnStroke);
+    QTest::mouseMove(Map().viewport(), {1200, kOnStroke.y()});
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return IsDrawnAt({1100, kOnStroke.y()}); }));
+    QTest::mouseRelease(Map().viewport(), Qt::LeftButton, {}, {1200, kOnStroke.y()});
+    EXPECT_GT(Map().View().VisibleMap().left(), kOnStroke.x());
+    Click(*screen, "元にもどす");
+    EXPECT_FALSE(IsDrawnAt(kOnStroke) || IsDrawnAt({1100, kOnStroke.y()}));
+}
+
+TEST_F(DrawingBoardTest, ADroppedPictureIsWaitedForAndStamped) {
+    const Path file = school.Put(temp / "RED.PNG", Sjis());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.Native()))});
+    QDragEnterEvent enter(kOnStroke, Qt::CopyAction, &data, {}, {});
+    QDropEvent drop(kOnStroke, Qt::CopyAction, &data, {}, {});
+    QApplication::sendEvent(Map().viewport(), &enter);
+    QApplication::sendEvent(Map().viewport(), &drop);
+    school.Put(file, kit::SolidPng(40, 40, Qt::red));
+    EXPECT_TRUE(kit::ProcessEventsUntil([&] { return IsDrawnAt(kOnStroke + QPoint(5, 5)); }));
+}
+
+TEST_F(DrawingBoardTest, CopiesTheWholePictureOrSaysWhyNot) {
+    const auto copyWhole = [&](const std::function<void()>& expectMore) {
+        dialogs.Answer(kConfirm, "画面全体のイメージを入れる。");
+        expectMore();
+        Board().CopyToFolder(FolderKind::Everyone);
+    };
+    copyWhole([&] {
+        constexpr char kCaption[] = "このコピーをみんなのフォルダに入れよう";
+        dialogs.Work(kCaption, [](QWidget& box) {
+            Enter(box, "ファイル名", "MAP");
+            Click(box, "次へ");
+        });
+        dialogs.Answer(kCaption, "ここに入れる");
+    });
+    EXPECT_EQ(pictures::GetPictureFileSize(school.ObjectLibPath() / "MAP.PNG"), QSize(1564, 1111));
+
+    ASSERT_TRUE(school.Client().Remove("Editer", "ObjectLibPath"));
+    copyWhole([&] { dialogs.Answer(kConfirm, "がみつかりません。", "はい"); });
+    const kit::FailingDisk disk({.within = "KNF"});
+    copyWhole([&] { dialogs.Answer(kConfirm, "を書くことができなかったので", "はい"); });
+    EXPECT_TRUE(ListFiles(temp.Root(), "KNF*").empty());
+}
+
+}  // namespace
+}  // namespace kuralim::client
