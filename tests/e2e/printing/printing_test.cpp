@@ -117,7 +117,7 @@ TEST(BatchPrinting, SendsBoardsDatabasesAndMapsToThePrinter) {
 
     kit::AddPosts(school, NoteBuilder("運動会のれんしゅう"), {}, 2000);
     window.Click("電子掲示板").Click("全校").Click("印刷する");
-    settings.Click("印刷する");
+    settings.Click("縦に8枚").Click("1ﾍﾟｰｼﾞ目だけ").Click("印刷する");
     desktop.Window("印刷中・・・").Screenshot("print-progress").Click("やめる");
     desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
     window.Click("やめる");
