@@ -75,8 +75,8 @@ public:
         painter->drawPixmap(area, RenderPicture(m_name, area.size(), scale, IsFaded(mode, state)));
     }
 
-    /// Window managers take only the sizes that an icon offers.
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {{16, 16}, {32, 32}, {64, 64}}; }
+    /// Window managers take only the sizes that an icon offers, and scale them. Each is drawn at every start.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(64, 64)}; }
 
 private:
     QString m_name;

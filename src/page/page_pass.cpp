@@ -56,15 +56,20 @@ void PagePass::DrawBackground() {
     if (!m_page.background || m_page.background->drawing.empty()) {
         return;
     }
-    const std::optional<Bytes> file = Load(m_page.background->drawing);
-    if (!file) {
-        return;
+    if (m_options.drawing) {
+        DrawDrawing(*m_options.drawing);
+    } else if (const std::optional<Bytes> file = Load(m_page.background->drawing)) {
+        if (const pictures::LoadedPicture loaded = pictures::DecodePicture(*file)) {
+            DrawDrawing(loaded.picture);
+        } else {
+            Report(loaded.error);
+        }
     }
-    const pictures::LoadedPicture loaded = pictures::DecodePicture(*file);
-    if (!loaded) {
-        Report(loaded.error);
-    } else if (m_options.background || !pictures::IsUniform(loaded.picture.dib)) {
-        DrawBackgroundPicture(m_painter, loaded.picture, m_options.scale);
+}
+
+void PagePass::DrawDrawing(const pictures::Picture& drawing) {
+    if (m_options.background || !pictures::IsUniform(drawing.dib)) {
+        DrawBackgroundPicture(m_painter, drawing, m_options.scale);
     }
 }
 

@@ -29,6 +29,7 @@ private:
 
     // page_pass.cpp
     void DrawBackground();
+    void DrawDrawing(const pictures::Picture& drawing);
     void DrawObject(const NoteObject& object);
     void DrawPictureItem(const NoteObject& object);
     void StartAnimation(const NoteObject& object, Bytes file);

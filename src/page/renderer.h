@@ -11,6 +11,10 @@
 
 // Draws a page of a note for the screen, a thumbnail, the clipboard or a printer, so that they all agree.
 
+namespace kuralim::pictures {
+struct Picture;
+}
+
 namespace kuralim::page {
 
 class CGifAnimationList;
@@ -57,6 +61,8 @@ struct RenderOptions {
     CGifAnimationList* animations = nullptr;
     /// Without it, and where it fails, a mark stands for the video.
     VideoHost* videos = nullptr;
+    /// The page's drawing, if the caller has already decoded it.
+    const pictures::Picture* drawing = nullptr;
 };
 
 /// Where a jump button leads.

@@ -62,12 +62,9 @@ CMainFrame::CMainFrame(const CKrbrowsDoc& document)
 
 bool CMainFrame::Start() {
     const ViewerSettings& settings = m_document.settings;
-    if (settings.sizeMode == SizeMode::FullScreen || (m_document.arguments.fullScreen && settings.captionChangeDisp)) {
-        ShowOnWholeScreen();
-    } else {
-        ShowInWindow();
-    }
-    return m_view.Start();
+    const bool onWholeScreen =
+        settings.sizeMode == SizeMode::FullScreen || (m_document.arguments.fullScreen && settings.captionChangeDisp);
+    return m_view.Start([&] { onWholeScreen ? ShowOnWholeScreen() : ShowInWindow(); });
 }
 
 QLayout* CMainFrame::MakeToolBar() {

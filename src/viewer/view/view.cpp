@@ -21,6 +21,11 @@ constexpr double kLargeZoom = 1.26058631;
 constexpr QColor kBesidePage(166, 202, 240);
 constexpr std::size_t kMostAnimations = 64;
 
+/// Safe on any thread. The renderer meets a failure again, and reports it.
+pictures::LoadedPicture DecodeDrawing(const NotePage& page) {
+    return pictures::DecodePicture(page.background ? page.background->drawing.Read().ValueOr({}) : Bytes());
+}
+
 }  // namespace
 
 CKrbrowsView::CKrbrowsView(const CKrbrowsDoc& document, ViewHost& host)
@@ -49,30 +54,50 @@ CKrbrowsView::~CKrbrowsView() {
     }
 }
 
-bool CKrbrowsView::Start() {
-    const ViewerArguments& arguments = m_document.arguments;
-    int startPage = arguments.startPage.value_or(0);
-    if (!arguments.startPage) {
-        // Whatever is there was left by a viewer that did not end properly, perhaps for another reader.
-        m_jumpLog.Clear();
-    } else if (startPage == 0) {
-        const std::optional<CJumpLog::Place> left = m_jumpLog.Step(CJumpLog::Direction::Back, 0);
-        startPage = left ? left->pageIndex + 1 : 0;
-    }
+bool CKrbrowsView::Start(const std::function<void()>& showWindow) {
+    const Path& path = m_document.arguments.notePath;
+    const int startPage = TakeStartPage();
     m_hasStartPage = startPage != 0;
+
+    CNoteFile note;
+    const CNoteFile::OpenResult result = note.Open(path);
+    const int pageIndex = note.HasPage(startPage - 1) ? startPage - 1 : 0;
+    if (note.IsOpen()) {
+        // The slowest part of most pages, and the window takes about as long to come up.
+        m_startDrawing = std::async(std::launch::async, DecodeDrawing, note.ReadPage(pageIndex).page);
+    }
+    showWindow();
     UpdateZoom();
-    if (arguments.notePath.empty()) {
+    if (path.empty()) {
         CloseNote();
         return true;
     }
-    return LoadPage(arguments.notePath, startPage - 1);
+    return ShowNote(std::move(note), result, pageIndex);
 }
 
-bool CKrbrowsView::LoadPage(const Path& note, int pageIndex) {
+int CKrbrowsView::TakeStartPage() {
+    const std::optional<int> given = m_document.arguments.startPage;
+    if (!given) {
+        // Whatever is there was left by a viewer that did not end properly, perhaps for another reader.
+        m_jumpLog.Clear();
+    } else if (*given == 0) {
+        const std::optional<CJumpLog::Place> left = m_jumpLog.Step(CJumpLog::Direction::Back, 0);
+        return left ? left->pageIndex + 1 : 0;
+    }
+    return given.value_or(0);
+}
+
+void CKrbrowsView::LoadPage(const Path& path, int pageIndex) {
+    CNoteFile note;
+    const CNoteFile::OpenResult result = note.Open(path);
+    ShowNote(std::move(note), result, pageIndex);
+}
+
+bool CKrbrowsView::ShowNote(CNoteFile note, CNoteFile::OpenResult result, int pageIndex) {
     CloseNote();
-    const CNoteFile::OpenResult result = m_note.Open(note);
+    m_note = std::move(note);
     if (result != CNoteFile::OpenResult::Opened) {
-        ReportOpenError(this, m_document.messages, result, note);
+        ReportOpenError(this, m_document.messages, result, m_note.FilePath());
         return result == CNoteFile::OpenResult::NetworkTrouble;
     }
     ShowParsedPage(m_note.HasPage(pageIndex) ? pageIndex : 0, Videos::AutoStart);
@@ -86,7 +111,11 @@ void CKrbrowsView::ShowParsedPage(int pageIndex, Videos videos) {
 }
 
 LoadError CKrbrowsView::ParsePage(int pageIndex, Videos videos) {
-    const desktop::WaitCursor waiting;
+    // Loading that cursor would only make the start page come later.
+    std::optional<desktop::WaitCursor> waiting;
+    if (!m_startDrawing.valid()) {
+        waiting.emplace();
+    }
     LeavePage();
     const CNoteFile::LoadedPage loaded = m_note.ReadPage(pageIndex);
     m_currentPage = pageIndex;
@@ -99,6 +128,8 @@ LoadError CKrbrowsView::ParsePage(int pageIndex, Videos videos) {
     options.scale = m_zoom * devicePixelRatioF();
     options.animations = &m_animations;
     options.videos = &m_media.Videos();
+    const std::optional drawing = m_startDrawing.valid() ? std::optional(m_startDrawing.get()) : std::nullopt;
+    options.drawing = drawing && *drawing ? &drawing->picture : nullptr;
     m_page = m_renderer.Render(loaded.page, options);
     m_animations.AnimateAll(m_page.image, MonotonicMilliseconds());
     setAccessibleDescription(ToQt(m_page.text));

@@ -2,9 +2,11 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <future>
 #include <memory>
 
 #include "formats/note/text_tokens.h"
+#include "imaging/pictures/picture.h"
 #include "page/animations.h"
 #include "viewer/dialogs/author_dialog.h"
 #include "viewer/dialogs/thumbnail_strip.h"
@@ -35,8 +37,8 @@ public:
     /// Tells the client that the viewer has closed.
     ~CKrbrowsView() override;
 
-    /// Shows the start page. False when the note cannot be opened; the reader has been told.
-    bool Start();
+    /// Runs `showWindow`, then shows the start page. False when the note cannot be opened; the reader has been told.
+    bool Start(const std::function<void()>& showWindow);
 
     /// Lets the page fill whatever size the view gets, or gives the view the fixed size of the client's layout.
     void SetFitToWindow(bool fit);
@@ -63,8 +65,11 @@ private:
     enum class OnFailure { GoBack, EndViewer };
 
     // view.cpp: loading and drawing
+    /// From 1; 0 when the command line names none.
+    int TakeStartPage();
+    void LoadPage(const Path& path, int pageIndex);
     /// False when the file is missing or is no note.
-    bool LoadPage(const Path& note, int pageIndex);
+    bool ShowNote(CNoteFile note, CNoteFile::OpenResult result, int pageIndex);
     LoadError ParsePage(int pageIndex, Videos videos = Videos::AutoStart);
     LoadError StartPage(const NotePage& page, Videos videos);
     void ShowParsedPage(int pageIndex, Videos videos);
@@ -117,6 +122,8 @@ private:
 
     page::PageRenderer m_renderer;
     page::RenderedPage m_page;
+    /// Valid until the start page is drawn.
+    std::future<pictures::LoadedPicture> m_startDrawing;
     page::CGifAnimationList m_animations;
     std::unique_ptr<PageThumbnails> m_thumbnails;
     PageMedia m_media;
