@@ -180,8 +180,11 @@ TEST_F(EditorBook, TextAndAPartOfTheDrawingGoIntoMyFolder) {
     editor.Click("道具をえらぼう").Click("色パレットを動かそう").Click("右下に");
     desktop.Window("道具").Click("スタンプ");
     desktop.Window("どの絵*").Click("自分*").Click("LINE.PNG").Click("決めた");
-    editor.ClickAt(kPage, {240, 120}).ClickAt(kPage, {255, 105});
-    desktop.Screenshot("book-stamped");
+    editor.ClickAt(kPage, {160, 25}).Screenshot("book-stamped");
+    Finish();
+    const Bytes saved = *NoteReader(note).ReadPage(1).page.background->drawing.Read();
+    const QImage drawing = QImage::fromData(saved.data(), static_cast<int>(saved.size()));
+    EXPECT_LT(drawing.pixelColor(248, 133).value(), 128) << "the line shows through the stamp's empty half";
 }
 
 }  // namespace

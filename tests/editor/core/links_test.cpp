@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "base/files.h"
@@ -127,6 +129,20 @@ TEST_F(ClipboardTest, APasteThatFailsChangesNothing) {
     dialogs.Answer(kCaption, "コピーに失敗", "はい");
     Run(Command::Paste);
     EXPECT_EQ(ShownText(), "a*c");
+}
+
+TEST_F(ClipboardTest, AKeptClipServesWhileTheClipboardHoldsItsPlainText) {
+    FlowText clip = TextOf("a");
+    clip.cells[0].colour = 9;
+    pc.temp.Put("clipboard/text", "a");
+    pc.temp.Put("clipboard/styled", BuildClipboardData(clip));
+    ASSERT_TRUE(Start());
+    for (const char* text : {"a", "b"}) {
+        QGuiApplication::clipboard()->setText(text);
+        Run(Command::Paste);
+    }
+    EXPECT_EQ(ShownText(), "ab");
+    EXPECT_EQ(Text().Grid().CellAt({}).colour, 9);
 }
 
 TEST_F(ClipboardTest, TextAndPicturesOfOtherProgramsArePasted) {
