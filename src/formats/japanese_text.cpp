@@ -139,6 +139,16 @@ Sjis ToSingleByte(const Sjis& text) {
     });
 }
 
+Sjis ToFullWidth(const Sjis& text) {
+    constexpr std::u16string_view kWideForms =
+        u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテト"
+        u"ナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+    static_assert(kWideForms.size() == u'ﾟ' - u'｡' + 1);
+    return Converted(text, [&](char16_t character) {
+        return character >= u'｡' && character <= u'ﾟ' ? Character(kWideForms[character - u'｡']) : Sjis();
+    });
+}
+
 Sjis ToWideDigits(int number) {
     return Converted(Sjis::Number(number), [](char16_t digit) { return Character(digit + kWideAsciiOffset); });
 }

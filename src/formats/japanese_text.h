@@ -32,6 +32,8 @@ Sjis ToHalfWidthKana(const Sjis& text);
 Sjis ToHalfWidthKanaAll(const Sjis& text);
 /// Every character that has a half-width form in that form.
 Sjis ToSingleByte(const Sjis& text);
+/// Half-width katakana and punctuation in their full-width forms. A voicing mark stays a character of its own.
+Sjis ToFullWidth(const Sjis& text);
 /// A number in full-width digits.
 Sjis ToWideDigits(int number);
 

@@ -180,6 +180,18 @@ TEST_F(WebSite, AFailedRunSaysSoAndTheNextMakesUpForIt) {
     EXPECT_TRUE(Holds(m_progress.told, "HTTPPathに書かれたパスが存在しません。"));
 }
 
+TEST_F(WebSite, AnUnreadableSourceIsNotTakenForAnEmptyOne) {
+    for (const Path& file : {BoardDirectoryFile(m_school.KuralimPath()), DatabaseDirectoryFile(m_school.KuralimPath()),
+                             BoardFile(m_school.KuralimPath(), "B0001")}) {
+        Set(kBoard, {{"SPEFLG", "1"}});
+        ASSERT_TRUE(MoveFile(file, file + ".away") && MakeFolder(file));
+        EXPECT_FALSE(Run()) << file;
+        ASSERT_TRUE(RemoveFolder(file) && MoveFile(file + ".away", file));
+        ASSERT_TRUE(Run());
+        EXPECT_TRUE(Has("bbs/n000001/index.htm") && Has("db/n000001/index.htm")) << file;
+    }
+}
+
 DatabaseEntry Filed(int parent, int child, bool deleted = false) {
     return {{parent, child}, {{"TITL", "あさがおのかんさつ"}, {"FRMN", "山田　花子"}, {"DELF", Sjis::Number(deleted)}}};
 }

@@ -90,6 +90,25 @@ TEST_F(SchoolYearTest, NothingIsRemovedUntilTheCopiesAndTheNewRosterAreWritten) 
     EXPECT_EQ(*ReadText(school.YearlyFile("Meibo", year)), roster);
 }
 
+TEST_F(SchoolYearTest, IsNotEndedASecondTimeFromAnotherPc) {
+    const Path note = sample.Put(sample.NoteFolder(30101) / "C0000001.NTD", "note");
+    School other = school;
+    ASSERT_EQ(TurnOverSchoolYear(school, now), NewYearResult::Done);
+    const Sjis lastYear = *ReadText(school.YearlyFile("Meibo", other.year));
+
+    EXPECT_EQ(TurnOverSchoolYear(other, now), NewYearResult::CannotRead);
+    EXPECT_TRUE(Exists(note));
+    EXPECT_EQ(*ReadText(school.YearlyFile("Meibo", school.year - 1)), lastYear);
+}
+
+TEST_F(SchoolYearTest, AClassFilledOnAnotherPcSurvivesLeavingItsEmptyRoster) {
+    const ClassRoster idle = Open(201);
+    ClassRoster filled = Open(201);
+    filled.SetName(1, "山田　花子");
+    ASSERT_TRUE(filled.SaveRoster(teacher) && idle.Abandon());
+    EXPECT_EQ(Open(201).ClassName(), "２年１組");
+}
+
 TEST(AddressBookMemo, LosesItsGradeAfterTheHighest) {
     EXPECT_EQ(PromoteMemo("6年1組2番 山田", 1), "山田");
     EXPECT_EQ(PromoteMemo("3年1組2番 山田", 2), "山田");

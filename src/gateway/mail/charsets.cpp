@@ -9,14 +9,13 @@
 #include <optional>
 
 #include "base/cp932.h"
+#include "formats/japanese_text.h"
 
 namespace kuralim::gateway {
 namespace {
 
 constexpr std::uint16_t kGeta = 0x81AC;
 constexpr std::uint16_t kGetaInJis = 0x222E;
-constexpr std::uint8_t kFirstHalfWidthKana = 0xA1;
-constexpr std::uint8_t kLastHalfWidthKana = 0xDF;
 constexpr std::uint8_t kLastLeadWithJisCode = 0xEF;
 constexpr char kShiftOut = 0x0E;
 constexpr char kShiftIn = 0x0F;
@@ -108,20 +107,6 @@ std::optional<Sjis> ConvertWithIconv(std::string_view text, const Sjis& charset)
 
 bool HasMultibyte(const Sjis& text) {
     return std::any_of(text.Raw().begin(), text.Raw().end(), [](char byte) { return (byte & 0x80) != 0; });
-}
-
-Sjis ToFullWidth(const Sjis& text) {
-    static const std::vector<std::uint16_t> kFullWidth =
-        Sjis(
-            "。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテト"
-            "ナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜")
-            .Codes();
-    Sjis wide;
-    for (const std::uint16_t code : text.Codes()) {
-        const bool isKana = code >= kFirstHalfWidthKana && code <= kLastHalfWidthKana;
-        wide.AppendCode(isKana ? kFullWidth.at(code - kFirstHalfWidthKana) : code);
-    }
-    return wide;
 }
 
 std::string SjisToJis(const Sjis& text) {

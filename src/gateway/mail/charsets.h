@@ -12,10 +12,7 @@ namespace kuralim::gateway {
 /// Whether the text holds anything but ASCII.
 bool HasMultibyte(const Sjis& text);
 
-/// Half-width katakana in their full-width forms; ISO-2022-JP has no others.
-Sjis ToFullWidth(const Sjis& text);
-
-/// ISO-2022-JP that ends in ASCII mode.
+/// ISO-2022-JP that ends in ASCII mode. It has no half-width katakana, so they are widened.
 std::string SjisToJis(const Sjis& text);
 
 /// Bytes outside the escapes stay as they are, so plain Shift-JIS passes through. Each line starts in ASCII mode.

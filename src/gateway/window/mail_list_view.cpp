@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::size_t kCenturySize = 2;
 constexpr std::size_t kSendSubjectSize = 38;
+constexpr char kWidestAddress[] = "あああああ <00000000000000000000>";
 
 Sjis WithoutReplyPrefix(const Sjis& subject) {
     return subject.StartsWithNoCase("Re: ") || subject.StartsWithNoCase("Fw: ") ? subject.Mid(4) : subject;
@@ -49,9 +50,9 @@ void MailListView::SetLayout(Direction direction, ListKind kind, const QString& 
     const Column subject{Field::Subject, "題名"};
     std::vector<Column> columns = {{Field::Sender, "送信者", "00000 あああああ"}};
     if (sends) {
-        columns.insert(columns.end(), {subject, {Field::Address, "送信先", "あああああああああああ"}});
+        columns.insert(columns.end(), {subject, {Field::Address, "送信先", kWidestAddress}});
     } else if (kind == ListKind::Records) {
-        columns.insert(columns.end(), {{Field::Address, "アドレス", "あああああああああああ"}, subject});
+        columns.insert(columns.end(), {{Field::Address, "アドレス", kWidestAddress}, subject});
     } else {
         columns.push_back(subject);
     }
@@ -134,7 +135,11 @@ void MailListView::ShowRows() {
         for (const Field field : m_columns) {
             cells << ToQt(CellText(row, field));
         }
-        new QTreeWidgetItem(this, cells);
+        auto* item = new QTreeWidgetItem(this, cells);
+        // A teacher judges a mail by its address, which may not fit. A tip is rich text, and strangers write these.
+        for (int column = 0; column < cells.size(); ++column) {
+            item->setToolTip(column, "<nobr>" + cells[column].toHtmlEscaped() + "</nobr>");
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "publishing/notes/page_frames.h"
 
 #include "base/format.h"
+#include "formats/japanese_text.h"
 #include "publishing/html/markup.h"
 
 namespace kuralim::publishing {
@@ -118,18 +119,7 @@ Sjis DataFrame(const NoteConversion& conversion, const Sjis& body) {
 }  // namespace
 
 Sjis TitleToFullWidth(const Sjis& title) {
-    constexpr std::uint16_t kFirstKana = 0xA1;
-    constexpr std::uint16_t kLastKana = 0xDF;
-    static const std::vector<std::uint16_t> wide =
-        Sjis(
-            "。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノ"
-            "ハヒフヘホマミムメモヤユヨラリルレロワン゛゜")
-            .Codes();
-    Sjis converted;
-    for (const std::uint16_t code : title.Codes()) {
-        converted.AppendCode(code >= kFirstKana && code <= kLastKana ? wide.at(code - kFirstKana) : code);
-    }
-    return converted;
+    return ToFullWidth(title);
 }
 
 void WritePageFrames(NoteConversion& conversion, const NotePage& page, const Sjis& body) {

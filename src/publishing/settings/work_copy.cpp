@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/files.h"
+#include "base/locks.h"
 #include "base/profile.h"
 #include "formats/board_files.h"
 #include "formats/database_files.h"
@@ -74,6 +75,10 @@ void WorkCopy::Change(const std::function<void(IniText&)>& edit) {
 }
 
 Status WorkCopy::Commit() {
+    const Result<FileLock> lock = FileLock::Acquire(m_paths.LockFile());
+    if (!lock) {
+        return lock.Error();
+    }
     const Status written = ReplaceFile(m_paths.WorkCopyFile(), m_settings.Text());
     return written ? MoveFile(m_paths.WorkCopyFile(), m_paths.SettingsFile()) : written;
 }

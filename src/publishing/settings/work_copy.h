@@ -28,7 +28,7 @@ public:
 
     /// A change that does not reach the disk is kept, and written by Commit.
     void Change(const std::function<void(IniText&)>& edit);
-    /// Makes the choices the converter's settings, in one rename.
+    /// Makes the choices the converter's settings, in one rename. Waits for a conversion that is under way.
     Status Commit();
 
 private:

@@ -68,6 +68,7 @@ public:
         Rebuild rebuild(m_site, m_entry);
         int threadNumber = 0;
         const Profile boardFile(BoardFile(m_site.settings.paths.dataRoot, m_board.shortName));
+        m_site.CheckReadable(boardFile.FilePath());
         for (const Thread& thread : ReadThreads(*boardFile.Read())) {
             // Replies carry no number.
             Sjis margin = Column(Format("%3d ", ++threadNumber)) + "   ";

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "base/files.h"
+#include "base/locks.h"
 #include "base/places.h"
+#include "formats/board_files.h"
+#include "formats/database_files.h"
 #include "publishing/site/board_site.h"
 #include "publishing/site/database_site.h"
 
@@ -53,6 +56,11 @@ Sjis Site::ReadTemplate(const HeaderTemplate& header) const {
     return ReadText(header.File(*profile.Read(), settings.paths.siteRoot)).ValueOr({});
 }
 
+bool Site::CheckReadable(const Path& file) {
+    const Status read = ReadText(file).Error();
+    return read.IsNotFound() || files.Check(read, file);
+}
+
 bool Site::Record(const std::function<void(IniText&)>& edit) {
     return files.Check(profile.Change(edit), profile.FilePath());
 }
@@ -62,12 +70,11 @@ bool BuildSite(const WebGenSettings& settings, Progress& progress, const Clock& 
         progress.Tell("確認", *fault);
         return false;
     }
+    const Result<FileLock> lock = FileLock::Acquire(settings.paths.LockFile());
     Site site(settings, progress, clock);
-    // Settings that cannot be read would look like a wish to publish nothing.
-    if (const Status read = ReadText(site.profile.FilePath()).Error(); !read.IsNotFound()) {
-        site.files.Check(read, site.profile.FilePath());
-    }
-    if (site.files.FailureCount() == 0) {
+    if (site.files.Check(lock.Error(), settings.paths.LockFile()) && site.CheckReadable(site.profile.FilePath()) &&
+        site.CheckReadable(BoardDirectoryFile(settings.paths.dataRoot)) &&
+        site.CheckReadable(DatabaseDirectoryFile(settings.paths.dataRoot))) {
         RemoveFile(settings.paths.logFolder + "HtmlErr.Log").Ignore();
         BuildBoardSite(site);
         CleanSiteRoot(site, BuildDatabaseSite(site));

@@ -25,6 +25,8 @@ struct Site {
     Path Folder(Entry entry) const { return Folder(entry.section) / entry.FolderName(); }
     /// Raw mark-up; empty when the file is missing.
     Sjis ReadTemplate(const HeaderTemplate& header) const;
+    /// Counts a failure for a file that is there but cannot be read, which would otherwise pass for an empty one.
+    bool CheckReadable(const Path& file);
     /// Edits KRWEBGEN.INI.
     bool Record(const std::function<void(IniText&)>& edit);
 

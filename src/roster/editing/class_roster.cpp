@@ -143,7 +143,7 @@ Status ClassRoster::SaveRoster(IdentityQuestions& questions) {
     if (std::any_of(seats->begin(), seats->end(), HasName)) {
         files->NameClass(m_classCode, Title());
     } else {
-        files->RemoveClass(m_classCode);
+        files->RemoveClassIfEmpty(m_classCode);
     }
     if (const Status saved = files->Save(); !saved) {
         return saved;
@@ -173,7 +173,7 @@ Status ClassRoster::Abandon() const {
     if (!m_stored.empty() || (m_modified && m_existed)) {
         return {};
     }
-    return RosterFiles::Change(m_school, [this](RosterFiles& files) { files.RemoveClass(m_classCode); });
+    return RosterFiles::Change(m_school, [this](RosterFiles& files) { files.RemoveClassIfEmpty(m_classCode); });
 }
 
 Status DeleteClasses(const School& school, const ClassRange& range) {

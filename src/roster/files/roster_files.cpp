@@ -1,5 +1,6 @@
 #include "roster/files/roster_files.h"
 
+#include <algorithm>
 #include <map>
 
 #include "base/files.h"
@@ -86,6 +87,9 @@ Result<RosterFiles> RosterFiles::Load(const School& school) {
             return loaded;
         }
     }
+    if (const int year = files.current.ini.GetInt("Date", "Nendo"); year > 0 && year != school.year) {
+        return Status::Error(ESTALE);
+    }
     return files;
 }
 
@@ -119,6 +123,13 @@ void RosterFiles::RemoveClass(int classCode) {
     m_classes.ini.Remove("Class", ClassKey(classCode));
     if (TeacherClass() == classCode) {
         SetTeacherClass(0);
+    }
+}
+
+void RosterFiles::RemoveClassIfEmpty(int classCode) {
+    if (std::ranges::none_of(current.Members(),
+                             [&](const RosterMember& member) { return member.ClassCode() == classCode; })) {
+        RemoveClass(classCode);
     }
 }
 

@@ -54,6 +54,8 @@ struct ClassRange {
 /// The roster with all that belongs to it, for one operation.
 class RosterFiles {
 public:
+    /// Fails when somebody else has begun a new school year meanwhile. Ending the old one a second time would take
+    /// every pupil for one who has left.
     static Result<RosterFiles> Load(const School& school);
     /// Loads, lets `edit` change, and saves.
     static Status Change(const School& school, const std::function<void(RosterFiles&)>& edit);
@@ -65,6 +67,7 @@ public:
     void NameClass(int classCode, const Sjis& name);
     /// Its members stay. If it was the teachers' class, there is none afterwards.
     void RemoveClass(int classCode);
+    void RemoveClassIfEmpty(int classCode);
     /// 0 for none.
     int TeacherClass() const { return current.ini.GetInt("TFlg", "Teacher"); }
     void SetTeacherClass(int classCode);

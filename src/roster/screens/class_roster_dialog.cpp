@@ -177,12 +177,14 @@ void CClassRosterDlg::OnRenameClass() {
     while (const std::optional<Sjis> name = dialog.Ask()) {
         const ClassRoster::NamingResult result = m_roster.Rename(*name, dialog.IsTeacherClass());
         if (result == ClassRoster::NamingResult::OtherTeacherClass) {
-            ShowNotice(
-                this,
-                "他に「先生」に分類されているクラスがあります。\n名簿一覧の画面で灰色になっている名簿が、その\n名簿です"
-                "。\n"
-                "「先生」という分類は、一つのクラスにしか設定で\nきません。ですので、その「先生」に分類されてい\n"
-                "るクラスの分類を「児童・生徒」に変更しなおせば、\nこのクラスを「先生」に分類できるようになります。");
+            ShowNotice(this,
+                       "他に「先生」に分類されているクラスがあります。\n"
+                       "名簿一覧の画面で灰色になっている名簿が、その\n"
+                       "名簿です。\n"
+                       "「先生」という分類は、一つのクラスにしか設定で\n"
+                       "きません。ですので、その「先生」に分類されてい\n"
+                       "るクラスの分類を「児童・生徒」に変更しなおせば、\n"
+                       "このクラスを「先生」に分類できるようになります。");
         }
         if (ReportWrite(this, result == ClassRoster::NamingResult::CannotWrite ? Status::Error(EIO) : Status())) {
             return;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "base/format.h"
+#include "base/profile.h"
 #include "desktop/application.h"
 #include "desktop/look.h"
 #include "imaging/pictures/qt_text.h"
@@ -21,32 +22,48 @@ namespace kuralim::roster {
 namespace {
 
 constexpr char kNewYearQuestion[] =
-    "%d年度の名簿を作成します。\n\n先生の名簿はそのまま残しますが、児童・生徒のクラス名簿は\n消してしまいます。\n\n"
-    "%d年度の名簿は表示されなくなりますが、データが削除され\nてなくなるわけではありません。ちゃんと保存されています。\n"
-    "%d年度の名簿に名前を登録しますと、\n%d年度の名簿を参照して、その利用者が以前に作成した情報\n"
-    "（ノートデータ、自分のアドレス帳、自分のフォルダ、メール、\nデータベースの情報など）を引き続き利用できるようにしま"
-    "す。\n\n"
+    "%d年度の名簿を作成します。\n\n"
+    "先生の名簿はそのまま残しますが、児童・生徒のクラス名簿は\n"
+    "消してしまいます。\n\n"
+    "%d年度の名簿は表示されなくなりますが、データが削除され\n"
+    "てなくなるわけではありません。ちゃんと保存されています。\n"
+    "%d年度の名簿に名前を登録しますと、\n"
+    "%d年度の名簿を参照して、その利用者が以前に作成した情報\n"
+    "（ノートデータ、自分のアドレス帳、自分のフォルダ、メール、\n"
+    "データベースの情報など）を引き続き利用できるようにします。\n\n"
     "また、全校の掲示板や学年・クラスの掲示板の内容は削除されます。\n"
-    "（先生用の掲示板やインターネット掲示板の内容は削除されません。）\n残しておく場合は、「掲示板のデータベース化」を使"
-    "って、\n"
-    "掲示板の内容をデータベースに変換しておいてください。\n\nこれからは新しい名簿に登録された人だけがクラリムを\n"
-    "利用できるようになります。\n\n実行しますか？";
+    "（先生用の掲示板やインターネット掲示板の内容は削除されません。）\n"
+    "残しておく場合は、「掲示板のデータベース化」を使って、\n"
+    "掲示板の内容をデータベースに変換しておいてください。\n\n"
+    "これからは新しい名簿に登録された人だけがクラリムを\n"
+    "利用できるようになります。\n\n"
+    "実行しますか？";
 
 constexpr char kReadOnlyWarning[] =
-    "%sに書き込む権限がありません。\nこのままでは、名簿を編集することが、出来ません。\n読み込み専用で開きます。\n"
-    "書き込み権限のあるユーザーで、\nログインし直して下さい。\n\nこのメッセージが繰り返し出る場合は、管理者に相談してく"
-    "ださい。";
+    "%sに書き込む権限がありません。\n"
+    "このままでは、名簿を編集することが、出来ません。\n"
+    "読み込み専用で開きます。\n"
+    "書き込み権限のあるユーザーで、\n"
+    "ログインし直して下さい。\n\n"
+    "このメッセージが繰り返し出る場合は、管理者に相談してください。";
 
 constexpr char kTeacherClassQuestion[] =
-    "バージョン５では、「先生」の権限をもつ人たちの\nクラスを一つしか設定できません。\n現在の名簿では、以下のクラスが「"
-    "先生」の権限を\n"
-    "もつ人たちのクラスとして設定されています。この\nどれを先生の権限をもつ人たちのクラスとして使い\n続けるか、選択して"
-    "下さい。";
+    "バージョン５では、「先生」の権限をもつ人たちの\n"
+    "クラスを一つしか設定できません。\n"
+    "現在の名簿では、以下のクラスが「先生」の権限を\n"
+    "もつ人たちのクラスとして設定されています。この\n"
+    "どれを先生の権限をもつ人たちのクラスとして使い\n"
+    "続けるか、選択して下さい。";
 
 constexpr char kReplacementQuestion[] =
-    "名簿の名前を置き換えします。\n以下のような、\nかな名と漢字名をカンマで区切ったファイル（CSV形式）を\n用意する必要"
-    "があります。\n\n"
-    "例\n\tあかい　いちろう , 赤井　一郎\n\tいけだ　じろう , 池田　二郎\n\nファイルの用意は出来てますか？";
+    "名簿の名前を置き換えします。\n"
+    "以下のような、\n"
+    "かな名と漢字名をカンマで区切ったファイル（CSV形式）を\n"
+    "用意する必要があります。\n\n"
+    "例\n"
+    "\tあかい　いちろう , 赤井　一郎\n"
+    "\tいけだ　じろう , 池田　二郎\n\n"
+    "ファイルの用意は出来てますか？";
 
 }  // namespace
 
@@ -88,7 +105,8 @@ CRosterMainDlg::CRosterMainDlg(School school, const Clock& clock)
     layout->addLayout(top);
     layout->addWidget(m_grid);
     layout->addLayout(buttons);
-    resize(920, 520);
+    // Wide enough for the ninth column, where the teachers usually are.
+    resize(1010, 520);
 }
 
 void CRosterMainDlg::CreateGrid() {
@@ -98,7 +116,7 @@ void CRosterMainDlg::CreateGrid() {
     m_grid->setTabKeyNavigation(false);
     m_grid->setCornerButtonEnabled(false);
     m_grid->setWordWrap(false);
-    m_grid->horizontalHeader()->setDefaultSectionSize(92);
+    m_grid->horizontalHeader()->setDefaultSectionSize(94);
     m_grid->horizontalHeader()->setSectionsClickable(false);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->verticalHeader()->setSectionsClickable(false);
@@ -131,7 +149,16 @@ void CRosterMainDlg::OnInitDialog() {
     m_grid->setFocus();
 }
 
+void CRosterMainDlg::FollowSchoolYear() {
+    School& school = m_workplace.school;
+    if (const int year = Profile(school.RosterFile()).GetInt("Date", "Nendo"); year > 0 && year != school.year) {
+        school.year = year;
+        m_newYear = {};
+    }
+}
+
 void CRosterMainDlg::ShowClasses() {
+    FollowSchoolYear();
     const School& school = m_workplace.school;
     const RosterFiles files = RosterFiles::Load(school).ValueOr({});
     for (const int classCode : ClassRange().Codes()) {
@@ -196,6 +223,7 @@ void CRosterMainDlg::OnEditClass() {
     }
     const Result<RosterFiles> files = RosterFiles::Load(m_workplace.school);
     if (!files) {
+        ShowClasses();
         return ShowCannotRead(this);
     }
     CClassRosterDlg(this, m_workplace, ClassRoster(m_workplace.school, *files, codes.front())).exec();
@@ -204,11 +232,13 @@ void CRosterMainDlg::OnEditClass() {
 
 void CRosterMainDlg::DeleteClass() {
     const std::optional<Sjis> question = AboutSelection(
-        "「%"
-        "s」の名簿を削除します。\n\nこのクラスに登録されていた生徒は、\nクラリムを利用できなくなります。\nそれでもいい"
-        "ですか？",
-        "範囲指定されたクラスの名簿を削除します。\n\nこれらクラスに登録されていた生徒は、\nクラリムを利用できなくなりま"
-        "す。\n"
+        "「%s」の名簿を削除します。\n\n"
+        "このクラスに登録されていた生徒は、\n"
+        "クラリムを利用できなくなります。\n"
+        "それでもいいですか？",
+        "範囲指定されたクラスの名簿を削除します。\n\n"
+        "これらクラスに登録されていた生徒は、\n"
+        "クラリムを利用できなくなります。\n"
         "それでもいいですか？");
     if (question && AskWithCare(this, ToQt(*question))) {
         ReportWrite(this, DeleteClasses(m_workplace.school, Selection()));

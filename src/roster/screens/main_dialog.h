@@ -25,6 +25,8 @@ protected:
 
 private:
     void CreateGrid();
+    /// Takes up a school year that was begun on another PC.
+    void FollowSchoolYear();
     void ShowClasses();
     ClassRange Selection() const;
     /// How a question names the selection, with `ofOne` for a class or a grade; nothing when it holds no class.

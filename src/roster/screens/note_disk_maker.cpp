@@ -58,10 +58,12 @@ bool NoteDiskMaker::AskDrive() {
 bool NoteDiskMaker::AskDefaultPassword(int seat) {
     if (m_defaultPassword.empty()) {
         const Sjis message = Format(
-            " %d番%"
-            "sさんは、パスワードがありません。\n\nノートディスクを作成するには、\nパスワードが設定されている必要があり"
-            "ます。\n"
-            "以降、パスワードがない生徒には、\n次のパスワードを設定します。\n\nパスワードを入力してください。",
+            " %d番%sさんは、パスワードがありません。\n\n"
+            "ノートディスクを作成するには、\n"
+            "パスワードが設定されている必要があります。\n"
+            "以降、パスワードがない生徒には、\n"
+            "次のパスワードを設定します。\n\n"
+            "パスワードを入力してください。",
             seat, m_roster.At(seat).name);
         m_defaultPassword = CPasswordDlg(m_parent, ToQt(message)).Ask().value_or(Sjis());
     }

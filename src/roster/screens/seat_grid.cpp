@@ -14,7 +14,7 @@ constexpr int kRows = 20;
 constexpr int kColumns = 10;
 constexpr int kRowHeight = 23;
 constexpr int kNumberWidth = 26;
-constexpr int kNameWidth = 172;
+constexpr int kNameWidth = 182;
 
 int SeatOfCell(int row, int column) {
     const int seat = column / 2 * kRows + row + 1;

@@ -40,6 +40,35 @@ TEST_F(Roster, APupilOfANewClassLogsInAndSeesItsBoard) {
     EXPECT_TRUE(pupil.Ask("086 GETPASS").Contains(EncodePassword("abc")));
 }
 
+TEST_F(Roster, ImportingInsertingAndRenamingKeepIdsAndPasswords) {
+    const auto pupil = school.Member(10101);
+    const Sjis key = UserKey(pupil.userId);
+    school.SetPassword(10101, "abc");
+    const Path list =
+        school.Put(school.MeiboDir() / "list.csv", Format("番号,名前,管理番号,クラス\r\n1,%s,x,\r\n", pupil.name));
+    const Path pairs = school.Put(school.MeiboDir() / "kanji.txt", pupil.name + ",赤井 一郎\r\n");
+
+    auto program = Start();
+    auto window = desktop.Window("名簿管理");
+    window.Click("作成・更新");
+    auto roster = desktop.Window("クラス名簿の作成・更新");
+    roster.Click("名簿ﾌｧｲﾙの読み込み");
+    desktop.Window("ファイルを開く").Type(ToQt(list.Name())).Press("Return");
+    desktop.Window("確認").WaitForText("名簿として読み込みます").Click("はい");
+    roster.Click("挿入").Click("終了").WaitUntilClosed();
+    window.Click("名簿のかな/漢字置き換え");
+    desktop.Window("確認").WaitForText("ファイルの用意").Click("はい");
+    desktop.Window("ファイルを開く").Type(ToQt(pairs.Name())).Press("Return");
+    desktop.Window("確認").WaitForText("よろしいですか").Click("はい");
+    window.Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+
+    const Sjis stored = Profile(school.Programs() / kRosterFileName).Get("Member", key);
+    EXPECT_EQ(RosterMember::Parse(key, stored).name, "赤井　一郎");
+    school.StartServer();
+    EXPECT_TRUE(school.Login(10102).Ask("086 GETPASS").Contains(EncodePassword("abc")));
+}
+
 TEST_F(Roster, AfterTheNewYearAPupilFindsTheOldMail) {
     school.StartServer();
     school.Login(kit::kClassmate).SendMail({{"MAIL", "またね"}, {"TOB", "30101"}}, kit::NoteBuilder().Encode());
