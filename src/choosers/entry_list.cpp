@@ -39,6 +39,12 @@ void EntryList::RemoveSelectedEntry() {
     }
 }
 
+QItemSelectionModel::SelectionFlags EntryList::selectionCommand(const QModelIndex& index, const QEvent* event) const {
+    // Ctrl is held to turn a stamp; Qt would take the choice back instead.
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    return command.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate : command;
+}
+
 void CFileListBox::Filled() {
     for (int row = 0; row < count(); ++row) {
         item(row)->setIcon(desktop::PictureIcon(PictureOfEntry(EntryAt(row), m_options)));

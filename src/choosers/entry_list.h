@@ -23,6 +23,8 @@ protected:
     /// The rows are new.
     virtual void Filled() = 0;
 
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
+
 private:
     std::vector<FolderEntry> m_entries;
 };

@@ -114,13 +114,15 @@ Path BackupFolder(const FolderPlaces& places) {
 }
 
 DeleteResult DeleteFromFolder(FolderHost& host, FolderKind kind, const Path& file) {
+    // Teachers protect a file by making it read-only. That comes first, so that no log tells of its deletion.
+    if (const std::optional<FileInfo> info = Inspect(file); !info || info->isReadOnly) {
+        return DeleteResult::Failed;
+    }
     const Path backups = kind == FolderKind::Everyone ? BackupFolder(host.Places()) : Path();
     if (!backups.empty() && !BackUp(host, file, backups)) {
         return DeleteResult::BackupFailed;
     }
-    // Teachers protect a file by making it read-only.
-    const std::optional<FileInfo> info = Inspect(file);
-    if (!info || info->isReadOnly || !RemoveFile(file)) {
+    if (!RemoveFile(file)) {
         return DeleteResult::Failed;
     }
     RemoveFile(ThumbnailFileOf(file)).Ignore();

@@ -1,7 +1,6 @@
 #include "choosers/picture_chooser.h"
 
 #include <QBoxLayout>
-#include <QGuiApplication>
 #include <QLabel>
 
 #include "choosers/thumbnail_list.h"
@@ -34,11 +33,6 @@ CPictureChooserDlg::CPictureChooserDlg(FolderHost& host, QWidget* parent, Mode m
         hint->setToolTip(ToQt(host.Words().Text(MessageId::TipTurnStamp)));
         ButtonRow().insertWidget(1, hint);
     }
-}
-
-void CPictureChooserDlg::accept() {
-    m_ctrlHeld = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
-    ChooserDialog::accept();
 }
 
 }  // namespace kuralim::choosers

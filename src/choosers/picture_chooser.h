@@ -15,14 +15,6 @@ public:
     };
 
     CPictureChooserDlg(FolderHost& host, QWidget* parent, Mode mode);
-
-    /// Whether Ctrl was down when the file was chosen.
-    bool CtrlHeld() const { return m_ctrlHeld; }
-
-    void accept() override;
-
-private:
-    bool m_ctrlHeld = false;
 };
 
 }  // namespace kuralim::choosers

@@ -1,8 +1,14 @@
 #include <gmock/gmock.h>
 #include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QTest>
 
+#include "choosers/clipboard_viewer.h"
 #include "choosers/location_dialog.h"
 #include "choosers/organizer_dialog.h"
 #include "choosers/picture_chooser.h"
@@ -10,7 +16,9 @@
 #include "choosers/put_dialogs.h"
 #include "choosers/test_host.h"
 #include "choosers/thumbnail_list.h"
+#include "kit/gif_builder.h"
 #include "kit/media.h"
+#include "kit/metafile_builder.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
 
@@ -139,6 +147,7 @@ TEST_F(FolderDialogs, OrganiserCopiesIntoANewSubFolderUnderAFreeName) {
     for (const char* name : {"..", "あたらしい"}) {
         dialogs.Work(kPutCaption, [name](QWidget& box) {
             Enter(box, "フォルダ名", name);
+            SaveScreenshot(box, "new-folder");
             Click(box, "次へ");
         });
     }
@@ -203,6 +212,48 @@ TEST_F(FolderDialogs, PreviewScrollsOnlyWhereThePictureOverflows) {
     EXPECT_FALSE(preview(host.PutPicture("WIDE.BMP", {3000, 200}, Qt::red)));
     EXPECT_FALSE(preview(host.school.Put("BAD.BMP", "BM")));
     EXPECT_THAT(host.told, ElementsAre(host.Text(MessageId::CannotShowPicture)));
+}
+
+TEST_F(FolderDialogs, PreviewAnimatesAGif) {
+    const auto plain = [](std::uint8_t colour) {
+        GifImage image;
+        image.width = image.height = 200;
+        image.indices = {colour};
+        image.delay = 30;
+        return image;
+    };
+    const Path gif = host.school.Put("BLINK.GIF", BuildGif(200, 200, {0xFF0000, 0x0000FF}, {plain(0), plain(1)}));
+    dialogs.Work("BLINK.GIF", [](QWidget& preview) {
+        QWidget& view = Control(preview, "絵・写真");
+        for (const QColor colour : {Qt::red, Qt::blue, Qt::red}) {
+            EXPECT_TRUE(ProcessEventsUntil([&] { return view.grab().toImage().pixelColor(100, 100) == colour; }));
+        }
+        Click(preview, "これにする");
+    });
+    EXPECT_TRUE(CPreviewDlg(host, nullptr, gif, CPreviewDlg::Mode::Choose).Run());
+}
+
+TEST_F(FolderDialogs, ClipboardViewerPlaysAMetafile) {
+    const Bytes metafile = BuildMetafile();
+    auto* offer = new QMimeData;
+    offer->setData("image/x-emf", QByteArray(AsChars(metafile).data(), std::ssize(metafile)));
+    QGuiApplication::clipboard()->setMimeData(offer);
+    CClipboardViewDlg viewer(nullptr);
+    viewer.show();
+    EXPECT_EQ(Control<QLabel>(viewer, "クリップボードの内容").pixmap().toImage().pixelColor(87, 95), Qt::red);
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(FolderDialogs, AClickWithCtrlKeepsThePictureChosen) {
+    host.PutPicture("LIB/A.BMP", {20, 20}, Qt::red);
+    dialogs.Work(kPictureCaption, [](QWidget& chooser) {
+        ClickItem(chooser, "ファイル", "A.BMP");
+        CThumbListBox& list = LoadedThumbnails(chooser);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, {80, 50});
+        EXPECT_TRUE(list.SelectedEntry());
+        Click(chooser, "やめる");
+    });
+    CPictureChooserDlg(host, nullptr, Mode::Stamp).Run();
 }
 
 TEST_F(FolderDialogs, NamelessCopyIsNamedAfterTheTimeAndNothingSelectedOffersWhatThereIs) {

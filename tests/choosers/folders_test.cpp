@@ -120,6 +120,11 @@ TEST_F(Folders, DeletingFromEveryonesFolderLeavesBackupAndLog) {
     EXPECT_TRUE(Exists(backups / "A.DEL"));
     EXPECT_EQ(DeleteFromFolder(host, FolderKind::Everyone, backups / "A.LOG"), DeleteResult::BackupFailed);
 
+    const Path locked = host.school.Put("LIB/LOCKED.BMP", "x");
+    ASSERT_TRUE(SetReadOnly(locked, true));
+    EXPECT_EQ(DeleteFromFolder(host, FolderKind::Everyone, locked), DeleteResult::Failed);
+    EXPECT_FALSE(Exists(backups / "LOCKED.LOG"));
+
     host.record.reset();
     ASSERT_EQ(DeleteFromFolder(host, FolderKind::Everyone, host.school.Put("LIB/B.TXT", "x")), DeleteResult::Deleted);
     ASSERT_EQ(DeleteFromFolder(host, FolderKind::Mine, host.school.Put("U1/C.TXT", "x")), DeleteResult::Deleted);

@@ -99,7 +99,7 @@ void CKrwriteDoc::SaveSoon() {
 void CKrwriteDoc::SaveUnasked() {
     // A failure here loses nothing yet: the page stays unsaved, and leaving it reports the trouble.
     if (m_drawing.IsAtRest()) {
-        SavePageText().Ignore();
+        SaveTextAndDrawing().Ignore();
     } else if (SaveText() && m_loaded && m_drawing.IsModified()) {
         SaveSoon();
     }
@@ -118,6 +118,10 @@ Status CKrwriteDoc::SaveText() {
 
 Status CKrwriteDoc::SavePageText() {
     m_drawing.EndFloatingTool();
+    return SaveTextAndDrawing();
+}
+
+Status CKrwriteDoc::SaveTextAndDrawing() {
     if (const Status saved = SaveText(); !saved || !m_loaded || !m_drawing.IsModified()) {
         return saved;
     }

@@ -88,6 +88,7 @@ private:
     void MarkPageChanged();
     void SaveUnasked();
     Status SaveText();
+    Status SaveTextAndDrawing();
     void ShowNewBackground(NoteColour paper);
 
     PageStore m_store;

@@ -33,6 +33,7 @@ void CPaintCanvas::Create() {
         m_colors.LoadFromIni(own);
     }
     CreatePalettes();
+    EndStrokeWhenBlocked();
     m_current = ToolId::Pencil;
     m_colorsWanted = options.palettesFromSettings && own.GetInt(kOwnSection, "fShowColor") != 0;
     if (!options.palettesFromSettings || own.GetInt(kOwnSection, "fShowToolbox") != 0) {

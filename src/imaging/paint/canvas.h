@@ -40,6 +40,7 @@ public:
     /// Either button ends a stroke, where the last move left it.
     void OnButtonUp();
     void OnMouseLeave();
+    bool IsButtonHeld() const { return m_buttonHeld; }
     /// True when a floating picture took the key.
     bool OnKeyDown(int key, Qt::KeyboardModifiers keys = {});
     /// A picture file becomes the stamp, with one copy at the point. Other files are ignored.
@@ -50,7 +51,7 @@ public:
     /// Runs the tool's set-up, if it has one. False when the user gave that up; the tool before then stays.
     bool SelectTool(ToolId tool);
     ToolId CurrentTool() const { return m_current; }
-    /// Leaves a floating selection or stamp where it is. Call it before the drawing is saved or replaced.
+    /// Leaves a floating selection or stamp where it is. Call it before the drawing is replaced.
     void EndFloatingTool();
 
     /// Entering drawing mode: the tool palette, and the colour palette if it was showing.
@@ -93,6 +94,7 @@ public:
 
 private:
     void CreatePalettes();
+    void EndStrokeWhenBlocked();
     CPaintTool& Tool() const;
     /// Runs a step of the current tool, and repaints where its overlay was and where it is now.
     void WithTool(const std::function<void(CPaintTool&)>& step);
@@ -114,6 +116,7 @@ private:
     bool m_buttonHeld = false;
     bool m_dropsPresses = false;
     bool m_pastePending = false;
+    std::unique_ptr<QObject> m_blockWatcher;
     QRect m_shownOverlay;
     QPoint m_cursorPoint;
 

@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 
 #include "imaging/paint/canvas.h"
@@ -34,7 +35,28 @@ bool IsPictureName(const Path& file) {
                                [&](const Sjis& extension) { return file.HasExtension(extension); });
 }
 
+class BlockWatcher : public QObject {
+public:
+    explicit BlockWatcher(std::function<void()> onBlocked) : m_onBlocked(std::move(onBlocked)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked) {
+            m_onBlocked();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_onBlocked;
+};
+
 }  // namespace
+
+void CPaintCanvas::EndStrokeWhenBlocked() {
+    // A modal dialog swallows the release, and the tool would go on drawing with no button held.
+    m_blockWatcher = std::make_unique<BlockWatcher>([this] { OnButtonUp(); });
+    m_host.CanvasWidget().window()->installEventFilter(m_blockWatcher.get());
+}
 
 CPaintTool& CPaintCanvas::Tool() const {
     return m_tools->Get(m_current);

@@ -8,6 +8,7 @@
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/virtual_desktop.h"
+#include "kit/waiting.h"
 
 namespace kuralim {
 namespace {
@@ -32,7 +33,12 @@ protected:
         pc.home.Put("test.conf", "mode Color\ntest-picture \"Color pattern\"\nresolution 40\n");
         pc.temp.Put("LOGIN.DAT", Format("[Config]\r\nUserID=000012\r\nClasID=30105\r\nSizeMode=%d\r\n", sizeMode));
         ASSERT_TRUE(MakeFolder(server / "U000012"));
-        editor.emplace(desktop.Start("KRWRITE", {"-N1", ToQtPath(kit::NoteBuilder("おえかき").NewPage().Save(note))},
+        kit::NoteBuilder("おえかき").NewPage().Save(note);
+        Open();
+    }
+
+    void Open() {
+        editor.emplace(desktop.Start("KRWRITE", {"-N1", ToQtPath(note)},
                                      {{"KURALIM_HOME", ToQtPath(pc.home.Root())},
                                       {"TEMP", ToQtPath(pc.temp.Root())},
                                       {"SANE_CONFIG_DIR", ToQtPath(pc.home.Root())}}));
@@ -120,11 +126,18 @@ TEST_P(DrawingAtZoom, EveryToolReachesTheNoteAndTheViewer) {
     EXPECT_EQ(drawing.pixel(22, 92), kWhite) << "that stays inside its circle";
     EXPECT_NE(drawing.pixel(500, 140), kWhite) << "the stamp";
 
+    Open();
+    Click({20, 300});
+    const QImage reopened = Finish();
+    const QRect untouched(0, 0, 618, 290);
+    EXPECT_EQ(reopened.pixel(20, 300), kBlack);
+    EXPECT_TRUE(reopened.copy(untouched) == drawing.copy(untouched)) << "drawing on wears nothing away";
+
     desktop.Start("KRBROWS", {ToQtPath(note)}, pc.home.Root(), pc.temp.Root());
     desktop.Window("ノートを読もう").WaitForText("おえかき").Screenshot(QString("paint-viewer-%1").arg(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallAndLargeWindow, DrawingAtZoom, testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(SmallAndLargeWindow, DrawingAtZoom, testing::Values(0, 2));
 
 TEST_F(Drawing, UndoneStrokesStayAwayAndAScanIsCutOutAndTurned) {
     Start(0);
@@ -156,6 +169,19 @@ TEST_F(Drawing, UndoneStrokesStayAwayAndAScanIsCutOutAndTurned) {
     EXPECT_EQ(drawing.pixel(50, 130), kWhite) << "cut out of the scan";
     EXPECT_NE(drawing.pixel(440, 120), kWhite) << "its corner, turned and enlarged";
     EXPECT_EQ(drawing.pixel(340, 220), kWhite);
+}
+
+TEST_F(Drawing, AFloatingStampIsSavedUnaskedAndFloatsOn) {
+    Start(0);
+    Take("スタンプ");
+    desktop.Window(kChooser).Click("おひさま*").Click("決めた");
+    Click({100, 100});
+    EXPECT_TRUE(kit::WaitUntil([&] { return !ListFiles(pc.temp.Root(), "KNB*.BMP").empty(); }));
+    Drag({{140, 140}, {440, 140}});
+
+    const QImage drawing = Finish();
+    EXPECT_EQ(drawing.pixel(140, 140), kWhite);
+    EXPECT_NE(drawing.pixel(440, 140), kWhite);
 }
 
 }  // namespace

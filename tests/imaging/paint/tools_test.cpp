@@ -65,6 +65,14 @@ TEST_F(Tools, TheSprayGoesOnWhileItRestsAndStaysNearThePointer) {
     EXPECT_TRUE(kit::ProcessEventsUntil([&] { return Bounds() == QRect(48, 49, 4, 4); }));
 }
 
+TEST_F(Tools, ADialogThatOpensDuringAStrokeEndsIt) {
+    canvas.OnLButtonDown({10, 10});
+    dialogs.Answer("太さはどれにする？", "やめる");
+    canvas.ChooseLineWidth();
+    canvas.OnMouseMove({200, 200});
+    EXPECT_EQ(Bounds(), QRect(9, 9, 3, 3));
+}
+
 TEST_F(Tools, TwelveStrokesLeaveTenUndoSteps) {
     for (int stroke = 1; stroke <= 12; ++stroke) {
         board.Drag({{stroke * 10, 10}});

@@ -1,6 +1,5 @@
 #include "editor/core/drawing/page_canvas.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 
 #include "desktop/look.h"
@@ -25,9 +24,7 @@ void PageCanvas::Attach(QWidget& view, Links links) {
 }
 
 bool PageCanvas::IsAtRest() const {
-    const paint::ToolId tool = m_tools.CurrentTool();
-    return QGuiApplication::mouseButtons() == Qt::NoButton && tool != paint::ToolId::Selection &&
-           tool != paint::ToolId::Stamp;
+    return !m_tools.IsButtonHeld();
 }
 
 void PageCanvas::LoadPicture(const Path& file, NoteColour paper) {
@@ -38,7 +35,6 @@ void PageCanvas::LoadPicture(const Path& file, NoteColour paper) {
 }
 
 Status PageCanvas::SavePicture(const Path& file) {
-    m_tools.EndFloatingTool();
     const Status status = SaveDrawing(m_drawing, file, m_settings);
     if (status) {
         m_tools.SetModified(false);

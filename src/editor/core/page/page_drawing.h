@@ -22,7 +22,8 @@ public:
     virtual Status SavePicture(const Path& file) = 0;
     /// Covers the page with manuscript paper, which modifies the picture.
     virtual void MakeManuscriptPaper() = 0;
-    /// Whether saving now would not disturb the user: no stroke is under way, and nothing may be floating.
+    /// Whether saving now would not disturb the user: no stroke is under way. What floats is saved where it lies,
+    /// and goes on floating.
     virtual bool IsAtRest() const = 0;
     /// Puts a floating selection or stamp down.
     virtual void EndFloatingTool() = 0;

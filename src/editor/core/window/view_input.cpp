@@ -90,7 +90,9 @@ void CKrwriteView::leaveEvent(QEvent*) {
 
 void CKrwriteView::keyPressEvent(QKeyEvent* event) {
     if (IsIn(EditMode::Draw)) {
-        m_tools.OnKeyDown(event->key(), event->modifiers());
+        if (m_tools.OnKeyDown(event->key(), event->modifiers())) {
+            m_document.SaveSoon();
+        }
     } else if (IsIn(EditMode::Read)) {
         ReadKey(event->key());
     } else if (IsIn(EditMode::Write)) {

@@ -57,7 +57,7 @@ public:
     /// True when the key was taken.
     virtual bool OnKeyDown(int /*key*/, Qt::KeyboardModifiers /*keys*/) { return false; }
 
-    /// Lets go of what floats, because the drawing is about to be saved or replaced.
+    /// Lets go of what floats, because the drawing is about to be replaced.
     virtual void Commit() {}
     /// Another tool has been chosen.
     virtual void End() { Commit(); }
