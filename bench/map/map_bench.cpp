@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     pc.LogIn(kit::kTeacher);
     client::FillDatabase(pc.school);
     client::OpenDatabase database(pc.state.link, {.name = "生き物", .catalog = "D0001", .number = 1});
-    client::CInfoMapDlg screen(nullptr, {pc.state, database, {}, [] {}, [] {}}, client::MakeDrawingBoard);
+    client::CInfoMapDlg screen(nullptr, {pc.state, database, {}, [] {}, [] {}}, client::DrawingBoards());
     screen.resize(client::kScreenSize);
     screen.show();
     client::MeasureMap(screen);

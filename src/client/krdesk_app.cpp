@@ -20,10 +20,8 @@ void RunScreen(QWidget* parent, ClientState& state) {
     Dialog(parent, state).exec();
 }
 
-void RunDatabases(QWidget* parent, ClientState& state) {
-    const auto makeMap = [](QWidget* screen, const MapHost& host) {
-        return new CInfoMapDlg(screen, host, MakeDrawingBoard);
-    };
+void RunDatabases(QWidget* parent, ClientState& state, const DrawingBoardFactory& makeBoard) {
+    const auto makeMap = [&](QWidget* screen, const MapHost& host) { return new CInfoMapDlg(screen, host, makeBoard); };
     CDatabaseListDlg(parent, state, makeMap).exec();
 }
 
@@ -32,7 +30,9 @@ MenuScreens Screens() {
     screens.notes = RunScreen<CNoteListDlg>;
     screens.mail = RunScreen<CMailBoxDlg>;
     screens.boards = RunScreen<CBoardDlg>;
-    screens.databases = RunDatabases;
+    screens.databases = [makeBoard = DrawingBoards()](QWidget* parent, ClientState& state) {
+        RunDatabases(parent, state, makeBoard);
+    };
     return screens;
 }
 

@@ -39,7 +39,7 @@ constexpr int kRequestArrivalMs = 2000;
 constexpr auto kAppearanceCheckTime = 100ms;
 constexpr int kAppearanceChecks = 50;
 
-enum class Verb : std::int32_t { Raise, Close, Command };
+enum class Verb : std::int32_t { Raise, Close, Command, RaiseUnlessMinimised };
 
 struct Request {
     Verb verb = Verb::Raise;
@@ -209,6 +209,11 @@ private:
     void Perform(const Request& request) {
         switch (request.verb) {
         case Verb::Raise: BringToFront(m_window); break;
+        case Verb::RaiseUnlessMinimised:
+            if (!m_window.isMinimized()) {
+                BringToFront(m_window);
+            }
+            break;
         case Verb::Close: m_window.close(); break;
         case Verb::Command:
             if (const Handler handler = m_handler) {
@@ -246,6 +251,10 @@ bool CommandHold::IsActive() {
 
 bool RemoteWindow::Raise() const {
     return SendRequest(m_entry, {Verb::Raise}).IsOpen();
+}
+
+bool RemoteWindow::RaiseUnlessMinimised() const {
+    return SendRequest(m_entry, {Verb::RaiseUnlessMinimised}).IsOpen();
 }
 
 bool RemoteWindow::RequestClose() const {

@@ -55,6 +55,8 @@ public:
 
     /// Restores the window and brings it, with its open dialogs, to the front.
     bool Raise() const;
+    /// The same, but a window that the user has minimised stays so.
+    bool RaiseUnlessMinimised() const;
     /// Acts like the window's close box.
     bool RequestClose() const;
     /// Returns at once.

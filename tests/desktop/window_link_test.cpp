@@ -52,6 +52,16 @@ TEST(WindowLink, HeldCommandsWaitAndKeepTheirOrder) {
     EXPECT_THAT(window.received, ElementsAre(1, 2, 3));
 }
 
+TEST(WindowLink, AMinimisedWindowComesBackOnlyWhenThatIsAskedFor) {
+    LinkedWindow window("ノート");
+    window.widget.showMinimized();
+    const RemoteWindow remote = *FindWindowByCaption("ノート");
+    EXPECT_TRUE(remote.RaiseUnlessMinimised() && remote.Send(1));
+    EXPECT_TRUE(window.widget.isMinimized());
+    EXPECT_TRUE(remote.Raise() && remote.Send(2));
+    EXPECT_FALSE(window.widget.isMinimized());
+}
+
 TEST(WindowLink, EachTempIsAPcOfItsOwnHoweverLongItsName) {
     const LinkedWindow elsewhere("ノート");
     const kit::ScratchFolder scratch;

@@ -49,6 +49,7 @@ KeywordPicker::KeywordPicker(const Sjis& heading, const Sjis& chosenHeading, Qt:
     layout->setContentsMargins({});
     layout->addWidget(m_list, 3);
     layout->addWidget(m_chosen, 2, isBeside ? Qt::AlignTop : Qt::Alignment());
+    m_list->ShowColumn(kSlot, isBeside);
     m_chosen->setFixedHeight(kChosenListHeight);
     m_chosen->setVisible(!chosenHeading.empty());
 }
@@ -71,7 +72,7 @@ void KeywordPicker::LoadKeywords(WordList source) {
 
 Sjis KeywordPicker::SlotMark(const Sjis& keyword) const {
     const auto slot = m_slots.SlotOf(keyword);
-    return slot ? Sjis::Number(static_cast<int>(*slot) + 1) : Sjis();
+    return Sjis::Number(slot ? static_cast<int>(*slot) + 1 : 0);
 }
 
 void KeywordPicker::SetSlots(const KeywordSlots& keywords) {

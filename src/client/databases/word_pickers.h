@@ -21,7 +21,8 @@ public:
 /// those.
 class KeywordPicker : public QWidget {
 public:
-    /// Without a `chosenHeading` only the numbers in the list tell what is chosen.
+    /// A horizontal one numbers the keywords in its list by slot, 0 for none. Without a `chosenHeading` only these
+    /// numbers tell what is chosen.
     KeywordPicker(const Sjis& heading, const Sjis& chosenHeading, Qt::Orientation orientation);
 
     /// The list stays as it is when the server refuses.

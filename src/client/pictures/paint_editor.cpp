@@ -50,8 +50,15 @@ Finish AskHowToFinish(QWidget* parent, const ClientState& state) {
 
 }  // namespace
 
-CPaintEditor::CPaintEditor(const DrawingSurface& surface)
+DrawingBoardFactory DrawingBoards() {
+    return [lastChoices = std::make_shared<CPaintEditor::LastChoices>()](const DrawingSurface& surface) {
+        return std::make_unique<CPaintEditor>(surface, lastChoices);
+    };
+}
+
+CPaintEditor::CPaintEditor(const DrawingSurface& surface, std::shared_ptr<LastChoices> lastChoices)
     : m_surface(surface),
+      m_lastChoices(std::move(lastChoices)),
       m_words(surface.state.settings.school, ClientWording::Use::Board),
       m_folders(surface.state, ClientWording::Use::Board),
       m_undo(TempFolder()),
@@ -79,6 +86,7 @@ void CPaintEditor::BeginDrawing() {
     m_canvas.SetModified(false);
     m_canvas.ClearUndo();
     m_canvas.Create();
+    m_canvas.Choices() = m_lastChoices->value_or(m_canvas.Choices());
     m_surface.widget.setAcceptDrops(true);
     m_surface.widget.installEventFilter(this);
 }
@@ -117,6 +125,7 @@ void CPaintEditor::EndDrawing() {
     m_surface.widget.removeEventFilter(this);
     m_surface.widget.setAcceptDrops(false);
     m_canvas.Destroy();
+    *m_lastChoices = m_canvas.Choices();
     m_surface.drawingEnded();
 }
 

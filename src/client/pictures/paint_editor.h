@@ -16,7 +16,10 @@ class DrawingBar;
 /// The drawing board: the paint tools on the information map's picture, and the commands of its bar.
 class CPaintEditor : public DrawingBoard, private paint::PaintHost, private QObject {
 public:
-    explicit CPaintEditor(const DrawingSurface& surface);
+    /// Line width, eraser size and the like as the last drawing left them; nothing before the first.
+    using LastChoices = std::optional<paint::ToolChoices>;
+
+    CPaintEditor(const DrawingSurface& surface, std::shared_ptr<LastChoices> lastChoices);
     ~CPaintEditor() override;
 
     QWidget* NewBar() override;
@@ -59,6 +62,7 @@ private:
     void EndDrawing();
 
     DrawingSurface m_surface;
+    std::shared_ptr<LastChoices> m_lastChoices;
     ClientWording m_words;
     ClientFolders m_folders;
     FileUndoStore m_undo;
@@ -69,8 +73,7 @@ private:
     QTimer m_dropRetry;
 };
 
-inline std::unique_ptr<DrawingBoard> MakeDrawingBoard(const DrawingSurface& surface) {
-    return std::make_unique<CPaintEditor>(surface);
-}
+/// The boards of one factory hand the user's choices for the tools on to each other.
+DrawingBoardFactory DrawingBoards();
 
 }  // namespace kuralim::client

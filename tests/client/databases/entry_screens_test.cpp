@@ -8,6 +8,7 @@
 #include "client/databases/info_list_box.h"
 #include "client/databases/maintenance/record_edit_screen.h"
 #include "database_test.h"
+#include "desktop/window_names.h"
 
 namespace kuralim::client {
 namespace {
@@ -120,6 +121,22 @@ TEST_F(EntryScreens, AChildOfAParentThatTheSearchLeftOutGoesBelowThatParent) {
         Click(box, "やめる");
     });
     Click(screen, "キーワードで");
+}
+
+TEST_F(EntryScreens, NewInformationOpensOnAllItsChildren) {
+    CDatabaseDlg screen(nullptr, state, database, {});
+    screen.show();
+    Click(screen, "新情報");
+    Click(screen, "親と子");
+    EXPECT_THAT(Titles(screen), ElementsAre("ちょう", "たまご", "さなぎ", "めだか"));
+}
+
+TEST_F(EntryScreens, AJumpOfTheViewerShowsTheTargetsFamily) {
+    CDatabaseDlg screen(nullptr, state, database, {});
+    screen.show();
+    Click(screen, "親と子");
+    ASSERT_TRUE(desktop::FindWindowByCaption(kCaption)->Send(desktop::kCommandViewerJumped, 2001));
+    EXPECT_THAT(Titles(screen), ElementsAre("ちょう", "めだか", "やご"));
 }
 
 TEST_F(EntryScreens, TheListComesBackFromTheMapAtItsCardAndCopiesIt) {

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QMimeData>
 
 #include "base/files.h"
@@ -16,10 +17,12 @@ constexpr QPoint kOnStroke{150, 100};
 
 class DrawingBoardTest : public MapTest {
 protected:
-    DrawingBoardTest() {
+    DrawingBoardTest() { OpenBoard(); }
+
+    void OpenBoard() {
         OpenMap({}, [this](const DrawingSurface& surface) {
             picture = &surface.background.Picture();
-            return MakeDrawingBoard(surface);
+            return makeBoard(surface);
         });
         Click(*screen, "マップをかこう");
     }
@@ -33,6 +36,17 @@ protected:
         Click(*screen, "終わり");
     }
 
+    void ChooseFromMenu(const QString& text) {
+        for (QAction* action : screen->findChildren<QAction*>()) {
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "No menu offers " << text.toStdString();
+    }
+
+    const DrawingBoardFactory makeBoard = DrawingBoards();
     QImage* picture = nullptr;
 };
 
@@ -102,6 +116,39 @@ TEST_F(DrawingBoardTest, AStrokePastTheEdgeScrollsAndIsUndoneWhole) {
     EXPECT_GT(Map().View().VisibleMap().left(), kOnStroke.x());
     Click(*screen, "元にもどす");
     EXPECT_FALSE(IsDrawnAt(kOnStroke) || IsDrawnAt({1100, kOnStroke.y()}));
+}
+
+TEST_F(DrawingBoardTest, AChosenLineWidthIsStillThereInTheNextDatabaseScreen) {
+    dialogs.Work("太さはどれにする？", [](QWidget& box) {
+        kit::PressKey(box, Qt::Key_End);
+        Click(box, "次へ");
+    });
+    ChooseFromMenu("太さをえらぼう");
+    Click(*screen, "終わり");
+    OpenBoard();
+    Stroke();
+    EXPECT_TRUE(IsDrawnAt(kOnStroke + QPoint(0, 4)));
+    EXPECT_FALSE(IsDrawnAt(kOnStroke + QPoint(0, 5)));
+}
+
+TEST_F(DrawingBoardTest, APictureLaidAsBackgroundCanBeCutAndPastedElsewhere) {
+    school.Put(school.ObjectLibPath() / "RED.PNG", kit::SolidPng(120, 120, Qt::red));
+    dialogs.Work("どの絵・写真にする？", [](QWidget& box) {
+        ClickItem(box, "ファイル", "RED.PNG");
+        Click(box, "決めた");
+    });
+    ChooseFromMenu("バックに絵・写真を入れよう");
+    ASSERT_EQ(picture->pixelColor(119, 119), Qt::red);
+    EXPECT_FALSE(IsDrawnAt({120, 120}));
+
+    Board().Tools().SelectTool(paint::ToolId::Selection);
+    Drag({20, 20}, {80, 80});
+    ChooseFromMenu("これをクリップボードへうつそう");
+    EXPECT_FALSE(IsDrawnAt({50, 50}));
+    ChooseFromMenu("クリップボードの内容をはりつけよう");
+    Drag({300, 300}, {300, 300});
+    Finish();
+    EXPECT_EQ(pictures::ToImage(pictures::LoadPictureFile(SharedPicture()).picture.dib).pixelColor(310, 310), Qt::red);
 }
 
 TEST_F(DrawingBoardTest, ADroppedPictureIsWaitedForAndStamped) {

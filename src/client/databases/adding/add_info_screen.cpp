@@ -40,7 +40,13 @@ CAddInfoDlg::CAddInfoDlg(QWidget* parent, ClientState& state, OpenDatabase& data
     const desktop::WaitCursor wait;
     LayOutBody();
     m_notes->onDecide = m_kinds->onDecide = m_keywords->List().onDecide = m_parents->onDecide = [this] { Decide(); };
-    Frame().onSizeSwitched = [this] { UpdateSummary(); };
+    Frame().onSizeSwitched = [this] {
+        if (m_step == Step::Note) {
+            SetGuide("どのノートをデータベースに加える？\n(ノートをえらんで｢決めた｣をおそう)",
+                     "どのノートをデータベースに加える？\n(ノートを選んで｢決めた｣をおそう)");
+        }
+        UpdateSummary();
+    };
     m_underAuthor->setChecked(state.filesUnderNoteAuthor);
     connect(m_underAuthor, &QCheckBox::toggled, this, [this](bool checked) { m_state.filesUnderNoteAuthor = checked; });
 

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QScopedValueRollback>
 
 #include "client/databases/adding/add_info_screen.h"
 #include "client/databases/entries/database_screen.h"
@@ -56,10 +57,15 @@ bool CDatabaseDlg::OpenInViewer(const CTagRecord& entry) {
     return true;
 }
 
+/// With Ctrl held the viewer fills the screen, as the map does.
+bool CDatabaseDlg::OpenFromMap(const CTagRecord& entry) {
+    const bool fillsScreen =
+        m_state.viewerFullScreen || QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    const QScopedValueRollback forThisEntry(m_state.viewerFullScreen, fillsScreen);
+    return OpenInViewer(entry);
+}
+
 void CDatabaseDlg::OnCommand(const desktop::WindowCommand& command) {
-    if (!m_viewed) {
-        return;
-    }
     switch (command.id) {
     case desktop::kCommandReply: StartAnswer(); break;
     case desktop::kCommandNoteSaved:
@@ -76,6 +82,9 @@ void CDatabaseDlg::OnCommand(const desktop::WindowCommand& command) {
 }
 
 void CDatabaseDlg::StartAnswer() {
+    if (!m_viewed) {
+        return;
+    }
     desktop::BringToFront(*this);
     const Viewed answered = *m_viewed;
     const auto choice = CReplyTitleDlg(this, m_state, answered.title).Ask();

@@ -16,6 +16,7 @@
 #include "client/shell/helpers/note_files.h"
 #include "client/shell/transfer/note_download.h"
 #include "desktop/application.h"
+#include "desktop/window_names.h"
 #include "imaging/pictures/qt_text.h"
 
 namespace kuralim::client {
@@ -152,7 +153,7 @@ void CDatabaseDlg::CreateMap(const MapFactory& makeMap) {
     if (makeMap) {
         m_map.reset(makeMap(this, {.state = m_state,
                                    .database = m_database,
-                                   .openInViewer = [this](const CTagRecord& entry) { return OpenInViewer(entry); },
+                                   .openInViewer = [this](const CTagRecord& entry) { return OpenFromMap(entry); },
                                    .showList = [this] { LeaveMap(); },
                                    .endScreen = [this] { reject(); }}));
     }
@@ -197,8 +198,11 @@ void CDatabaseDlg::changeEvent(QEvent* event) {
     // The map fills the screen and would bury the other two programs.
     if (event->type() == QEvent::ActivationChange && IsOnMap() && QApplication::activeWindow() == this &&
         QApplication::activeModalWidget() == this) {
-        m_state.viewer.Raise();
-        m_state.editor.Raise();
+        for (const char* windowClass : {desktop::kViewerWindowClass, desktop::kEditorWindowClass}) {
+            if (const auto other = desktop::FindWindowByClass(windowClass)) {
+                other->RaiseUnlessMinimised();
+            }
+        }
     }
     Screen::changeEvent(event);
 }

@@ -47,6 +47,7 @@ private:
     // The viewer and the editor, in database_answers.cpp.
     bool OpenSelected();
     bool OpenInViewer(const CTagRecord& entry);
+    bool OpenFromMap(const CTagRecord& entry);
     void OnCommand(const desktop::WindowCommand& command) override;
     void StartAnswer();
     void FileAnswer();

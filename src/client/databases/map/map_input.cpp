@@ -229,8 +229,9 @@ void CInfoMapWnd::keyPressEvent(QKeyEvent* event) {
 
 void CInfoMapWnd::ChooseNextCard(int direction) {
     const int count = static_cast<int>(Cards().size());
+    const int from = m_current == kNoCard && direction < 0 ? count : m_current;
     for (int step = 1; step <= count; ++step) {
-        const int index = (m_current + direction * step + 2 * count) % count;
+        const int index = (from + direction * step + count) % count;
         if (!MayChoose(index)) {
             continue;
         }
