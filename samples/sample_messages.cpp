@@ -44,7 +44,8 @@ TaggedRecord RecordOf(const Server& server, const SchoolMember& author, const Me
 }
 
 Status AddPost(Server& server, Boards& boards, const SchoolMember& author, const Message& post) {
-    board_record& board = *boards.directory().find([&](const board_record& each) { return each.name == post.addressee; });
+    board_record& board =
+        *boards.directory().find([&](const board_record& each) { return each.name == post.addressee; });
     TaggedRecord record = RecordOf(server, author, post);
     record["ENV "] = "0";
     const auto identify = [&](std::int32_t number) { record["MSGI"] = boards.message_id(board, number, record); };

@@ -4,7 +4,8 @@
 
 namespace kuralim::samples {
 
-Result<Bytes> SampleNote(const server::Server& server, const SchoolMember& author, const Sjis& title, const Sjis& text) {
+Result<Bytes> SampleNote(const server::Server& server, const SchoolMember& author, const Sjis& title,
+                         const Sjis& text) {
     Note note;
     note.header.Set(NoteField::Title, title);
     note.header.Set(NoteField::Organisation, server.config.school.name);

@@ -25,7 +25,8 @@ void send_members(session& client, const SharedBook& book, const std::function<b
 
 void send_members_with(session& client, const SharedBook& book, std::vector<Tag> tags, const Sjis& value) {
     send_members(client, book, [&](const TaggedRecord& member) {
-        return !value.empty() && std::any_of(tags.begin(), tags.end(), [&](Tag tag) { return member.Get(tag) == value; });
+        return !value.empty() &&
+               std::any_of(tags.begin(), tags.end(), [&](Tag tag) { return member.Get(tag) == value; });
     });
 }
 

@@ -8,9 +8,17 @@ namespace kuralim::server {
 namespace {
 
 constexpr MemberKey kKeys[] = {
-    {"MAIL", "Email", ""},          {"NAME", "SchoolName", ""}, {"KANA", "SchoolNameKana", ""}, {"ATTR", "School", "0"},
-    {"PREF", "Prefecture", "その他"}, {"CITY", "City", ""},       {"DATE", "Date", ""},           {"CTRY", "Country", ""},
-    {"ENV ", "Environment", "5"},   {"URID", "UserID", ""},     {"MEMO", "Memo", ""},
+    {"MAIL", "Email", ""},
+    {"NAME", "SchoolName", ""},
+    {"KANA", "SchoolNameKana", ""},
+    {"ATTR", "School", "0"},
+    {"PREF", "Prefecture", "その他"},
+    {"CITY", "City", ""},
+    {"DATE", "Date", ""},
+    {"CTRY", "Country", ""},
+    {"ENV ", "Environment", "5"},
+    {"URID", "UserID", ""},
+    {"MEMO", "Memo", ""},
 };
 
 /// Read once a session. An entry that the user adds or rewrites is listed as it was sent.

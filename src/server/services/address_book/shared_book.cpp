@@ -13,13 +13,13 @@ constexpr char kAbroad[] = "外国";
 constexpr int kKeywordCount = 3;
 
 constexpr MemberKey kKeys[] = {
-    {"PRIO", "Priority", "0"},    {"MAIL", "Email", ""},       {"PREF", "Prefecture", kOtherPlace},
-    {"CITY", "City", ""},         {"NAME", "SchoolName", ""},  {"KANA", "SchoolNameKana", ""},
-    {"ATTR", "School", "0"},      {"TELL", "SchoolTel", ""},   {"ENV ", "Environment", "5"},
-    {"OWNI", "OwnerID", ""},      {"JH1N", "Joho1", ""},       {"JH2N", "Joho2", ""},
-    {"JH3N", "Joho3", ""},        {"JH1K", "Joho1Kana", ""},   {"JH2K", "Joho2Kana", ""},
-    {"JH3K", "Joho3Kana", ""},    {"DATE", "Date", ""},        {"CTRY", "Country", ""},
-    {"MEMO", "Memo", ""},         {"VERS", "Version", ""},     {"CM1N", "Comment1", ""},
+    {"PRIO", "Priority", "0"},    {"MAIL", "Email", ""},      {"PREF", "Prefecture", kOtherPlace},
+    {"CITY", "City", ""},         {"NAME", "SchoolName", ""}, {"KANA", "SchoolNameKana", ""},
+    {"ATTR", "School", "0"},      {"TELL", "SchoolTel", ""},  {"ENV ", "Environment", "5"},
+    {"OWNI", "OwnerID", ""},      {"JH1N", "Joho1", ""},      {"JH2N", "Joho2", ""},
+    {"JH3N", "Joho3", ""},        {"JH1K", "Joho1Kana", ""},  {"JH2K", "Joho2Kana", ""},
+    {"JH3K", "Joho3Kana", ""},    {"DATE", "Date", ""},       {"CTRY", "Country", ""},
+    {"MEMO", "Memo", ""},         {"VERS", "Version", ""},    {"CM1N", "Comment1", ""},
     {"CM1A", "Comment1Name", ""},
 };
 
@@ -71,9 +71,9 @@ void put_keys(IniText& book, const Sjis& section, const TaggedRecord& record) {
 }  // namespace
 
 Sjis prefecture_area(const Sjis& prefecture) {
-    const std::pair<int, const char*> kAreaUpToCode[] = {{1, "北海道"},    {7, "東北地方"},  {14, "関東地方"},
-                                                         {24, "中部地方"}, {30, "近畿地方"}, {39, "中国・四国地方"},
-                                                         {47, "九州・沖縄地方"}};
+    const std::pair<int, const char*> kAreaUpToCode[] = {
+        {1, "北海道"},    {7, "東北地方"},        {14, "関東地方"},      {24, "中部地方"},
+        {30, "近畿地方"}, {39, "中国・四国地方"}, {47, "九州・沖縄地方"}};
     const int code = PrefectureCode(prefecture);
     for (const auto& [lastCode, area] : kAreaUpToCode) {
         if (code <= lastCode) {
@@ -249,7 +249,8 @@ void SharedBook::announce_manual_change(const Sjis& section) {
 
 bool SharedBook::may_change(const BookEditor& editor, const Sjis& section) const {
     const auto member = minna_members.find(section);
-    return editor.mayOverride || (member != minna_members.end() && get_digits(member->second.Get("OWNI")) == editor.userId);
+    return editor.mayOverride ||
+           (member != minna_members.end() && get_digits(member->second.Get("OWNI")) == editor.userId);
 }
 
 Status SharedBook::minna_add_member(const TaggedRecord& record) {
@@ -260,7 +261,8 @@ Status SharedBook::minna_add_member(const TaggedRecord& record) {
 Status SharedBook::minna_change_member(const BookEditor& editor, const TaggedRecord& record, Dating dating) {
     const std::lock_guard guard(minna_lock);
     const Sjis& section = record.Get("SECT");
-    return member_number(section) && may_change(editor, section) ? minna_write_member(section, record, dating) : Status();
+    return member_number(section) && may_change(editor, section) ? minna_write_member(section, record, dating)
+                                                                 : Status();
 }
 
 Status SharedBook::minna_remove(const BookEditor& editor, const Sjis& section) {
@@ -324,7 +326,8 @@ void SharedBook::minna_send_auto() {
 Day SharedBook::limit_day(const Sjis& key, int fallback) const {
     constexpr int kMinDays = 7;
     constexpr int kMaxDays = 20000;
-    return days_ago(m_server.clock, std::clamp(m_server.config.file.GetInt("Internet", key, fallback), kMinDays, kMaxDays));
+    return days_ago(m_server.clock,
+                    std::clamp(m_server.config.file.GetInt("Internet", key, fallback), kMinDays, kMaxDays));
 }
 
 void SharedBook::dbpack_minna_announce() {
@@ -333,7 +336,8 @@ void SharedBook::dbpack_minna_announce() {
     const auto book = file().Read();
     const std::optional<Sjis> section = own_section(*book);
     if (m_server.config.internetAccessMode == 0 || participation() == 0 || !section ||
-        day_of_stamp(book->Get(*section, "Date")).value_or(0) > limit_day("MinnaAddressDateS", kDaysBetweenAnnouncements)) {
+        day_of_stamp(book->Get(*section, "Date")).value_or(0) >
+            limit_day("MinnaAddressDateS", kDaysBetweenAnnouncements)) {
         return;
     }
     minna_write_member(section, {{"DATE", date_stamp(m_server.clock)}}, Dating::Unchanged).Ignore();

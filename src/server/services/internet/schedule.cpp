@@ -19,7 +19,8 @@ std::size_t day_kind(const LocalTime& day) {
 }  // namespace
 
 Schedule::Schedule(const IniText& settings) {
-    const int mode = settings.GetInt("Postman", "MailCheckMode") == 0 ? settings.GetInt("Postman", "InternetAccessMode") : 0;
+    const int mode =
+        settings.GetInt("Postman", "MailCheckMode") == 0 ? settings.GetInt("Postman", "InternetAccessMode") : 0;
     if (mode == kModeAtIntervals) {
         m_interval = std::chrono::minutes(settings.GetInt("Postman", "Schedule"));
     } else if (mode == kModeAtTimes) {
@@ -49,7 +50,8 @@ std::optional<std::time_t> Schedule::next_run(std::time_t now) const {
         const std::set<int>& times = m_times[day_kind(day)];
         const auto next = ahead == 0 ? times.upper_bound(today.hour * kMinutesPerHour + today.minute) : times.begin();
         if (next != times.end()) {
-            return LocalTime{day.year, day.month, day.day, *next / kMinutesPerHour, *next % kMinutesPerHour, 0}.ToTime();
+            return LocalTime{day.year, day.month, day.day, *next / kMinutesPerHour, *next % kMinutesPerHour, 0}
+                .ToTime();
         }
     }
     return std::nullopt;
