@@ -147,10 +147,19 @@ def extents(node):
     return list(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
 
 
+def is_in_front(window):
+    """Asks the window manager too: a program that lost the focus to another one may still call its window active."""
+    if not has_state(window, pyatspi.STATE_ACTIVE):
+        return False
+    front = xdotool("getactivewindow")
+    return bool(front) and xdotool("getwindowname", front) == window.name and \
+        xdotool("getwindowpid", front) in ("", str(window.get_process_id()))
+
+
 def active_window(caption):
     """A window behind a modal dialog cannot become active, so input never goes astray."""
     window = find_window(caption)
-    if not has_state(window, pyatspi.STATE_ACTIVE):
+    if not is_in_front(window):
         for candidate in xdotool("search", "--onlyvisible", "--pid", window.get_process_id()).split():
             if xdotool("getwindowname", candidate) == window.name:
                 xdotool("windowactivate", candidate)
@@ -209,7 +218,7 @@ def step_closed(caption):
 
 
 def step_active(caption):
-    require(has_state(find_window(caption), pyatspi.STATE_ACTIVE), f"{caption!r} is not in front")
+    require(is_in_front(find_window(caption)), f"{caption!r} is not in front")
 
 
 def step_text(caption, part=""):
