@@ -220,8 +220,17 @@ TEST_F(DatabaseCommands, TheDisplaySwitchesChooseByGradeAndAge) {
     ASSERT_TRUE(directory.SetInt("Group 2", "CreateDate", created - 20000));
     ASSERT_TRUE(directory.Set("Group 5", "SchoolTel", "0600000002"));
     maker->Require("004 reset");
+    ProtocolClient viewer = school.Login(kit::kClassmate);
+    EXPECT_THAT(Values(viewer.AskRecords("300 DATABASE-LIST"), "NAME"), ElementsAre("こん虫", "１年", "３年", "６年"));
+    viewer.Logout();
+
+    // A section without a school number was written by hand at this school.
+    maker->Require("004 reset");
+    school.SetSystem("DB", "SHOW_OTHER_SITE", "0");
+    ASSERT_TRUE(directory.Remove("Group 3", "SchoolTel"));
+    maker->Require("004 reset");
     EXPECT_THAT(Values(school.Login(kit::kClassmate).AskRecords("300 DATABASE-LIST"), "NAME"),
-                ElementsAre("こん虫", "１年", "３年", "６年"));
+                ElementsAre("こん虫", "１年", "３年"));
 }
 
 TEST_F(DatabaseCommands, ListsAndBookmarks) {
