@@ -206,6 +206,13 @@ TEST_F(DatabaseCommands, TheMakerRenamesAndMarksAndTheLastToLeaveWritesTheTotals
     EXPECT_EQ(directory.Get("Group 1", "Total_Oya"), "1");
     maker->Require("310 DATABSE-OPEN 1");
     EXPECT_EQ(Counts(*maker, "630 db_check"), "0");
+
+    // Without its folder no database can be made, but the server carries on.
+    const Path folder = school.KuralimPath() / "DB";
+    ASSERT_TRUE(MoveFile(folder, folder + ".away"));
+    EXPECT_EQ(maker->Ask("420 ADD_DB HEADNAME001x++++"), "429 DB_NOT_CREATE");
+    ASSERT_TRUE(MoveFile(folder + ".away", folder));
+    EXPECT_EQ(maker->Ask("420 ADD_DB HEADNAME001x++++"), "030 OK");
 }
 
 TEST_F(DatabaseCommands, TheDisplaySwitchesChooseByGradeAndAge) {
