@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
+#include <thread>
 
 #include "base/files.h"
 #include "base/format.h"
 #include "base/profile.h"
 #include "desktop/window_link.h"
 #include "imaging/pictures/qt_text.h"
+#include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
+#include "kit/qt/print_server.h"
 #include "kit/qt/sample_pictures.h"
 #include "kit/qt/virtual_desktop.h"
 #include "kit/qt/widgets.h"
@@ -54,11 +58,13 @@ protected:
         std::filesystem::permissions(opener.Native(), std::filesystem::perms::owner_all);
     }
 
-    kit::DesktopProgram Start(const kit::NoteBuilder& note, QStringList switches = {}) {
+    kit::DesktopProgram Start(const kit::NoteBuilder& note, QStringList switches = {},
+                              const QString& printServer = {}) {
         return screen.Start("KRBROWS", switches << ToQtPath(note.Save(notes / "発表/C0001000.NTD")),
                             {{"KURALIM_HOME", ToQtPath(pc.home.Root())},
                              {"TEMP", ToQtPath(pc.temp.Root())},
-                             {"PATH", ToQtPath(pc.home.Root()) + ":" + qEnvironmentVariable("PATH")}});
+                             {"PATH", ToQtPath(pc.home.Root()) + ":" + qEnvironmentVariable("PATH")},
+                             {"CUPS_SERVER", printServer}});
     }
 
     bool DesktopOpened(const Sjis& ending) {
@@ -154,6 +160,60 @@ TEST_F(Viewer, OnlyHarmlessAttachmentsAndLinksOpen) {
     screen.Window(kBox).WaitForText("表示しませんでした").Screenshot("viewer-refusal").Click("はい");
     window.ClickAt("ページ", {42, 30});
     EXPECT_TRUE(DesktopOpened("KVW0102.TXT"));
+}
+
+TEST_F(Viewer, TenPagesArePrintedEightToASheetAndAPageIsCopied) {
+    const kit::PrintServer printer;
+    kit::NoteBuilder note("かんさつ日記");
+    for (int day = 1; day <= 10; ++day) {
+        note.Heading(Format("%d日目", day)).Picture(kit::ArtworkPng("common/star", 20 * day));
+        if (day < 10) {
+            note.NewPage();
+        }
+    }
+    kit::DesktopProgram program = Start(note, {}, ToQtPath(printer.Socket()));
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/10]").Click("印刷（いんさつ）しよう");
+    kit::DesktopWindow settings = screen.Window("印刷（いんさつ）しよう");
+    settings.Click("すべて").Click("縦に8枚").Screenshot("viewer-print-settings").Click("印刷する");
+    ASSERT_TRUE(kit::WaitUntil([&] { return printer.Sheets(1, "viewer-print").size() == 2; }));
+    const QStringList sheets = printer.Sheets(1);
+    // The pages are pictures; their captions are text.
+    EXPECT_TRUE(sheets[0].contains("かんさつ日記") && sheets[0].contains("1ページ") && sheets[0].contains("8ページ"));
+    EXPECT_TRUE(sheets[1].contains("9ページ") && sheets[1].contains("10ページ") && !sheets[1].contains("8ページ"));
+
+    const Path copy = pc.temp / "copy.png";
+    window.Click("クリップボードにコピー");
+    EXPECT_FALSE(window.IsEnabled("クリップボードにコピー")) << "one copy a page";
+    screen.Start("/bin/sh", {"-c", ToQtPath(Format("xclip -selection clipboard -o -t image/png > '%s'", copy))}, {})
+        .WaitForExit();
+    const QImage copied(ToQtPath(copy));
+    EXPECT_EQ(copied.size(), QSize(618, 395));
+    if (const QString shots = qEnvironmentVariable("KURALIM_SHOTS"); !shots.isEmpty()) {
+        copied.save(shots + "/viewer-copied.png");
+    }
+    window.Click("終わり");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(Viewer, PicturesMoveAndMusicAndVideoPlay) {
+    const std::vector<std::uint32_t> colours{0xFF0000, 0x0000FF};
+    const Bytes blinking = kit::BuildGif(60, 60, colours,
+                                         {{.width = 60, .height = 60, .indices = {0}, .delay = 20},
+                                          {.width = 60, .height = 60, .indices = {1}, .delay = 20}});
+    kit::NoteBuilder note("おとと絵");
+    // Once, then on to the next page.
+    note.Music(kit::MakeWav(std::chrono::milliseconds(1500)), 0x81).Heading("うごく絵").Picture(blinking);
+    note.NewPage().Text("ビデオ\n").Attachment("AVI", kit::MakeAvi(40, 160, 120));
+    Start(note);
+
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/2]").Screenshot("viewer-animation-1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    window.Screenshot("viewer-animation-2");
+    window.WaitForText("[2ページ/2]");
+    window.ClickAt("ページ", {14, 30});
+    screen.Window("KVW*").Screenshot("viewer-video");
 }
 
 }  // namespace
