@@ -134,8 +134,8 @@ TEST_F(Viewer, LinksAreFollowedAndTheNoteIsAnswered) {
     kit::DesktopWindow window = screen.Window("掲示を見よう");
     window.WaitForText("[1ページ/2]").ClickAt("ページ", Line(0)).WaitForText("[2ページ/2]").ClickAt("ページ", Line(0));
     EXPECT_TRUE(DesktopOpened("http://localhost/%E3%81%82"));
-    window.ClickAt("ページ", Line(1)).WaitForText("べつの情報").Press("ctrl+Left").WaitForText("はじめの情報");
-    window.Click("へんじを書こう");
+    window.ClickAt("ページ", Line(1)).WaitForText("べつの情報").Screenshot("viewer-note-link");
+    window.Press("ctrl+Left").WaitForText("はじめの情報").Screenshot("viewer-stepped-back").Click("へんじを書こう");
 
     EXPECT_TRUE(kit::ProcessEventsUntil([&] { return commands.size() == 2; }));
     EXPECT_EQ(commands, (std::vector{1014, 1017}));
@@ -155,7 +155,7 @@ TEST_F(Viewer, OnlyHarmlessAttachmentsAndLinksOpen) {
 
     kit::DesktopWindow window = screen.Window("ノートを読もう");
     window.WaitForText("[1ページ/1]").ClickAt("ページ", Line(0));
-    screen.Window(kBox).WaitForText("ジャンプできませんでした").Click("はい");
+    screen.Window(kBox).WaitForText("ジャンプできませんでした").Screenshot("viewer-folder-refused").Click("はい");
     window.ClickAt("ページ", {14, 30});
     screen.Window(kBox).WaitForText("表示しませんでした").Screenshot("viewer-refusal").Click("はい");
     window.ClickAt("ページ", {42, 30});
