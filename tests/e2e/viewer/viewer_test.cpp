@@ -196,6 +196,15 @@ TEST_F(Viewer, TenPagesArePrintedEightToASheetAndAPageIsCopied) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+TEST_F(Viewer, WithoutAPrinterNothingIsPrinted) {
+    kit::DesktopProgram program = Start(kit::NoteBuilder("ひとりの情報"), {}, ToQtPath(pc.temp / "no-printer"));
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/1]").Click("印刷（いんさつ）しよう");
+    screen.Window("確認").WaitForText("ﾌﾟﾘﾝﾀを接続してください").Screenshot("viewer-no-printer").Press("Return");
+    window.WaitUntilActive().Click("終わり");
+    EXPECT_EQ(program.WaitForExit(), 0) << "the viewer goes on without a printer";
+}
+
 TEST_F(Viewer, PicturesMoveAndMusicAndVideoPlay) {
     const std::vector<std::uint32_t> colours{0xFF0000, 0x0000FF};
     const Bytes blinking = kit::BuildGif(60, 60, colours,
