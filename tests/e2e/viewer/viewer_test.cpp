@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <filesystem>
 #include <thread>
@@ -183,12 +184,21 @@ TEST_F(Viewer, TenPagesArePrintedEightToASheetAndAPageIsCopied) {
     EXPECT_TRUE(sheets[1].contains("9ページ") && sheets[1].contains("10ページ") && !sheets[1].contains("8ページ"));
 
     const Path copy = pc.temp / "copy.png";
+    const Path text = pc.temp / "copy.txt";
     window.Click("クリップボードにコピー");
     EXPECT_FALSE(window.IsEnabled("クリップボードにコピー")) << "one copy a page";
-    screen.Start("/bin/sh", {"-c", ToQtPath(Format("xclip -selection clipboard -o -t image/png > '%s'", copy))}, {})
+    screen
+        .Start("/bin/sh",
+               {"-c", ToQtPath(Format("xclip -selection clipboard -o -t image/png > '%s'; "
+                                      "xclip -selection clipboard -o -t UTF8_STRING > '%s'",
+                                      copy, text))},
+               {})
         .WaitForExit();
     const QImage copied(ToQtPath(copy));
     EXPECT_EQ(copied.size(), QSize(618, 395));
+    QFile copiedText(ToQtPath(text));
+    EXPECT_TRUE(copiedText.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(copiedText.readAll()), "1日目\n");
     if (const QString shots = qEnvironmentVariable("KURALIM_SHOTS"); !shots.isEmpty()) {
         copied.save(shots + "/viewer-copied.png");
     }
