@@ -119,7 +119,7 @@ TEST_F(Viewer, ShowsWhatTheEditorHasSaved) {
     kit::DesktopWindow window = screen.Window("ノートを読もう");
     window.WaitForText("[1ページ/3]").Screenshot("viewer-edited");
     EXPECT_TRUE(window.IsEnabled("再生"));
-    window.Click("次のページへ").WaitForText("[2ページ/3]");
+    window.Click("次のページへ").WaitForText("[2ページ/3]").Screenshot("viewer-edited-vertical");
 }
 
 TEST_F(Viewer, LinksAreFollowedAndTheNoteIsAnswered) {
