@@ -178,7 +178,7 @@ TEST_F(Viewer, TenPagesArePrintedEightToASheetAndAPageIsCopied) {
     kit::DesktopWindow settings = screen.Window("印刷（いんさつ）しよう");
     settings.Click("すべて").Click("縦に8枚").Screenshot("viewer-print-settings").Click("印刷する");
     ASSERT_TRUE(kit::WaitUntil([&] { return printer.Sheets(1, "viewer-print").size() == 2; }));
-    const QStringList sheets = printer.Sheets(1);
+    const QStringList sheets = printer.Sheets(1, "viewer-print");
     // The pages are pictures; their captions are text.
     EXPECT_TRUE(sheets[0].contains("かんさつ日記") && sheets[0].contains("1ページ") && sheets[0].contains("8ページ"));
     EXPECT_TRUE(sheets[1].contains("9ページ") && sheets[1].contains("10ページ") && !sheets[1].contains("8ページ"));
