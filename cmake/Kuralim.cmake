@@ -123,10 +123,8 @@ function(kuralim_tests name)
     if(ARG_PROGRAMS)
         add_dependencies(${name} ${ARG_PROGRAMS})
     endif()
-    # The programs that a case starts inherit the suppressions too.
     gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES TIMEOUT 300
-                                    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/leaks.supp")
+                         PROPERTIES TIMEOUT 300 ${KURALIM_SANITIZER_ENVIRONMENT})
 endfunction()
 
 # kuralim_bench(name [QT] [LINK library...] [SOURCES pattern...] [PROGRAMS program...]): bench/name, which
