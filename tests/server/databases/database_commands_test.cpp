@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/database_files.h"
+#include "formats/note/header.h"
 #include "kit/school.h"
 #include "kit/waiting.h"
 
@@ -327,6 +328,35 @@ TEST_F(DatabaseCommands, EveryAcknowledgedEntrySurvivesAKill) {
         EXPECT_TRUE(Counts(reader, "570 DATABASE_GET 0 " + title).StartsWith("1 "));
     }
     EXPECT_TRUE(school.EventLog().Contains("\"DBPACK\",\"D0001が前回クローズされませんでした\""));
+}
+
+TEST_F(DatabaseCommands, ADatabaseComesBackFromWhatIsLeftOfItsFiles) {
+    const auto noteOf = [](const Sjis& title) {
+        NoteHeader header;
+        header.Set(NoteField::Title, title);
+        return Bytes(header.View().begin(), header.View().end());
+    };
+    maker->AddEntry({{"TITL", "あり"}, {"CAT1", "虫"}, {"KEY1", "黒"}}, noteOf("あり"));
+    pupil->AddEntry({{"MAJR", "1"}, {"TITL", "巣"}, {"KEY2", "赤"}}, noteOf("巣"));
+    maker->AddEntry({{"TITL", "はち"}}, noteOf("はち"));
+    maker->Require("370 DB_DEL 2.0 1");
+
+    for (const Sjis& lost : std::vector<Sjis>{".IDX", ".PG"}) {
+        SCOPED_TRACE(lost);
+        maker.reset();
+        pupil.reset();
+        ASSERT_EQ(school.StopServer(), 0);
+        ASSERT_TRUE(RemoveFile(school.KuralimPath() / "DB/D0001/DB2" + lost));
+        school.StartServer();
+        ProtocolClient reader = Open(kit::kClassmate);
+        EXPECT_EQ(Counts(reader, "500 DB_TOTAL_GET"), "2 1");
+        EXPECT_THAT(Values(reader.AskRecords("590 DB_ATTRIB 1.1"), "TITL"), ElementsAre("巣"));
+        EXPECT_THAT(Values(reader.AskRecords("590 DB_ATTRIB 2.0"), "DELF"), ElementsAre("1"));
+        EXPECT_EQ(Counts(reader, "570 DATABASE_GET 0 黒"), "1 0");
+        EXPECT_EQ(Counts(reader, "570 DATABASE_GET 0 赤"), "1 1");
+        EXPECT_EQ(reader.AskData("610 DB_RECEIVE 1.0"), Sjis::FromBytes(noteOf("あり")));
+    }
+    EXPECT_EQ(Open(kit::kPupil).AddEntry({{"MAJR", "1"}}, note), "30 OK 1.2 ") << "no number is given twice";
 }
 
 }  // namespace
