@@ -93,6 +93,8 @@ StoreResult db2::DBRec(TaggedRecord& tags, FileReplacement* note) {
     if (!is_valid_entry(record.number) || !has_room_to_grow(tags, record.number) || (note && !note->State())) {
         return StoreResult::Refused;
     }
+    // Printing and publishing find the note by this tag.
+    tags.Set("FILE", record.number.NoteName());
     ++changeCounter;
     switch (m_store.index.find(record.number, record)) {
     case Code::Ok: return rewrite_entry(tags, record, note);

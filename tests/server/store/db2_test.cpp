@@ -15,7 +15,8 @@ TEST_F(Db2Test, NumbersEntriesAndKeepsAParentsCounters) {
     EXPECT_EQ(Add(), (EntryNumber{1, 0}));
     EXPECT_EQ(Add({}, 1), (EntryNumber{1, 1}));
     EXPECT_EQ(Add({}, 1, 7), (EntryNumber{1, 7}));
-    Add({{"MINX", "0"}, {"MINC", "0"}, {"TITL", "書きかえ"}}, 1, 0);
+    TaggedRecord rewrite{{"MAJR", "1"}, {"MINX", "0"}, {"MINC", "0"}, {"TITL", "書きかえ"}, {"FILE", "..\\X"}};
+    EXPECT_EQ(db().set_parent_attr(rewrite), StoreResult::Stored);
     EXPECT_EQ(Add({}, 1), (EntryNumber{1, 8}));
 
     const TaggedRecord parent = Find({1, 0});
