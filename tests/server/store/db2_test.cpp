@@ -101,6 +101,20 @@ TEST_F(Db2Test, ListsRefuseCollisionsAndNamesInUse) {
                             "HEADCNT 0011KANA002きNAME002木++++"));
 }
 
+TEST_F(Db2Test, ARenameThatWouldLeaveAnEntryNoRoomToBeMarkedChangesNothing) {
+    for (size_t padding = 800;; ++padding) {
+        TaggedRecord tags{{"CAT1", "草"}, {"PAD ", Sjis::Repeat('x', padding)}};
+        if (TryAdd(tags) != StoreResult::Stored) {
+            break;  // The entry before is as full as it may be.
+        }
+    }
+    const Sjis longName = Sjis::Repeat('y', 32);
+    EXPECT_EQ(db().retag_category("草", longName, "ながい"), ListResult::NotStored);
+    EXPECT_TRUE(db().categories().contains("草"));
+    EXPECT_EQ(Find({1, 0}).Get("CAT1"), "草");
+    EXPECT_EQ(db().delete_record({static_cast<int>(db().total_parents()), 0}, true), EntryResult::Done);
+}
+
 TEST_F(Db2Test, PurgeTakesOldMarksAndTheChildrenOfAParentThatGoes) {
     for (int major = 1; major <= 2; ++major) {
         Add({{"CAT1", "草"}});
