@@ -99,6 +99,15 @@ TEST_F(Db2Test, ListsRefuseCollisionsAndNamesInUse) {
     EXPECT_THAT(db().categories().records(keyword_list::Filter::InUse),
                 ElementsAre("HEADCNT 0011KANA002あNAME031" + longName.Mid(0, 31) + "++++",
                             "HEADCNT 0011KANA002きNAME002木++++"));
+
+    Restart([&] {
+        ASSERT_TRUE(Profile(StoreFile(".INI")).Change([](IniText& ini) {
+            ini.SetSection("Keyword",
+                           {{"Count", "2"}, {"N0001", "壊"}, {"C0001", "-1"}, {"N0002", "大"}, {"C0002", "70000"}});
+        }));
+    });
+    EXPECT_EQ(db().keywords().use_count("壊"), 0);
+    EXPECT_EQ(db().keywords().use_count("大"), 65535);
 }
 
 TEST_F(Db2Test, ARenameThatWouldLeaveAnEntryNoRoomToBeMarkedChangesNothing) {
