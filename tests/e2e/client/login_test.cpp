@@ -100,6 +100,18 @@ TEST_F(ClientLogin, AnAutomaticLoginNeedsANumberAndEndsWithItsSession) {
     EXPECT_EQ(client.WaitForExit(), 1);
 }
 
+TEST_F(ClientLogin, AnAutomaticLoginThatFindsNoServerLeavesTheStartScreen) {
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    school.StopServer();
+    Start("KRDESK", {"30101"});
+    desktop.Window("先生を呼んでください").WaitForText("プログラムを動かしてあげてください。").Click("はい");
+    kit::DesktopWindow main = desktop.Window("クラリム");
+    main.WaitForText("始めよう").Screenshot("start-without-server");
+
+    school.StartServer();
+    main.Click("始めよう").WaitForText("３年１組１番");
+}
+
 TEST_F(ClientLogin, TheSizeChosenAtTheStartAppliesFromTheLogin) {
     ASSERT_TRUE(school.Client().Set("Config", "DeskTopCover", "ON"));
     Start("KRDESK");

@@ -29,15 +29,18 @@ CKrdeskView::CKrdeskView(WindowFrame& frame, ClientState& state, ClientLaunch la
       m_state(state),
       m_launch(std::move(launch)),
       m_menuBar(new QMenuBar),
-      m_pages(new QStackedLayout),
-      m_startScreen(new StartScreen([this] { OnStart(); }, [this] { OnQuit(); })) {
+      m_pages(new QStackedLayout) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});
     layout->setSpacing(0);
     layout->addWidget(m_menuBar);
     layout->addLayout(m_pages, 1);
-    m_pages->addWidget(m_startScreen);
-    ResetToStart();
+    // A login without dialogs needs the start screen only if it fails, and building it would delay the main menu.
+    if (m_state.settings.autoLogin == AutoLogin::Silent) {
+        HoldStartSize();
+    } else {
+        ResetToStart();
+    }
 }
 
 CKrdeskView::~CKrdeskView() {
@@ -52,7 +55,7 @@ void CKrdeskView::OnInitialUpdate() {
     if (isSilent) {
         OnStart();
     }
-    if (m_menuScreen == nullptr && window()->isVisible()) {
+    if (m_menuScreen == nullptr && m_startScreen != nullptr && window()->isVisible()) {
         m_startScreen->SetBackground(LoadBackground(this, ProgramFolder() / "KRDESK.BMP"));
     }
     if (!isSilent && m_launch.loginNumber != 0) {
@@ -69,7 +72,11 @@ void CKrdeskView::OnStart() {
         window()->show();
         break;
     case LoginResult::Stopped:
-        m_startScreen->SetSchoolName(m_state.settings.schoolName);
+        if (m_startScreen == nullptr) {
+            ResetToStart();
+        } else {
+            m_startScreen->SetSchoolName(m_state.settings.schoolName);
+        }
         window()->show();
         break;
     case LoginResult::Declined: EndProgram(kExitAfterSession); break;
@@ -96,13 +103,21 @@ void CKrdeskView::OnQuit() {
 }
 
 void CKrdeskView::ResetToStart() {
-    m_state.sizeMode = m_state.settings.sizeMode;
-    m_frame.HoldSize(SizeMode::Small);
+    HoldStartSize();
     ClearMenuBar();
     AddStartMenus(*m_menuBar, m_state, [this] { OnStart(); });
     m_menuBar->show();
+    if (m_startScreen == nullptr) {
+        m_startScreen = new StartScreen([this] { OnStart(); }, [this] { OnQuit(); });
+        m_pages->addWidget(m_startScreen);
+    }
     m_startScreen->SetSchoolName(m_state.settings.schoolName);
     m_pages->setCurrentWidget(m_startScreen);
+}
+
+void CKrdeskView::HoldStartSize() {
+    m_state.sizeMode = m_state.settings.sizeMode;
+    m_frame.HoldSize(SizeMode::Small);
 }
 
 void CKrdeskView::ShowMainMenu() {

@@ -36,6 +36,7 @@ public:
 private:
     void OnStart();
     void ResetToStart();
+    void HoldStartSize();
     void ShowMainMenu();
     void ClearMenuBar();
     /// Clears away what the session left on this PC.
@@ -48,7 +49,8 @@ private:
 
     QMenuBar* m_menuBar;
     QStackedLayout* m_pages;
-    StartScreen* m_startScreen;
+    /// Made when first shown.
+    StartScreen* m_startScreen = nullptr;
     /// Null while nobody is logged in.
     MenuScreen* m_menuScreen = nullptr;
     std::optional<MyFolderDrive> m_myFolder;
