@@ -94,7 +94,7 @@ TEST_F(ClientLogin, AnAutomaticLoginNeedsANumberAndEndsWithItsSession) {
 
     kit::DesktopProgram client = Start("KRDESK", {"30101"});
     kit::DesktopWindow main = desktop.Window("クラリム");
-    main.WaitForText("３年１組１番");
+    main.WaitForText("３年１組１番").Screenshot("automatic-login");
     EXPECT_EQ(Start("KRDESK", {"30102"}).WaitForExit(), 0) << "one client on a PC";
     main.Click("終わり");
     EXPECT_EQ(client.WaitForExit(), 1);

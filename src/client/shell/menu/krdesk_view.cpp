@@ -22,6 +22,12 @@ namespace {
 /// Tells the menu program that passed a login number that this user is done.
 constexpr int kExitAfterSession = 1;
 
+void ShowWindow(QWidget* window) {
+    window->show();
+    // Showing queues a repaint of every widget, which would paint the screen once more after it first appears.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+}
+
 }  // namespace
 
 CKrdeskView::CKrdeskView(WindowFrame& frame, ClientState& state, ClientLaunch launch)
@@ -69,7 +75,7 @@ void CKrdeskView::OnStart() {
     case LoginResult::LoggedIn:
         desktop::ForgetCopies();  // the session before may have ended without a logout
         ShowMainMenu();
-        window()->show();
+        ShowWindow(window());
         break;
     case LoginResult::Stopped:
         if (m_startScreen == nullptr) {
@@ -77,7 +83,7 @@ void CKrdeskView::OnStart() {
         } else {
             m_startScreen->SetSchoolName(m_state.settings.schoolName);
         }
-        window()->show();
+        ShowWindow(window());
         break;
     case LoginResult::Declined: EndProgram(kExitAfterSession); break;
     case LoginResult::GaveUp: EndProgram(0); break;
