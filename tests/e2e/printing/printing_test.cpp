@@ -1,13 +1,12 @@
 #include <gmock/gmock.h>
 
 #include <QFile>
-#include <QProcess>
 
 #include "base/files.h"
 #include "base/format.h"
 #include "imaging/pictures/qt_text.h"
 #include "kit/media.h"
-#include "kit/qt/pdf_sheets.h"
+#include "kit/qt/print_server.h"
 #include "kit/qt/sample_pictures.h"
 #include "kit/qt/virtual_desktop.h"
 #include "kit/school_contents.h"
@@ -20,44 +19,6 @@ namespace {
 using kit::NoteBuilder;
 
 constexpr char kWindow[] = "電子掲示板・データベース一括印刷";
-
-/// A CUPS server of the test's own. Its one printer is paused, so the documents stay in its spool folder.
-class PrintServer {
-public:
-    PrintServer() {
-        const Sjis root = m_folder.Root().Text();
-        Sjis files;
-        for (const Sjis& key :
-             {Sjis("ServerRoot"), Sjis("RequestRoot"), Sjis("CacheDir"), Sjis("StateDir"), Sjis("Printcap")}) {
-            files += Format("%s %s/%s\n", key, root, key);
-        }
-        files += "ErrorLog stderr\nAccessLog stderr\nPageLog stderr\nFileDevice Yes\n";
-        m_folder.Put(
-            "ServerRoot/printers.conf",
-            "<DefaultPrinter kyoshitsu>\nDeviceURI file:///dev/null\nState Stopped\nAccepting Yes\n</Printer>\n");
-        const Path settings =
-            m_folder.Put("ServerRoot/cupsd.conf", Format("Listen %s\nBrowsing No\nPreserveJobFiles Yes\n", Socket()));
-        const Path fileSettings = m_folder.Put("ServerRoot/cups-files.conf", files);
-        m_server = *Process::Start("/usr/sbin/cupsd", {"-f", "-c", settings.Native(), "-s", fileSettings.Native()},
-                                   {{}, m_folder / "log", true});
-        EXPECT_TRUE(kit::WaitUntil([this] { return Exists(Socket()); })) << *ReadText(m_folder / "log");
-    }
-
-    Path Socket() const { return m_folder / "socket"; }
-
-    /// The text on each sheet of a job. With $KURALIM_SHOTS its sheets are saved there as pictures.
-    QStringList Sheets(int job) const {
-        const QString file = ToQtPath(m_folder / Format("RequestRoot/d%05d-001", job));
-        if (const QString shots = qEnvironmentVariable("KURALIM_SHOTS"); !shots.isEmpty()) {
-            QProcess::execute("pdftoppm", {"-png", "-r", "80", file, QString("%1/print-job%2").arg(shots).arg(job)});
-        }
-        return kit::ReadPdfSheets(file);
-    }
-
-private:
-    kit::ScratchFolder m_folder;
-    std::optional<Process> m_server;
-};
 
 void FillSchool(const kit::School& school) {
     ASSERT_TRUE(samples::AddSampleDatabase(school));
@@ -84,7 +45,7 @@ void FillSchool(const kit::School& school) {
 TEST(BatchPrinting, SendsBoardsDatabasesAndMapsToThePrinter) {
     const kit::School school;
     FillSchool(school);
-    const PrintServer printer;
+    const kit::PrintServer printer;
     const kit::ScratchFolder tools;
     const Path opener = tools.Put("xdg-open", "#!/bin/sh\n/bin/cp \"$1\" \"$0.got\"\n");
     QFile::setPermissions(ToQtPath(opener), QFile::ReadOwner | QFile::ExeOwner);

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QImage>
 #include <filesystem>
+#include <thread>
 
 #include "base/files.h"
 #include "base/format.h"
 #include "base/profile.h"
 #include "desktop/window_link.h"
 #include "imaging/pictures/qt_text.h"
+#include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
+#include "kit/qt/print_server.h"
 #include "kit/qt/sample_pictures.h"
 #include "kit/qt/virtual_desktop.h"
 #include "kit/qt/widgets.h"
@@ -54,11 +59,13 @@ protected:
         std::filesystem::permissions(opener.Native(), std::filesystem::perms::owner_all);
     }
 
-    kit::DesktopProgram Start(const kit::NoteBuilder& note, QStringList switches = {}) {
+    kit::DesktopProgram Start(const kit::NoteBuilder& note, QStringList switches = {},
+                              const QString& printServer = {}) {
         return screen.Start("KRBROWS", switches << ToQtPath(note.Save(notes / "発表/C0001000.NTD")),
                             {{"KURALIM_HOME", ToQtPath(pc.home.Root())},
                              {"TEMP", ToQtPath(pc.temp.Root())},
-                             {"PATH", ToQtPath(pc.home.Root()) + ":" + qEnvironmentVariable("PATH")}});
+                             {"PATH", ToQtPath(pc.home.Root()) + ":" + qEnvironmentVariable("PATH")},
+                             {"CUPS_SERVER", printServer}});
     }
 
     bool DesktopOpened(const Sjis& ending) {
@@ -112,7 +119,7 @@ TEST_F(Viewer, ShowsWhatTheEditorHasSaved) {
     kit::DesktopWindow window = screen.Window("ノートを読もう");
     window.WaitForText("[1ページ/3]").Screenshot("viewer-edited");
     EXPECT_TRUE(window.IsEnabled("再生"));
-    window.Click("次のページへ").WaitForText("[2ページ/3]");
+    window.Click("次のページへ").WaitForText("[2ページ/3]").Screenshot("viewer-edited-vertical");
 }
 
 TEST_F(Viewer, LinksAreFollowedAndTheNoteIsAnswered) {
@@ -128,8 +135,8 @@ TEST_F(Viewer, LinksAreFollowedAndTheNoteIsAnswered) {
     kit::DesktopWindow window = screen.Window("掲示を見よう");
     window.WaitForText("[1ページ/2]").ClickAt("ページ", Line(0)).WaitForText("[2ページ/2]").ClickAt("ページ", Line(0));
     EXPECT_TRUE(DesktopOpened("http://localhost/%E3%81%82"));
-    window.ClickAt("ページ", Line(1)).WaitForText("べつの情報").Press("ctrl+Left").WaitForText("はじめの情報");
-    window.Click("へんじを書こう");
+    window.ClickAt("ページ", Line(1)).WaitForText("べつの情報").Screenshot("viewer-note-link");
+    window.Press("ctrl+Left").WaitForText("はじめの情報").Screenshot("viewer-stepped-back").Click("へんじを書こう");
 
     EXPECT_TRUE(kit::ProcessEventsUntil([&] { return commands.size() == 2; }));
     EXPECT_EQ(commands, (std::vector{1014, 1017}));
@@ -149,11 +156,83 @@ TEST_F(Viewer, OnlyHarmlessAttachmentsAndLinksOpen) {
 
     kit::DesktopWindow window = screen.Window("ノートを読もう");
     window.WaitForText("[1ページ/1]").ClickAt("ページ", Line(0));
-    screen.Window(kBox).WaitForText("ジャンプできませんでした").Click("はい");
+    screen.Window(kBox).WaitForText("ジャンプできませんでした").Screenshot("viewer-folder-refused").Click("はい");
     window.ClickAt("ページ", {14, 30});
     screen.Window(kBox).WaitForText("表示しませんでした").Screenshot("viewer-refusal").Click("はい");
     window.ClickAt("ページ", {42, 30});
     EXPECT_TRUE(DesktopOpened("KVW0102.TXT"));
+}
+
+TEST_F(Viewer, TenPagesArePrintedEightToASheetAndAPageIsCopied) {
+    const kit::PrintServer printer;
+    kit::NoteBuilder note("かんさつ日記");
+    for (int day = 1; day <= 10; ++day) {
+        note.Heading(Format("%d日目", day)).Picture(kit::ArtworkPng("common/star", 20 * day));
+        if (day < 10) {
+            note.NewPage();
+        }
+    }
+    kit::DesktopProgram program = Start(note, {}, ToQtPath(printer.Socket()));
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/10]").Click("印刷（いんさつ）しよう");
+    kit::DesktopWindow settings = screen.Window("印刷（いんさつ）しよう");
+    settings.Click("すべて").Click("縦に8枚").Screenshot("viewer-print-settings").Click("印刷する");
+    ASSERT_TRUE(kit::WaitUntil([&] { return printer.Sheets(1, "viewer-print").size() == 2; }));
+    const QStringList sheets = printer.Sheets(1, "viewer-print");
+    // The pages are pictures; their captions are text.
+    EXPECT_TRUE(sheets[0].contains("かんさつ日記") && sheets[0].contains("1ページ") && sheets[0].contains("8ページ"));
+    EXPECT_TRUE(sheets[1].contains("9ページ") && sheets[1].contains("10ページ") && !sheets[1].contains("8ページ"));
+
+    const Path copy = pc.temp / "copy.png";
+    const Path text = pc.temp / "copy.txt";
+    window.Click("クリップボードにコピー");
+    EXPECT_FALSE(window.IsEnabled("クリップボードにコピー")) << "one copy a page";
+    screen
+        .Start("/bin/sh",
+               {"-c", ToQtPath(Format("xclip -selection clipboard -o -t image/png > '%s'; "
+                                      "xclip -selection clipboard -o -t UTF8_STRING > '%s'",
+                                      copy, text))},
+               {})
+        .WaitForExit();
+    const QImage copied(ToQtPath(copy));
+    EXPECT_EQ(copied.size(), QSize(618, 395));
+    QFile copiedText(ToQtPath(text));
+    EXPECT_TRUE(copiedText.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(copiedText.readAll()), "1日目\n");
+    if (const QString shots = qEnvironmentVariable("KURALIM_SHOTS"); !shots.isEmpty()) {
+        copied.save(shots + "/viewer-copied.png");
+    }
+    window.Click("終わり");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(Viewer, WithoutAPrinterNothingIsPrinted) {
+    kit::DesktopProgram program = Start(kit::NoteBuilder("ひとりの情報"), {}, ToQtPath(pc.temp / "no-printer"));
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/1]").Click("印刷（いんさつ）しよう");
+    screen.Window("確認").WaitForText("ﾌﾟﾘﾝﾀを接続してください").Screenshot("viewer-no-printer").Press("Return");
+    window.WaitUntilActive().Click("終わり");
+    EXPECT_EQ(program.WaitForExit(), 0) << "the viewer goes on without a printer";
+}
+
+TEST_F(Viewer, PicturesMoveAndMusicAndVideoPlay) {
+    const std::vector<std::uint32_t> colours{0xFF0000, 0x0000FF};
+    const Bytes blinking = kit::BuildGif(60, 60, colours,
+                                         {{.width = 60, .height = 60, .indices = {0}, .delay = 20},
+                                          {.width = 60, .height = 60, .indices = {1}, .delay = 20}});
+    kit::NoteBuilder note("おとと絵");
+    // Once, then on to the next page.
+    note.Music(kit::MakeWav(std::chrono::milliseconds(1500)), 0x81).Heading("うごく絵").Picture(blinking);
+    note.NewPage().Text("ビデオ\n").Attachment("AVI", kit::MakeAvi(40, 160, 120));
+    Start(note);
+
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/2]").Screenshot("viewer-animation-1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    window.Screenshot("viewer-animation-2");
+    window.WaitForText("[2ページ/2]");
+    window.ClickAt("ページ", {14, 30});
+    screen.Window("KVW*").Screenshot("viewer-video");
 }
 
 }  // namespace

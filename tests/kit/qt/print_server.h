@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+
+#include "base/process.h"
+#include "kit/places.h"
+
+namespace kuralim::kit {
+
+/// A CUPS server of the test's own. Its one printer is paused, so the documents stay in its spool folder. Programs
+/// find it through $CUPS_SERVER set to `Socket()`.
+class PrintServer {
+public:
+    PrintServer();
+
+    Path Socket() const { return m_folder / "socket"; }
+
+    /// The text on each sheet of a job, counted from 1. With $KURALIM_SHOTS its sheets are saved there as pictures
+    /// named `<shots><job>-<sheet>.png`.
+    QStringList Sheets(int job, const QString& shots = "print-job") const;
+
+private:
+    ScratchFolder m_folder;
+    std::optional<Process> m_server;
+};
+
+}  // namespace kuralim::kit
