@@ -31,15 +31,10 @@ void ShowWindow(QWidget* window) {
 }  // namespace
 
 CKrdeskView::CKrdeskView(WindowFrame& frame, ClientState& state, ClientLaunch launch)
-    : m_frame(frame),
-      m_state(state),
-      m_launch(std::move(launch)),
-      m_menuBar(new QMenuBar),
-      m_pages(new QStackedLayout) {
+    : m_frame(frame), m_state(state), m_launch(std::move(launch)), m_pages(new QStackedLayout) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});
     layout->setSpacing(0);
-    layout->addWidget(m_menuBar);
     layout->addLayout(m_pages, 1);
     // A login without dialogs needs the start screen only if it fails, and building it would delay the main menu.
     if (m_state.settings.autoLogin == AutoLogin::Silent) {
@@ -111,8 +106,8 @@ void CKrdeskView::OnQuit() {
 void CKrdeskView::ResetToStart() {
     HoldStartSize();
     ClearMenuBar();
-    AddStartMenus(*m_menuBar, m_state, [this] { OnStart(); });
-    m_menuBar->show();
+    AddStartMenus(MenuBar(), m_state, [this] { OnStart(); });
+    MenuBar().show();
     if (m_startScreen == nullptr) {
         m_startScreen = new StartScreen([this] { OnStart(); }, [this] { OnQuit(); });
         m_pages->addWidget(m_startScreen);
@@ -129,9 +124,11 @@ void CKrdeskView::HoldStartSize() {
 void CKrdeskView::ShowMainMenu() {
     ClearMenuBar();
     if (m_state.session.isTeacher) {
-        AddTeacherMenu(*m_menuBar, m_state);
+        AddTeacherMenu(MenuBar(), m_state);
     }
-    m_menuBar->setVisible(!m_menuBar->actions().isEmpty());
+    if (m_menuBar != nullptr) {
+        m_menuBar->setVisible(!m_menuBar->actions().isEmpty());
+    }
 
     const Path background = ProgramFolder() / "KRDESKB.BMP";
     m_menuScreen =
@@ -147,7 +144,19 @@ void CKrdeskView::ShowMainMenu() {
     }
 }
 
+QMenuBar& CKrdeskView::MenuBar() {
+    if (m_menuBar == nullptr) {
+        // Made only when needed: a menu bar loads Qt's picture plug-ins, and a pupil's main menu has none.
+        m_menuBar = new QMenuBar;
+        static_cast<QBoxLayout*>(layout())->insertWidget(0, m_menuBar);
+    }
+    return *m_menuBar;
+}
+
 void CKrdeskView::ClearMenuBar() {
+    if (m_menuBar == nullptr) {
+        return;
+    }
     for (const QAction* title : m_menuBar->actions()) {
         title->menu()->deleteLater();  // one of its commands may be running
     }

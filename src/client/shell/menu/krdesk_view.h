@@ -38,6 +38,7 @@ private:
     void ResetToStart();
     void HoldStartSize();
     void ShowMainMenu();
+    QMenuBar& MenuBar();
     void ClearMenuBar();
     /// Clears away what the session left on this PC.
     void EndSession();
@@ -47,7 +48,8 @@ private:
     ClientState& m_state;
     ClientLaunch m_launch;
 
-    QMenuBar* m_menuBar;
+    /// Made when first needed.
+    QMenuBar* m_menuBar = nullptr;
     QStackedLayout* m_pages;
     /// Made when first shown.
     StartScreen* m_startScreen = nullptr;
