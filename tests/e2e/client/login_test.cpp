@@ -112,6 +112,14 @@ TEST_F(ClientLogin, AnAutomaticLoginThatFindsNoServerLeavesTheStartScreen) {
     main.Click("始めよう").WaitForText("３年１組１番");
 }
 
+TEST_F(ClientLogin, ADamagedMenuPictureIsReportedAndTheMenuOpensWithoutIt) {
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    school.Put(school.Programs() / "KRDESKB.BMP", "BM damaged");
+    Start("KRDESK", {"30101"});
+    desktop.Window("クラリム").WaitForText("Invalid bitmap file").Click("OK");
+    desktop.Window("クラリム").WaitForText("３年１組１番").Screenshot("menu-without-picture").Click("終わり");
+}
+
 TEST_F(ClientLogin, TheSizeChosenAtTheStartAppliesFromTheLogin) {
     ASSERT_TRUE(school.Client().Set("Config", "DeskTopCover", "ON"));
     Start("KRDESK");

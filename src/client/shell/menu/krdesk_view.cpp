@@ -22,6 +22,10 @@ namespace {
 /// Tells the menu program that passed a login number that this user is done.
 constexpr int kExitAfterSession = 1;
 
+Path MenuBackgroundFile() {
+    return ProgramFolder() / "KRDESKB.BMP";
+}
+
 void ShowWindow(QWidget* window) {
     window->show();
     // Showing queues a repaint of every widget, which would paint the screen once more after it first appears.
@@ -39,6 +43,9 @@ CKrdeskView::CKrdeskView(WindowFrame& frame, ClientState& state, ClientLaunch la
     // A login without dialogs needs the start screen only if it fails, and building it would delay the main menu.
     if (m_state.settings.autoLogin == AutoLogin::Silent) {
         HoldStartSize();
+        if (const Path background = MenuBackgroundFile(); IsFile(background)) {
+            m_menuBackground.emplace(background);  // read while the login runs
+        }
     } else {
         ResetToStart();
     }
@@ -130,10 +137,14 @@ void CKrdeskView::ShowMainMenu() {
         m_menuBar->setVisible(!m_menuBar->actions().isEmpty());
     }
 
-    const Path background = ProgramFolder() / "KRDESKB.BMP";
-    m_menuScreen =
-        new MenuScreen(m_state, m_launch.screens, IsFile(background) ? LoadBackground(this, background) : QPixmap(),
-                       [this] { OnQuit(); });
+    QPixmap background;
+    if (m_menuBackground) {
+        background = m_menuBackground->Take(this);
+        m_menuBackground.reset();
+    } else if (IsFile(MenuBackgroundFile())) {
+        background = LoadBackground(this, MenuBackgroundFile());
+    }
+    m_menuScreen = new MenuScreen(m_state, m_launch.screens, background, [this] { OnQuit(); });
     m_pages->addWidget(m_menuScreen);
     m_pages->setCurrentWidget(m_menuScreen);
     m_frame.HoldSize(std::nullopt);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "client/shell/menu/background.h"
 #include "client/shell/menu/menu_screen.h"
 #include "client/shell/menu/my_folder_drive.h"
 
@@ -56,6 +57,8 @@ private:
     /// Null while nobody is logged in.
     MenuScreen* m_menuScreen = nullptr;
     std::optional<MyFolderDrive> m_myFolder;
+    /// The main menu's picture, when it is read before the login ends.
+    std::optional<BackgroundLoad> m_menuBackground;
 };
 
 }  // namespace kuralim::client
