@@ -90,6 +90,17 @@ TEST_F(SchoolYearTest, NothingIsRemovedUntilTheCopiesAndTheNewRosterAreWritten) 
     EXPECT_EQ(*ReadText(school.YearlyFile("Meibo", year)), roster);
 }
 
+TEST_F(SchoolYearTest, AnAddressBookThatCannotBeWrittenIsReported) {
+    const Sjis memo = "[System]\r\nCount=1\r\n[Member 1]\r\nSchool=1\r\nMemo=2年3組4番 山田\r\n";
+    const Path book = sample.Put(sample.HomeFolder(kit::kTeacher) / "JIBUNADR.INI", memo);
+    const int year = school.year;
+    const kit::FailingDisk disk({.within = "JIBUNADR"});
+    EXPECT_EQ(TurnOverSchoolYear(school, now), NewYearResult::CannotWrite);
+    EXPECT_TRUE(disk.Struck());
+    EXPECT_EQ(school.year, year + 1);
+    EXPECT_EQ(*ReadText(book), memo);
+}
+
 TEST_F(SchoolYearTest, IsNotEndedASecondTimeFromAnotherPc) {
     const Path note = sample.Put(sample.NoteFolder(30101) / "C0000001.NTD", "note");
     School other = school;
