@@ -181,6 +181,30 @@ TEST_F(Roster, AfterTheNewYearAPupilFindsTheOldNotesAndMailAndTheBoardsAreKept) 
     desktop.Window("電子メール").WaitForText("またね").Screenshot("roster-old-mail");
 }
 
+TEST_F(Roster, ANewYearWhoseCopyCannotBeWrittenChangesNothing) {
+    const Profile meibo(school.Programs() / kRosterFileName);
+    const int lastYear = meibo.GetInt("Date", "Nendo") - 1;
+    ASSERT_TRUE(meibo.SetInt("Date", "Nendo", lastYear));
+    // A folder where last year's copy of the class names should go.
+    ASSERT_TRUE(MakeFolders(school.Programs() / Format("Clasname.%02d", lastYear % 100)));
+    const Sjis roster = *ReadText(school.Programs() / kRosterFileName);
+
+    auto program = StartRoster();
+    auto window = desktop.Window("名簿管理");
+    window.Click("新年度の名簿の作成");
+    desktop.Window("確認").WaitForText("実行しますか").Click("はい");
+    desktop.Window("確認")
+        .WaitForText("書き込みファイルがオープンできません。")
+        .Screenshot("roster-cannot-write")
+        .Click("はい");
+    window.WaitForText(ToQt(Format("%d年度の名簿", lastYear))).Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+
+    EXPECT_EQ(*ReadText(school.Programs() / kRosterFileName), roster);
+    EXPECT_FALSE(Exists(school.Programs() / Format("Meibo.%02d", lastYear % 100)));
+    EXPECT_TRUE(IsFolder(school.NoteFolder(kit::kPupil).Parent()));
+}
+
 TEST_F(Roster, PrintsAClassOnTheDefaultPrinter) {
     const kit::PrintServer printer;
     kit::VirtualDesktop::Environment environment{{"CUPS_SERVER", ToQtPath(printer.Socket())}};
