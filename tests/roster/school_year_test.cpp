@@ -101,6 +101,17 @@ TEST_F(SchoolYearTest, AnAddressBookThatCannotBeWrittenIsReported) {
     EXPECT_EQ(*ReadText(book), memo);
 }
 
+TEST_F(SchoolYearTest, WithoutTheDataFolderNoFolderIsTouched) {
+    const Path kept[] = {sample.Put(sample.HomePath() / "U000001/x", "x"),
+                         sample.Put(BoardNoteFolder(school.networkPath, "B0001") / "post", "post")};
+    sample.SetSystem("System", "KuralimPath", "");
+    School bare = School::Locate(sample.Programs());
+    bare.year = school.year;
+    EXPECT_TRUE(bare.homePath.empty() && bare.networkPath.empty());
+    ASSERT_EQ(TurnOverSchoolYear(bare, now), NewYearResult::Done);
+    EXPECT_THAT(kept, testing::Each(testing::Truly(Exists)));
+}
+
 TEST_F(SchoolYearTest, IsNotEndedASecondTimeFromAnotherPc) {
     const Path note = sample.Put(sample.NoteFolder(30101) / "C0000001.NTD", "note");
     School other = school;
