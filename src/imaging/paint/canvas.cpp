@@ -48,8 +48,6 @@ void CPaintCanvas::CreatePalettes() {
     m_toolPalette->onTool = [this](ToolId tool) { SelectTool(tool); };
     m_toolPalette->onDoubleClick = [this](ToolId tool) { OnToolDoubleClick(tool); };
     m_toolPalette->onColors = [this] { ToggleColorPalette(); };
-    m_colorPalette = new CColorPaletteDlg(m_host, m_board.options, m_colors);
-    m_colorPalette->onHide = [this] { ShowColorPalette(false); };
 }
 
 void CPaintCanvas::Destroy() {
@@ -76,7 +74,7 @@ bool CPaintCanvas::SetUp(ToolId tool) {
         m_tools->Selection().SetShape(m_toolPalette->Shape());
         return true;
     case ToolId::Stamp: return m_tools->TakeStampFromChooser();
-    case ToolId::Text: return m_tools->TakeText(*m_colorPalette);
+    case ToolId::Text: return m_tools->TakeText(ColorPalette());
     case ToolId::GraphPaper: return m_tools->TakeGraphPaper();
     default: return true;
     }
@@ -89,7 +87,9 @@ void CPaintCanvas::SwitchTo(ToolId tool) {
     }
     m_board.Repaint(std::exchange(m_shownOverlay, Tool().OverlayArea()));
     m_toolPalette->SetCurrentTool(tool);
-    m_colorPalette->EnableGradation(Fills(tool));
+    if (m_colorPalette) {
+        m_colorPalette->EnableGradation(Fills(tool));
+    }
 }
 
 void CPaintCanvas::EndFloatingTool() {
@@ -115,17 +115,19 @@ void CPaintCanvas::HideToolPalette() {
 }
 
 void CPaintCanvas::ShowColorPalette(bool shown) {
-    if (shown && !m_colorPalette->WasPlaced()) {
+    if (shown && !ColorPalette().WasPlaced()) {
         m_colorPalette->MoveToCorner(m_host.CanvasWidget(), Corner::LowerLeft);
     }
     m_colorsWanted = shown;
-    m_colorPalette->setVisible(shown);
+    if (m_colorPalette) {
+        m_colorPalette->setVisible(shown);
+    }
     m_toolPalette->SetColorButtonPressed(shown);
     m_host.ColorPaletteShown(shown);
 }
 
 void CPaintCanvas::ToggleColorPalette() {
-    ShowColorPalette(!m_colorPalette->isVisible());
+    ShowColorPalette(!(m_colorPalette && m_colorPalette->isVisible()));
 }
 
 void CPaintCanvas::MoveToolPalette(Corner corner) {
@@ -133,7 +135,7 @@ void CPaintCanvas::MoveToolPalette(Corner corner) {
 }
 
 void CPaintCanvas::MoveColorPalette(Corner corner) {
-    m_colorPalette->MoveToCorner(m_host.CanvasWidget(), corner);
+    ColorPalette().MoveToCorner(m_host.CanvasWidget(), corner);
 }
 
 CToolPaletteDlg& CPaintCanvas::ToolPalette() {
@@ -141,6 +143,12 @@ CToolPaletteDlg& CPaintCanvas::ToolPalette() {
 }
 
 CColorPaletteDlg& CPaintCanvas::ColorPalette() {
+    // Made when first needed: it is the costliest part of a program's start, and most sessions never draw.
+    if (!m_colorPalette) {
+        m_colorPalette = new CColorPaletteDlg(m_host, m_board.options, m_colors);
+        m_colorPalette->onHide = [this] { ShowColorPalette(false); };
+        m_colorPalette->EnableGradation(Fills(m_current));
+    }
     return *m_colorPalette;
 }
 

@@ -77,7 +77,7 @@ void CPaintCanvas::OnButtonDown(Qt::MouseButton button, QPoint point, Qt::Keyboa
         return;
     }
     const Press press{m_board.Clamped(m_host.Mapping().ViewPointToCanvas(point)), keys,
-                      m_colorPalette->GetDrawColor(button), m_colorPalette->GetGradation(button)};
+                      ColorPalette().GetDrawColor(button), ColorPalette().GetGradation(button)};
     m_buttonHeld = true;
     WithTool([&](CPaintTool& tool) { tool.OnButtonDown(press); });
     SetToolCursor(press.point);

@@ -88,10 +88,11 @@ void RunObjectTool(CKrwriteApp& app, const MenuTool& tool) {
 
 void LoadObjectTools(CKrwriteApp& app) {
     const std::vector<MenuTool> tools = ReadMenuTools(app.Env().ClientIni());
-    QMenu& menu = app.Commands().Menu(Command::MediaMenu);
-    if (!tools.empty()) {
-        menu.addSeparator();
+    if (tools.empty()) {
+        return;
     }
+    QMenu& menu = app.Commands().Menu(Command::MediaMenu);
+    menu.addSeparator();
     for (const MenuTool& tool : tools) {
         menu.addAction(ToQt(tool.name), &menu, [&app, tool] { RunObjectTool(app, tool); });
     }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QMenu>
+#include <algorithm>
 
 namespace kuralim::editor {
 
@@ -16,28 +17,22 @@ CommandSet::CommandSet(const Environment& environment, QWidget& owner)
 }
 
 void CommandSet::BuildMenu() {
-    const auto fill = [this](Command opener, std::initializer_list<Command> items) {
-        for (const Command item : items) {
-            Menu(opener).addAction(&Action(item));
-        }
+    m_menuItems = {
+        {SizeMenu, {SizeNormal, SizeSlightlyLarge, SizeLarge, SizeVeryLarge, SymbolPalette}},
+        {StyleMenu, {StyleNormal, StyleBold, StyleItalic, StyleBoldItalic, TextColour}},
+        {CopyMenu, {Cut, Copy, ViewClipboard, Paste}},
+        {JumpMenu, {AttachJump, RemoveJump, JumpColour, ChangePage, HideJumpTargets}},
+        {MediaMenu,
+         {BackgroundPicture, BackgroundMusic, std::nullopt, InsertText, InsertPicture, InsertSound, InsertVideo,
+          InsertObject}},
+        {FolderMenu, {PutInMyFolder, PutInSharedFolder, std::nullopt, OrganiseMyFolder, OrganiseSharedFolder}},
+        {OtherMenu, {NoteTitle, BackgroundColour, StandardTextColour, AddNote, PageOrder, VerticalWriting}},
+        {ToolsMenu,
+         {ColourPalette, LineWidth, EraserSize, Arrow, ScaleLine, Spray, ToolPaletteMenu, ColourPaletteMenu}},
+        {ToolPaletteMenu, {ToolPaletteUpperRight, ToolPaletteLowerRight, ToolPaletteUpperLeft, ToolPaletteLowerLeft}},
+        {ColourPaletteMenu,
+         {ColourPaletteUpperRight, ColourPaletteLowerRight, ColourPaletteUpperLeft, ColourPaletteLowerLeft}},
     };
-    fill(SizeMenu, {SizeNormal, SizeSlightlyLarge, SizeLarge, SizeVeryLarge, SymbolPalette});
-    fill(StyleMenu, {StyleNormal, StyleBold, StyleItalic, StyleBoldItalic, TextColour});
-    fill(CopyMenu, {Cut, Copy, ViewClipboard, Paste});
-    fill(JumpMenu, {AttachJump, RemoveJump, JumpColour, ChangePage, HideJumpTargets});
-    fill(MediaMenu, {BackgroundPicture, BackgroundMusic});
-    Menu(MediaMenu).addSeparator();
-    fill(MediaMenu, {InsertText, InsertPicture, InsertSound, InsertVideo, InsertObject});
-    fill(FolderMenu, {PutInMyFolder, PutInSharedFolder});
-    Menu(FolderMenu).addSeparator();
-    fill(FolderMenu, {OrganiseMyFolder, OrganiseSharedFolder});
-    fill(OtherMenu, {NoteTitle, BackgroundColour, StandardTextColour, AddNote, PageOrder, VerticalWriting});
-    fill(ToolsMenu, {ColourPalette, LineWidth, EraserSize, Arrow, ScaleLine, Spray});
-    fill(ToolPaletteMenu, {ToolPaletteUpperRight, ToolPaletteLowerRight, ToolPaletteUpperLeft, ToolPaletteLowerLeft});
-    fill(ColourPaletteMenu,
-         {ColourPaletteUpperRight, ColourPaletteLowerRight, ColourPaletteUpperLeft, ColourPaletteLowerLeft});
-    Menu(ToolsMenu).addMenu(&Menu(ToolPaletteMenu));
-    Menu(ToolsMenu).addMenu(&Menu(ColourPaletteMenu));
 }
 
 void CommandSet::RemoveDisallowedItems(const Environment& environment) {
@@ -64,7 +59,8 @@ void CommandSet::RemoveDisallowedItems(const Environment& environment) {
     m_hasMedia |= allow(isAllowed("BackgroundMusic"), {BackgroundMusic});
     if (!m_hasMedia) {
         Action(BackgroundPicture).setText("バックに絵・写真を入れよう");
-        Menu(OtherMenu).insertAction(&Action(StandardTextColour), &Action(BackgroundPicture));
+        std::vector<std::optional<Command>>& other = m_menuItems[OtherMenu];
+        other.insert(std::ranges::find(other, StandardTextColour), BackgroundPicture);
     }
 
     constexpr std::size_t kMaxSymbolBytes = 1023;
@@ -85,8 +81,19 @@ QAction& CommandSet::Action(Command command) {
 
 QMenu& CommandSet::Menu(Command opener) {
     QMenu*& menu = m_menus[opener];
-    if (!menu) {
-        menu = new QMenu(CommandText(opener, m_level), &m_owner);
+    if (menu) {
+        return *menu;
+    }
+    // Made when first shown: menus are widgets, and making them all would hold up the start.
+    menu = new QMenu(CommandText(opener, m_level), &m_owner);
+    for (const std::optional<Command> item : m_menuItems[opener]) {
+        if (!item) {
+            menu->addSeparator();
+        } else if (m_menuItems.contains(*item)) {
+            menu->addMenu(&Menu(*item));
+        } else {
+            menu->addAction(&Action(*item));
+        }
     }
     return *menu;
 }

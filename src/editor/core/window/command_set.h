@@ -3,6 +3,8 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "editor/core/window/command.h"
 
@@ -39,6 +41,7 @@ public:
     const Sjis& Symbols() const { return m_symbols; }
 
 private:
+    /// Says what each menu holds; a gap is a separator.
     void BuildMenu();
     void RemoveDisallowedItems(const Environment& environment);
 
@@ -46,6 +49,7 @@ private:
     WordingLevel m_level;
     std::map<Command, QAction*> m_actions;
     std::map<Command, QMenu*> m_menus;
+    std::map<Command, std::vector<std::optional<Command>>> m_menuItems;
     std::map<Command, std::function<void()>> m_handlers;
     bool m_hasMedia = false;
     Sjis m_symbols;

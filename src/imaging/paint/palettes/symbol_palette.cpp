@@ -62,7 +62,9 @@ void CSymbolPaletteDlg::SetTarget(QWidget& target) {
 
 void CSymbolPaletteDlg::Show(bool shown) {
     m_shown = shown;
-    DockToParent();
+    if (shown) {
+        DockToParent();
+    }
     setVisible(shown);
     if (onShown) {
         onShown(shown);
@@ -70,7 +72,8 @@ void CSymbolPaletteDlg::Show(bool shown) {
 }
 
 bool CSymbolPaletteDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_owner && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    // A hidden strip is docked when it is shown; filling it on every move of the window would hold up the start.
+    if (watched == &m_owner && isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         DockToParent();
     }
     return PaletteWindow::eventFilter(watched, event);
