@@ -96,7 +96,12 @@ TEST_F(InformationMap, APupilLooksAroundMarksACardAndReadsAChild) {
     DesktopWindow map = OpenMap(kit::kPupil).ClickAt(kMap, {208, 159});
     ASSERT_TRUE(AwaitEvent("Shiori"));
     // Without scrolling the hand would not land on the card.
-    map.Click("＋").Click("－").Drag(kMap, {500, 500}, {400, 400}).ClickAt(kMap, {122, 59}).WaitForText("たまご");
+    map.Click("＋")
+        .Screenshot("map-zoomed")
+        .Click("－")
+        .Drag(kMap, {500, 500}, {400, 400})
+        .ClickAt(kMap, {122, 59})
+        .WaitForText("たまご");
     map.Hover(kMap, {170, 58});
     ASSERT_TRUE(kit::WaitUntil([&] { return desktop.HasWindow("情報の説明"); }));
     desktop.Screenshot("map-balloon");
