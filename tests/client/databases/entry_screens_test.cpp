@@ -9,6 +9,7 @@
 #include "client/databases/maintenance/record_edit_screen.h"
 #include "database_test.h"
 #include "desktop/window_names.h"
+#include "kit/failing_disk.h"
 
 namespace kuralim::client {
 namespace {
@@ -157,6 +158,12 @@ TEST_F(EntryScreens, TheListComesBackFromTheMapAtItsCardAndCopiesIt) {
     ExpectNotice("コピーしました");
     Click(screen, "コピー");
     EXPECT_EQ(*ReadFile(note), kit::NoteBuilder("たまご").Encode());
+
+    const kit::FailingDisk full({.within = "NOTED01"});
+    dialogs.Answer(kConfirm, "『たまご』", "はい").Answer("ヒント", "に書き込むことができません。", "はい");
+    Click(screen, "コピー");
+    EXPECT_TRUE(full.Struck());
+    EXPECT_FALSE(IsFile(state.noteRoot / "NOTED01.NTD"));
 }
 
 TEST_F(EntryScreens, AStoppedServerLeavesTheScreensAsTheyWereAndLetsThemClose) {
