@@ -208,6 +208,13 @@ TEST_F(DatabaseCommands, TheMakerRenamesAndMarksAndTheLastToLeaveWritesTheTotals
     EXPECT_EQ(directory.Get("Group 1", "Total_Oya"), "1");
     maker->Require("310 DATABSE-OPEN 1");
     EXPECT_EQ(Counts(*maker, "630 db_check"), "0");
+
+    // Without its folder no database can be made, but the server carries on.
+    const Path folder = school.KuralimPath() / "DB";
+    ASSERT_TRUE(MoveFile(folder, folder + ".away"));
+    EXPECT_EQ(maker->Ask("420 ADD_DB HEADNAME001x++++"), "429 DB_NOT_CREATE");
+    ASSERT_TRUE(MoveFile(folder + ".away", folder));
+    EXPECT_EQ(maker->Ask("420 ADD_DB HEADNAME001x++++"), "030 OK");
 }
 
 TEST_F(DatabaseCommands, TheDisplaySwitchesChooseByGradeAndAge) {
@@ -222,8 +229,17 @@ TEST_F(DatabaseCommands, TheDisplaySwitchesChooseByGradeAndAge) {
     ASSERT_TRUE(directory.SetInt("Group 2", "CreateDate", created - 20000));
     ASSERT_TRUE(directory.Set("Group 5", "SchoolTel", "0600000002"));
     maker->Require("004 reset");
+    ProtocolClient viewer = school.Login(kit::kClassmate);
+    EXPECT_THAT(Values(viewer.AskRecords("300 DATABASE-LIST"), "NAME"), ElementsAre("こん虫", "１年", "３年", "６年"));
+    viewer.Logout();
+
+    // A section without a school number was written by hand at this school.
+    maker->Require("004 reset");
+    school.SetSystem("DB", "SHOW_OTHER_SITE", "0");
+    ASSERT_TRUE(directory.Remove("Group 3", "SchoolTel"));
+    maker->Require("004 reset");
     EXPECT_THAT(Values(school.Login(kit::kClassmate).AskRecords("300 DATABASE-LIST"), "NAME"),
-                ElementsAre("こん虫", "１年", "３年", "６年"));
+                ElementsAre("こん虫", "１年", "３年"));
 }
 
 TEST_F(DatabaseCommands, ListsAndBookmarks) {
