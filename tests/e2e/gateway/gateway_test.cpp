@@ -2,7 +2,10 @@
 #include <QImage>
 
 #include "base/files.h"
+#include "base/format.h"
 #include "formats/spool_set.h"
+#include "formats/tagged_record.h"
+#include "gateway/scripted_peer.h"
 #include "imaging/pictures/qt_text.h"
 #include "kit/mail_provider.h"
 #include "kit/note_builder.h"
@@ -36,9 +39,21 @@ protected:
         return school.Login(member).AskRecords("110 MAIL-LIST");
     }
 
+    /// Runs one exchange as the server's schedule would, and gives its exit code and what it told.
+    std::pair<int, std::string> Exchange() {
+        const Path told = school.Root() / Format("told%d.txt", ++m_exchanges);
+        Process program = *Process::Start(kit::BuiltProgram("POSTMAN"), {"--exchange"},
+                                          {.environment = school.Environment(), .output = told});
+        const int exitCode = program.Wait();
+        return {exitCode, std::string(AsChars(ReadFile(told).ValueOr({})))};
+    }
+
     kit::School school;
     kit::MailProvider provider;
     const Path picture = school.Root() / "picture.png";
+
+private:
+    int m_exchanges = 0;
 };
 
 TEST_F(Gateway, ATeacherSendsAPupilsMailAndPassesTheAnswerOn) {
@@ -103,6 +118,43 @@ TEST_F(Gateway, TheScheduleSetUpInTheSettingsProgramBringsMailToATeacher) {
     const std::vector<TaggedRecord> mailbox = MailboxAfterImport(kit::kTeacher);
     ASSERT_THAT(mailbox, testing::SizeIs(1));
     EXPECT_TRUE(mailbox[0].Get("MAIL").Contains("職員会議"));
+}
+
+TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {
+    using gateway::ScriptedPeer;
+    school.SetSystem("Postman", "SndSelectB", "1");
+    const SpoolSet queued(school.SpoolPath() / "SEND", 1);
+    school.Put(queued.Note(), kit::NoteBuilder("あさがお").Text("めが出ました\n").Encode());
+    const TaggedRecord record{{"INET", "1"},
+                              {"ENV", "2"},
+                              {"FRMB", "30101"},
+                              {"FRMN", "鈴木 七海"},
+                              {"MAIL", "あさがお"},
+                              {"DATE", "20260405090700"},
+                              {"TOXI", "a@example.org"}};
+    ASSERT_TRUE(queued.Complete(*record.Build()));
+    MailArrives("遠足のお知らせ");
+
+    {
+        const ScriptedPeer refuser({"220", "250", "250", "451 try later"}, ScriptedPeer::End::HangsUp);
+        school.SetSystem("Internet", "SMTPPORT", Sjis::Number(refuser.Port()));
+        EXPECT_EQ(Exchange(), std::pair(EXIT_FAILURE, std::string("a@example.orgが認識できませんでした。\n")));
+    }
+    EXPECT_TRUE(Exists(queued.Marker()));
+    EXPECT_THAT(ListFiles(school.SpoolPath() / "RECEIVE/TEMP"), testing::SizeIs(1));
+    EXPECT_EQ(provider.MailboxCount(), 0U);
+
+    provider.Configure(school.System());
+    {
+        const ScriptedPeer dropper({"+OK", "+OK", "+OK", "+OK 1 90", "+OK\r\nSubject: half"},
+                                   ScriptedPeer::End::HangsUp);
+        school.SetSystem("Internet", "POP3PORT", Sjis::Number(dropper.Port()));
+        EXPECT_EQ(Exchange(), std::pair(EXIT_FAILURE, std::string("ＰＯＰ３サーバに接続されていません。\n")));
+    }
+    EXPECT_FALSE(Exists(queued.Marker()));
+    ASSERT_THAT(provider.Accepted(), testing::SizeIs(1));
+    EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[0].Native()}), testing::HasSubstr("めが出ました"));
+    EXPECT_THAT(ListFiles(school.SpoolPath() / "RECEIVE/TEMP"), testing::SizeIs(1));
 }
 
 }  // namespace
