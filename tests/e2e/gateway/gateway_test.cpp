@@ -85,6 +85,7 @@ TEST_F(Gateway, ATeacherSendsAPupilsMailAndPassesTheAnswerOn) {
     desktop.Window("確認").Click("はい");
     window.WaitForText("◆受信待ちのメールはありません。");
     ASSERT_TRUE(kit::WaitUntil([&] { return !desktop.HasWindow("確認"); }));
+    window.Click("受信記録").WaitForText("90901受信").Screenshot("gateway-receive-records");
 
     window.Click("その他");
     auto sheet = desktop.Window("インターネットメール転送－その他");
