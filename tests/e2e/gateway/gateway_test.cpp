@@ -121,6 +121,19 @@ TEST_F(Gateway, TheScheduleSetUpInTheSettingsProgramBringsMailToATeacher) {
     EXPECT_TRUE(mailbox[0].Get("MAIL").Contains("職員会議"));
 }
 
+TEST_F(Gateway, WithoutTheTeacherMenuItRefusesAndMovesNoMail) {
+    MailArrives("遠足のお知らせ");
+    kit::VirtualDesktop desktop;
+    auto program = desktop.Start("POSTMAN", {}, school.Programs(), Path::FromUtf8(school.Environment().at("TEMP")));
+    desktop.Window("確認")
+        .WaitForText("先生メニューを使って起動してください。")
+        .Screenshot("gateway-no-operator")
+        .Click("OK");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(provider.MailboxCount(), 1U);
+    EXPECT_FALSE(Exists(school.SpoolPath() / "RECEIVE/TEMP"));
+}
+
 TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {
     using gateway::ScriptedPeer;
     school.SetSystem("Postman", "SndSelectB", "1");
