@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
+
 #include <QImage>
+#include <algorithm>
 
 #include "base/files.h"
 #include "base/format.h"
@@ -40,10 +42,10 @@ protected:
     }
 
     /// Runs one exchange as the server's schedule would, and gives its exit code and what it told.
-    std::pair<int, std::string> Exchange() {
-        const Path told = school.Root() / Format("told%d.txt", ++m_exchanges);
+    std::pair<int, std::string> Exchange(const kit::School& at) {
+        const Path told = at.Root() / Format("told%d.txt", ++m_exchanges);
         Process program = *Process::Start(kit::BuiltProgram("POSTMAN"), {"--exchange"},
-                                          {.environment = school.Environment(), .output = told});
+                                          {.environment = at.Environment(), .output = told});
         const int exitCode = program.Wait();
         return {exitCode, std::string(AsChars(ReadFile(told).ValueOr({})))};
     }
@@ -134,6 +136,27 @@ TEST_F(Gateway, WithoutTheTeacherMenuItRefusesAndMovesNoMail) {
     EXPECT_FALSE(Exists(school.SpoolPath() / "RECEIVE/TEMP"));
 }
 
+TEST_F(Gateway, TwoSchoolsExchangeANoteByteForByteOnTheirSchedules) {
+    Bytes picture(3'000'000);
+    std::generate(picture.begin(), picture.end(), [value = 0U]() mutable { return (value = value * 69069 + 1) >> 24; });
+    const Bytes note = kit::NoteBuilder("表").Text("表です\n").Picture(picture).Encode();
+    const SpoolSet queued(school.SpoolPath() / "SEND", 1);
+    school.Put(queued.Note(), note);
+    const TaggedRecord record{{"INET", "1"}, {"ENV", "1"},   {"FRMB", "90901"},
+                              {"TCHR", "1"}, {"MAIL", "表"}, {"TOXI", "90902 <sakura@school.example>"}};
+    ASSERT_TRUE(queued.Complete(*record.Build()));
+    EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string()));
+    ASSERT_THAT(provider.Accepted(), testing::SizeIs(1));
+    provider.Deliver(ReadText(provider.Accepted()[0])->Raw());
+
+    const kit::School other;
+    provider.Configure(other.System());
+    EXPECT_EQ(Exchange(other), std::pair(EXIT_SUCCESS, std::string()));
+    const std::vector<SpoolSet> received = SpoolSet::List(other.SpoolPath() / "RECEIVE");
+    ASSERT_THAT(received, testing::SizeIs(1));
+    EXPECT_TRUE(*ReadFile(received[0].Note()) == note);
+}
+
 TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {
     using gateway::ScriptedPeer;
     school.SetSystem("Postman", "SndSelectB", "1");
@@ -152,7 +175,7 @@ TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {
     {
         const ScriptedPeer refuser({"220", "250", "250", "451 try later"}, ScriptedPeer::End::HangsUp);
         school.SetSystem("Internet", "SMTPPORT", Sjis::Number(refuser.Port()));
-        EXPECT_EQ(Exchange(), std::pair(EXIT_FAILURE, std::string("a@example.orgが認識できませんでした。\n")));
+        EXPECT_EQ(Exchange(school), std::pair(EXIT_FAILURE, std::string("a@example.orgが認識できませんでした。\n")));
     }
     EXPECT_TRUE(Exists(queued.Marker()));
     EXPECT_THAT(ListFiles(school.SpoolPath() / "RECEIVE/TEMP"), testing::SizeIs(1));
@@ -163,7 +186,7 @@ TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {
         const ScriptedPeer dropper({"+OK", "+OK", "+OK", "+OK 1 90", "+OK\r\nSubject: half"},
                                    ScriptedPeer::End::HangsUp);
         school.SetSystem("Internet", "POP3PORT", Sjis::Number(dropper.Port()));
-        EXPECT_EQ(Exchange(), std::pair(EXIT_FAILURE, std::string("ＰＯＰ３サーバに接続されていません。\n")));
+        EXPECT_EQ(Exchange(school), std::pair(EXIT_FAILURE, std::string("ＰＯＰ３サーバに接続されていません。\n")));
     }
     EXPECT_FALSE(Exists(queued.Marker()));
     ASSERT_THAT(provider.Accepted(), testing::SizeIs(1));
