@@ -109,6 +109,16 @@ TEST_F(EditorBook, ALinkFollowsItsPageToTheFront) {
     EXPECT_EQ(FirstCell(2).link, 1);
     EXPECT_EQ(Saved(2).messages, std::vector<Sjis>{"見てね"});
     EXPECT_EQ(NoteReader(note).ReadPage(2).page.autoPage, 1);
+
+    desktop.Start("KRBROWS", {ToQtPath(note)},
+                  {{"KURALIM_HOME", ToQtPath(home.Root())}, {"TEMP", ToQtPath(temp.Root())}});
+    desktop.Window("ノートを読もう")
+        .WaitForText("[1ページ/2]")
+        .Click("次のページへ")
+        .WaitForText("[2ページ/2]")
+        .ClickAt(kPage, {12, 8})
+        .WaitForText("[1ページ/2]")
+        .Screenshot("book-link-in-viewer");
 }
 
 TEST_F(EditorBook, ACopyOutlivesTheEditor) {
