@@ -127,7 +127,8 @@ TEST_F(MapDrawing, ATeacherDrawsTheBackgroundAndASecondPcShowsIt) {
     DesktopWindow map = BeginDrawing();
     map.DragThrough(kMap, {{50, 400}, {400, 420}, {700, 400}});
     const QSize view = map.Geometry(kMap).size();
-    map.Drag(kMap, {60, 500}, {60, view.height() + 4}).Click("元にもどす");
+    map.Drag(kMap, {60, 500}, {60, view.height() + 60}).Screenshot("board-past-edge").Click("元にもどす");
+    map.Screenshot("board-past-edge-undone");
     map.Drag(kMap, {30, 30}, {30, -60}).Click("元にもどす");
 
     Take("ぬりつぶしだ円");
@@ -166,7 +167,12 @@ TEST_F(MapDrawing, WithoutTheServerTheDrawingStaysAndCanGoIntoMyFolder) {
     map.Click("終わり");
     desktop.Window(kConfirm).Click("はい");
     desktop.Window("先生を呼んでください。").Click("はい");
-    desktop.Window(kConfirm).WaitForText("サーバーとの通信に失敗しました。").Click("はい").WaitUntilClosed();
+    desktop.Window(kConfirm)
+        .WaitForText("サーバーとの通信に失敗しました。")
+        .Screenshot("board-not-saved")
+        .Click("はい")
+        .WaitUntilClosed();
+    map.WaitForText("元にもどす").Screenshot("board-still-drawing");
 
     map.Click("クリップボード").Click("これをクリップボードへうつそう");
     desktop.Window("ヒント").Screenshot("board-range-hint").Click("はい").WaitUntilClosed();
