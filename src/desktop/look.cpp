@@ -12,10 +12,14 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QProxyStyle>
+#include <QResource>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QSvgRenderer>
+#include <cstring>
+
+#include "desktop/picture_fit.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -32,6 +36,25 @@ QString ResourcePath(const QString& name) {
     return name.startsWith(':') ? name : ":/" + name + ".svg";
 }
 
+/// Drawn in advance for the first screens; otherwise from the SVG.
+QPixmap DrawnPicture(const QString& name, QSize pixels) {
+    if (!name.startsWith(':')) {
+        const QByteArray rows = QResource(PrerenderedPath(name, pixels)).uncompressedData();
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (!rows.isEmpty() && rows.size() == image.sizeInBytes()) {
+            std::memcpy(image.bits(), rows.constData(), rows.size());
+            return QPixmap::fromImage(std::move(image));
+        }
+    }
+    QPixmap pixmap(pixels);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        DrawPicture(painter, name, pixmap.rect());
+    }
+    return pixmap;
+}
+
 QPixmap RenderPicture(const QString& name, QSize size, qreal scale, bool faded) {
     const QSize pixels = size * scale;
     const QString key =
@@ -40,16 +63,13 @@ QPixmap RenderPicture(const QString& name, QSize size, qreal scale, bool faded) 
     if (pixels.isEmpty() || QPixmapCache::find(key, &pixmap)) {
         return pixmap;
     }
-    pixmap = QPixmap(pixels);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    DrawPicture(painter, name, pixmap.rect());
+    pixmap = DrawnPicture(name, pixels);
     if (faded) {
         // Fading the finished picture keeps hidden strokes from showing through.
+        QPainter painter(&pixmap);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         painter.fillRect(pixmap.rect(), QColor::fromRgbF(0, 0, 0, kDisabledOpacity));
     }
-    painter.end();
     pixmap.setDevicePixelRatio(scale);
     QPixmapCache::insert(key, pixmap);
     return pixmap;
@@ -145,11 +165,7 @@ QPixmap PicturePixmap(const QString& name, QSize size) {
 
 void DrawPicture(QPainter& painter, const QString& name, const QRectF& area) {
     QSvgRenderer renderer(ResourcePath(name));
-    QRectF target({}, renderer.viewBoxF().size().scaled(area.size(), Qt::KeepAspectRatio));
-    target.moveCenter(area.center());
-    painter.save();
-    renderer.render(&painter, target);
-    painter.restore();
+    DrawSvg(painter, renderer, area);
 }
 
 QLabel* PictureLabel(const QString& name, QSize size, QWidget* parent) {
