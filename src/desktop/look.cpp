@@ -50,7 +50,8 @@ QPixmap DrawnPicture(const QString& name, QSize pixels) {
     pixmap.fill(Qt::transparent);
     {
         QPainter painter(&pixmap);
-        DrawPicture(painter, name, pixmap.rect());
+        QSvgRenderer renderer(ResourcePath(name));
+        DrawSvg(painter, renderer, pixmap.rect());
     }
     return pixmap;
 }
@@ -73,6 +74,10 @@ QPixmap RenderPicture(const QString& name, QSize size, qreal scale, bool faded) 
     pixmap.setDevicePixelRatio(scale);
     QPixmapCache::insert(key, pixmap);
     return pixmap;
+}
+
+bool IsOnPixels(const QRectF& area) {
+    return QRectF(area.toRect()) == area;
 }
 
 /// The button of the current mode is disabled too, but must stand out.
@@ -164,6 +169,18 @@ QPixmap PicturePixmap(const QString& name, QSize size) {
 }
 
 void DrawPicture(QPainter& painter, const QString& name, const QRectF& area) {
+    // On a window, a picture that lands on whole pixels looks the same from a cached pixmap, which saves parsing it at
+    // every paint. Faded, its hidden strokes would show through only when drawn from the SVG. Images may be painted
+    // on other threads, and printers need the SVG.
+    const QRect whole = area.toRect();
+    const int device = painter.device()->devType();
+    if ((device == QInternal::Widget || device == QInternal::Pixmap) &&
+        painter.worldTransform().type() <= QTransform::TxTranslate && painter.opacity() == 1 && IsOnPixels(area) &&
+        IsOnPixels(painter.deviceTransform().mapRect(area))) {
+        painter.drawPixmap(whole.topLeft(),
+                           RenderPicture(name, whole.size(), painter.device()->devicePixelRatioF(), false));
+        return;
+    }
     QSvgRenderer renderer(ResourcePath(name));
     DrawSvg(painter, renderer, area);
 }
