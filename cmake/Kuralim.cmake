@@ -124,7 +124,7 @@ function(kuralim_tests name)
         add_dependencies(${name} ${ARG_PROGRAMS})
     endif()
     gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES TIMEOUT 300)
+                         PROPERTIES TIMEOUT 300 ${KURALIM_SANITIZER_ENVIRONMENT})
 endfunction()
 
 # kuralim_bench(name [QT] [LINK library...] [SOURCES pattern...] [PROGRAMS program...]): bench/name, which

@@ -16,6 +16,14 @@ endif()
 if(KURALIM_SANITIZE)
     add_compile_options(-fsanitize=${KURALIM_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${KURALIM_SANITIZE})
+    # They judge only our own code: GLib, GStreamer and Qt are built without them. The programs that a test starts
+    # inherit this.
+    if(KURALIM_SANITIZE MATCHES "thread")
+        set(KURALIM_SANITIZER_ENVIRONMENT ENVIRONMENT "TSAN_OPTIONS=ignore_noninstrumented_modules=1")
+    elseif(KURALIM_SANITIZE MATCHES "address")
+        set(KURALIM_SANITIZER_ENVIRONMENT ENVIRONMENT
+                                          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/leaks.supp")
+    endif()
 endif()
 if(KURALIM_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)

@@ -43,4 +43,8 @@ int main() {
         [&] { bench::Require(TurnOverSchoolYear(school, now) == NewYearResult::Done, "starting the year"); });
     bench::Report("Start the new school year there", newYear, 5000, "ms");
     bench::Report("Save a class of pupils who move up", SaveClass(school, 403, 303), 200, "ms");
+    // Now the data of the pupils who were not entered again goes.
+    const double leaving = bench::Milliseconds(
+        [&] { bench::Require(TurnOverSchoolYear(school, now) == NewYearResult::Done, "starting the next year"); });
+    bench::Report("Start the year after, removing those who left", leaving, 5000, "ms");
 }

@@ -119,14 +119,13 @@ void MeasureLargeSchool() {
     bench::Report("First start with 8,000 members and 100,000 posts",
                   bench::Milliseconds([&] { school.StartServer(); }), 3000, "ms");
 
-    school.StopServer();
-    bench::Require(RemoveFile(BoardDirectoryFile(school.KuralimPath())).Ok(), "the boards are gone");
-    school.StartServer();
+    // Each of them keeps its read marks of all hundred boards.
     std::vector<ProtocolClient> sessions;
     for (int member = 0; member < 1000; ++member) {
         sessions.push_back(school.Login(classNumberOf(member)));
     }
-    bench::Report("Server with 1,000 logged-in sessions", bench::PeakMegabytes(school.ServerProcessId()), 150, "MB");
+    bench::Report("Server with 1,000 logged-in sessions in that school", bench::PeakMegabytes(school.ServerProcessId()),
+                  150, "MB");
 }
 
 void MeasureBusyBoard() {

@@ -13,5 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
+    // An animation goes round more than once, from its cache and past it, and no frame outgrows its screen.
+    GifFrames frames(kuralim::Bytes(data, data + size));
+    const QSize screen = frames.ScreenSize();
+    if (!screen.isEmpty() && !ExceedsLimit(screen, kFuzzedSizeLimit)) {
+        for (int step = 0, number = 1; step < 8; ++step) {
+            const GifFrame* shown = frames.Frame(number);
+            if (shown && ExceedsLimit(shown->dib.Size(), std::int64_t{4} * screen.width() * screen.height())) {
+                std::abort();
+            }
+            number = shown ? number + 1 : 1;
+        }
+    }
     return 0;
 }

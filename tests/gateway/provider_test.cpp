@@ -4,6 +4,7 @@
 #include "formats/base64.h"
 #include "gateway/post_office.h"
 #include "gateway/provider/account_check.h"
+#include "gateway/scripted_peer.h"
 #include "gateway/spool/fetching.h"
 #include "gateway/spool/inbox.h"
 #include "gateway/spool/outbox.h"
@@ -20,45 +21,6 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
-
-/// Answers with `replies` in turn, the first without being asked. Then it hangs up, or waits for the other side to.
-class ScriptedPeer {
-public:
-    enum class End { HangsUp, Stalls };
-
-    ScriptedPeer(std::vector<std::string> replies, End end)
-        : m_thread([this, replies = std::move(replies), end] { Serve(replies, end); }) {}
-    ~ScriptedPeer() { m_listener.Shutdown(); }
-
-    void Join(MailAccount& account, End end) const {
-        account.smtpHost = account.pop3Host = "127.0.0.1";
-        account.smtpPort = account.pop3Port = m_listener.Port();
-        account.timeout = end == End::Stalls ? std::chrono::seconds(2) : account.timeout;
-    }
-
-private:
-    void Serve(const std::vector<std::string>& replies, End end) {
-        Result<Socket> socket = m_listener.Accept();
-        const auto readUpTo = [&](std::string_view ending) {
-            std::string heard;
-            for (std::uint8_t byte = 0; !heard.ends_with(ending) && socket->Receive({&byte, 1});) {
-                heard += static_cast<char>(byte);
-            }
-        };
-        for (std::size_t i = 0; socket && i < replies.size(); ++i) {
-            if (i > 0) {
-                readUpTo(replies[i - 1].starts_with("354") ? "\r\n.\r\n" : "\r\n");
-            }
-            socket->Send(AsBytes(replies[i] + "\r\n")).Ignore();
-        }
-        if (socket && end == End::Stalls) {
-            readUpTo("nothing that anybody says");
-        }
-    }
-
-    Listener m_listener = *Listener::Listen(0, Listener::Reach::Loopback);
-    std::jthread m_thread;
-};
 
 class ProviderTest : public testing::Test, public PostOffice {
 protected:

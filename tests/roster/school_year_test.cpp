@@ -90,6 +90,28 @@ TEST_F(SchoolYearTest, NothingIsRemovedUntilTheCopiesAndTheNewRosterAreWritten) 
     EXPECT_EQ(*ReadText(school.YearlyFile("Meibo", year)), roster);
 }
 
+TEST_F(SchoolYearTest, AnAddressBookThatCannotBeWrittenIsReported) {
+    const Sjis memo = "[System]\r\nCount=1\r\n[Member 1]\r\nSchool=1\r\nMemo=2年3組4番 山田\r\n";
+    const Path book = sample.Put(sample.HomeFolder(kit::kTeacher) / "JIBUNADR.INI", memo);
+    const int year = school.year;
+    const kit::FailingDisk disk({.within = "JIBUNADR"});
+    EXPECT_EQ(TurnOverSchoolYear(school, now), NewYearResult::CannotWrite);
+    EXPECT_TRUE(disk.Struck());
+    EXPECT_EQ(school.year, year + 1);
+    EXPECT_EQ(*ReadText(book), memo);
+}
+
+TEST_F(SchoolYearTest, WithoutTheDataFolderNoFolderIsTouched) {
+    const Path kept[] = {sample.Put(sample.HomePath() / "U000001/x", "x"),
+                         sample.Put(BoardNoteFolder(school.networkPath, "B0001") / "post", "post")};
+    sample.SetSystem("System", "KuralimPath", "");
+    School bare = School::Locate(sample.Programs());
+    bare.year = school.year;
+    EXPECT_TRUE(bare.homePath.empty() && bare.networkPath.empty());
+    ASSERT_EQ(TurnOverSchoolYear(bare, now), NewYearResult::Done);
+    EXPECT_THAT(kept, testing::Each(testing::Truly(Exists)));
+}
+
 TEST_F(SchoolYearTest, IsNotEndedASecondTimeFromAnotherPc) {
     const Path note = sample.Put(sample.NoteFolder(30101) / "C0000001.NTD", "note");
     School other = school;

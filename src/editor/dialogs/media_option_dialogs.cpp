@@ -21,7 +21,8 @@ constexpr QSize kPictureSize(48, 48);
 
 CMusicRepeatDlg::CMusicRepeatDlg(QWidget* parent, const Profile& settings, int currentPage, int pageCount)
     : QDialog(parent), m_count(new QComboBox), m_turnPage(new QCheckBox("音楽が終わったら自動で次のページへジャンプ")) {
-    setWindowTitle("音楽を何回ならす？");
+    const QString question = "音楽を何回ならす？";
+    setWindowTitle(question);
     m_count->setAccessibleName("回数");
     m_count->setAccessibleDescription(m_count->accessibleName());
     m_count->addItems(
@@ -33,6 +34,8 @@ CMusicRepeatDlg::CMusicRepeatDlg(QWidget* parent, const Profile& settings, int c
     row->addWidget(m_count, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The question also stands in the dialog: a pupil may not read the title bar.
+    layout->addWidget(desktop::TextLabel(question, desktop::TextRole::Heading));
     layout->addLayout(row);
     layout->addWidget(m_turnPage);
     desktop::AddDialogButtons(*this, *layout, "次へ");

@@ -20,6 +20,8 @@ PageNumberQuestion::PageNumberQuestion(const Messages& messages, const QString& 
     row->addWidget(m_page);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The question also stands in the dialog: a pupil may not read the title bar.
+    layout->addWidget(desktop::TextLabel(caption, desktop::TextRole::Heading));
     layout->addLayout(row);
     desktop::AddDialogButtons(*this, *layout, "次へ");
     m_page->SetNumber(currentPage + 1);

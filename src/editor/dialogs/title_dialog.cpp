@@ -23,7 +23,8 @@ CNoteTitleDlg::CNoteTitleDlg(const Messages& messages, const Sjis& title)
       m_title(new desktop::EntryField("題名", kMostBytes)),
       m_symbolButton(
           new desktop::PictureButton("記号", "choosers/symbols", desktop::PictureButton::Layout::PictureOnly)) {
-    setWindowTitle("新しいノートの題名は？");
+    const QString question = "新しいノートの題名は？";
+    setWindowTitle(question);
     m_title->SetValue(title);
     m_title->setMaxLength(std::max(kMostCharacters, static_cast<int>(m_title->text().size())));
     m_title->setMinimumWidth(kFieldWidth);
@@ -35,6 +36,8 @@ CNoteTitleDlg::CNoteTitleDlg(const Messages& messages, const Sjis& title)
     row->addWidget(m_symbolButton);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The question also stands in the dialog: a pupil may not read the title bar.
+    layout->addWidget(desktop::TextLabel(question, desktop::TextRole::Heading));
     layout->addLayout(row);
     desktop::AddDialogButtons(*this, *layout, "次へ");
 

@@ -1,6 +1,7 @@
 #include "imaging/pictures/bitmap_file.h"
 
 #include "base/files.h"
+#include "imaging/pictures/bmp_layout.h"
 #include "imaging/pictures/drawing.h"
 
 namespace kuralim::pictures {
@@ -10,13 +11,24 @@ CDib::CDib(std::function<void(const char*)> report) : m_report(std::move(report)
 bool CDib::MapFile(const Path& file) {
     Empty();
     const auto bytes = ReadFile(file);
-    return bytes && !bytes->empty() ? ReadFromFile(*bytes) : Fail("Empty bitmap file");
+    if (!bytes || bytes->empty()) {
+        return Fail("Empty bitmap file");
+    }
+    m_dib = LoadBmp(*bytes);
+    return !m_dib.IsEmpty() || Fail("Invalid bitmap file");
 }
 
 bool CDib::ReadFromFile(ByteView file) {
     Empty();
+    if (file.size() < bmp::kFileHeaderSize) {
+        return Fail("read error 1");
+    }
+    if (!AsChars(file).starts_with("BM")) {
+        return Fail("Invalid bitmap file");
+    }
+    // The header promised more than could be read.
     m_dib = LoadBmp(file);
-    return !m_dib.IsEmpty() || Fail("Invalid bitmap file");
+    return !m_dib.IsEmpty() || Fail("Read error 1");
 }
 
 bool CDib::WriteToFile(const Path& file) const {

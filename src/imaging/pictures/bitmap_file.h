@@ -15,7 +15,7 @@ public:
 
     /// Reads a BMP file. On failure the object is empty.
     bool MapFile(const Path& file);
-    /// The same from a file's bytes.
+    /// The same from a file's bytes, telling a header cut short from a file cut short.
     bool ReadFromFile(ByteView file);
     bool WriteToFile(const Path& file) const;
 

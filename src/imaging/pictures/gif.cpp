@@ -161,11 +161,14 @@ std::optional<QRect> GifReader::Skip() {
     return image ? std::optional(image->rect) : std::nullopt;
 }
 
-GifResult GifReader::Next(GifFrame& frame) {
+GifResult GifReader::Next(GifFrame& frame, std::int64_t sizeLimit) {
     frame = {};
     const auto image = FindImage();
     if (!image || image->rect.isEmpty() || image->table.empty() || image->minimumCodeSize > kLargestCodeSize) {
         return GifResult::BadData;
+    }
+    if (ExceedsLimit(image->rect.size(), sizeLimit)) {
+        return GifResult::NoMemory;
     }
     const std::size_t entries = image->table.size() / kEntrySize;
     Dib dib = Dib::Create(image->rect.size(), entries <= 2 ? 1 : entries <= 16 ? 4 : 8);
@@ -225,7 +228,9 @@ const GifFrame* GifFrames::Frame(int number) {
     while (m_nextNumber < number && m_reader.Skip()) {
         ++m_nextNumber;
     }
-    if (m_reader.Next(m_latest) != GifResult::Ok) {
+    const QSize screen = m_reader.ScreenSize();
+    const std::int64_t screenBytes = std::int64_t{4} * screen.width() * screen.height();
+    if (m_reader.Next(m_latest, screen.isEmpty() ? kMaxPictureBytes : screenBytes) != GifResult::Ok) {
         // The reader may have passed a broken image: make the next call start over.
         m_nextNumber = std::numeric_limits<int>::max();
         return nullptr;

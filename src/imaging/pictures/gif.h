@@ -36,8 +36,8 @@ public:
     QSize ScreenSize() const { return m_screen; }
 
     /// Decodes the next image. One that is cut or damaged inside its data is Ok, with the rest in the background
-    /// index. Past the last image the result is BadData.
-    GifResult Next(GifFrame& frame);
+    /// index. Past the last image the result is BadData; above `sizeLimit` at four bytes a pixel, NoMemory.
+    GifResult Next(GifFrame& frame, std::int64_t sizeLimit = kMaxPictureBytes);
 
     /// Passes over the next image without decoding it and gives its place; nothing past the last one.
     std::optional<QRect> Skip();
@@ -75,7 +75,8 @@ bool CheckGif(ByteView file);
 QSize GetGifSize(ByteView file);
 
 /// The frames of one animation, decoded when first asked for and then kept. Frames beyond a memory budget are decoded
-/// anew on each pass, still without rescanning the file for every one.
+/// anew on each pass, still without rescanning the file for every one. A frame larger than the logical screen counts
+/// as broken: only the screen is shown, and a few bytes could otherwise ask for a huge picture at every step.
 class GifFrames {
 public:
     explicit GifFrames(Bytes file);

@@ -55,7 +55,7 @@ void RemovePupilClasses(const School& school, RosterFiles& files) {
     }
 }
 
-void UpdateAddressBook(const Path& file) {
+Status UpdateAddressBook(const Path& file) {
     const auto promote = [](IniText& book) {
         for (const Sjis& section : book.Sections()) {
             const int number = section.StartsWithNoCase("Member ") ? section.After(" ").ToInt() : 0;
@@ -66,9 +66,7 @@ void UpdateAddressBook(const Path& file) {
             }
         }
     };
-    if (Exists(file)) {
-        Profile(file).Change(promote).Ignore();
-    }
+    return Exists(file) ? Profile(file).Change(promote) : Status();
 }
 
 void RemoveUser(const School& school, const Sjis& key) {
@@ -80,15 +78,18 @@ void RemoveUser(const School& school, const Sjis& key) {
     RemoveTree(school.networkPath / "MAIL" / ("M" + key.Mid(1))).Ignore();
 }
 
-void RemoveLeftUsers(const School& school, const std::vector<Sjis>& memberKeys) {
+/// Gives whether every address book that stays was written.
+bool RemoveLeftUsers(const School& school, const std::vector<Sjis>& memberKeys) {
     const std::set<Sjis, LessNoCase> members(memberKeys.begin(), memberKeys.end());
+    bool booksWritten = true;
     for (const FileInfo& folder : school.homePath.empty() ? std::vector<FileInfo>() : ListSubfolders(school.homePath)) {
         if (members.contains(folder.name)) {
-            UpdateAddressBook(folder.path / "Jibunadr.ini");
+            booksWritten = UpdateAddressBook(folder.path / "Jibunadr.ini").Ok() && booksWritten;
         } else if (IsUserKey(folder.name.Upper()) && !folder.isLink) {
             RemoveUser(school, folder.name);
         }
     }
+    return booksWritten;
 }
 
 }  // namespace
@@ -123,11 +124,11 @@ NewYearResult TurnOverSchoolYear(School& school, const LocalTime& now) {
     RemovePupilClasses(ended, *files);
     const bool classesRemoved = files->Save().Ok();
     const bool boardsEmptied = RollOverBoards(ended, files->TeacherClass(), now).Ok();
-    RemoveLeftUsers(ended, memberKeys);
+    const bool booksWritten = RemoveLeftUsers(ended, memberKeys);
     for (const Sjis& stem : {Sjis("Meibo"), Sjis("MeiboNew"), Sjis("Clasname")}) {
         RemoveFile(ended.YearlyFile(stem, ended.year - 1)).Ignore();
     }
-    return classesRemoved && boardsEmptied ? NewYearResult::Done : NewYearResult::CannotWrite;
+    return classesRemoved && boardsEmptied && booksWritten ? NewYearResult::Done : NewYearResult::CannotWrite;
 }
 
 Sjis PromoteMemo(const Sjis& memo, int schoolKind) {

@@ -249,7 +249,7 @@ void CRosterMainDlg::DeleteClass() {
 void CRosterMainDlg::StartNewSchoolYear() {
     School& school = m_workplace.school;
     const int ending = school.year;
-    if (!desktop::AskQuestion(this, "確認", ToQt(Format(kNewYearQuestion, ending + 1, ending, ending + 1, ending)))) {
+    if (!AskWithCare(this, ToQt(Format(kNewYearQuestion, ending + 1, ending, ending + 1, ending)))) {
         return;
     }
     const desktop::WaitCursor waiting;

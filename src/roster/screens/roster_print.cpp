@@ -37,6 +37,9 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     if (!progress.isVisible()) {
         desktop::AbandonJob(*printer, painter);
     }
+    // Otherwise the roster is left without the focus, and the next click only brings it back.
+    progress.hide();
+    parent->window()->activateWindow();
 }
 
 void DrawRoster(QPainter& painter, const ClassRoster& roster) {

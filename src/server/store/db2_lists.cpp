@@ -109,7 +109,7 @@ ListResult db2::retag(const NameList& names, const Sjis& oldName, const Sjis& ne
                 tags->Set(field.tag, newName);
             }
         }
-        const auto text = tags ? m_store.build_text(*tags) : std::nullopt;
+        const auto text = tags && has_room_to_grow(*tags, old.number) ? m_store.build_text(*tags) : std::nullopt;
         if (!text) {
             return ListResult::NotStored;
         }

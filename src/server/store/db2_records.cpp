@@ -11,23 +11,6 @@ namespace {
 /// Every stored entry carries these, if only empty.
 constexpr Tag kStandardTags[] = {"MAJR", "MINR", "MINX", "FRMI", "DELF", "DATE", "CAT1", "FILE"};
 
-/// Whether the entry could still be marked deleted and, as a parent, count all its children.
-bool has_room_to_grow(const TaggedRecord& tags, EntryNumber number) {
-    TaggedRecord grown = tags;
-    const auto reserve = [&grown](Tag tag, size_t size) {
-        if (Sjis& value = grown[tag]; value.size() < size) {
-            value = Sjis::Repeat('0', size);
-        }
-    };
-    reserve("DELF", 1);
-    reserve("DELT", IndexRecord::kDateSize);
-    if (number.IsParent()) {
-        reserve("MINC", 3);
-        reserve("MINX", 3);
-    }
-    return grown.Build(kMaxEntryText).has_value();
-}
-
 void put_child_counters(TaggedRecord& tags, const IndexRecord& record) {
     if (record.number.IsParent()) {
         tags["MINX"] = Sjis::Number(record.highestChild);
@@ -93,6 +76,8 @@ StoreResult db2::DBRec(TaggedRecord& tags, FileReplacement* note) {
     if (!is_valid_entry(record.number) || !has_room_to_grow(tags, record.number) || (note && !note->State())) {
         return StoreResult::Refused;
     }
+    // Printing and publishing find the note by this tag.
+    tags.Set("FILE", record.number.NoteName());
     ++changeCounter;
     switch (m_store.index.find(record.number, record)) {
     case Code::Ok: return rewrite_entry(tags, record, note);

@@ -296,6 +296,11 @@ std::optional<TaggedRecord> Repair::load_record(IndexRecord& record) {
                       {"SCLC", m_group.tags.Get("SCLC")},
                       {"DELF", ""},
                       {"CAT1", record.category.empty() ? "その他" : record.category}};
+    // A mark that only the index still knows must not bring the entry back, nor let it be purged before its time.
+    if (record.deleted) {
+        tags["DELF"] = "1";
+        tags["DELT"] = date_stamp(m_server.clock);
+    }
     for (const HeaderField& field : kHeaderFields) {
         tags[field.tag] = Sjis::FromField(Slice(header, field.offset, field.width));
     }

@@ -15,6 +15,22 @@ namespace {
 
 }  // namespace
 
+bool has_room_to_grow(const TaggedRecord& tags, EntryNumber number) {
+    TaggedRecord grown = tags;
+    const auto reserve = [&grown](Tag tag, size_t size) {
+        if (Sjis& value = grown[tag]; value.size() < size) {
+            value = Sjis::Repeat('0', size);
+        }
+    };
+    reserve("DELF", 1);
+    reserve("DELT", IndexRecord::kDateSize);
+    if (number.IsParent()) {
+        reserve("MINC", 3);
+        reserve("MINX", 3);
+    }
+    return grown.Build(kMaxEntryText).has_value();
+}
+
 db_store::db_store(Server& server)
     : pages([&server](const Sjis& message) { end_process(server, message); }), m_server(server) {}
 

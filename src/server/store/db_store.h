@@ -9,6 +9,9 @@ namespace kuralim::server {
 /// The longest text of an entry: 1024 bytes with the zero byte that readers put after it.
 constexpr size_t kMaxEntryText = 1023;
 
+/// Whether an entry with these tags could still be marked deleted and, as a parent, count all its children.
+bool has_room_to_grow(const TaggedRecord& tags, EntryNumber number);
+
 /// The files of one database: the index records, their texts and the two lists.
 ///
 /// An entry's text is written before its index record and removed after it, so the index never names a text that is

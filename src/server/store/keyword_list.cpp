@@ -12,6 +12,7 @@ namespace {
 /// Keys are numbered with four digits.
 constexpr int kMaxEntries = 9999;
 constexpr size_t kMaxReadingSize = 127;
+constexpr int kMaxUses = std::numeric_limits<uint16_t>::max();
 
 }  // namespace
 
@@ -23,8 +24,9 @@ void keyword_list::attach(const Sjis& section, const Path& path) {
     const int count = std::min(ini->GetInt(section, "Count"), kMaxEntries);
     for (int i = 1; i <= count; ++i) {
         if (const Sjis name = cut_name(ini->Get(section, Format("N%04d", i))); !name.empty()) {
-            m_entries.emplace(name, Entry{ini->Get(section, Format("K%04d", i)).Left(kMaxReadingSize),
-                                          static_cast<uint16_t>(ini->GetInt(section, Format("C%04d", i)))});
+            const int uses = std::clamp(ini->GetInt(section, Format("C%04d", i)), 0, kMaxUses);
+            m_entries.emplace(
+                name, Entry{ini->Get(section, Format("K%04d", i)).Left(kMaxReadingSize), static_cast<uint16_t>(uses)});
         }
     }
 }
@@ -94,7 +96,7 @@ int keyword_list::use_count(const Sjis& name) const {
 void keyword_list::set_use_count(const Sjis& name, int count) {
     if (const Sjis key = cut_name(name); !key.empty() && (count > 0 || contains(key))) {
         Entry& entry = m_entries.try_emplace(key, Entry{key}).first->second;
-        entry.uses = static_cast<uint16_t>(std::clamp<int>(count, 0, std::numeric_limits<uint16_t>::max()));
+        entry.uses = static_cast<uint16_t>(std::clamp(count, 0, kMaxUses));
     }
 }
 

@@ -4,8 +4,10 @@
 #include "base/files.h"
 #include "client/boards/mail/delivery_date_dialog.h"
 #include "client/boards/mail/mail_box_screen.h"
+#include "client/shell/transfer/note_download.h"
 #include "formats/note/reader.h"
 #include "kit/qt/sample_pictures.h"
+#include "kit/scripted_server.h"
 #include "screen_test.h"
 
 namespace kuralim::client {
@@ -59,6 +61,26 @@ TEST_F(MailScreen, AMailWhoseNoteIsGoneIsReportedAndLeavesNoFile) {
     dialogs.Answer(kConfirm, "はい").Answer("エラー", "コピーもとファイルがオープンできません。", "OK");
     Click(*screen, "決めた");
     EXPECT_TRUE(ListFiles(state.noteRoot).empty());
+}
+
+TEST_F(MailScreen, AMailIsNotReportedThrownAwayWhenTheServerIsGone) {
+    Receive("おたより");
+    Open();
+    Click(*screen, "その他");
+    Click(*screen, "すてよう");
+    school.KillServer();
+    dialogs.Answer(kConfirm, "『おたより』\nをすてます。", "はい").Answer("先生を呼んでください。", "はい");
+    Click(*screen, "決めた");
+    EXPECT_TRUE(dialogs.IsDone());
+}
+
+TEST_F(MailScreen, ACopyThatTheNetworkCutsShortLeavesNoFile) {
+    const Bytes note = kit::NoteBuilder("おたより").Encode();
+    kit::ScriptedServer peer({{"030 OK", Sjis::FromBytes(Slice(note, 0, note.size() / 2))}});
+    ASSERT_EQ(state.link.NetConnect("127.0.0.1", peer.Port()), ServerLink::Connection::Connected);
+    dialogs.Answer("先生を呼んでください。", "はい");
+    EXPECT_EQ(DownloadNote(state, "160 MAIL-RECIVE2 M0000001"), Download::Incomplete);
+    EXPECT_TRUE(ListFiles(state.currentNoteFolder).empty());
 }
 
 TEST_F(MailScreen, ATypedAddressIsCheckedAndItsMarkSparesTheQuestion) {

@@ -3,6 +3,8 @@
 #include "client/boards/addresses/mail_address.h"
 #include "client/boards/board/posting.h"
 #include "client/boards/mail/destination.h"
+#include "client/shell/transfer/note_upload.h"
+#include "kit/places.h"
 
 namespace kuralim::client {
 namespace {
@@ -14,6 +16,37 @@ TEST(Replies, GoBackTheWayThePostCame) {
     EXPECT_EQ(ReplyPostRecord(outside, "t"), "HEADTOXI003r@aENV 0012IRPY002m1TITL001t++++");
     EXPECT_EQ(ReplyTo(inside, {}).HeaderRecord("t"), "HEADTITL001tTOI 006240001IRPY002m1++++");
     EXPECT_EQ(ReplyTo(outside, "f@a").HeaderRecord("t"), "HEADTITL001tMAIL001tTOXI003f@aENV 0012IRPY002m1++++");
+}
+
+TEST(Uploads, TakeTheirPaceFromTheWholeFile) {
+    using namespace std::chrono_literals;
+    struct Case {
+        std::size_t size;
+        bool hasPrefix;
+        std::size_t sent;
+        std::chrono::milliseconds tick;
+        std::chrono::milliseconds story;
+    };
+    const kit::ScratchFolder folder;
+    for (const Case& each : std::vector<Case>{
+             {102399, false, 102399, 300ms, 2700ms},
+             {102400, false, 102400, 100ms, 2500ms},
+             {102400, true, 102144, 100ms, 2500ms},
+         }) {
+        Bytes file(each.size, 'x');
+        std::ranges::copy(Sjis("NOTE").View(), file.begin() + (each.hasPrefix ? 256 : 0));
+        const auto note = ReadNoteToSend(nullptr, folder.Put("NOTED00.NTD", file));
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->data.size(), each.sent);
+        const auto scenes = UploadStory::Delivery("walker", "board", note->IsLarge());
+        EXPECT_EQ(scenes.front().length, each.tick) << each.size;
+        std::chrono::milliseconds story{};
+        for (const UploadStory::Scene& scene : scenes) {
+            story += scene.length;
+        }
+        EXPECT_EQ(story, each.story) << each.size;
+        EXPECT_EQ(scenes.back().walker, QString()) << "the note is on the board";
+    }
 }
 
 TEST(TypedAddresses, AreMendedOrRefused) {

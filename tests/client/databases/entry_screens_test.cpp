@@ -9,6 +9,7 @@
 #include "client/databases/maintenance/record_edit_screen.h"
 #include "database_test.h"
 #include "desktop/window_names.h"
+#include "kit/failing_disk.h"
 
 namespace kuralim::client {
 namespace {
@@ -157,6 +158,47 @@ TEST_F(EntryScreens, TheListComesBackFromTheMapAtItsCardAndCopiesIt) {
     ExpectNotice("コピーしました");
     Click(screen, "コピー");
     EXPECT_EQ(*ReadFile(note), kit::NoteBuilder("たまご").Encode());
+
+    const kit::FailingDisk full({.within = "NOTED01"});
+    dialogs.Answer(kConfirm, "『たまご』", "はい").Answer("ヒント", "に書き込むことができません。", "はい");
+    Click(screen, "コピー");
+    EXPECT_TRUE(full.Struck());
+    EXPECT_FALSE(IsFile(state.noteRoot / "NOTED01.NTD"));
+}
+
+TEST_F(EntryScreens, AStoppedServerLeavesTheScreensAsTheyWereAndLetsThemClose) {
+    CDatabaseDlg screen(nullptr, state, database, {});
+    screen.show();
+    Click(screen, "親と子");
+    const QStringList listed = Titles(screen);
+    ASSERT_EQ(listed.size(), 4);
+    school.KillServer();
+    dialogs.Answer("先生を呼んでください。", "はい");
+    for (const char* button : {"全部", "新情報"}) {
+        Click(screen, button);
+    }
+    EXPECT_EQ(Titles(screen), listed);
+    Click(screen, "親だけ");
+    Click(screen, "親と子");
+    const QStringList parents = Titles(screen);
+    EXPECT_THAT(parents, ElementsAre("ちょう", "めだか"));
+
+    dialogs.Work(kCaption, [](QWidget& adding) {
+        Click(adding, "決めた");
+        Click(adding, "決めた");
+        Click(adding, "次へ");
+        Click(adding, "子情報");
+        EXPECT_TRUE(adding.isVisible());
+        Click(adding, "やめる");
+    });
+    Click(screen, "情報を加える");
+    EXPECT_EQ(Titles(screen), parents);
+    // Maintenance opens on an empty list, so that it can still be closed.
+    CRecordEditDlg maintenance(nullptr, state, database);
+    EXPECT_TRUE(maintenance.LoadRecords());
+    EXPECT_EQ(kit::Control<RowList>(maintenance, "情報").Count(), 0);
+    Click(screen, "終わり");
+    EXPECT_FALSE(screen.isVisible());
 }
 
 TEST_F(EntryScreens, AnUploadCountsOnlyWhenTheServerHasStoredIt) {

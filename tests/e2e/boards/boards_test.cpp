@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <stdexcept>
+
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/client_files.h"
@@ -14,12 +16,36 @@ namespace {
 
 using kit::DesktopWindow;
 
-constexpr char kConfirm[] = "確認(かくにん)";
 constexpr char kBoards[] = "電子掲示板";
 constexpr char kMail[] = "電子メール";
 
-class BoardsAndMail : public testing::Test, protected kit::Classroom {
+/// The texts that differ between the two wordings of the client, which [System] School chooses.
+struct Wording {
+    const char* name;
+    const char* school;
+    const char* confirm;
+    const char* reply;  ///< The viewer's reply button.
+    const char* delivered;
+    // The editor's, which it chooses from the same setting.
+    const char* editorEnd;
+    const char* editorConfirm;
+};
+
+constexpr Wording kHiragana{"Hiragana",       "0",      "確認(かくにん)",  "へんじを書こう",
+                            "とどいたかな？", "終わり", "確認（かくにん）"};
+constexpr Wording kKanji{"Kanji", "2", "確認", "返事を書こう", "届いたかな？", "終了", "確認"};
+
+class BoardsAndMail : public testing::TestWithParam<Wording>, protected kit::Classroom {
 protected:
+    BoardsAndMail() : words(GetParam()) {
+        if (!school.Client().Set("System", "School", Sjis::FromUtf8(words.school))) {
+            throw std::runtime_error("cannot choose the wording");
+        }
+    }
+
+    /// The screenshots of the kanji wording are named apart.
+    QString Shot(const QString& name) const { return words.school == kKanji.school ? name + "-kanji" : name; }
+
     DesktopWindow Open(std::int32_t classNumber, const QString& screen) {
         LogIn(classNumber, Format("pc%d", classNumber)).Click(screen);
         return desktop.Window(screen);
@@ -36,16 +62,16 @@ protected:
 
     /// Answers the note in the viewer, which closes, and leaves the editor at its last question.
     DesktopWindow Answer(const QString& viewer, const QString& editor) {
-        desktop.Window(viewer).WaitUntilActive().Click("へんじを書こう");
-        desktop.Window("ノートの題名は？").Click("文を引用する。").Screenshot("reply-title").Click("次へ");
-        desktop.Window(editor).WaitUntilActive().Type("OK").Click("終わり");
-        return desktop.Window("確認（かくにん）");
+        desktop.Window(viewer).WaitUntilActive().Click(words.reply);
+        desktop.Window("ノートの題名は？").Click("文を引用する。").Screenshot(Shot("reply-title")).Click("次へ");
+        desktop.Window(editor).WaitUntilActive().Type("OK").Click(words.editorEnd);
+        return desktop.Window(words.editorConfirm);
     }
 
     /// Waits until the picture story of an upload, which is over in seconds, has come and gone.
     void AwaitUpload(const QString& story, const std::function<bool()>& isStored) {
         ASSERT_TRUE(kit::WaitUntil(isStored));
-        desktop.Screenshot("upload-" + story);
+        desktop.Screenshot(Shot("upload-" + story));
         ASSERT_TRUE(kit::WaitUntil([&] { return !desktop.HasWindow(story); }));
     }
 
@@ -54,28 +80,30 @@ protected:
     }
 
     std::vector<FileInfo> Spooled(const Path& folder) { return ListFiles(school.SpoolPath() / folder, "*.Q"); }
+
+    const Wording& words;
 };
 
-TEST_F(BoardsAndMail, APostIsReadAndAnsweredAndTheReplyStandsBelowIt) {
+TEST_P(BoardsAndMail, APostIsReadAndAnsweredAndTheReplyStandsBelowIt) {
     WriteNote(kit::kPupil, "あさがお");
     DesktopWindow boards = Open(kit::kPupil, kBoards);
     boards.WaitForText("◆掲示はありません。")
         .Click("掲示しよう")
         .Click("あさがお")
-        .Screenshot("board-note")
+        .Screenshot(Shot("board-note"))
         .Click("決めた");
-    boards.Click("掲示板/３年１組").Screenshot("board-choose").Click("決めた");
+    boards.Click("掲示板/３年１組").Screenshot(Shot("board-choose")).Click("決めた");
     AwaitUpload("掲示します。", Logged("あさがお"));
     LogOut(boards);
 
     Open(kit::kClassmate, kBoards);
     boards.Click("掲示板/３年１組").DoubleClick("あさがお");
     Answer("掲示を見よう*", "掲示の返事を書こう").Click("掲示して終わる");
-    boards.WaitForText("　Re: あさがお").Screenshot("board-thread");
+    boards.WaitForText("　Re: あさがお").Screenshot(Shot("board-thread"));
     EXPECT_THAT(boards.Text().toStdString(), testing::ContainsRegex("\nあさがお\n(.|\n)*　Re: あさがお"));
 }
 
-TEST_F(BoardsAndMail, TheAuthorOfAPostFromAnotherSchoolIsKeptAndThankedByMail) {
+TEST_P(BoardsAndMail, TheAuthorOfAPostFromAnotherSchoolIsKeptAndThankedByMail) {
     const TaggedRecord post{{"FILE", "B0000001"},
                             {"MSGI", "m1"},
                             {"TITL", "雪"},
@@ -103,7 +131,7 @@ TEST_F(BoardsAndMail, TheAuthorOfAPostFromAnotherSchoolIsKeptAndThankedByMail) {
     EXPECT_EQ(school.Login(kit::kPupil).AskRecords("850 JIBUN_LIST").at(0).Get("MAIL"), "kita@a.example");
 }
 
-TEST_F(BoardsAndMail, ATeacherSetsAStickerAndRemovesTwoPostsAtOnce) {
+TEST_P(BoardsAndMail, ATeacherSetsAStickerAndRemovesTwoPostsAtOnce) {
     school.StopServer();
     ASSERT_TRUE(school.OfferStickers());
     school.StartServer();
@@ -113,15 +141,18 @@ TEST_F(BoardsAndMail, ATeacherSetsAStickerAndRemovesTwoPostsAtOnce) {
     }
     DesktopWindow boards = Open(kit::kTeacher, kBoards);
     boards.Click("その他").Click("シール").DoubleClick("あさがおのかんさつ日記");
-    desktop.Window("シールをはろう").Click("よくできました").Screenshot("sticker").Click("決めた");
+    desktop.Window("シールをはろう").Click("よくできました").Screenshot(Shot("sticker")).Click("決めた");
     boards.WaitForText("よくできました").Click("はずそう").Click("うんどう会").Click("遠足の思い出", "ctrl");
-    boards.Screenshot("board-remove").Press("Delete");
-    desktop.Window(kConfirm).WaitForText("まとめてはずします。").Click("はい");
+    boards.Screenshot(Shot("board-remove")).Press("Delete");
+    desktop.Window(words.confirm)
+        .WaitForText("まとめてはずします。")
+        .Screenshot(Shot("board-remove-ask"))
+        .Click("はい");
     EXPECT_TRUE(kit::WaitUntil([&] { return pupil.AskRecords("210 BBS-TOPIC 全校 0").size() == 1; }));
     EXPECT_EQ(pupil.AskRecords("210 BBS-TOPIC 全校 0").at(0).Get("EGG5"), "1");
 }
 
-TEST_F(BoardsAndMail, TheTitleBarSwitchesEveryWindowThroughTheSizes) {
+TEST_P(BoardsAndMail, TheTitleBarSwitchesEveryWindowThroughTheSizes) {
     DesktopWindow boards = Open(kit::kPupil, kBoards);
     const auto switchesTo = [&](QSize size, SizeMode mode) {
         boards.DoubleClick("タイトルバー");
@@ -129,26 +160,30 @@ TEST_F(BoardsAndMail, TheTitleBarSwitchesEveryWindowThroughTheSizes) {
             return boards.Geometry().size() == size && desktop.Window("クラリム").Geometry() == boards.Geometry();
         }));
         EXPECT_EQ(ReadSessionFile(Temp("pc30101") / "LOGIN.DAT").sizeMode, mode);
-        desktop.Screenshot(QString("board-size-%1").arg(size.width()));
+        desktop.Screenshot(Shot(QString("board-size-%1").arg(size.width())));
     };
     switchesTo({800, 600}, SizeMode::Medium);
     switchesTo({1280, 1024}, SizeMode::FullScreen);
     switchesTo({640, 480}, SizeMode::Small);
 }
 
-TEST_F(BoardsAndMail, AMailIsReadAndAnsweredWhileADatedOneWaits) {
+TEST_P(BoardsAndMail, AMailIsReadAndAnsweredWhileADatedOneWaits) {
     WriteNote(kit::kPupil, "おたより");
     DesktopWindow mail = Open(kit::kPupil, kMail);
     const QString classmate = " 2番 " + ToQt(school.Member(kit::kClassmate).name);
-    mail.Click("送ろう").DoubleClick("おたより").Choose("だれへ", classmate).Screenshot("postcard").Click("ポストへ");
+    mail.Click("送ろう")
+        .DoubleClick("おたより")
+        .Choose("だれへ", classmate)
+        .Screenshot(Shot("postcard"))
+        .Click("ポストへ");
     AwaitUpload("手紙を送ります。", Logged("おたより"));
     mail.DoubleClick("おたより").Click("切手", "ctrl");
-    desktop.Window("配達日の指定").Screenshot("delivery-date").Click("決めた");
+    desktop.Window("配達日の指定").Screenshot(Shot("delivery-date")).Click("決めた");
     AwaitUpload("手紙を送ります。", [&] { return Spooled("HOLD").size() == 1; });
     LogOut(mail);
 
     Open(kit::kClassmate, kMail);
-    mail.WaitForText("新しい手紙があります").Screenshot("mail-received");
+    mail.WaitForText("新しい手紙があります").Screenshot(Shot("mail-received"));
     EXPECT_EQ(mail.Text().count("おたより"), 1);
     mail.DoubleClick("おたより");
     Answer("メールを読もう*", "メールの返事を書こう").Click("送って終わる");
@@ -158,13 +193,13 @@ TEST_F(BoardsAndMail, AMailIsReadAndAnsweredWhileADatedOneWaits) {
     Open(kit::kPupil, kMail);
     mail.WaitForText("Re: おたより")
         .Click("その他")
-        .Click("とどいたかな？")
+        .Click(words.delivered)
         .WaitForText("読まれた日")
-        .Screenshot("mail-sent");
+        .Screenshot(Shot("mail-sent"));
     EXPECT_THAT(mail.Text().toStdString(), testing::ContainsRegex("\n[0-9]{2}\\.[0-9]{2}\\.[0-9]{2}(\n|$)"));
 }
 
-TEST_F(BoardsAndMail, AnAddressIsAddedRecommendedFoundAndMailed) {
+TEST_P(BoardsAndMail, AnAddressIsAddedRecommendedFoundAndMailed) {
     WriteNote(kit::kPupil, "おたより");
     DesktopWindow mail = Open(kit::kPupil, kMail);
     mail.Click("その他").Click("アドレス帳");
@@ -177,35 +212,38 @@ TEST_F(BoardsAndMail, AnAddressIsAddedRecommendedFoundAndMailed) {
     desktop.Window("情報をいれよう")
         .Enter("情報", "雪")
         .Enter("読みがな", "ゆき")
-        .Screenshot("address-info")
+        .Screenshot(Shot("address-info"))
         .Click("決めた");
-    entry.Screenshot("address-entry").Click("決めた");
-    desktop.Window(kConfirm).WaitForText("を加えました。").Click("はい");
+    entry.Screenshot(Shot("address-entry")).Click("決めた");
+    desktop.Window(words.confirm).WaitForText("を加えました。").Screenshot(Shot("address-added")).Click("はい");
     book.Click("北小学校").Press("space");
     desktop.Window("｢おすすめ｣に加えよう")
         .Enter("おすすめの一言", "雪のことを教えてくれます")
-        .Screenshot("recommend")
+        .Screenshot(Shot("recommend"))
         .Click("決めた");
-    book.WaitUntilActive().Screenshot("address-manage").Click("やめる").WaitUntilClosed();
+    book.WaitUntilActive().Screenshot(Shot("address-manage")).Click("やめる").WaitUntilClosed();
 
     mail.Click("送ろう")
         .DoubleClick("おたより")
         .Choose("あて先", "インターネット")
         .Choose("アドレス帳", "みんなのアドレス帳");
-    book.WaitForText("雪のことを教えてくれます").Screenshot("address-recommended");
-    book.Click("情報").WaitForText("雪 (ゆき)").WaitForText("kita@a.example").Screenshot("address-keyword");
+    book.WaitForText("雪のことを教えてくれます").Screenshot(Shot("address-recommended"));
+    book.Click("情報").WaitForText("雪 (ゆき)").WaitForText("kita@a.example").Screenshot(Shot("address-keyword"));
     book.Click("ところ").Click("北海道").WaitForText("ありません");
     const QSize map = book.Geometry("地図").size();
     const int side = std::min(map.width(), map.height());
     const QPoint tohoku(map.width() / 2 + side * 55 / 300, map.height() / 2 - side * 25 / 300);
-    book.ClickAt("地図", tohoku).Click("北小学校").Screenshot("address-map").Click("決めた");
-    mail.WaitForText("kita@a.example").Screenshot("postcard-internet").Click("ポストへ");
+    book.ClickAt("地図", tohoku).Click("北小学校").Screenshot(Shot("address-map")).Click("決めた");
+    mail.WaitForText("kita@a.example").Screenshot(Shot("postcard-internet")).Click("ポストへ");
 
     ASSERT_TRUE(kit::WaitUntil(Logged("\"IMAIL\",\"SEND\"")));
     const TaggedRecord header = TaggedRecord::From(*ReadText(Spooled("SEND").back().path.WithExtension(".HDR")));
     EXPECT_EQ(header.Get("TOXI"), "青森県弘前市 北小<kita@a.example>");
     EXPECT_EQ(header.Get("MAIL"), "おたより");
 }
+
+INSTANTIATE_TEST_SUITE_P(Wordings, BoardsAndMail, testing::Values(kHiragana, kKanji),
+                         [](const testing::TestParamInfo<Wording>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kuralim

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QPainter>
+#include <chrono>
 
 #include "base/files.h"
 #include "base/format.h"
 #include "base/profile.h"
 #include "desktop/look.h"
 #include "desktop/video_bar.h"
+#include "formats/note/reader.h"
 #include "imaging/pictures/qt_text.h"
 #include "kit/media.h"
 #include "kit/note_builder.h"
@@ -38,7 +41,8 @@ protected:
     }
 
     kit::DesktopWindow Open(const kit::NoteBuilder& note) {
-        screen.Start("KRWRITE", {"-N1", ToQtPath(note.Save(server / "NOTED01.NTD"))}, home.Root(), temp.Root());
+        program.emplace(
+            screen.Start("KRWRITE", {"-N1", ToQtPath(note.Save(server / "NOTED01.NTD"))}, home.Root(), temp.Root()));
         return screen.Window(kEditor).WaitForText("あさがお");
     }
 
@@ -46,6 +50,7 @@ protected:
     kit::ScratchFolder temp;
     kit::ScratchFolder server;
     kit::VirtualDesktop screen;
+    std::optional<kit::DesktopProgram> program;
 };
 
 TEST_F(EditorChoosers, APictureOfEveryonesFolderIsInsertedAndThenDeleted) {
@@ -69,7 +74,8 @@ TEST_F(EditorChoosers, APictureOfEveryonesFolderIsInsertedAndThenDeleted) {
 }
 
 TEST_F(EditorChoosers, MusicTurnsThePageToAnEmbeddedVideo) {
-    server.Put("LIB/song.wav", kit::MakeWav());
+    constexpr std::chrono::milliseconds kSong(1200);
+    server.Put("LIB/song.wav", kit::MakeWav(kSong));
     auto editor =
         Open(kit::NoteBuilder("あさがお").NewPage().Video("AVI", kit::MakeAvi(900), 202, 193, desktop::kVideoSeekBar));
 
@@ -77,10 +83,21 @@ TEST_F(EditorChoosers, MusicTurnsThePageToAnEmbeddedVideo) {
     screen.Window("どの音楽をバックに入れる？").DoubleClick("SONG.WAV");
     auto question = screen.Window("音楽を何回ならす？");
     question.Choose("回数", " ２回").Click("音楽が終わったら*").Click("次へ");
-    editor.Click("読もう").WaitForText("シークバー").Click("再生");
+    QElapsedTimer turning;
+    turning.start();
+    editor.Click("読もう").WaitForText("シークバー");
+    EXPECT_GE(turning.elapsed(), 2 * kSong.count() - 200) << "the page turns after the second playing";
+    editor.Screenshot("video-page").Click("再生");
     EXPECT_TRUE(kit::WaitUntil([&] { return editor.IsEnabled("一時停止"); }));
     editor.Click("一時停止").ClickAt("シークバー", {150, 9}).Screenshot("video-paused").Click("停止");
     EXPECT_TRUE(kit::WaitUntil([&] { return !editor.IsEnabled("一時停止"); }));
+
+    editor.Click("文を書こう").Click("終わり");
+    screen.Window("確認（かくにん）").WaitForText("書くのを終わります").Click("はい");
+    ASSERT_EQ(program->WaitForExit(), 0);
+    const std::optional<NoteMusic> music = NoteReader(server / "NOTED01.NTD").ReadPage(1).page.music;
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->repeat, 2 | NoteMusic::kTurnPageAtEnd);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "formats/client_files.h"
 #include "imaging/pictures/qt_text.h"
+#include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
 
 namespace kuralim {
@@ -58,6 +59,33 @@ TEST_F(ClientLogin, APupilLogsInChangesThePasswordAndLogsInAgain) {
     EXPECT_EQ(client.WaitForExit(), 0);
 }
 
+TEST_F(ClientLogin, AtAJuniorHighSchoolEveryScreenSpeaksInKanji) {
+    ASSERT_TRUE(school.Client().Set("System", "School", "2"));
+    school.SetPassword(kit::kPupil, "abc");
+    kit::NoteBuilder("理科の実験").Save(school.NoteFolder(kit::kPupil) / "NOTED00.NTD");
+    Start("KRDESK");
+    kit::DesktopWindow main = desktop.Window("クラリム");
+    main.Click("始めよう");
+    desktop.Window("あなたの学年、組、番号は？").Press("Return");
+    desktop.Window("ヒント")
+        .WaitForText("「学年、組」と「番号」を選ぼう。")
+        .Screenshot("kanji-choose-class")
+        .Click("はい");
+    desktop.Window("あなたの学年、組、番号は？").Choose("学年、組", "３年１組").Choose("番号", " 1番").Click("次へ");
+    desktop.Window("確認").Enter("パスワード", "abd").Click("はい");
+    desktop.Window("ヒント").WaitForText("先生に相談しよう。").Screenshot("kanji-wrong-password").Click("はい");
+    desktop.Window("確認").Enter("パスワード", "abc").Click("はい");
+    main.WaitForText("３年１組１番").Screenshot("kanji-main-menu").Click("ノート");
+
+    kit::DesktopWindow list = desktop.Window("ノート");
+    list.WaitForText("どれを読む？（ノートを選んで「決めた」をおそう）").Screenshot("kanji-note-list");
+    list.Click("その他").Click("ノートフォルダ");
+    kit::DesktopWindow folders = desktop.Window("ノートフォルダ");
+    folders.WaitForText(">>移動>>").WaitForText("<<移動<<").Screenshot("kanji-note-folders").Click("終わり");
+    list.Click("終わり").WaitUntilClosed();
+    main.Click("終わり").WaitForText("始めよう");
+}
+
 TEST_F(ClientLogin, AnAutomaticLoginNeedsANumberAndEndsWithItsSession) {
     ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
     kit::DesktopProgram direct = Start("KRDESK");
@@ -66,10 +94,30 @@ TEST_F(ClientLogin, AnAutomaticLoginNeedsANumberAndEndsWithItsSession) {
 
     kit::DesktopProgram client = Start("KRDESK", {"30101"});
     kit::DesktopWindow main = desktop.Window("クラリム");
-    main.WaitForText("３年１組１番");
+    main.WaitForText("３年１組１番").Screenshot("automatic-login");
     EXPECT_EQ(Start("KRDESK", {"30102"}).WaitForExit(), 0) << "one client on a PC";
     main.Click("終わり");
     EXPECT_EQ(client.WaitForExit(), 1);
+}
+
+TEST_F(ClientLogin, AnAutomaticLoginThatFindsNoServerLeavesTheStartScreen) {
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    school.StopServer();
+    Start("KRDESK", {"30101"});
+    desktop.Window("先生を呼んでください").WaitForText("プログラムを動かしてあげてください。").Click("はい");
+    kit::DesktopWindow main = desktop.Window("クラリム");
+    main.WaitForText("始めよう").Screenshot("start-without-server");
+
+    school.StartServer();
+    main.Click("始めよう").WaitForText("３年１組１番");
+}
+
+TEST_F(ClientLogin, ADamagedMenuPictureIsReportedAndTheMenuOpensWithoutIt) {
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    school.Put(school.Programs() / "KRDESKB.BMP", "BM damaged");
+    Start("KRDESK", {"30101"});
+    desktop.Window("クラリム").WaitForText("Invalid bitmap file").Click("OK");
+    desktop.Window("クラリム").WaitForText("３年１組１番").Screenshot("menu-without-picture").Click("終わり");
 }
 
 TEST_F(ClientLogin, TheSizeChosenAtTheStartAppliesFromTheLogin) {

@@ -20,6 +20,12 @@ protected:
     }
 
     kit::DesktopWindow StartAsTeacher() {
+        StartClient();
+        desktop.Window("確認(かくにん)").Enter("パスワード", "abc").Click("はい");
+        return desktop.Window("クラリム").WaitForText("先生メニュー");
+    }
+
+    void StartClient() {
         const Path temp = Temp();
         EXPECT_TRUE(MakeFolders(temp) && MakeFolders(folder / "Desktop"));
         desktop.Start(ToQtPath(folder / "KRDESK"), {QString::number(kit::kTeacher)},
@@ -27,8 +33,6 @@ protected:
                        {"TEMP", ToQtPath(temp)},
                        {"HOME", ToQtPath(folder.Root())},
                        {"XDG_CONFIG_HOME", ToQtPath(folder.Root())}});
-        desktop.Window("確認(かくにん)").Enter("パスワード", "abc").Click("はい");
-        return desktop.Window("クラリム").WaitForText("先生メニュー");
     }
 
     const kit::ScratchFolder folder;
@@ -43,6 +47,14 @@ TEST_F(TeacherMenu, AToolGetsTheClassThatTheTeacherChoseToSee) {
 
     EXPECT_TRUE(kit::WaitUntil([&] { return ReadText(Temp() / "argument").ValueOr({}) == "200"; }));
     EXPECT_EQ(Profile(school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT").Get("Config", "Class"), "2");
+}
+
+TEST_F(TeacherMenu, AnAutomaticLoginAlsoGivesTheTeacherMenu) {
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    StartClient();
+    kit::DesktopWindow main = desktop.Window("クラリム").WaitForText("先生メニュー");
+    main.Screenshot("teacher-menu-automatic").Menu({"先生メニュー", "利用状況"});
+    EXPECT_TRUE(kit::WaitUntil([&] { return ReadText(Temp() / "argument").ValueOr({}) == "000"; }));
 }
 
 TEST_F(TeacherMenu, TheOwnFolderIsADriveAndAShortcutUntilTheLogout) {

@@ -10,12 +10,19 @@ namespace {
 
 using kit::DesktopWindow;
 
-constexpr char kConfirm[] = "確認(かくにん)";
 constexpr char kScreen[] = "データベース名：生き物";
 constexpr char kMaintenance[] = "情報を消そう・変えよう・入れかえよう";
 
-class Databases : public testing::Test, protected kit::Classroom {
+/// Runs at the wording level of the youngest pupils (0) and of the older ones and teachers (2).
+class Databases : public testing::TestWithParam<int>, protected kit::Classroom {
 protected:
+    Databases() : m_confirm(Word("確認(かくにん)", "確認")) {
+        EXPECT_TRUE(school.Client().SetInt("System", "School", GetParam()));
+    }
+
+    QString Word(const QString& hiragana, const QString& kanji) const { return GetParam() < 2 ? hiragana : kanji; }
+    QString Shot(const QString& name) const { return GetParam() < 2 ? name : name + "-kanji"; }
+
     DesktopWindow OpenList(std::int32_t classNumber) {
         LogIn(classNumber, Format("pc%d", classNumber)).Click("データベース");
         return desktop.Window("データベース");
@@ -42,38 +49,44 @@ protected:
     /// Waits until the picture story of an upload, which is over in seconds, has come and gone.
     void AwaitUpload(const QString& story, const Sjis& event) {
         ASSERT_TRUE(kit::WaitUntil([&] { return school.EventLog().Contains(event); }));
-        desktop.Screenshot("db-upload");
+        desktop.Screenshot(Shot("db-upload"));
         ASSERT_TRUE(kit::WaitUntil([&] { return !desktop.HasWindow(story); }));
     }
 
+    const QString m_confirm;
+
     void AwaitNotice() {
-        ASSERT_TRUE(kit::WaitUntil([&] { return !desktop.HasWindow(kConfirm); }));
+        ASSERT_TRUE(kit::WaitUntil([&] { return !desktop.HasWindow(m_confirm); }));
     }
 };
 
-TEST_F(Databases, APupilFilesANoteAndAnotherFindsReadsAndAnswersIt) {
+TEST_P(Databases, APupilFilesANoteAndAnotherFindsReadsAndAnswersIt) {
     kit::NoteBuilder("ちょう").Text("キャベツにいました。").Save(school.NoteFolder(kit::kPupil) / "NOTED00.NTD");
     DesktopWindow list = OpenList(kit::kPupil).Click("その他").Click("新しいデータベースを作る");
     DesktopWindow making = desktop.Window("新しいデータベースを作ろう");
     making.Enter("読みがな", "いきもの").Click("決めた").Enter("データベース名", "生き物").Click("決めた");
-    making.Click("理科").Screenshot("db-new").Click("決めた").Click("決めた").Click("はい");
+    making.Click("理科").Screenshot(Shot("db-new")).Click("決めた").Click("決めた").Click("はい");
     list.WaitForText("生き物").Click("キーワードリストを書きかえる");
     DesktopWindow words = desktop.Window("キーワードリストを書きかえる");
     for (const auto& [reading, name] : {std::pair("はる", "春"), std::pair("はたけ", "畑")}) {
-        words.WaitUntilActive().Type(reading).Click("決めた").Type(name).Screenshot("db-words").Click("決めた");
-        desktop.Window(kConfirm).Click("はい").WaitUntilClosed();
+        words.WaitUntilActive().Type(reading).Click("決めた").Type(name).Screenshot(Shot("db-words")).Click("決めた");
+        desktop.Window(m_confirm).Click("はい").WaitUntilClosed();
     }
     words.Click("終わり").WaitUntilClosed();
-    list.Click("調べよう").Screenshot("db-list").Click("決めた");
+    list.Click("調べよう").Screenshot(Shot("db-list")).Click("決めた");
 
     DesktopWindow screen = desktop.Window(kScreen);
     screen.WaitForText("◆情報はありません。").Click("情報を加える").WaitForText("どのノートを");
-    screen.Screenshot("db-add-note").Click("決めた").Click("質問").Screenshot("db-add-kind").Click("決めた");
-    screen.Click("春").Click("決めた").Screenshot("db-add-keywords").Click("次へ").WaitForText("どっちの情報？");
-    screen.Screenshot("db-add-family")
+    screen.Screenshot(Shot("db-add-note"))
+        .Click("決めた")
+        .Click("質問")
+        .Screenshot(Shot("db-add-kind"))
+        .Click("決めた");
+    screen.Click("春").Click("決めた").Screenshot(Shot("db-add-keywords")).Click("次へ").WaitForText("どっちの情報？");
+    screen.Screenshot(Shot("db-add-family"))
         .Click("親情報")
         .WaitForText("いいよね？")
-        .Screenshot("db-add-confirm")
+        .Screenshot(Shot("db-add-confirm"))
         .Click("はい");
     AwaitUpload("情報を加えているよ。", "Add-Oya");
     screen.WaitForText("親情報：   1件").Click("終わり").WaitUntilClosed();
@@ -81,39 +94,47 @@ TEST_F(Databases, APupilFilesANoteAndAnotherFindsReadsAndAnswersIt) {
 
     OpenList(kit::kClassmate).Click("決めた");
     screen.Click("キーワードで");
-    desktop.Window("キーワードでさがす").DoubleClick("春").Screenshot("db-search").Click("さがす").WaitUntilClosed();
+    desktop.Window("キーワードでさがす")
+        .DoubleClick("春")
+        .Screenshot(Shot("db-search"))
+        .Click("さがす")
+        .WaitUntilClosed();
     screen.DoubleClick("ちょう");
     desktop.Window("データベースの情報を見よう*").WaitUntilActive().Click("子情報を書こう");
     desktop.Window("ノートの題名は？").Click("次へ");
-    desktop.Window("データベースの子情報を書こう").WaitUntilActive().Type("OK").Click("終わり");
-    desktop.Window("確認（かくにん）").Click("加えて終わる");
+    desktop.Window("データベースの子情報を書こう").WaitUntilActive().Type("OK").Click(Word("終わり", "終了"));
+    desktop.Window(Word("確認（かくにん）", "確認")).Click("加えて終わる");
     screen.Click("答え").Click("決めた").Click("次へ").Click("はい");
     AwaitUpload("情報を加えているよ。", "Add-Ko");
     screen.WaitForText("子情報：   1件")
         .Click("全部")
         .Click("親と子")
         .WaitForText("Re: ちょう")
-        .Screenshot("db-entries");
+        .Screenshot(Shot("db-entries"));
     EXPECT_TRUE(school.EventLog().Contains("\"View\""));
 }
 
-TEST_F(Databases, TheAuthorMaintainsAnEntryAndAnotherPupilIsRefused) {
+TEST_P(Databases, TheAuthorMaintainsAnEntryAndAnotherPupilIsRefused) {
     MakeDatabase();
     kit::NoteBuilder("あげはちょう").Save(school.NoteFolder(kit::kPupil) / "NOTED00.NTD");
     OpenList(kit::kPupil).Click("その他").Click("情報を消す・変える・入れかえる");
     DesktopWindow screen = desktop.Window(kMaintenance);
-    screen.Click("種類を変える").Click("発見").Screenshot("db-edit-kind").Click("決めた").WaitForText("発見");
+    screen.Click("種類を変える").Click("発見").Screenshot(Shot("db-edit-kind")).Click("決めた").WaitForText("発見");
     AwaitNotice();
-    screen.Click("ｷｰﾜｰﾄﾞを変える").DoubleClick("畑").Screenshot("db-edit-keywords").Click("次へ").WaitForText("畑");
+    screen.Click("ｷｰﾜｰﾄﾞを変える")
+        .DoubleClick("畑")
+        .Screenshot(Shot("db-edit-keywords"))
+        .Click("次へ")
+        .WaitForText("畑");
     AwaitNotice();
     screen.Click("入れかえる").Click("決めた");
-    desktop.Window(kConfirm).Click("はい");
+    desktop.Window(m_confirm).Click("はい");
     screen.DoubleClick("あげはちょう");
     AwaitUpload("情報を入れかえているよ。", "\"あげはちょう\",\"発見\",\"春\",\"畑\"");
     screen.Click("消す・復活する").DoubleClick("あげはちょう");
-    desktop.Window(kConfirm).WaitForText("子情報まできえるよ。").Click("はい");
-    screen.WaitForText("消えた**").Screenshot("db-edit-deleted").Click("決めた");
-    desktop.Window(kConfirm).WaitForText("元にもどして").Click("はい");
+    desktop.Window(m_confirm).WaitForText(Word("子情報まできえるよ。", "子情報まで消えるよ。")).Click("はい");
+    screen.WaitForText("消えた**").Screenshot(Shot("db-edit-deleted")).Click("決めた");
+    desktop.Window(m_confirm).WaitForText("元にもどして").Click("はい");
     screen.WaitForText("発見").Click("終わり").WaitUntilClosed();
     LogOut();
 
@@ -122,29 +143,31 @@ TEST_F(Databases, TheAuthorMaintainsAnEntryAndAnotherPupilIsRefused) {
     desktop.Window("ヒント").WaitForText("他の人が加えたものです");
 }
 
-TEST_F(Databases, ATeacherHidesNamesAndForbidsAdding) {
+TEST_P(Databases, ATeacherHidesNamesAndForbidsAdding) {
     MakeDatabase();
     DesktopWindow list = OpenList(kit::kTeacher);
-    list.Click("その他").Screenshot("db-menu").Click("**情報の表示状態の切替**");
+    list.Click("その他").Screenshot(Shot("db-menu")).Click("**情報の表示状態の切替**");
     desktop.Window("情報の表示状態の切替")
         .Click("キーワードを表示")
-        .Screenshot("db-display")
+        .Screenshot(Shot("db-display"))
         .Click("はい")
         .WaitUntilClosed();
     list.Click("**情報の追加変更状態の切替**");
     desktop.Window("情報の追加変更状態の切替")
         .Click("禁止します。")
-        .Screenshot("db-lock")
+        .Screenshot(Shot("db-lock"))
         .Click("はい")
         .WaitUntilClosed();
     LogOut();
 
     OpenList(kit::kPupil).Click("決めた");
-    DesktopWindow screen = desktop.Window(kScreen).WaitForText("春").Screenshot("db-keywords-shown");
+    DesktopWindow screen = desktop.Window(kScreen).WaitForText("春").Screenshot(Shot("db-keywords-shown"));
     EXPECT_FALSE(screen.Text().contains("30101"));
     screen.Click("情報を加える");
-    desktop.Window(kConfirm).WaitForText("情報を加えることは禁止しています。");
+    desktop.Window(m_confirm).WaitForText("情報を加えることは禁止しています。");
 }
+
+INSTANTIATE_TEST_SUITE_P(AtBothWordingLevels, Databases, testing::Values(0, 2));
 
 }  // namespace
 }  // namespace kuralim

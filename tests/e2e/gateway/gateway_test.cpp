@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
+
 #include <QImage>
+#include <algorithm>
 
 #include "base/files.h"
+#include "base/format.h"
 #include "formats/spool_set.h"
+#include "formats/tagged_record.h"
+#include "gateway/scripted_peer.h"
 #include "imaging/pictures/qt_text.h"
 #include "kit/mail_provider.h"
 #include "kit/note_builder.h"
@@ -36,9 +41,21 @@ protected:
         return school.Login(member).AskRecords("110 MAIL-LIST");
     }
 
+    /// Runs one exchange as the server's schedule would, and gives its exit code and what it told.
+    std::pair<int, std::string> Exchange(const kit::School& at) {
+        const Path told = at.Root() / Format("told%d.txt", ++m_exchanges);
+        Process program = *Process::Start(kit::BuiltProgram("POSTMAN"), {"--exchange"},
+                                          {.environment = at.Environment(), .output = told});
+        const int exitCode = program.Wait();
+        return {exitCode, std::string(AsChars(ReadFile(told).ValueOr({})))};
+    }
+
     kit::School school;
     kit::MailProvider provider;
     const Path picture = school.Root() / "picture.png";
+
+private:
+    int m_exchanges = 0;
 };
 
 TEST_F(Gateway, ATeacherSendsAPupilsMailAndPassesTheAnswerOn) {
@@ -70,6 +87,7 @@ TEST_F(Gateway, ATeacherSendsAPupilsMailAndPassesTheAnswerOn) {
     desktop.Window("確認").Click("はい");
     window.WaitForText("◆受信待ちのメールはありません。");
     ASSERT_TRUE(kit::WaitUntil([&] { return !desktop.HasWindow("確認"); }));
+    window.Click("受信記録").WaitForText("90901受信").Screenshot("gateway-receive-records");
 
     window.Click("その他");
     auto sheet = desktop.Window("インターネットメール転送－その他");
@@ -103,6 +121,77 @@ TEST_F(Gateway, TheScheduleSetUpInTheSettingsProgramBringsMailToATeacher) {
     const std::vector<TaggedRecord> mailbox = MailboxAfterImport(kit::kTeacher);
     ASSERT_THAT(mailbox, testing::SizeIs(1));
     EXPECT_TRUE(mailbox[0].Get("MAIL").Contains("職員会議"));
+}
+
+TEST_F(Gateway, WithoutTheTeacherMenuItRefusesAndMovesNoMail) {
+    MailArrives("遠足のお知らせ");
+    kit::VirtualDesktop desktop;
+    auto program = desktop.Start("POSTMAN", {}, school.Programs(), Path::FromUtf8(school.Environment().at("TEMP")));
+    desktop.Window("確認")
+        .WaitForText("先生メニューを使って起動してください。")
+        .Screenshot("gateway-no-operator")
+        .Click("OK");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(provider.MailboxCount(), 1U);
+    EXPECT_FALSE(Exists(school.SpoolPath() / "RECEIVE/TEMP"));
+}
+
+TEST_F(Gateway, TwoSchoolsExchangeANoteByteForByteOnTheirSchedules) {
+    Bytes picture(3'000'000);
+    std::generate(picture.begin(), picture.end(), [value = 0U]() mutable { return (value = value * 69069 + 1) >> 24; });
+    const Bytes note = kit::NoteBuilder("表").Text("表です\n").Picture(picture).Encode();
+    const SpoolSet queued(school.SpoolPath() / "SEND", 1);
+    school.Put(queued.Note(), note);
+    const TaggedRecord record{{"INET", "1"}, {"ENV", "1"},   {"FRMB", "90901"},
+                              {"TCHR", "1"}, {"MAIL", "表"}, {"TOXI", "90902 <sakura@school.example>"}};
+    ASSERT_TRUE(queued.Complete(*record.Build()));
+    EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string()));
+    ASSERT_THAT(provider.Accepted(), testing::SizeIs(1));
+    provider.Deliver(ReadText(provider.Accepted()[0])->Raw());
+
+    const kit::School other;
+    provider.Configure(other.System());
+    EXPECT_EQ(Exchange(other), std::pair(EXIT_SUCCESS, std::string()));
+    const std::vector<SpoolSet> received = SpoolSet::List(other.SpoolPath() / "RECEIVE");
+    ASSERT_THAT(received, testing::SizeIs(1));
+    EXPECT_TRUE(*ReadFile(received[0].Note()) == note);
+}
+
+TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {
+    using gateway::ScriptedPeer;
+    school.SetSystem("Postman", "SndSelectB", "1");
+    const SpoolSet queued(school.SpoolPath() / "SEND", 1);
+    school.Put(queued.Note(), kit::NoteBuilder("あさがお").Text("めが出ました\n").Encode());
+    const TaggedRecord record{{"INET", "1"},
+                              {"ENV", "2"},
+                              {"FRMB", "30101"},
+                              {"FRMN", "鈴木 七海"},
+                              {"MAIL", "あさがお"},
+                              {"DATE", "20260405090700"},
+                              {"TOXI", "a@example.org"}};
+    ASSERT_TRUE(queued.Complete(*record.Build()));
+    MailArrives("遠足のお知らせ");
+
+    {
+        const ScriptedPeer refuser({"220", "250", "250", "451 try later"}, ScriptedPeer::End::HangsUp);
+        school.SetSystem("Internet", "SMTPPORT", Sjis::Number(refuser.Port()));
+        EXPECT_EQ(Exchange(school), std::pair(EXIT_FAILURE, std::string("a@example.orgが認識できませんでした。\n")));
+    }
+    EXPECT_TRUE(Exists(queued.Marker()));
+    EXPECT_THAT(ListFiles(school.SpoolPath() / "RECEIVE/TEMP"), testing::SizeIs(1));
+    EXPECT_EQ(provider.MailboxCount(), 0U);
+
+    provider.Configure(school.System());
+    {
+        const ScriptedPeer dropper({"+OK", "+OK", "+OK", "+OK 1 90", "+OK\r\nSubject: half"},
+                                   ScriptedPeer::End::HangsUp);
+        school.SetSystem("Internet", "POP3PORT", Sjis::Number(dropper.Port()));
+        EXPECT_EQ(Exchange(school), std::pair(EXIT_FAILURE, std::string("ＰＯＰ３サーバに接続されていません。\n")));
+    }
+    EXPECT_FALSE(Exists(queued.Marker()));
+    ASSERT_THAT(provider.Accepted(), testing::SizeIs(1));
+    EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[0].Native()}), testing::HasSubstr("めが出ました"));
+    EXPECT_THAT(ListFiles(school.SpoolPath() / "RECEIVE/TEMP"), testing::SizeIs(1));
 }
 
 }  // namespace

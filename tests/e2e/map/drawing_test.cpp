@@ -1,5 +1,11 @@
-#include "imaging/pictures/drawing.h"
+#include <QBuffer>
+#include <QDirIterator>
+#include <QElapsedTimer>
+
 #include "e2e/map/map_room.h"
+#include "imaging/pictures/drawing.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/gif_builder.h"
 #include "kit/qt/sample_pictures.h"
 
 namespace kuralim {
@@ -18,15 +24,118 @@ protected:
         return picture.copy(area) != blank;
     }
 
+    bool ServerHasPicture() const {
+        QDirIterator files(ToQtPath(school.NetworkPath()), {"MAP.PNG"}, QDir::Files, QDirIterator::Subdirectories);
+        return files.hasNext();
+    }
+
     static QImage Load(const Path& file) { return pictures::ToImage(pictures::LoadPictureFile(file).picture.dib); }
+
+    void Stamp(DesktopWindow& map, const QString& file, QPoint where) {
+        Take("スタンプ");
+        desktop.Window("どの絵・写真にする？").Click(file).Click("決めた").WaitUntilClosed();
+        map.ClickAt(kMap, where);
+    }
+
+    static bool IsNear(QRgb shown, QRgb expected) {
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 8; };
+        return near(qRed(shown), qRed(expected)) && near(qGreen(shown), qGreen(expected)) &&
+               near(qBlue(shown), qBlue(expected));
+    }
 };
+
+TEST_F(MapDrawing, StampsLetAColouredGroundShowThrough) {
+    school.Put(school.ObjectLibPath() / "GLASS.PNG", kit::SolidPng(100, 100, QColor(255, 0, 0, 128)));
+    kit::GifImage frame{.width = 100, .height = 100, .transparentIndex = 1};
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            frame.indices.push_back(std::min({x, y, 99 - x, 99 - y}) < 20 ? 0 : 1);
+        }
+    }
+    school.Put(school.ObjectLibPath() / "FRAME.GIF", kit::BuildGif(100, 100, {0xFF0000, 0x000000}, {frame}));
+    DesktopWindow map = BeginDrawing();
+    map.Click("道具").Click("色パレットを出そう");
+    desktop.Window("どの色にする？").Click("黄色");
+    Take("ぬりつぶし四角形");
+    map.Drag(kMap, {100, 100}, {700, 400});
+    // A stamp lands with its top-left corner where it is put.
+    Stamp(map, "GLASS.PNG", {200, 200});
+    Stamp(map, "FRAME.GIF", {450, 200});
+    map.Screenshot("board-stamps");
+
+    const QImage shown = map.Grab(kMap);
+    EXPECT_PRED2(IsNear, shown.pixel(250, 250), qRgb(255, 127, 0));
+    EXPECT_PRED2(IsNear, shown.pixel(500, 250), qRgb(255, 255, 0));
+    EXPECT_PRED2(IsNear, shown.pixel(460, 250), qRgb(255, 0, 0));
+    EXPECT_PRED2(IsNear, shown.pixel(150, 150), qRgb(255, 255, 0));
+}
+
+TEST_F(MapDrawing, AnAnimationLoopsInThePreview) {
+    const std::uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
+    std::vector<kit::GifImage> frames;
+    for (const std::uint8_t index : {0, 1, 2}) {
+        frames.push_back({.width = 120, .height = 90, .indices = {index}, .delay = 40});
+    }
+    school.Put(school.NoteFolder(kit::kTeacher).Parent() / "MYFOLDER" / "ANIM.GIF",
+               kit::BuildGif(120, 90, {std::begin(colours), std::end(colours)}, frames));
+    DesktopWindow map = BeginDrawing();
+    map.Click("フォルダ").Click("自分のフォルダを整理しよう");
+    desktop.Window("自分のフォルダの整理").Click("ANIM.GIF").Click("どんな内容？");
+    DesktopWindow preview = desktop.Window("ANIM.GIF");
+
+    // Frames come in the file's order and start again after the last; a slow screenshot may miss one.
+    std::vector<int> seen;
+    QElapsedTimer clock;
+    clock.start();
+    while (seen.size() < 5 && clock.elapsed() < 20'000) {
+        const QImage picture = preview.Grab("絵・写真");
+        const QRgb middle = picture.pixel(picture.rect().center()) & 0xFFFFFF;
+        const auto* found = std::find(std::begin(colours), std::end(colours), middle);
+        const int frame = static_cast<int>(found - std::begin(colours));
+        if (found != std::end(colours) && (seen.empty() || seen.back() != frame)) {
+            preview.Screenshot(QString("preview-frame-%1").arg(seen.size()));
+            seen.push_back(frame);
+        }
+    }
+    ASSERT_EQ(seen.size(), 5U);
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_NE(seen[i], (seen[i - 1] + 2) % 3) << "went backwards at " << i;
+    }
+    EXPECT_THAT(seen, testing::Contains(0));
+    EXPECT_THAT(seen, testing::Contains(2));
+    preview.Click("見た");
+}
+
+TEST_F(MapDrawing, AHugePhotographNeedsTheLimitOffAndACutPictureDrawsNothing) {
+    QImage photograph(4000, 3000, QImage::Format_RGB32);
+    photograph.fill(QColor(0, 128, 255));
+    QBuffer jpeg;
+    photograph.save(&jpeg, "JPEG");
+    school.Put(school.ObjectLibPath() / "HUGE.JPG", ToBytes(jpeg.data().toStdString()));
+    const Bytes png = kit::SolidPng(80, 80, Qt::red);
+    school.Put(school.ObjectLibPath() / "CUT.PNG", ByteView(png).first(png.size() / 2));
+    DesktopWindow map = BeginDrawing();
+
+    Take("スタンプ");
+    desktop.Window("どの絵・写真にする？").Click("HUGE.JPG").Click("決めた");
+    desktop.Window(kConfirm).WaitForText("サイズが大きすぎて").Screenshot("board-too-large").Press("Return");
+    Stamp(map, "CUT.PNG", {300, 300});
+    map.Screenshot("board-cut");
+    EXPECT_PRED2(IsNear, map.Grab(kMap).pixel(340, 340), qRgb(255, 255, 255));
+
+    ASSERT_TRUE(school.Client().Set("Editer", "DDBLimit", "OFF"));
+    Stamp(map, "HUGE.JPG", {300, 300});
+    map.Screenshot("board-huge");
+    EXPECT_PRED2(IsNear, map.Grab(kMap).pixel(340, 340), qRgb(0, 128, 255));
+}
 
 TEST_F(MapDrawing, ATeacherDrawsTheBackgroundAndASecondPcShowsIt) {
     school.Put(school.ObjectLibPath() / "DOG.PNG", kit::ArtworkPng("mascot/happy", 120));
     DesktopWindow map = BeginDrawing();
     map.DragThrough(kMap, {{50, 400}, {400, 420}, {700, 400}});
     const QSize view = map.Geometry(kMap).size();
-    map.Drag(kMap, {60, 500}, {60, view.height() + 4}).Click("元にもどす");
+    map.Drag(kMap, {60, 500}, {60, view.height() + 60}).Screenshot("board-past-edge").Click("元にもどす");
+    map.Screenshot("board-past-edge-undone");
     map.Drag(kMap, {30, 30}, {30, -60}).Click("元にもどす");
 
     Take("ぬりつぶしだ円");
@@ -50,11 +159,37 @@ TEST_F(MapDrawing, ATeacherDrawsTheBackgroundAndASecondPcShowsIt) {
     LogOut(map);
 
     OpenMap(kit::kPupil).Screenshot("board-second-pc");
-    const QImage shown = Load(Temp("pc30101") / "D0001.bmp");
+    const Path copy = Temp("pc30101") / "D0001.bmp";
+    EXPECT_EQ(pictures::LoadPictureFile(copy).picture.dib.BitCount(), 8);
+    const QImage shown = Load(copy);
     for (const QPoint drawn : {QPoint(400, 420), QPoint(600, 200), QPoint(560, 340), QPoint(900, 200)}) {
         EXPECT_TRUE(HasInk(shown, QRect(drawn, drawn).adjusted(-30, -30, 30, 30))) << drawn.x();
     }
     EXPECT_FALSE(HasInk(shown, QRect(0, 450, 200, 660)));
+}
+
+TEST_F(MapDrawing, APhotoFromAnotherFolderBecomesTheBackgroundAndClearingDeletesIt) {
+    const Path photos = school.Root() / "photos";
+    school.Put(photos / "FIELD.PNG", kit::SolidPng(300, 200, QColor(0, 160, 0)));
+    ASSERT_TRUE(school.Client().Set("Editer", "DefEtcFolder", photos.Text()));
+    DesktopWindow map = BeginDrawing().Click("その他").Click("バックに絵・写真を入れよう");
+    desktop.Window("どの絵・写真にする？").Click("その他");
+    desktop.Window("ファイルのあるところを指定してください。").Screenshot("board-location").Click("次へ");
+    desktop.Window("どの絵・写真にする？").Click("FIELD.PNG").Click("決めた").WaitUntilClosed();
+    map.Screenshot("board-background");
+    EXPECT_PRED2(IsNear, map.Grab(kMap).pixel(150, 100), qRgb(0, 160, 0));
+    map.Click("終わり");
+    desktop.Window(kConfirm).Click("はい");
+    map.WaitForText("ならべる");
+    EXPECT_TRUE(ServerHasPicture());
+
+    map.Click("マップをかこう").WaitForText("元にもどす").Click("その他").Click("バックを全部消してしまおう");
+    desktop.Window(kConfirm).Screenshot("board-clear").Click("はい");
+    map.Click("終わり");
+    desktop.Window(kConfirm).Click("はい");
+    map.WaitForText("ならべる").Screenshot("board-cleared");
+    EXPECT_PRED2(IsNear, map.Grab(kMap).pixel(150, 100), qRgb(255, 255, 255));
+    EXPECT_FALSE(ServerHasPicture());
 }
 
 TEST_F(MapDrawing, WithoutTheServerTheDrawingStaysAndCanGoIntoMyFolder) {
@@ -63,7 +198,12 @@ TEST_F(MapDrawing, WithoutTheServerTheDrawingStaysAndCanGoIntoMyFolder) {
     map.Click("終わり");
     desktop.Window(kConfirm).Click("はい");
     desktop.Window("先生を呼んでください。").Click("はい");
-    desktop.Window(kConfirm).WaitForText("サーバーとの通信に失敗しました。").Click("はい").WaitUntilClosed();
+    desktop.Window(kConfirm)
+        .WaitForText("サーバーとの通信に失敗しました。")
+        .Screenshot("board-not-saved")
+        .Click("はい")
+        .WaitUntilClosed();
+    map.WaitForText("元にもどす").Screenshot("board-still-drawing");
 
     map.Click("クリップボード").Click("これをクリップボードへうつそう");
     desktop.Window("ヒント").Screenshot("board-range-hint").Click("はい").WaitUntilClosed();

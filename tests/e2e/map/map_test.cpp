@@ -1,6 +1,7 @@
 #include <QRegularExpression>
 
 #include "e2e/map/map_room.h"
+#include "imaging/pictures/qt_text.h"
 
 namespace kuralim {
 namespace {
@@ -49,6 +50,27 @@ TEST_F(InformationMap, ATeacherMovesStylesAndSpreadsCardsAndAPupilSeesThat) {
     desktop.Window("データベースの情報を見よう*").WaitForText("ダンゴムシ");
 }
 
+TEST_F(InformationMap, AClientThatHasTheMapOpenSeesAnothersMoveAfterShowAll) {
+    DesktopWindow pupilMap = OpenMap(kit::kPupil);
+    // The teacher sits at another PC with a screen of its own.
+    kit::VirtualDesktop other;
+    kit::VirtualDesktop::Environment environment;
+    for (const auto& [name, value] : school.Environment("pc9")) {
+        environment[QString::fromStdString(name)] = QString::fromStdString(value);
+    }
+    other.Start("KRDESK", {QString::number(kit::kTeacher)}, environment);
+    other.Window("クラリム").WaitForText(ToQt(school.Member(kit::kTeacher).name)).Click("データベース");
+    other.Window("データベース").WaitForText("生き物").Click("決めた");
+    DesktopWindow teacherMap = other.Window("データベース名：生き物").Click("マップ").Click("▼").WaitForText("動かす");
+    teacherMap.Click("動かす").WaitForText("どの情報を動かす？").Drag(kMap, {230, 252}, {630, 452});
+    teacherMap.Click("決めた").WaitForText("動かす");
+    ASSERT_TRUE(kit::WaitUntil([&] { return StoredPlace(2) == QPoint(601, 451); }));
+
+    // The first card is current, so a stale map would show that one.
+    pupilMap.Click("全部").ClickAt(kMap, {640, 459}).Screenshot("map-second-client").Click("決めた");
+    desktop.Window("データベースの情報を見よう*").WaitForText("ダンゴムシ");
+}
+
 TEST_F(InformationMap, APupilPlacesAnEntryAndAddsAChildToIt) {
     kit::NoteBuilder("バッタ").Save(school.NoteFolder(kit::kPupil) / "NOTED00.NTD");
     DesktopWindow map = OpenMap(kit::kPupil);
@@ -74,7 +96,12 @@ TEST_F(InformationMap, APupilLooksAroundMarksACardAndReadsAChild) {
     DesktopWindow map = OpenMap(kit::kPupil).ClickAt(kMap, {208, 159});
     ASSERT_TRUE(AwaitEvent("Shiori"));
     // Without scrolling the hand would not land on the card.
-    map.Click("＋").Click("－").Drag(kMap, {500, 500}, {400, 400}).ClickAt(kMap, {122, 59}).WaitForText("たまご");
+    map.Click("＋")
+        .Screenshot("map-zoomed")
+        .Click("－")
+        .Drag(kMap, {500, 500}, {400, 400})
+        .ClickAt(kMap, {122, 59})
+        .WaitForText("たまご");
     map.Hover(kMap, {170, 58});
     ASSERT_TRUE(kit::WaitUntil([&] { return desktop.HasWindow("情報の説明"); }));
     desktop.Screenshot("map-balloon");

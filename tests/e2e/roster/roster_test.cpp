@@ -2,28 +2,53 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "formats/board_files.h"
 #include "formats/password.h"
 #include "formats/roster_file.h"
 #include "imaging/pictures/qt_text.h"
 #include "kit/note_builder.h"
-#include "kit/qt/virtual_desktop.h"
-#include "kit/school.h"
+#include "kit/qt/classroom.h"
+#include "kit/qt/print_server.h"
+#include "kit/school_contents.h"
+#include "kit/waiting.h"
 
 namespace kuralim {
 namespace {
 
-class Roster : public testing::Test {
+constexpr char kConfirm[] = "確認(かくにん)";
+
+class Roster : public testing::Test, protected kit::Classroom {
 protected:
-    kit::DesktopProgram Start() {
-        return desktop.Start("KRROSTR", {}, school.Programs(), Path::FromUtf8(school.Environment().at("TEMP")));
+    Roster() { school.StopServer(); }
+
+    kit::DesktopProgram StartRoster() { return Start("KRROSTR"); }
+
+    /// Who sits where in MEIBO.INI now.
+    std::map<std::int32_t, Sjis> Seats() const {
+        std::map<std::int32_t, Sjis> keys;
+        for (const RosterMember& member : ReadMembers(school.Programs() / kRosterFileName)) {
+            keys[member.ClassNumber()] = member.key;
+        }
+        return keys;
     }
 
-    kit::School school;
-    kit::VirtualDesktop desktop;
+    Sjis KeyOf(std::int32_t classNumber) const { return UserKey(school.Member(classNumber).userId); }
+
+    /// Logs in on the client as a pupil would, by choosing the class and the seat and typing the password.
+    kit::DesktopWindow LogInByHand(const QString& className, const QString& seat, const Sjis& name,
+                                   const QString& password) {
+        Start("KRDESK");
+        kit::DesktopWindow main = desktop.Window("クラリム");
+        main.Click("始めよう");
+        desktop.Window("あなたの学年、組、番号は？").Choose("学年、組", className).Choose("番号", seat).Click("次へ");
+        desktop.Window(kConfirm).WaitForText(ToQt(name) + "さんですね？").Enter("パスワード", password).Click("はい");
+        return main.WaitForText(ToQt(name));
+    }
 };
 
 TEST_F(Roster, APupilOfANewClassLogsInAndSeesItsBoard) {
-    auto program = Start();
+    school.StartServer();
+    auto program = StartRoster();
     auto window = desktop.Window("名簿管理");
     window.Screenshot("roster-main").DoubleClick("２年１組（未作成）");
     auto roster = desktop.Window("クラス名簿の作成・更新");
@@ -31,68 +56,178 @@ TEST_F(Roster, APupilOfANewClassLogsInAndSeesItsBoard) {
     roster.Screenshot("roster-class").Click("変更");
     desktop.Window("クラス名の設定").Enter("クラス名：", "ひまわり").Screenshot("roster-class-name").Click("設定");
     roster.WaitForText("ひまわり").Click("終了").WaitUntilClosed();
-    window.WaitForText("ひまわり").Click("終了");
+    window.WaitForText("ひまわり").Screenshot("roster-main-saved").Click("終了");
     EXPECT_EQ(program.WaitForExit(), 0);
 
+    // The server takes up the roster when it starts.
+    school.StopServer();
     school.StartServer();
-    kit::ProtocolClient pupil = school.Login(20101);
-    EXPECT_TRUE(pupil.AskData("203 BBS-LIST").Contains("ひまわり"));
-    EXPECT_TRUE(pupil.Ask("086 GETPASS").Contains(EncodePassword("abc")));
+    kit::DesktopWindow main = LogInByHand("ひまわり", " 1番", "山田　花子", "abc");
+    main.Screenshot("roster-pupil-menu").Click("電子掲示板");
+    desktop.Window("電子掲示板")
+        .WaitForText("ひまわり")
+        .Screenshot("roster-pupil-board")
+        .Click("終わり")
+        .WaitUntilClosed();
+    main.Click("終わり").WaitForText("始めよう");
+    EXPECT_TRUE(school.Login(20101).AskData("203 BBS-LIST").Contains("ひまわり"));
 }
 
-TEST_F(Roster, ImportingInsertingAndRenamingKeepIdsAndPasswords) {
-    const auto pupil = school.Member(10101);
-    const Sjis key = UserKey(pupil.userId);
+TEST_F(Roster, ImportingAndInsertingKeepsEveryIdAndPassword) {
     school.SetPassword(10101, "abc");
-    const Path list =
-        school.Put(school.MeiboDir() / "list.csv", Format("番号,名前,管理番号,クラス\r\n1,%s,x,\r\n", pupil.name));
-    const Path pairs = school.Put(school.MeiboDir() / "kanji.txt", pupil.name + ",赤井 一郎\r\n");
+    school.SetPassword(10104, "xyz");
+    // The first two change places, and another class stands in the same file.
+    Sjis csv = "グループ,番号,名前,ログイン名,管理番号\r\n";
+    for (int seat = 1; seat <= 5; ++seat) {
+        const int from = seat == 1 ? 2 : seat == 2 ? 1 : seat;
+        csv += Format("1年1組,%d,%s,,\r\n", seat, school.Member(10100 + from).name);
+    }
+    csv += Format("1年2組,1,%s,,\r\n", school.Member(10201).name);
+    const Path list = school.Put(school.MeiboDir() / "list.csv", csv);
+    const std::map<std::int32_t, Sjis> before = Seats();
 
-    auto program = Start();
+    auto program = StartRoster();
     auto window = desktop.Window("名簿管理");
     window.Click("作成・更新");
     auto roster = desktop.Window("クラス名簿の作成・更新");
     roster.Click("名簿ﾌｧｲﾙの読み込み");
     desktop.Window("ファイルを開く").Type(ToQt(list.Name())).Press("Return");
-    desktop.Window("確認").WaitForText("名簿として読み込みます").Click("はい");
-    roster.Click("挿入").Click("終了").WaitUntilClosed();
-    window.Click("名簿のかな/漢字置き換え");
-    desktop.Window("確認").WaitForText("ファイルの用意").Click("はい");
-    desktop.Window("ファイルを開く").Type(ToQt(pairs.Name())).Press("Return");
-    desktop.Window("確認").WaitForText("よろしいですか").Click("はい");
+    desktop.Window("クラスの選択").Click("一覧/1年1組").Screenshot("roster-import-class").Click("決めた");
+    desktop.Window("確認").WaitForText("名簿として読み込みます").Screenshot("roster-import-preview").Click("はい");
+    roster.Click("挿入").Enter("名前", "新入 生").Enter("パスワード", "new").Screenshot("roster-inserted");
+    roster.Click("終了").WaitUntilClosed();
     window.Click("終了");
     EXPECT_EQ(program.WaitForExit(), 0);
 
-    const Sjis stored = Profile(school.Programs() / kRosterFileName).Get("Member", key);
-    EXPECT_EQ(RosterMember::Parse(key, stored).name, "赤井　一郎");
+    const std::map<std::int32_t, Sjis> after = Seats();
+    EXPECT_EQ(after.at(10102), before.at(10102));
+    EXPECT_EQ(after.at(10103), before.at(10101));
+    for (int seat = 3; seat <= 5; ++seat) {
+        EXPECT_EQ(after.at(10101 + seat), before.at(10100 + seat)) << seat;
+    }
+    EXPECT_THAT(before, testing::Not(testing::Contains(testing::Pair(testing::_, after.at(10101)))));
+    EXPECT_EQ(after.at(10201), before.at(10201));
     school.StartServer();
-    EXPECT_TRUE(school.Login(10102).Ask("086 GETPASS").Contains(EncodePassword("abc")));
+    const std::pair<std::int32_t, Sjis> passwords[] = {{10103, "abc"}, {10105, "xyz"}, {10101, "new"}};
+    for (const auto& [classNumber, password] : passwords) {
+        EXPECT_TRUE(school.Login(classNumber).Ask("086 GETPASS").Contains(EncodePassword(password))) << classNumber;
+    }
 }
 
-TEST_F(Roster, AfterTheNewYearAPupilFindsTheOldMail) {
+TEST_F(Roster, KanaNamesBecomeKanjiInAllThreeRosters) {
+    const auto pupil = school.Member(10101);
+    const Sjis key = UserKey(pupil.userId);
+    const Profile meibo(school.Programs() / kRosterFileName);
+    const int year = meibo.GetInt("Date", "Nendo");
+    const Path lastYear = school.Programs() / Format("Meibo.%02d", (year - 1) % 100);
+    const Path newcomers = school.Programs() / Format("MeiboNew.%02d", (year - 1) % 100);
+    school.Put(lastYear, Format("[Member]\r\n%s=\"%s\",0,,%02d00000\r\n", key, pupil.name, (year - 1) % 100));
+    school.Put(newcomers, Format("[Member_NEW]\r\n%s=%s\r\n", key, meibo.Get("Member", key)));
+    const Path pairs = school.Put(school.MeiboDir() / "kanji.txt", pupil.name + ",赤井 一郎\r\n");
+
+    auto program = StartRoster();
+    auto window = desktop.Window("名簿管理");
+    window.Click("名簿のかな/漢字置き換え");
+    desktop.Window("確認").WaitForText("ファイルの用意").Screenshot("roster-replace-question").Click("はい");
+    desktop.Window("ファイルを開く").Type(ToQt(pairs.Name())).Press("Return");
+    desktop.Window("確認").WaitForText("よろしいですか").Screenshot("roster-replace-preview").Click("はい");
+    window.Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+
+    EXPECT_EQ(RosterMember::Parse(key, meibo.Get("Member", key)).name, "赤井　一郎");
+    EXPECT_EQ(RosterMember::Parse(key, Profile(lastYear).Get("Member", key)).name, "赤井　一郎");
+    EXPECT_EQ(RosterMember::Parse(key, Profile(newcomers).Get("Member_NEW", key)).name, "赤井　一郎");
+    EXPECT_EQ(RosterMember::Parse(key, meibo.Get("Member", key)).rosterNumber % 100000, 10101);
+}
+
+TEST_F(Roster, AfterTheNewYearAPupilFindsTheOldNotesAndMailAndTheBoardsAreKept) {
     school.StartServer();
     school.Login(kit::kClassmate).SendMail({{"MAIL", "またね"}, {"TOB", "30101"}}, kit::NoteBuilder().Encode());
     school.StopServer();
+    kit::NoteBuilder("あさがお").Text("めが出ました。").Save(school.NoteFolder(kit::kPupil) / "NOTED00.NTD");
+    kit::AddPosts(school, kit::NoteBuilder("うんどうかい"));
     const Profile meibo(school.Programs() / kRosterFileName);
     const int lastYear = meibo.GetInt("Date", "Nendo") - 1;
     ASSERT_TRUE(meibo.SetInt("Date", "Nendo", lastYear));
+    const Sjis pupil = school.Member(kit::kPupil).name;
 
-    auto program = Start();
+    auto program = StartRoster();
     auto window = desktop.Window("名簿管理");
     window.Click("作成・更新");
     desktop.Window("確認").WaitForText("年度が変わりました").Screenshot("roster-overdue").Click("始める");
     desktop.Window("確認").WaitForText("実行しますか").Screenshot("roster-new-year").Click("はい");
-    window.WaitForText(ToQt(Format("%d年度の名簿", lastYear + 1))).DoubleClick("４年１組（未作成）");
+    window.WaitForText(ToQt(Format("%d年度の名簿", lastYear + 1)))
+        .Screenshot("roster-main-new-year")
+        .DoubleClick("４年１組（未作成）");
     auto roster = desktop.Window("クラス名簿の作成・更新");
-    roster.Enter("名前", ToQt(school.Member(kit::kPupil).name)).Press("Return").Enter("名前", "転入 生").Click("終了");
+    roster.Enter("名前", ToQt(pupil)).Press("Return").Enter("名前", "転入 生").Click("終了");
     desktop.Window("確認").WaitForText("転入生ですか").Screenshot("roster-transfer").Click("転入生");
     roster.WaitUntilClosed();
     window.Click("終了");
     EXPECT_EQ(program.WaitForExit(), 0);
 
-    EXPECT_TRUE(IsFolder(school.NoteFolder(kit::kPupil)));
+    const Sjis backup = Format("BBS.%02d", lastYear % 100);
+    EXPECT_TRUE(Exists(school.NetworkPath() / backup / "B0001" / "B0000001.NTD"));
+    EXPECT_TRUE(ReadText(school.KuralimPath() / backup / "B0001.INI")->Contains("BBS0000001="));
+    EXPECT_EQ(Seats().at(40101), KeyOf(kit::kPupil));
+
     school.StartServer();
-    EXPECT_THAT(school.Login(40101).AskRecords("110 MAIL-LIST"), testing::SizeIs(1));
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    Start("KRDESK", {"40101"});
+    kit::DesktopWindow main = desktop.Window("クラリム").WaitForText("４年１組１番");
+    main.Click("ノート");
+    desktop.Window("ノート").WaitForText("あさがお").Screenshot("roster-old-notes").Click("終わり").WaitUntilClosed();
+    main.Click("電子メール");
+    desktop.Window("電子メール").WaitForText("またね").Screenshot("roster-old-mail");
+}
+
+TEST_F(Roster, ANewYearWhoseCopyCannotBeWrittenChangesNothing) {
+    const Profile meibo(school.Programs() / kRosterFileName);
+    const int lastYear = meibo.GetInt("Date", "Nendo") - 1;
+    ASSERT_TRUE(meibo.SetInt("Date", "Nendo", lastYear));
+    // A folder where last year's copy of the class names should go.
+    ASSERT_TRUE(MakeFolders(school.Programs() / Format("Clasname.%02d", lastYear % 100)));
+    const Sjis roster = *ReadText(school.Programs() / kRosterFileName);
+
+    auto program = StartRoster();
+    auto window = desktop.Window("名簿管理");
+    window.Click("新年度の名簿の作成");
+    desktop.Window("確認").WaitForText("実行しますか").Click("はい");
+    desktop.Window("確認")
+        .WaitForText("書き込みファイルがオープンできません。")
+        .Screenshot("roster-cannot-write")
+        .Click("はい");
+    window.WaitForText(ToQt(Format("%d年度の名簿", lastYear))).Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+
+    EXPECT_EQ(*ReadText(school.Programs() / kRosterFileName), roster);
+    EXPECT_FALSE(Exists(school.Programs() / Format("Meibo.%02d", lastYear % 100)));
+    EXPECT_TRUE(IsFolder(school.NoteFolder(kit::kPupil).Parent()));
+}
+
+TEST_F(Roster, PrintsAClassOnTheDefaultPrinter) {
+    const kit::PrintServer printer;
+    kit::VirtualDesktop::Environment environment{{"CUPS_SERVER", ToQtPath(printer.Socket())}};
+    for (const auto& [name, value] : school.Environment()) {
+        environment[QString::fromStdString(name)] = QString::fromStdString(value);
+    }
+    auto program = desktop.Start("KRROSTR", {}, environment);
+    auto window = desktop.Window("名簿管理");
+    window.Click("３年１組").Click("作成・更新");
+    auto roster = desktop.Window("クラス名簿の作成・更新");
+    roster.Click("印刷");
+    desktop.Window("確認").WaitForText("印刷しますか？").Screenshot("roster-print-question").Click("はい");
+    QStringList sheets;
+    ASSERT_TRUE(kit::WaitUntil([&] { return !(sheets = printer.Sheets(1, "roster-print")).isEmpty(); }));
+    roster.WaitUntilActive().Click("やめる").WaitUntilClosed();
+    window.Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_TRUE(sheets[0].contains("クラス名(３年１組)"));
+    // Seat 51 stands on the line of seat 1; the text of a sheet comes without its blanks.
+    EXPECT_TRUE(sheets[0].contains(ToQt("1:" + school.Member(kit::kPupil).name.Replaced("　", "") + "51:")));
+    EXPECT_TRUE(sheets[0].contains("40:"));
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ TEST_F(PageDialogs, TitleFitsTheHeaderAndTakesSymbols) {
     CNoteTitleDlg dialog(messages, {});
     dialog.OfferSymbols([&] { Type(dialog.TitleField(), "★★"); });
     dialogs.Work("新しいノートの題名は？", [&](QWidget& box) {
+        EXPECT_TRUE(VisibleText(box).contains("新しいノートの題名は？")) << "without a title bar too";
         Click(box, "次へ");
         Enter(box, "題名", QString(39, 'a'));
         EXPECT_EQ(Field(box, "題名").size(), 38);

@@ -113,7 +113,12 @@ TEST(Bmp, TheHolderSaysWhyAFileIsOfNoUse) {
 
     EXPECT_FALSE(dib.MapFile(folder / "MISSING.BMP"));
     EXPECT_FALSE(dib.MapFile(folder.Put("B.BMP", "BM, but no more")));
-    EXPECT_THAT(messages, testing::ElementsAre("Empty bitmap file", "Invalid bitmap file"));
+    const Bytes whole = EncodeBmp(MakeDib({2, 1}, {kRed}));
+    for (const Bytes& file : {ToBytes(Slice(whole, 0, 13)), ToBytes("GIF89a, not BMP"), ToBytes(Slice(whole, 0, 60))}) {
+        EXPECT_FALSE(dib.ReadFromFile(file));
+    }
+    EXPECT_THAT(messages, testing::ElementsAre("Empty bitmap file", "Invalid bitmap file", "read error 1",
+                                               "Invalid bitmap file", "Read error 1"));
     EXPECT_EQ(dib.GetDimensions(), QSize(0, 0));
 }
 

@@ -62,6 +62,15 @@ TEST(Jpeg, DecodesColourAndGreyAndRefusesHalfAFile) {
     EXPECT_EQ(DecodePicture(EncodeJpeg(noise.convertToFormat(QImage::Format_Grayscale8))).picture.dib.BitCount(), 8);
     EXPECT_EQ(DecodePicture(Slice(file, 0, file.size() / 2)).error, PictureError::Damaged);
     EXPECT_EQ(DecodePicture(Slice(file, 0, file.size() - 2)).error, PictureError::None);
+
+    // The frame header holds the height, then the width; libjpeg refuses sides above 65500 by itself.
+    Bytes huge = file;
+    const std::uint8_t frameMarker[] = {0xFF, 0xC0};
+    const auto frame = std::search(huge.begin(), huge.end(), std::begin(frameMarker), std::end(frameMarker));
+    ASSERT_NE(frame, huge.end());
+    StoreBe16(&frame[5], 65500);
+    StoreBe16(&frame[7], 65500);
+    EXPECT_EQ(DecodePicture(huge).error, PictureError::NoMemory);
 }
 
 class PictureFiles : public testing::Test {

@@ -63,22 +63,24 @@ TEST(Gif, CutDataLoadsAndUnsoundHeadersDoNot) {
     EXPECT_FALSE(CheckGif(whole));
 }
 
-TEST(Gif, FramesBeyondTheMemoryBudgetStillComeInOrder) {
+TEST(Gif, FramesBeyondTheMemoryBudgetStillComeInOrderButNoneBeyondTheScreen) {
     std::vector<kit::GifImage> images;
     for (int i = 0; i < 3; ++i) {
         images.push_back({.width = 1, .height = 1, .indices = {0}, .delay = i});
     }
-    Bytes file = kit::BuildGif(1, 1, kColors, images);
-    // The middle image claims to be larger than the whole budget.
-    StoreLe32(&*std::find(std::find(file.begin(), file.end(), ',') + 1, file.end(), ',') + 5, 6000 << 16 | 6000);
-    GifFrames frames(file);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int number = 1; number <= 3; ++number) {
-            const GifFrame* frame = frames.Frame(number);
-            ASSERT_TRUE(frame);
-            EXPECT_EQ(frame->delay, number - 1);
+    for (const int screen : {6000, 5999}) {
+        Bytes file = kit::BuildGif(screen, screen, kColors, images);
+        // The middle image claims to be larger than the whole budget.
+        StoreLe32(&*std::find(std::find(file.begin(), file.end(), ',') + 1, file.end(), ',') + 5, 6000 << 16 | 6000);
+        GifFrames frames(file);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int number = 1; number <= 3; ++number) {
+                const GifFrame* frame = frames.Frame(number);
+                ASSERT_EQ(frame != nullptr, number != 2 || screen == 6000) << screen << " " << number;
+                EXPECT_EQ(frame ? frame->delay : number - 1, number - 1);
+            }
+            EXPECT_FALSE(frames.Frame(4));
         }
-        EXPECT_FALSE(frames.Frame(4));
     }
 }
 

@@ -228,4 +228,12 @@ DesktopWindow& DesktopWindow::Screenshot(const QString& name) {
     return file.isEmpty() ? *this : Do("screenshot", {{"file", file}});
 }
 
+QImage DesktopWindow::Grab(const QString& name) {
+    const QTemporaryDir folder;
+    const QString file = folder.filePath("grab.png");
+    Do("screenshot", {{"file", file}});
+    const QImage window(file);
+    return name.isEmpty() ? window : window.copy(Geometry(name).translated(-Geometry().topLeft()));
+}
+
 }  // namespace kuralim::kit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QJsonObject>
 #include <QPoint>
 #include <QRect>
@@ -66,6 +67,8 @@ public:
 
     /// Saves the window as `<name>.png` in the folder $KURALIM_SHOTS. Does nothing when that is not set.
     DesktopWindow& Screenshot(const QString& name);
+    /// What the window, or with a name that control of it, shows on the screen now.
+    QImage Grab(const QString& name = {});
 
 private:
     QJsonValue Ask(const QString& step, QJsonObject arguments = {});

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <future>
+#include <set>
 
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/database_files.h"
+#include "formats/note/header.h"
 #include "kit/school.h"
 #include "kit/waiting.h"
 
@@ -206,6 +208,13 @@ TEST_F(DatabaseCommands, TheMakerRenamesAndMarksAndTheLastToLeaveWritesTheTotals
     EXPECT_EQ(directory.Get("Group 1", "Total_Oya"), "1");
     maker->Require("310 DATABSE-OPEN 1");
     EXPECT_EQ(Counts(*maker, "630 db_check"), "0");
+
+    // Without its folder no database can be made, but the server carries on.
+    const Path folder = school.KuralimPath() / "DB";
+    ASSERT_TRUE(MoveFile(folder, folder + ".away"));
+    EXPECT_EQ(maker->Ask("420 ADD_DB HEADNAME001x++++"), "429 DB_NOT_CREATE");
+    ASSERT_TRUE(MoveFile(folder + ".away", folder));
+    EXPECT_EQ(maker->Ask("420 ADD_DB HEADNAME001x++++"), "030 OK");
 }
 
 TEST_F(DatabaseCommands, TheDisplaySwitchesChooseByGradeAndAge) {
@@ -220,8 +229,17 @@ TEST_F(DatabaseCommands, TheDisplaySwitchesChooseByGradeAndAge) {
     ASSERT_TRUE(directory.SetInt("Group 2", "CreateDate", created - 20000));
     ASSERT_TRUE(directory.Set("Group 5", "SchoolTel", "0600000002"));
     maker->Require("004 reset");
+    ProtocolClient viewer = school.Login(kit::kClassmate);
+    EXPECT_THAT(Values(viewer.AskRecords("300 DATABASE-LIST"), "NAME"), ElementsAre("こん虫", "１年", "３年", "６年"));
+    viewer.Logout();
+
+    // A section without a school number was written by hand at this school.
+    maker->Require("004 reset");
+    school.SetSystem("DB", "SHOW_OTHER_SITE", "0");
+    ASSERT_TRUE(directory.Remove("Group 3", "SchoolTel"));
+    maker->Require("004 reset");
     EXPECT_THAT(Values(school.Login(kit::kClassmate).AskRecords("300 DATABASE-LIST"), "NAME"),
-                ElementsAre("こん虫", "１年", "３年", "６年"));
+                ElementsAre("こん虫", "１年", "３年"));
 }
 
 TEST_F(DatabaseCommands, ListsAndBookmarks) {
@@ -285,16 +303,25 @@ TEST_F(DatabaseCommands, TheMapsPictureAndSettings) {
 TEST_F(DatabaseCommands, EveryAcknowledgedEntrySurvivesAKill) {
     constexpr int kWriters = 10;
     maker->AddEntry({}, note);
-    std::map<Sjis, Sjis> titles;  // By number.
+    struct Acknowledged {
+        std::map<Sjis, Sjis> titles;  // By number.
+        std::set<Sjis> marked;
+    };
+    Acknowledged all;
     for (int round = 1; round <= 3; ++round) {
         std::atomic<int> added = 0;
         const auto write = [&](int writer, ProtocolClient client) {
-            std::map<Sjis, Sjis> acknowledged;
+            Acknowledged acknowledged;
             try {
                 for (int i = 0;; ++i, ++added) {
                     const Sjis title = Format("%d-%d-%d.", round, writer, i);
                     const TaggedRecord record{{"MAJR", i % 4 == 0 ? "1" : "0"}, {"TITL", title}, {"KEY2", title}};
-                    acknowledged[client.AddEntry(record, title.Fitted(300).View()).Words().at(2)] = title;
+                    const Sjis number = client.AddEntry(record, title.Fitted(300).View()).Words().at(2);
+                    acknowledged.titles[number] = title;
+                    if (i % 3 == 0) {
+                        client.Require("370 DB_DEL " + number + " 1");
+                        acknowledged.marked.insert(number);
+                    }
                 }
             } catch (const std::runtime_error&) {
                 return acknowledged;  // The server is gone.
@@ -304,16 +331,18 @@ TEST_F(DatabaseCommands, EveryAcknowledgedEntrySurvivesAKill) {
         for (int writer = 0; writer < kWriters; ++writer) {
             clients.push_back(Open(kit::kPupil + 2 + writer));
         }
-        std::vector<std::future<std::map<Sjis, Sjis>>> writers;
+        std::vector<std::future<Acknowledged>> writers;
         for (int writer = 0; writer < kWriters; ++writer) {
             writers.push_back(std::async(std::launch::async, write, writer, std::move(clients[writer])));
         }
         EXPECT_TRUE(kit::WaitUntil([&] { return added >= 100; }));
         school.KillServer();
         for (auto& writer : writers) {
-            for (const auto& entry : writer.get()) {
-                EXPECT_TRUE(titles.insert(entry).second) << entry.first << " was given twice";
+            const Acknowledged acknowledged = writer.get();
+            for (const auto& entry : acknowledged.titles) {
+                EXPECT_TRUE(all.titles.insert(entry).second) << entry.first << " was given twice";
             }
+            all.marked.insert(acknowledged.marked.begin(), acknowledged.marked.end());
         }
         school.StartServer();
     }
@@ -321,12 +350,46 @@ TEST_F(DatabaseCommands, EveryAcknowledgedEntrySurvivesAKill) {
     const DatabaseInfo info = ReadDatabaseDirectory(school.KuralimPath()).front();
     EXPECT_EQ(ReadPageStore(school.KuralimPath() / "DB/D0001")->size(), std::size_t(info.parents + info.children));
     ProtocolClient reader = Open(kit::kPupil);
-    for (const auto& [number, title] : titles) {
-        EXPECT_THAT(Values(reader.AskRecords("590 DB_ATTRIB " + number), "TITL"), ElementsAre(title));
+    EXPECT_FALSE(all.marked.empty());
+    for (const auto& [number, title] : all.titles) {
+        const std::vector<TaggedRecord> entry = reader.AskRecords("590 DB_ATTRIB " + number);
+        EXPECT_THAT(Values(entry, "TITL"), ElementsAre(title));
+        if (all.marked.contains(number)) {
+            EXPECT_THAT(Values(entry, "DELF"), ElementsAre("1")) << number;
+        }
         EXPECT_EQ(reader.AskData("610 DB_RECEIVE " + number), title.Fitted(300));
         EXPECT_TRUE(Counts(reader, "570 DATABASE_GET 0 " + title).StartsWith("1 "));
     }
     EXPECT_TRUE(school.EventLog().Contains("\"DBPACK\",\"D0001が前回クローズされませんでした\""));
+}
+
+TEST_F(DatabaseCommands, ADatabaseComesBackFromWhatIsLeftOfItsFiles) {
+    const auto noteOf = [](const Sjis& title) {
+        NoteHeader header;
+        header.Set(NoteField::Title, title);
+        return Bytes(header.View().begin(), header.View().end());
+    };
+    maker->AddEntry({{"TITL", "あり"}, {"CAT1", "虫"}, {"KEY1", "黒"}}, noteOf("あり"));
+    pupil->AddEntry({{"MAJR", "1"}, {"TITL", "巣"}, {"KEY2", "赤"}}, noteOf("巣"));
+    maker->AddEntry({{"TITL", "はち"}}, noteOf("はち"));
+    maker->Require("370 DB_DEL 2.0 1");
+
+    for (const Sjis& lost : std::vector<Sjis>{".IDX", ".PG"}) {
+        SCOPED_TRACE(lost);
+        maker.reset();
+        pupil.reset();
+        ASSERT_EQ(school.StopServer(), 0);
+        ASSERT_TRUE(RemoveFile(school.KuralimPath() / "DB/D0001/DB2" + lost));
+        school.StartServer();
+        ProtocolClient reader = Open(kit::kClassmate);
+        EXPECT_EQ(Counts(reader, "500 DB_TOTAL_GET"), "2 1");
+        EXPECT_THAT(Values(reader.AskRecords("590 DB_ATTRIB 1.1"), "TITL"), ElementsAre("巣"));
+        EXPECT_THAT(Values(reader.AskRecords("590 DB_ATTRIB 2.0"), "DELF"), ElementsAre("1"));
+        EXPECT_EQ(Counts(reader, "570 DATABASE_GET 0 黒"), "1 0");
+        EXPECT_EQ(Counts(reader, "570 DATABASE_GET 0 赤"), "1 1");
+        EXPECT_EQ(reader.AskData("610 DB_RECEIVE 1.0"), Sjis::FromBytes(noteOf("あり")));
+    }
+    EXPECT_EQ(Open(kit::kPupil).AddEntry({{"MAJR", "1"}}, note), "30 OK 1.2 ") << "no number is given twice";
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ TEST_F(BoardCommands, OnlyTheAuthorAnOwnerOrATeacherRemovesAPost) {
 
     ProtocolClient classmate = school.Login(kit::kClassmate);
     EXPECT_THAT(classmate.AskFrames("215 BBS-DELTOPIC ３年１組 0"), IsEmpty());
+    EXPECT_THAT(teacher.AskFrames("215 BBS-DELTOPIC 新しい掲示 0"), SizeIs(3));
     EXPECT_EQ(classmate.Ask("250 BBS-DELETE ３年１組 B0000001"), "259 NO");
     author.Require("250 BBS-DELETE ３年１組 B0000001");
     school.Login(30103).Require("250 BBS-DELETE ３年１組 B0000002");

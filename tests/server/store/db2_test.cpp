@@ -15,7 +15,8 @@ TEST_F(Db2Test, NumbersEntriesAndKeepsAParentsCounters) {
     EXPECT_EQ(Add(), (EntryNumber{1, 0}));
     EXPECT_EQ(Add({}, 1), (EntryNumber{1, 1}));
     EXPECT_EQ(Add({}, 1, 7), (EntryNumber{1, 7}));
-    Add({{"MINX", "0"}, {"MINC", "0"}, {"TITL", "書きかえ"}}, 1, 0);
+    TaggedRecord rewrite{{"MAJR", "1"}, {"MINX", "0"}, {"MINC", "0"}, {"TITL", "書きかえ"}, {"FILE", "..\\X"}};
+    EXPECT_EQ(db().set_parent_attr(rewrite), StoreResult::Stored);
     EXPECT_EQ(Add({}, 1), (EntryNumber{1, 8}));
 
     const TaggedRecord parent = Find({1, 0});
@@ -98,6 +99,29 @@ TEST_F(Db2Test, ListsRefuseCollisionsAndNamesInUse) {
     EXPECT_THAT(db().categories().records(keyword_list::Filter::InUse),
                 ElementsAre("HEADCNT 0011KANA002あNAME031" + longName.Mid(0, 31) + "++++",
                             "HEADCNT 0011KANA002きNAME002木++++"));
+
+    Restart([&] {
+        ASSERT_TRUE(Profile(StoreFile(".INI")).Change([](IniText& ini) {
+            ini.SetSection("Keyword",
+                           {{"Count", "2"}, {"N0001", "壊"}, {"C0001", "-1"}, {"N0002", "大"}, {"C0002", "70000"}});
+        }));
+    });
+    EXPECT_EQ(db().keywords().use_count("壊"), 0);
+    EXPECT_EQ(db().keywords().use_count("大"), 65535);
+}
+
+TEST_F(Db2Test, ARenameThatWouldLeaveAnEntryNoRoomToBeMarkedChangesNothing) {
+    for (size_t padding = 800;; ++padding) {
+        TaggedRecord tags{{"CAT1", "草"}, {"PAD ", Sjis::Repeat('x', padding)}};
+        if (TryAdd(tags) != StoreResult::Stored) {
+            break;  // The entry before is as full as it may be.
+        }
+    }
+    const Sjis longName = Sjis::Repeat('y', 32);
+    EXPECT_EQ(db().retag_category("草", longName, "ながい"), ListResult::NotStored);
+    EXPECT_TRUE(db().categories().contains("草"));
+    EXPECT_EQ(Find({1, 0}).Get("CAT1"), "草");
+    EXPECT_EQ(db().delete_record({static_cast<int>(db().total_parents()), 0}, true), EntryResult::Done);
 }
 
 TEST_F(Db2Test, PurgeTakesOldMarksAndTheChildrenOfAParentThatGoes) {

@@ -68,6 +68,28 @@ TEST_F(MaintenanceTest, DeletesOnlyOldLogs) {
     }
 }
 
+TEST_F(MaintenanceTest, APassPurgesOldMarksWithTheirChildrenAndWritesTheTotals) {
+    Add();
+    Add({}, 1);
+    Add({}, 1);
+    Add();
+    // The cut-off day of the pass below is 21 May, and it counts as old.
+    clock.Set({2026, 5, 21, 23, 59, 59});
+    ASSERT_EQ(db().delete_record({1, 0}, true), EntryResult::Done);
+    clock.Set({2026, 5, 22, 0, 0, 0});
+    ASSERT_EQ(db().delete_record({2, 0}, true), EntryResult::Done);
+    school.SetSystem("DB", "HoldDates", "3");
+
+    clock.Set({2026, 5, 24, 3, 0, 0});
+    maintenance.run_pass(dbpack::Pass::Daily);
+    EXPECT_FALSE(Exists(StoreFile(".PGT")));
+    EXPECT_EQ(ListFiles(db().note_folder()).size(), 1U);
+    EXPECT_TRUE(Find({1, 1}).empty());
+    EXPECT_EQ(Find({2, 0}).Get("DELF"), "1");
+    EXPECT_EQ(Directory().Get("Group 1", "Total_Oya") + Directory().Get("Group 1", "Total_Ko"), "10");
+    ExpectTotalsMatchPageStore();
+}
+
 TEST_F(MaintenanceTest, RemovesAMarkedDatabaseWhenItsTimeIsUpAndFollowsNoLink) {
     Add();
     const Path notes = db().note_folder();

@@ -49,7 +49,7 @@ TEST_F(RepairTest, ComesBackFromTheLossOfAnyOneFile) {
         ExpectAllThere();
         EXPECT_EQ(db().search_keywords({"黒"}).size(), 1U);
         EXPECT_EQ(db().categories().use_count("虫"), 1);
-        EXPECT_EQ(Find({2, 0}).Get("DELF"), extension == ".PG" ? Sjis() : "1");
+        EXPECT_EQ(Find({2, 0}).Get("DELF"), "1") << "the mark stays";
     }
     EXPECT_EQ(Find({1, 0}).Get("KEY1"), "黒") << "keywords close up";
     EXPECT_EQ(Find({1, 1}).Get("CAT1"), "その他");

@@ -80,7 +80,9 @@ std::optional<ReplyChoice> CReplyTitleDlg::Ask() {
     if (exec() != Accepted) {
         return std::nullopt;
     }
-    ReplyChoice choice{.title = EnteredTitle(), .titleChanged = m_title->Value() != m_proposal};
+    // Against what the user was shown, the sender's number included.
+    const Sjis& shown = m_proposalWithSender.empty() ? m_proposal : m_proposalWithSender;
+    ReplyChoice choice{.title = EnteredTitle(), .titleChanged = m_title->Value() != shown};
     if (m_quote->isChecked()) {
         choice.start = ReplyStart::QuotedText;
     } else if (m_keep->isChecked()) {

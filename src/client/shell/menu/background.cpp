@@ -10,4 +10,22 @@ QPixmap LoadBackground(QWidget* parent, const Path& file) {
     return bitmap.MapFile(file) ? QPixmap::fromImage(bitmap.MakeDeviceBitmap(), Qt::NoFormatConversion) : QPixmap();
 }
 
+BackgroundLoad::BackgroundLoad(const Path& file)
+    : m_loaded(std::async(std::launch::async, [file] {
+          Loaded loaded;
+          pictures::CDib bitmap([&loaded](const char* message) { loaded.complaints.emplace_back(message); });
+          if (bitmap.MapFile(file)) {
+              loaded.picture = bitmap.MakeDeviceBitmap();
+          }
+          return loaded;
+      })) {}
+
+QPixmap BackgroundLoad::Take(QWidget* parent) {
+    const Loaded loaded = m_loaded.get();
+    for (const std::string& complaint : loaded.complaints) {
+        desktop::ShowMessage(parent, "クラリム", QString::fromStdString(complaint));
+    }
+    return loaded.picture.isNull() ? QPixmap() : QPixmap::fromImage(loaded.picture, Qt::NoFormatConversion);
+}
+
 }  // namespace kuralim::client

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
+#include <future>
+#include <vector>
 
 #include "base/path.h"
 
@@ -11,5 +14,21 @@ namespace kuralim::client {
 /// A background picture that the school may have replaced by its own. When the file is missing or is no bitmap, says
 /// so and gives a null picture.
 QPixmap LoadBackground(QWidget* parent, const Path& file);
+
+/// The same, read on another thread while the window thread does other work.
+class BackgroundLoad {
+public:
+    explicit BackgroundLoad(const Path& file);
+    /// Waits for the picture, and says what was wrong with the file as `LoadBackground` does.
+    QPixmap Take(QWidget* parent);
+
+private:
+    struct Loaded {
+        QImage picture;
+        std::vector<std::string> complaints;
+    };
+
+    std::future<Loaded> m_loaded;
+};
 
 }  // namespace kuralim::client

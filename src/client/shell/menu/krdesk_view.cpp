@@ -22,22 +22,33 @@ namespace {
 /// Tells the menu program that passed a login number that this user is done.
 constexpr int kExitAfterSession = 1;
 
+Path MenuBackgroundFile() {
+    return ProgramFolder() / "KRDESKB.BMP";
+}
+
+void ShowWindow(QWidget* window) {
+    window->show();
+    // Showing queues a repaint of every widget, which would paint the screen once more after it first appears.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+}
+
 }  // namespace
 
 CKrdeskView::CKrdeskView(WindowFrame& frame, ClientState& state, ClientLaunch launch)
-    : m_frame(frame),
-      m_state(state),
-      m_launch(std::move(launch)),
-      m_menuBar(new QMenuBar),
-      m_pages(new QStackedLayout),
-      m_startScreen(new StartScreen([this] { OnStart(); }, [this] { OnQuit(); })) {
+    : m_frame(frame), m_state(state), m_launch(std::move(launch)), m_pages(new QStackedLayout) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});
     layout->setSpacing(0);
-    layout->addWidget(m_menuBar);
     layout->addLayout(m_pages, 1);
-    m_pages->addWidget(m_startScreen);
-    ResetToStart();
+    // A login without dialogs needs the start screen only if it fails, and building it would delay the main menu.
+    if (m_state.settings.autoLogin == AutoLogin::Silent) {
+        HoldStartSize();
+        if (const Path background = MenuBackgroundFile(); IsFile(background)) {
+            m_menuBackground.emplace(background);  // read while the login runs
+        }
+    } else {
+        ResetToStart();
+    }
 }
 
 CKrdeskView::~CKrdeskView() {
@@ -52,7 +63,7 @@ void CKrdeskView::OnInitialUpdate() {
     if (isSilent) {
         OnStart();
     }
-    if (m_menuScreen == nullptr && window()->isVisible()) {
+    if (m_menuScreen == nullptr && m_startScreen != nullptr && window()->isVisible()) {
         m_startScreen->SetBackground(LoadBackground(this, ProgramFolder() / "KRDESK.BMP"));
     }
     if (!isSilent && m_launch.loginNumber != 0) {
@@ -66,11 +77,15 @@ void CKrdeskView::OnStart() {
     case LoginResult::LoggedIn:
         desktop::ForgetCopies();  // the session before may have ended without a logout
         ShowMainMenu();
-        window()->show();
+        ShowWindow(window());
         break;
     case LoginResult::Stopped:
-        m_startScreen->SetSchoolName(m_state.settings.schoolName);
-        window()->show();
+        if (m_startScreen == nullptr) {
+            ResetToStart();
+        } else {
+            m_startScreen->SetSchoolName(m_state.settings.schoolName);
+        }
+        ShowWindow(window());
         break;
     case LoginResult::Declined: EndProgram(kExitAfterSession); break;
     case LoginResult::GaveUp: EndProgram(0); break;
@@ -96,26 +111,40 @@ void CKrdeskView::OnQuit() {
 }
 
 void CKrdeskView::ResetToStart() {
-    m_state.sizeMode = m_state.settings.sizeMode;
-    m_frame.HoldSize(SizeMode::Small);
+    HoldStartSize();
     ClearMenuBar();
-    AddStartMenus(*m_menuBar, m_state, [this] { OnStart(); });
-    m_menuBar->show();
+    AddStartMenus(MenuBar(), m_state, [this] { OnStart(); });
+    MenuBar().show();
+    if (m_startScreen == nullptr) {
+        m_startScreen = new StartScreen([this] { OnStart(); }, [this] { OnQuit(); });
+        m_pages->addWidget(m_startScreen);
+    }
     m_startScreen->SetSchoolName(m_state.settings.schoolName);
     m_pages->setCurrentWidget(m_startScreen);
+}
+
+void CKrdeskView::HoldStartSize() {
+    m_state.sizeMode = m_state.settings.sizeMode;
+    m_frame.HoldSize(SizeMode::Small);
 }
 
 void CKrdeskView::ShowMainMenu() {
     ClearMenuBar();
     if (m_state.session.isTeacher) {
-        AddTeacherMenu(*m_menuBar, m_state);
+        AddTeacherMenu(MenuBar(), m_state);
     }
-    m_menuBar->setVisible(!m_menuBar->actions().isEmpty());
+    if (m_menuBar != nullptr) {
+        m_menuBar->setVisible(!m_menuBar->actions().isEmpty());
+    }
 
-    const Path background = ProgramFolder() / "KRDESKB.BMP";
-    m_menuScreen =
-        new MenuScreen(m_state, m_launch.screens, IsFile(background) ? LoadBackground(this, background) : QPixmap(),
-                       [this] { OnQuit(); });
+    QPixmap background;
+    if (m_menuBackground) {
+        background = m_menuBackground->Take(this);
+        m_menuBackground.reset();
+    } else if (IsFile(MenuBackgroundFile())) {
+        background = LoadBackground(this, MenuBackgroundFile());
+    }
+    m_menuScreen = new MenuScreen(m_state, m_launch.screens, background, [this] { OnQuit(); });
     m_pages->addWidget(m_menuScreen);
     m_pages->setCurrentWidget(m_menuScreen);
     m_frame.HoldSize(std::nullopt);
@@ -126,7 +155,19 @@ void CKrdeskView::ShowMainMenu() {
     }
 }
 
+QMenuBar& CKrdeskView::MenuBar() {
+    if (m_menuBar == nullptr) {
+        // Made only when needed: a menu bar loads Qt's picture plug-ins, and a pupil's main menu has none.
+        m_menuBar = new QMenuBar;
+        static_cast<QBoxLayout*>(layout())->insertWidget(0, m_menuBar);
+    }
+    return *m_menuBar;
+}
+
 void CKrdeskView::ClearMenuBar() {
+    if (m_menuBar == nullptr) {
+        return;
+    }
     for (const QAction* title : m_menuBar->actions()) {
         title->menu()->deleteLater();  // one of its commands may be running
     }

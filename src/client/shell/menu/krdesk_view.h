@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "client/shell/menu/background.h"
 #include "client/shell/menu/menu_screen.h"
 #include "client/shell/menu/my_folder_drive.h"
 
@@ -36,7 +37,9 @@ public:
 private:
     void OnStart();
     void ResetToStart();
+    void HoldStartSize();
     void ShowMainMenu();
+    QMenuBar& MenuBar();
     void ClearMenuBar();
     /// Clears away what the session left on this PC.
     void EndSession();
@@ -46,12 +49,16 @@ private:
     ClientState& m_state;
     ClientLaunch m_launch;
 
-    QMenuBar* m_menuBar;
+    /// Made when first needed.
+    QMenuBar* m_menuBar = nullptr;
     QStackedLayout* m_pages;
-    StartScreen* m_startScreen;
+    /// Made when first shown.
+    StartScreen* m_startScreen = nullptr;
     /// Null while nobody is logged in.
     MenuScreen* m_menuScreen = nullptr;
     std::optional<MyFolderDrive> m_myFolder;
+    /// The main menu's picture, when it is read before the login ends.
+    std::optional<BackgroundLoad> m_menuBackground;
 };
 
 }  // namespace kuralim::client

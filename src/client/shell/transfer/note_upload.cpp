@@ -26,14 +26,15 @@ constexpr QSize kStage{2 * kMargin + (kSteps + 1) * kStepWidth + kPictureSize - 
 }  // namespace
 
 bool NoteToSend::IsLarge() const {
-    return data.size() >= kLargeNote;
+    return fileSize >= kLargeNote;
 }
 
 std::optional<NoteToSend> ReadNoteToSend(QWidget* parent, const Path& path) {
     const QString question = ToQt(Format("%s\nがオープンできません。\nもう一度おくりますか？", path));
     do {
         if (auto file = ReadFile(path)) {
-            NoteToSend note{*std::move(file)};
+            NoteToSend note{.fileSize = file->size()};
+            note.data = *std::move(file);
             if (!note.Header().HasMagic()) {
                 note.data = ToBytes(Slice(note.data, NoteHeader::kSize));
             }

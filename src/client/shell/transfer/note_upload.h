@@ -16,6 +16,8 @@ namespace kuralim::client {
 struct NoteToSend {
     /// From the header on, without any prefix.
     Bytes data;
+    /// With the prefix, which counts for the pace of the story.
+    std::size_t fileSize = 0;
 
     NoteHeader Header() const { return NoteHeader(data); }
     bool IsLarge() const;

@@ -135,7 +135,7 @@ std::vector<board_record*> BoardDirectory::load(Server& server) {
 BoardList BoardDirectory::all() const {
     BoardList list;
     for (const auto& board : m_boards) {
-        list.push_back({board.get(), false});
+        list.push_back({board.get(), true});
     }
     return list;
 }

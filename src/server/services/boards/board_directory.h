@@ -64,7 +64,7 @@ public:
     /// Gives the boards whose settings an administrator has just changed.
     std::vector<board_record*> load(Server& server);
 
-    /// In the order of the groups.
+    /// In the order of the groups. Only teachers see them all, and they own every board.
     BoardList all() const;
     BoardList boards_of(const user_record& user) const;
     /// What a teacher sees while in charge of a class or a grade.

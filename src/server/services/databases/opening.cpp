@@ -44,7 +44,8 @@ bool is_listed(const GroupSettings& group, const session& client, const DisplayS
     if (group.grade == GroupSettings::kTeachersGrade && (!client.is_teacher() || client.has_class_in_charge())) {
         return false;
     }
-    if (!client.server.config.school.has_tel(group.tags.Get("SCLT"))) {
+    // A database without a school number is one of this school's, made by hand.
+    if (const Sjis& tel = group.tags.Get("SCLT"); !tel.empty() && !client.server.config.school.has_tel(tel)) {
         return show.otherSites;
     }
     return show.allOfMySite || db_visible(group, viewer_of(client), show);

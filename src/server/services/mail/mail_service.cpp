@@ -71,7 +71,7 @@ void receive_from(session& client, const Command& command, const Mailboxes& mail
         TaggedRecord record = client.server.parse_record(mail->entry.record);
         log_reading(client.server, *mail, record);
         if (!record.HasTag("READ")) {
-            mailboxes.mark_read(owner, mail->number, mail->entry, std::move(record));
+            mailboxes.mark_read(owner, mail->number, record);
         }
     }
 }
@@ -89,7 +89,7 @@ void mail_receive_of(session& client, const Command& command, const Mailboxes& m
 
 void mail_delete(session& client, const Command& command, const Mailboxes& mailboxes) {
     const std::optional<ReceivedMail> mail = named_mail(mailboxes, client.user(), command);
-    if (mail && mailboxes.mark_deleted(client.user(), mail->number, mail->entry)) {
+    if (mail && mailboxes.mark_deleted(client.user(), mail->number)) {
         client.send_ok();
     } else {
         client.sendmsg(kReplyFailed, "NO_MAIL");

@@ -159,17 +159,27 @@ Status Mailboxes::deliver(user_record& recipient, const Sjis& link, TaggedRecord
     return entered ? text.Error() : entered;
 }
 
-Status Mailboxes::rewrite_received(user_record& user, std::int32_t number, MailEntry entry,
-                                   const TaggedRecord& record) const {
-    const std::optional<Sjis> text = m_server.build_record(record, kMaxFramePayload);
-    if (!text) {
-        return Status::Error(EMSGSIZE);
-    }
-    entry.record = *text;
-    const Status written = change(
-        user, [&](IniText& mailbox) { mailbox.Set(section_of(MailBox::Received), key_of(number), entry.value()); });
+Result<MailEntry> Mailboxes::rewrite_received(user_record& user, std::int32_t number,
+                                              const std::function<bool(MailEntry&, TaggedRecord&)>& edit) const {
+    std::optional<MailEntry> written;
+    const Status status = change(user, [&](IniText& mailbox) {
+        const Sjis value = mailbox.Get(section_of(MailBox::Received), key_of(number));
+        MailEntry entry = MailEntry::parse(value);
+        TaggedRecord record = m_server.parse_record(entry.record);
+        if (value.empty() || !edit(entry, record)) {
+            return;
+        }
+        if (const std::optional<Sjis> text = m_server.build_record(record, kMaxFramePayload)) {
+            entry.record = *text;
+            mailbox.Set(section_of(MailBox::Received), key_of(number), entry.value());
+            written = std::move(entry);
+        }
+    });
     check_new_mail(user);
-    return written;
+    if (!status) {
+        return status;
+    }
+    return written ? Result<MailEntry>(std::move(*written)) : Result<MailEntry>(Status::Error(ENOENT));
 }
 
 /// Copies one tag to the sender's entry of a received mail, unless that has it already.
@@ -194,23 +204,37 @@ void Mailboxes::tell_sender(const MailEntry& received, const TaggedRecord& recor
     }).Ignore();
 }
 
-void Mailboxes::mark_read(user_record& user, std::int32_t number, MailEntry entry, TaggedRecord record) const {
-    record["READ"] = date_stamp(m_server.clock);
-    if (rewrite_received(user, number, entry, record)) {
-        tell_sender(entry, record, "READ");
+void Mailboxes::mark_read(user_record& user, std::int32_t number, const TaggedRecord& shown) const {
+    const Sjis stamp = date_stamp(m_server.clock);
+    const Result<MailEntry> read = rewrite_received(user, number, [&](MailEntry&, TaggedRecord& record) {
+        if (record.HasTag("READ")) {
+            return false;
+        }
+        for (const auto& [tag, value] : shown) {
+            if (!record.HasTag(tag)) {
+                record[tag] = value;
+            }
+        }
+        record["READ"] = stamp;
+        return true;
+    });
+    if (read) {
+        tell_sender(*read, m_server.parse_record(read->record), "READ");
     }
 }
 
-Status Mailboxes::mark_deleted(user_record& user, std::int32_t number, MailEntry entry) const {
-    TaggedRecord record = m_server.parse_record(entry.record);
-    record["DELF"] = "1";
-    entry.deleted = 1;
-    const Status written = rewrite_received(user, number, entry, record);
-    if (written) {
-        MoveFile(received_note(user, number, ".NTD"), received_note(user, number, ".NTB")).Ignore();
-        tell_sender(entry, record, "DELF");
+Status Mailboxes::mark_deleted(user_record& user, std::int32_t number) const {
+    const Result<MailEntry> deleted = rewrite_received(user, number, [](MailEntry& entry, TaggedRecord& record) {
+        record["DELF"] = "1";
+        entry.deleted = 1;
+        return true;
+    });
+    if (!deleted) {
+        return deleted.Error();
     }
-    return written;
+    MoveFile(received_note(user, number, ".NTD"), received_note(user, number, ".NTB")).Ignore();
+    tell_sender(*deleted, m_server.parse_record(deleted->record), "DELF");
+    return {};
 }
 
 void Mailboxes::dbpack_mail() const {

@@ -44,9 +44,10 @@ public:
     /// Stores the note and then the entry, and sets the record's FILE to the name that the mail got.
     Status deliver(user_record& recipient, const Sjis& link, TaggedRecord& record, const NoteWriter& note) const;
 
-    /// Stores `record`, with READ, as the received mail, and tells the sender's copy.
-    void mark_read(user_record& user, std::int32_t number, MailEntry entry, TaggedRecord record) const;
-    Status mark_deleted(user_record& user, std::int32_t number, MailEntry entry) const;
+    /// Gives the received mail READ, and the tags of `shown` that it lacks, and tells the sender's copy. Does nothing
+    /// to a mail that was read before.
+    void mark_read(user_record& user, std::int32_t number, const TaggedRecord& shown) const;
+    Status mark_deleted(user_record& user, std::int32_t number) const;
 
     /// The nightly purge of deleted and old mail.
     void dbpack_mail() const;
@@ -57,7 +58,10 @@ private:
     /// The members who have a mailbox file.
     std::vector<UserPtr> users_with_mail() const;
     Status change(user_record& user, const std::function<void(IniText&)>& edit) const;
-    Status rewrite_received(user_record& user, std::int32_t number, MailEntry entry, const TaggedRecord& record) const;
+    /// Changes a received entry as the file holds it, under the mailbox lock. `edit` may give up by returning false;
+    /// an entry that is gone, or would not fit, is left alone and gives a failure.
+    Result<MailEntry> rewrite_received(user_record& user, std::int32_t number,
+                                       const std::function<bool(MailEntry&, TaggedRecord&)>& edit) const;
     void tell_sender(const MailEntry& received, const TaggedRecord& record, Tag tag) const;
     void dbpack_trim_mailbox(user_record& user, Day cutOff) const;
 

@@ -44,6 +44,11 @@ TEST_F(ClientDialogs, AReplyNeedsATitleAndTakesOverTheNoteInOneWayOnly) {
     EXPECT_EQ(choice->title, "Re: 大雪");
     EXPECT_TRUE(choice->titleChanged);
     EXPECT_EQ(choice->start, ReplyStart::WholeNote);
+
+    dialogs.Answer("ノートの題名は？", "次へ");
+    const auto proposed = CReplyTitleDlg(nullptr, state, "雪", "50102").Ask();
+    EXPECT_EQ(proposed->title, "Re: 雪");
+    EXPECT_FALSE(proposed->titleChanged);
 }
 
 TEST_F(ClientDialogs, TheSettingsDialogWritesTheFileAndTakesEffect) {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/socket.h"
+#include "gateway/settings/mail_account.h"
+
+namespace kuralim::gateway {
+
+/// Answers with `replies` in turn, the first without being asked. Then it hangs up, or waits for the other side to.
+class ScriptedPeer {
+public:
+    enum class End { HangsUp, Stalls };
+
+    ScriptedPeer(std::vector<std::string> replies, End end)
+        : m_thread([this, replies = std::move(replies), end] { Serve(replies, end); }) {}
+    ~ScriptedPeer() { m_listener.Shutdown(); }
+
+    std::uint16_t Port() const { return m_listener.Port(); }
+
+    void Join(MailAccount& account, End end) const {
+        account.smtpHost = account.pop3Host = "127.0.0.1";
+        account.smtpPort = account.pop3Port = m_listener.Port();
+        account.timeout = end == End::Stalls ? std::chrono::seconds(2) : account.timeout;
+    }
+
+private:
+    void Serve(const std::vector<std::string>& replies, End end) {
+        Result<Socket> socket = m_listener.Accept();
+        const auto readUpTo = [&](std::string_view ending) {
+            std::string heard;
+            for (std::uint8_t byte = 0; !heard.ends_with(ending) && socket->Receive({&byte, 1});) {
+                heard += static_cast<char>(byte);
+            }
+        };
+        for (std::size_t i = 0; socket && i < replies.size(); ++i) {
+            if (i > 0) {
+                readUpTo(replies[i - 1].starts_with("354") ? "\r\n.\r\n" : "\r\n");
+            }
+            socket->Send(AsBytes(replies[i] + "\r\n")).Ignore();
+        }
+        if (socket && end == End::Stalls) {
+            readUpTo("nothing that anybody says");
+        }
+    }
+
+    Listener m_listener = *Listener::Listen(0, Listener::Reach::Loopback);
+    std::jthread m_thread;
+};
+
+}  // namespace kuralim::gateway
