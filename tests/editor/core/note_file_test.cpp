@@ -105,6 +105,23 @@ TEST_F(NoteFileTest, ACutOffNoteOffersItsWholePages) {
     EXPECT_EQ(SavedText(1), "2");
 }
 
+TEST_F(NoteFileTest, ClosingDuringAnOpeningQuestionAsksWhetherToEndWithoutDoingAnything) {
+    Bytes bytes = kit::NoteBuilder().Text("1").NewPage().Text("2").Encode();
+    bytes.resize(bytes.size() - 10);
+    server.Put(note.Leaf(), bytes);
+    for (const bool ends : {false, true}) {
+        dialogs.Work(kCaption, [&](QWidget& question) {
+            EXPECT_EQ(app->Frame().close(), ends);
+            if (!ends) {
+                kit::Click(question, "はい");
+            }
+        });
+        dialogs.Answer(kCaption, "なにもしないで", ends ? "はい" : "やめる");
+        EXPECT_EQ(Start({"-N1"}), !ends);
+    }
+    EXPECT_TRUE(ListEditorFiles(pc.temp.Root()).empty());
+}
+
 TEST_F(NoteFileTest, ANoteThatCannotBeReadEndsTheSessionWithItsReason) {
     const auto withPageCount = [](int count) {
         Bytes bytes = kit::NoteBuilder().NewPage().Encode();
