@@ -115,16 +115,22 @@ TEST(TextToNote, FillsPagesOf24LinesAndLinksWebAddresses) {
               "A\"!");
 }
 
-TEST(NoteToText, NumbersThePagesOnlyWhereFilesReferToThem) {
+TEST(NoteToText, EndsEveryPageOfALongerNoteWithAFormFeedAndItsNumber) {
     kit::NoteBuilder note;
-    note.Text("a\n").Link(2, "つぎ").NewPage().Text(Sjis::Repeat('b', 3000));
-    EXPECT_THAT(NoteToText(note.Model()).lines, ElementsAre("a", "つぎ", Sjis::Repeat('b', 3000)));
+    note.Text("a\n");
+    EXPECT_THAT(NoteToText(note.Model()).lines, ElementsAre("a"));
+
+    const Sjis first = "-------------------P. 1-------------------";
+    const Sjis second = "-------------------P. 2-------------------";
+    note.Link(2, "つぎ").NewPage().Text(Sjis::Repeat('b', 3000));
+    note.Page().number = 2;
+    EXPECT_THAT(NoteToText(note.Model()).lines,
+                ElementsAre("a", "つぎ", "\f", first, Sjis::Repeat('b', 3000), "\f", second));
 
     note.Picture(ToBytes("GIF89a"))
         .Object({.block = NoteObject::Block::Typed, .type = "\"\r\n", .file = NotePayload::FromBytes({1})});
-    note.Page().number = 2;
     const PlainNote plain = NoteToText(note.Model());
-    EXPECT_EQ(plain.lines.at(2), "-------------------P. 1-------------------");
+    EXPECT_EQ(plain.lines.at(3), first);
     EXPECT_EQ(plain.files.at(0).name, "KRPM0201.GIF");
     EXPECT_EQ(plain.files.at(1).name, "KRPM0202.DAT");
 }
