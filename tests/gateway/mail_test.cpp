@@ -59,6 +59,18 @@ TEST(MailPassword, IsPaddedWithBlanks) {
     EXPECT_EQ(StoredPasswordDecode("ODdhYmMgICAA"), "");
 }
 
+TEST(MailAccount, APortNumberOutOfRangeReachesNoOtherPort) {
+    const struct {
+        Sjis written;
+        std::uint16_t port;
+    } cases[] = {{"", 25}, {"587", 587}, {"65535", 65535}, {"65561", 0}, {"-1", 0}, {"0", 0}};
+    for (const auto& [written, port] : cases) {
+        const IniText system = IniText::Parse(Format("[Internet]\r\nSMTPPORT=%s\r\nPOP3PORT=%s\r\n", written, written));
+        EXPECT_EQ(MailAccount::Read(system).smtpPort, port) << written;
+        EXPECT_EQ(MailAccount::Read(system).pop3Port, written.empty() ? 110 : port) << written;
+    }
+}
+
 TEST(IncomingMail, HeaderPutsToFirstAndCarriesNoLineEnds) {
     const MimePart mail(
         "Received: by x; Mon, 1 Jan 2001 01:02:03\r\nCc: c@x\r\nTo: a@x,\r\n\tb@x\r\nSender: s@x\r\n"
