@@ -83,6 +83,8 @@ TEST_F(GatewayWindows, TheCheckAsksForTheAccountNameBeforeTheAddressAndSavesNoth
     Enter(account, "アカウント名", "");
     dialogs.Answer("エラー", "アカウント名が入力されていません。", "OK");
     Click(account, "確認");
+    EXPECT_EQ(account.focusWidget(), &kit::Control<QLineEdit>(account, "アカウント名"));
+    kit::SaveScreenshot(account, "postcfg-check-asks-account-name");
     dialogs.Answer("エラー", "メールアドレスが入力されていません。", "OK");
     Click(account, "設定");
     EXPECT_EQ(Setting("Internet", "POP3"), former);
