@@ -127,6 +127,14 @@ TEST_F(TextEditorTest, ParagraphsKeepTheirSizesWhenSplitAndJoined) {
     EXPECT_EQ(editor.GetSelectionFontLevel(), std::nullopt);
 }
 
+TEST_F(TextEditorTest, ASizeForTheWholePageReachesEveryParagraph) {
+    Load("ab\ncd\nef");
+    editor.Caret().SetCaret({1, 2});
+    editor.SetParagraphFont(1, true);
+    EXPECT_EQ(grid.Text().levels, (std::vector{1, 1, 1}));
+    EXPECT_EQ(editor.GetSelectionFontLevel(), 1);
+}
+
 TEST_F(TextEditorTest, AnEditThatOverflowsTheGridChangesNothing) {
     const Sjis full = Times("a\n", 49) + "z";
     Load(full);

@@ -113,6 +113,25 @@ TEST_F(ViewTest, ADoubleClickSelectsAWholeLinkAndStylesNeedASelection) {
     EXPECT_EQ(PlainText(Text().CollectRecords().cells), "つぎのページ");
 }
 
+TEST_F(ViewTest, ShiftClickExtendsTheSelectionAndDraggingBackClearsIt) {
+    ASSERT_TRUE(Open(kit::NoteBuilder().Text("あいうえおかきくけこ")));
+    const auto selected = [&] {
+        return Text().Caret().IsSelectionActive() ? PlainText(Text().CollectRecords().cells) : Sjis("-");
+    };
+    Drag({2, 5}, {34, 5});
+    EXPECT_EQ(selected(), "あい");
+    QTest::mouseClick(&app->View(), Qt::LeftButton, Qt::ShiftModifier, {66, 5});
+    EXPECT_EQ(selected(), "あいうえ") << "from the anchor of the drag";
+    QTest::mouseClick(&app->View(), Qt::LeftButton, {}, {66, 5});
+    EXPECT_EQ(selected(), "-");
+
+    QTest::mousePress(&app->View(), Qt::LeftButton, {}, {2, 5});
+    QTest::mouseMove(&app->View(), {50, 5});
+    QTest::mouseMove(&app->View(), {2, 5});
+    EXPECT_EQ(selected(), "-") << "back on the anchor";
+    QTest::mouseRelease(&app->View(), Qt::LeftButton, {}, {2, 5});
+}
+
 TEST_F(ViewTest, UndoBringsBackADeletedPictureWithItsFile) {
     ASSERT_TRUE(Open(kit::NoteBuilder().Text("え").Picture(MakePng({30, 30})).NewPage()));
     const QImage before = Page();
