@@ -1,0 +1,169 @@
+#include <gmock/gmock.h>
+
+#include <QImage>
+#include <csignal>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "formats/leftovers.h"
+#include "formats/password.h"
+#include "formats/spool_set.h"
+#include "imaging/pictures/qt_text.h"
+#include "kit/mail_provider.h"
+#include "kit/note_builder.h"
+#include "kit/qt/classroom.h"
+#include "kit/waiting.h"
+
+// A school day on the real programs: each PC is a TEMP folder of its own, and the server, the editor and the mail
+// provider are the ones a school runs.
+namespace kuralim {
+namespace {
+
+using kit::DesktopWindow;
+
+constexpr char kConfirm[] = "確認(かくにん)";
+constexpr char kEditorConfirm[] = "確認（かくにん）";
+constexpr std::int32_t kHanako = 20101;
+
+class SchoolDay : public testing::Test, protected kit::Classroom {
+protected:
+    /// Logs in on the client as a pupil would, by choosing the class and the seat and typing the password.
+    DesktopWindow LogInByHand(const QString& className, const QString& seat, const QString& name,
+                              const QString& password, const Sjis& pc) {
+        Start("KRDESK", {}, pc);
+        DesktopWindow main = desktop.Window("クラリム");
+        main.Click("始めよう");
+        desktop.Window("あなたの学年、組、番号は？").Choose("学年、組", className).Choose("番号", seat).Click("次へ");
+        desktop.Window(kConfirm).WaitForText(name + "さんですね？").Enter("パスワード", password).Click("はい");
+        return main.WaitForText(name);
+    }
+
+    /// Writes a new note from the client's list of notes and leaves its editor open.
+    DesktopWindow WriteNewNote(DesktopWindow& list, const QString& title) {
+        list.Click("書こう").Click("新しいノート");
+        desktop.Window("新しいノートの題名は？").Enter("題名", title).Press("Return").WaitUntilClosed();
+        return desktop.Window("rivorar").WaitUntilActive();
+    }
+
+    std::vector<TaggedRecord> Posts(const Sjis& board) {
+        return school.Login(kit::kTeacher).AskRecords("210 BBS-TOPIC " + board + " 0");
+    }
+
+    static std::vector<Sjis> Titles(const std::vector<TaggedRecord>& records) {
+        std::vector<Sjis> titles;
+        for (const TaggedRecord& record : records) {
+            titles.push_back(record.Get("TITL"));
+        }
+        return titles;
+    }
+};
+
+TEST_F(SchoolDay, ANewClassPostsAndAnswersANoteThatOutlivesAKilledServer) {
+    school.StopServer();
+    auto roster = Start("KRROSTR");
+    DesktopWindow rosters = desktop.Window("名簿管理");
+    rosters.DoubleClick("２年１組（未作成）");
+    DesktopWindow members = desktop.Window("クラス名簿の作成・更新");
+    members.Enter("名前", "山田 花子").Enter("パスワード", "abc").Press("Return").Enter("名前", "佐藤 一郎");
+    members.Click("変更");
+    desktop.Window("クラス名の設定").Enter("クラス名：", "ひまわり").Click("設定");
+    members.WaitForText("ひまわり").Screenshot("day-roster").Click("終了").WaitUntilClosed();
+    rosters.WaitForText("ひまわり").Click("終了");
+    ASSERT_EQ(roster.WaitForExit(), 0);
+    school.StartServer();
+
+    DesktopWindow main = LogInByHand("ひまわり", " 1番", "山田　花子", "abc", "pc1");
+    main.Click("ノート");
+    DesktopWindow list = desktop.Window("ノート");
+    DesktopWindow editor = WriteNewNote(list, "あさがお");
+    editor.Type("あさがおの日記").Press("Return").Type("花がさいた。");
+    editor.Click("絵をかこう").Drag("ページ", {200, 150}, {400, 300});
+    editor.Click("文を書こう").Screenshot("day-editor").Click("終わり");
+    desktop.Window(kEditorConfirm).WaitForText("書くのを").Click("はい");
+    list.WaitUntilSelected("あさがお").Click("終わり").WaitUntilClosed();
+
+    main.Click("電子掲示板");
+    DesktopWindow boards = desktop.Window("電子掲示板");
+    boards.Click("掲示しよう").Click("あさがお").Click("決めた");
+    boards.Click("掲示板/ひまわり").Click("決めた");
+    ASSERT_TRUE(kit::WaitUntil([&] { return Posts("ひまわり").size() == 1; }));
+    ASSERT_TRUE(kit::WaitUntil([&] { return !desktop.HasWindow("掲示します。"); }));
+    boards.Click("終わり").WaitUntilClosed();
+    main.Click("終わり").WaitForText("始めよう").Menu({"ファイル", "終わり"});
+
+    // A power cut between the lessons: what the server took is on its disk.
+    school.KillServer();
+    school.StartServer();
+
+    LogInByHand("ひまわり", " 2番", "佐藤　一郎", "", "pc2").Click("電子掲示板");
+    boards.Click("掲示板/ひまわり").DoubleClick("あさがお");
+    desktop.Window("掲示を見よう*").WaitUntilActive().Screenshot("day-viewer").Click("へんじを書こう");
+    desktop.Window("ノートの題名は？").Click("文を引用する。").Click("次へ");
+    desktop.Window("掲示の返事を書こう").WaitUntilActive().Type("OK").Click("終わり");
+    desktop.Window(kEditorConfirm).Click("掲示して終わる");
+    boards.WaitForText("　Re: あさがお").Screenshot("day-thread");
+
+    school.KillServer();
+    school.StartServer();
+    EXPECT_THAT(Titles(Posts("ひまわり")), testing::UnorderedElementsAre("あさがお", "Re: あさがお"));
+    EXPECT_TRUE(school.Login(kHanako).Ask("086 GETPASS").Contains(EncodePassword("abc")));
+}
+
+TEST_F(SchoolDay, AMailToTheInternetWaitsForTheTeacherAndItsAnswerReachesThePupil) {
+    kit::MailProvider provider;
+    school.StopServer();
+    provider.Configure(school.System());
+    school.StartServer();
+    school.Login(kit::kPupil)
+        .SendMail({{"MAIL", "あさがおのこと"}, {"TOXI", "鈴木さん <suzuki@example.org>"}, {"ENV", "2"}},
+                  kit::NoteBuilder("あさがお").Text("めが出ました\n").Encode());
+    EXPECT_TRUE(provider.Accepted().empty()) << "nothing goes out before the teacher sends it";
+
+    auto program = Start("POSTMAN", {QString::number(kit::kTeacher)});
+    DesktopWindow window = desktop.Window("インターネットメール転送");
+    window.WaitForText("あさがおのこと").Click("送信");
+    desktop.Window("確認").WaitForText("送信します").Click("はい");
+    window.WaitForText("◆送信待ちのメールはありません。");
+    ASSERT_THAT(provider.Accepted(), testing::SizeIs(1));
+    EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[0].Native()}), testing::HasSubstr("めが出ました"));
+
+    QImage picture(80, 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const Path file = school.Root() / "flower.png";
+    ASSERT_TRUE(picture.save(ToQtPath(file)));
+    provider.Deliver(kit::RunMailTool(
+        {"compose", "iso-2022-jp", "suzuki@example.org", "Re: あさがおのこと", "よかったですね。\n", file.Native()}));
+    window.Click("受信待ち").WaitForText("Re: あさがおのこと").Click("受信", "ctrl");
+    desktop.Window("受信者の変更").Choose("どこの", "３年１組").Choose("だれへ", " 1番*").Click("決めた");
+    desktop.Window("確認").Click("はい");
+    window.WaitForText("◆受信待ちのメールはありません。");
+    ASSERT_TRUE(kit::WaitUntil([&] { return !desktop.HasWindow("確認"); }));
+    window.Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(provider.MailboxCount(), 0U);
+
+    // The server files what was fetched when it starts, and then once a minute.
+    school.StopServer();
+    school.StartServer();
+    ASSERT_TRUE(kit::WaitUntil([&] { return SpoolSet::List(school.SpoolPath() / "RECEIVE").empty(); }));
+    LogIn(kit::kPupil).Click("電子メール");
+    desktop.Window("電子メール").WaitForText("Re: あさがおのこと").Screenshot("day-mailbox");
+}
+
+TEST_F(SchoolDay, TheNoteOfAKilledEditorIsOfferedBack) {
+    LogIn(kit::kPupil).Click("ノート");
+    DesktopWindow list = desktop.Window("ノート");
+    WriteNewNote(list, "にっき").Type("Z");
+    ASSERT_TRUE(kit::WaitUntil([&] { return ReadText(Temp() / "KNT1100.TMP").ValueOr({}).Contains("Z"); }));
+    desktop.Window("rivorar").Signal(SIGKILL).WaitUntilClosed();
+
+    list.WaitUntilActive().Click("書こう").Click("新しいノート");
+    desktop.Window(kEditorConfirm).WaitForText("作りかけのノート").Screenshot("day-leftover").Click("はい");
+    desktop.Window("rivorar").WaitForText("にっき").Click("終わり");
+    desktop.Window(kEditorConfirm).WaitForText("書くのを").Click("はい");
+    list.WaitUntilSelected("にっき");
+    EXPECT_TRUE(FindLeftovers(Temp()).empty());
+}
+
+}  // namespace
+}  // namespace kuralim
