@@ -6,10 +6,13 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/leftovers.h"
+#include "formats/note/page_text.h"
+#include "formats/note/reader.h"
 #include "formats/password.h"
 #include "formats/spool_set.h"
 #include "imaging/pictures/qt_text.h"
 #include "kit/mail_provider.h"
+#include "kit/media.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
 #include "kit/waiting.h"
@@ -49,6 +52,18 @@ protected:
         return school.Login(kit::kTeacher).AskRecords("210 BBS-TOPIC " + board + " 0");
     }
 
+    /// The first note on the boards with so many pages.
+    std::optional<Path> PostedNote(int pages) const {
+        for (const FileInfo& board : ListSubfolders(school.NetworkPath() / "BBS")) {
+            for (const FileInfo& note : ListFiles(board.path, "*.NTD")) {
+                if (NoteReader(note.path).Header().PageCount() == pages) {
+                    return note.path;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
     static std::vector<Sjis> Titles(const std::vector<TaggedRecord>& records) {
         std::vector<Sjis> titles;
         for (const TaggedRecord& record : records) {
@@ -71,14 +86,26 @@ TEST_F(SchoolDay, ANewClassPostsAndAnswersANoteThatOutlivesAKilledServer) {
     rosters.WaitForText("ひまわり").Click("終了");
     ASSERT_EQ(roster.WaitForExit(), 0);
     school.StartServer();
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    ASSERT_TRUE(picture.save(ToQtPath(school.Put(school.ObjectLibPath() / "flower.png", Sjis()))));
+    school.Put(school.ObjectLibPath() / "bell.wav", kit::MakeWav());
 
     DesktopWindow main = LogInByHand("ひまわり", " 1番", "山田　花子", "abc", "pc1");
     main.Click("ノート");
     DesktopWindow list = desktop.Window("ノート");
     DesktopWindow editor = WriteNewNote(list, "あさがお");
     editor.Type("あさがおの日記").Press("Return").Type("花がさいた。");
-    editor.Click("絵をかこう").Drag("ページ", {200, 150}, {400, 300});
-    editor.Click("文を書こう").Screenshot("day-editor").Click("終わり");
+    editor.Click("絵をかこう").Drag("ページ", {200, 150}, {400, 300}).Click("文を書こう");
+    editor.Click("マルチメディア").Click("絵・写真を入れよう");
+    desktop.Window("どの絵・写真にする？").Click("FLOWER.PNG").Click("決めた");
+    editor.WaitUntilActive().Click("マルチメディア").Click("音ボタンを入れよう");
+    desktop.Window("どれを音ボタンにする？").DoubleClick("BELL.WAV");
+    editor.WaitUntilActive().Screenshot("day-editor").Click("新しいページ").WaitForText("[2ページ");
+    editor.Click("その他").Click("たてがき");
+    editor.WaitUntilActive().Type("はなは三つ").Press("ctrl+a").Click("ジャンプ").Click("ジャンプボタンをつけよう");
+    desktop.Window("どこへジャンプする？").Enter("ページ", "1").Click("次へ");
+    editor.WaitUntilActive().Screenshot("day-editor-vertical").Click("終わり");
     desktop.Window(kEditorConfirm).WaitForText("書くのを").Click("はい");
     list.WaitUntilSelected("あさがお").Click("終わり").WaitUntilClosed();
 
@@ -97,7 +124,9 @@ TEST_F(SchoolDay, ANewClassPostsAndAnswersANoteThatOutlivesAKilledServer) {
 
     LogInByHand("ひまわり", " 2番", "佐藤　一郎", "", "pc2").Click("電子掲示板");
     boards.Click("掲示板/ひまわり").DoubleClick("あさがお");
-    desktop.Window("掲示を見よう*").WaitUntilActive().Screenshot("day-viewer").Click("へんじを書こう");
+    desktop.Window("掲示を見よう*").WaitUntilActive().WaitForText("[1ページ/2]").Screenshot("day-viewer");
+    desktop.Window("掲示を見よう*").Click("次のページへ").WaitForText("[2ページ/2]").Screenshot("day-viewer-vertical");
+    desktop.Window("掲示を見よう*").Click("へんじを書こう");
     desktop.Window("ノートの題名は？").Click("文を引用する。").Click("次へ");
     desktop.Window("掲示の返事を書こう").WaitUntilActive().Type("OK").Click("終わり");
     desktop.Window(kEditorConfirm).Click("掲示して終わる");
@@ -106,6 +135,22 @@ TEST_F(SchoolDay, ANewClassPostsAndAnswersANoteThatOutlivesAKilledServer) {
     school.KillServer();
     school.StartServer();
     EXPECT_THAT(Titles(Posts("ひまわり")), testing::UnorderedElementsAre("あさがお", "Re: あさがお"));
+    const std::optional<Path> posted = PostedNote(2);
+    ASSERT_TRUE(posted);
+    const PageText first = DecodePageText(NoteReader(*posted).ReadPage(1).page);
+    std::vector<Sjis> kinds;
+    for (const NoteObject& object : first.objects) {
+        kinds.push_back(object.Extension());
+    }
+    EXPECT_THAT(kinds, testing::UnorderedElementsAre("", "WAV")) << "an untyped picture and a sound";
+    EXPECT_TRUE(std::ranges::any_of(first.paragraphs, [](const auto& paragraph) {
+        return std::ranges::any_of(paragraph.cells,
+                                   [](const CellRecord& cell) { return cell.kind == CellKind::Sound; });
+    }));
+    EXPECT_FALSE(NoteReader(*posted).ReadPage(1).page.background->drawing.empty());
+    const NoteReader::PageResult second = NoteReader(*posted).ReadPage(2);
+    EXPECT_EQ(second.page.writingMode, WritingMode::Vertical);
+    EXPECT_EQ(DecodePageText(second.page).paragraphs.at(0).cells.at(0).link, 1);
     EXPECT_TRUE(school.Login(kHanako).Ask("086 GETPASS").Contains(EncodePassword("abc")));
 }
 
