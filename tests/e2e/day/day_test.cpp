@@ -195,6 +195,57 @@ TEST_F(SchoolDay, AMailToTheInternetWaitsForTheTeacherAndItsAnswerReachesThePupi
     desktop.Window("電子メール").WaitForText("Re: あさがおのこと").Screenshot("day-mailbox");
 }
 
+TEST_F(SchoolDay, ANoteIsFiledInANewDatabasePlacedOnItsMapAndFoundByKeyword) {
+    kit::NoteBuilder("モンシロチョウ")
+        .Text("キャベツにいました。")
+        .Save(school.NoteFolder(kit::kPupil) / "NOTED00.NTD");
+    LogIn(kit::kPupil, "pc1").Click("データベース");
+    DesktopWindow list = desktop.Window("データベース").Click("その他").Click("新しいデータベースを作る");
+    DesktopWindow making = desktop.Window("新しいデータベースを作ろう");
+    making.Enter("読みがな", "いきもの").Click("決めた").Enter("データベース名", "生き物").Click("決めた");
+    making.Click("理科").Click("決めた").Click("決めた").Click("はい");
+    list.WaitForText("生き物").Click("キーワードリストを書きかえる");
+    DesktopWindow words = desktop.Window("キーワードリストを書きかえる");
+    words.WaitUntilActive().Type("はる").Click("決めた").Type("春").Click("決めた");
+    desktop.Window(kConfirm).Click("はい").WaitUntilClosed();
+    words.Click("終わり").WaitUntilClosed();
+
+    // A classmate has filed a note without the keyword meanwhile.
+    kit::ProtocolClient teacher = school.Login(kit::kTeacher);
+    Sjis number;
+    for (const TaggedRecord& database : teacher.AskRecords("300 DATABASE-LIST")) {
+        if (database.Get("NAME") == "生き物") {
+            number = database.Get("DBNM");
+        }
+    }
+    teacher.Require("310 DATABSE-OPEN " + number);
+    teacher.AddEntry({{"FRMB", "30102"}, {"TITL", "ダンゴムシ"}, {"CAT1", "質問"}}, kit::NoteBuilder().Encode());
+
+    list.Click("調べよう").Click("決めた");
+    DesktopWindow map = desktop.Window("データベース名：生き物").Click("マップ");
+    map.Click("情報を加える").WaitForText("どのノートを").Click("決めた").Click("質問").Click("決めた");
+    map.Click("春").Click("決めた").Click("次へ").Click("親情報");
+    const QSize size = map.WaitForText("どこに情報をおく？").Geometry("情報マップ").size();
+    map.Drag("情報マップ", {size.width() / 2, size.height() / 2 - 5}, {500, 300}).Click("決めた");
+    desktop.Window(kEditorConfirm).Click("はい");
+    ASSERT_TRUE(kit::WaitUntil([&] { return school.EventLog().Contains("Add-Oya"); }));
+    ASSERT_TRUE(kit::WaitUntil([&] { return !desktop.HasWindow("情報を加えているよ。"); }));
+    map.Screenshot("day-map").Click("終わり").WaitUntilClosed();
+    desktop.Window("データベース").Click("終わり").WaitUntilClosed();
+    desktop.Window("クラリム").Click("終わり").WaitUntilClosed();
+    const TaggedRecord placed = teacher.AskRecords("590 DB_ATTRIB 2.0").at(0);
+    EXPECT_EQ(placed.Get("TITL"), "モンシロチョウ");
+    EXPECT_LT((QPoint(placed.Number("MAPX"), placed.Number("MAPY")) - QPoint(435, 290)).manhattanLength(), 30);
+
+    LogIn(kit::kClassmate, "pc2").Click("データベース");
+    desktop.Window("データベース").WaitForText("生き物").Click("決めた");
+    DesktopWindow screen = desktop.Window("データベース名：生き物").WaitForText("ダンゴムシ");
+    screen.Click("キーワードで");
+    desktop.Window("キーワードでさがす").DoubleClick("春").Click("さがす").WaitUntilClosed();
+    ASSERT_TRUE(kit::WaitUntil([&] { return !screen.Text().contains("ダンゴムシ"); }));
+    EXPECT_TRUE(screen.Screenshot("day-keyword").Text().contains("モンシロチョウ"));
+}
+
 TEST_F(SchoolDay, TheNoteOfAKilledEditorIsOfferedBack) {
     LogIn(kit::kPupil).Click("ノート");
     DesktopWindow list = desktop.Window("ノート");
