@@ -15,6 +15,9 @@
 #include "kit/media.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
+#include "kit/qt/print_server.h"
+#include "kit/qt/sample_pictures.h"
+#include "kit/qt/web_school.h"
 #include "kit/waiting.h"
 
 // A school day on the real programs: each PC is a TEMP folder of its own, and the server, the editor and the mail
@@ -259,6 +262,43 @@ TEST_F(SchoolDay, TheNoteOfAKilledEditorIsOfferedBack) {
     desktop.Window(kEditorConfirm).WaitForText("書くのを").Click("はい");
     list.WaitUntilSelected("にっき");
     EXPECT_TRUE(FindLeftovers(Temp()).empty());
+}
+
+TEST(SchoolEvening, TheTeacherPrintsTheBoardPublishesItAndTheSiteOpensInABrowser) {
+    kit::WebSchool school;
+    school.StartServer();
+    school.Login(kit::kPupil)
+        .Post(
+            "全校", {{"TITL", "あさがお"}},
+            kit::NoteBuilder("あさがお").Text("花がさいた。\n").Picture(kit::ArtworkPng("mascot/happy", 150)).Encode());
+    const kit::PrintServer printer;
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram press = desktop.Start("KRPRESS", {},
+                                              {{"KURALIM_HOME", ToQtPath(school.Programs())},
+                                               {"TEMP", ToQtPath(school.Root())},
+                                               {"CUPS_SERVER", ToQtPath(printer.Socket())}});
+    kit::DesktopWindow batch = desktop.Window("電子掲示板・データベース一括印刷");
+    batch.Click("電子掲示板").Click("全校").Click("印刷する");
+    desktop.Window("印刷設定").Click("印刷する");
+    desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+    EXPECT_TRUE(printer.Sheets(1, "day-print").join("").contains("あさがお"));
+    batch.Click("やめる");
+    EXPECT_EQ(press.WaitForExit(), 0);
+
+    kit::DesktopProgram publisher = desktop.Start("KRWEBSET", {}, school.Programs(), school.Root());
+    kit::DesktopWindow web = desktop.Window("ホームページ変換");
+    web.Click("電子掲示板").Click("全校の変換").Click("変換する");
+    desktop.Window("確認").WaitForText("ホームページ変換が終わりました。").Click("OK").WaitUntilClosed();
+    web.Screenshot("day-publish").Click("やめる");
+    EXPECT_EQ(publisher.WaitForExit(), 0);
+    EXPECT_THAT(school.BrokenLinks(), testing::IsEmpty());
+
+    const Path output = school.Root() / "browser.txt";
+    const Path script = kit::SourceFolder() / "tests/e2e/day/visit_board.py";
+    Process browser =
+        *Process::Start("python3", {script.Native(), school.HTTPPath().Native(), "あさがお", "花がさいた。"},
+                        {.environment = school.Environment(), .output = output});
+    EXPECT_EQ(browser.Wait(), 0) << ReadText(output).ValueOr({}).Raw();
 }
 
 }  // namespace
