@@ -131,6 +131,18 @@ TEST_F(ClipboardTest, APasteThatFailsChangesNothing) {
     EXPECT_EQ(ShownText(), "a*c");
 }
 
+TEST_F(ClipboardTest, ACutKeepsTheRowsBeyondThePageThatItCannotCopy) {
+    ASSERT_TRUE(Open(kit::NoteBuilder().Text(Join(std::vector<Sjis>(40, "gyou"), "\r\n"))));
+    const Sjis before = ShownText();
+    Run(Command::SelectAll);
+    Run(Command::Cut);
+    const Sjis after = ShownText();
+    EXPECT_FALSE(after.empty());
+    EXPECT_TRUE(before.EndsWith(after));
+    Run(Command::Paste);
+    EXPECT_EQ(ShownText(), before);
+}
+
 TEST_F(ClipboardTest, AKeptClipServesWhileTheClipboardHoldsItsPlainText) {
     FlowText clip = TextOf("a");
     clip.cells[0].colour = 9;

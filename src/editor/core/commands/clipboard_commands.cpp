@@ -62,6 +62,10 @@ void CopySelection(CKrwriteApp& app, bool cut) {
     }
     desktop::PutOnClipboard({.text = PlainTextOf(clip), .styledText = BuildClipboardData(clip)});
     if (cut) {
+        // Only what went to the clipboard leaves the page; rows beyond its edge move up instead.
+        const TextGrid& grid = text.Grid();
+        const GridPos start = text.Caret().NormalizeSelection().start;
+        text.Caret().Select({start, grid.PositionOf(grid.IndexOf(start) + clip.cells.size())});
         text.TakeUndoSnapshot();
         text.DeleteSelection();
     }
