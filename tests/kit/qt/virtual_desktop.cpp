@@ -54,6 +54,12 @@ struct VirtualDesktop::Bridge {
 VirtualDesktop::VirtualDesktop(QSize screen) : m_bridge(std::make_unique<Bridge>()) {
     QProcess& process = m_bridge->process;
     process.setProcessEnvironment(DesktopEnvironment(m_bridge->runtimeFolder.path()));
+    // Programs scaled by Qt see the screen that many times smaller, so the screen grows to keep their room.
+    bool scaled = false;
+    const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+    if (scaled && scale > 1) {
+        screen = (QSizeF(screen) * scale).toSize();
+    }
     process.start("dbus-run-session", {"--", kSystemPython, ToQtPath(SourceFolder() / "tests/kit/qt/desktop_bridge.py"),
                                        QString("%1x%2").arg(screen.width()).arg(screen.height())});
     if (!process.waitForStarted(kAnswerTimeMs)) {
@@ -233,7 +239,15 @@ QImage DesktopWindow::Grab(const QString& name) {
     const QString file = folder.filePath("grab.png");
     Do("screenshot", {{"file", file}});
     const QImage window(file);
-    return name.isEmpty() ? window : window.copy(Geometry(name).translated(-Geometry().topLeft()));
+    if (name.isEmpty()) {
+        return window;
+    }
+    // The screenshot is in screen pixels, the places in the program's units, which differ when Qt scales.
+    const QRect whole = Geometry();
+    const QRect part = Geometry(name).translated(-whole.topLeft());
+    const double scale = whole.width() > 0 ? double(window.width()) / whole.width() : 1.0;
+    return window.copy(
+        QRectF(part.x() * scale, part.y() * scale, part.width() * scale, part.height() * scale).toAlignedRect());
 }
 
 }  // namespace kuralim::kit
