@@ -238,16 +238,10 @@ QImage DesktopWindow::Grab(const QString& name) {
     const QTemporaryDir folder;
     const QString file = folder.filePath("grab.png");
     Do("screenshot", {{"file", file}});
-    const QImage window(file);
-    if (name.isEmpty()) {
-        return window;
-    }
-    // The screenshot is in screen pixels, the places in the program's units, which differ when Qt scales.
+    // The screenshot is in screen pixels; brought to the program's units, points mean the same as in clicks.
     const QRect whole = Geometry();
-    const QRect part = Geometry(name).translated(-whole.topLeft());
-    const double scale = whole.width() > 0 ? double(window.width()) / whole.width() : 1.0;
-    return window.copy(
-        QRectF(part.x() * scale, part.y() * scale, part.width() * scale, part.height() * scale).toAlignedRect());
+    const QImage window = QImage(file).scaled(whole.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return name.isEmpty() ? window : window.copy(Geometry(name).translated(-whole.topLeft()));
 }
 
 }  // namespace kuralim::kit

@@ -67,7 +67,7 @@ public:
 
     /// Saves the window as `<name>.png` in the folder $KURALIM_SHOTS. Does nothing when that is not set.
     DesktopWindow& Screenshot(const QString& name);
-    /// What the window, or with a name that control of it, shows on the screen now, in screen pixels.
+    /// What the window, or with a name that control of it, shows on the screen now, in the program's units.
     QImage Grab(const QString& name = {});
 
 private:
