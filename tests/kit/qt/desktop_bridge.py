@@ -149,6 +149,7 @@ def extents(node):
 
 
 scales = {}
+current_scale = 1.0  # of the program whose window `active_window` found last
 
 
 def scale_of(node):
@@ -165,8 +166,7 @@ def scale_of(node):
 
 
 def pixels(node):
-    scale = scale_of(node)
-    return [round(number * scale) for number in extents(node)], scale
+    return [round(number * current_scale) for number in extents(node)], current_scale
 
 
 def is_in_front(window):
@@ -180,7 +180,10 @@ def is_in_front(window):
 
 def active_window(caption):
     """A window behind a modal dialog cannot become active, so input never goes astray."""
+    global current_scale
     window = find_window(caption)
+    # Asked before the check of the front, so that nothing slows the click that follows it.
+    current_scale = scale_of(window)
     if not is_in_front(window):
         for candidate in xdotool("search", "--onlyvisible", "--pid", window.get_process_id()).split():
             if xdotool("getwindowname", candidate) == window.name:
