@@ -150,6 +150,7 @@ def extents(node):
 
 scales = {}
 current_scale = 1.0  # of the program whose window `active_window` found last
+scaling = "QT_SCALE_FACTOR" in os.environ
 
 
 def scale_of(node):
@@ -182,8 +183,9 @@ def active_window(caption):
     """A window behind a modal dialog cannot become active, so input never goes astray."""
     global current_scale
     window = find_window(caption)
-    # Asked before the check of the front, so that nothing slows the click that follows it.
-    current_scale = scale_of(window)
+    # Asked before the check of the front, so that nothing slows the click that follows it; and only where some
+    # program may be scaled, as each question is a round trip.
+    current_scale = scale_of(window) if scaling else 1.0
     if not is_in_front(window):
         for candidate in xdotool("search", "--onlyvisible", "--pid", window.get_process_id()).split():
             if xdotool("getwindowname", candidate) == window.name:
@@ -214,6 +216,8 @@ def click_node(node):
 # Steps. Each is tried again until it succeeds, so it acts only after its last check.
 
 def step_start(command, environment):
+    global scaling
+    scaling = scaling or "QT_SCALE_FACTOR" in environment
     return spawn(command, env={**os.environ, **environment}).pid
 
 
