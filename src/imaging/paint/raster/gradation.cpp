@@ -112,6 +112,23 @@ QPoint RotatePoint(QPoint centre, QPoint point, int degrees) {
             Cut(arm.x() * std::sin(angle) + arm.y() * std::cos(angle) + centre.y())};
 }
 
+/// The length of (a, b) by three steps of the Moler-Morrison iteration, which can fall just short of a whole
+/// length, as the wheels have always been drawn.
+double PythagoreanSum(double a, double b) {
+    double p = std::max(std::abs(a), std::abs(b));
+    double q = std::min(std::abs(a), std::abs(b));
+    if (q == 0) {
+        return p;
+    }
+    for (int step = 0; step < 3; ++step) {
+        const double t = (q / p) * (q / p);
+        const double s = t / (4 + t);
+        p += 2 * s * p;
+        q *= s;
+    }
+    return p;
+}
+
 struct Wheel {
     QPoint centre;
     /// The outer end of the ray where the first wedge begins.
@@ -125,7 +142,7 @@ Wheel MakeWheel(int preset, const QRect& box, bool round) {
     const double down = offCentre ? 0.6 : across;
     const QPoint centre(Near(box.width() * across + box.left()), Near(box.height() * down + box.top()));
     const QPoint far = offCentre ? centre - box.topLeft() : box.bottomRight() + QPoint(1, 1) - centre;
-    const int radius = std::max(kSmallestRadius, Cut(std::hypot(far.x(), far.y()) + 1));
+    const int radius = std::max(kSmallestRadius, Cut(PythagoreanSum(far.x(), far.y()) + 1));
     return {centre, RotatePoint(centre, centre - QPoint(0, radius), offCentre ? 20 : 35)};
 }
 
