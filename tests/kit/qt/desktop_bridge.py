@@ -144,7 +144,30 @@ def text_of(window):
 
 
 def extents(node):
+    """In the program's own units, which are larger than X pixels when Qt scales its screens."""
     return list(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+
+
+scales = {}
+current_scale = 1.0  # of the program whose window `active_window` found last
+scaling = "QT_SCALE_FACTOR" in os.environ
+
+
+def scale_of(node):
+    """Qt reports places to the bus unscaled, while the mouse and the screenshots work in X pixels."""
+    process = node.get_process_id()
+    if process not in scales:
+        try:
+            with open(f"/proc/{process}/environ", "rb") as file:
+                variables = dict(entry.split(b"=", 1) for entry in file.read().split(b"\0") if b"=" in entry)
+            scales[process] = float(variables.get(b"QT_SCALE_FACTOR", b"1") or 1)
+        except (OSError, ValueError):
+            scales[process] = 1.0
+    return scales[process]
+
+
+def pixels(node):
+    return [round(number * current_scale) for number in extents(node)], current_scale
 
 
 def is_in_front(window):
@@ -158,7 +181,11 @@ def is_in_front(window):
 
 def active_window(caption):
     """A window behind a modal dialog cannot become active, so input never goes astray."""
+    global current_scale
     window = find_window(caption)
+    # Asked before the check of the front, so that nothing slows the click that follows it; and only where some
+    # program may be scaled, as each question is a round trip.
+    current_scale = scale_of(window) if scaling else 1.0
     if not is_in_front(window):
         for candidate in xdotool("search", "--onlyvisible", "--pid", window.get_process_id()).split():
             if xdotool("getwindowname", candidate) == window.name:
@@ -174,9 +201,9 @@ def usable_control(caption, name):
 
 
 def position(node, point=None):
-    x, y, width, height = extents(node)
+    (x, y, width, height), scale = pixels(node)
     if point:
-        return x + point[0], y + point[1]
+        return x + round(point[0] * scale), y + round(point[1] * scale)
     if node.getRoleName() in ("check box", "radio button"):
         width = min(width, height)
     return x + width // 2, y + height // 2
@@ -189,6 +216,8 @@ def click_node(node):
 # Steps. Each is tried again until it succeeds, so it acts only after its last check.
 
 def step_start(command, environment):
+    global scaling
+    scaling = scaling or "QT_SCALE_FACTOR" in environment
     return spawn(command, env={**os.environ, **environment}).pid
 
 
@@ -310,7 +339,7 @@ def step_type(caption, text):
 def step_screenshot(file, caption=None):
     crop = []
     if caption is not None:
-        x, y, width, height = extents(active_window(caption))
+        (x, y, width, height), _ = pixels(active_window(caption))
         crop = ["-crop", f"{width}x{height}{x:+}{y:+}", "+repage"]
     os.makedirs(os.path.dirname(file), exist_ok=True)
     subprocess.run(["import", "-window", "root", *crop, file], check=True)

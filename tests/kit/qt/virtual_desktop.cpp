@@ -54,6 +54,12 @@ struct VirtualDesktop::Bridge {
 VirtualDesktop::VirtualDesktop(QSize screen) : m_bridge(std::make_unique<Bridge>()) {
     QProcess& process = m_bridge->process;
     process.setProcessEnvironment(DesktopEnvironment(m_bridge->runtimeFolder.path()));
+    // Programs scaled by Qt see the screen that many times smaller, so the screen grows to keep their room.
+    bool scaled = false;
+    const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+    if (scaled && scale > 1) {
+        screen = (QSizeF(screen) * scale).toSize();
+    }
     process.start("dbus-run-session", {"--", kSystemPython, ToQtPath(SourceFolder() / "tests/kit/qt/desktop_bridge.py"),
                                        QString("%1x%2").arg(screen.width()).arg(screen.height())});
     if (!process.waitForStarted(kAnswerTimeMs)) {
@@ -232,8 +238,10 @@ QImage DesktopWindow::Grab(const QString& name) {
     const QTemporaryDir folder;
     const QString file = folder.filePath("grab.png");
     Do("screenshot", {{"file", file}});
-    const QImage window(file);
-    return name.isEmpty() ? window : window.copy(Geometry(name).translated(-Geometry().topLeft()));
+    // The screenshot is in screen pixels; brought to the program's units, points mean the same as in clicks.
+    const QRect whole = Geometry();
+    const QImage window = QImage(file).scaled(whole.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return name.isEmpty() ? window : window.copy(Geometry(name).translated(-whole.topLeft()));
 }
 
 }  // namespace kuralim::kit

@@ -62,12 +62,12 @@ public:
     /// The names and texts of everything visible, one a line.
     QString Text();
     bool IsEnabled(const QString& name);
-    /// Where a control, or with an empty name the window, lies on the screen.
+    /// Where a control, or with an empty name the window, lies on the screen, in the program's units.
     QRect Geometry(const QString& name = {});
 
     /// Saves the window as `<name>.png` in the folder $KURALIM_SHOTS. Does nothing when that is not set.
     DesktopWindow& Screenshot(const QString& name);
-    /// What the window, or with a name that control of it, shows on the screen now.
+    /// What the window, or with a name that control of it, shows on the screen now, in the program's units.
     QImage Grab(const QString& name = {});
 
 private:
@@ -98,6 +98,7 @@ class VirtualDesktop {
 public:
     using Environment = std::map<QString, QString>;
 
+    /// `screen` is in the programs' units: under QT_SCALE_FACTOR the X screen is that much larger.
     explicit VirtualDesktop(QSize screen = {1280, 1024});
     ~VirtualDesktop();
 
