@@ -64,8 +64,8 @@ double SlowestMove(const PaintOptions& options, double zoom) {
     return slowest;
 }
 
-double SlowestFill() {
-    QImage page(PaintOptions().size, QImage::Format_RGB32);
+double SlowestFill(QSize size) {
+    QImage page(size, QImage::Format_RGB32);
     const auto timed = [&](const std::function<void()>& fill) {
         const auto fillBlankPage = [&] {
             page.fill(Qt::white);
@@ -73,7 +73,9 @@ double SlowestFill() {
         };
         return bench::Milliseconds(fillBlankPage, 5);
     };
-    double slowest = timed([&] { FillArea(page, OutlineRegion(page, {300, 200}), pictures::kBlack); });
+    double slowest = timed([&] {
+        FillArea(page, OutlineRegion(page, {size.width() / 2, size.height() / 2}), pictures::kBlack);
+    });
     for (int preset = kFirstGradation; preset < kFirstGradation + kGradationCount; ++preset) {
         for (const auto shape : {CGradationFill::Shape::Outline, CGradationFill::Shape::Ellipse}) {
             slowest = std::max(slowest, timed([&] { CGradationFill::Fill(page, page.rect(), preset, shape); }));
@@ -90,5 +92,6 @@ int main(int argc, char** argv) {
     desktop::SetUpDesktop();
     bench::Report("Pointer move of the slowest paint tool, page at zoom 1.5", SlowestMove({}, kZoom), 8, "ms");
     bench::Report("The same on 1565 x 1112 pixels", SlowestMove(PaintOptions::ForClient(), 1), 8, "ms");
-    bench::Report("Slowest flood or gradation fill of the page", SlowestFill(), 16, "ms");
+    bench::Report("Slowest flood or gradation fill of the page", SlowestFill(PaintOptions().size), 16, "ms");
+    bench::Report("The same on 1565 x 1112 pixels", SlowestFill(PaintOptions::ForClient().size), 16, "ms");
 }

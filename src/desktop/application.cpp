@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -85,10 +86,16 @@ struct Application::Parts {
     std::optional<FileLock> claim;
     /// Lets Qt list the fonts while the program builds its window; the first text waits for it.
     std::jthread fontLister;
+    /// The first accessible name waits for the session bus, for some milliseconds, unless it is already there.
+    std::jthread busConnector;
 };
 
 Application::Application(int& argc, char** argv, const QString& programName)
     : QApplication(BeginReadingFontSettings(argc), argv), m_parts(std::make_unique<Parts>()) {
+    // Before the look, which needs no fonts yet, so that they are listed the sooner.
+    FinishReadingFontSettings();
+    m_parts->fontLister = std::jthread([] { QFontDatabase::families(); });
+    m_parts->busConnector = std::jthread([] { QDBusConnection::sessionBus(); });
     setApplicationName(programName);
     SetUpDesktop();
     connect(&m_parts->termination, &QSocketNotifier::activated, this, [this] {
@@ -99,8 +106,6 @@ Application::Application(int& argc, char** argv, const QString& programName)
         exit(0);
     });
     CatchTerminationSignals();
-    FinishReadingFontSettings();
-    m_parts->fontLister = std::jthread([] { QFontDatabase::families(); });
 }
 
 Application::~Application() = default;

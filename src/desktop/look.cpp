@@ -12,10 +12,14 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QProxyStyle>
+#include <QResource>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QSvgRenderer>
+#include <cstring>
+
+#include "desktop/picture_fit.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -32,6 +36,26 @@ QString ResourcePath(const QString& name) {
     return name.startsWith(':') ? name : ":/" + name + ".svg";
 }
 
+/// Drawn in advance for the first screens; otherwise from the SVG.
+QPixmap DrawnPicture(const QString& name, QSize pixels) {
+    if (!name.startsWith(':')) {
+        const QByteArray rows = QResource(PrerenderedPath(name, pixels)).uncompressedData();
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (!rows.isEmpty() && rows.size() == image.sizeInBytes()) {
+            std::memcpy(image.bits(), rows.constData(), rows.size());
+            return QPixmap::fromImage(std::move(image));
+        }
+    }
+    QPixmap pixmap(pixels);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        QSvgRenderer renderer(ResourcePath(name));
+        DrawSvg(painter, renderer, pixmap.rect());
+    }
+    return pixmap;
+}
+
 QPixmap RenderPicture(const QString& name, QSize size, qreal scale, bool faded) {
     const QSize pixels = size * scale;
     const QString key =
@@ -40,19 +64,20 @@ QPixmap RenderPicture(const QString& name, QSize size, qreal scale, bool faded) 
     if (pixels.isEmpty() || QPixmapCache::find(key, &pixmap)) {
         return pixmap;
     }
-    pixmap = QPixmap(pixels);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    DrawPicture(painter, name, pixmap.rect());
+    pixmap = DrawnPicture(name, pixels);
     if (faded) {
         // Fading the finished picture keeps hidden strokes from showing through.
+        QPainter painter(&pixmap);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         painter.fillRect(pixmap.rect(), QColor::fromRgbF(0, 0, 0, kDisabledOpacity));
     }
-    painter.end();
     pixmap.setDevicePixelRatio(scale);
     QPixmapCache::insert(key, pixmap);
     return pixmap;
+}
+
+bool IsOnPixels(const QRectF& area) {
+    return QRectF(area.toRect()) == area;
 }
 
 /// The button of the current mode is disabled too, but must stand out.
@@ -144,12 +169,20 @@ QPixmap PicturePixmap(const QString& name, QSize size) {
 }
 
 void DrawPicture(QPainter& painter, const QString& name, const QRectF& area) {
+    // On a window, a picture that lands on whole pixels looks the same from a cached pixmap, which saves parsing it at
+    // every paint. Faded, its hidden strokes would show through only when drawn from the SVG. Images may be painted
+    // on other threads, and printers need the SVG.
+    const QRect whole = area.toRect();
+    const int device = painter.device()->devType();
+    if ((device == QInternal::Widget || device == QInternal::Pixmap) &&
+        painter.worldTransform().type() <= QTransform::TxTranslate && painter.opacity() == 1 && IsOnPixels(area) &&
+        IsOnPixels(painter.deviceTransform().mapRect(area))) {
+        painter.drawPixmap(whole.topLeft(),
+                           RenderPicture(name, whole.size(), painter.device()->devicePixelRatioF(), false));
+        return;
+    }
     QSvgRenderer renderer(ResourcePath(name));
-    QRectF target({}, renderer.viewBoxF().size().scaled(area.size(), Qt::KeepAspectRatio));
-    target.moveCenter(area.center());
-    painter.save();
-    renderer.render(&painter, target);
-    painter.restore();
+    DrawSvg(painter, renderer, area);
 }
 
 QLabel* PictureLabel(const QString& name, QSize size, QWidget* parent) {

@@ -83,11 +83,17 @@ void PagePass::DrawObject(const NoteObject& object) {
 }
 
 void PagePass::DrawPictureItem(const NoteObject& object) {
+    if (m_options.pictures && !object.file.empty()) {
+        if (const auto decoded = m_options.pictures->find(object.file.Offset()); decoded != m_options.pictures->end()) {
+            DrawInlinePicture(m_painter, decoded->second, PlacePicture(object, decoded->second.screen));
+            return;
+        }
+    }
     std::optional<Bytes> file = Load(object.file);
     if (!file) {
         return;
     }
-    const std::int64_t limit = m_options.settings.ddbLimit ? pictures::kViewingSizeLimit : pictures::kMaxPictureBytes;
+    const std::int64_t limit = m_options.settings.PictureSizeLimit();
     if (m_options.animations && !m_options.animations->IsFull() && IsGifWithin(*file, limit)) {
         StartAnimation(object, std::move(*file));
         return;

@@ -17,6 +17,10 @@ RenderSettings RenderSettings::Read(const IniText& clientSettings) {
     };
 }
 
+std::int64_t RenderSettings::PictureSizeLimit() const {
+    return ddbLimit ? pictures::kViewingSizeLimit : pictures::kMaxPictureBytes;
+}
+
 NoteFonts FallbackFonts() {
     return {{{.points = 12}, {.points = 24}, {.points = 21}, {.points = 15}}};
 }

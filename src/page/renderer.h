@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +33,9 @@ struct RenderSettings {
     bool ddbLimit = true;
 
     static RenderSettings Read(const IniText& clientSettings);
+
+    /// The largest picture that is decoded, in bytes.
+    std::int64_t PictureSizeLimit() const;
 };
 
 /// 12, 24, 21 and 15 points: for a note without fonts of its own.
@@ -63,6 +67,9 @@ struct RenderOptions {
     VideoHost* videos = nullptr;
     /// The page's drawing, if the caller has already decoded it.
     const pictures::Picture* drawing = nullptr;
+    /// Pictures of the page that the caller has already decoded, by the offset of their file in the note. A GIF is
+    /// never among them, since it may become an animation.
+    const std::map<std::uint64_t, pictures::Picture>* pictures = nullptr;
 };
 
 /// Where a jump button leads.

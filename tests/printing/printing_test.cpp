@@ -193,6 +193,32 @@ TEST_F(BatchPrinting, ReportsBadNotesAndPrintsTheRest) {
                             Format("%-38s  データを途中までしか読み込めませんでした。", "全校")));
 }
 
+TEST_F(BatchPrinting, ToleratesATornPageStoreAndGoesOnPastAGarbledOne) {
+    const auto storeOf = [this](const DatabaseInfo& database) {
+        return DatabaseFolder(school.KuralimPath(), database.shortName) / "DB2.PG";
+    };
+    const DatabaseInfo torn =
+        kit::AddDatabase(school, "虫", {{{1, 0}, NoteBuilder("チョウ")}, {{2, 0}, NoteBuilder("トンボ")}});
+    Bytes store = *ReadFile(storeOf(torn));
+    store.insert(store.end(), 2000, 0x41);
+    school.Put(storeOf(torn), store);
+    const DatabaseInfo garbled = kit::AddDatabase(school, "花", {{{1, 0}, NoteBuilder("アサガオ")}});
+    Bytes junk(3 * 4096, 0xFF);
+    for (std::size_t at = 4096; at < junk.size(); at += 7) {
+        junk[at] = 0x10;
+    }
+    school.Put(storeOf(garbled), junk);
+    kit::AddPosts(school, NoteBuilder("掲示"));
+    Tick("データベース", "虫");
+    Choose({"縦に2枚", "1ﾍﾟｰｼﾞ目だけ"});
+    EXPECT_THAT(Print(), ElementsAre(Reads("チョウ.*トンボ")));
+
+    Tick("データベース", "花");
+    Tick("電子掲示板", "全校");
+    Choose({});
+    EXPECT_THAT(Print(), ElementsAre(Reads("掲示")));
+}
+
 TEST_F(BatchPrinting, AMapRunPrintsNoBoards) {
     const DatabaseInfo database = kit::AddDatabase(school, "町", {{{1, 0}, NoteBuilder()}});
     school.Put(DatabaseFolder(school.NetworkPath(), database.shortName) / "MAP.PNG", kit::SolidPng(9, 9, Qt::green));

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "formats/map_label.h"
 #include "kit/places.h"
 #include "kit/qt/sample_pictures.h"
 #include "printing/sheets/map_image.h"
@@ -54,6 +55,26 @@ TEST(MapImage, FillsALabelAtItsPlaceUnlessTheFillIsTransparent) {
         EXPECT_EQ(colourAt(10, 50), shown);
         EXPECT_EQ(colourAt(9, 50), Qt::green);
         EXPECT_EQ(colourAt(500, 500), Qt::white);
+    }
+}
+
+TEST(MapImage, LabelsTakeTheirPartsFromTheMapTag) {
+    const kit::ScratchFolder folder;
+    const TaggedRecord entry{{"FRMN", "山田　花子"}, {"TITL", "あさがお"}};
+    const std::pair<std::optional<Sjis>, Sjis> cases[] = {
+        {std::nullopt, "あさがお"},
+        {"garbage", "あさがお"},
+        {"HEADMAPK0041000++++", "花子"},
+        {"HEADMAPK0040100++++", "山田"},
+        {"HEADMAPK0041110++++", "山田花子:あさが"},
+        {"HEADMAPK0040110MTSN0012++++", "山田"},
+        {"HEADMAPK0040011MTSN0013++++", "あさが"},
+    };
+    for (const auto& [tags, label] : cases) {
+        if (tags) {
+            folder.Put("MAP.TAG", *tags);
+        }
+        EXPECT_EQ(MakeLabelText(entry, ReadMapSettings(folder.Root())), label) << tags.value_or("none");
     }
 }
 

@@ -151,6 +151,38 @@ TEST_F(NoteToPages, OffersOnlyPagesThatExistAndWritesTheLastOfACutNote) {
     EXPECT_FALSE(Exists(m_folder));
 }
 
+TEST_F(NoteToPages, DamagedNotesNeitherCrashNorBringInMarkup) {
+    NoteBuilder note("<b>表</b>");
+    note.Music(kit::MakeWav(), 2).Heading("あさがお").Text("まい朝\n").Picture(kit::ArtworkPng("mascot/happy", 50));
+    note.Link(2, "<b>", "<b>")
+        .Sound(kit::MakeWav())
+        .Attachment("AVI", kit::MakeAvi())
+        .Link("http://a.jp/", "う", "<b>");
+    note.NewPage(WritingMode::Vertical).Link(3, "<b>").Text("<b>\n").Picture(kit::ArtworkPng("common/star", 40));
+    note.NewPage(WritingMode::Manuscript).Text("<b>\n").NewPage().AutoTurn(1).Text("<b>");
+    const Bytes whole = note.Encode();
+    ASSERT_TRUE(Convert(whole));
+    ASSERT_TRUE(Holds(Page("pgd001.htm") + Page("pgm001.htm"), "&lt;b&gt;"));
+    std::vector<Bytes> damaged;
+    for (std::size_t cut = 0; cut < whole.size(); cut += whole.size() / 60) {
+        damaged.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    }
+    std::uint32_t seed = 1;
+    for (int round = 0; round < 120; ++round) {
+        Bytes& bytes = damaged.emplace_back(whole);
+        for (int flip = 0; flip < 4; ++flip) {
+            seed = seed * 1103515245 + 12345;
+            bytes[(seed >> 8) % bytes.size()] = static_cast<std::uint8_t>(seed >> 3);
+        }
+    }
+    for (const Bytes& bytes : damaged) {
+        Convert(bytes);
+        for (const FileInfo& file : ListFiles(m_folder)) {
+            ASSERT_FALSE(Holds(ReadText(file.path).ValueOr({}), "<b>")) << file.path;
+        }
+    }
+}
+
 TEST_F(NoteToPages, TheWhoPageTellsNoMoreThanAllowed) {
     const std::tuple<Sjis, Sjis, Sjis> cases[] = {
         {"ON", "山田　花子", "山田　花子"},  {"FIRST", "山田　花子", "　花子"},  {"LAST", "山田 花子", "山田"},

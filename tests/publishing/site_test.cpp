@@ -206,6 +206,23 @@ TEST(DatabasePages, LeaveOutWhatIsDeletedOrHasNoParent) {
     EXPECT_EQ(families[1].parent.Folder(), "c0004000");
 }
 
+TEST(DatabasePages, ShowWhatSendersTypedAsText) {
+    const Sjis hostile = "<i onmouseover='x'>\"&表";
+    const Sjis escaped = "&lt;i onmouseover=&#39;x&#39;&gt;&quot;&amp;表";
+    DatabaseEntry entry = Filed(1, 0);
+    for (const char* tag : {"TITL", "FRMN", "CAT1", "KEY1"}) {
+        entry.tags.Set(tag, hostile);
+    }
+    DatabasePages pages{.families = GroupEntries({entry}), .privacy = Privacy::Parse("ON")};
+    pages.database.name = hostile;
+    MapLook look;
+    look.settings.Apply({{"MAPK", "111"}, {"MTSN", "40"}});
+    for (const Sjis& page : {WriteDatabaseIndexPage(pages, true), WriteDatabaseMapPage(pages, look, true)}) {
+        EXPECT_FALSE(page.Contains("<i ") || page.Contains("'x'")) << page;
+        EXPECT_TRUE(Holds(page, escaped));
+    }
+}
+
 TEST(DatabasePages, MapLabelsFollowTheSettingsAndThePrivacy) {
     const std::tuple<Sjis, Sjis, Sjis> cases[] = {
         {"001", "ON", "あさがおのかんさ"},

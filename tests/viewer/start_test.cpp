@@ -1,4 +1,7 @@
 #include "base/files.h"
+#include "imaging/pictures/bmp.h"
+#include "kit/gif_builder.h"
+#include "kit/qt/sample_pictures.h"
 #include "viewer_fixture.h"
 
 namespace kuralim::viewer {
@@ -37,6 +40,31 @@ TEST_F(Starting, SettingsChooseWordingButtonsAndSize) {
     EXPECT_EQ(View().Page().image.size(), QSize(779, 498));
     EXPECT_EQ(document->settings.fonts[1].points, 30);
     EXPECT_EQ(document->settings.fonts[2].points, 21);
+}
+
+// The first page's pictures are decoded while the window comes up; the page must not look different for that.
+TEST_F(Starting, TheFirstPageLooksAsWhenTurnedTo) {
+    kit::NoteBuilder note;
+    note.Text("え").Picture(kit::SolidPng(30, 20, Qt::red)).Picture(kit::SolidPng(30, 20, Qt::blue), 60, 10);
+    note.Picture(pictures::EncodeBmp(pictures::Dib::Create({8, 8}, 24)));
+    note.Picture(kit::BuildGif(4, 4, {0xFF00FF}, {{.width = 4, .height = 4, .indices = {0}}}));
+    note.NewPage().Text("2");
+    Show(note);
+    const QImage first = View().Page().image;
+    const auto shows = [&](QColor colour) {
+        for (int y = 0; y < first.height(); ++y) {
+            for (int x = 0; x < first.width(); ++x) {
+                if (first.pixelColor(x, y) == colour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(shows(Qt::red) && shows(Qt::blue) && shows(Qt::magenta));
+    View().Execute(Command::NextPage);
+    View().Execute(Command::PreviousPage);
+    EXPECT_EQ(View().Page().image, first);
 }
 
 TEST_F(Starting, RefusesWhatIsNoNote) {

@@ -108,7 +108,9 @@ bool CKrwriteApp::OnStartSession() {
     const desktop::WaitCursor waiting;
     SetStartImeState();
     m_frame.Present();
+    m_loading = true;
     const std::optional<LoadedSession> session = SessionLoader(m_environment, m_messages).LoadWithRecovery();
+    m_loading = false;
     if (!session) {
         return false;
     }
@@ -153,6 +155,17 @@ void CKrwriteApp::Suspend() {
         m_document.SavePageText().Ignore();
         m_document.Close();
     }
+}
+
+/// Closed during one of the opening questions: nothing has been done yet, but the user may go on.
+bool CKrwriteApp::EndWhileLoading() {
+    if (!m_messages.Ask(MessageId::EndWithoutDoingAnything)) {
+        return false;
+    }
+    // The open question then counts as declined, and what an earlier session left stays for the next one.
+    Suspend();
+    QCoreApplication::exit(EXIT_SUCCESS);
+    return true;
 }
 
 void CKrwriteApp::Refresh() {
@@ -229,7 +242,7 @@ void CKrwriteApp::Abandon() {
 bool CKrwriteApp::ConfirmClose() {
     StopAllMedia(true);
     if (!m_document.IsNoteLoaded()) {
-        return true;
+        return !m_loading || EndWhileLoading();
     }
     if (m_viewStart) {
         return false;

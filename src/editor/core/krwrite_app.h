@@ -60,6 +60,7 @@ private:
     void SetStartImeState();
     void ChooseStartMode();
     bool ConfirmClose();
+    bool EndWhileLoading();
 
     const Environment m_environment;
     CMessageCatalog m_catalog;
@@ -78,6 +79,7 @@ private:
     desktop::WindowLink m_link;
     /// The note was opened in read mode by the setting ViewStart, and has not been switched to editing yet.
     bool m_viewStart = false;
+    bool m_loading = false;
 };
 
 /// Whether the user holds the key at this moment; it picks the variant of several commands.

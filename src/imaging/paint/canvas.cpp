@@ -176,6 +176,8 @@ void CPaintCanvas::ChooseLineWidth() {
 
 void CPaintCanvas::ChooseEraserSize() {
     CEraserDlg(m_host).Run(Choices().eraserSize);
+    // A square cursor shows the size, and the pointer may rest on the page without moving.
+    SetToolCursor(m_cursorPoint);
 }
 
 void CPaintCanvas::ChooseArrow() {

@@ -22,8 +22,23 @@ constexpr QColor kBesidePage(166, 202, 240);
 constexpr std::size_t kMostAnimations = 64;
 
 /// Safe on any thread. The renderer meets a failure again, and reports it.
-pictures::LoadedPicture DecodeDrawing(const NotePage& page) {
-    return pictures::DecodePicture(page.background ? page.background->drawing.Read().ValueOr({}) : Bytes());
+StartPictures DecodeStartPictures(const NotePage& page, std::int64_t sizeLimit) {
+    StartPictures decoded{
+        pictures::DecodePicture(page.background ? page.background->drawing.Read().ValueOr({}) : Bytes()), {}};
+    for (const NoteItem& item : page.items) {
+        const auto* object = std::get_if<NoteObject>(&item);
+        if (!object || object->Kind() != ObjectKind::Picture || object->file.empty()) {
+            continue;
+        }
+        const Bytes file = object->file.Read().ValueOr({});
+        if (pictures::RecognisePicture(file) == pictures::PictureFormat::Gif) {
+            continue;
+        }
+        if (pictures::LoadedPicture loaded = pictures::DecodePicture(file, sizeLimit)) {
+            decoded.objects.emplace(object->file.Offset(), std::move(loaded.picture));
+        }
+    }
+    return decoded;
 }
 
 }  // namespace
@@ -64,7 +79,8 @@ bool CKrbrowsView::Start(const std::function<void()>& showWindow) {
     const int pageIndex = note.HasPage(startPage - 1) ? startPage - 1 : 0;
     if (note.IsOpen()) {
         // The slowest part of most pages, and the window takes about as long to come up.
-        m_startDrawing = std::async(std::launch::async, DecodeDrawing, note.ReadPage(pageIndex).page);
+        m_startPictures = std::async(std::launch::async, DecodeStartPictures, note.ReadPage(pageIndex).page,
+                                     m_document.settings.rendering.PictureSizeLimit());
     }
     showWindow();
     UpdateZoom();
@@ -113,7 +129,7 @@ void CKrbrowsView::ShowParsedPage(int pageIndex, Videos videos) {
 LoadError CKrbrowsView::ParsePage(int pageIndex, Videos videos) {
     // Loading that cursor would only make the start page come later.
     std::optional<desktop::WaitCursor> waiting;
-    if (!m_startDrawing.valid()) {
+    if (!m_startPictures.valid()) {
         waiting.emplace();
     }
     LeavePage();
@@ -128,8 +144,9 @@ LoadError CKrbrowsView::ParsePage(int pageIndex, Videos videos) {
     options.scale = m_zoom * devicePixelRatioF();
     options.animations = &m_animations;
     options.videos = &m_media.Videos();
-    const std::optional drawing = m_startDrawing.valid() ? std::optional(m_startDrawing.get()) : std::nullopt;
-    options.drawing = drawing && *drawing ? &drawing->picture : nullptr;
+    const std::optional started = m_startPictures.valid() ? std::optional(m_startPictures.get()) : std::nullopt;
+    options.drawing = started && started->drawing ? &started->drawing.picture : nullptr;
+    options.pictures = started ? &started->objects : nullptr;
     m_page = m_renderer.Render(loaded.page, options);
     m_animations.AnimateAll(m_page.image, MonotonicMilliseconds());
     setAccessibleDescription(ToQt(m_page.text));

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <future>
+#include <map>
 #include <memory>
 
 #include "formats/note/text_tokens.h"
@@ -28,6 +29,13 @@ public:
     virtual void SetStatusText(const QString& text) = 0;
     /// Closes the viewer, once the event loop runs again.
     virtual void End() = 0;
+};
+
+/// The pictures of the first page, decoded while the window comes up.
+struct StartPictures {
+    pictures::LoadedPicture drawing;
+    /// By the offset of their file in the note.
+    std::map<std::uint64_t, pictures::Picture> objects;
 };
 
 /// Shows one page of the note and takes the reader through it. Pages count from 0.
@@ -123,7 +131,7 @@ private:
     page::PageRenderer m_renderer;
     page::RenderedPage m_page;
     /// Valid until the start page is drawn.
-    std::future<pictures::LoadedPicture> m_startDrawing;
+    std::future<StartPictures> m_startPictures;
     page::CGifAnimationList m_animations;
     std::unique_ptr<PageThumbnails> m_thumbnails;
     PageMedia m_media;

@@ -248,6 +248,60 @@ TEST_F(EntryScreens, TheAuthorChoiceCountsOnlyWhereATeacherSeesIt) {
     EXPECT_FALSE(state.filesUnderNoteAuthor);
 }
 
+TEST_F(EntryScreens, AChildGoesUnderTheChosenParentWithItsKeywordsInTheirSlots) {
+    state.link.Accepts("350 ADD " + *CTagRecord{{"MODE", "0"}, {"KANA", "あき"}, {"NAME", "あき"}}.Build());
+    OpenDatabase open(state.link, database);
+    CAddInfoDlg adding(nullptr, state, open);
+    adding.show();
+    Click(adding, "決めた");
+    ClickItem(adding, "種類", "むし");
+    Click(adding, "決めた");
+    // The fourth is turned away; a released slot is filled again before the later ones move.
+    for (const char* keyword : {"はる", "なつ", "いけ", "あき", "なつ", "あき"}) {
+        ClickItem(adding, "キーワードリスト", keyword);
+        Click(adding, "決めた");
+    }
+    Click(adding, "次へ");
+    Click(adding, "子情報");
+    ClickItem(adding, "親情報", "めだか");
+    Click(adding, "決めた");
+    ExpectStory("情報を加えているよ。");
+    Click(adding, "はい");
+    EXPECT_EQ(adding.result(), QDialog::Accepted);
+    const CTagRecord child = Stored("2.2");
+    EXPECT_EQ(
+        Join({child.Get("TITL"), child.Get("CAT1"), child.Get("KEY1"), child.Get("KEY2"), child.Get("KEY3")}, ","),
+        "せみ,むし,はる,あき,いけ");
+
+    CAddInfoDlg placing(nullptr, state, open);
+    placing.LeavePlacingToMap();
+    placing.show();
+    for (const char* button : {"決めた", "決めた", "次へ", "子情報"}) {
+        Click(placing, button);
+    }
+    EXPECT_EQ(placing.result(), CAddInfoDlg::kChooseParent);
+}
+
+TEST_F(DatabaseTest, WithoutParentsAChildIsRefusedAndTheMapPlacesTheNewParent) {
+    kit::NoteBuilder("せみ").Save(state.noteRoot / "NOTED00.NTD");
+    OpenDatabase open(state.link, database);
+    CAddInfoDlg adding(nullptr, state, open);
+    adding.LeavePlacingToMap();
+    adding.show();
+    for (const char* button : {"決めた", "決めた", "次へ"}) {
+        Click(adding, button);
+    }
+    dialogs.Answer("ヒント", "親情報がありません。", "はい");
+    Click(adding, "子情報");
+    ASSERT_TRUE(adding.isVisible());
+    Click(adding, "親情報");
+    EXPECT_EQ(adding.result(), CAddInfoDlg::kPlaceParent);
+    EXPECT_EQ(adding.MapRecord().Get("TITL"), "せみ");
+    EXPECT_EQ(adding.MapRecord().Get("FRMN"), state.session.userName);
+    EXPECT_EQ(adding.Request().parent, 0);
+    EXPECT_TRUE(classmate->AskRecords("510 DB_MAJOR_SEND 1-9").empty());
+}
+
 TEST_F(EntryScreens, APupilMaintainsOnlyOwnEntriesAndIsWarnedOfOtherPeoplesChildren) {
     Add(kit::kSixthGrader, 0, "ばった");
     Add(kit::kClassmate, 3, "いなご");
@@ -267,6 +321,30 @@ TEST_F(EntryScreens, APupilMaintainsOnlyOwnEntriesAndIsWarnedOfOtherPeoplesChild
     Click(screen, "種類を変える");
     dialogs.Answer("確認（かくにん）", "消えていますので", "はい");
     Click(screen, "決めた");
+}
+
+TEST_F(EntryScreens, ChangedKindsAndKeywordsReachTheServerAndStayWithTheRow) {
+    CRecordEditDlg screen(nullptr, state, database);
+    ASSERT_TRUE(screen.LoadRecords());
+    screen.show();
+    Click(screen, "種類を変える");
+    ClickItem(screen, "情報", "ちょう");
+    ClickItem(screen, "種類", "くさ");
+    ExpectNotice("情報の種類を『くさ』にかえました。");
+    Click(screen, "決めた");
+    EXPECT_EQ(kit::ItemTexts(screen, "情報", kEntryKind).first(), "くさ");
+
+    // The names are shown, not the keywords, so only the row's record knows of the change.
+    Click(screen, "ｷｰﾜｰﾄﾞを変える");
+    ClickItem(screen, "情報", "ちょう");
+    kit::DoubleClickItem(screen, "キーワードリスト", "なつ");
+    ExpectNotice("情報のキーワードを『 はる なつ』にかえました。");
+    Click(screen, "次へ");
+    ClickItem(screen, "情報", "めだか");
+    ClickItem(screen, "情報", "ちょう");
+    EXPECT_THAT(kit::ItemTexts(screen, "えらんだキーワード"), ElementsAre("はる", "なつ"));
+    const CTagRecord stored = Stored("1.0");
+    EXPECT_EQ(Join({stored.Get("CAT1"), stored.Get("KEY1"), stored.Get("KEY2")}, ","), "くさ,はる,なつ");
 }
 
 TEST_F(EntryScreens, ChildrenGoAndComeBackWithTheirParentUnlessDeletedThemselves) {

@@ -57,10 +57,14 @@ protected:
         EXPECT_EQ(program->WaitForExit(), 0);
     }
 
-    void PutIntoMyFolder(const QString& name) {
+    void PutIntoMyFolder(const QString& name, const QString& shot = {}) {
         Editor().Click("フォルダ").Click(kIntoMyFolder);
         desktop.Window(kIntoMyFolder).Enter("ファイル名", name).Click("次へ");
-        desktop.Window(kIntoMyFolder).Click("ここに入れる");
+        auto place = desktop.Window(kIntoMyFolder).WaitForText("ここに入れる");
+        if (!shot.isEmpty()) {
+            place.Screenshot(shot);
+        }
+        place.Click("ここに入れる");
     }
 
     PageText Saved(int number) const { return DecodePageText(NoteReader(note).ReadPage(number).page); }
@@ -105,6 +109,16 @@ TEST_F(EditorBook, ALinkFollowsItsPageToTheFront) {
     EXPECT_EQ(FirstCell(2).link, 1);
     EXPECT_EQ(Saved(2).messages, std::vector<Sjis>{"見てね"});
     EXPECT_EQ(NoteReader(note).ReadPage(2).page.autoPage, 1);
+
+    desktop.Start("KRBROWS", {ToQtPath(note)},
+                  {{"KURALIM_HOME", ToQtPath(home.Root())}, {"TEMP", ToQtPath(temp.Root())}});
+    desktop.Window("ノートを読もう")
+        .WaitForText("[1ページ/2]")
+        .Click("次のページへ")
+        .WaitForText("[2ページ/2]")
+        .ClickAt(kPage, {12, 8})
+        .WaitForText("[1ページ/2]")
+        .Screenshot("book-link-in-viewer");
 }
 
 TEST_F(EditorBook, ACopyOutlivesTheEditor) {
@@ -126,6 +140,25 @@ TEST_F(EditorBook, ACopyOutlivesTheEditor) {
     EXPECT_EQ(*Saved(1).objects.at(0).file.Read(), picture);
 }
 
+TEST_F(EditorBook, APageCopiedInTheViewerIsPastedAfterTheViewerHasEnded) {
+    kit::NoteBuilder("よむ").Heading("あさがお").Text("つるがのびた").Save(server / "READ.NTD");
+    kit::DesktopProgram viewer =
+        desktop.Start("KRBROWS", {ToQtPath(server / "READ.NTD")},
+                      {{"KURALIM_HOME", ToQtPath(home.Root())}, {"TEMP", ToQtPath(temp.Root())}});
+    desktop.Window("ノートを読もう").WaitForText("[1ページ/1]").Click("クリップボードにコピー").Click("終わり");
+    ASSERT_EQ(viewer.WaitForExit(), 0);
+
+    Open(kit::NoteBuilder("べつ")).Press("ctrl+v").Screenshot("book-pasted-from-viewer");
+    Finish();
+    Sjis pasted;
+    for (const auto& paragraph : Saved(1).paragraphs) {
+        for (const CellRecord& cell : paragraph.cells) {
+            cell.kind == CellKind::RowEnd ? pasted += "/" : pasted.AppendCode(cell.Code());
+        }
+    }
+    EXPECT_TRUE(pasted.StartsWith("あさがお/つるがのびた")) << pasted.Utf8();
+}
+
 TEST_F(EditorBook, AWholeMailIsAddedAndACutOffOneIsNot) {
     kit::NoteBuilder mail("おたより");
     mail.Link(3, "1").NewPage().Text("2").NewPage().Link(1, "3のページ").Save(server / "MAIL/MAIL0001.NTD");
@@ -139,7 +172,8 @@ TEST_F(EditorBook, AWholeMailIsAddedAndACutOffOneIsNot) {
         desktop.Window(kQuestion).WaitForText("このページの後に").Click("はい", "ctrl");
         desktop.Window(kQuestion).WaitForText("前に").Click("はい");
     }
-    desktop.Window(kQuestion).WaitForText("こわれている").Click("はい");
+    desktop.Window(kQuestion).WaitForText("こわれている").Screenshot("book-cut-off").Click("はい");
+    editor.WaitForText("[2ページ/6]").Screenshot("book-added");
     Finish();
     EXPECT_EQ(NoteReader(note).Header().PageCount(), 6);
     EXPECT_EQ(FirstCell(2).link, 4);
@@ -164,7 +198,7 @@ TEST_F(EditorBook, TextAndAPartOfTheDrawingGoIntoMyFolder) {
     auto editor = Open(kit::NoteBuilder().Text("あさがお"));
     editor.Press("ctrl+a");
     PutIntoMyFolder("MEMO");
-    PutIntoMyFolder("MEMO");
+    PutIntoMyFolder("MEMO", "book-folder-place");
     EXPECT_TRUE(kit::WaitUntil([&] { return ReadText(myFolder / "MEMO0.TXT").ValueOr({}) == "あさがお"; }));
     EXPECT_TRUE(IsFile(myFolder / "MEMO.TXT"));
 

@@ -1,8 +1,10 @@
 #include <QBuffer>
+#include <QDirIterator>
 #include <QElapsedTimer>
 
 #include "e2e/map/map_room.h"
 #include "imaging/pictures/drawing.h"
+#include "imaging/pictures/qt_text.h"
 #include "kit/gif_builder.h"
 #include "kit/qt/sample_pictures.h"
 
@@ -20,6 +22,11 @@ protected:
         QImage blank(area.size(), picture.format());
         blank.fill(Qt::white);
         return picture.copy(area) != blank;
+    }
+
+    bool ServerHasPicture() const {
+        QDirIterator files(ToQtPath(school.NetworkPath()), {"MAP.PNG"}, QDir::Files, QDirIterator::Subdirectories);
+        return files.hasNext();
     }
 
     static QImage Load(const Path& file) { return pictures::ToImage(pictures::LoadPictureFile(file).picture.dib); }
@@ -127,7 +134,8 @@ TEST_F(MapDrawing, ATeacherDrawsTheBackgroundAndASecondPcShowsIt) {
     DesktopWindow map = BeginDrawing();
     map.DragThrough(kMap, {{50, 400}, {400, 420}, {700, 400}});
     const QSize view = map.Geometry(kMap).size();
-    map.Drag(kMap, {60, 500}, {60, view.height() + 4}).Click("元にもどす");
+    map.Drag(kMap, {60, 500}, {60, view.height() + 60}).Screenshot("board-past-edge").Click("元にもどす");
+    map.Screenshot("board-past-edge-undone");
     map.Drag(kMap, {30, 30}, {30, -60}).Click("元にもどす");
 
     Take("ぬりつぶしだ円");
@@ -160,13 +168,42 @@ TEST_F(MapDrawing, ATeacherDrawsTheBackgroundAndASecondPcShowsIt) {
     EXPECT_FALSE(HasInk(shown, QRect(0, 450, 200, 660)));
 }
 
+TEST_F(MapDrawing, APhotoFromAnotherFolderBecomesTheBackgroundAndClearingDeletesIt) {
+    const Path photos = school.Root() / "photos";
+    school.Put(photos / "FIELD.PNG", kit::SolidPng(300, 200, QColor(0, 160, 0)));
+    ASSERT_TRUE(school.Client().Set("Editer", "DefEtcFolder", photos.Text()));
+    DesktopWindow map = BeginDrawing().Click("その他").Click("バックに絵・写真を入れよう");
+    desktop.Window("どの絵・写真にする？").Click("その他");
+    desktop.Window("ファイルのあるところを指定してください。").Screenshot("board-location").Click("次へ");
+    desktop.Window("どの絵・写真にする？").Click("FIELD.PNG").Click("決めた").WaitUntilClosed();
+    map.Screenshot("board-background");
+    EXPECT_PRED2(IsNear, map.Grab(kMap).pixel(150, 100), qRgb(0, 160, 0));
+    map.Click("終わり");
+    desktop.Window(kConfirm).Click("はい");
+    map.WaitForText("ならべる");
+    EXPECT_TRUE(ServerHasPicture());
+
+    map.Click("マップをかこう").WaitForText("元にもどす").Click("その他").Click("バックを全部消してしまおう");
+    desktop.Window(kConfirm).Screenshot("board-clear").Click("はい");
+    map.Click("終わり");
+    desktop.Window(kConfirm).Click("はい");
+    map.WaitForText("ならべる").Screenshot("board-cleared");
+    EXPECT_PRED2(IsNear, map.Grab(kMap).pixel(150, 100), qRgb(255, 255, 255));
+    EXPECT_FALSE(ServerHasPicture());
+}
+
 TEST_F(MapDrawing, WithoutTheServerTheDrawingStaysAndCanGoIntoMyFolder) {
     DesktopWindow map = BeginDrawing().Drag(kMap, {400, 300}, {500, 400});
     school.StopServer();
     map.Click("終わり");
     desktop.Window(kConfirm).Click("はい");
     desktop.Window("先生を呼んでください。").Click("はい");
-    desktop.Window(kConfirm).WaitForText("サーバーとの通信に失敗しました。").Click("はい").WaitUntilClosed();
+    desktop.Window(kConfirm)
+        .WaitForText("サーバーとの通信に失敗しました。")
+        .Screenshot("board-not-saved")
+        .Click("はい")
+        .WaitUntilClosed();
+    map.WaitForText("元にもどす").Screenshot("board-still-drawing");
 
     map.Click("クリップボード").Click("これをクリップボードへうつそう");
     desktop.Window("ヒント").Screenshot("board-range-hint").Click("はい").WaitUntilClosed();

@@ -21,6 +21,16 @@ constexpr QRgb kBlack = 0xFF000000;
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kRed = 0xFFFF0000;
 
+QRect BoundsOf(const QImage& image, QRgb color) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            bounds |= image.pixel(x, y) == color ? QRect(x, y, 1, 1) : QRect();
+        }
+    }
+    return bounds;
+}
+
 /// A pupil in draw mode on a note of two empty pages. Points are pixels of the page, whatever its zoom.
 class Drawing : public testing::Test {
 protected:
@@ -137,7 +147,7 @@ TEST_P(DrawingAtZoom, EveryToolReachesTheNoteAndTheViewer) {
     desktop.Window("ノートを読もう").WaitForText("おえかき").Screenshot(QString("paint-viewer-%1").arg(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallAndLargeWindow, DrawingAtZoom, testing::Values(0, 2));
+INSTANTIATE_TEST_SUITE_P(EachWindowSize, DrawingAtZoom, testing::Values(0, 1, 2));
 
 TEST_F(Drawing, UndoneStrokesStayAwayAndAScanIsCutOutAndTurned) {
     Start(0);
@@ -148,6 +158,7 @@ TEST_F(Drawing, UndoneStrokesStayAwayAndAScanIsCutOutAndTurned) {
         Editor().Click("元にもどす");
     }
     Editor().Click("次ページへ").WaitForText("[2ページ").Click("前ページへ").WaitForText("[1ページ");
+    desktop.Screenshot("paint-undone");
 
     Take("スタンプ");
     desktop.Window(kChooser).Click("その他");
@@ -169,6 +180,36 @@ TEST_F(Drawing, UndoneStrokesStayAwayAndAScanIsCutOutAndTurned) {
     EXPECT_EQ(drawing.pixel(50, 130), kWhite) << "cut out of the scan";
     EXPECT_NE(drawing.pixel(440, 120), kWhite) << "its corner, turned and enlarged";
     EXPECT_EQ(drawing.pixel(340, 220), kWhite);
+}
+
+TEST_F(Drawing, AFreeOutlineGoesIntoTheFolderAndComesBackAsATransparentStamp) {
+    Start(0);
+    Take("ぬりつぶし四角形");
+    Drag({{20, 20}, {200, 200}});
+    Take("色パレット");
+    desktop.Window("どの色にする？").Click("赤");
+    Drag({{300, 150}, {600, 380}});
+
+    desktop.Window("道具").DoubleClick("せんたく");
+    desktop.Window("選びかたはどれにする？").Click("すきなかたち");
+    Drag({{40, 40}, {160, 40}, {40, 160}});
+    Editor().Press("ctrl+Right ctrl+Down");
+    const QString intoMyFolder = "このコピーを自分のフォルダに入れよう";
+    Editor().Click("フォルダ").Click(intoMyFolder);
+    desktop.Window(intoMyFolder).Enter("ファイル名", "さんか").Click("次へ");
+    desktop.Window(intoMyFolder).Click("ここに入れる");
+
+    Take("スタンプ");
+    desktop.Window(kChooser).Click("自分のﾌｫﾙﾀﾞ").Click("さんか*").Screenshot("paint-own-stamp").Click("決めた");
+    Click({450, 265});
+    desktop.Screenshot("paint-own-stamp-laid");
+
+    const QImage drawing = Finish();
+    const QImage red = drawing.copy(QRect(300, 150, 300, 230));
+    const QRect stamp = BoundsOf(red, kBlack);
+    ASSERT_FALSE(stamp.isEmpty());
+    EXPECT_FALSE(BoundsOf(red.copy(stamp), kRed).isEmpty()) << "the red shows through beside the outline";
+    EXPECT_TRUE(BoundsOf(red.copy(stamp), kWhite).isEmpty()) << "nothing but the outline was laid";
 }
 
 TEST_F(Drawing, AFloatingStampIsSavedUnaskedAndFloatsOn) {

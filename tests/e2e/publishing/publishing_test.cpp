@@ -117,6 +117,17 @@ TEST_F(Publishing, TheConverterNeedsNoDisplayAndItsSiteWorksInABrowser) {
     const Path script = kit::SourceFolder() / "tests/e2e/publishing/visit_site.py";
     EXPECT_TRUE(Succeeds("python3", {script.Native(), m_school.HTTPPath().Native()}));
 
+    // What changed in the second in which a run began is written again by the next run.
+    ASSERT_TRUE(Succeeds(kit::BuiltProgram("KRWEBGEN")));
+    // A rebuilt entry starts from an empty folder, so these tell whether anything was written again.
+    m_school.Put(m_school.HTTPPath() / "bbs/n000001/untouched", "");
+    m_school.Put(m_school.HTTPPath() / "db/n000001/untouched", "");
+    const auto published = m_school.Files();
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_TRUE(Succeeds(kit::BuiltProgram("KRWEBGEN")));
+        ASSERT_TRUE(m_school.Files() == published) << "run " << run;
+    }
+
     m_school.SetSystem("System", "HTTPPath", "");
     const testing::AssertionResult withoutFolder = Succeeds(kit::BuiltProgram("KRWEBGEN"));
     EXPECT_FALSE(withoutFolder);

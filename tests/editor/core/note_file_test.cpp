@@ -105,6 +105,58 @@ TEST_F(NoteFileTest, ACutOffNoteOffersItsWholePages) {
     EXPECT_EQ(SavedText(1), "2");
 }
 
+TEST_F(NoteFileTest, APageNumberedBeyondTheNoteLeavesNothingForALaterPage) {
+    // Pages in file order 1, 5, 2; then 1, 3 and a cut-off 2, of which only page 1 is whole.
+    const Bytes drawn = kit::NoteBuilder()
+                            .Text("1")
+                            .NewPage()
+                            .Drawing(MakePng({4, 4}))
+                            .Music(kit::MakeWav())
+                            .Text("5")
+                            .NewPage()
+                            .Text("2")
+                            .Encode();
+    const auto numbered = [](Bytes bytes, std::string_view digits) {
+        std::size_t at = 0;
+        for (const char digit : digits) {
+            at = AsChars(bytes).find("PAGE", at + 1);
+            bytes[at + 5] = static_cast<std::uint8_t>(digit);
+        }
+        return bytes;
+    };
+    Bytes outOfOrder = numbered(drawn, "152");
+    outOfOrder[240] = 2;  // the page count, which the last page read matches
+    Bytes cutOff = numbered(drawn, "132");
+    cutOff.resize(cutOff.size() - 8);
+    ASSERT_TRUE(Start());
+    const PageStore& store = app->Doc().Store();
+    for (const auto& [bytes, pages] : {std::pair(outOfOrder, 2), std::pair(cutOff, 1)}) {
+        store.DeleteSessionTempFiles(false);
+        const LoadResult read = ReadNoteFile(server.Put("ORDER.NTD", bytes), store, {});
+        ASSERT_EQ(read.front.header.PageCount(), pages);
+        for (const PageStore::Entry& entry : store.ListAllPageFiles()) {
+            EXPECT_LT(entry.page, pages) << entry.path;
+        }
+    }
+}
+
+TEST_F(NoteFileTest, ClosingDuringAnOpeningQuestionAsksWhetherToEndWithoutDoingAnything) {
+    Bytes bytes = kit::NoteBuilder().Text("1").NewPage().Text("2").Encode();
+    bytes.resize(bytes.size() - 10);
+    server.Put(note.Leaf(), bytes);
+    for (const bool ends : {false, true}) {
+        dialogs.Work(kCaption, [&](QWidget& question) {
+            EXPECT_EQ(app->Frame().close(), ends);
+            if (!ends) {
+                kit::Click(question, "はい");
+            }
+        });
+        dialogs.Answer(kCaption, "なにもしないで", ends ? "はい" : "やめる");
+        EXPECT_EQ(Start({"-N1"}), !ends);
+    }
+    EXPECT_TRUE(ListEditorFiles(pc.temp.Root()).empty());
+}
+
 TEST_F(NoteFileTest, ANoteThatCannotBeReadEndsTheSessionWithItsReason) {
     const auto withPageCount = [](int count) {
         Bytes bytes = kit::NoteBuilder().NewPage().Encode();

@@ -82,6 +82,14 @@ TEST_F(ObjectToolTest, AConfiguredProgramComesBeforePlayingAndTheLists) {
     app->Launcher().OpenObject(server.Put("a.JPG", ""));
 }
 
+// Unlike the viewer, the editor opens no document while the school has said nothing.
+TEST_F(ObjectToolTest, WithoutTheSettingsFileAButtonOpensNothing) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RemoveFile(pc.home / "KRDESKCL.INI"));
+    dialogs.Answer(kCaption, "ExecuteListにPDF", "はい");
+    EXPECT_EQ(app->Launcher().OpenObject(server.Put("a.PDF", "%PDF-")), std::nullopt);
+}
+
 class FolderExportTest : public EditorTest {
 protected:
     /// Keeps the proposed name unless one is given.

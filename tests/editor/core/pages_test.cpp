@@ -107,6 +107,18 @@ TEST_F(PagesTest, AFailureAtAnyStepLeavesEveryFileAsItWas) {
     EXPECT_EQ(Outline(), "C3 A4 B2 C3");
 }
 
+TEST_F(PagesTest, HiddenTargetsAndRemovedMusicReachTheSavedNote) {
+    Configure("JumpMessage", "ON");
+    ASSERT_TRUE(Open(Book({1}).Music(kit::MakeWav())));
+    Run(Command::HideJumpTargets);
+    Run(Command::BackgroundMusic);
+    EXPECT_TRUE(app->Doc().IsModified());
+    Finish();
+    const Note saved = SavedNote();
+    EXPECT_TRUE(saved.header.HidesJumpTargets());
+    EXPECT_FALSE(saved.pages.at(0).music.has_value());
+}
+
 TEST_F(PagesTest, ANoteIsAddedWholeOrNotAtAll) {
     kit::NoteBuilder other = Book({3, 1, 2}, 'X').Field(NoteField::Title, "ほか");
     other.Model().pages[0].autoSeconds = 5;

@@ -92,6 +92,24 @@ TEST_F(StartTest, OffersOnlyWhatTheSchoolAllows) {
     EXPECT_EQ(items(Command::SizeMenu), "ふつう|少し大きい|大きい|すごく大きい");
 }
 
+TEST_F(StartTest, EveryButtonMenuItemAndKeyCommandIsBound) {
+    // A school that offers everything, so that no command is hidden.
+    Configure("JumpMessage", "ON");
+    Configure("Kigou", "★☆");
+    Configure("ObjectLibPath", server.Root().Text());
+    ASSERT_TRUE(Start());
+    CommandSet& commands = app->Commands();
+    // An unbound command can never be enabled, so it would sit greyed out in its menu for good.
+    for (int each = 0; each <= static_cast<int>(Command::ColourPaletteLowerLeft); ++each) {
+        const auto command = static_cast<Command>(each);
+        if (command == Command::ToolPaletteMenu || command == Command::ColourPaletteMenu) {
+            continue;  // Submenus, which Qt opens by itself.
+        }
+        commands.SetEnabled(command, true);
+        EXPECT_TRUE(commands.IsEnabled(command)) << CommandText(command, WordingLevel::Adult).toStdString();
+    }
+}
+
 TEST_F(StartTest, ViewStartOpensForReadingAndEndsOnlyFromAnEditingMode) {
     Configure("ViewStart", "ON");
     ASSERT_TRUE(Open(kit::NoteBuilder().Text("いち").NewPage().Text("に")));

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 #include "base/files.h"
 #include "base/format.h"
@@ -182,6 +183,31 @@ TEST_F(PaintDialogs, SymbolsArePagedAtBlanksAndTypedWhole) {
         Click(symbols, button);
     }
     EXPECT_EQ(target.text(), "表&♪○");
+}
+
+TEST(PaletteWindows, StandBesideTheWindowOrInsideTheViewAtTheScreenEdge) {
+    QWidget window;
+    QWidget view(&window);
+    view.setGeometry(10, 10, 300, 200);
+    window.resize(320, 220);
+    const QRect screen = window.screen()->availableGeometry();
+    PaletteWindow palette(window, "道具", {});
+    palette.setFixedSize(60, 100);
+    palette.show();
+    const auto viewEdges = [&] { return QRect(view.mapToGlobal(QPoint()), view.size()); };
+
+    window.move(screen.topLeft() + QPoint(100, 50));
+    window.show();
+    palette.MoveToCorner(view, Corner::UpperRight);
+    EXPECT_GT(palette.frameGeometry().left(), window.frameGeometry().right()) << "the window's edge stays in sight";
+    EXPECT_EQ(palette.frameGeometry().top(), viewEdges().top());
+    palette.MoveToCorner(view, Corner::LowerLeft);
+    EXPECT_LT(palette.frameGeometry().right(), window.frameGeometry().left());
+    EXPECT_EQ(palette.frameGeometry().bottom(), viewEdges().bottom());
+
+    window.move(screen.right() - window.width() - 20, screen.top() + 50);
+    palette.MoveToCorner(view, Corner::UpperRight);
+    EXPECT_EQ(palette.frameGeometry().right(), viewEdges().right()) << "no room outside";
 }
 
 }  // namespace

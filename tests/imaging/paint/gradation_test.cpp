@@ -39,7 +39,7 @@ TEST(Gradation, BandsTakeTheirExactColours) {
 
 TEST(Gradation, EveryPresetCoversItsShapeAtAnySizeAndNothingElse) {
     for (int preset = kFirstGradation; preset < kFirstGradation + kGradationCount; ++preset) {
-        for (const QSize size : {QSize(1, 1), QSize(2, 90), QSize(90, 1), QSize(57, 31)}) {
+        for (const QSize size : {QSize(1, 1), QSize(2, 90), QSize(90, 1), QSize(57, 31), QSize(3, 1200)}) {
             SCOPED_TRACE(testing::Message() << preset << ": " << size.width() << "x" << size.height());
             EXPECT_EQ(BoundsOfColor(Filled(size, preset), kUnpainted), QRect());
             EXPECT_NE(Filled(size, preset, Shape::Ellipse).pixel(size.width() / 2, size.height() / 2), kUnpainted);

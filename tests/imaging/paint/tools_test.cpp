@@ -1,3 +1,4 @@
+#include "imaging/paint/tools/cursors.h"
 #include "paint_fixture.h"
 
 namespace kuralim::paint {
@@ -131,6 +132,16 @@ TEST_F(ClientBoard, ADragBeyondTheWindowScrollsOnAndIsOneUndoStep) {
     canvas.OnButtonUp();
     canvas.Undo();
     EXPECT_EQ(Bounds(), QRect());
+}
+
+TEST_F(ClientBoard, TheSquareEraserCursorTakesANewSizeAtOnce) {
+    canvas.SelectTool(ToolId::Eraser);
+    canvas.OnMouseMove({50, 50});
+    const auto shown = [&] { return board.cursor().pixmap().toImage(); };
+    EXPECT_EQ(shown(), SquareEraserCursor(18).pixmap().toImage());
+    dialogs.Work("どの□で消す？", [](QWidget& dialog) { kit::DoubleClickItem(dialog, "どの□で消す？", "5"); });
+    canvas.ChooseEraserSize();
+    EXPECT_EQ(shown(), SquareEraserCursor(5).pixmap().toImage());
 }
 
 }  // namespace

@@ -245,7 +245,10 @@ def step_click(caption, name, button=1, count=1, held="", point=None):
     click = ["click", "--repeat", count, "--delay", 20, button]
     if held:
         click = ["keydown", held, *click, "keyup", held]
-    xdotool("mousemove", *position(usable_control(caption, name), point), *click)
+    xdotool("mousemove", *position(usable_control(caption, name), point))
+    # Another program may have pushed itself in front since the check; the click would then land on it.
+    require(is_in_front(find_window(caption)), f"{caption!r} was pushed behind")
+    xdotool(*click)
 
 
 def step_hover(caption, name, point):

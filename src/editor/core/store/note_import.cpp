@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/file.h"
+#include "base/files.h"
 #include "editor/core/store/object_files.h"
 #include "formats/note/reader.h"
 #include "imaging/pictures/picture.h"
@@ -120,6 +121,13 @@ private:
         for (int number = 1; number <= header.PageCount(); ++number) {
             if (!m_stored.contains(number)) {
                 StoreLoadedPage(number - 1, {});
+            }
+        }
+        // A page numbered beyond the count is no part of the note; its drawing or music must not turn up on a page
+        // that the user adds there later.
+        for (const PageStore::Entry& entry : m_store.ListAllPageFiles()) {
+            if (entry.page >= header.PageCount()) {
+                RemoveFile(entry.path).Ignore();
             }
         }
     }

@@ -135,7 +135,8 @@ CTipWnd::CTipWnd(QWidget* view) : QLabel(view, Qt::ToolTip) {
     setTextFormat(Qt::PlainText);
     setFrameShape(QFrame::Box);
     setContentsMargins(4, 2, 4, 2);
-    setFont(page::FontOfFace("ＭＳ Ｐ明朝", page::PixelsOfPoints(9)));
+    // The dialog's own face: thin strokes of a serif face turn grey at this size.
+    setFont(page::FontOfFace("ＭＳ Ｐゴシック", page::PixelsOfPoints(9)));
 }
 
 void CTipWnd::ShowTip(const Sjis& text, QPoint point) {

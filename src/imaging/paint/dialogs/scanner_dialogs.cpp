@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QThread>
 
 #include "desktop/look.h"
@@ -60,6 +61,8 @@ const desktop::ScannerDevice* UserSelect(QWidget& owner, const std::vector<deskt
 }  // namespace
 
 pictures::Dib TwainAcquire(QWidget& owner) {
+    // Boxes that close at once can leave the program thinking another window is active, so input would go nowhere.
+    const auto giveBackFocus = qScopeGuard([&owner] { owner.activateWindow(); });
     const auto devices = WaitFor<std::vector<desktop::ScannerDevice>>(
         owner, "スキャナをさがしています。", [](std::stop_token) { return desktop::ListScanners(); });
     const desktop::ScannerDevice* device = devices.empty() ? nullptr : UserSelect(owner, devices);

@@ -1,5 +1,7 @@
 #include "imaging/paint/palettes/palette_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QScreen>
 #include <QStyle>
@@ -22,11 +24,16 @@ void PaletteWindow::MoveToCorner(const QWidget& view, Corner corner) {
     const QRect area(view.mapToGlobal(QPoint()), view.size());
     const QRect screen = view.screen()->availableGeometry();
 
+    // Outside the view means outside its window too, so the palette never covers the window's edge.
+    const QRect window = view.window()->frameGeometry();
+    const int right = std::max(area.right(), window.right());
+    const int left = std::min(area.left(), window.left());
+
     QRect place(area.topLeft(), size);
     if (corner == Corner::UpperRight || corner == Corner::LowerRight) {
-        place.moveRight(area.right() + size.width() < screen.right() ? area.right() + size.width() : area.right());
-    } else if (area.left() - size.width() > screen.left()) {
-        place.moveRight(area.left() - 1);
+        place.moveRight(right + size.width() < screen.right() ? right + size.width() : area.right());
+    } else if (left - size.width() > screen.left()) {
+        place.moveRight(left - 1);
     }
     if (corner == Corner::LowerRight || corner == Corner::LowerLeft) {
         place.moveBottom(area.bottom());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <thread>
 
 namespace kuralim::paint {
 namespace {
@@ -84,13 +85,13 @@ std::vector<QRect> MakeRings(int preset, const QRect& box, bool round) {
 
 RowPainter RingBands(const GradationPreset& preset, std::vector<QRect> rings, bool round) {
     return [colors = preset.BandColors(std::ssize(rings) - 1), rings, round](int y, std::span<Pixel> row) {
+        // Each ring lies within the one before, so those that reach this row come first.
+        const auto reaching = std::ranges::partition_point(
+            rings, [y](const QRect& ring) { return !ring.isEmpty() && y >= ring.top() && y <= ring.bottom(); });
         // From the inside out, each ring adds only what lies beside those within it.
         Span painted;
-        for (int index = std::ssize(rings) - 1; index >= 0; --index) {
+        for (auto index = std::distance(rings.begin(), reaching) - 1; index >= 0; --index) {
             const QRect& ring = rings[index];
-            if (ring.isEmpty() || y < ring.top() || y > ring.bottom()) {
-                continue;
-            }
             const Span span = round ? EllipseSpan(ring, y) : Span{y, ring.left(), ring.right()};
             if (painted.IsEmpty()) {
                 painted = {y, span.left, span.left - 1};
@@ -111,6 +112,23 @@ QPoint RotatePoint(QPoint centre, QPoint point, int degrees) {
             Cut(arm.x() * std::sin(angle) + arm.y() * std::cos(angle) + centre.y())};
 }
 
+/// The length of (a, b) by three steps of the Moler-Morrison iteration, which can fall just short of a whole
+/// length, as the wheels have always been drawn.
+double PythagoreanSum(double a, double b) {
+    double p = std::max(std::abs(a), std::abs(b));
+    double q = std::min(std::abs(a), std::abs(b));
+    if (q == 0) {
+        return p;
+    }
+    for (int step = 0; step < 3; ++step) {
+        const double t = (q / p) * (q / p);
+        const double s = t / (4 + t);
+        p += 2 * s * p;
+        q *= s;
+    }
+    return p;
+}
+
 struct Wheel {
     QPoint centre;
     /// The outer end of the ray where the first wedge begins.
@@ -124,7 +142,7 @@ Wheel MakeWheel(int preset, const QRect& box, bool round) {
     const double down = offCentre ? 0.6 : across;
     const QPoint centre(Near(box.width() * across + box.left()), Near(box.height() * down + box.top()));
     const QPoint far = offCentre ? centre - box.topLeft() : box.bottomRight() + QPoint(1, 1) - centre;
-    const int radius = std::max(kSmallestRadius, Cut(std::hypot(far.x(), far.y()) + 1));
+    const int radius = std::max(kSmallestRadius, Cut(PythagoreanSum(far.x(), far.y()) + 1));
     return {centre, RotatePoint(centre, centre - QPoint(0, radius), offCentre ? 20 : 35)};
 }
 
@@ -197,16 +215,40 @@ QRect CGradationFill::Fill(QImage& image, const QRect& box, int preset, Shape sh
     }
     const QRect bounds = shape == Shape::Outline ? BoundsOf(area) : box;
     const RowPainter paintRow = MakeRowPainter(preset, *found, bounds, shape == Shape::Ellipse);
-    std::vector<Pixel> row(bounds.width());
-    int rowPainted = -1;
-    for (Span span : area) {
-        if (span = Clipped(span, image); span.IsEmpty()) {
-            continue;
+    // Taken once, so that the bands below write into one detached copy.
+    Pixel* const pixels = RowOf(image, 0);
+    const qsizetype stride = image.bytesPerLine() / qsizetype{sizeof(Pixel)};
+    const auto paintSpans = [&](std::span<const Span> spans) {
+        std::vector<Pixel> row(bounds.width());
+        int rowPainted = -1;
+        for (Span span : spans) {
+            if (span = Clipped(span, image); span.IsEmpty()) {
+                continue;
+            }
+            if (std::exchange(rowPainted, span.y) != span.y) {
+                paintRow(span.y - bounds.top(), row);
+            }
+            std::copy_n(&row[span.left - bounds.left()], span.right - span.left + 1,
+                        pixels + span.y * stride + span.left);
         }
-        if (std::exchange(rowPainted, span.y) != span.y) {
-            paintRow(span.y - bounds.top(), row);
+    };
+    // A large page is painted in bands of whole rows at once; round rings cost a square root per ring and row.
+    constexpr std::size_t kSpansPerBand = 256;
+    const std::size_t bands = std::clamp<std::size_t>(area.size() / kSpansPerBand, 1,
+                                                      std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
+    std::vector<std::jthread> workers;
+    auto begin = area.begin();
+    for (std::size_t band = 1; band <= bands; ++band) {
+        auto end = band == bands ? area.end() : area.begin() + static_cast<std::ptrdiff_t>(area.size() * band / bands);
+        while (end != area.end() && end != begin && end->y == std::prev(end)->y) {
+            ++end;
         }
-        std::copy_n(&row[span.left - bounds.left()], span.right - span.left + 1, RowOf(image, span.y) + span.left);
+        if (band == bands) {
+            paintSpans({begin, end});
+        } else {
+            workers.emplace_back(paintSpans, std::span<const Span>(begin, end));
+        }
+        begin = end;
     }
     return bounds;
 }
