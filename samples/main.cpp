@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         made = samples::AddSampleMap(school, SiblingProgram("KRDESK").Parent());
     }
     if (made) {
-        made = samples::AddSampleMessages(school);
+        made = samples::AddSampleMessages(school, SiblingProgram("KRDESK").Parent());
     }
     if (made) {
         made = school.InstallPaintSamples(SiblingProgram("KRDESK").Parent());

@@ -17,22 +17,25 @@ struct Message {
     Sjis addressee;  ///< A board's name, or a class-number.
     Sjis title;
     Sjis text;
+    /// For a note that holds more than text.
+    Result<Bytes> (*richNote)(const Server&, const SchoolMember&, const Path& builtPictures) = nullptr;
 };
 
 std::vector<Message> Posts() {
     return {
-        {90901, "全校", "クラリムへようこそ", "ノートに文や絵をかいて、掲示板にはってみましょう。"},
+        {90901, "全校", "クラリムへようこそ", {}, WelcomeNote},
         {60101, "全校", "運動会のスローガン", "今年のスローガンをぼしゅうします。この掲示に返事をください。"},
         {90902, "先生", "職員会議のお知らせ", "金曜日の午後３時半から、図書室で行います。"},
         {90901, "３年１組", "あしたの持ち物", "校庭で生き物をさがします。ぼうしと虫めがねを持ってきましょう。"},
-        {30102, "３年１組", "メダカの名前", "教室のメダカに名前をつけませんか。"},
+        {30102, "３年１組", "メダカの名前", {}, FishNote},
     };
 }
 
-NoteWriter NoteOf(const Server& server, const SchoolMember& author, const Message& message) {
-    return [bytes = SampleNote(server, author, message.title, message.text)](const Path& target) {
-        return bytes ? ReplaceFile(target, *bytes) : bytes.Error();
-    };
+NoteWriter NoteOf(const Server& server, const SchoolMember& author, const Message& message, const Path& builtPictures) {
+    Result<Bytes> note = message.richNote ? message.richNote(server, author, builtPictures)
+                                          : SampleNote(server, author, message.title, message.text);
+    return
+        [bytes = std::move(note)](const Path& target) { return bytes ? ReplaceFile(target, *bytes) : bytes.Error(); };
 }
 
 TaggedRecord RecordOf(const Server& server, const SchoolMember& author, const Message& message) {
@@ -43,13 +46,15 @@ TaggedRecord RecordOf(const Server& server, const SchoolMember& author, const Me
     return record;
 }
 
-Status AddPost(Server& server, Boards& boards, const SchoolMember& author, const Message& post) {
+Status AddPost(Server& server, Boards& boards, const SchoolMember& author, const Message& post,
+               const Path& builtPictures) {
     board_record& board =
         *boards.directory().find([&](const board_record& each) { return each.name == post.addressee; });
     TaggedRecord record = RecordOf(server, author, post);
     record["ENV "] = "0";
     const auto identify = [&](std::int32_t number) { record["MSGI"] = boards.message_id(board, number, record); };
-    return boards.add_post(board, record.Get("FRMI"), record, NoteOf(server, author, post), identify).Error();
+    return boards.add_post(board, record.Get("FRMI"), record, NoteOf(server, author, post, builtPictures), identify)
+        .Error();
 }
 
 Status AddMail(Server& server, const SchoolMember& author, const Message& mail) {
@@ -60,14 +65,15 @@ Status AddMail(Server& server, const SchoolMember& author, const Message& mail) 
     const UserPtr recipient = build_recipients(server.roster, record);
     const Result<std::int32_t> number = mailboxes.next_send_number(*sender);
     const Status delivered =
-        number ? mailboxes.deliver(*recipient, Format("S%07ld", *number), record, NoteOf(server, author, mail))
+        number ? mailboxes.deliver(*recipient, Format("S%07ld", *number), record, NoteOf(server, author, mail, {}))
                : number.Error();
     return delivered ? mailboxes.write_sent(*sender, *number, record.Get("FILE"), record) : delivered;
 }
 
 }  // namespace
 
-Status AddSampleMessages(const SchoolLayout& school) {
+Status AddSampleMessages(const SchoolLayout& school, const Path& builtPrograms) {
+    const Path builtPictures = builtPrograms / "sample_pictures" / "notes";
     Server server;
     if (server.config.load(school.Programs()) ||
         server.roster.roster_load(school.Programs() / kRosterFileName, server.debugLog)) {
@@ -77,7 +83,7 @@ Status AddSampleMessages(const SchoolLayout& school) {
     Boards boards(server, spool);
     boards.load();
     for (const Message& post : Posts()) {
-        if (const Status added = AddPost(server, boards, school.Member(post.author), post); !added) {
+        if (const Status added = AddPost(server, boards, school.Member(post.author), post, builtPictures); !added) {
             return added;
         }
     }

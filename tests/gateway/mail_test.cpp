@@ -59,6 +59,18 @@ TEST(MailPassword, IsPaddedWithBlanks) {
     EXPECT_EQ(StoredPasswordDecode("ODdhYmMgICAA"), "");
 }
 
+TEST(MailAccount, APortNumberOutOfRangeReachesNoOtherPort) {
+    const struct {
+        Sjis written;
+        std::uint16_t port;
+    } cases[] = {{"", 25}, {"587", 587}, {"65535", 65535}, {"65561", 0}, {"-1", 0}, {"0", 0}};
+    for (const auto& [written, port] : cases) {
+        const IniText system = IniText::Parse(Format("[Internet]\r\nSMTPPORT=%s\r\nPOP3PORT=%s\r\n", written, written));
+        EXPECT_EQ(MailAccount::Read(system).smtpPort, port) << written;
+        EXPECT_EQ(MailAccount::Read(system).pop3Port, written.empty() ? 110 : port) << written;
+    }
+}
+
 TEST(IncomingMail, HeaderPutsToFirstAndCarriesNoLineEnds) {
     const MimePart mail(
         "Received: by x; Mon, 1 Jan 2001 01:02:03\r\nCc: c@x\r\nTo: a@x,\r\n\tb@x\r\nSender: s@x\r\n"
@@ -115,16 +127,22 @@ TEST(TextToNote, FillsPagesOf24LinesAndLinksWebAddresses) {
               "A\"!");
 }
 
-TEST(NoteToText, NumbersThePagesOnlyWhereFilesReferToThem) {
+TEST(NoteToText, EndsEveryPageOfALongerNoteWithAFormFeedAndItsNumber) {
     kit::NoteBuilder note;
-    note.Text("a\n").Link(2, "つぎ").NewPage().Text(Sjis::Repeat('b', 3000));
-    EXPECT_THAT(NoteToText(note.Model()).lines, ElementsAre("a", "つぎ", Sjis::Repeat('b', 3000)));
+    note.Text("a\n");
+    EXPECT_THAT(NoteToText(note.Model()).lines, ElementsAre("a"));
+
+    const Sjis first = "-------------------P. 1-------------------";
+    const Sjis second = "-------------------P. 2-------------------";
+    note.Link(2, "つぎ").NewPage().Text(Sjis::Repeat('b', 3000));
+    note.Page().number = 2;
+    EXPECT_THAT(NoteToText(note.Model()).lines,
+                ElementsAre("a", "つぎ", "\f", first, Sjis::Repeat('b', 3000), "\f", second));
 
     note.Picture(ToBytes("GIF89a"))
         .Object({.block = NoteObject::Block::Typed, .type = "\"\r\n", .file = NotePayload::FromBytes({1})});
-    note.Page().number = 2;
     const PlainNote plain = NoteToText(note.Model());
-    EXPECT_EQ(plain.lines.at(2), "-------------------P. 1-------------------");
+    EXPECT_EQ(plain.lines.at(3), first);
     EXPECT_EQ(plain.files.at(0).name, "KRPM0201.GIF");
     EXPECT_EQ(plain.files.at(1).name, "KRPM0202.DAT");
 }

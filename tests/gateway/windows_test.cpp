@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include "gateway/account/account_dialog.h"
 #include "gateway/account/settings_dialog.h"
 #include "gateway/post_office.h"
 #include "gateway/window/transfer_dialog.h"
@@ -70,6 +71,24 @@ TEST_F(GatewayWindows, TheSheetWritesOnlyThePagesThatWereSeen) {
     for (const auto& [key, value] : expected) {
         EXPECT_EQ(Setting("Postman", key), value) << key;
     }
+}
+
+TEST_F(GatewayWindows, TheCheckAsksForTheAccountNameBeforeTheAddressAndSavesNothingMissing) {
+    const Sjis former = Setting("Internet", "POP3");
+    CMailAccountDlg account(nullptr, settings.paths);
+    account.show();
+    Enter(account, "ＰＯＰ３サーバ", "pop.example");
+    Enter(account, "ＳＭＴＰサーバ", "smtp.example");
+    Enter(account, "メールアドレス", "");
+    Enter(account, "アカウント名", "");
+    dialogs.Answer("エラー", "アカウント名が入力されていません。", "OK");
+    Click(account, "確認");
+    EXPECT_EQ(account.focusWidget(), &kit::Control<QLineEdit>(account, "アカウント名"));
+    kit::SaveScreenshot(account, "postcfg-check-asks-account-name");
+    dialogs.Answer("エラー", "メールアドレスが入力されていません。", "OK");
+    Click(account, "設定");
+    EXPECT_EQ(Setting("Internet", "POP3"), former);
+    EXPECT_TRUE(account.isVisible());
 }
 
 TEST_F(GatewayWindows, TheSettingsProgramValidatesFirstAndWritesWhatIsShown) {

@@ -133,11 +133,14 @@ AccountForm CMailAccountDlg::Entered() const {
     return form;
 }
 
-bool CMailAccountDlg::HasRequiredFields() {
-    const std::pair<QLineEdit*, QString> required[] = {
+bool CMailAccountDlg::HasRequiredFields(bool forCheck) {
+    std::pair<QLineEdit*, QString> required[] = {
         {m_pop3Host, "ＰＯＰ３サーバが入力されていません。"}, {m_smtpHost, "ＳＭＴＰサーバが入力されていません。"},
         {m_address, "メールアドレスが入力されていません。"},  {m_user, "アカウント名が入力されていません。"},
         {m_smtpPort, "SMTPが入力されていません。"},           {m_pop3Port, "POP3が入力されていません。"}};
+    if (forCheck) {
+        std::swap(required[2], required[3]);
+    }
     for (const auto& [field, message] : required) {
         if (field->text().isEmpty()) {
             desktop::ShowMessage(this, "エラー", message);
@@ -149,8 +152,8 @@ bool CMailAccountDlg::HasRequiredFields() {
     return true;
 }
 
-bool CMailAccountDlg::Save() {
-    if (!HasRequiredFields()) {
+bool CMailAccountDlg::Save(bool forCheck) {
+    if (!HasRequiredFields(forCheck)) {
         return false;
     }
     const std::optional<Path> unwritten = Entered().Save(m_paths);
@@ -161,7 +164,7 @@ bool CMailAccountDlg::Save() {
 }
 
 void CMailAccountDlg::OnCheck() {
-    if (!Save()) {
+    if (!Save(true)) {
         return;
     }
     const MailAccount account = MailAccount::Read(*Profile(m_paths.systemFile).Read());

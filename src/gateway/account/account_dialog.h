@@ -23,8 +23,9 @@ private:
     QWidget* CreateAccountTab();
     QWidget* CreateDetailTab();
     AccountForm Entered() const;
-    bool HasRequiredFields();
-    bool Save();
+    /// The check asks for the account name before the address, as its own window lists them.
+    bool HasRequiredFields(bool forCheck);
+    bool Save(bool forCheck = false);
     void OnCheck();
 
     AdminPaths m_paths;

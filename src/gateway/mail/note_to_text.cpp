@@ -87,10 +87,13 @@ PlainNote NoteToText(const Note& note) {
     for (const NotePage& page : note.pages) {
         AddFiles(plain.files, page);
     }
+    // A reader printing the mail gets each page on a sheet of its own.
+    const bool numbered = note.pages.size() > 1 || (!note.pages.empty() && note.pages.front().number != 1);
     for (const NotePage& page : note.pages) {
         const std::vector<Sjis> lines = PageText(page).Lines();
         plain.lines.insert(plain.lines.end(), lines.begin(), lines.end());
-        if (!plain.files.empty() && note.pages.size() > 1) {
+        if (numbered) {
+            plain.lines.push_back("\f");
             plain.lines.push_back(Format("-------------------P.%2d-------------------", page.number));
         }
     }

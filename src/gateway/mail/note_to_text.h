@@ -13,7 +13,7 @@ struct PlainNote {
         NotePayload content;
     };
 
-    /// Where there are files and several pages, a line with the page's number follows each page.
+    /// Where there are several pages, a form feed and a line with the page's number follow each page.
     std::vector<Sjis> lines;
     std::vector<File> files;
 };

@@ -29,14 +29,20 @@ Status EnterInSharedAddressBook(const Profile& book, const Sjis& telephone, cons
     return {};
 }
 
+/// A number no port can have reaches nobody, rather than whatever port its low bits name.
+std::uint16_t PortOr(const IniText& system, const Sjis& key, int fallback) {
+    const int port = system.GetInt(kSection, key, fallback);
+    return port > 0 && port <= UINT16_MAX ? static_cast<std::uint16_t>(port) : 0;
+}
+
 }  // namespace
 
 MailAccount MailAccount::Read(const IniText& system) {
     const Sjis address = system.Get(kSection, "ADRS");
     return {.smtpHost = system.Get(kSection, "SMTP"),
-            .smtpPort = static_cast<std::uint16_t>(system.GetInt(kSection, "SMTPPORT", 25)),
+            .smtpPort = PortOr(system, "SMTPPORT", 25),
             .pop3Host = system.Get(kSection, "POP3"),
-            .pop3Port = static_cast<std::uint16_t>(system.GetInt(kSection, "POP3PORT", 110)),
+            .pop3Port = PortOr(system, "POP3PORT", 110),
             .address = address,
             .user = ValueOr(system, "USER", address.Before("@")),
             .password = StoredPasswordDecode(system.Get(kSection, "PASS")),
