@@ -1,3 +1,6 @@
+#include <dlfcn.h>
+#include <link.h>
+
 #include <QApplication>
 #include <QListWidget>
 #include <QTimer>
@@ -9,9 +12,22 @@
 namespace kuralim::paint {
 namespace {
 
+/// SANE unloads its test device at each sane_exit, and a buffer that the device's own reader thread leaks would then
+/// have no name. Held loaded, the leak checker can tell that it is SANE's (see cmake/leaks.supp).
+void HoldTestDeviceLoaded() {
+    static const bool held = [] {
+        char folder[PATH_MAX] = {};
+        void* sane = ::dlopen("libsane.so.1", RTLD_LAZY);
+        return sane && ::dlinfo(sane, RTLD_DI_ORIGIN, folder) == 0 &&
+               ::dlopen((std::string(folder) + "/sane/libsane-test.so.1").c_str(), RTLD_LAZY | RTLD_NODELETE);
+    }();
+    (void)held;
+}
+
 /// The waiting boxes close by themselves at no certain moment, so only the device chooser is answered.
 pictures::Dib ScanWith(const Sjis& backends, const Sjis& testOptions) {
     // SANE reads the variable only once in a process.
+    HoldTestDeviceLoaded();
     static const kit::ScratchFolder sane;
     const kit::ScopedVariable configuration("SANE_CONFIG_DIR", sane.Root().Native());
     sane.Put("dll.conf", backends);

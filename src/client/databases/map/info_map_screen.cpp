@@ -92,7 +92,7 @@ PictureButton* CInfoMapDlg::AddButton(QBoxLayout& row, Button* button, std::func
 }
 
 PictureButton* CInfoMapDlg::AddButton(QBoxLayout& row, Button* button, Command command) {
-    return AddButton(row, button, [this, command] { (m_map->*command)(); });
+    return AddButton(row, button, [map = m_map, command] { (map->*command)(); });
 }
 
 QWidget* CInfoMapDlg::NewFirstRow() {
