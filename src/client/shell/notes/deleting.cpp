@@ -21,7 +21,10 @@ bool DeleteFolder(const Path& folder, ServerLink* link) {
         return RemoveFile(folder).Ok();
     }
     for (const FileInfo& entry : ListFolder(folder).ValueOr({})) {
-        if (!(entry.isFolder ? DeleteFolder(entry.path, link) : DeleteNote(entry.path, link))) {
+        // A sub-folder that cannot be emptied fails this folder too, but its neighbours still go.
+        if (entry.isFolder) {
+            DeleteFolder(entry.path, link);
+        } else if (!DeleteNote(entry.path, link)) {
             return false;
         }
     }

@@ -29,12 +29,17 @@ std::vector<Column> ColumnsOf(const FolderPane::Look& look) {
     return columns;
 }
 
+/// The two-list screens pad the month and day with blanks, where the note list writes zeros.
+Sjis ShownDate(const Sjis& date) {
+    return Format("%4d.%2d.%2d%s", date.Left(4).ToInt(), date.Mid(5, 2).ToInt(), date.Mid(8, 2).ToInt(), date.Mid(10));
+}
+
 std::vector<Sjis> CellsOf(const NoteEntry& note, FolderPane::Details details) {
     if (details == FolderPane::Details::PagesAndAuthor) {
         return {TrimBlanks(note.title), Format("%3d", note.pageCount),
                 FitText(note.author, kAuthorBytes, CutMark::None)};
     }
-    return {TrimBlanks(note.title), note.date};
+    return {TrimBlanks(note.title), ShownDate(note.date)};
 }
 
 }  // namespace

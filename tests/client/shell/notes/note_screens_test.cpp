@@ -2,9 +2,11 @@
 
 #include <QAbstractItemView>
 
+#include "base/disk_seam.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "client/shell/login/login_sequence.h"
+#include "client/shell/notes/deleting.h"
 #include "client/shell/notes/floppy_screen.h"
 #include "client/shell/notes/leftover_rescue.h"
 #include "client/shell/notes/note_copy_screen.h"
@@ -146,6 +148,20 @@ TEST_F(NoteScreens, DeletingAFolderFollowsNoLink) {
     EXPECT_THAT(*ListFolder(notes), IsEmpty());
     EXPECT_TRUE(IsFile(classmates));
     EXPECT_TRUE(kit::WaitUntil([&] { return school.EventLog().Contains("\"Delete\",\"中のノート\""); }));
+}
+
+TEST_F(NoteScreens, AFolderThatCannotBeEmptiedStillLosesItsOtherNotes) {
+    const Path box = notes / "箱";
+    const Path locked = Write(box / "a/locked.NTD", "残る");
+    const Path other = Write(box / "b.NTD", "消える");
+    SetDiskGuard([](DiskStep step, const std::string& path) {
+        return step == DiskStep::Remove && path.find("locked") != std::string::npos ? Status::Error(EACCES) : Status();
+    });
+    const bool deleted = DeleteFolder(box, nullptr);
+    SetDiskGuard({});
+    EXPECT_FALSE(deleted);
+    EXPECT_TRUE(IsFile(locked));
+    EXPECT_FALSE(IsFile(other));
 }
 
 TEST_F(NoteScreens, TheCopyScreenReachesAFolderOnAnyDrive) {
