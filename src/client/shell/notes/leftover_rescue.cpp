@@ -27,18 +27,20 @@ LeftoverNoteInfo ReadLeftoverInfo(const SessionFile& author, const Sjis& title) 
     };
 }
 
+enum class Recovery { NotStarted, Failed, Done };
+
 /// Has the editor put the pages of a working copy together. The screen repaints meanwhile.
-bool RecoverNote(const Leftover& leftover) {
+Recovery RecoverNote(const Leftover& leftover) {
     const desktop::WaitCursor wait;
     Result<Process> editor = Process::Start(SiblingProgram("KRWRITE.EXE"), {"-R", leftover.NoteFile().Native()});
     if (!editor) {
-        return false;
+        return Recovery::NotStarted;
     }
     QEventLoop loop;
     const QSocketNotifier ended(editor->ExitNotifier(), QSocketNotifier::Read);
     QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return editor->Wait() == 0 && IsFile(leftover.NoteFile());
+    return editor->Wait() == 0 && IsFile(leftover.NoteFile()) ? Recovery::Done : Recovery::Failed;
 }
 
 struct Destination {
@@ -80,9 +82,15 @@ void SaveLeftoverNote(QWidget* parent, ClientState& state, const Leftover& lefto
     if (!CSaveOrKeepDlg(parent, ReadLeftoverInfo(shown, header->Title())).Ask()) {
         return;
     }
-    if (isWorkingCopy && !RecoverNote(leftover)) {
-        CMessageDlg(parent, "確認", "作りかけのノートデータを元に戻す事ができませんでした。").Run();
-        return;
+    if (isWorkingCopy) {
+        // An editor that could not be started has not failed the working copy: it waits for the next check.
+        const Recovery recovery = RecoverNote(leftover);
+        if (recovery == Recovery::Failed) {
+            CMessageDlg(parent, "確認", "作りかけのノートデータを元に戻す事ができませんでした。").Run();
+        }
+        if (recovery != Recovery::Done) {
+            return;
+        }
     }
     StoreLeftoverNote(parent, state, leftover, author);
 }

@@ -247,5 +247,15 @@ TEST_F(NoteScreens, ALeftoverStaysUntilItIsStored) {
     EXPECT_FALSE(IsFile(older) || IsFile(newer));
 }
 
+TEST_F(NoteScreens, AWorkingCopyWaitsQuietlyWhenTheEditorCannotStart) {
+    const Path header = Write(temp / "KNH1000.TMP", "書きかけ");
+    temp.Put("KNT1100.TMP", "一ページ目");
+    dialogs.Answer("先生を呼んでください", "書きかけ", "保存する");
+    RescueLeftovers(nullptr, state);
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_TRUE(IsFile(header));
+    EXPECT_THAT(ListFiles(notes), IsEmpty());
+}
+
 }  // namespace
 }  // namespace kuralim::client
