@@ -1,5 +1,7 @@
 #include "client/shell/state/client_state.h"
 
+#include <algorithm>
+
 #include "base/files.h"
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/helpers/note_files.h"
@@ -28,6 +30,12 @@ void ClientState::BeginSession() {
     driveFolders.clear();
     boardStamps.clear();
     filesUnderNoteAuthor = false;
+}
+
+void ClientState::RememberTempFile(const Path& file) {
+    if (std::ranges::none_of(m_tempFiles, [&](const Path& listed) { return listed.SameAs(file); })) {
+        m_tempFiles.push_back(file);
+    }
 }
 
 Sjis ClientState::NoteSubfolder() const {

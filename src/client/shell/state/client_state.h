@@ -55,7 +55,8 @@ struct ClientState {
     /// The current note folder below the note root; empty in the root.
     Sjis NoteSubfolder() const;
 
-    void RememberTempFile(const Path& file) { m_tempFiles.push_back(file); }
+    /// Deleted when the program ends. A file that screens open again and again is listed once.
+    void RememberTempFile(const Path& file);
 
 private:
     std::vector<Path> m_tempFiles;
