@@ -8,6 +8,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/places.h"
+#include "base/profile.h"
 #include "desktop/application.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
