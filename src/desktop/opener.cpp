@@ -59,7 +59,7 @@ std::string AbsoluteName(const Path& path) {
     return QFileInfo(ToQtPath(path)).absoluteFilePath().toStdString();
 }
 
-OpenResult StartOpener(const std::string& target, QObject* context, std::function<void()> onFailure) {
+OpenResult StartOpener(const std::string& target, QObject* context, const std::function<void()>& onFailure) {
     Result<Process> started = Process::Start("xdg-open", {target});
     if (!started) {
         return OpenResult::NoProgram;
@@ -94,7 +94,7 @@ OpenResult OpenDocument(const Path& path, QObject* context, std::function<void()
     if (typesByName.isEmpty()) {
         return OpenResult::NoProgram;
     }
-    return StartOpener(AbsoluteName(path), context, std::move(onFailure));
+    return StartOpener(AbsoluteName(path), context, onFailure);
 }
 
 OpenResult OpenWebAddress(const Sjis& address, QObject* context, std::function<void()> onFailure) {
@@ -104,7 +104,7 @@ OpenResult OpenWebAddress(const Sjis& address, QObject* context, std::function<v
     const QString text = ToQt(address.Before(":").Lower() + ":" + address.After(":"));
     // What was already encoded stays as it is.
     const QByteArray encoded = QUrl::toPercentEncoding(text, ":/?#[]@!$&()*+,;=").replace("%25", "%");
-    return StartOpener(encoded.toStdString(), context, std::move(onFailure));
+    return StartOpener(encoded.toStdString(), context, onFailure);
 }
 
 Result<Process> StartConfiguredProgram(const Sjis& command, const Path& file) {
