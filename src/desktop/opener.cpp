@@ -59,7 +59,7 @@ std::string AbsoluteName(const Path& path) {
     return QFileInfo(ToQtPath(path)).absoluteFilePath().toStdString();
 }
 
-OpenResult StartOpener(const std::string& target, QObject* context, const std::function<void()>& onFailure) {
+OpenResult StartOpener(const std::string& target, QObject* context, std::function<void()> onFailure) {
     Result<Process> started = Process::Start("xdg-open", {target});
     if (!started) {
         return OpenResult::NoProgram;
@@ -67,13 +67,14 @@ OpenResult StartOpener(const std::string& target, QObject* context, const std::f
     if (context != nullptr && onFailure) {
         auto process = std::make_shared<Process>(*std::move(started));
         auto* watcher = new QSocketNotifier(process->ExitNotifier(), QSocketNotifier::Read, context);
-        QObject::connect(watcher, &QSocketNotifier::activated, watcher, [watcher, process, onFailure] {
-            watcher->setEnabled(false);
-            watcher->deleteLater();
-            if (process->Wait() != 0) {
-                onFailure();
-            }
-        });
+        QObject::connect(watcher, &QSocketNotifier::activated, watcher,
+                         [watcher, process, onFailure = std::move(onFailure)] {
+                             watcher->setEnabled(false);
+                             watcher->deleteLater();
+                             if (process->Wait() != 0) {
+                                 onFailure();
+                             }
+                         });
     }
     return OpenResult::Started;
 }
@@ -94,7 +95,7 @@ OpenResult OpenDocument(const Path& path, QObject* context, std::function<void()
     if (typesByName.isEmpty()) {
         return OpenResult::NoProgram;
     }
-    return StartOpener(AbsoluteName(path), context, onFailure);
+    return StartOpener(AbsoluteName(path), context, std::move(onFailure));
 }
 
 OpenResult OpenWebAddress(const Sjis& address, QObject* context, std::function<void()> onFailure) {
@@ -104,7 +105,7 @@ OpenResult OpenWebAddress(const Sjis& address, QObject* context, std::function<v
     const QString text = ToQt(address.Before(":").Lower() + ":" + address.After(":"));
     // What was already encoded stays as it is.
     const QByteArray encoded = QUrl::toPercentEncoding(text, ":/?#[]@!$&()*+,;=").replace("%25", "%");
-    return StartOpener(encoded.toStdString(), context, onFailure);
+    return StartOpener(encoded.toStdString(), context, std::move(onFailure));
 }
 
 Result<Process> StartConfiguredProgram(const Sjis& command, const Path& file) {

@@ -275,6 +275,7 @@ void CRosterMainDlg::ReplaceNames() {
     while (const std::optional<Sjis> text = m_workplace.OpenTextFile(this, m_replacementFile)) {
         const std::vector<NamePair> pairs = ReadNamePairs(*text);
         std::vector<Sjis> lines;
+        lines.reserve(pairs.size());
         for (const NamePair& pair : pairs) {
             lines.push_back(pair.kana + "," + pair.kanji);
         }
