@@ -2,7 +2,6 @@
 
 # The programs find each other, and kuralim-setup finds its material, side by side in one folder.
 set(folder lib/kuralim)
-set(installed_programs "${CMAKE_INSTALL_PREFIX}/${folder}")
 set(built "${PROJECT_BINARY_DIR}/bin")
 
 foreach(program KRHOSTD KRDESK KRWRITE KRBROWS POSTMAN POSTCFG KRROSTR KRPRESS KRWEBGEN KRWEBSET)
@@ -19,8 +18,16 @@ foreach(command kuralim kuralim-setup)
     install(FILES "${PROJECT_BINARY_DIR}/${command}" DESTINATION bin)
 endforeach()
 
-configure_file(packaging/kuralim-server.service.in kuralim-server.service @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/kuralim-server.service" DESTINATION lib/systemd/system)
+# Written as it is installed, so that the unit names the programs' folder under "cmake --install --prefix" and in
+# the package alike.
+install(CODE "set(unit_template \"${PROJECT_SOURCE_DIR}/packaging/kuralim-server.service.in\")")
+install(CODE [[
+    set(installed_programs "${CMAKE_INSTALL_PREFIX}/lib/kuralim")
+    set(unit "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/systemd/system/kuralim-server.service")
+    message(STATUS "Installing: ${unit}")
+    configure_file("${unit_template}" "${unit}" @ONLY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${unit}")
+]])
 
 # The other programs are started by these.
 function(desktop_entry program name icon)

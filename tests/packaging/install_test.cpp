@@ -18,7 +18,6 @@
 namespace kuralim {
 namespace {
 
-using testing::Contains;
 using testing::IsSupersetOf;
 
 /// Runs a command to its end; its output, or a failure with that output.
@@ -121,6 +120,8 @@ TEST(Installation, GivesASchoolWhoseTeacherLogsInAndNeverOverwritesIt) {
     const kit::ReservedPort port;
     const Path setup = folder / "usr/bin/kuralim-setup";
     RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
+    EXPECT_EQ(ValueOf(Utf8File(folder / "usr/lib/systemd/system/kuralim-server.service"), "ExecStart"),
+              (folder / "usr/lib/kuralim/KRHOSTD").Native());
     RunToEnd(folder, setup, {"server", school.Native()});
     for (const char* file : {"programs/KRDESKCL.INI", "programs/KRDSMP.WAV", "programs/COUNTRY.TXT", "www/index.htm",
                              "data/BBS/BBS.INI", "data/DB/DATABASE.INI"}) {
@@ -174,7 +175,12 @@ TEST(Installation, DebianPackageDependsOnWhatTheProgramsLoadAndShipsNoSchoolFile
         }
     }
     EXPECT_THAT(outside, testing::IsEmpty());
-    EXPECT_THAT(contents, Contains(testing::EndsWith("/lib/systemd/system/kuralim-server.service")));
+
+    // Whatever prefix the build was configured with, the package's unit starts the packaged server.
+    RunToEnd(folder, "dpkg-deb", {"--extract", package, (folder / "files").Native()});
+    const std::string unit = Utf8File(folder / "files/usr/lib/systemd/system/kuralim-server.service");
+    ASSERT_EQ(ValueOf(unit, "ExecStart"), "/usr/lib/kuralim/KRHOSTD");
+    EXPECT_EQ(::access((folder / "files/usr/lib/kuralim/KRHOSTD").Native().c_str(), X_OK), 0);
 
     RunToEnd(folder, "dpkg-deb", {"--control", package, (folder / "control").Native()});
     EXPECT_EQ(Utf8File(folder / "control/conffiles"), "");
