@@ -54,6 +54,7 @@ install_compressed(packaging/man/kuralim-setup.8 share/man/man8)
 
 # Libraries are found by dpkg-shlibdeps; what is loaded or started at run time is listed.
 file(STRINGS packaging/packages-run.txt needed REGEX "^[a-z]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/packages-run.txt)
 list(JOIN needed ", " needed)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kuralim)

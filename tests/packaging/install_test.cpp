@@ -120,8 +120,10 @@ TEST(Installation, GivesASchoolWhoseTeacherLogsInAndNeverOverwritesIt) {
     const kit::ReservedPort port;
     const Path setup = folder / "usr/bin/kuralim-setup";
     RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
-    EXPECT_EQ(ValueOf(Utf8File(folder / "usr/lib/systemd/system/kuralim-server.service"), "ExecStart"),
-              (folder / "usr/lib/kuralim/KRHOSTD").Native());
+    const Path unit = folder / "usr/lib/systemd/system/kuralim-server.service";
+    EXPECT_EQ(ValueOf(Utf8File(unit), "ExecStart"), (folder / "usr/lib/kuralim/KRHOSTD").Native());
+    // systemd only warns of a key it does not know, and ignores it.
+    EXPECT_EQ(RunToEnd(folder, "systemd-analyze", {"verify", unit.Native()}), "");
     RunToEnd(folder, setup, {"server", school.Native()});
     for (const char* file : {"programs/KRDESKCL.INI", "programs/KRDSMP.WAV", "programs/COUNTRY.TXT", "www/index.htm",
                              "data/BBS/BBS.INI", "data/DB/DATABASE.INI"}) {
