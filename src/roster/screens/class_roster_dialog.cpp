@@ -71,7 +71,9 @@ void CClassRosterDlg::CreateControls() {
         row->addWidget(field);
         entries.append(pair);
     }
-    m_name->setFixedWidth(190);
+    // Room for the longest name, in full-width letters, and no more, so that the row fits a small screen.
+    m_name->ensurePolished();
+    m_name->setFixedWidth(m_name->fontMetrics().horizontalAdvance(QString(kLongestName / 2, u'国')) + 24);
     m_password->setFixedWidth(130);
     entries.append(AddButton("挿入", "common/add", [this] { Insert(); }));
     entries.append(AddButton("削除", "common/remove", [this] { Delete(); }));
