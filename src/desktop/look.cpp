@@ -327,17 +327,35 @@ void ScrollOnSmallScreen(QDialog& dialog) {
     if (wanted.width() <= room.width() && wanted.height() <= room.height()) {
         return;
     }
+    QLayout* old = dialog.layout();
+    const QMargins margins = old->contentsMargins();
+    // The row of buttons at the bottom stays in sight.
+    QLayout* buttons = nullptr;
+    if (QLayoutItem* last = old->itemAt(old->count() - 1); last != nullptr && last->layout() != nullptr) {
+        // A layout is its own item.
+        buttons = old->takeAt(old->count() - 1)->layout();
+        old->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
+    }
     auto* contents = new QWidget;
     // Takes the layout, and the controls in it, from the dialog.
-    contents->setLayout(dialog.layout());
+    contents->setLayout(old);
     auto* scroller = new QScrollArea;
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidget(contents);
     auto* layout = new QVBoxLayout(&dialog);
-    layout->setContentsMargins({});
-    layout->addWidget(scroller);
-    const int bar = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QSize bars(wanted.height() > room.height() ? bar : 0, wanted.width() > room.width() ? bar : 0);
+    layout->setContentsMargins(0, 0, 0, buttons != nullptr ? margins.bottom() : 0);
+    layout->addWidget(scroller, 1);
+    if (buttons != nullptr) {
+        buttons->setContentsMargins(margins.left(), 0, margins.right(), 0);
+        layout->addLayout(buttons);
+    }
+    const bool tooWide = wanted.width() > room.width();
+    const bool tooHigh = wanted.height() > room.height();
+    if (!tooWide) {
+        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    const QSize bars(tooHigh ? scroller->verticalScrollBar()->sizeHint().width() : 0,
+                     tooWide ? scroller->horizontalScrollBar()->sizeHint().height() : 0);
     dialog.resize((wanted + bars).boundedTo(room));
 }
 

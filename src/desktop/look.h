@@ -109,7 +109,8 @@ DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QStrin
 /// The size that a top-level window on the screen of `window` may have besides its frame.
 QSize RoomOnScreen(const QWidget& window);
 
-/// For a dialog whose layout is built: where the screen is too small for it, its contents scroll inside it.
+/// For a dialog whose layout is built: where the screen is too small for it, its contents scroll inside it, all but
+/// a row of buttons at the bottom.
 void ScrollOnSmallScreen(QDialog& dialog);
 
 /// A row of controls, `trailing` ones at its right end, for a window on `screenOf`'s screen. Where that screen is too
