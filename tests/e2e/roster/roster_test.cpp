@@ -232,23 +232,22 @@ TEST_F(Roster, PrintsAClassOnTheDefaultPrinter) {
 
 TEST(RosterOnASmallScreen, BothWindowsFitAndKeepEveryButtonInSight) {
     const kit::School school;
-    kit::VirtualDesktop desktop({640, 480});
+    const QSize screen(640, 480);
+    kit::VirtualDesktop desktop(screen);
     auto program = desktop.Start("KRROSTR", {}, school.Programs(), Path::FromUtf8(school.Environment().at("TEMP")));
-    const QRect screen(0, 0, 640, 480);
-    const auto expectInSight = [&](kit::DesktopWindow& window, const QStringList& buttons) {
-        const QRect shown = window.Geometry();
-        EXPECT_TRUE(screen.contains(shown)) << shown.width() << "x" << shown.height();
-        for (const QString& button : buttons) {
-            EXPECT_TRUE(shown.contains(window.Geometry(button))) << button.toStdString();
-        }
-    };
     auto window = desktop.Window("名簿管理");
-    expectInSight(window, {"KRROSTR のﾊﾞｰｼﾞｮﾝ情報", "作成・更新", "削除", "名簿のかな/漢字置き換え",
-                           "新年度の名簿の作成", "終了"});
+    EXPECT_THAT(kit::OutOfSight(window,
+                                {"KRROSTR のﾊﾞｰｼﾞｮﾝ情報", "作成・更新", "削除", "名簿のかな/漢字置き換え",
+                                 "新年度の名簿の作成", "終了"},
+                                screen),
+                testing::IsEmpty());
     window.Click("クラスの一覧/３年１組").Click("作成・更新");
     auto roster = desktop.Window("クラス名簿の作成・更新");
-    expectInSight(roster, {"変更", "名前", "パスワード", "挿入", "削除", "名簿ﾌｧｲﾙの読み込み", "ファイルへの書き出し",
-                           "ﾉｰﾄﾃﾞｨｽｸの作成", "印刷", "終了", "やめる"});
+    EXPECT_THAT(kit::OutOfSight(roster,
+                                {"変更", "名前", "パスワード", "挿入", "削除", "名簿ﾌｧｲﾙの読み込み",
+                                 "ファイルへの書き出し", "ﾉｰﾄﾃﾞｨｽｸの作成", "印刷", "終了", "やめる"},
+                                screen),
+                testing::IsEmpty());
     roster.Click("やめる").WaitUntilClosed();
     window.Click("終了");
     EXPECT_EQ(program.WaitForExit(), 0);
