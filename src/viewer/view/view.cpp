@@ -21,24 +21,51 @@ constexpr double kLargeZoom = 1.26058631;
 constexpr QColor kBesidePage(166, 202, 240);
 constexpr std::size_t kMostAnimations = 64;
 
-/// Safe on any thread. The renderer meets a failure again, and reports it.
-StartPictures DecodeStartPictures(const NotePage& page, std::int64_t sizeLimit) {
-    StartPictures decoded{
-        pictures::DecodePicture(page.background ? page.background->drawing.Read().ValueOr({}) : Bytes()), {}};
+/// Safe on any thread. The renderer meets a failure again, and reports it. `options` lack animations and videos; the
+/// page is drawn only if `draw`.
+PreparedPage PreparePage(const NotePage& page, int pageIndex, page::RenderOptions options, bool draw) {
+    // The drawing is usually the largest picture, and the others are decoded meanwhile.
+    std::future drawing = std::async(std::launch::async, [&page] {
+        return pictures::DecodePicture(page.background ? page.background->drawing.Read().ValueOr({}) : Bytes());
+    });
+    PreparedPage prepared;
+    bool drawableHere = draw;
     for (const NoteItem& item : page.items) {
         const auto* object = std::get_if<NoteObject>(&item);
-        if (!object || object->Kind() != ObjectKind::Picture || object->file.empty()) {
+        if (!object || object->Kind() == ObjectKind::Unusable) {
+            continue;
+        }
+        // Marks come from the pixmap cache, and videos are widgets.
+        if (object->Kind() != ObjectKind::Picture) {
+            drawableHere = false;
+            continue;
+        }
+        if (object->file.empty()) {
             continue;
         }
         const Bytes file = object->file.Read().ValueOr({});
         if (pictures::RecognisePicture(file) == pictures::PictureFormat::Gif) {
+            drawableHere = false;
             continue;
         }
-        if (pictures::LoadedPicture loaded = pictures::DecodePicture(file, sizeLimit)) {
-            decoded.objects.emplace(object->file.Offset(), std::move(loaded.picture));
+        if (pictures::LoadedPicture loaded = pictures::DecodePicture(file, options.settings.PictureSizeLimit())) {
+            prepared.objects.emplace(object->file.Offset(), std::move(loaded.picture));
         }
     }
-    return decoded;
+    // A renderer of its own: fonts stay with the thread that made them.
+    page::PageRenderer renderer;
+    if (drawableHere) {
+        renderer.PrepareFont(page, options);
+    }
+    prepared.drawing = drawing.get();
+    if (drawableHere) {
+        options.drawing = prepared.drawing ? &prepared.drawing.picture : nullptr;
+        options.pictures = &prepared.objects;
+        prepared.rendered = renderer.Render(page, options);
+        prepared.pageIndex = pageIndex;
+        prepared.scale = options.scale;
+    }
+    return prepared;
 }
 
 }  // namespace
@@ -69,26 +96,34 @@ CKrbrowsView::~CKrbrowsView() {
     }
 }
 
-bool CKrbrowsView::Start(const std::function<void()>& showWindow) {
-    const Path& path = m_document.arguments.notePath;
+CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
     const int startPage = TakeStartPage();
     m_hasStartPage = startPage != 0;
 
-    CNoteFile note;
-    const CNoteFile::OpenResult result = note.Open(path);
-    const int pageIndex = note.HasPage(startPage - 1) ? startPage - 1 : 0;
-    if (note.IsOpen()) {
-        // The slowest part of most pages, and the window takes about as long to come up.
-        m_startPictures = std::async(std::launch::async, DecodeStartPictures, note.ReadPage(pageIndex).page,
-                                     m_document.settings.rendering.PictureSizeLimit());
+    Opening opening;
+    opening.result = opening.note.Open(m_document.arguments.notePath);
+    opening.pageIndex = opening.note.HasPage(startPage - 1) ? startPage - 1 : 0;
+    if (opening.note.IsOpen()) {
+        page::RenderOptions options =
+            opening.note.RenderOptions(m_document.settings.rendering, m_document.settings.fonts);
+        // Checked against the real one once the window is up.
+        options.scale = WindowZoom() * devicePixelRatioF();
+        m_startPage = std::async(std::launch::async, PreparePage, opening.note.ReadPage(opening.pageIndex).page,
+                                 opening.pageIndex, std::move(options), !m_document.StartsOnWholeScreen());
     }
+    return opening;
+}
+
+bool CKrbrowsView::Start(const std::function<void()>& showWindow) {
+    Opening opening = m_opening ? *std::move(m_opening) : OpenStartNote();
+    m_opening.reset();
     showWindow();
     UpdateZoom();
-    if (path.empty()) {
+    if (m_document.arguments.notePath.empty()) {
         CloseNote();
         return true;
     }
-    return ShowNote(std::move(note), result, pageIndex);
+    return ShowNote(std::move(opening.note), opening.result, opening.pageIndex);
 }
 
 int CKrbrowsView::TakeStartPage() {
@@ -129,7 +164,7 @@ void CKrbrowsView::ShowParsedPage(int pageIndex, Videos videos) {
 LoadError CKrbrowsView::ParsePage(int pageIndex, Videos videos) {
     // Loading that cursor would only make the start page come later.
     std::optional<desktop::WaitCursor> waiting;
-    if (!m_startPictures.valid()) {
+    if (!m_startPage.valid()) {
         waiting.emplace();
     }
     LeavePage();
@@ -138,20 +173,25 @@ LoadError CKrbrowsView::ParsePage(int pageIndex, Videos videos) {
     m_nextAllowed = !loaded.page.hideNext;
     m_backAllowed = !loaded.page.hideBack;
     m_copied = false;
+    // Before the page is drawn, which for the start page may still go on on the side.
+    m_host.OnViewChanged();
 
     m_media.Videos().BeginPage(pageIndex, m_zoom, Origin());
     page::RenderOptions options = RenderOptions();
     options.scale = m_zoom * devicePixelRatioF();
     options.animations = &m_animations;
     options.videos = &m_media.Videos();
-    const std::optional started = m_startPictures.valid() ? std::optional(m_startPictures.get()) : std::nullopt;
-    options.drawing = started && started->drawing ? &started->drawing.picture : nullptr;
-    options.pictures = started ? &started->objects : nullptr;
-    m_page = m_renderer.Render(loaded.page, options);
+    std::optional started = m_startPage.valid() ? std::optional(m_startPage.get()) : std::nullopt;
+    if (started && started->rendered && started->pageIndex == pageIndex && started->scale == options.scale) {
+        m_page = *std::move(started->rendered);
+    } else {
+        options.drawing = started && started->drawing ? &started->drawing.picture : nullptr;
+        options.pictures = started ? &started->objects : nullptr;
+        m_page = m_renderer.Render(loaded.page, options);
+    }
     m_animations.AnimateAll(m_page.image, MonotonicMilliseconds());
     setAccessibleDescription(ToQt(m_page.text));
     update();
-    m_host.OnViewChanged();
 
     for (const LoadError error : {loaded.error, LoadErrorOf(m_page.fault), m_media.Videos().Error()}) {
         if (error != LoadError::None) {
@@ -218,12 +258,14 @@ void CKrbrowsView::SetFitToWindow(bool fit) {
 }
 
 void CKrbrowsView::UpdateZoom() {
-    if (m_fitToWindow) {
-        // On a wide screen the height decides, or the foot of the page would be lost.
-        m_zoom = std::min(static_cast<double>(width()) / kPageWidth, static_cast<double>(height()) / kPageHeight);
-    } else {
-        m_zoom = m_document.settings.sizeMode == SizeMode::Medium ? kLargeZoom : 1.0;
-    }
+    // On a wide screen the height decides, or the foot of the page would be lost.
+    m_zoom = m_fitToWindow
+                 ? std::min(static_cast<double>(width()) / kPageWidth, static_cast<double>(height()) / kPageHeight)
+                 : WindowZoom();
+}
+
+double CKrbrowsView::WindowZoom() const {
+    return m_document.settings.sizeMode == SizeMode::Medium ? kLargeZoom : 1.0;
 }
 
 QPoint CKrbrowsView::Origin() const {

@@ -31,11 +31,15 @@ public:
     virtual void End() = 0;
 };
 
-/// The pictures of the first page, decoded while the window comes up.
-struct StartPictures {
+/// The start page, prepared on a side thread while the window comes up.
+struct PreparedPage {
     pictures::LoadedPicture drawing;
     /// By the offset of their file in the note.
     std::map<std::uint64_t, pictures::Picture> objects;
+    /// Drawn already, unless the page has marks, animations or videos: those belong to the window thread.
+    std::optional<page::RenderedPage> rendered;
+    int pageIndex = 0;
+    double scale = 0;
 };
 
 /// Shows one page of the note and takes the reader through it. Pages count from 0.
@@ -73,6 +77,13 @@ private:
     enum class OnFailure { GoBack, EndViewer };
 
     // view.cpp: loading and drawing
+    struct Opening {
+        CNoteFile note;
+        CNoteFile::OpenResult result = CNoteFile::OpenResult::CannotOpen;
+        int pageIndex = 0;
+    };
+    /// Opens the note of the command line and begins to prepare its start page.
+    Opening OpenStartNote();
     /// From 1; 0 when the command line names none.
     int TakeStartPage();
     void LoadPage(const Path& path, int pageIndex);
@@ -86,6 +97,8 @@ private:
     void CloseNote();
     page::RenderOptions RenderOptions() const;
     void UpdateZoom();
+    /// The zoom when the view has the fixed size of the client's layout.
+    double WindowZoom() const;
     /// Where the page's top left corner lies in the view.
     QPoint Origin() const;
     void Animate();
@@ -120,6 +133,11 @@ private:
     /// Set when the viewer that the client starts next is to find the history.
     bool m_keepJumpLog = false;
     AddressBookOffer m_addressBookOffer;
+    /// Valid until the start page is shown.
+    std::future<PreparedPage> m_startPage;
+    /// From the view's making until Start. Made after what OpenStartNote uses, and before the members that take a
+    /// while to make, so that the start page is prepared meanwhile.
+    std::optional<Opening> m_opening = OpenStartNote();
 
     int m_currentPage = 0;
     bool m_nextAllowed = false;
@@ -130,8 +148,6 @@ private:
 
     page::PageRenderer m_renderer;
     page::RenderedPage m_page;
-    /// Valid until the start page is drawn.
-    std::future<StartPictures> m_startPictures;
     page::CGifAnimationList m_animations;
     std::unique_ptr<PageThumbnails> m_thumbnails;
     PageMedia m_media;
