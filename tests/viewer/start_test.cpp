@@ -81,6 +81,27 @@ TEST_F(Starting, TheFirstPageLooksAsWhenTurnedTo) {
     }
 }
 
+// The first page is read before the rest of the note is indexed, but fonts defined behind it still count.
+TEST_F(Starting, FontsDefinedBehindTheFirstPageCount) {
+    kit::NoteBuilder note;
+    note.Model().fonts[0] = {40, "ＭＳ 明朝"};
+    note.Text("大きな字").NewPage().Text("2");
+    Show(note);
+    const QImage expected = View().Page().image;
+
+    std::string bytes(AsChars(note.Encode()));
+    const std::size_t font = bytes.find("FONT");
+    const std::size_t length = 8 + ByteReader(AsBytes(bytes.substr(font + 4, 4))).Le32();
+    const std::string block = bytes.substr(font, length);
+    bytes.erase(font, length);
+    bytes.insert(bytes.rfind("ENDD"), block);
+    ASSERT_TRUE(Start(notes.Put("LATE.NTD", AsBytes(bytes))));
+    EXPECT_EQ(View().Page().image, expected);
+    kit::NoteBuilder plain;
+    Show(plain.Text("大きな字").NewPage().Text("2"));
+    EXPECT_NE(View().Page().image, expected) << "the font must matter";
+}
+
 TEST_F(Starting, RefusesWhatIsNoNote) {
     Bytes noPages = NumberedPages(1).Encode();
     noPages[240] = 0;

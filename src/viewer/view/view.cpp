@@ -23,7 +23,7 @@ constexpr std::size_t kMostAnimations = 64;
 
 /// Safe on any thread. The renderer meets a failure again, and reports it. `options` lack animations and videos; the
 /// page is drawn only if `draw`.
-PreparedPage PreparePage(const NotePage& page, int pageIndex, page::RenderOptions options, bool draw) {
+PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::RenderOptions options, bool draw) {
     // The drawing is usually the largest picture, and the others are decoded meanwhile.
     std::future drawing = std::async(std::launch::async, [&page] {
         return pictures::DecodePicture(page.background ? page.background->drawing.Read().ValueOr({}) : Bytes());
@@ -62,8 +62,7 @@ PreparedPage PreparePage(const NotePage& page, int pageIndex, page::RenderOption
         options.drawing = prepared.drawing ? &prepared.drawing.picture : nullptr;
         options.pictures = &prepared.objects;
         prepared.rendered = renderer.Render(page, options);
-        prepared.pageIndex = pageIndex;
-        prepared.scale = options.scale;
+        prepared.basis = std::move(basis);
     }
     return prepared;
 }
@@ -100,16 +99,43 @@ CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
     const int startPage = TakeStartPage();
     m_hasStartPage = startPage != 0;
 
+    const Path& path = m_document.arguments.notePath;
+    const page::RenderSettings& settings = m_document.settings.rendering;
+    const NoteFonts& fonts = m_document.settings.fonts;
+    // Checked against the real one once the window is up.
+    const double scale = WindowZoom() * devicePixelRatioF();
+    const bool draw = !m_document.StartsOnWholeScreen();
+
     Opening opening;
-    opening.result = opening.note.Open(m_document.arguments.notePath);
+    Result<File> file = File::Open(path);
+    if (!file) {
+        opening.result = opening.note.Open(path);
+        return opening;
+    }
+    const NotePayload note = NotePayload::FromOpenFile(*std::move(file));
+    if (startPage <= 1) {
+        // The first page need not wait until a long note has been indexed.
+        m_startPage = std::async(std::launch::async, [note, settings, fonts, scale, draw] {
+            const NoteReader start = NoteReader::UpToFirstPage(note);
+            const NoteReader::PageEntry* entry = start.FindPage(1);
+            if (!entry) {
+                return PreparedPage();
+            }
+            page::RenderOptions options = RenderOptionsOf(start, settings, fonts);
+            options.scale = scale;
+            const PreparedPage::Basis basis{0, entry->offset, scale, options.fonts, options.lineGap};
+            return PreparePage(start.ReadPage(*entry).page, basis, std::move(options), draw);
+        });
+    }
+    opening.result = opening.note.Open(path, note);
     opening.pageIndex = opening.note.HasPage(startPage - 1) ? startPage - 1 : 0;
-    if (opening.note.IsOpen()) {
-        page::RenderOptions options =
-            opening.note.RenderOptions(m_document.settings.rendering, m_document.settings.fonts);
-        // Checked against the real one once the window is up.
-        options.scale = WindowZoom() * devicePixelRatioF();
-        m_startPage = std::async(std::launch::async, PreparePage, opening.note.ReadPage(opening.pageIndex).page,
-                                 opening.pageIndex, std::move(options), !m_document.StartsOnWholeScreen());
+    if (opening.note.IsOpen() && !m_startPage.valid()) {
+        page::RenderOptions options = opening.note.RenderOptions(settings, fonts);
+        options.scale = scale;
+        const PreparedPage::Basis basis{opening.pageIndex, opening.note.PageOffset(opening.pageIndex), scale,
+                                        options.fonts, options.lineGap};
+        m_startPage = std::async(std::launch::async, PreparePage, opening.note.ReadPage(opening.pageIndex).page, basis,
+                                 std::move(options), draw);
     }
     return opening;
 }
@@ -182,7 +208,9 @@ LoadError CKrbrowsView::ParsePage(int pageIndex, Videos videos) {
     options.animations = &m_animations;
     options.videos = &m_media.Videos();
     std::optional started = m_startPage.valid() ? std::optional(m_startPage.get()) : std::nullopt;
-    if (started && started->rendered && started->pageIndex == pageIndex && started->scale == options.scale) {
+    const PreparedPage::Basis basis{pageIndex, m_note.PageOffset(pageIndex), options.scale, options.fonts,
+                                    options.lineGap};
+    if (started && started->rendered && started->basis == basis) {
         m_page = *std::move(started->rendered);
     } else {
         options.drawing = started && started->drawing ? &started->drawing.picture : nullptr;

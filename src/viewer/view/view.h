@@ -33,13 +33,23 @@ public:
 
 /// The start page, prepared on a side thread while the window comes up.
 struct PreparedPage {
+    /// What a drawing depends on besides the settings.
+    struct Basis {
+        int pageIndex = 0;
+        std::optional<std::uint64_t> offset;
+        double scale = 1;
+        NoteFonts fonts;
+        int lineGap = 0;
+
+        bool operator==(const Basis&) const = default;
+    };
+
     pictures::LoadedPicture drawing;
     /// By the offset of their file in the note.
     std::map<std::uint64_t, pictures::Picture> objects;
     /// Drawn already, unless the page has marks, animations or videos: those belong to the window thread.
     std::optional<page::RenderedPage> rendered;
-    int pageIndex = 0;
-    double scale = 0;
+    Basis basis;
 };
 
 /// Shows one page of the note and takes the reader through it. Pages count from 0.
