@@ -137,8 +137,6 @@ void CMainFrame::OnViewChanged() {
     for (const auto& [command, action] : m_actions) {
         action->setEnabled(m_view.IsEnabled(command));
     }
-    // Now, while a start page may still be drawn on the side, rather than when the events are next handled.
-    layout()->activate();
 }
 
 void CMainFrame::End() {

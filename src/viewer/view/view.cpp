@@ -22,8 +22,9 @@ constexpr QColor kBesidePage(166, 202, 240);
 constexpr std::size_t kMostAnimations = 64;
 
 /// Safe on any thread. The renderer meets a failure again, and reports it. `options` lack animations and videos; the
-/// page is drawn only if `draw`.
-PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::RenderOptions options, bool draw) {
+/// page is drawn only if `draw`, by `renderer`.
+PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::RenderOptions options, bool draw,
+                         page::PageRenderer& renderer) {
     // The drawing is usually the largest picture, and the others are decoded meanwhile.
     std::future drawing = std::async(std::launch::async, [&page] {
         return pictures::DecodePicture(page.background ? page.background->drawing.Read().ValueOr({}) : Bytes());
@@ -52,8 +53,6 @@ PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::
             prepared.objects.emplace(object->file.Offset(), std::move(loaded.picture));
         }
     }
-    // A renderer of its own: fonts stay with the thread that made them.
-    page::PageRenderer renderer;
     if (drawableHere) {
         renderer.PrepareFont(page, options);
     }
@@ -115,7 +114,7 @@ CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
     const NotePayload note = NotePayload::FromOpenFile(*std::move(file));
     if (startPage <= 1) {
         // The first page need not wait until a long note has been indexed.
-        m_startPage = std::async(std::launch::async, [note, settings, fonts, scale, draw] {
+        BeginPreparing([note, settings, fonts, scale, draw](page::PageRenderer& renderer) {
             const NoteReader start = NoteReader::UpToFirstPage(note);
             const NoteReader::PageEntry* entry = start.FindPage(1);
             if (!entry) {
@@ -124,7 +123,7 @@ CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
             page::RenderOptions options = RenderOptionsOf(start, settings, fonts);
             options.scale = scale;
             const PreparedPage::Basis basis{0, entry->offset, scale, options.fonts, options.lineGap};
-            return PreparePage(start.ReadPage(*entry).page, basis, std::move(options), draw);
+            return PreparePage(start.ReadPage(*entry).page, basis, std::move(options), draw, renderer);
         });
     }
     opening.result = opening.note.Open(path, note);
@@ -134,10 +133,26 @@ CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
         options.scale = scale;
         const PreparedPage::Basis basis{opening.pageIndex, opening.note.PageOffset(opening.pageIndex), scale,
                                         options.fonts, options.lineGap};
-        m_startPage = std::async(std::launch::async, PreparePage, opening.note.ReadPage(opening.pageIndex).page, basis,
-                                 std::move(options), draw);
+        BeginPreparing(
+            [read = opening.note.ReadPage(opening.pageIndex).page, basis, options = std::move(options),
+             draw](page::PageRenderer& renderer) { return PreparePage(read, basis, options, draw, renderer); });
     }
     return opening;
+}
+
+void CKrbrowsView::BeginPreparing(std::function<PreparedPage(page::PageRenderer& renderer)> preparation) {
+    std::promise<PreparedPage> promise;
+    m_startPage = promise.get_future();
+    m_preparer = std::jthread([promise = std::move(promise), preparation = std::move(preparation)]() mutable {
+        // A renderer of its own: fonts stay with the thread that made them.
+        page::PageRenderer renderer;
+        try {
+            promise.set_value(preparation(renderer));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+        // The renderer and the thread's font caches are let go of while the window shows the page.
+    });
 }
 
 bool CKrbrowsView::Start(const std::function<void()>& showWindow) {

@@ -2,9 +2,11 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "formats/note/text_tokens.h"
 #include "imaging/pictures/picture.h"
@@ -94,6 +96,7 @@ private:
     };
     /// Opens the note of the command line and begins to prepare its start page.
     Opening OpenStartNote();
+    void BeginPreparing(std::function<PreparedPage(page::PageRenderer& renderer)> preparation);
     /// From 1; 0 when the command line names none.
     int TakeStartPage();
     void LoadPage(const Path& path, int pageIndex);
@@ -145,6 +148,7 @@ private:
     AddressBookOffer m_addressBookOffer;
     /// Valid until the start page is shown.
     std::future<PreparedPage> m_startPage;
+    std::jthread m_preparer;
     /// From the view's making until Start. Made after what OpenStartNote uses, and before the members that take a
     /// while to make, so that the start page is prepared meanwhile.
     std::optional<Opening> m_opening = OpenStartNote();
