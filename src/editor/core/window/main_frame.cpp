@@ -67,7 +67,8 @@ void CMainFrame::SetView(QWidget& view) {
 void CMainFrame::ReserveBottom(int height) {
     m_reserved = height;
     const int gap = m_tight ? 0 : kTopMargin;
-    m_column->setContentsMargins(kMargin, gap, kMargin, std::max(m_tight ? 0 : kMargin, height));
+    // On a small screen the strip covers the page's foot instead, as the window would not fit with it.
+    m_column->setContentsMargins(kMargin, gap, kMargin, m_tight ? 0 : std::max(kMargin, height));
     m_gap->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_column->invalidate();
 }

@@ -116,6 +116,8 @@ void CSymbolPaletteDlg::ShowPage() {
         QString symbol = index < symbols.size() ? ToQt(symbols[index]) : QString();
         m_cells[index]->setAccessibleName(symbol);
         m_cells[index]->setText(symbol.replace('&', "&&"));
+        // A cell past the last symbol, or a blank that fills up a page, is only room.
+        m_cells[index]->setEnabled(!symbol.trimmed().isEmpty());
     }
 }
 
