@@ -7,10 +7,13 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "desktop/look.h"
+
 namespace kuralim::desktop {
 namespace {
 
 constexpr int kPrinterDpi = 600;
+constexpr QSize kAnswerPicture(24, 24);
 /// Where Qt's CUPS engine keeps the job's options, as a list of names and values.
 const auto kCupsOptions = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xFE00);
 
@@ -52,13 +55,17 @@ void AbandonJob(QPrinter& printer, QPainter& painter) {
 DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent) : QPrintDialog(&printer, parent) {
     setWindowTitle("ﾌﾟﾘﾝﾀの設定");
     setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    // Qt's own dialog, with the answer buttons of ours.
+    const auto answer = [](QPushButton* button, const QString& text, const QString& picture) {
+        if (button != nullptr) {
+            button->setText(text);
+            button->setIcon(PictureIcon(picture));
+            button->setIconSize(kAnswerPicture);
+        }
+    };
     for (const QDialogButtonBox* buttons : findChildren<QDialogButtonBox*>(Qt::FindDirectChildrenOnly)) {
-        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
-            ok->setText("決めた");
-        }
-        if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) {
-            cancel->setText("やめる");
-        }
+        answer(buttons->button(QDialogButtonBox::Ok), "決めた", "common/ok");
+        answer(buttons->button(QDialogButtonBox::Cancel), "やめる", "common/cancel");
     }
 }
 
