@@ -6,6 +6,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <algorithm>
+#include <utility>
 
 #include "desktop/look.h"
 
@@ -55,18 +56,31 @@ void AbandonJob(QPrinter& printer, QPainter& painter) {
 DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent) : QPrintDialog(&printer, parent) {
     setWindowTitle("ﾌﾟﾘﾝﾀの設定");
     setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    // Qt's own dialog, with the answer buttons of ours.
-    const auto answer = [](QPushButton* button, const QString& text, const QString& picture) {
-        if (button != nullptr) {
-            button->setText(text);
-            button->setIcon(PictureIcon(picture));
-            button->setIconSize(kAnswerPicture);
-        }
-    };
     for (const QDialogButtonBox* buttons : findChildren<QDialogButtonBox*>(Qt::FindDirectChildrenOnly)) {
-        answer(buttons->button(QDialogButtonBox::Ok), "決めた", "common/ok");
-        answer(buttons->button(QDialogButtonBox::Cancel), "やめる", "common/cancel");
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+            ok->setText("決めた");
+        }
+        if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel)) {
+            cancel->setText("やめる");
+        }
     }
 }
 
+void DlgCommonPrintDlgC::showEvent(QShowEvent* event) {
+    QPrintDialog::showEvent(event);
+    ShowAnswerPictures();
+}
+
+void DlgCommonPrintDlgC::ShowAnswerPictures() {
+    // Qt's own dialog, with the answer buttons of ours. Qt sets up its buttons again when it is shown.
+    for (const QDialogButtonBox* buttons : findChildren<QDialogButtonBox*>(Qt::FindDirectChildrenOnly)) {
+        for (const auto& [role, picture] :
+             {std::pair(QDialogButtonBox::Ok, "common/ok"), std::pair(QDialogButtonBox::Cancel, "common/cancel")}) {
+            if (QPushButton* button = buttons->button(role)) {
+                button->setIcon(PictureIcon(picture));
+                button->setIconSize(kAnswerPicture);
+            }
+        }
+    }
+}
 }  // namespace kuralim::desktop
