@@ -19,6 +19,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cstring>
 
 #include "desktop/picture_fit.h"
@@ -297,6 +298,24 @@ void MakeGrid(QListView& list, QSize cell, int columns, int rows) {
     const int frames = 2 * list.frameWidth();
     list.setFixedSize(columns * cell.width() + frames + list.verticalScrollBar()->sizeHint().width() + 2,
                       rows * cell.height() + frames);
+}
+
+QSize ScreenRoom(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    }
+    return screen->availableGeometry().size() - QSize(0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+}
+
+QPoint CentredOnScreen(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        return window.pos();
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize free = ScreenRoom(window) - window.size();
+    return area.topLeft() + QPoint(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
 }
 
 DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QString& okText, const QString& cancelText) {

@@ -94,6 +94,12 @@ private:
 /// Makes a list a grid of equal cells, just large enough to show so many of them, that scrolls by rows.
 void MakeGrid(QListView& list, QSize cell, int columns, int rows);
 
+/// What a window placed on `window`'s screen may take up, less an estimate of the window manager's title bar, which
+/// cannot be measured before the window is shown.
+QSize ScreenRoom(const QWidget& window);
+/// Where `window`, with that title bar above it, stands in the middle of its screen, never higher than the top.
+QPoint CentredOnScreen(const QWidget& window);
+
 /// The bottom row of a dialog. Further controls go in at the left with `row->insertWidget(0, ...)`.
 struct DialogButtons {
     QBoxLayout* row = nullptr;
