@@ -5,7 +5,7 @@
 namespace kuralim::desktop {
 
 void ButtonRowFit::Add(QPushButton* button) {
-    m_buttons.push_back({button, button->iconSize()});
+    m_buttons.push_back({button, button->iconSize(), button->sizeHint().height()});
 }
 
 void ButtonRowFit::Fit(int room) {
@@ -20,6 +20,8 @@ void ButtonRowFit::Fit(int room) {
                 fitted.button->setStyleSheet(look);
             }
             fitted.button->setIconSize(tightness == kTightest ? QSize(0, 0) : fitted.pictureSize);
+            // Without its picture a button keeps its height, so that the row stays even.
+            fitted.button->setMinimumHeight(tightness == kTightest ? fitted.height : 0);
             // The row asks its inner layouts, which remember the sizes they had.
             if (QLayout* inner = fitted.button->parentWidget()->layout(); inner != nullptr) {
                 inner->invalidate();

@@ -24,6 +24,7 @@ private:
     struct Fitted {
         QPointer<QPushButton> button;
         QSize pictureSize;
+        int height = 0;
     };
 
     QLayout& m_row;
