@@ -112,14 +112,8 @@ bool CKrwriteApp::OnStartSession() {
     m_loading = true;
     const std::optional<LoadedSession> session = SessionLoader(m_environment, m_messages).LoadWithRecovery();
     m_loading = false;
-    if (m_endedWhileLoading) {
-        // The user chose to end without doing anything, whatever the loader made of its remaining questions.
-        if (session) {
-            m_document.Store().DeleteSessionTempFiles(false);
-        }
-        return false;
-    }
-    if (!session) {
+    // After the user chose to end, what the loader still made stays as a leftover: it may hold a continued note.
+    if (!session || m_endedWhileLoading) {
         return false;
     }
     m_finishing.SetBorrowed(session->borrowed);
