@@ -228,6 +228,18 @@ int MascotBox::Run() {
     return answered ? result : resultIfInterrupted;
 }
 
+void MascotBox::Interrupt() {
+    done(m_escapeResult.value_or(kBoxCancel));
+}
+
+void MascotBox::InterruptAll() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = dynamic_cast<MascotBox*>(window); box != nullptr && box->isVisible()) {
+            box->Interrupt();
+        }
+    }
+}
+
 void MascotBox::reject() {
     if (m_escapeResult) {
         done(*m_escapeResult);
