@@ -48,6 +48,10 @@ public:
 
     /// Shows the box modally and returns the chosen button's result.
     int Run();
+    /// Ends the box as if the program had been told to end while it was open.
+    void Interrupt();
+    /// Interrupts every box that is open.
+    static void InterruptAll();
     /// Whether Ctrl was down when the button was chosen.
     bool CtrlHeld() const { return m_ctrlHeld; }
 
@@ -60,6 +64,8 @@ protected:
 
 private:
     bool IsIgnored(const QKeyEvent& key) const;
+    /// Lets a text too long for the screen scroll, so that the buttons stay on it.
+    void FitTextOnScreen();
 
     QLabel* m_picture;
     QLabel* m_heading;
@@ -75,6 +81,7 @@ private:
     bool m_ignoreHeldEnter = false;
     bool m_ignoreEnter = false;
     bool m_ctrlHeld = false;
+    bool m_textScrolls = false;
 };
 
 /// The standard box, with the one button "OK".
