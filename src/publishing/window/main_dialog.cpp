@@ -13,6 +13,7 @@
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
 #include "desktop/opener.h"
+#include "desktop/screen_fit.h"
 #include "publishing/settings/templates.h"
 #include "publishing/window/choice_table.h"
 #include "publishing/window/controls.h"

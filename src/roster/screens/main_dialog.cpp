@@ -12,6 +12,7 @@
 #include "base/profile.h"
 #include "desktop/application.h"
 #include "desktop/look.h"
+#include "desktop/screen_fit.h"
 #include "imaging/pictures/qt_text.h"
 #include "roster/editing/name_replacement.h"
 #include "roster/files/start_up.h"
