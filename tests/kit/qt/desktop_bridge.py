@@ -140,6 +140,9 @@ def text_of(window):
         lines.append(node.name)
         if role == "text":
             lines.append(node.queryText().getText(0, -1))
+        elif role not in LEAF_ROLES:
+            # A drawn area, such as the viewer's page, tells what it shows here.
+            lines.append(node.description)
     return "\n".join(line for line in lines if line)
 
 
