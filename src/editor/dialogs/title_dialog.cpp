@@ -71,4 +71,13 @@ void CNoteTitleDlg::accept() {
     }
 }
 
+void CNoteTitleDlg::done(int result) {
+    // Asked as the editor opens, before its window ever had the focus: the focus is handed to it while this dialog
+    // still holds it, or the window manager gives it back to the program that started the editor.
+    if (QWidget* owner = parentWidget(); owner != nullptr && isActiveWindow()) {
+        owner->window()->activateWindow();
+    }
+    QDialog::done(result);
+}
+
 }  // namespace kuralim::editor

@@ -46,7 +46,12 @@ protected:
     /// Writes a new note from the client's list of notes and leaves its editor open.
     DesktopWindow WriteNewNote(DesktopWindow& list, const QString& title) {
         list.Click("書こう").Click("新しいノート");
-        desktop.Window("新しいノートの題名は？").Enter("題名", title).Press("Return").WaitUntilClosed();
+        // Keys go where the focus is, and a new window gets it a moment after it shows.
+        desktop.Window("新しいノートの題名は？")
+            .WaitUntilActive()
+            .Enter("題名", title)
+            .Press("Return")
+            .WaitUntilClosed();
         return desktop.Window("rivorar").WaitUntilActive();
     }
 
@@ -55,7 +60,7 @@ protected:
         auto roster = Start("KRROSTR", {}, "staff");
         DesktopWindow rosters = desktop.Window("名簿管理");
         rosters.DoubleClick("２年１組（未作成）");
-        DesktopWindow members = desktop.Window("クラス名簿の作成・更新");
+        DesktopWindow members = desktop.Window("クラス名簿の作成・更新").WaitUntilActive();
         members.Enter("名前", "山田 花子").Enter("パスワード", "abc").Press("Return").Enter("名前", "佐藤 一郎");
         members.Click("変更");
         desktop.Window("クラス名の設定").Enter("クラス名：", "ひまわり").Click("設定");

@@ -1,6 +1,5 @@
 #include <QShortcut>
 
-#include "desktop/window_link.h"
 #include "editor/core/commands/commands.h"
 #include "editor/core/krwrite_app.h"
 #include "editor/core/objects/object_tools.h"
@@ -20,9 +19,6 @@ void AskTitle(CKrwriteApp& app) {
     symbols.SetTarget(dialog.TitleField());
     const std::optional<Sjis> title = dialog.Run();
     symbols.SetTarget(app.View());
-    // Asked as the window opens, before it ever had the focus: the window manager would hand the focus back to the
-    // program that started the editor.
-    desktop::BringToFront(app.Frame());
     if (title) {
         app.Doc().SetNoteTitle(*title);
     } else if (current.empty() && app.Env().settings.IsNewNote) {
