@@ -15,6 +15,33 @@ NoteResult Read(Bytes bytes) {
     return ReadNote(NoteReader(NotePayload::FromBytes(std::move(bytes))));
 }
 
+// The viewer shows the first page from a reader that stopped there, before the whole note is indexed; that page must
+// be the one the whole reader finds.
+void CheckFirstPage(const Bytes& bytes) {
+    const NoteReader whole(NotePayload::FromBytes(bytes));
+    const NoteReader start = NoteReader::UpToFirstPage(NotePayload::FromBytes(bytes));
+    if (start.IsOpen() != whole.IsOpen() || start.Header() != whole.Header() || start.Pages().size() > 1 ||
+        start.Pages().empty() != whole.Pages().empty()) {
+        std::abort();
+    }
+    if (start.Pages().empty()) {
+        return;
+    }
+    const NoteReader::PageEntry& first = start.Pages().front();
+    if (first.number != whole.Pages().front().number || first.offset != whole.Pages().front().offset) {
+        std::abort();
+    }
+    Note one;
+    one.pages.push_back(start.ReadPage(first).page);
+    Note other;
+    other.pages.push_back(whole.ReadPage(whole.Pages().front()).page);
+    const Result<Bytes> a = EncodeNote(one);
+    const Result<Bytes> b = EncodeNote(other);
+    if (a.Ok() != b.Ok() || (a && *a != *b)) {
+        std::abort();
+    }
+}
+
 std::size_t CountCells(const PageText& text) {
     std::size_t count = 0;
     for (const Paragraph& paragraph : text.paragraphs) {
@@ -27,7 +54,9 @@ std::size_t CountCells(const PageText& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Note note = Read({data, data + size}).note;
+    Bytes bytes(data, data + size);
+    CheckFirstPage(bytes);
+    Note note = Read(std::move(bytes)).note;
     for (NotePage& page : note.pages) {
         DecodeQuotedText(page);
         const PageText text = DecodePageText(page);

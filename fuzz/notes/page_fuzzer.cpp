@@ -30,7 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                           .scale = size % 2 == 0 ? 1.0 : 1.26,
                                           .background = size % 3 != 0,
                                           .animations = &animations};
-        page::RenderedPage page = renderer.Render(reader.ReadPage(number).page, options);
+        const NotePage read = reader.ReadPage(number).page;
+        // The viewer loads the first page's font on a side thread before it draws.
+        if (number == 1) {
+            renderer.PrepareFont(read, options);
+        }
+        page::RenderedPage page = renderer.Render(read, options);
         for (const std::int64_t now : {0, 1'000'000, 2'000'000}) {
             animations.AnimateAll(page.image, now);
         }
