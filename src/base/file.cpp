@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "base/disk_seam.h"
@@ -113,6 +114,16 @@ Result<std::size_t> File::ReadAt(std::uint64_t offset, ByteSpan buffer) const {
 }
 
 Result<Bytes> File::Read(std::uint64_t offset, std::size_t count) const {
+    // Small reads, such as the thousands of block heads of a long note, need not ask for the size first.
+    constexpr std::size_t kSmallRead = 512;
+    if (count <= kSmallRead) {
+        std::array<std::uint8_t, kSmallRead> buffer;
+        const Result<std::size_t> read = ReadAt(offset, ByteSpan(buffer.data(), count));
+        if (!read) {
+            return read.Error();
+        }
+        return Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*read));
+    }
     struct stat about {};
     if (::fstat(Number(), &about) != 0) {
         return Status::LastError();

@@ -11,6 +11,7 @@ class QDialog;
 class QLabel;
 class QListView;
 class QPainter;
+class QWidget;
 
 // The look that all programs share; assets/README.md has the drawing rules and the list of pictures.
 // A picture is named by area and file, "common/ok", or by its resource path, ":/common/ok.svg".
@@ -104,5 +105,20 @@ struct DialogButtons {
 /// `reject`.
 DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QString& okText,
                                const QString& cancelText = "やめる");
+
+/// The size that a top-level window on the screen of `window` may have besides its frame.
+QSize RoomOnScreen(const QWidget& window);
+
+/// For a dialog whose layout is built: where the screen is too small for it, its contents scroll inside it, all but
+/// a row of buttons at the bottom.
+void ScrollOnSmallScreen(QDialog& dialog);
+
+/// A row of controls, `trailing` ones at its right end, for a window on `screenOf`'s screen. Where that screen is too
+/// narrow for one row, the controls wrap onto further rows, the trailing ones at the end of the last.
+QBoxLayout* WrappingRow(const QWidget& screenOf, const QList<QWidget*>& leading, const QList<QWidget*>& trailing);
+
+/// Gives a top-level window the size it wants or, on a smaller screen, as much as the screen holds beside the window
+/// frame; never less than its layout needs.
+void FitOnScreen(QWidget& window, QSize wanted);
 
 }  // namespace kuralim::desktop

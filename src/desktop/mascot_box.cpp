@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 
@@ -23,6 +25,7 @@ constexpr int kWidestText = 500;
 constexpr int kNarrowestButton = 104;
 constexpr int kMargin = 18;
 constexpr int kSpacing = 12;
+constexpr int kShortestList = 100;
 
 QLabel* MakeTextLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -167,7 +170,42 @@ void MascotBox::CloseAfter(std::chrono::milliseconds time) {
     m_noticeTime = time;
 }
 
+void MascotBox::FitTextOnScreen() {
+    constexpr int kFewestLines = 3;
+    if (m_textScrolls || !m_text->isVisibleTo(this)) {
+        return;
+    }
+    const auto excess = [this] {
+        layout()->activate();
+        const int width = minimumSizeHint().width();
+        return std::max(heightForWidth(width), minimumSizeHint().height()) - RoomOnScreen(*this).height();
+    };
+    // A list below the text gives up its room first, as it scrolls anyway.
+    for (int index = 0; index < m_body->count() && excess() > 0; ++index) {
+        if (auto* list = qobject_cast<QAbstractScrollArea*>(m_body->itemAt(index)->widget())) {
+            list->setMinimumHeight(std::max(kShortestList, list->minimumHeight() - excess()));
+        }
+    }
+    if (excess() <= 0) {
+        return;
+    }
+    m_textScrolls = true;
+    auto* scroller = new QScrollArea;
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->viewport()->setAutoFillBackground(false);
+    const int textHeight = m_text->heightForWidth(m_text->minimumWidth());
+    const int barWidth = scroller->verticalScrollBar()->sizeHint().width();
+    const int overflow = excess();
+    delete m_body->replaceWidget(m_text, scroller);
+    scroller->setWidget(m_text);
+    scroller->setMinimumWidth(m_text->minimumWidth() + barWidth);
+    scroller->setFixedHeight(std::max(textHeight - overflow, kFewestLines * m_text->fontMetrics().lineSpacing()));
+}
+
 int MascotBox::Run() {
+    FitTextOnScreen();
     layout()->activate();
     const int width = minimumSizeHint().width();
     setMinimumSize(width, std::max(heightForWidth(width), minimumSizeHint().height()));

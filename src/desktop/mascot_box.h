@@ -60,6 +60,8 @@ protected:
 
 private:
     bool IsIgnored(const QKeyEvent& key) const;
+    /// Lets a text too long for the screen scroll, so that the buttons stay on it.
+    void FitTextOnScreen();
 
     QLabel* m_picture;
     QLabel* m_heading;
@@ -75,6 +77,7 @@ private:
     bool m_ignoreHeldEnter = false;
     bool m_ignoreEnter = false;
     bool m_ctrlHeld = false;
+    bool m_textScrolls = false;
 };
 
 /// The standard box, with the one button "OK".

@@ -14,7 +14,7 @@
 class QPainter;
 
 // Measures and draws a note's characters one by one, so that every program puts them in the same cells.
-// A character is its CP932 code, as Sjis::Codes() gives it. For the window thread only.
+// A character is its CP932 code, as Sjis::Codes() gives it. Fonts stay in the thread that made them.
 
 namespace kuralim::page {
 

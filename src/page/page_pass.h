@@ -9,6 +9,9 @@
 
 namespace kuralim::page {
 
+/// The style of the page's text at a font level of the note.
+GlyphStyle TextStyle(const NotePage& page, const RenderOptions& options, int level, bool bold, bool italic);
+
 /// One drawing of one page, for PageRenderer: the state that runs through its text, and a step for each kind of item.
 class PagePass {
 public:

@@ -112,14 +112,21 @@ void PagePass::KeepText(const Sjis& text) {
 
 const GlyphFont& PagePass::Font() {
     if (!m_font) {
-        const NoteFont& font = m_options.fonts[m_level];
-        const bool isManuscript = m_page.writingMode == WritingMode::Manuscript && m_page.grid == ManuscriptGrid();
-        const int points = isManuscript || font.points < 1 ? kManuscriptPoints : font.points;
-        m_font = &m_fonts.Get({font.face, PixelsOfPoints(points), m_bold, m_italic, m_flow.IsVertical(),
-                               m_options.settings.mojiHeight2Width},
-                              m_options.scale);
+        m_font = &m_fonts.Get(TextStyle(m_page, m_options, m_level, m_bold, m_italic), m_options.scale);
     }
     return *m_font;
+}
+
+GlyphStyle TextStyle(const NotePage& page, const RenderOptions& options, int level, bool bold, bool italic) {
+    const NoteFont& font = options.fonts[level];
+    const bool isManuscript = page.writingMode == WritingMode::Manuscript && page.grid == ManuscriptGrid();
+    const int points = isManuscript || font.points < 1 ? kManuscriptPoints : font.points;
+    return {font.face,
+            PixelsOfPoints(points),
+            bold,
+            italic,
+            page.writingMode != WritingMode::Horizontal,
+            options.settings.mojiHeight2Width};
 }
 
 }  // namespace kuralim::page

@@ -42,4 +42,8 @@ RenderedPage PageRenderer::Render(const NotePage& page, const RenderOptions& opt
     return result;
 }
 
+void PageRenderer::PrepareFont(const NotePage& page, const RenderOptions& options) {
+    m_fonts.Get(TextStyle(page, options, 0, false, false), options.scale);
+}
+
 }  // namespace kuralim::page

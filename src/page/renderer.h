@@ -124,6 +124,8 @@ struct RenderedPage {
 class PageRenderer {
 public:
     RenderedPage Render(const NotePage& page, const RenderOptions& options);
+    /// Makes the font that the page's text begins in, which takes a while, so that Render finds it.
+    void PrepareFont(const NotePage& page, const RenderOptions& options);
 
 private:
     GlyphFonts m_fonts;

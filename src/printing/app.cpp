@@ -22,6 +22,7 @@ int CBatchPrintApp::InitInstance() {
     const desktop::WindowLink link(window, applicationName());
     OnTerminate([&window] { window.RequestStop(); });
     connect(&window, &QDialog::finished, this, [] { exit(EXIT_SUCCESS); });
+    desktop::FitOnScreen(window, window.sizeHint());
     window.show();
     return exec();
 }

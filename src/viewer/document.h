@@ -13,6 +13,11 @@ struct CKrbrowsDoc {
           settings(std::move(givenSettings)),
           messages(settings.level, settings.menuDispChange) {}
 
+    /// On the whole screen the page's size is known only once the window is up.
+    bool StartsOnWholeScreen() const {
+        return settings.sizeMode == SizeMode::FullScreen || (arguments.fullScreen && settings.captionChangeDisp);
+    }
+
     const ViewerArguments arguments;
     const ViewerSettings settings;
     const CMessageCatalog messages;

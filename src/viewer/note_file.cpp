@@ -24,7 +24,16 @@ LoadError LoadErrorOf(page::RenderFault fault) {
 CNoteFile::OpenResult CNoteFile::Open(const Path& path) {
     Close();
     m_path = path;
-    NoteReader reader(path);
+    return Take(NoteReader(path));
+}
+
+CNoteFile::OpenResult CNoteFile::Open(const Path& path, NotePayload file) {
+    Close();
+    m_path = path;
+    return Take(NoteReader(std::move(file)));
+}
+
+CNoteFile::OpenResult CNoteFile::Take(NoteReader reader) {
     if (reader.Fault() == NoteFault::CannotOpen) {
         return OpenResult::CannotOpen;
     }
@@ -61,10 +70,15 @@ std::optional<std::uint64_t> CNoteFile::PageOffset(int index) const {
 
 page::RenderOptions CNoteFile::RenderOptions(const page::RenderSettings& settings,
                                              const NoteFonts& fallbackFonts) const {
+    return RenderOptionsOf(*m_reader, settings, fallbackFonts);
+}
+
+page::RenderOptions RenderOptionsOf(const NoteReader& note, const page::RenderSettings& settings,
+                                    const NoteFonts& fallbackFonts) {
     return {
         .settings = settings,
-        .fonts = m_reader->Fonts(fallbackFonts),
-        .lineGap = Header().Get(NoteField::Version) < Sjis(kFirstVersionWithoutLineGap) ? kOldLineGap : 0,
+        .fonts = note.Fonts(fallbackFonts),
+        .lineGap = note.Header().Get(NoteField::Version) < Sjis(kFirstVersionWithoutLineGap) ? kOldLineGap : 0,
     };
 }
 

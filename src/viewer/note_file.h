@@ -21,6 +21,10 @@ enum class LoadError {
 
 LoadError LoadErrorOf(page::RenderFault fault);
 
+/// The given settings, with the note's fonts and the line gap of its version.
+page::RenderOptions RenderOptionsOf(const NoteReader& note, const page::RenderSettings& settings,
+                                    const NoteFonts& fallbackFonts);
+
 /// The note being read. The file stays open, so it can be read to its end even when it is replaced meanwhile.
 /// Pages count from 0.
 class CNoteFile {
@@ -35,6 +39,8 @@ public:
 
     /// After a failure no note is open.
     OpenResult Open(const Path& path);
+    /// As above, with the file that `path` has been opened as.
+    OpenResult Open(const Path& path, NotePayload file);
     /// Reads the file anew, for another try at a page. After a failure the note stays as it was.
     void Reopen();
     void Close() { m_reader.reset(); }
@@ -54,6 +60,8 @@ public:
     page::RenderOptions RenderOptions(const page::RenderSettings& settings, const NoteFonts& fallbackFonts) const;
 
 private:
+    OpenResult Take(NoteReader reader);
+
     Path m_path;
     std::optional<NoteReader> m_reader;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
@@ -64,6 +65,20 @@ TEST_F(MascotBoxTest, GrowsSoThatNoTextIsCut) {
         kit::Click(dialog, "はい");
     });
     box.Run();
+}
+
+TEST(MascotBoxOnASmallScreen, ScrollsATextTooLongForItAndKeepsTheButtonsOnIt) {
+    MascotBox box(nullptr, "確認", QString("消された掲示板は、もとにもどせません。\n").repeated(60));
+    box.AddButton("はい", kBoxOk);
+    kit::DialogDriver dialogs;
+    dialogs.Work("確認", [](QWidget& dialog) {
+        const QSize screen = dialog.screen()->availableSize();
+        EXPECT_LE(dialog.height(), screen.height());
+        QWidget& button = kit::Control(dialog, "はい");
+        EXPECT_TRUE(dialog.rect().contains(QRect(button.mapTo(&dialog, QPoint()), button.size())));
+        kit::Click(dialog, "はい");
+    });
+    EXPECT_EQ(box.Run(), kBoxOk);
 }
 
 TEST(MascotNotice, EndsByItself) {

@@ -42,29 +42,64 @@ TEST_F(Starting, SettingsChooseWordingButtonsAndSize) {
     EXPECT_EQ(document->settings.fonts[2].points, 21);
 }
 
-// The first page's pictures are decoded while the window comes up; the page must not look different for that.
+// The first page is prepared while the window comes up, and drawn there too unless marks or animations need the
+// window's thread. Either way it must look and act as when turned to.
 TEST_F(Starting, TheFirstPageLooksAsWhenTurnedTo) {
-    kit::NoteBuilder note;
-    note.Text("え").Picture(kit::SolidPng(30, 20, Qt::red)).Picture(kit::SolidPng(30, 20, Qt::blue), 60, 10);
-    note.Picture(pictures::EncodeBmp(pictures::Dib::Create({8, 8}, 24)));
-    note.Picture(kit::BuildGif(4, 4, {0xFF00FF}, {{.width = 4, .height = 4, .indices = {0}}}));
-    note.NewPage().Text("2");
-    Show(note);
-    const QImage first = View().Page().image;
-    const auto shows = [&](QColor colour) {
-        for (int y = 0; y < first.height(); ++y) {
-            for (int x = 0; x < first.width(); ++x) {
-                if (first.pixelColor(x, y) == colour) {
-                    return true;
+    const Bytes red = kit::SolidPng(30, 20, Qt::red);
+    kit::NoteBuilder still;
+    still.Text("え").Picture(red).Picture(kit::SolidPng(30, 20, Qt::cyan), 60, 10).Link(2, "つぎ");
+    still.Picture(pictures::EncodeBmp(pictures::Dib::Create({8, 8}, 24)));
+    kit::NoteBuilder animated;
+    animated.Text("え").Picture(red).Link(2, "つぎ");
+    animated.Picture(kit::BuildGif(4, 4, {0xFF00FF}, {{.width = 4, .height = 4, .indices = {0}}}));
+    kit::NoteBuilder marked;
+    marked.Text("え").Picture(red).Link(2, "つぎ").Sound(ToBytes("RIFF....WAVE"));
+
+    for (kit::NoteBuilder* note : {&still, &animated, &marked}) {
+        note->NewPage().Text("2");
+        Show(*note);
+        const page::RenderedPage first = View().Page();
+        const auto shows = [&](QColor colour) {
+            for (int y = 0; y < first.image.height(); ++y) {
+                for (int x = 0; x < first.image.width(); ++x) {
+                    if (first.image.pixelColor(x, y) == colour) {
+                        return true;
+                    }
                 }
             }
-        }
-        return false;
-    };
-    EXPECT_TRUE(shows(Qt::red) && shows(Qt::blue) && shows(Qt::magenta));
-    View().Execute(Command::NextPage);
-    View().Execute(Command::PreviousPage);
-    EXPECT_EQ(View().Page().image, first);
+            return false;
+        };
+        EXPECT_TRUE(shows(Qt::red));
+        EXPECT_EQ(shows(Qt::cyan), note == &still);
+        EXPECT_EQ(shows(Qt::magenta), note == &animated);
+        View().Execute(Command::NextPage);
+        View().Execute(Command::PreviousPage);
+        EXPECT_EQ(View().Page().image, first.image);
+        EXPECT_EQ(View().Page().text, first.text);
+        EXPECT_EQ(View().Page().hotspots.size(), first.hotspots.size());
+        EXPECT_TRUE(kit::VisibleText(*frame).contains("[1ページ/2]"));
+    }
+}
+
+// The first page is read before the rest of the note is indexed, but fonts defined behind it still count.
+TEST_F(Starting, FontsDefinedBehindTheFirstPageCount) {
+    kit::NoteBuilder note;
+    note.Model().fonts[0] = {40, "ＭＳ 明朝"};
+    note.Text("大きな字").NewPage().Text("2");
+    Show(note);
+    const QImage expected = View().Page().image;
+
+    std::string bytes(AsChars(note.Encode()));
+    const std::size_t font = bytes.find("FONT");
+    const std::size_t length = 8 + ByteReader(AsBytes(bytes.substr(font + 4, 4))).Le32();
+    const std::string block = bytes.substr(font, length);
+    bytes.erase(font, length);
+    bytes.insert(bytes.rfind("ENDD"), block);
+    ASSERT_TRUE(Start(notes.Put("LATE.NTD", AsBytes(bytes))));
+    EXPECT_EQ(View().Page().image, expected);
+    kit::NoteBuilder plain;
+    Show(plain.Text("大きな字").NewPage().Text("2"));
+    EXPECT_NE(View().Page().image, expected) << "the font must matter";
 }
 
 TEST_F(Starting, RefusesWhatIsNoNote) {

@@ -1,14 +1,19 @@
-// The baseline for a program's start: ends as soon as its empty window has been painted.
+// The baseline for a program's start: ends once its empty window has been painted and shown.
 
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
 
 class EmptyWindow : public QWidget {
-    void paintEvent(QPaintEvent* /*event*/) override { _exit(0); }
+    // The timer fires once the painting has reached the display, where the programs measured against this one end
+    // too (ExitAfterPaint).
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QTimer::singleShot(0, [] { _exit(0); });
+    }
 };
 
 }  // namespace

@@ -105,7 +105,11 @@ CKrwriteApp::~CKrwriteApp() {
 }
 
 bool CKrwriteApp::OnStartSession() {
-    const desktop::WaitCursor waiting;
+    // A new note has nothing to wait for, and loading that cursor would only make the window come later.
+    std::optional<desktop::WaitCursor> waiting;
+    if (!m_environment.settings.IsNewNote) {
+        waiting.emplace();
+    }
     SetStartImeState();
     m_frame.Present();
     m_loading = true;

@@ -54,8 +54,14 @@ NoteReader::NoteReader(const Path& path) {
     Open();
 }
 
-NoteReader::NoteReader(NotePayload file) : m_file(std::move(file)) {
+NoteReader::NoteReader(NotePayload file) : NoteReader(std::move(file), false) {}
+
+NoteReader::NoteReader(NotePayload file, bool upToFirstPage) : m_file(std::move(file)), m_upToFirstPage(upToFirstPage) {
     Open();
+}
+
+NoteReader NoteReader::UpToFirstPage(NotePayload file) {
+    return {std::move(file), true};
 }
 
 void NoteReader::Open() {
@@ -75,6 +81,9 @@ void NoteReader::Index() {
     NoteBlockWalker walker(m_file, m_prefix.size() + NoteHeader::kSize);
     while (const std::optional<NoteBlock> block = walker.Next()) {
         if (block->tag == NoteTag::Page) {
+            if (m_upToFirstPage && !m_pages.empty()) {
+                break;
+            }
             m_pages.push_back({Sjis::FromBytes(block->head).ToInt(), walker.Position()});
         } else if (block->tag == NoteTag::Font && block->payload.size() <= kLongestFontBlock) {
             m_fonts = block->payload;

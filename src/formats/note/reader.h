@@ -26,6 +26,9 @@ public:
 
     explicit NoteReader(const Path& path);
     explicit NoteReader(NotePayload file);
+    /// Reads only as far as the first page, which can so be shown before a long note has been indexed. Pages(),
+    /// Fonts() and Fault() cover only that stretch.
+    static NoteReader UpToFirstPage(NotePayload file);
 
     /// Whether a header was found. If not, Fault() is CannotOpen, NotANote or ReadFailed.
     bool IsOpen() const { return m_open; }
@@ -55,10 +58,12 @@ public:
     int FirstMediaPage() const { return m_firstMediaPage.value_or(0); }
 
 private:
+    NoteReader(NotePayload file, bool upToFirstPage);
     void Open();
     void Index();
 
     NotePayload m_file;
+    bool m_upToFirstPage = false;
     bool m_open = false;
     NoteFault m_fault = NoteFault::None;
     Status m_systemError;

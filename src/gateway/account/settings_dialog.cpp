@@ -67,6 +67,7 @@ CMailSettingsDlg::CMailSettingsDlg(AdminPaths paths)
         EnableControls();
     });
     ReadSettings();
+    desktop::ScrollOnSmallScreen(*this);
 }
 
 QGroupBox* CMailSettingsDlg::CreateTimingGroup() {

@@ -1,7 +1,6 @@
 #include "gateway/window/mail_list_view.h"
 
 #include <QHeaderView>
-
 #include <algorithm>
 #include <set>
 
@@ -14,6 +13,9 @@ namespace {
 constexpr std::size_t kCenturySize = 2;
 constexpr std::size_t kSendSubjectSize = 38;
 constexpr char kWidestAddress[] = "あああああ <00000000000000000000>";
+constexpr char kNarrowestAddress[] = "あああああ <0000>";
+/// Full-width letters of a subject that stay in sight.
+constexpr int kSubjectLetters = 12;
 
 Sjis WithoutReplyPrefix(const Sjis& subject) {
     return subject.StartsWithNoCase("Re: ") || subject.StartsWithNoCase("Fw: ") ? subject.Mid(4) : subject;
@@ -75,7 +77,31 @@ void MailListView::SetLayout(Direction direction, ListKind kind, const QString& 
             index, column.field == Field::Subject ? QHeaderView::Stretch : QHeaderView::Interactive);
         setColumnWidth(index, fontMetrics().horizontalAdvance(column.widestText + "ああ"));
     }
+    FitAddressColumn();
     ShowNotice(notice);
+}
+
+void MailListView::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    FitAddressColumn();
+}
+
+void MailListView::FitAddressColumn() {
+    const auto address = std::ranges::find(m_columns, Field::Address);
+    if (address == m_columns.end()) {
+        return;
+    }
+    int others = 0;
+    for (std::size_t index = 0; index < m_columns.size(); ++index) {
+        if (m_columns[index] != Field::Address && m_columns[index] != Field::Subject) {
+            others += columnWidth(static_cast<int>(index));
+        }
+    }
+    const int widest = fontMetrics().horizontalAdvance(QString(kWidestAddress) + "ああ");
+    const int narrowest = fontMetrics().horizontalAdvance(QString(kNarrowestAddress) + "ああ");
+    const int subject = fontMetrics().horizontalAdvance(QString(kSubjectLetters, u'あ'));
+    setColumnWidth(static_cast<int>(address - m_columns.begin()),
+                   std::clamp(viewport()->width() - others - subject, narrowest, widest));
 }
 
 void MailListView::SetRows(std::vector<MailRow> rows, int position) {

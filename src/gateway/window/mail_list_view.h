@@ -22,7 +22,12 @@ public:
     std::vector<MailRow> SelectedRows() const;
     int FirstSelectedPosition() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    /// On a narrow screen the addresses give up room, so that the subjects stay readable.
+    void FitAddressColumn();
     enum class Field { Sender, Address, Subject, Date, Processing };
 
     Sjis CellText(const MailRow& row, Field field) const;

@@ -26,6 +26,7 @@ OtherSettingsSheet::OtherSettingsSheet(QWidget* parent, Profile system) : QDialo
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     desktop::AddDialogButtons(*this, *layout, "設定");
+    desktop::ScrollOnSmallScreen(*this);
 }
 
 void OtherSettingsSheet::accept() {

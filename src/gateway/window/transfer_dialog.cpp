@@ -52,7 +52,7 @@ CMailTransferDlg::CMailTransferDlg(GatewaySettings settings, const Sjis& operato
     setWindowTitle("インターネットメール転送");
     setWindowIcon(desktop::PictureIcon("gateway/icon"));
     CreateControls();
-    resize(940, 540);
+    desktop::FitOnScreen(*this, {940, 540});
 }
 
 void CMailTransferDlg::CreateControls() {

@@ -18,6 +18,13 @@ constexpr int kListWidth = 820;
 constexpr int kTickColumn = 0;
 constexpr int kNameColumn = 1;
 
+/// Wants room for a page of rows, but scrolls on a screen too small for that.
+class RowList : public QTreeWidget {
+public:
+    // Two more rows make room for the header and the frame.
+    QSize sizeHint() const override { return {kListWidth, (kRowsPerPage + 2) * kRowHeight}; }
+};
+
 QPushButton* PagingButton(const QString& text, const QString& picture) {
     auto* button = new desktop::PictureButton(text, picture);
     button->setAutoDefault(false);
@@ -43,7 +50,7 @@ QTreeWidgetItem* MakeItem(const CatalogueRow& row) {
 
 ItemList::ItemList(Catalogue& catalogue)
     : m_catalogue(catalogue),
-      m_rows(new QTreeWidget),
+      m_rows(new RowList),
       m_previous(PagingButton("前のページへ", "common/arrow_left")),
       m_next(PagingButton("次のページへ", "common/arrow_right")) {
     m_rows->setAccessibleName("印刷するもの");
@@ -51,8 +58,6 @@ ItemList::ItemList(Catalogue& catalogue)
     m_rows->setAllColumnsShowFocus(true);
     m_rows->header()->setStretchLastSection(false);
     m_rows->header()->setSectionsMovable(false);
-    // Two more rows make room for the header and the frame.
-    m_rows->setMinimumSize(kListWidth, (kRowsPerPage + 2) * kRowHeight);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});

@@ -39,6 +39,7 @@ CBatchPrintSettingDlg::CBatchPrintSettingDlg(QWidget* parent, QPrinter& printer,
     connect(m_pageBreak, &QCheckBox::toggled, this, &CBatchPrintSettingDlg::EnableChoices);
     connect(m_map, &QCheckBox::toggled, this, &CBatchPrintSettingDlg::OnMap);
     EnableChoices();
+    desktop::ScrollOnSmallScreen(*this);
 }
 
 QWidget* CBatchPrintSettingDlg::MakePagesGroup() {

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "desktop/look.h"
 #include "imaging/pictures/qt_text.h"
@@ -13,6 +14,8 @@ namespace kuralim::publishing {
 namespace {
 
 constexpr std::array kTextWidths{300, 80, 80, 100};
+/// What each column keeps on a small screen.
+constexpr std::array kNarrowestWidths{160, 56, 56, 76};
 constexpr int kConvertColumn = kTextWidths.size();
 constexpr int kSpecialColumn = kConvertColumn + 1;
 constexpr int kSettingsColumn = kConvertColumn + 2;
@@ -20,7 +23,7 @@ constexpr QSize kButtonPicture(18, 18);
 
 }  // namespace
 
-ChoiceTable::ChoiceTable(const Handlers& handlers) : m_grid(new QGridLayout(this)) {
+ChoiceTable::ChoiceTable(const Handlers& handlers) : m_grid(new QGridLayout(this)), m_widths(kTextWidths) {
     setObjectName("choices");
     setStyleSheet(QString("#choices { background: white; border: 2px solid %1; border-radius: 8px; }"
                           "QLabel[caption=\"true\"] { color: %2; font-weight: bold; }"
@@ -61,6 +64,18 @@ void ChoiceTable::Show(Section section, std::span<const ChoiceRow> rows) {
     }
 }
 
+void ChoiceTable::Narrow(int pixels) {
+    for (int column = 0; column < TextColumnCount; ++column) {
+        const int given = std::clamp(pixels, 0, m_widths[column] - kNarrowestWidths[column]);
+        m_widths[column] -= given;
+        pixels -= given;
+        m_captions[column]->setFixedWidth(m_widths[column]);
+        for (const Line& line : m_lines) {
+            line.labels[column]->setFixedWidth(m_widths[column]);
+        }
+    }
+}
+
 ChoiceTable::Labels ChoiceTable::AddLabels(int gridRow) {
     Labels labels;
     for (int column = 0; column < TextColumnCount; ++column) {
@@ -91,11 +106,11 @@ ChoiceTable::Line ChoiceTable::AddLine(int row, const Handlers& handlers) {
     return line;
 }
 
-void ChoiceTable::SetTexts(const Labels& labels, const ChoiceRow& row) {
+void ChoiceTable::SetTexts(const Labels& labels, const ChoiceRow& row) const {
     const std::array texts{row.name, row.subject, row.grade, row.convertedOn};
     for (int column = 0; column < TextColumnCount; ++column) {
         QLabel& label = *labels[column];
-        label.setText(label.fontMetrics().elidedText(ToQt(texts[column]), Qt::ElideRight, kTextWidths[column]));
+        label.setText(label.fontMetrics().elidedText(ToQt(texts[column]), Qt::ElideRight, m_widths[column]));
     }
 }
 

@@ -29,6 +29,8 @@ public:
     explicit ChoiceTable(const Handlers& handlers);
 
     void Show(Section section, std::span<const ChoiceRow> rows);
+    /// Gives up so much width, within reason, for a small screen: from the names first.
+    void Narrow(int pixels);
 
 private:
     enum TextColumn { Name, Subject, Grade, Date, TextColumnCount };
@@ -43,11 +45,12 @@ private:
 
     Labels AddLabels(int gridRow);
     Line AddLine(int row, const Handlers& handlers);
-    static void SetTexts(const Labels& labels, const ChoiceRow& row);
+    void SetTexts(const Labels& labels, const ChoiceRow& row) const;
 
     QGridLayout* m_grid;
     Labels m_captions;
     std::array<Line, kRows> m_lines;
+    std::array<int, TextColumnCount> m_widths;
 };
 
 }  // namespace kuralim::publishing

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <algorithm>
 #include <array>
@@ -93,7 +94,10 @@ COpenSiteDlg::COpenSiteDlg(QWidget* parent, const WorkCopy& work)
     }
     m_list->setCurrentRow(0);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    auto* caption = new QLabel(m_list->accessibleName());
+    caption->setBuddy(m_list);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(caption);
     layout->addWidget(m_list);
     desktop::AddDialogButtons(*this, *layout, "実行する");
 }

@@ -37,6 +37,8 @@ CClassRosterDlg::CClassRosterDlg(QWidget* parent, Workplace& workplace, ClassRos
       m_grid(new SeatGrid) {
     setWindowTitle("クラス名簿の作成・更新");
     MakePasswordField(*m_password);
+    // The rows are laid out by their widths.
+    m_title->setText(ToQt(m_roster.Title()));
     CreateControls();
 
     connect(m_name, &QLineEdit::textChanged, this, [this] {
@@ -53,47 +55,52 @@ CClassRosterDlg::CClassRosterDlg(QWidget* parent, Workplace& workplace, ClassRos
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &CClassRosterDlg::OnContextMenu);
     ShowRoster();
-    resize(sizeHint());
+    desktop::FitOnScreen(*this, sizeHint());
 }
 
 void CClassRosterDlg::CreateControls() {
     auto* layout = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    layout->addLayout(top);
-    top->addWidget(desktop::PictureLabel("common/group", {40, 40}));
-    top->addWidget(m_title);
-    AddButton(*top, "変更", "common/pencil", [this] { OnRenameClass(); });
-    top->addStretch();
+    QList<QWidget*> entries;
     for (desktop::EntryField* field : {m_name, m_password}) {
-        top->addWidget(new QLabel(field->accessibleName()));
-        top->addWidget(field);
+        // A label stays beside its field when the row wraps.
+        auto* pair = new QWidget;
+        pair->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins({});
+        row->addWidget(new QLabel(field->accessibleName()));
+        row->addWidget(field);
+        entries.append(pair);
     }
-    m_name->setFixedWidth(190);
+    // Room for the longest name, in full-width letters, and no more, so that the row fits a small screen.
+    m_name->ensurePolished();
+    m_name->setFixedWidth(m_name->fontMetrics().horizontalAdvance(QString(kLongestName / 2, u'国')) + 24);
     m_password->setFixedWidth(130);
-    AddButton(*top, "挿入", "common/add", [this] { Insert(); });
-    AddButton(*top, "削除", "common/remove", [this] { Delete(); });
+    entries.append(AddButton("挿入", "common/add", [this] { Insert(); }));
+    entries.append(AddButton("削除", "common/remove", [this] { Delete(); }));
+    layout->addLayout(desktop::WrappingRow(*this,
+                                           {desktop::PictureLabel("common/group", {40, 40}), m_title,
+                                            AddButton("変更", "common/pencil", [this] { OnRenameClass(); })},
+                                           entries));
     layout->addWidget(m_grid, 1);
 
-    auto* bottom = new QHBoxLayout;
-    layout->addLayout(bottom);
-    AddButton(*bottom, "名簿ﾌｧｲﾙの読み込み", "common/folder_open", [this] { m_files.OnReadRosterFile(); });
-    AddButton(*bottom, "ファイルへの書き出し", "common/save", [this] { m_files.ExportRosterFile(); });
-    AddButton(*bottom, "ﾉｰﾄﾃﾞｨｽｸの作成", "common/disk", [this] { m_noteDisks.MakeNoteDisk(m_seat); });
-    AddButton(*bottom, "印刷", "common/print", [this] { PrintRoster(this, m_roster); });
-    bottom->addStretch();
-    AddButton(*bottom, "終了", "common/ok", [this] { accept(); });
-    AddButton(*bottom, "やめる", "common/cancel", [this] { reject(); });
+    layout->addLayout(desktop::WrappingRow(
+        *this,
+        {AddButton("名簿ﾌｧｲﾙの読み込み", "common/folder_open", [this] { m_files.OnReadRosterFile(); }),
+         AddButton("ファイルへの書き出し", "common/save", [this] { m_files.ExportRosterFile(); }),
+         AddButton("ﾉｰﾄﾃﾞｨｽｸの作成", "common/disk", [this] { m_noteDisks.MakeNoteDisk(m_seat); }),
+         AddButton("印刷", "common/print", [this] { PrintRoster(this, m_roster); })},
+        {AddButton("終了", "common/ok", [this] { accept(); }),
+         AddButton("やめる", "common/cancel", [this] { reject(); })}));
 }
 
-void CClassRosterDlg::AddButton(QBoxLayout& row, const QString& text, const QString& picture,
-                                const std::function<void()>& action) {
+QWidget* CClassRosterDlg::AddButton(const QString& text, const QString& picture, const std::function<void()>& action) {
     auto* button = new desktop::PictureButton(text, picture);
     button->setAutoDefault(false);
-    row.addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, action] {
         action();
         ShowRoster();
     });
+    return button;
 }
 
 void CClassRosterDlg::ShowRoster() {

@@ -27,7 +27,7 @@ protected:
 
 private:
     void CreateControls();
-    void AddButton(QBoxLayout& row, const QString& text, const QString& picture, const std::function<void()>& action);
+    QWidget* AddButton(const QString& text, const QString& picture, const std::function<void()>& action);
     void ShowRoster();
     void ShowCurrentSeat();
     void FocusName();

@@ -86,27 +86,27 @@ CRosterMainDlg::CRosterMainDlg(School school, const Clock& clock)
     top->addWidget(m_title, 1);
     top->addWidget(about);
 
-    auto* buttons = new QHBoxLayout;
+    QList<QWidget*> buttons;
     const auto addButton = [&](const QString& text, const QString& picture, void (CRosterMainDlg::*handler)()) {
         auto* button = new PictureButton(text, picture);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, handler);
-        buttons->addWidget(button);
+        buttons.append(button);
         return button;
     };
     addButton("作成・更新", "common/pencil", &CRosterMainDlg::OnEditClass);
     addButton("削除", "common/trash", &CRosterMainDlg::DeleteClass);
     addButton("名簿のかな/漢字置き換え", "common/text", &CRosterMainDlg::ReplaceNames);
     m_newYearButton = addButton("新年度の名簿の作成", "common/calendar", &CRosterMainDlg::StartNewSchoolYear);
-    buttons->addStretch();
-    addButton("終了", "common/finish", &CRosterMainDlg::reject);
+    QWidget* finish = addButton("終了", "common/finish", &CRosterMainDlg::reject);
+    buttons.removeLast();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_grid);
-    layout->addLayout(buttons);
-    // Wide enough for the ninth column, where the teachers usually are.
-    resize(1010, 520);
+    layout->addLayout(desktop::WrappingRow(*this, buttons, {finish}));
+    // Wide enough for the ninth column, where the teachers usually are; a small screen scrolls to it.
+    desktop::FitOnScreen(*this, {1010, 520});
 }
 
 void CRosterMainDlg::CreateGrid() {

@@ -24,9 +24,17 @@ QLabel* MakeBarLabel() {
 
 }  // namespace
 
-CNoteTitleStatic::CNoteTitleStatic() {
+CNoteTitleStatic::CNoteTitleStatic() : m_font(page::FontOfFace("ＭＳ ゴシック", page::PixelsOfPoints(kTitlePoints))) {
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Hints are slow to prepare, and of no use to letters this large.
+    m_font.setHintingPreference(QFont::PreferNoHinting);
+}
+
+void CNoteTitleStatic::SetTitle(const QString& title) {
+    setText(title);
+    // As the painter will resolve the font.
+    m_titleWidth = QFontMetrics(m_font.resolve(font()), this).horizontalAdvance(title);
 }
 
 QSize CNoteTitleStatic::sizeHint() const {
@@ -40,13 +48,10 @@ void CNoteTitleStatic::paintEvent(QPaintEvent*) {
     painter.setBrush(kTitleBackground);
     painter.drawRoundedRect(rect(), kTitlePadding, kTitlePadding);
 
-    QFont font = page::FontOfFace("ＭＳ ゴシック", page::PixelsOfPoints(kTitlePoints));
-    // Hints are slow to prepare, and of no use to letters this large.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    painter.setFont(font);
+    painter.setFont(m_font);
     painter.setPen(desktop::colour::kInk);
     const int room = width() - 2 * kTitlePadding;
-    const int needed = std::max(room, painter.fontMetrics().horizontalAdvance(text()));
+    const int needed = std::max(room, m_titleWidth);
     painter.translate(kTitlePadding, 0);
     painter.scale(static_cast<double>(room) / needed, 1);
     painter.drawText(QRect(0, 0, needed, height()), Qt::AlignCenter | Qt::TextSingleLine, text());

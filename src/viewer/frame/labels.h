@@ -10,6 +10,9 @@ class CNoteTitleStatic : public QLabel {
 public:
     CNoteTitleStatic();
 
+    /// Measures the title now, so that painting it is quick.
+    void SetTitle(const QString& title);
+
     /// Runs at a double click, or a click with Ctrl.
     std::function<void()> onSwitchDisplay;
 
@@ -19,6 +22,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QFont m_font;
+    int m_titleWidth = 0;
 };
 
 /// The bar below the page: where a link leads, and which page is shown.

@@ -43,9 +43,9 @@ QWidget* Framed(QWidget& view) {
 
 CMainFrame::CMainFrame(const CKrbrowsDoc& document)
     : m_document(document),
+      m_view(document, *this),
       m_title(new CNoteTitleStatic),
       m_statusBar(new CPageIndicatorBar),
-      m_view(document, *this),
       m_link(*this, desktop::kViewerWindowClass) {
     setWindowTitle(CaptionOf(document.arguments.kind));
     m_title->onSwitchDisplay = [this] { SwitchDisplay(); };
@@ -61,10 +61,7 @@ CMainFrame::CMainFrame(const CKrbrowsDoc& document)
 }
 
 bool CMainFrame::Start() {
-    const ViewerSettings& settings = m_document.settings;
-    const bool onWholeScreen =
-        settings.sizeMode == SizeMode::FullScreen || (m_document.arguments.fullScreen && settings.captionChangeDisp);
-    return m_view.Start([&] { onWholeScreen ? ShowOnWholeScreen() : ShowInWindow(); });
+    return m_view.Start([&] { m_document.StartsOnWholeScreen() ? ShowOnWholeScreen() : ShowInWindow(); });
 }
 
 QLayout* CMainFrame::MakeToolBar() {
@@ -135,7 +132,7 @@ void CMainFrame::contextMenuEvent(QContextMenuEvent* event) {
 
 void CMainFrame::OnViewChanged() {
     const CNoteFile& note = m_view.Note();
-    m_title->setText(note.IsOpen() ? ToQt(note.Header().Title()) : QString());
+    m_title->SetTitle(note.IsOpen() ? ToQt(note.Header().Title()) : QString());
     m_statusBar->SetPages(m_view.CurrentPage() + 1, note.PageCount());
     for (const auto& [command, action] : m_actions) {
         action->setEnabled(m_view.IsEnabled(command));

@@ -38,11 +38,12 @@ private:
     void ShowOnWholeScreen();
 
     const CKrbrowsDoc& m_document;
+    /// First, since it begins to prepare the start page.
+    CKrbrowsView m_view;
     CNoteTitleStatic* m_title;
     CPageIndicatorBar* m_statusBar;
     /// The commands that the settings and the switches offer, in the order of the tool bar.
     std::map<Command, QAction*> m_actions;
-    CKrbrowsView m_view;
     desktop::WindowLink m_link;
 };
 

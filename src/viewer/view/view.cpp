@@ -21,24 +21,49 @@ constexpr double kLargeZoom = 1.26058631;
 constexpr QColor kBesidePage(166, 202, 240);
 constexpr std::size_t kMostAnimations = 64;
 
-/// Safe on any thread. The renderer meets a failure again, and reports it.
-StartPictures DecodeStartPictures(const NotePage& page, std::int64_t sizeLimit) {
-    StartPictures decoded{
-        pictures::DecodePicture(page.background ? page.background->drawing.Read().ValueOr({}) : Bytes()), {}};
+/// Safe on any thread. The renderer meets a failure again, and reports it. `options` lack animations and videos; the
+/// page is drawn only if `draw`, by `renderer`.
+PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::RenderOptions options, bool draw,
+                         page::PageRenderer& renderer) {
+    // The drawing is usually the largest picture, and the others are decoded meanwhile.
+    std::future drawing = std::async(std::launch::async, [&page] {
+        return pictures::DecodePicture(page.background ? page.background->drawing.Read().ValueOr({}) : Bytes());
+    });
+    PreparedPage prepared;
+    bool drawableHere = draw;
     for (const NoteItem& item : page.items) {
         const auto* object = std::get_if<NoteObject>(&item);
-        if (!object || object->Kind() != ObjectKind::Picture || object->file.empty()) {
+        if (!object || object->Kind() == ObjectKind::Unusable) {
+            continue;
+        }
+        // Marks come from the pixmap cache, and videos are widgets.
+        if (object->Kind() != ObjectKind::Picture) {
+            drawableHere = false;
+            continue;
+        }
+        if (object->file.empty()) {
             continue;
         }
         const Bytes file = object->file.Read().ValueOr({});
         if (pictures::RecognisePicture(file) == pictures::PictureFormat::Gif) {
+            drawableHere = false;
             continue;
         }
-        if (pictures::LoadedPicture loaded = pictures::DecodePicture(file, sizeLimit)) {
-            decoded.objects.emplace(object->file.Offset(), std::move(loaded.picture));
+        if (pictures::LoadedPicture loaded = pictures::DecodePicture(file, options.settings.PictureSizeLimit())) {
+            prepared.objects.emplace(object->file.Offset(), std::move(loaded.picture));
         }
     }
-    return decoded;
+    if (drawableHere) {
+        renderer.PrepareFont(page, options);
+    }
+    prepared.drawing = drawing.get();
+    if (drawableHere) {
+        options.drawing = prepared.drawing ? &prepared.drawing.picture : nullptr;
+        options.pictures = &prepared.objects;
+        prepared.rendered = renderer.Render(page, options);
+        prepared.basis = std::move(basis);
+    }
+    return prepared;
 }
 
 }  // namespace
@@ -69,26 +94,77 @@ CKrbrowsView::~CKrbrowsView() {
     }
 }
 
-bool CKrbrowsView::Start(const std::function<void()>& showWindow) {
-    const Path& path = m_document.arguments.notePath;
+CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
     const int startPage = TakeStartPage();
     m_hasStartPage = startPage != 0;
 
-    CNoteFile note;
-    const CNoteFile::OpenResult result = note.Open(path);
-    const int pageIndex = note.HasPage(startPage - 1) ? startPage - 1 : 0;
-    if (note.IsOpen()) {
-        // The slowest part of most pages, and the window takes about as long to come up.
-        m_startPictures = std::async(std::launch::async, DecodeStartPictures, note.ReadPage(pageIndex).page,
-                                     m_document.settings.rendering.PictureSizeLimit());
+    const Path& path = m_document.arguments.notePath;
+    const page::RenderSettings& settings = m_document.settings.rendering;
+    const NoteFonts& fonts = m_document.settings.fonts;
+    // Checked against the real one once the window is up.
+    const double scale = WindowZoom() * devicePixelRatioF();
+    const bool draw = !m_document.StartsOnWholeScreen();
+
+    Opening opening;
+    Result<File> file = File::Open(path);
+    if (!file) {
+        opening.result = opening.note.Open(path);
+        return opening;
     }
+    const NotePayload note = NotePayload::FromOpenFile(*std::move(file));
+    if (startPage <= 1) {
+        // The first page need not wait until a long note has been indexed.
+        BeginPreparing([note, settings, fonts, scale, draw](page::PageRenderer& renderer) {
+            const NoteReader start = NoteReader::UpToFirstPage(note);
+            const NoteReader::PageEntry* entry = start.FindPage(1);
+            if (!entry) {
+                return PreparedPage();
+            }
+            page::RenderOptions options = RenderOptionsOf(start, settings, fonts);
+            options.scale = scale;
+            const PreparedPage::Basis basis{0, entry->offset, scale, options.fonts, options.lineGap};
+            return PreparePage(start.ReadPage(*entry).page, basis, std::move(options), draw, renderer);
+        });
+    }
+    opening.result = opening.note.Open(path, note);
+    opening.pageIndex = opening.note.HasPage(startPage - 1) ? startPage - 1 : 0;
+    if (opening.note.IsOpen() && !m_startPage.valid()) {
+        page::RenderOptions options = opening.note.RenderOptions(settings, fonts);
+        options.scale = scale;
+        const PreparedPage::Basis basis{opening.pageIndex, opening.note.PageOffset(opening.pageIndex), scale,
+                                        options.fonts, options.lineGap};
+        BeginPreparing(
+            [read = opening.note.ReadPage(opening.pageIndex).page, basis, options = std::move(options),
+             draw](page::PageRenderer& renderer) { return PreparePage(read, basis, options, draw, renderer); });
+    }
+    return opening;
+}
+
+void CKrbrowsView::BeginPreparing(std::function<PreparedPage(page::PageRenderer& renderer)> preparation) {
+    std::promise<PreparedPage> promise;
+    m_startPage = promise.get_future();
+    m_preparer = std::jthread([promise = std::move(promise), preparation = std::move(preparation)]() mutable {
+        // A renderer of its own: fonts stay with the thread that made them.
+        page::PageRenderer renderer;
+        try {
+            promise.set_value(preparation(renderer));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+        // The renderer and the thread's font caches are let go of while the window shows the page.
+    });
+}
+
+bool CKrbrowsView::Start(const std::function<void()>& showWindow) {
+    Opening opening = m_opening ? *std::move(m_opening) : OpenStartNote();
+    m_opening.reset();
     showWindow();
     UpdateZoom();
-    if (path.empty()) {
+    if (m_document.arguments.notePath.empty()) {
         CloseNote();
         return true;
     }
-    return ShowNote(std::move(note), result, pageIndex);
+    return ShowNote(std::move(opening.note), opening.result, opening.pageIndex);
 }
 
 int CKrbrowsView::TakeStartPage() {
@@ -129,7 +205,7 @@ void CKrbrowsView::ShowParsedPage(int pageIndex, Videos videos) {
 LoadError CKrbrowsView::ParsePage(int pageIndex, Videos videos) {
     // Loading that cursor would only make the start page come later.
     std::optional<desktop::WaitCursor> waiting;
-    if (!m_startPictures.valid()) {
+    if (!m_startPage.valid()) {
         waiting.emplace();
     }
     LeavePage();
@@ -138,20 +214,27 @@ LoadError CKrbrowsView::ParsePage(int pageIndex, Videos videos) {
     m_nextAllowed = !loaded.page.hideNext;
     m_backAllowed = !loaded.page.hideBack;
     m_copied = false;
+    // Before the page is drawn, which for the start page may still go on on the side.
+    m_host.OnViewChanged();
 
     m_media.Videos().BeginPage(pageIndex, m_zoom, Origin());
     page::RenderOptions options = RenderOptions();
     options.scale = m_zoom * devicePixelRatioF();
     options.animations = &m_animations;
     options.videos = &m_media.Videos();
-    const std::optional started = m_startPictures.valid() ? std::optional(m_startPictures.get()) : std::nullopt;
-    options.drawing = started && started->drawing ? &started->drawing.picture : nullptr;
-    options.pictures = started ? &started->objects : nullptr;
-    m_page = m_renderer.Render(loaded.page, options);
+    std::optional started = m_startPage.valid() ? std::optional(m_startPage.get()) : std::nullopt;
+    const PreparedPage::Basis basis{pageIndex, m_note.PageOffset(pageIndex), options.scale, options.fonts,
+                                    options.lineGap};
+    if (started && started->rendered && started->basis == basis) {
+        m_page = *std::move(started->rendered);
+    } else {
+        options.drawing = started && started->drawing ? &started->drawing.picture : nullptr;
+        options.pictures = started ? &started->objects : nullptr;
+        m_page = m_renderer.Render(loaded.page, options);
+    }
     m_animations.AnimateAll(m_page.image, MonotonicMilliseconds());
     setAccessibleDescription(ToQt(m_page.text));
     update();
-    m_host.OnViewChanged();
 
     for (const LoadError error : {loaded.error, LoadErrorOf(m_page.fault), m_media.Videos().Error()}) {
         if (error != LoadError::None) {
@@ -218,12 +301,14 @@ void CKrbrowsView::SetFitToWindow(bool fit) {
 }
 
 void CKrbrowsView::UpdateZoom() {
-    if (m_fitToWindow) {
-        // On a wide screen the height decides, or the foot of the page would be lost.
-        m_zoom = std::min(static_cast<double>(width()) / kPageWidth, static_cast<double>(height()) / kPageHeight);
-    } else {
-        m_zoom = m_document.settings.sizeMode == SizeMode::Medium ? kLargeZoom : 1.0;
-    }
+    // On a wide screen the height decides, or the foot of the page would be lost.
+    m_zoom = m_fitToWindow
+                 ? std::min(static_cast<double>(width()) / kPageWidth, static_cast<double>(height()) / kPageHeight)
+                 : WindowZoom();
+}
+
+double CKrbrowsView::WindowZoom() const {
+    return m_document.settings.sizeMode == SizeMode::Medium ? kLargeZoom : 1.0;
 }
 
 QPoint CKrbrowsView::Origin() const {

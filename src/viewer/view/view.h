@@ -2,9 +2,11 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "formats/note/text_tokens.h"
 #include "imaging/pictures/picture.h"
@@ -31,11 +33,25 @@ public:
     virtual void End() = 0;
 };
 
-/// The pictures of the first page, decoded while the window comes up.
-struct StartPictures {
+/// The start page, prepared on a side thread while the window comes up.
+struct PreparedPage {
+    /// What a drawing depends on besides the settings.
+    struct Basis {
+        int pageIndex = 0;
+        std::optional<std::uint64_t> offset;
+        double scale = 1;
+        NoteFonts fonts;
+        int lineGap = 0;
+
+        bool operator==(const Basis&) const = default;
+    };
+
     pictures::LoadedPicture drawing;
     /// By the offset of their file in the note.
     std::map<std::uint64_t, pictures::Picture> objects;
+    /// Drawn already, unless the page has marks, animations or videos: those belong to the window thread.
+    std::optional<page::RenderedPage> rendered;
+    Basis basis;
 };
 
 /// Shows one page of the note and takes the reader through it. Pages count from 0.
@@ -73,6 +89,14 @@ private:
     enum class OnFailure { GoBack, EndViewer };
 
     // view.cpp: loading and drawing
+    struct Opening {
+        CNoteFile note;
+        CNoteFile::OpenResult result = CNoteFile::OpenResult::CannotOpen;
+        int pageIndex = 0;
+    };
+    /// Opens the note of the command line and begins to prepare its start page.
+    Opening OpenStartNote();
+    void BeginPreparing(std::function<PreparedPage(page::PageRenderer& renderer)> preparation);
     /// From 1; 0 when the command line names none.
     int TakeStartPage();
     void LoadPage(const Path& path, int pageIndex);
@@ -86,6 +110,8 @@ private:
     void CloseNote();
     page::RenderOptions RenderOptions() const;
     void UpdateZoom();
+    /// The zoom when the view has the fixed size of the client's layout.
+    double WindowZoom() const;
     /// Where the page's top left corner lies in the view.
     QPoint Origin() const;
     void Animate();
@@ -120,6 +146,12 @@ private:
     /// Set when the viewer that the client starts next is to find the history.
     bool m_keepJumpLog = false;
     AddressBookOffer m_addressBookOffer;
+    /// Valid until the start page is shown.
+    std::future<PreparedPage> m_startPage;
+    std::jthread m_preparer;
+    /// From the view's making until Start. Made after what OpenStartNote uses, and before the members that take a
+    /// while to make, so that the start page is prepared meanwhile.
+    std::optional<Opening> m_opening = OpenStartNote();
 
     int m_currentPage = 0;
     bool m_nextAllowed = false;
@@ -130,8 +162,6 @@ private:
 
     page::PageRenderer m_renderer;
     page::RenderedPage m_page;
-    /// Valid until the start page is drawn.
-    std::future<StartPictures> m_startPictures;
     page::CGifAnimationList m_animations;
     std::unique_ptr<PageThumbnails> m_thumbnails;
     PageMedia m_media;

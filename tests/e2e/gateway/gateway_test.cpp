@@ -136,6 +136,31 @@ TEST_F(Gateway, WithoutTheTeacherMenuItRefusesAndMovesNoMail) {
     EXPECT_FALSE(Exists(school.SpoolPath() / "RECEIVE/TEMP"));
 }
 
+TEST_F(Gateway, OnASmallScreenTheWindowsFitWithTheirButtonsInSight) {
+    const QSize screen(640, 480);
+    kit::VirtualDesktop desktop(screen);
+    const Path temp = Path::FromUtf8(school.Environment().at("TEMP"));
+    auto program = desktop.Start("POSTMAN", {"90901"}, school.Programs(), temp);
+    auto window = desktop.Window("インターネットメール転送");
+    EXPECT_THAT(
+        kit::OutOfSight(window, {"送信待ち", "受信待ち", "送信記録", "その他", "終了", "送信", "内容の表示", "削除"},
+                        screen),
+        testing::IsEmpty());
+    window.Click("その他");
+    auto sheet = desktop.Window("インターネットメール転送－その他");
+    EXPECT_THAT(kit::OutOfSight(sheet, {"設定", "やめる"}, screen), testing::IsEmpty());
+    sheet.Click("やめる").WaitUntilClosed();
+    window.Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+
+    auto settings = desktop.Start("POSTCFG", {}, school.Programs(), temp);
+    auto main = desktop.Window("インターネットメールの設定");
+    EXPECT_THAT(kit::OutOfSight(main, {"クラリム⇔インターネット間でメールを転送する", "設定", "やめる"}, screen),
+                testing::IsEmpty());
+    main.Click("やめる");
+    EXPECT_EQ(settings.WaitForExit(), 0);
+}
+
 TEST_F(Gateway, TwoSchoolsExchangeANoteByteForByteOnTheirSchedules) {
     Bytes picture(3'000'000);
     std::generate(picture.begin(), picture.end(), [value = 0U]() mutable { return (value = value * 69069 + 1) >> 24; });

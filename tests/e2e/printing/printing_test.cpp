@@ -85,5 +85,26 @@ TEST(BatchPrinting, SendsBoardsDatabasesAndMapsToThePrinter) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+TEST(BatchPrintingOnASmallScreen, BothWindowsFitWithTheirButtonsInSight) {
+    const kit::School school;
+    FillSchool(school);
+    const kit::PrintServer printer;
+    const QSize screen(640, 480);
+    kit::VirtualDesktop desktop(screen);
+    kit::DesktopProgram program = desktop.Start("KRPRESS", {},
+                                                {{"KURALIM_HOME", ToQtPath(school.Programs())},
+                                                 {"TEMP", ToQtPath(school.Root())},
+                                                 {"CUPS_SERVER", ToQtPath(printer.Socket())}});
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    EXPECT_THAT(kit::OutOfSight(window, {"電子掲示板", "データベース", "作文集", "印刷する", "やめる"}, screen),
+                testing::IsEmpty());
+    window.Click("作文集").Click("印刷する");
+    kit::DesktopWindow settings = desktop.Window("印刷設定");
+    EXPECT_THAT(kit::OutOfSight(settings, {"印刷する", "やめる"}, screen), testing::IsEmpty());
+    settings.Click("やめる").WaitUntilClosed();
+    window.Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 }  // namespace
 }  // namespace kuralim

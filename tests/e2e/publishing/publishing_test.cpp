@@ -134,5 +134,19 @@ TEST_F(Publishing, TheConverterNeedsNoDisplayAndItsSiteWorksInABrowser) {
     EXPECT_THAT(withoutFolder.message(), testing::HasSubstr("HTTPPathに書かれたパスが存在しません。"));
 }
 
+TEST_F(Publishing, OnASmallScreenEveryColumnAndButtonIsInSight) {
+    const QSize screen(640, 480);
+    kit::VirtualDesktop desktop(screen);
+    kit::DesktopProgram program = desktop.Start("KRWEBSET", {}, m_school.Programs(), m_school.Root());
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    EXPECT_THAT(kit::OutOfSight(window,
+                                {"校庭の生き物", "理科", "校庭の生き物の変換", "校庭の生き物の設定", "標準設定の変更",
+                                 "ホームページを開く", "変換する", "やめる"},
+                                screen),
+                testing::IsEmpty());
+    window.Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 }  // namespace
 }  // namespace kuralim

@@ -230,5 +230,28 @@ TEST_F(Roster, PrintsAClassOnTheDefaultPrinter) {
     EXPECT_TRUE(sheets[0].contains("40:"));
 }
 
+TEST(RosterOnASmallScreen, BothWindowsFitAndKeepEveryButtonInSight) {
+    const kit::School school;
+    const QSize screen(640, 480);
+    kit::VirtualDesktop desktop(screen);
+    auto program = desktop.Start("KRROSTR", {}, school.Programs(), Path::FromUtf8(school.Environment().at("TEMP")));
+    auto window = desktop.Window("名簿管理");
+    EXPECT_THAT(kit::OutOfSight(window,
+                                {"KRROSTR のﾊﾞｰｼﾞｮﾝ情報", "作成・更新", "削除", "名簿のかな/漢字置き換え",
+                                 "新年度の名簿の作成", "終了"},
+                                screen),
+                testing::IsEmpty());
+    window.Click("クラスの一覧/３年１組").Click("作成・更新");
+    auto roster = desktop.Window("クラス名簿の作成・更新");
+    EXPECT_THAT(kit::OutOfSight(roster,
+                                {"変更", "名前", "パスワード", "挿入", "削除", "名簿ﾌｧｲﾙの読み込み",
+                                 "ファイルへの書き出し", "ﾉｰﾄﾃﾞｨｽｸの作成", "印刷", "終了", "やめる"},
+                                screen),
+                testing::IsEmpty());
+    roster.Click("やめる").WaitUntilClosed();
+    window.Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 }  // namespace
 }  // namespace kuralim

@@ -244,4 +244,18 @@ QImage DesktopWindow::Grab(const QString& name) {
     return name.isEmpty() ? window : window.copy(Geometry(name).translated(-whole.topLeft()));
 }
 
+QStringList OutOfSight(DesktopWindow& window, const QStringList& controls, QSize screen) {
+    QStringList hidden;
+    const QRect shown = window.Geometry();
+    if (!QRect(QPoint(), screen).contains(shown)) {
+        hidden.append("");
+    }
+    for (const QString& control : controls) {
+        if (!shown.contains(window.Geometry(control))) {
+            hidden.append(control);
+        }
+    }
+    return hidden;
+}
+
 }  // namespace kuralim::kit

@@ -92,6 +92,10 @@ private:
     int m_processId;
 };
 
+/// Of `controls`, those that do not lie wholly inside `window`; and "" first where the window does not lie wholly on a
+/// screen of that size, in the program's units.
+QStringList OutOfSight(DesktopWindow& window, const QStringList& controls, QSize screen);
+
 /// A private X server with a window manager and an accessibility bus, so tests can run side by side. Everything started
 /// on it, with whatever that starts in turn, ends with it.
 class VirtualDesktop {
