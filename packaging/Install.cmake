@@ -9,6 +9,8 @@ foreach(program KRHOSTD KRDESK KRWRITE KRBROWS POSTMAN POSTCFG KRROSTR KRPRESS K
         install(TARGETS ${program} DESTINATION ${folder})
     endif()
 endforeach()
+# Loaded by the viewer at its first print, from beside it.
+install(TARGETS krbrows_print DESTINATION ${folder})
 install(FILES "${built}/KRDESK.BMP" "${built}/KRDESKB.BMP" packaging/COUNTRY.TXT packaging/Notever.txt
               packaging/KRDSMP.BMP packaging/KRDSMP.WAV DESTINATION ${folder})
 install(DIRECTORY "${built}/site" "${built}/sample_pictures" packaging/starter DESTINATION ${folder})

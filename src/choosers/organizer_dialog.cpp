@@ -47,8 +47,13 @@ protected:
         painter.setPen(desktop::colour::kInk);
         painter.drawText(inside, Qt::TextExpandTabs, m_text);
         if (!m_picture.isNull()) {
-            QRect place({}, m_picture.size().scaled(inside.size(), Qt::KeepAspectRatio));
-            place.moveCenter(inside.center());
+            // A small picture keeps its own size: enlarged, a stamp would only blur.
+            QSizeF shown = m_picture.size();
+            if (shown.width() > inside.width() || shown.height() > inside.height()) {
+                shown.scale(inside.size(), Qt::KeepAspectRatio);
+            }
+            QRectF place({}, shown);
+            place.moveCenter(QRectF(inside).center());
             painter.drawImage(place, m_picture);
         }
         if (!m_icon.isEmpty()) {

@@ -13,7 +13,7 @@ FileFilter FilterOf(CPictureChooserDlg::Mode mode) {
     return mode == CPictureChooserDlg::Mode::Text ? FileFilter::Texts : FileFilter::Pictures;
 }
 
-EntryList* MakeList(FileFilter filter) {
+CThumbListBox* MakeList(FileFilter filter) {
     auto* list = new CThumbListBox("ファイル");
     list->SetMode(filter);
     return list;
@@ -33,6 +33,16 @@ CPictureChooserDlg::CPictureChooserDlg(FolderHost& host, QWidget* parent, Mode m
         hint->setToolTip(ToQt(host.Words().Text(MessageId::TipTurnStamp)));
         ButtonRow().insertWidget(1, hint);
     }
+    FitScreen();
+}
+
+void CPictureChooserDlg::FitScreen() {
+    // Not shown yet, a dialog is on its parent's screen.
+    const QSize room = desktop::ScreenRoom(parentWidget() ? *parentWidget() : *this);
+    auto& list = static_cast<CThumbListBox&>(List());
+    const QSize around = sizeHint() - list.size();
+    list.FitInto(room - around);
+    layout()->invalidate();
 }
 
 }  // namespace kuralim::choosers

@@ -15,6 +15,9 @@ public:
     };
 
     CPictureChooserDlg(FolderHost& host, QWidget* parent, Mode mode);
+
+private:
+    void FitScreen();
 };
 
 }  // namespace kuralim::choosers

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "choosers/previews.h"
 #include "desktop/look.h"
@@ -72,6 +73,13 @@ CThumbListBox::CThumbListBox(const QString& name) : EntryList(name) {
     setItemDelegate(new Painter(this));
     desktop::MakeGrid(*this, kCell, kCellsAcross, kCellsAcross);
     m_readers.setMaxThreadCount(kReaderThreads);
+}
+
+void CThumbListBox::FitInto(QSize room) {
+    const QSize chrome = size() - QSize(kCellsAcross * kCell.width(), kCellsAcross * kCell.height());
+    const auto cells = [](int space, int cell) { return std::clamp(space / cell, 1, kCellsAcross); };
+    desktop::MakeGrid(*this, kCell, cells(room.width() - chrome.width(), kCell.width()),
+                      cells(room.height() - chrome.height(), kCell.height()));
 }
 
 CThumbListBox::~CThumbListBox() {

@@ -17,6 +17,8 @@ public:
 
     /// `FileFilter::Pictures` or `FileFilter::Texts`.
     void SetMode(FileFilter mode) { m_mode = mode; }
+    /// Shows fewer rows or columns where three by three would not fit into `room`; the list scrolls.
+    void FitInto(QSize room);
     /// Whether a cell that has been shown still waits for its file.
     bool IsLoading() const { return m_pending > 0; }
 

@@ -19,6 +19,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cstring>
 
 #include "desktop/picture_fit.h"
@@ -299,6 +300,26 @@ void MakeGrid(QListView& list, QSize cell, int columns, int rows) {
                       rows * cell.height() + frames);
 }
 
+QSize ScreenRoom(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    }
+    // Side borders and a title bar as most window managers draw them.
+    constexpr QSize kWindowFrame(8, 40);
+    return screen->availableGeometry().size() - kWindowFrame;
+}
+
+QPoint CentredOnScreen(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        return window.pos();
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize free = ScreenRoom(window) - window.size();
+    return area.topLeft() + QPoint(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
+}
+
 DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QString& okText, const QString& cancelText) {
     DialogButtons buttons{new QHBoxLayout, new PictureButton(okText, "common/ok")};
     layout.addLayout(buttons.row);
@@ -315,15 +336,9 @@ DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QStrin
     return buttons;
 }
 
-QSize RoomOnScreen(const QWidget& window) {
-    // The window manager's frame is unknown until a window shows.
-    constexpr QSize kWindowFrame(8, 40);
-    return window.screen()->availableSize() - kWindowFrame;
-}
-
 void ScrollOnSmallScreen(QDialog& dialog) {
     const QSize wanted = dialog.sizeHint();
-    const QSize room = RoomOnScreen(dialog);
+    const QSize room = ScreenRoom(dialog);
     if (wanted.width() <= room.width() && wanted.height() <= room.height()) {
         return;
     }
@@ -363,7 +378,7 @@ QBoxLayout* WrappingRow(const QWidget& screenOf, const QList<QWidget*>& leading,
     // Besides the dialog's margins.
     constexpr int kMargins = 2 * 12;
     constexpr int kSpacing = 6;
-    const int room = RoomOnScreen(screenOf).width() - kMargins;
+    const int room = ScreenRoom(screenOf).width() - kMargins;
     auto* rows = new QVBoxLayout;
     QHBoxLayout* row = nullptr;
     int used = 0;
@@ -410,7 +425,7 @@ QBoxLayout* WrappingRow(const QWidget& screenOf, const QList<QWidget*>& leading,
 }
 
 void FitOnScreen(QWidget& window, QSize wanted) {
-    const QSize room = RoomOnScreen(window);
+    const QSize room = ScreenRoom(window);
     window.resize(wanted.boundedTo(room).expandedTo(window.minimumSizeHint()));
 }
 

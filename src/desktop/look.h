@@ -94,6 +94,12 @@ private:
 /// Makes a list a grid of equal cells, just large enough to show so many of them, that scrolls by rows.
 void MakeGrid(QListView& list, QSize cell, int columns, int rows);
 
+/// What a top-level window placed on `window`'s screen may take up, less an estimate of the window manager's frame,
+/// which cannot be measured before the window is shown.
+QSize ScreenRoom(const QWidget& window);
+/// Where `window`, with that title bar above it, stands in the middle of its screen, never higher than the top.
+QPoint CentredOnScreen(const QWidget& window);
+
 /// The bottom row of a dialog. Further controls go in at the left with `row->insertWidget(0, ...)`.
 struct DialogButtons {
     QBoxLayout* row = nullptr;
@@ -105,9 +111,6 @@ struct DialogButtons {
 /// `reject`.
 DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QString& okText,
                                const QString& cancelText = "やめる");
-
-/// The size that a top-level window on the screen of `window` may have besides its frame.
-QSize RoomOnScreen(const QWidget& window);
 
 /// For a dialog whose layout is built: where the screen is too small for it, its contents scroll inside it, all but
 /// a row of buttons at the bottom.

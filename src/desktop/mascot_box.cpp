@@ -178,7 +178,7 @@ void MascotBox::FitTextOnScreen() {
     const auto excess = [this] {
         layout()->activate();
         const int width = minimumSizeHint().width();
-        return std::max(heightForWidth(width), minimumSizeHint().height()) - RoomOnScreen(*this).height();
+        return std::max(heightForWidth(width), minimumSizeHint().height()) - ScreenRoom(*this).height();
     };
     // A list below the text gives up its room first, as it scrolls anyway.
     for (int index = 0; index < m_body->count() && excess() > 0; ++index) {
@@ -226,6 +226,18 @@ int MascotBox::Run() {
     const int result = exec();
     QGuiApplication::restoreOverrideCursor();
     return answered ? result : resultIfInterrupted;
+}
+
+void MascotBox::Interrupt() {
+    done(m_escapeResult.value_or(kBoxCancel));
+}
+
+void MascotBox::InterruptAll() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = dynamic_cast<MascotBox*>(window); box != nullptr && box->isVisible()) {
+            box->Interrupt();
+        }
+    }
 }
 
 void MascotBox::reject() {

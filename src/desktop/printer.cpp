@@ -6,11 +6,15 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <algorithm>
+#include <utility>
+
+#include "desktop/look.h"
 
 namespace kuralim::desktop {
 namespace {
 
 constexpr int kPrinterDpi = 600;
+constexpr QSize kAnswerPicture(24, 24);
 /// Where Qt's CUPS engine keeps the job's options, as a list of names and values.
 const auto kCupsOptions = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xFE00);
 
@@ -62,4 +66,21 @@ DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent) : QPr
     }
 }
 
+void DlgCommonPrintDlgC::showEvent(QShowEvent* event) {
+    QPrintDialog::showEvent(event);
+    ShowAnswerPictures();
+}
+
+void DlgCommonPrintDlgC::ShowAnswerPictures() {
+    // Qt's own dialog, with the answer buttons of ours. Qt sets up its buttons again when it is shown.
+    for (const QDialogButtonBox* buttons : findChildren<QDialogButtonBox*>(Qt::FindDirectChildrenOnly)) {
+        for (const auto& [role, picture] :
+             {std::pair(QDialogButtonBox::Ok, "common/ok"), std::pair(QDialogButtonBox::Cancel, "common/cancel")}) {
+            if (QPushButton* button = buttons->button(role)) {
+                button->setIcon(PictureIcon(picture));
+                button->setIconSize(kAnswerPicture);
+            }
+        }
+    }
+}
 }  // namespace kuralim::desktop

@@ -26,6 +26,12 @@ void AbandonJob(QPrinter& printer, QPainter& painter);
 class DlgCommonPrintDlgC : public QPrintDialog {
 public:
     DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowAnswerPictures();
 };
 
 }  // namespace kuralim::desktop

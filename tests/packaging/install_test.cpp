@@ -86,8 +86,9 @@ TEST(Installation, LaysOutProgramsUnitDesktopEntriesAndDocuments) {
     for (const char* file :
          {"lib/kuralim/starter/server/programs/NOTESYS.INI", "lib/kuralim/starter/every_pc/programs/KRDESKCL.INI",
           "lib/kuralim/KRDSMP.BMP", "lib/kuralim/KRDSMP.WAV", "lib/kuralim/site/index.htm",
-          "share/doc/kuralim/README.md", "share/doc/kuralim/docs/administration.md", "share/doc/kuralim/copyright",
-          "share/doc/kuralim/changelog.gz", "share/man/man1/kuralim.1.gz", "share/man/man8/kuralim-setup.8.gz"}) {
+          "lib/kuralim/libkrbrows_print.so", "share/doc/kuralim/README.md", "share/doc/kuralim/docs/administration.md",
+          "share/doc/kuralim/copyright", "share/doc/kuralim/changelog.gz", "share/man/man1/kuralim.1.gz",
+          "share/man/man8/kuralim-setup.8.gz"}) {
         EXPECT_TRUE(IsFile(root / Path::FromUtf8(file))) << file;
     }
     EXPECT_FALSE(ListFiles(programs / "sample_pictures/stamps").empty());

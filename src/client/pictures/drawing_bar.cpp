@@ -28,7 +28,10 @@ void AddCornerMenu(QMenu& menu, const QString& title, const std::function<void(C
 }  // namespace
 
 DrawingBar::DrawingBar(CPaintEditor& board)
-    : m_board(board), m_row(new QHBoxLayout(this)), m_undo(AddButton("元にもどす", "common/undo", "元にもどす")) {
+    : m_board(board),
+      m_row(new QHBoxLayout(this)),
+      m_fit(*m_row),
+      m_undo(AddButton("元にもどす", "common/undo", "元にもどす")) {
     m_row->setContentsMargins({});
     connect(m_undo, &QPushButton::clicked, [&board] { board.Tools().Undo(); });
     FillToolMenu(AddMenuButton("道具", "editor/tools", "道具をえらぼう"));
@@ -39,6 +42,11 @@ DrawingBar::DrawingBar(CPaintEditor& board)
     other.addAction("バックを全部消してしまおう", [&board] { board.ClearBackground(); });
     m_row->addStretch();
     connect(AddButton("終わり", "common/finish", {}), &QPushButton::clicked, [&board] { board.FinishDrawing(); });
+}
+
+void DrawingBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_fit.Fit(width());
 }
 
 void DrawingBar::EnableUndoButton(bool enabled) {
@@ -55,6 +63,7 @@ QPushButton* DrawingBar::AddButton(const QString& text, const QString& picture, 
     // A click leaves the keys with the picture, where they move what floats.
     button->setFocusPolicy(Qt::TabFocus);
     m_row->addWidget(button);
+    m_fit.Add(button);
     return button;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "desktop/button_row_fit.h"
+
 class QBoxLayout;
 class QMenu;
 class QPushButton;
@@ -18,6 +20,9 @@ public:
     void EnableUndoButton(bool enabled);
     void SetColorPaletteShown(bool shown);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QPushButton* AddButton(const QString& text, const QString& picture, const QString& tip);
     QMenu& AddMenuButton(const QString& text, const QString& picture, const QString& tip);
@@ -27,6 +32,7 @@ private:
 
     CPaintEditor& m_board;
     QBoxLayout* m_row;
+    desktop::ButtonRowFit m_fit;
     QPushButton* m_undo;
     QAction* m_colorPalette = nullptr;
 };

@@ -42,7 +42,7 @@ CWebPublishDlg::CWebPublishDlg(WorkCopy& work) : m_work(work) {
     buttons->insertWidget(
         1, ActionButton("ホームページを開く", "common/home", [this] { COpenSiteDlg(this, m_work).exec(); }));
     ShowPage(Section::Databases, 0);
-    m_table->Narrow(sizeHint().width() - desktop::RoomOnScreen(*this).width());
+    m_table->Narrow(sizeHint().width() - desktop::ScreenRoom(*this).width());
     desktop::ScrollOnSmallScreen(*this);
 }
 

@@ -19,8 +19,8 @@ constexpr QSize kThumbnail(178, 114);
 constexpr QPoint kThumbnailCorner(9, 8);
 constexpr int kColumns = 3;
 constexpr int kSelectionInset = 3;
-/// For the frame and the scroll bar.
-constexpr QSize kStripMargins(30, 4);
+/// For the frame and the scroll bar; a little less would wrap the third column, more would not fit 640x480 screens.
+constexpr QSize kStripMargins(26, 4);
 
 class ThumbnailDelegate : public QStyledItemDelegate {
 public:

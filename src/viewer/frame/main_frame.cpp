@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
+#include <algorithm>
 
 #include "desktop/look.h"
 #include "desktop/window_names.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr QSize kButtonPicture(32, 32);
 constexpr QMargins kMargins(8, 4, 8, 3);
+constexpr int kSpacing = 4;
 
 QString CaptionOf(NoteKind kind) {
     switch (kind) {
@@ -52,7 +54,7 @@ CMainFrame::CMainFrame(const CKrbrowsDoc& document)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kMargins);
-    layout->setSpacing(4);
+    layout->setSpacing(kSpacing);
     layout->addLayout(MakeToolBar());
     layout->addWidget(Framed(m_view), 1);
     layout->addWidget(m_statusBar);
@@ -161,9 +163,22 @@ void CMainFrame::ShowInWindow() {
     m_view.SetFitToWindow(false);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     m_view.parentWidget()->layout()->activate();
-    layout()->activate();
-    move(screen()->availableGeometry().center() - rect().center());
+    FitScreenHeight();
+    move(desktop::CentredOnScreen(*this));
     show();
+}
+
+void CMainFrame::FitScreenHeight() {
+    // Below a title bar on a 640x480 screen the page, the buttons and the page count only just fit: the gaps give way.
+    auto& column = static_cast<QBoxLayout&>(*layout());
+    column.setContentsMargins(kMargins);
+    column.setSpacing(kSpacing);
+    column.activate();
+    if (sizeHint().height() > desktop::ScreenRoom(*this).height()) {
+        column.setContentsMargins(kMargins.left(), 0, kMargins.right(), 0);
+        column.setSpacing(1);
+        column.activate();
+    }
 }
 
 void CMainFrame::ShowOnWholeScreen() {

@@ -35,6 +35,7 @@ private:
     void AddKeys();
     void SwitchDisplay();
     void ShowInWindow();
+    void FitScreenHeight();
     void ShowOnWholeScreen();
 
     const CKrbrowsDoc& m_document;

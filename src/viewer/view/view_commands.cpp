@@ -5,7 +5,7 @@
 #include "viewer/client_link.h"
 #include "viewer/dialogs/jump_dialogs.h"
 #include "viewer/dialogs/message_boxes.h"
-#include "viewer/print/print_job.h"
+#include "viewer/printing.h"
 #include "viewer/view/view.h"
 
 namespace kuralim::viewer {
@@ -32,7 +32,7 @@ void CKrbrowsView::Execute(Command command) {
     }
     switch (command) {
     case Command::Author: ShowAuthor(); break;
-    case Command::Print: PrintNote(this, m_document, m_note, m_currentPage); break;
+    case Command::Print: StartPrinting(this, m_document, m_note, m_currentPage); break;
     case Command::Copy: OnCopyPage(); break;
     case Command::Reply: Reply(); break;
     case Command::Jump: AskForPage(); break;

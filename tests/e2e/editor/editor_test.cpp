@@ -142,5 +142,34 @@ TEST_F(EditorProgram, ANoteThatCouldNotBeSavedOutlivesTheNextSession) {
     EXPECT_EQ(NoteReader(leftovers[0].NoteFile()).Header().Title(), "とどかない");
 }
 
+// The fixed page leaves a 640x480 screen only a few lines to spare below the window manager's title bar.
+TEST(SmallScreen, EditorViewerAndPictureChooserStayWhollyOnIt) {
+    const QRect screen(0, 0, 640, 480);
+    kit::VirtualDesktop desktop(screen.size());
+    kit::ScratchFolder home;
+    kit::ScratchFolder temp;
+    kit::ScratchFolder server;
+    home.Put("KRDESKCL.INI",
+             Format("[Config]\r\nNoteDataPath=%s\r\n[Editer]\r\nKigou=○△□☆→←\r\nKigouStart=A\r\n", server.Root()));
+    temp.Put("LOGIN.DAT", "[Config]\r\nUserID=000012\r\nClasID=30105\r\nSizeMode=0\r\n");
+    server.Put("U000012/MYFOLDER/メモ.TXT", "めが出た");
+
+    desktop.Start("KRWRITE", {"-N0", ToQtPath(server / "NOTED01.NTD"), "あさがお"}, home.Root(), temp.Root());
+    kit::DesktopWindow editor = desktop.Window(kEditor);
+    editor.WaitForText("あさがお").WaitUntilActive();
+    EXPECT_TRUE(screen.contains(editor.Geometry("ページ"))) << "the page's foot is cut off";
+    EXPECT_TRUE(screen.contains(desktop.Window("記号パレット").Geometry())) << "the symbol strip is out of sight";
+    editor.Click("マルチメディア").Click("絵・写真を入れよう");
+    kit::DesktopWindow chooser = desktop.Window("どの絵・写真にする？");
+    EXPECT_TRUE(screen.contains(chooser.Geometry("やめる")));
+    chooser.Screenshot("small-screen-picture-chooser").Click("やめる");
+
+    const Path note = kit::NoteBuilder("ふたば").Text("めが出た\n").NewPage().Text("はがふえた\n").Save(temp / "N.NTD");
+    desktop.Start("KRBROWS", {ToQtPath(note)}, home.Root(), temp.Root());
+    kit::DesktopWindow viewer = desktop.Window("ノートを読もう");
+    viewer.WaitForText("[1ページ/2]").Screenshot("small-screen-viewer");
+    EXPECT_TRUE(screen.contains(viewer.Geometry("  [1ページ/2]"))) << "the page count is cut off";
+}
+
 }  // namespace
 }  // namespace kuralim

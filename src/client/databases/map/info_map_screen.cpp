@@ -87,6 +87,9 @@ CInfoMapDlg::CInfoMapDlg(QWidget* parent, const MapHost& host, const DrawingBoar
 
 PictureButton* CInfoMapDlg::AddButton(QBoxLayout& row, Button* button, std::function<void()> action) {
     row.addWidget(button);
+    if (!button->text().isEmpty()) {
+        m_rowFits.try_emplace(&row, row).first->second.Add(button);
+    }
     connect(button, &QPushButton::clicked, this, std::move(action));
     return button;
 }
@@ -170,6 +173,9 @@ bool CInfoMapDlg::MayClose() {
 }
 
 void CInfoMapDlg::resizeEvent(QResizeEvent* /*event*/) {
+    for (auto& [row, fit] : m_rowFits) {
+        fit.Fit(width() - 2 * kGap);
+    }
     const int belowRows = std::max(height() - 2 * kRowHeight, kMapProportions.height());
     m_map->setMaximumWidth(belowRows * kMapProportions.width() / kMapProportions.height());
 }

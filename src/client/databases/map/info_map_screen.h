@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
+
 #include "client/databases/map/drawing_board.h"
 #include "client/databases/map_screen.h"
+#include "desktop/button_row_fit.h"
 
 class QBoxLayout;
 class QLabel;
@@ -63,6 +66,7 @@ private:
     Button* m_search = nullptr;
     Button* m_move = nullptr;
     Button* m_arrange = nullptr;
+    std::map<QLayout*, desktop::ButtonRowFit> m_rowFits;
 };
 
 }  // namespace kuralim::client

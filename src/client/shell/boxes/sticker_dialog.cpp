@@ -32,12 +32,18 @@ CStickerDlg::CStickerDlg(QWidget* parent, int sticker, const StickerTexts& texts
         layout->addWidget(choice);
         return choice;
     };
+    constexpr QSize kStickerSize{40, 40};
     for (int number = kLastSticker; number >= kFirstSticker; --number) {
         QRadioButton* choice = addChoice(number, ToQt(texts.at(number - 1)));
         choice->setIcon(desktop::PictureIcon(StickerPicture(number)));
-        choice->setIconSize({40, 40});
+        choice->setIconSize(kStickerSize);
     }
-    addChoice(kNoSticker, "はずす");
+    // An empty picture keeps its words in line with those of the stickers.
+    QPixmap none(kStickerSize);
+    none.fill(Qt::transparent);
+    QRadioButton* remove = addChoice(kNoSticker, "はずす");
+    remove->setIcon(QIcon(none));
+    remove->setIconSize(kStickerSize);
     desktop::AddDialogButtons(*this, *layout, "決めた");
 }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include "desktop/input_method.h"
 #include "desktop/window_names.h"
@@ -46,6 +47,7 @@ Screen::Screen(QWidget* parent, ClientState& state, const Sjis& caption, const Q
       m_emblem(NewEmblem(picture)),
       m_section(new QGroupBox),
       m_guide(desktop::TextLabel({}, desktop::TextRole::Guide)),
+      m_top(new QHBoxLayout),
       m_modeRow(new QHBoxLayout),
       m_toolRow(new QHBoxLayout),
       m_bottomButtons(new QHBoxLayout),
@@ -54,7 +56,8 @@ Screen::Screen(QWidget* parent, ClientState& state, const Sjis& caption, const Q
       m_subModes(new QButtonGroup(this)),
       m_end(NewButton("終わり", "common/finish", [this] { reject(); })),
       m_decide(NewButton("決めた", "common/ok", [this] { Decide(); })),
-      m_windowLink(*this, {}, [this](const desktop::WindowCommand& command) { Receive(command); }) {
+      m_windowLink(*this, {}, [this](const desktop::WindowCommand& command) { Receive(command); }),
+      m_modeFit(*m_top) {
     setWindowTitle(ToQt(caption));
     m_emblem->setAccessibleName(windowTitle());
     m_decide->setDefault(true);
@@ -67,11 +70,10 @@ Screen::Screen(QWidget* parent, ClientState& state, const Sjis& caption, const Q
     m_modeRow->setContentsMargins({});
     m_modeRow->setSpacing(kGap);
     modes->setLayout(m_modeRow);
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_emblem);
-    top->addWidget(modes);
-    top->addStretch();
-    top->addWidget(m_end);
+    m_top->addWidget(m_emblem);
+    m_top->addWidget(modes);
+    m_top->addStretch();
+    m_top->addWidget(m_end);
 
     auto* section = new QVBoxLayout(m_section);
     section->setContentsMargins(kGap, kGap, kGap, kGap);
@@ -88,7 +90,7 @@ Screen::Screen(QWidget* parent, ClientState& state, const Sjis& caption, const Q
     auto* contents = new QVBoxLayout(m_contents);
     contents->setContentsMargins(kGap, kGap, kGap, kGap);
     contents->setSpacing(kGap);
-    contents->addLayout(top);
+    contents->addLayout(m_top);
     contents->addWidget(m_section, 1);
     contents->addLayout(bottom);
 
@@ -112,6 +114,7 @@ desktop::PictureButton* Screen::AddModeButton(const QString& text, const QString
     button->setCheckable(true);
     m_modes->addButton(button);
     m_modeRow->addWidget(button);
+    m_modeFit.Add(button);
     return button;
 }
 
@@ -167,6 +170,16 @@ void Screen::keyPressEvent(QKeyEvent* event) {
     } else if (!event->isAutoRepeat() && m_decide->isVisible()) {
         m_decide->click();
     }
+}
+
+void Screen::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    FitModeRow();
+}
+
+void Screen::FitModeRow() {
+    const QMargins margins = m_contents->layout()->contentsMargins();
+    m_modeFit.Fit(m_contents->width() - margins.left() - margins.right());
 }
 
 void Screen::paintEvent(QPaintEvent* /*event*/) {

@@ -5,6 +5,7 @@
 
 #include "client/shell/frame/window_frame.h"
 #include "client/shell/state/client_state.h"
+#include "desktop/button_row_fit.h"
 #include "desktop/look.h"
 #include "desktop/window_link.h"
 
@@ -62,11 +63,13 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     ClientState& m_state;
 
 private:
     desktop::PictureButton* NewButton(const QString& text, const QString& picture, Action action);
+    void FitModeRow();
     void Receive(const desktop::WindowCommand& command);
 
     WindowFrame* m_frame;
@@ -74,6 +77,7 @@ private:
     QPushButton* m_emblem;
     QGroupBox* m_section;
     QLabel* m_guide;
+    QHBoxLayout* m_top;
     QHBoxLayout* m_modeRow;
     QHBoxLayout* m_toolRow;
     QHBoxLayout* m_bottomButtons;
@@ -83,6 +87,7 @@ private:
     desktop::PictureButton* m_end;
     desktop::PictureButton* m_decide;
     desktop::WindowLink m_windowLink;
+    desktop::ButtonRowFit m_modeFit;
 };
 
 }  // namespace kuralim::client

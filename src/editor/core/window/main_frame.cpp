@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QScreen>
 
+#include "desktop/look.h"
+
 namespace kuralim::editor {
 namespace {
 
@@ -38,13 +40,14 @@ CMainFrame::CMainFrame(const Environment& environment)
       m_drawBar(new CEditorToolBar(m_commands, {Undo, ToolsMenu, CopyMenu, FolderMenu, OtherMenu},
                                    environment.settings.ToolBarTips, this)),
       m_titleBar(new CTitleBar(this)),
-      m_column(new QVBoxLayout(this)) {
+      m_column(new QVBoxLayout(this)),
+      m_gap(new QSpacerItem(0, kTopMargin, QSizePolicy::Minimum, QSizePolicy::Fixed)) {
     setWindowTitle("rivorar");
     ReserveBottom(0);
     m_column->setSpacing(0);
     m_column->addWidget(m_writeBar);
     m_column->addWidget(m_drawBar);
-    m_column->addSpacing(kTopMargin);
+    m_column->addSpacerItem(m_gap);
     m_column->addWidget(m_titleBar);
     m_drawBar->hide();
     for (const Command opener : {JumpMenu, MediaMenu, FolderMenu, OtherMenu, ToolsMenu}) {
@@ -62,7 +65,12 @@ void CMainFrame::SetView(QWidget& view) {
 }
 
 void CMainFrame::ReserveBottom(int height) {
-    m_column->setContentsMargins(kMargin, kTopMargin, kMargin, std::max(kMargin, height));
+    m_reserved = height;
+    const int gap = m_tight ? 0 : kTopMargin;
+    // On a small screen the strip covers the page's foot instead, as the window would not fit with it.
+    m_column->setContentsMargins(kMargin, gap, kMargin, m_tight ? 0 : std::max(kMargin, height));
+    m_gap->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_column->invalidate();
 }
 
 void CMainFrame::Present() {
@@ -71,9 +79,13 @@ void CMainFrame::Present() {
         return;
     }
     adjustSize();
-    const QRect area = screen()->availableGeometry();
-    const QPoint corner = area.center() - rect().center();
-    move(std::max(corner.x(), area.left()), std::max(corner.y(), area.top()));
+    // Below a title bar on a 640x480 or 800x600 screen the bars and the page only just fit: the gaps give way.
+    if (sizeHint().height() > desktop::ScreenRoom(*this).height()) {
+        m_tight = true;
+        ReserveBottom(m_reserved);
+        adjustSize();
+    }
+    move(desktop::CentredOnScreen(*this));
     show();
 }
 

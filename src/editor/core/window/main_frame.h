@@ -6,6 +6,7 @@
 #include "editor/core/window/bars.h"
 
 class QBoxLayout;
+class QSpacerItem;
 
 namespace kuralim::editor {
 
@@ -43,6 +44,10 @@ private:
     CEditorToolBar* m_drawBar;
     CTitleBar* m_titleBar;
     QBoxLayout* m_column;
+    QSpacerItem* m_gap;
+    /// Whether the gaps around the bars gave way to a small screen.
+    bool m_tight = false;
+    int m_reserved = 0;
     std::map<Command, bool> m_shownHidden;
 };
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
+#include <QScreen>
 #include <QToolButton>
 
 #include "desktop/look.h"
@@ -83,7 +84,12 @@ void CSymbolPaletteDlg::DockToParent() {
     const QSize strip(m_owner.width(), kCellSide + 2 * kMargin);
     const bool resized = strip != size();
     setFixedSize(strip);
-    move(m_owner.mapToGlobal(QPoint(0, m_owner.height() - strip.height())));
+    QPoint place = m_owner.mapToGlobal(QPoint(0, m_owner.height() - strip.height()));
+    // A window taller than a small screen would take the strip out of sight; it covers the page's foot instead.
+    if (const QScreen* screen = m_owner.screen()) {
+        place.setY(std::min(place.y(), screen->availableGeometry().bottom() + 1 - strip.height()));
+    }
+    move(place);
     if (resized) {
         FillList();
     }
@@ -110,6 +116,8 @@ void CSymbolPaletteDlg::ShowPage() {
         QString symbol = index < symbols.size() ? ToQt(symbols[index]) : QString();
         m_cells[index]->setAccessibleName(symbol);
         m_cells[index]->setText(symbol.replace('&', "&&"));
+        // A cell past the last symbol, or a blank that fills up a page, is only room.
+        m_cells[index]->setEnabled(!symbol.trimmed().isEmpty());
     }
 }
 

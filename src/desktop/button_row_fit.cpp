@@ -1,0 +1,37 @@
+#include "desktop/button_row_fit.h"
+
+#include <QLayout>
+
+namespace kuralim::desktop {
+
+void ButtonRowFit::Add(QPushButton* button) {
+    m_buttons.push_back({button, button->iconSize(), button->sizeHint().height()});
+}
+
+void ButtonRowFit::Fit(int room) {
+    constexpr int kTightest = 2;
+    constexpr char kTight[] = "QPushButton { padding-left: 5px; padding-right: 5px; }";
+    for (int tightness = 0; tightness <= kTightest; ++tightness) {
+        for (const Fitted& fitted : m_buttons) {
+            if (fitted.button.isNull()) {
+                continue;
+            }
+            if (const QString look = tightness > 0 ? kTight : ""; fitted.button->styleSheet() != look) {
+                fitted.button->setStyleSheet(look);
+            }
+            fitted.button->setIconSize(tightness == kTightest ? QSize(0, 0) : fitted.pictureSize);
+            // Without its picture a button keeps its height, so that the row stays even.
+            fitted.button->setMinimumHeight(tightness == kTightest ? fitted.height : 0);
+            // The row asks its inner layouts, which remember the sizes they had.
+            if (QLayout* inner = fitted.button->parentWidget()->layout(); inner != nullptr) {
+                inner->invalidate();
+            }
+        }
+        m_row.invalidate();
+        if (m_row.sizeHint().width() <= room) {
+            return;
+        }
+    }
+}
+
+}  // namespace kuralim::desktop

@@ -1,0 +1,12 @@
+#include <QtGlobal>
+
+#include "viewer/print/print_job.h"
+#include "viewer/printing.h"
+
+// The module's one entry; the rest of what printing needs is bound to the program's own copy when it is loaded.
+extern "C" Q_DECL_EXPORT void KuralimPrintNote(QWidget* parent, const kuralim::viewer::CKrbrowsDoc& document,
+                                               const kuralim::viewer::CNoteFile& note, int currentPage) {
+    kuralim::viewer::PrintNote(parent, document, note, currentPage);
+}
+
+static_assert(std::is_same_v<decltype(&KuralimPrintNote), kuralim::viewer::PrintEntry>);
