@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "desktop/look.h"
+#include "desktop/screen_fit.h"
 
 namespace kuralim::desktop {
 namespace {
