@@ -30,7 +30,7 @@ std::string Amount(double value, const std::string& unit) {
 void PrintRow(const std::string& figure, const std::string& measured, const std::string& target,
               const std::string& baseline, bool met) {
     std::printf("| %s | %s | %s | %s | %s |\n", figure.c_str(), measured.c_str(), target.c_str(), baseline.c_str(),
-                met ? "met" : "MISSED");
+                met ? "met" : "**MISSED**");
     std::fflush(stdout);
 }
 

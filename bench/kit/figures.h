@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-// Each Report prints one row of the table that scripts/bench shows. A missed target is a row, not a failure.
+// Each Report prints one row of the table that scripts/bench shows. A missed target is marked in bold, not a failure.
 
 namespace kuralim::bench {
 

@@ -67,6 +67,11 @@ TEST(SampleSchool, ShowsWhatANoteCanHoldWithStampsAndGraphPaperToHand) {
 
     EXPECT_THAT(ListFiles(school / "everyone/スタンプ", "*.PNG"), Not(IsEmpty()));
     EXPECT_THAT(ListFiles(school / "programs/graph_paper", "*.PNG"), Not(IsEmpty()));
+    // Copied from the build, which the maker skips when they are missing.
+    for (const Path& made :
+         std::initializer_list<Path>{"share/DB/D0001/MAP.PNG", "programs/KRDESK.BMP", "www/index.htm"}) {
+        EXPECT_TRUE(IsFile(school / made)) << made.Utf8();
+    }
 }
 
 }  // namespace

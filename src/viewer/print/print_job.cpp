@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QWindow>
 
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
@@ -32,6 +34,18 @@ public:
         layout->addWidget(cancel);
     }
 
+    /// Shows the window with its words drawn. The window system maps it a moment later, and the first sheet keeps
+    /// the program busy for longer than that, which left an empty box on the screen.
+    void ShowPainted() {
+        show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!windowHandle()->isExposed() && waited.elapsed() < kLongestWaitMs) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        repaint();
+    }
+
     /// Lets the window paint and take its click.
     bool WasCancelled() {
         QApplication::processEvents();
@@ -41,6 +55,7 @@ public:
     void reject() override { m_cancelled = true; }
 
 private:
+    static constexpr qint64 kLongestWaitMs = 500;
     bool m_cancelled = false;
 };
 
@@ -50,7 +65,7 @@ JobResult RunJob(QWidget* parent, QPrinter& printer, const CNoteFile& note, cons
                  page::RenderOptions options) {
     printer.setDocName(ToQt(note.Header().Title().Left(kLongestJobName)));
     CPrintingDlg progress(parent, note.Header().Title());
-    progress.show();
+    progress.ShowPainted();
     if (progress.WasCancelled()) {
         return JobResult::Cancelled;
     }
