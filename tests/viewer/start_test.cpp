@@ -102,6 +102,27 @@ TEST_F(Starting, FontsDefinedBehindTheFirstPageCount) {
     EXPECT_NE(View().Page().image, expected) << "the font must matter";
 }
 
+// The whole note is indexed beside the start page, and a damage far behind it shows only when reached.
+TEST_F(Starting, ALateDamageShowsWhenReached) {
+    const Bytes whole = NumberedPages(8).Encode();
+    const std::string_view chars = AsChars(whole);
+    std::size_t seventh = 0;
+    for (int page = 1; page <= 7; ++page) {
+        seventh = chars.find("PAGE", seventh + 1);
+    }
+    ASSERT_TRUE(Start(notes.Put("CUT.NTD", Slice(whole, 0, seventh - 2))));
+    EXPECT_EQ(PageText(), "1");
+    EXPECT_TRUE(kit::VisibleText(*frame).contains("[1ページ/8]"));
+    for (int page = 2; page <= 5; ++page) {
+        View().Execute(Command::NextPage);
+        EXPECT_EQ(PageText(), Sjis::Number(page));
+    }
+    dialogs.Answer(kBox, "終わりまでノートを読み込めませんでした。", "やめる");
+    View().Execute(Command::NextPage);
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(View().CurrentPage(), 4);
+}
+
 TEST_F(Starting, RefusesWhatIsNoNote) {
     Bytes noPages = NumberedPages(1).Encode();
     noPages[240] = 0;
