@@ -2,6 +2,7 @@
 #include "imaging/pictures/bmp.h"
 #include "kit/gif_builder.h"
 #include "kit/qt/sample_pictures.h"
+#include "viewer/start_drawing.h"
 #include "viewer_fixture.h"
 
 namespace kuralim::viewer {
@@ -121,6 +122,38 @@ TEST_F(Starting, ALateDamageShowsWhenReached) {
     View().Execute(Command::NextPage);
     EXPECT_TRUE(dialogs.IsDone());
     EXPECT_EQ(View().CurrentPage(), 4);
+}
+
+// The program decodes the first drawing before its window system is up; only the same bytes may take it.
+TEST_F(Starting, ADrawingDecodedEarlyServesOnlyThatNote) {
+    const Bytes red = kit::SolidPng(kPageWidth, kPageHeight, Qt::red);
+    const Bytes blue = kit::SolidPng(kPageWidth, kPageHeight, Qt::blue);
+    const Path path = notes / "EARLY.NTD";
+    std::string name = path.Native();
+    const auto begin = [&](std::string switches = {}) {
+        std::vector<char*> argv{name.data(), name.data()};
+        if (!switches.empty()) {
+            argv.push_back(switches.data());
+        }
+        BeginDecodingStartDrawing(static_cast<int>(argv.size()), argv.data());
+    };
+    for (const bool replaced : {false, true}) {
+        kit::NoteBuilder().Drawing(red).NewPage().Text("2").Save(path);
+        begin();
+        if (replaced) {
+            kit::NoteBuilder().Drawing(blue).NewPage().Text("2").Save(path);
+        }
+        ASSERT_TRUE(Start(path));
+        const QImage first = View().Page().image;
+        EXPECT_EQ(first.pixelColor(first.width() / 2, first.height() / 2),
+                  replaced ? QColor(Qt::blue) : QColor(Qt::red));
+        View().Execute(Command::NextPage);
+        View().Execute(Command::PreviousPage);
+        EXPECT_EQ(View().Page().image, first);
+        EXPECT_FALSE(TakeStartDrawing(replaced ? blue : red)) << "taken once";
+    }
+    begin("-P2");
+    EXPECT_FALSE(TakeStartDrawing(blue)) << "not begun for a later start page";
 }
 
 TEST_F(Starting, RefusesWhatIsNoNote) {

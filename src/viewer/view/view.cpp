@@ -11,6 +11,7 @@
 #include "imaging/pictures/qt_text.h"
 #include "viewer/client_link.h"
 #include "viewer/dialogs/message_boxes.h"
+#include "viewer/start_drawing.h"
 
 namespace kuralim::viewer {
 namespace {
@@ -27,7 +28,9 @@ PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::
                          page::PageRenderer& renderer) {
     // The drawing is usually the largest picture, and the others are decoded meanwhile.
     std::future drawing = std::async(std::launch::async, [&page] {
-        return pictures::DecodePicture(page.background ? page.background->drawing.Read().ValueOr({}) : Bytes());
+        const Bytes file = page.background ? page.background->drawing.Read().ValueOr({}) : Bytes();
+        std::optional early = TakeStartDrawing(file);
+        return early ? *std::move(early) : pictures::DecodePicture(file);
     });
     PreparedPage prepared;
     bool drawableHere = draw;
