@@ -31,7 +31,9 @@ endif()
 
 find_program(MOLD mold)
 if(MOLD)
-    add_link_options(-fuse-ld=mold)
+    # Without separate code pages this mold can put the thread-local block just below the writable segment; when that
+    # segment starts on a page, the loader cannot protect the block and the program does not start.
+    add_link_options(-fuse-ld=mold -Wl,-z,separate-code)
 endif()
 
 find_program(CCACHE ccache)

@@ -63,10 +63,6 @@ LocalTime LocalTime::PlusDays(int days) const {
     return FromTime(later.ToTime());
 }
 
-int LocalTime::UtcOffset() const {
-    return static_cast<int>(Normalised(*this).tm_gmtoff);
-}
-
 Sjis LocalTime::Text(const Sjis& pattern) const {
     static const locale_t english = ::newlocale(LC_ALL_MASK, "C", nullptr);
     const std::tm fields = Normalised(*this);

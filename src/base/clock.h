@@ -26,8 +26,6 @@ struct LocalTime {
     /// 0 is Sunday.
     int Weekday() const;
     LocalTime PlusDays(int days) const;
-    /// Seconds ahead of UTC.
-    int UtcOffset() const;
     /// As strftime, with English names whatever the locale.
     Sjis Text(const Sjis& pattern) const;
 

@@ -149,11 +149,6 @@ Status File::WriteAt(std::uint64_t offset, ByteView bytes) {
     });
 }
 
-Status File::Resize(std::uint64_t size) {
-    const Status allowed = AskDiskGuard(DiskStep::Write, m_name);
-    return allowed ? Check(::ftruncate(Number(), static_cast<off_t>(size))) : allowed;
-}
-
 Status File::Sync() {
     const Status allowed = AskDiskGuard(DiskStep::Sync, m_name);
     return allowed ? Check(::fdatasync(Number())) : allowed;

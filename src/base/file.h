@@ -41,7 +41,6 @@ public:
     /// At the end of what Write has written so far.
     Status Write(ByteView bytes);
     Status WriteAt(std::uint64_t offset, ByteView bytes);
-    Status Resize(std::uint64_t size);
     Status Sync();
     void Close() { m_descriptor.Close(); }
 

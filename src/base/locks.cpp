@@ -39,11 +39,6 @@ bool Event::IsSet() const {
     return m_set;
 }
 
-void Event::Wait() const {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_set; });
-}
-
 bool Event::WaitFor(std::chrono::milliseconds limit) const {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, limit, [this] { return m_set; });

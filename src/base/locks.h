@@ -32,7 +32,6 @@ public:
     void Set();
     void Reset();
     bool IsSet() const;
-    void Wait() const;
     /// True as soon as the flag is set; false when the time has passed.
     bool WaitFor(std::chrono::milliseconds limit) const;
 

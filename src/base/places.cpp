@@ -35,11 +35,11 @@ Path SiblingProgram(const Path& name) {
 }
 
 Path TempFolder() {
-    if (const Path given = FromEnvironment("TEMP"); !given.empty()) {
+    if (Path given = FromEnvironment("TEMP"); !given.empty()) {
         return given;
     }
     const Path state = FromEnvironment("XDG_STATE_HOME");
-    const Path folder = (state.empty() ? FromEnvironment("HOME") / ".local/state" : state) / "kuralim";
+    Path folder = (state.empty() ? FromEnvironment("HOME") / ".local/state" : state) / "kuralim";
     if (!IsFolder(folder) && MakeFolders(folder.Parent())) {
         ::mkdir(folder.Native().c_str(), 0700);
     }

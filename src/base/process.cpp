@@ -19,6 +19,7 @@ constexpr int kSignalExitBase = 128;
 
 std::vector<char*> PointersTo(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
+    pointers.reserve(texts.size());
     for (std::string& text : texts) {
         pointers.push_back(text.data());
     }

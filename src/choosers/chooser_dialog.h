@@ -17,7 +17,6 @@ public:
     Choice Run();
     /// Empty unless `Run` gave `Choice::File`.
     const Path& GetChosenFile() const { return m_chosen; }
-    const Path& GetFolder() const { return m_position.folder; }
 
     /// Takes the selected file, or enters the selected folder.
     void accept() override;

@@ -44,7 +44,7 @@ Path DefaultOtherFolder(const FolderPlaces& places) {
 }
 
 Path StartFolder(const FolderPlaces& places) {
-    const Path folder = DefaultOtherFolder(places);
+    Path folder = DefaultOtherFolder(places);
     if (IsFolder(folder) && folder.IsAbsolute()) {
         return folder;
     }

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "choosers/thumbnail_list.h"
+#include "desktop/screen_fit.h"
 #include "imaging/pictures/qt_text.h"
 
 namespace kuralim::choosers {

@@ -22,6 +22,8 @@ private:
 };
 
 /// Declares a member of such a table, with the name and type that the library's header gives the function.
+/// `name` is a bare name, so it cannot be put in brackets.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define KURALIM_LAZY_FUNCTION(name) decltype(&::name) name = reinterpret_cast<decltype(&::name)>(Find(#name))
 
 }  // namespace kuralim::desktop

@@ -13,8 +13,6 @@
 #include <QPixmapCache>
 #include <QProxyStyle>
 #include <QResource>
-#include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -300,26 +298,6 @@ void MakeGrid(QListView& list, QSize cell, int columns, int rows) {
                       rows * cell.height() + frames);
 }
 
-QSize ScreenRoom(const QWidget& window) {
-    const QScreen* screen = window.screen();
-    if (screen == nullptr) {
-        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-    }
-    // Side borders and a title bar as most window managers draw them.
-    constexpr QSize kWindowFrame(8, 40);
-    return screen->availableGeometry().size() - kWindowFrame;
-}
-
-QPoint CentredOnScreen(const QWidget& window) {
-    const QScreen* screen = window.screen();
-    if (screen == nullptr) {
-        return window.pos();
-    }
-    const QRect area = screen->availableGeometry();
-    const QSize free = ScreenRoom(window) - window.size();
-    return area.topLeft() + QPoint(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
-}
-
 DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QString& okText, const QString& cancelText) {
     DialogButtons buttons{new QHBoxLayout, new PictureButton(okText, "common/ok")};
     layout.addLayout(buttons.row);
@@ -334,99 +312,6 @@ DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QStrin
         QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     }
     return buttons;
-}
-
-void ScrollOnSmallScreen(QDialog& dialog) {
-    const QSize wanted = dialog.sizeHint();
-    const QSize room = ScreenRoom(dialog);
-    if (wanted.width() <= room.width() && wanted.height() <= room.height()) {
-        return;
-    }
-    QLayout* old = dialog.layout();
-    const QMargins margins = old->contentsMargins();
-    // The row of buttons at the bottom stays in sight.
-    QLayout* buttons = nullptr;
-    if (QLayoutItem* last = old->itemAt(old->count() - 1); last != nullptr && last->layout() != nullptr) {
-        // A layout is its own item.
-        buttons = old->takeAt(old->count() - 1)->layout();
-        old->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
-    }
-    auto* contents = new QWidget;
-    // Takes the layout, and the controls in it, from the dialog.
-    contents->setLayout(old);
-    auto* scroller = new QScrollArea;
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidget(contents);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->setContentsMargins(0, 0, 0, buttons != nullptr ? margins.bottom() : 0);
-    layout->addWidget(scroller, 1);
-    if (buttons != nullptr) {
-        buttons->setContentsMargins(margins.left(), 0, margins.right(), 0);
-        layout->addLayout(buttons);
-    }
-    const bool tooWide = wanted.width() > room.width();
-    const bool tooHigh = wanted.height() > room.height();
-    if (!tooWide) {
-        scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    const QSize bars(tooHigh ? scroller->verticalScrollBar()->sizeHint().width() : 0,
-                     tooWide ? scroller->horizontalScrollBar()->sizeHint().height() : 0);
-    dialog.resize((wanted + bars).boundedTo(room));
-}
-
-QBoxLayout* WrappingRow(const QWidget& screenOf, const QList<QWidget*>& leading, const QList<QWidget*>& trailing) {
-    // Besides the dialog's margins.
-    constexpr int kMargins = 2 * 12;
-    constexpr int kSpacing = 6;
-    const int room = ScreenRoom(screenOf).width() - kMargins;
-    auto* rows = new QVBoxLayout;
-    QHBoxLayout* row = nullptr;
-    int used = 0;
-    bool pushedRight = false;
-    const auto endRow = [&] {
-        if (row != nullptr && !pushedRight) {
-            row->addStretch();
-        }
-    };
-    const auto startRow = [&] {
-        endRow();
-        rows->addLayout(row = new QHBoxLayout);
-        used = 0;
-        pushedRight = false;
-    };
-    const auto place = [&](QWidget* control, bool trails) {
-        const int width = control->sizeHint().width();
-        if (row == nullptr || (used > 0 && used + kSpacing + width > room)) {
-            startRow();
-        }
-        if (trails && !pushedRight) {
-            row->addStretch();
-            pushedRight = true;
-        }
-        row->addWidget(control);
-        used += (used > 0 ? kSpacing : 0) + width;
-    };
-    for (QWidget* control : leading) {
-        place(control, false);
-    }
-    // The trailing controls stay together where a row holds them all.
-    int trailingWidth = 0;
-    for (QWidget* control : trailing) {
-        trailingWidth += kSpacing + control->sizeHint().width();
-    }
-    if (used > 0 && used + trailingWidth > room) {
-        startRow();
-    }
-    for (QWidget* control : trailing) {
-        place(control, true);
-    }
-    endRow();
-    return rows;
-}
-
-void FitOnScreen(QWidget& window, QSize wanted) {
-    const QSize room = ScreenRoom(window);
-    window.resize(wanted.boundedTo(room).expandedTo(window.minimumSizeHint()));
 }
 
 }  // namespace kuralim::desktop

@@ -94,12 +94,6 @@ private:
 /// Makes a list a grid of equal cells, just large enough to show so many of them, that scrolls by rows.
 void MakeGrid(QListView& list, QSize cell, int columns, int rows);
 
-/// What a top-level window placed on `window`'s screen may take up, less an estimate of the window manager's frame,
-/// which cannot be measured before the window is shown.
-QSize ScreenRoom(const QWidget& window);
-/// Where `window`, with that title bar above it, stands in the middle of its screen, never higher than the top.
-QPoint CentredOnScreen(const QWidget& window);
-
 /// The bottom row of a dialog. Further controls go in at the left with `row->insertWidget(0, ...)`.
 struct DialogButtons {
     QBoxLayout* row = nullptr;
@@ -111,17 +105,5 @@ struct DialogButtons {
 /// `reject`.
 DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QString& okText,
                                const QString& cancelText = "やめる");
-
-/// For a dialog whose layout is built: where the screen is too small for it, its contents scroll inside it, all but
-/// a row of buttons at the bottom.
-void ScrollOnSmallScreen(QDialog& dialog);
-
-/// A row of controls, `trailing` ones at its right end, for a window on `screenOf`'s screen. Where that screen is too
-/// narrow for one row, the controls wrap onto further rows, the trailing ones at the end of the last.
-QBoxLayout* WrappingRow(const QWidget& screenOf, const QList<QWidget*>& leading, const QList<QWidget*>& trailing);
-
-/// Gives a top-level window the size it wants or, on a smaller screen, as much as the screen holds beside the window
-/// frame; never less than its layout needs.
-void FitOnScreen(QWidget& window, QSize wanted);
 
 }  // namespace kuralim::desktop

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "desktop/look.h"
+#include "desktop/screen_fit.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -226,6 +227,18 @@ int MascotBox::Run() {
     const int result = exec();
     QGuiApplication::restoreOverrideCursor();
     return answered ? result : resultIfInterrupted;
+}
+
+void MascotBox::Interrupt() {
+    done(m_escapeResult.value_or(kBoxCancel));
+}
+
+void MascotBox::InterruptAll() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = dynamic_cast<MascotBox*>(window); box != nullptr && box->isVisible()) {
+            box->Interrupt();
+        }
+    }
 }
 
 void MascotBox::reject() {

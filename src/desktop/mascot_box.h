@@ -48,6 +48,10 @@ public:
 
     /// Shows the box modally and returns the chosen button's result.
     int Run();
+    /// Ends the box as if the program had been told to end while it was open.
+    void Interrupt();
+    /// Interrupts every box that is open.
+    static void InterruptAll();
     /// Whether Ctrl was down when the button was chosen.
     bool CtrlHeld() const { return m_ctrlHeld; }
 

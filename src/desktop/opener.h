@@ -4,7 +4,6 @@
 
 #include "base/path.h"
 #include "base/process.h"
-#include "base/profile.h"
 
 class QObject;
 
@@ -29,23 +28,5 @@ Result<Process> StartConfiguredProgram(const Sjis& command, const Path& file);
 
 /// Waits for a program to end. Meanwhile our windows repaint, but take no input.
 int WaitForProgram(Process& process);
-
-/// What the [Viewer] section of KRDESKCL.INI says about files that come in notes. Extensions have no dot.
-class LaunchPolicy {
-public:
-    explicit LaunchPolicy(const Profile& settings) : m_settings(settings) {}
-
-    /// The program configured for an extension, which overrides every other rule; empty when there is none.
-    Sjis ProgramFor(const Sjis& extension) const;
-    /// Whether the lists let such a file go to `OpenDocument`. Without a settings file nothing is allowed.
-    bool Allows(const Sjis& extension) const;
-    /// Whether InhibitList decides, rather than ExecuteList.
-    bool UsesDenyList() const;
-    /// Whether a file that is not opened may be saved to the reader's folder.
-    bool OffersSaving() const;
-
-private:
-    Profile m_settings;
-};
 
 }  // namespace kuralim::desktop

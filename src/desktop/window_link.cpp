@@ -123,7 +123,7 @@ void ChangeHoldCount(int change) {
 }  // namespace
 
 Path WindowRegistryFolder() {
-    const Path folder = TempFolder() / ".windows";
+    Path folder = TempFolder() / ".windows";
     ::mkdir(folder.Native().c_str(), S_IRWXU);
     return folder;
 }

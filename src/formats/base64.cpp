@@ -11,8 +11,8 @@ constexpr std::uint8_t kNoValue = 0xFF;
 constexpr std::array<std::uint8_t, 256> kValues = [] {
     std::array<std::uint8_t, 256> values{};
     values.fill(kNoValue);
-    for (std::uint8_t value = 0; value < kAlphabet.size(); ++value) {
-        values[static_cast<std::uint8_t>(kAlphabet[value])] = value;
+    for (std::size_t value = 0; value < kAlphabet.size(); ++value) {
+        values[static_cast<std::uint8_t>(kAlphabet[value])] = static_cast<std::uint8_t>(value);
     }
     return values;
 }();

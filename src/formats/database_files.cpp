@@ -106,6 +106,7 @@ Result<std::vector<DatabaseEntry>> ReadDatabaseEntries(const Path& folder) {
         }
     }
     std::vector<DatabaseEntry> entries;
+    entries.reserve(byNumber.size());
     for (auto& [number, tags] : byNumber) {
         entries.push_back({number, std::move(tags)});
     }

@@ -29,6 +29,7 @@ std::vector<SpoolSet> SpoolSet::List(const Path& folder) {
     }
     std::sort(markers.begin(), markers.end());
     std::vector<SpoolSet> sets;
+    sets.reserve(markers.size());
     for (const auto& [created, marker] : markers) {
         sets.emplace_back(marker.WithExtension(""));
     }

@@ -5,6 +5,7 @@
 #include "base/places.h"
 #include "desktop/look.h"
 #include "desktop/printer.h"
+#include "desktop/screen_fit.h"
 #include "desktop/window_link.h"
 #include "printing/job/messages.h"
 #include "printing/window/main_dialog.h"

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "base/files.h"
 #include "formats/note/reader.h"

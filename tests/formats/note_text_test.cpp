@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "base/format.h"
 #include "formats/note/page_text.h"

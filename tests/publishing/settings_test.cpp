@@ -132,9 +132,11 @@ TEST_F(WebSettings, StartPagesAreChecked) {
         Entry{Section::Databases, 2}.Set(settings, "STARTURL", "image\\top.html");
     });
     const std::pair<Sjis, Sjis> refusals[] = {
-        {"", "入力されていません"},         {"top", "拡張子がありません"},       {"top.txt", ".html にしてください"},
-        {"Image/Top.HTML", "記録2 と同じ"}, {"sub/a.htm", "sub フォルダが存在"}, {"./DBS1HED.htm", "使用できません"},
-        {"../a.htm", "使用できません"},     {"/a.htm", "使用できません"},
+        {"", "入力されていません"},          {"top", "拡張子がありません"},
+        {"top.txt", ".html にしてください"}, {"Image/Top.HTML", "記録2 と同じ"},
+        {"sub/a.htm", "sub フォルダが存在"}, {"./DBS1HED.htm", "使用できません"},
+        {"../a.htm", "使用できません"},      {"/a.htm", "使用できません"},
+        {"db/index.htm", "使用できません"},  {"BBS\\n000001\\a.htm", "使用できません"},
     };
     for (const auto& [typed, message] : refusals) {
         const auto objection = CheckStartPage(m_work, {Section::Databases, 1}, typed);

@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrinter>
 
 #include "base/process.h"

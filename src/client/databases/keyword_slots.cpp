@@ -20,7 +20,8 @@ void KeywordSlots::Toggle(const Sjis& keyword) {
 }
 
 void KeywordSlots::Pack() {
-    std::ranges::stable_partition(m_slots, [](const Sjis& keyword) { return !keyword.empty(); });
+    // Not the ranges form, which clang-tidy 14 cannot read.
+    std::stable_partition(m_slots.begin(), m_slots.end(), [](const Sjis& keyword) { return !keyword.empty(); });
 }
 
 std::optional<std::size_t> KeywordSlots::SlotOf(const Sjis& keyword) const {

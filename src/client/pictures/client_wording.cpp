@@ -18,7 +18,7 @@ WordingLevel ClientWording::Level() const {
 }
 
 Sjis ClientWording::Text(MessageId id) const {
-    const Sjis usual = CMessageCatalog(WordingLevel::Elementary).Text(id);
+    Sjis usual = CMessageCatalog(WordingLevel::Elementary).Text(id);
     switch (id) {
     case MessageId::MyFolderMissing:
     case MessageId::SharedFolderMissing:

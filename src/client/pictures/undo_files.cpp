@@ -49,7 +49,7 @@ QImage FileUndoStore::TakeNewest() {
         return {};
     }
     m_worker.waitForDone();
-    const QImage image = m_snapshots.back()->Read();
+    QImage image = m_snapshots.back()->Read();
     m_snapshots.back()->RemoveUndoFile();
     m_snapshots.pop_back();
     return image;

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir sources(arguments[1]);
-    const QString output = arguments[2];
+    const QString& output = arguments[2];
     for (qsizetype index = 3; index + 1 < arguments.size(); index += 2) {
         const QString& name = arguments[index];
         const QStringList sides = arguments[index + 1].split('x');

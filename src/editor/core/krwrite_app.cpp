@@ -2,6 +2,7 @@
 
 #include "desktop/application.h"
 #include "desktop/input_method.h"
+#include "desktop/mascot_box.h"
 #include "desktop/window_names.h"
 #include "editor/core/commands/commands.h"
 #include "editor/core/session/session_loader.h"
@@ -115,7 +116,8 @@ bool CKrwriteApp::OnStartSession() {
     m_loading = true;
     const std::optional<LoadedSession> session = SessionLoader(m_environment, m_messages).LoadWithRecovery();
     m_loading = false;
-    if (!session) {
+    // After the user chose to end, what the loader still made stays as a leftover: it may hold a continued note.
+    if (!session || m_endedWhileLoading) {
         return false;
     }
     m_finishing.SetBorrowed(session->borrowed);
@@ -166,9 +168,11 @@ bool CKrwriteApp::EndWhileLoading() {
     if (!m_messages.Ask(MessageId::EndWithoutDoingAnything)) {
         return false;
     }
-    // The open question then counts as declined, and what an earlier session left stays for the next one.
+    // The open question then counts as declined, and what an earlier session left stays for the next one. The
+    // caller ends the program; quitting every event loop here would also stop those that run after this one.
     Suspend();
-    QCoreApplication::exit(EXIT_SUCCESS);
+    m_endedWhileLoading = true;
+    desktop::MascotBox::InterruptAll();
     return true;
 }
 

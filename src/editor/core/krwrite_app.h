@@ -21,6 +21,8 @@ public:
 
     /// Shows the window and loads the note. False when the session must end; the reason has been shown.
     bool OnStartSession();
+    /// The user ended the program during one of the opening questions, so OnStartSession gave false.
+    bool EndedWhileLoading() const { return m_endedWhileLoading; }
     /// The program is being ended from outside: writes the page into the store and leaves that as a leftover.
     void Suspend();
 
@@ -80,6 +82,7 @@ private:
     /// The note was opened in read mode by the setting ViewStart, and has not been switched to editing yet.
     bool m_viewStart = false;
     bool m_loading = false;
+    bool m_endedWhileLoading = false;
 };
 
 /// Whether the user holds the key at this moment; it picks the variant of several commands.

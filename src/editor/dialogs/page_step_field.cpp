@@ -43,7 +43,7 @@ PageStepField::PageStepField(int lastPage) : m_lastPage(lastPage), m_field(new d
     row->setContentsMargins({});
     row->setSpacing(3);
     row->addWidget(m_field);
-    const auto addStep = [&](const QString& text, const QString& picture, std::function<int()> page) {
+    const auto addStep = [&](const QString& text, const QString& picture, const std::function<int()>& page) {
         auto* button = new desktop::PictureButton(text, picture, desktop::PictureButton::Layout::PictureOnly);
         button->setIconSize({20, 20});
         connect(button, &QPushButton::clicked, this, [this, page] { StepTo(page()); });

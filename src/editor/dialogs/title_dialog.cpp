@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QTimer>
 
 #include "desktop/entry_field.h"
 #include "desktop/input_method.h"
@@ -14,6 +15,9 @@ constexpr int kMostCharacters = 38;
 /// What the note's header holds.
 constexpr std::size_t kMostBytes = 63;
 constexpr int kFieldWidth = 420;
+/// A window manager keeps a new window in the back while the user has just typed or clicked elsewhere; after this
+/// long it lets the window come forward.
+constexpr int kFocusRetryMs = 700;
 
 }  // namespace
 
@@ -59,6 +63,12 @@ QWidget& CNoteTitleDlg::TitleField() {
 
 std::optional<Sjis> CNoteTitleDlg::Run() {
     const desktop::ImeState ime(desktop::IsImeOpen());
+    // Asked as the editor opens, a moment after the click in the client that started it.
+    QTimer::singleShot(kFocusRetryMs, this, [this] {
+        if (isVisible() && !isActiveWindow()) {
+            activateWindow();
+        }
+    });
     return exec() == Accepted ? std::optional(m_title->Value()) : std::nullopt;
 }
 
@@ -69,6 +79,15 @@ void CNoteTitleDlg::accept() {
     } else {
         QDialog::accept();
     }
+}
+
+void CNoteTitleDlg::done(int result) {
+    // Asked as the editor opens, before its window ever had the focus: the focus is handed to it while this dialog
+    // still holds it, or the window manager gives it back to the program that started the editor.
+    if (QWidget* owner = parentWidget(); owner != nullptr && isActiveWindow()) {
+        owner->window()->activateWindow();
+    }
+    QDialog::done(result);
 }
 
 }  // namespace kuralim::editor

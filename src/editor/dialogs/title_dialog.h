@@ -25,6 +25,7 @@ public:
     std::optional<Sjis> Run();
 
     void accept() override;
+    void done(int result) override;
 
 private:
     const Messages& m_messages;

@@ -12,6 +12,7 @@
 #include "desktop/entry_field.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
+#include "desktop/screen_fit.h"
 #include "desktop/window_link.h"
 #include "desktop/window_names.h"
 #include "gateway/account/account_dialog.h"

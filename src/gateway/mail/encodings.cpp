@@ -74,7 +74,7 @@ std::string QuotedPrintableDecode(std::string_view text) {
 }
 
 Sjis EncodeWordB(const Sjis& text) {
-    const Sjis trimmed = TrimBlanks(text);
+    Sjis trimmed = TrimBlanks(text);
     const std::string& bytes = trimmed.Raw();
     const auto japanese = std::find_if(bytes.begin(), bytes.end(), [](char byte) { return (byte & 0x80) != 0; });
     if (japanese == bytes.end()) {

@@ -13,7 +13,7 @@ Sjis Pop3Client::Pop3ReadLine() {
     if (!line) {
         return {};
     }
-    const Sjis reply = Sjis::FromBytes(*line).TrimmedRight("\r\n");
+    Sjis reply = Sjis::FromBytes(*line).TrimmedRight("\r\n");
     m_line.Log("<<<" + reply);
     return reply;
 }

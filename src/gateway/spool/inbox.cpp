@@ -22,7 +22,7 @@ constexpr std::size_t kLongestTitle = 255;
 constexpr std::size_t kTitleStemSize = 8;
 
 Sjis ProcessingText(const Sjis& mark) {
-    const Sjis text = WithoutControlBytes(DecodeWords(mark)).Left(kLongestProcessingText);
+    Sjis text = WithoutControlBytes(DecodeWords(mark)).Left(kLongestProcessingText);
     switch (text[0]) {
     case '\0': return "自動受信";
     case kMarkPassed: return Format("%s受信", text.Mid(1));

@@ -24,7 +24,7 @@ std::optional<FileLock> Transfer::LockSpool() const {
 }
 
 TransferLog StartTransferLog(const GatewaySettings& settings, const Clock& clock) {
-    const TransferLog log = TransferLog::OpenTransferLog(settings.logDir, settings.logLevel, clock);
+    TransferLog log = TransferLog::OpenTransferLog(settings.logDir, settings.logLevel, clock);
     log.WriteTransferLog(kMailerLine);
     return log;
 }

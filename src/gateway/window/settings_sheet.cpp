@@ -5,6 +5,7 @@
 
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
+#include "desktop/screen_fit.h"
 #include "gateway/spool/transfer.h"
 #include "gateway/window/settings_pages.h"
 #include "imaging/pictures/qt_text.h"

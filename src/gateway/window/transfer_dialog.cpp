@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -11,6 +12,7 @@
 #include "base/process.h"
 #include "desktop/application.h"
 #include "desktop/look.h"
+#include "desktop/screen_fit.h"
 #include "desktop/window_names.h"
 #include "formats/japanese_text.h"
 #include "gateway/spool/fetching.h"

@@ -139,6 +139,7 @@ BitFields GetBitfieldMasks(ByteView file, const Header& header) {
 /// Pixel `x` of a row of 1, 4 or 8 bits.
 std::uint8_t ReadIndex(const std::uint8_t* row, int x, int bitCount) {
     const int perByte = 8 / bitCount;
+    // NOLINTNEXTLINE(clang-analyzer-core.DivideZero)
     return row[x / perByte] >> (8 - bitCount * (x % perByte + 1)) & ((1 << bitCount) - 1);
 }
 

@@ -58,7 +58,7 @@ QImage ToImage(const Dib& dib, Transparency transparency) {
 }
 
 QImage ToImage(const Picture& picture) {
-    const QImage image = ToImage(picture.dib, picture.transparency);
+    QImage image = ToImage(picture.dib, picture.transparency);
     if (picture.offset.isNull() && picture.screen == picture.dib.Size()) {
         return image;
     }

@@ -37,6 +37,7 @@ std::vector<DatabaseEntry> ReadLiveEntries(const Path& databaseFolder, bool pare
 
 std::vector<ListedNote> ListEntryNotes(const std::vector<DatabaseEntry>& entries, const Path& noteFolder) {
     std::vector<ListedNote> notes;
+    notes.reserve(entries.size());
     for (const DatabaseEntry& entry : entries) {
         notes.push_back({.path = noteFolder / (entry.number.NoteName() + ".NTD"),
                          .recordNumber = RecordNumberOf(entry.number),

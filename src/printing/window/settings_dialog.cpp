@@ -7,6 +7,7 @@
 
 #include "desktop/look.h"
 #include "desktop/printer.h"
+#include "desktop/screen_fit.h"
 #include "printing/job/messages.h"
 
 namespace kuralim::printing {

@@ -30,7 +30,13 @@ std::optional<Sjis> FindOwner(const WorkCopy& work, Entry asking, const Path& pa
 
 bool IsAllowedStartPage(const Sjis& address) {
     const std::vector<Sjis> names = Path(address).Components();
-    return !names.empty() && IsSafeRelativePath(address) && !(names.size() == 1 && IsTemplateName(names.front()));
+    // The conversion owns the boards' and databases' folders: it rewrites and deletes what is in them.
+    const auto isConverted = [](const Sjis& folder) {
+        return folder.EqualsNoCase(SectionName(Section::Boards)) ||
+               folder.EqualsNoCase(SectionName(Section::Databases));
+    };
+    return !names.empty() && IsSafeRelativePath(address) && !(names.size() == 1 && IsTemplateName(names.front())) &&
+           !(names.size() > 1 && isConverted(names.front()));
 }
 
 std::optional<StartPageObjection> CheckStartPage(const WorkCopy& work, Entry database, const Sjis& typed) {

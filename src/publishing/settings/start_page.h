@@ -6,7 +6,8 @@
 
 namespace kuralim::publishing {
 
-/// Whether the converter may write a start page there: below the site root, and not over a template.
+/// Whether the converter may write a start page there: below the site root, outside the folders of the boards and
+/// databases, and not over a template.
 bool IsAllowedStartPage(const Sjis& address);
 
 /// What speaks against a start page that the teacher typed.

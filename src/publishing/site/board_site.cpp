@@ -141,6 +141,7 @@ void BuildBoardSite(Site& site) {
     const std::vector<BoardGroup> boards =
         ReadBoardGroups(*Profile(BoardDirectoryFile(site.settings.paths.dataRoot)).Read());
     std::vector<Fate> fates;
+    fates.reserve(boards.size());
     for (const BoardGroup& board : boards) {
         fates.push_back(
             RemoveStaleEntry(site, {Section::Boards, board.number}, {IsPlainName(board.shortName), board.update}));

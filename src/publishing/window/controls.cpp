@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QLabel>
 
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"

@@ -57,6 +57,7 @@ void ClassRoster::Commit(int seat) {
 
 bool ClassRoster::Insert(const std::vector<int>& seats) {
     std::vector<std::pair<int, Seat>> entries;
+    entries.reserve(seats.size());
     for (const int seat : seats) {
         entries.emplace_back(seat, Seat());
     }

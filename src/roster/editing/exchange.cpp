@@ -171,6 +171,7 @@ std::vector<Seat> CsvRoster::SeatsOf(const Sjis& classLabel) const {
 
 std::vector<Sjis> PreviewOfSeats(const std::vector<Seat>& seats) {
     std::vector<Sjis> names;
+    names.reserve(seats.size());
     for (const Seat& seat : seats) {
         names.push_back(seat.name);
     }

@@ -9,6 +9,7 @@
 
 #include "desktop/application.h"
 #include "desktop/look.h"
+#include "desktop/screen_fit.h"
 #include "imaging/pictures/qt_text.h"
 #include "roster/editing/exchange.h"
 #include "roster/editing/names.h"

@@ -26,6 +26,7 @@ Sjis SeatText(const Candidate& candidate) {
 
 std::optional<Sjis> IdentityDialogs::ChooseNamesake(const Sjis& name, const std::vector<Candidate>& namesakes) {
     std::vector<Sjis> lines;
+    lines.reserve(namesakes.size());
     for (const Candidate& candidate : namesakes) {
         lines.push_back(SeatText(candidate));
     }
@@ -50,6 +51,7 @@ bool IdentityDialogs::ConfirmRename(const Sjis& oldName, const Sjis& newName) {
 
 std::optional<Sjis> IdentityDialogs::ChooseRenamed(const Sjis& name, const std::vector<Candidate>& others) {
     std::vector<Sjis> lines;
+    lines.reserve(others.size());
     for (const Candidate& candidate : others) {
         lines.push_back(SeatText(candidate) + " " + candidate.member.name);
     }

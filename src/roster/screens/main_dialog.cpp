@@ -12,6 +12,7 @@
 #include "base/profile.h"
 #include "desktop/application.h"
 #include "desktop/look.h"
+#include "desktop/screen_fit.h"
 #include "imaging/pictures/qt_text.h"
 #include "roster/editing/name_replacement.h"
 #include "roster/files/start_up.h"
@@ -275,6 +276,7 @@ void CRosterMainDlg::ReplaceNames() {
     while (const std::optional<Sjis> text = m_workplace.OpenTextFile(this, m_replacementFile)) {
         const std::vector<NamePair> pairs = ReadNamePairs(*text);
         std::vector<Sjis> lines;
+        lines.reserve(pairs.size());
         for (const NamePair& pair : pairs) {
             lines.push_back(pair.kana + "," + pair.kanji);
         }

@@ -58,6 +58,7 @@ void mon_users(session& client, const Command& command) {
         return;
     }
     std::vector<Sjis> lines;
+    lines.reserve(users.size());
     for (const UserPtr& user : users) {
         lines.push_back(Format("%03d %05lu %s", user->unreadMail.load(), user->classNumber, user->name));
     }

@@ -86,6 +86,7 @@ void class_list_xml(session& client, const Command& /*command*/) {
         names[line.Before("=")] = line.After("=").TrimmedRight("\r\n");
     }
     std::vector<Sjis> elements;
+    elements.reserve(names.size());
     for (const auto& [key, name] : names) {
         elements.push_back(Format("<item id=\"%s\">%s</item>\n", xml_escaped(key), xml_escaped(name)));
     }

@@ -23,6 +23,7 @@ std::vector<ParentHit> collect_pairs(const std::vector<EntryNumber>& numbers) {
 /// `numbers` ascends; each child is given once.
 std::vector<uint32_t> collect_numbers(const std::vector<EntryNumber>& numbers) {
     std::vector<uint32_t> minors;
+    minors.reserve(numbers.size());
     for (const EntryNumber number : numbers) {
         minors.push_back(static_cast<uint32_t>(number.minor));
     }

@@ -74,6 +74,7 @@ bool db_store::open_files(const Path& base) {
 
 bool db_store::texts_match(const std::vector<IndexRecord>& records) {
     std::vector<page_store::Id> named;
+    named.reserve(records.size());
     for (const IndexRecord& record : records) {
         named.push_back(record.textId);
     }

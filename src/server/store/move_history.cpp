@@ -14,6 +14,7 @@ std::vector<Sjis> move_history::take_news(uint32_t userId, uint64_t until) {
         }
     }
     std::vector<Sjis> news;
+    news.reserve(newestFirst.size());
     for (auto& [sequence, text] : newestFirst) {
         news.push_back(std::move(text));
     }

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "desktop/look.h"
+#include "desktop/screen_fit.h"
 #include "desktop/window_names.h"
 #include "imaging/pictures/qt_text.h"
 #include "viewer/client_link.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/launch_policy.h"
 #include "desktop/opener.h"
 #include "viewer/document.h"
 #include "viewer/media/temp_files.h"

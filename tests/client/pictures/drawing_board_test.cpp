@@ -73,6 +73,10 @@ TEST_F(DrawingBoardTest, SavesAPalettePictureAndDeletesItWhenCleared) {
         EXPECT_EQ(Exists(SharedPicture()), drawsOn);
         EXPECT_EQ(Exists(temp / "D0001.bmp"), drawsOn);
     }
+    // Opened again, the map stays white: no copy is left that an old counter could match.
+    MapBackground reopened(state, *open);
+    reopened.LoadBackground();
+    EXPECT_EQ(reopened.Picture().pixelColor(kOnStroke.x(), 200), Qt::white);
 }
 
 TEST_F(DrawingBoardTest, AFailedSaveKeepsTheDrawingUntilItIsGivenUp) {

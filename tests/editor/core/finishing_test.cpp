@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QDialog>
+#include <QEvent>
 
 #include "base/files.h"
 #include "desktop/window_names.h"

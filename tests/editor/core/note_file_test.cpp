@@ -1,3 +1,6 @@
+#include <QEventLoop>
+#include <QTimer>
+
 #include <random>
 
 #include "base/files.h"
@@ -155,6 +158,10 @@ TEST_F(NoteFileTest, ClosingDuringAnOpeningQuestionAsksWhetherToEndWithoutDoingA
         EXPECT_EQ(Start({"-N1"}), !ends);
     }
     EXPECT_TRUE(ListEditorFiles(pc.temp.Root()).empty());
+    // Later windows and tests still get their own event loops.
+    QEventLoop later;
+    QTimer::singleShot(0, &later, [&later] { later.exit(1); });
+    EXPECT_EQ(later.exec(), 1);
 }
 
 TEST_F(NoteFileTest, ANoteThatCannotBeReadEndsTheSessionWithItsReason) {

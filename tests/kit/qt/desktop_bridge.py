@@ -140,6 +140,9 @@ def text_of(window):
         lines.append(node.name)
         if role == "text":
             lines.append(node.queryText().getText(0, -1))
+        elif role not in LEAF_ROLES:
+            # A drawn area, such as the viewer's page, tells what it shows here.
+            lines.append(node.description)
     return "\n".join(line for line in lines if line)
 
 
@@ -346,10 +349,13 @@ def step_screenshot(file, caption=None):
 
 
 def describe_screen():
+    # A program that has gone, by a crash or a signal, explains a screen that lacks its windows.
+    ended = [f"{os.path.basename(child.args[0])} has ended with {child.returncode}"
+             for child in children.values() if child.poll() is not None and child.returncode != 0]
     try:
-        return "\n".join(f"{window.name!r}: {text_of(window)!r}" for window in windows())
+        return "\n".join([f"{window.name!r}: {text_of(window)!r}" for window in windows()] + ended)
     except Exception as error:
-        return f"nothing that can be read ({error})"
+        return "\n".join([f"nothing that can be read ({error})"] + ended)
 
 
 def serve():

@@ -59,7 +59,7 @@ public:
     DesktopWindow& WaitUntilActive();
     void WaitUntilClosed();
 
-    /// The names and texts of everything visible, one a line.
+    /// The names and texts of everything visible, and what drawn areas such as pages say, one a line.
     QString Text();
     bool IsEnabled(const QString& name);
     /// Where a control, or with an empty name the window, lies on the screen, in the program's units.

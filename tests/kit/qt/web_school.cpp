@@ -24,8 +24,16 @@ Sjis WebSchool::Page(const Path& belowRoot) const {
 }
 
 std::map<std::string, std::string> WebSchool::Files() const {
+    return SiteFiles(HTTPPath());
+}
+
+std::vector<std::string> WebSchool::BrokenLinks() const {
+    return kit::BrokenLinks(HTTPPath());
+}
+
+std::map<std::string, std::string> SiteFiles(const Path& site) {
     std::map<std::string, std::string> files;
-    for (const auto& found : std::filesystem::recursive_directory_iterator(HTTPPath().Native())) {
+    for (const auto& found : std::filesystem::recursive_directory_iterator(site.Native())) {
         if (found.is_regular_file()) {
             files[found.path()] = ReadText(Path::FromUtf8(found.path()))->Raw();
         }
@@ -33,11 +41,11 @@ std::map<std::string, std::string> WebSchool::Files() const {
     return files;
 }
 
-std::vector<std::string> WebSchool::BrokenLinks() const {
+std::vector<std::string> BrokenLinks(const Path& site) {
     const QRegularExpression address(R"((?:href="|src="|subopen\('|url[(=])([\w./-]+)["')])",
                                      QRegularExpression::CaseInsensitiveOption);
     std::vector<std::string> broken;
-    for (const auto& [file, contents] : Files()) {
+    for (const auto& [file, contents] : SiteFiles(site)) {
         // The links of a template count from the page that it is copied into.
         if (!file.ends_with(".htm") || file.ends_with("hed.htm")) {
             continue;

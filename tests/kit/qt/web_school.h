@@ -27,4 +27,9 @@ public:
     std::vector<std::string> BrokenLinks() const;
 };
 
+/// The bytes of every file of a site, by its path.
+std::map<std::string, std::string> SiteFiles(const Path& site);
+/// The addresses in a site's pages and scripts that a case-sensitive server could not serve.
+std::vector<std::string> BrokenLinks(const Path& site);
+
 }  // namespace kuralim::kit

@@ -108,6 +108,27 @@ TEST_F(BoardCommands, ReadingsBookmarksAndStickersAreKept) {
     EXPECT_THAT(school.EventLog().Utf8(), HasSubstr(",30101,\"BBS\",\"READ\",1,\"全校\",1,,\"一\"\r\n"));
 }
 
+TEST_F(BoardCommands, ReadMarksOfAHiddenBoardAreThereWhenItIsShownAgain) {
+    const auto read = [this](const Sjis& board) {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        pupil.Require("235 BBS-NRECIVE " + board + " B0000001");
+        pupil.Receive();
+    };
+    Start();
+    ProtocolClient author = school.Login(kit::kClassmate);
+    Post(author, "一", "３年１組");
+    Post(author, "二");
+    read("３年１組");
+    SetBoard(kClassBoardGroup, "BBS", "-1");
+    Start();
+    read("全校");
+    SetBoard(kClassBoardGroup, "BBS", "0");
+    Start();
+    const std::vector<TaggedRecord> boards = school.Login(kit::kPupil).AskRecords("203 BBS-LIST");
+    EXPECT_THAT(boards, Contains(AllOf(HasValue("NAME", "３年１組"), HasValue("NCNT", "0"))));
+    EXPECT_THAT(boards, Contains(AllOf(HasValue("NAME", "全校"), HasValue("NCNT", "0"))));
+}
+
 TEST_F(BoardCommands, OnlyTheAuthorAnOwnerOrATeacherRemovesAPost) {
     SetBoard(kClassBoardGroup, "Owner", "B30103");
     SetBoard(1, "Editmode", "1");

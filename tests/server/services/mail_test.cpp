@@ -41,6 +41,7 @@ TEST_F(Mail, IsAnnouncedReadAndDeletedAndTheSendersCopyShowsEachStep) {
     EXPECT_THAT(sendersCopy(), HasValue("READ", "20250610093000"));
 
     reader.Require("150 MAIL-DELETE R0000001");
+    EXPECT_EQ(reader.Ask("150 MAIL-DELETE R0000001"), "009 NO_MAIL");
     EXPECT_THAT(sendersCopy(), HasValue("DELF", "1"));
     EXPECT_THAT(reader.AskFrames("110 MAIL-LIST"), IsEmpty());
     EXPECT_EQ(reader.Ask("130 MAIL-RECIVE R0000001"), "009 NO_MAIL");

@@ -56,6 +56,7 @@ std::vector<Column> AddressColumns(AddressView view) {
 
 std::vector<Row> AddressRows(const std::vector<AddressEntry>& entries, AddressView view) {
     std::vector<Row> rows;
+    rows.reserve(entries.size());
     for (const AddressEntry& entry : entries) {
         rows.push_back(AddressRow(entry, view));
     }

@@ -86,6 +86,7 @@ std::vector<Column> MailColumns(MailFolder folder) {
 
 std::vector<Row> MailRows(const std::vector<CTagRecord>& mails, MailFolder folder) {
     std::vector<Row> rows;
+    rows.reserve(mails.size());
     for (const CTagRecord& mail : mails) {
         rows.push_back(folder == MailFolder::Received ? ReceivedRow(mail) : SentRow(mail));
     }

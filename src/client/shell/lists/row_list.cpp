@@ -163,8 +163,10 @@ void RowList::FitColumns() {
         }
         ++index;
     }
+    // Every column that shares the rest may be hidden.
     for (int index = 0; const Column& column : columns) {
-        setColumnWidth(index++, column.sample.isEmpty() ? freeWidth * column.share / shares : sampleWidth(column));
+        const int share = shares > 0 ? freeWidth * column.share / shares : 0;
+        setColumnWidth(index++, column.sample.isEmpty() ? share : sampleWidth(column));
     }
 }
 

@@ -61,6 +61,7 @@ UploadStory::UploadStory(QWidget* parent, const QString& caption, std::vector<Sc
 
 std::vector<UploadStory::Scene> UploadStory::Delivery(const QString& walker, const QString& goal, bool isLarge) {
     std::vector<Scene> scenes;
+    scenes.reserve(kSteps + 2);
     for (int step = 0; step < kSteps; ++step) {
         scenes.push_back({isLarge ? 100ms : 300ms, walker + QString::number(step % 2 + 1), step, goal + "1"});
     }

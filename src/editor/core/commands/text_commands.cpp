@@ -62,8 +62,8 @@ void BindTextCommands(CKrwriteApp& app) {
     for (int level = 0; level < kFontLevels; ++level) {
         bind(kSizes[level], [level](TextEditor& text) { text.SetParagraphFont(level, IsHeld(Qt::ControlModifier)); });
     }
-    for (std::uint8_t style = 0; style < kStyles.size(); ++style) {
-        bind(kStyles[style], [style](TextEditor& text) { text.SetSelectionStyle(style); });
+    for (std::size_t style = 0; style < kStyles.size(); ++style) {
+        bind(kStyles[style], [style](TextEditor& text) { text.SetSelectionStyle(static_cast<std::uint8_t>(style)); });
     }
     bind(Command::SelectAll, [](TextEditor& text) { text.Caret().SelectAll(); });
     commands.Bind(Command::TextColour, [&app] { ChooseColour(app, ColourUse::SelectedText); });

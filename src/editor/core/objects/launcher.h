@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/process.h"
+#include "desktop/launch_policy.h"
 #include "desktop/opener.h"
 #include "editor/core/messages/messages.h"
 #include "formats/note/page_text.h"

@@ -41,7 +41,7 @@ Path SampleFor(CKrwriteApp& app, const Sjis& extension) {
 /// A copy of the sample for a tool to work on; empty after a message.
 Path CreateFromSample(CKrwriteApp& app, const Sjis& extension) {
     const Path sample = SampleFor(app, extension);
-    const Path file = app.Doc().Store().NameOf(StoreFile::Sample, app.Doc().GetCurrentPage(), 0, extension);
+    Path file = app.Doc().Store().NameOf(StoreFile::Sample, app.Doc().GetCurrentPage(), 0, extension);
     const Status copied = CopyFile(sample, file);
     if (copied) {
         SetReadOnly(file, false).Ignore();

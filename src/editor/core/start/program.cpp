@@ -19,7 +19,7 @@ int RunSession(desktop::Application& application, Environment environment) {
     // From inside the event loop, so that a signal during one of the opening questions ends the program.
     QTimer::singleShot(0, &editor.Frame(), [&editor] {
         if (!editor.OnStartSession()) {
-            QCoreApplication::exit(EXIT_FAILURE);
+            QCoreApplication::exit(editor.EndedWhileLoading() ? EXIT_SUCCESS : EXIT_FAILURE);
         }
     });
     return application.exec();

@@ -36,7 +36,7 @@ Sjis SafeExtension(const Sjis& type) {
 }
 
 Sjis ExtensionOf(const NoteObject& object, CellKind kind) {
-    if (const Sjis picture = kind == CellKind::Picture ? GetPictureExtension(object.file) : Sjis(); !picture.empty()) {
+    if (Sjis picture = kind == CellKind::Picture ? GetPictureExtension(object.file) : Sjis(); !picture.empty()) {
         return picture;
     }
     if (const Sjis plain = object.Extension(); !plain.empty()) {

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "desktop/look.h"
+#include "desktop/screen_fit.h"
 
 namespace kuralim::editor {
 namespace {

@@ -30,7 +30,7 @@ void SampleEraser(QPainter& painter, const QRect& cell, const Numbers& size);
 /// Width, head length and head angle.
 void SampleArrow(QPainter& painter, const QRect& cell, const Numbers& arrow);
 void SampleMarkKind(QPainter& painter, const QRect& cell, const Numbers& kind);
-void SampleScale(QPainter& painter, const QRect& cell, const Numbers& style);
+void SampleScale(QPainter& painter, const QRect& cell, const Numbers& numbers);
 /// The kind, counted from 0.
 void SampleSpray(QPainter& painter, const QRect& cell, const Numbers& kind);
 /// "あ" in the painter's font, in the middle of the cell.

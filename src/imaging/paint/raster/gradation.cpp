@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <thread>
 
 namespace kuralim::paint {
@@ -84,7 +85,8 @@ std::vector<QRect> MakeRings(int preset, const QRect& box, bool round) {
 }
 
 RowPainter RingBands(const GradationPreset& preset, std::vector<QRect> rings, bool round) {
-    return [colors = preset.BandColors(std::ssize(rings) - 1), rings, round](int y, std::span<Pixel> row) {
+    std::vector<Pixel> colors = preset.BandColors(std::ssize(rings) - 1);
+    return [colors = std::move(colors), rings = std::move(rings), round](int y, std::span<Pixel> row) {
         // Each ring lies within the one before, so those that reach this row come first.
         const auto reaching = std::ranges::partition_point(
             rings, [y](const QRect& ring) { return !ring.isEmpty() && y >= ring.top() && y <= ring.bottom(); });
@@ -209,7 +211,10 @@ Area AreaOf(const QImage& image, const QRect& box, CGradationFill::Shape shape) 
 
 QRect CGradationFill::Fill(QImage& image, const QRect& box, int preset, Shape shape) {
     const GradationPreset* found = FindGradationPreset(preset);
-    const Area area = found && !box.isEmpty() ? AreaOf(image, box, shape) : Area();
+    if (found == nullptr || box.isEmpty()) {
+        return {};
+    }
+    const Area area = AreaOf(image, box, shape);
     if (area.empty()) {
         return {};
     }

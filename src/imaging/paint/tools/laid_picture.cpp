@@ -13,7 +13,8 @@ void LaidPicture::Lay(const QImage& image, QPoint position) {
 }
 
 void LaidPicture::Replace(const QImage& image, QPoint position) {
-    const QImage next = image;
+    // `image` may be our own, which Remove clears.
+    const QImage next = image;  // NOLINT(performance-unnecessary-copy-initialization)
     Remove();
     Lay(next, position);
 }

@@ -23,6 +23,7 @@ std::vector<Sjis> member_sections(const IniText& book, std::int64_t last) {
         }
     }
     std::vector<Sjis> sections;
+    sections.reserve(byNumber.size());
     for (const auto& [number, section] : byNumber) {
         sections.push_back(section);
     }

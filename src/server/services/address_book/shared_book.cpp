@@ -206,6 +206,7 @@ std::vector<TaggedRecord> SharedBook::keywords() const {
         }
     }
     std::vector<TaggedRecord> records;
+    records.reserve(minna_keywords.size());
     for (const auto& [name, keyword] : minna_keywords) {
         records.push_back(keyword);
     }

@@ -51,7 +51,13 @@ void ReadRanges::add(std::int32_t first, std::int32_t last) {
     m_lastOfFirst.emplace(first, last);
 }
 
-void ReaderMarks::user_lists_load(const Path& homeFolder, const BoardList& boards) {
+void ReadRanges::add(const ReadRanges& other) {
+    for (const auto& [first, last] : other.m_lastOfFirst) {
+        add(first, last);
+    }
+}
+
+void ReaderMarks::user_lists_load(const Path& homeFolder, const BoardList& boards, const BoardList& directory) {
     m_folder = homeFolder;
     const Result<Sjis> readList = ReadText(homeFolder / kReadListName);
     m_listIsUnreadable = !readList && !readList.Error().IsNotFound();
@@ -69,6 +75,15 @@ void ReaderMarks::user_lists_load(const Path& homeFolder, const BoardList& board
             }
         }
     }
+    // Lines of boards that no longer exist are dropped: a new board may take the name again.
+    for (const board_list_entry& entry : directory) {
+        const Sjis& name = entry.board->shortName;
+        if (!m_marks.contains(name)) {
+            if (ReadRanges read = ReadRanges::parse(rangesOfName[name]); !read.empty()) {
+                m_keptReadings.emplace(name, std::move(read));
+            }
+        }
+    }
 }
 
 Status ReaderMarks::save_bbs_read_list() const {
@@ -76,11 +91,15 @@ Status ReaderMarks::save_bbs_read_list() const {
     if (!m_hasNewReadings || m_listIsUnreadable) {
         return {};
     }
-    Sjis text;
+    std::map<Sjis, ReadRanges> lists = m_keptReadings;
     for (const auto& [shortName, marks] : m_marks) {
         if (!marks.read.empty()) {
-            text += Format("%s %s\r\n", shortName, marks.read.text());
+            lists[shortName].add(marks.read);
         }
+    }
+    Sjis text;
+    for (const auto& [shortName, read] : lists) {
+        text += Format("%s %s\r\n", shortName, read.text());
     }
     const Status made = MakeFolders(m_folder);
     return made ? ReplaceFile(m_folder / kReadListName, text) : made;

@@ -18,6 +18,7 @@ public:
     bool empty() const { return m_lastOfFirst.empty(); }
     bool contains(std::int32_t number) const;
     void add(std::int32_t first, std::int32_t last);
+    void add(const ReadRanges& other);
 
 private:
     std::map<std::int32_t, std::int32_t> m_lastOfFirst;  ///< The ranges never touch or overlap.
@@ -41,8 +42,9 @@ struct PostCounts {
 class ReaderMarks {
 public:
     bool is_loaded() const { return !m_folder.empty(); }
-    /// Keeps the read marks of the given boards only.
-    void user_lists_load(const Path& homeFolder, const BoardList& boards);
+    /// Loads the marks of `boards`. Those of the other boards in `directory` are only kept, so that a board that is
+    /// hidden for a while comes back with them.
+    void user_lists_load(const Path& homeFolder, const BoardList& boards, const BoardList& directory);
     /// Does nothing unless a post was newly read.
     Status save_bbs_read_list() const;
 
@@ -59,7 +61,8 @@ public:
 
 private:
     Path m_folder;
-    std::map<Sjis, board_marks> m_marks;  ///< By short name.
+    std::map<Sjis, board_marks> m_marks;        ///< By short name.
+    std::map<Sjis, ReadRanges> m_keptReadings;  ///< Of the boards that the user cannot see now, by short name.
     bool m_hasNewReadings = false;
     bool m_listIsUnreadable = false;
 };

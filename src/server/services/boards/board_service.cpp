@@ -53,7 +53,7 @@ board_list_entry BoardView::find_readable(const Sjis& name) const {
 ReaderMarks& BoardView::marks() const {
     ReaderMarks& marks = m_client.state<ReaderMarks>();
     if (!marks.is_loaded()) {
-        marks.user_lists_load(m_client.home_folder(), readable());
+        marks.user_lists_load(m_client.home_folder(), readable(), m_directory.all());
     }
     return marks;
 }

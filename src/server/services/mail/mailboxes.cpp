@@ -225,6 +225,10 @@ void Mailboxes::mark_read(user_record& user, std::int32_t number, const TaggedRe
 
 Status Mailboxes::mark_deleted(user_record& user, std::int32_t number) const {
     const Result<MailEntry> deleted = rewrite_received(user, number, [](MailEntry& entry, TaggedRecord& record) {
+        // A mail deleted before is gone for its owner, as for reading and listing.
+        if (entry.deleted != 0) {
+            return false;
+        }
         record["DELF"] = "1";
         entry.deleted = 1;
         return true;

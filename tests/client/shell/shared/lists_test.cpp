@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "client/shell/helpers/note_files.h"
 #include "client/shell/lists/note_picker.h"
+#include "client/shell/lists/row_list.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/widgets.h"
@@ -71,6 +72,17 @@ TEST_F(Picker, WalksIntoAFolderAndOutOfIt) {
 TEST_F(Picker, ANewNameIsNeitherTakenNorReservedForTheEditor) {
     folder.Put("noted00.ntd", "x");
     EXPECT_EQ(MakeTempNoteName(folder.Root(), folder / "NOTED01.NTD").Name(), "NOTED02.NTD");
+}
+
+TEST(RowList, HidingTheOnlyColumnThatTakesTheRestLeavesTheOthersTheirWidth) {
+    RowList list("list");
+    list.resize(400, 200);
+    list.SetColumns({{.heading = "番号", .sample = "0000"}, {.heading = "題名"}});
+    const int numberWidth = list.columnWidth(0);
+    list.ShowColumn(1, false);
+    EXPECT_EQ(list.columnWidth(0), numberWidth);
+    list.ShowColumn(1, true);
+    EXPECT_GT(list.columnWidth(1), 0);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QSize>
+
+class QBoxLayout;
+class QDialog;
+class QWidget;
+
+// Windows that fit small classroom screens.
+namespace kuralim::desktop {
+
+/// What a top-level window placed on `window`'s screen may take up, less an estimate of the window manager's frame,
+/// which cannot be measured before the window is shown.
+QSize ScreenRoom(const QWidget& window);
+/// Where `window`, with that title bar above it, stands in the middle of its screen, never higher than the top.
+QPoint CentredOnScreen(const QWidget& window);
+
+/// For a dialog whose layout is built: where the screen is too small for it, its contents scroll inside it, all but
+/// a row of buttons at the bottom.
+void ScrollOnSmallScreen(QDialog& dialog);
+
+/// A row of controls, `trailing` ones at its right end, for a window on `screenOf`'s screen. Where that screen is too
+/// narrow for one row, the controls wrap onto further rows, the trailing ones at the end of the last.
+QBoxLayout* WrappingRow(const QWidget& screenOf, const QList<QWidget*>& leading, const QList<QWidget*>& trailing);
+
+/// Gives a top-level window the size it wants or, on a smaller screen, as much as the screen holds beside the window
+/// frame; never less than its layout needs.
+void FitOnScreen(QWidget& window, QSize wanted);
+
+}  // namespace kuralim::desktop
