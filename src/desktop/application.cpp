@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/cp932.h"
 #include "base/locks.h"
 #include "desktop/accessible_menus.h"
 #include "desktop/look.h"
@@ -45,9 +46,18 @@ std::jthread& FontSettingsReader() {
     return reader;
 }
 
+/// The converters are modules of the C library, loaded at the first Japanese text; meanwhile Qt starts.
+void BeginOpeningConverters() {
+    static const std::jthread opener([] {
+        Cp932ToUnicode(0x82A0);
+        UnicodeToCp932(U'\u3042');
+    });
+}
+
 /// Passes `argc` on to the base class, the only way to do something before that is made.
 int& BeginReadingFontSettings(int& argc) {
     FontSettingsReader();
+    BeginOpeningConverters();
     return argc;
 }
 

@@ -2,10 +2,20 @@
 
 #include "desktop/window_names.h"
 #include "viewer/frame/main_frame.h"
+#include "viewer/start_drawing.h"
 
 namespace kuralim::viewer {
+namespace {
 
-CKrbrowsApp::CKrbrowsApp(int& argc, char** argv) : Application(argc, argv, "KRBROWS") {}
+/// Passes `argc` on, so that the drawing is decoded while the base class is made.
+int& BeginDecoding(int& argc, char** argv) {
+    BeginDecodingStartDrawing(argc, argv);
+    return argc;
+}
+
+}  // namespace
+
+CKrbrowsApp::CKrbrowsApp(int& argc, char** argv) : Application(BeginDecoding(argc, argv), argv, "KRBROWS") {}
 
 CKrbrowsApp::~CKrbrowsApp() = default;
 

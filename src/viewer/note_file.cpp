@@ -33,6 +33,12 @@ CNoteFile::OpenResult CNoteFile::Open(const Path& path, NotePayload file) {
     return Take(NoteReader(std::move(file)));
 }
 
+CNoteFile::OpenResult CNoteFile::Open(const Path& path, NoteReader reader) {
+    Close();
+    m_path = path;
+    return Take(std::move(reader));
+}
+
 CNoteFile::OpenResult CNoteFile::Take(NoteReader reader) {
     if (reader.Fault() == NoteFault::CannotOpen) {
         return OpenResult::CannotOpen;

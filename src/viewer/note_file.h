@@ -41,6 +41,8 @@ public:
     OpenResult Open(const Path& path);
     /// As above, with the file that `path` has been opened as.
     OpenResult Open(const Path& path, NotePayload file);
+    /// As above, with the file that `path` has been opened and indexed as.
+    OpenResult Open(const Path& path, NoteReader reader);
     /// Reads the file anew, for another try at a page. After a failure the note stays as it was.
     void Reopen();
     void Close() { m_reader.reset(); }

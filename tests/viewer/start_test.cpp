@@ -2,6 +2,7 @@
 #include "imaging/pictures/bmp.h"
 #include "kit/gif_builder.h"
 #include "kit/qt/sample_pictures.h"
+#include "viewer/start_drawing.h"
 #include "viewer_fixture.h"
 
 namespace kuralim::viewer {
@@ -100,6 +101,59 @@ TEST_F(Starting, FontsDefinedBehindTheFirstPageCount) {
     kit::NoteBuilder plain;
     Show(plain.Text("大きな字").NewPage().Text("2"));
     EXPECT_NE(View().Page().image, expected) << "the font must matter";
+}
+
+// The whole note is indexed beside the start page, and a damage far behind it shows only when reached.
+TEST_F(Starting, ALateDamageShowsWhenReached) {
+    const Bytes whole = NumberedPages(8).Encode();
+    const std::string_view chars = AsChars(whole);
+    std::size_t seventh = 0;
+    for (int page = 1; page <= 7; ++page) {
+        seventh = chars.find("PAGE", seventh + 1);
+    }
+    ASSERT_TRUE(Start(notes.Put("CUT.NTD", Slice(whole, 0, seventh - 2))));
+    EXPECT_EQ(PageText(), "1");
+    EXPECT_TRUE(kit::VisibleText(*frame).contains("[1ページ/8]"));
+    for (int page = 2; page <= 5; ++page) {
+        View().Execute(Command::NextPage);
+        EXPECT_EQ(PageText(), Sjis::Number(page));
+    }
+    dialogs.Answer(kBox, "終わりまでノートを読み込めませんでした。", "やめる");
+    View().Execute(Command::NextPage);
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(View().CurrentPage(), 4);
+}
+
+// The program decodes the first drawing before its window system is up; only the same bytes may take it.
+TEST_F(Starting, ADrawingDecodedEarlyServesOnlyThatNote) {
+    const Bytes red = kit::SolidPng(kPageWidth, kPageHeight, Qt::red);
+    const Bytes blue = kit::SolidPng(kPageWidth, kPageHeight, Qt::blue);
+    const Path path = notes / "EARLY.NTD";
+    std::string name = path.Native();
+    const auto begin = [&](std::string switches = {}) {
+        std::vector<char*> argv{name.data(), name.data()};
+        if (!switches.empty()) {
+            argv.push_back(switches.data());
+        }
+        BeginDecodingStartDrawing(static_cast<int>(argv.size()), argv.data());
+    };
+    for (const bool replaced : {false, true}) {
+        kit::NoteBuilder().Drawing(red).NewPage().Text("2").Save(path);
+        begin();
+        if (replaced) {
+            kit::NoteBuilder().Drawing(blue).NewPage().Text("2").Save(path);
+        }
+        ASSERT_TRUE(Start(path));
+        const QImage first = View().Page().image;
+        EXPECT_EQ(first.pixelColor(first.width() / 2, first.height() / 2),
+                  replaced ? QColor(Qt::blue) : QColor(Qt::red));
+        View().Execute(Command::NextPage);
+        View().Execute(Command::PreviousPage);
+        EXPECT_EQ(View().Page().image, first);
+        EXPECT_FALSE(TakeStartDrawing(replaced ? blue : red)) << "taken once";
+    }
+    begin("-P2");
+    EXPECT_FALSE(TakeStartDrawing(blue)) << "not begun for a later start page";
 }
 
 TEST_F(Starting, RefusesWhatIsNoNote) {

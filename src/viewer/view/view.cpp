@@ -11,6 +11,7 @@
 #include "imaging/pictures/qt_text.h"
 #include "viewer/client_link.h"
 #include "viewer/dialogs/message_boxes.h"
+#include "viewer/start_drawing.h"
 
 namespace kuralim::viewer {
 namespace {
@@ -27,7 +28,9 @@ PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::
                          page::PageRenderer& renderer) {
     // The drawing is usually the largest picture, and the others are decoded meanwhile.
     std::future drawing = std::async(std::launch::async, [&page] {
-        return pictures::DecodePicture(page.background ? page.background->drawing.Read().ValueOr({}) : Bytes());
+        const Bytes file = page.background ? page.background->drawing.Read().ValueOr({}) : Bytes();
+        std::optional early = TakeStartDrawing(file);
+        return early ? *std::move(early) : pictures::DecodePicture(file);
     });
     PreparedPage prepared;
     bool drawableHere = draw;
@@ -113,6 +116,8 @@ CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
     }
     const NotePayload note = NotePayload::FromOpenFile(*std::move(file));
     if (startPage <= 1) {
+        // A long note is indexed while the window is made; nothing needs the whole index before the page is shown.
+        opening.index = std::async(std::launch::async, [note] { return NoteReader(note); });
         // The first page need not wait until a long note has been indexed.
         BeginPreparing([note, settings, fonts, scale, draw](page::PageRenderer& renderer) {
             const NoteReader start = NoteReader::UpToFirstPage(note);
@@ -125,6 +130,7 @@ CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
             const PreparedPage::Basis basis{0, entry->offset, scale, options.fonts, options.lineGap};
             return PreparePage(start.ReadPage(*entry).page, basis, std::move(options), draw, renderer);
         });
+        return opening;
     }
     opening.result = opening.note.Open(path, note);
     opening.pageIndex = opening.note.HasPage(startPage - 1) ? startPage - 1 : 0;
@@ -160,6 +166,9 @@ bool CKrbrowsView::Start(const std::function<void()>& showWindow) {
     m_opening.reset();
     showWindow();
     UpdateZoom();
+    if (opening.index.valid()) {
+        opening.result = opening.note.Open(m_document.arguments.notePath, opening.index.get());
+    }
     if (m_document.arguments.notePath.empty()) {
         CloseNote();
         return true;

@@ -93,6 +93,8 @@ private:
         CNoteFile note;
         CNoteFile::OpenResult result = CNoteFile::OpenResult::CannotOpen;
         int pageIndex = 0;
+        /// When valid, `note` is still to be opened from it.
+        std::future<NoteReader> index;
     };
     /// Opens the note of the command line and begins to prepare its start page.
     Opening OpenStartNote();
