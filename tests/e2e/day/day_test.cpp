@@ -135,7 +135,7 @@ protected:
 
     /// Everything the pupil put into the diary is in the posted note.
     void ExpectTheDiaryWhole() const {
-        const std::optional<Path> posted = PostedNote(2);
+        const std::optional<Path> posted = PostedNote("あさがお");
         ASSERT_TRUE(posted);
         const PageText first = DecodePageText(NoteReader(*posted).ReadPage(1).page);
         std::vector<Sjis> kinds;
@@ -209,11 +209,11 @@ protected:
         return school.Login(kit::kTeacher).AskRecords("210 BBS-TOPIC " + board + " 0");
     }
 
-    /// The first note on the boards with so many pages.
-    std::optional<Path> PostedNote(int pages) const {
+    /// The note on the boards with this title; a reply's title differs.
+    std::optional<Path> PostedNote(const char* title) const {
         for (const FileInfo& board : ListSubfolders(school.NetworkPath() / "BBS")) {
             for (const FileInfo& note : ListFiles(board.path, "*.NTD")) {
-                if (NoteReader(note.path).Header().PageCount() == pages) {
+                if (NoteReader(note.path).Header().Title() == Sjis::FromUtf8(title)) {
                     return note.path;
                 }
             }
@@ -256,8 +256,16 @@ TEST_F(SchoolDay, ANewClassWritesPostsAnswersFilesPrintsAndPublishesADiaryThroug
     DesktopWindow classmate = LogInByHand("ひまわり", " 2番", "佐藤　一郎", "", "pc2");
     classmate.Click("電子掲示板");
     boards.Click("掲示板/ひまわり").DoubleClick("あさがお");
-    desktop.Window("掲示を見よう*").WaitUntilActive().WaitForText("[1ページ/2]").Screenshot("day-viewer");
-    desktop.Window("掲示を見よう*").Click("次のページへ").WaitForText("[2ページ/2]").Screenshot("day-viewer-vertical");
+    desktop.Window("掲示を見よう*")
+        .WaitUntilActive()
+        .WaitForText("[1ページ/2]")
+        .WaitForText("花がさいた。")
+        .Screenshot("day-viewer");
+    desktop.Window("掲示を見よう*")
+        .Click("次のページへ")
+        .WaitForText("[2ページ/2]")
+        .WaitForText("はなは三つ")
+        .Screenshot("day-viewer-vertical");
     desktop.Window("掲示を見よう*").Click("へんじを書こう");
     desktop.Window("ノートの題名は？").Click("文を引用する。").Click("次へ");
     desktop.Window("掲示の返事を書こう").WaitUntilActive().Type("OK").Click("終わり");
