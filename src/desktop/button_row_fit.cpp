@@ -23,8 +23,9 @@ void ButtonRowFit::Fit(int room) {
             // Without its picture a button keeps its height, so that the row stays even.
             fitted.button->setMinimumHeight(tightness == kTightest ? fitted.height : 0);
             // The row asks its inner layouts, which remember the sizes they had.
-            if (QLayout* inner = fitted.button->parentWidget()->layout(); inner != nullptr) {
-                inner->invalidate();
+            if (const QWidget* parent = fitted.button->parentWidget();
+                parent != nullptr && parent->layout() != nullptr) {
+                parent->layout()->invalidate();
             }
         }
         m_row.invalidate();

@@ -34,10 +34,10 @@ QPoint CentredOnScreen(const QWidget& window) {
 void ScrollOnSmallScreen(QDialog& dialog) {
     const QSize wanted = dialog.sizeHint();
     const QSize room = ScreenRoom(dialog);
-    if (wanted.width() <= room.width() && wanted.height() <= room.height()) {
+    QLayout* old = dialog.layout();
+    if (old == nullptr || (wanted.width() <= room.width() && wanted.height() <= room.height())) {
         return;
     }
-    QLayout* old = dialog.layout();
     const QMargins margins = old->contentsMargins();
     // The row of buttons at the bottom stays in sight.
     QLayout* buttons = nullptr;
