@@ -124,10 +124,13 @@ TEST_F(Starting, ALateDamageShowsWhenReached) {
     EXPECT_EQ(View().CurrentPage(), 4);
 }
 
-// The program decodes the first drawing before its window system is up; only the same bytes may take it.
-TEST_F(Starting, ADrawingDecodedEarlyServesOnlyThatNote) {
+// The program decodes the first page's drawing and pictures before its window system is up; only the same bytes may
+// take them.
+TEST_F(Starting, PicturesDecodedEarlyServeOnlyThatNote) {
     const Bytes red = kit::SolidPng(kPageWidth, kPageHeight, Qt::red);
     const Bytes blue = kit::SolidPng(kPageWidth, kPageHeight, Qt::blue);
+    const Bytes green = kit::SolidPng(30, 20, Qt::green);
+    const Bytes yellow = kit::SolidPng(30, 20, Qt::yellow);
     const Path path = notes / "EARLY.NTD";
     std::string name = path.Native();
     const auto begin = [&](std::string switches = {}) {
@@ -137,23 +140,37 @@ TEST_F(Starting, ADrawingDecodedEarlyServesOnlyThatNote) {
         }
         BeginDecodingStartDrawing(static_cast<int>(argv.size()), argv.data());
     };
+    const auto count = [](const QImage& image, QColor colour) {
+        int pixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                pixels += image.pixelColor(x, y) == colour ? 1 : 0;
+            }
+        }
+        return pixels;
+    };
     for (const bool replaced : {false, true}) {
-        kit::NoteBuilder().Drawing(red).NewPage().Text("2").Save(path);
+        // The same picture twice: decoded once, shown twice.
+        kit::NoteBuilder().Drawing(red).Picture(green).Text("と").Picture(green).NewPage().Text("2").Save(path);
         begin();
         if (replaced) {
-            kit::NoteBuilder().Drawing(blue).NewPage().Text("2").Save(path);
+            kit::NoteBuilder().Drawing(blue).Picture(yellow).Text("と").Picture(green).NewPage().Text("2").Save(path);
         }
         ASSERT_TRUE(Start(path));
         const QImage first = View().Page().image;
         EXPECT_EQ(first.pixelColor(first.width() / 2, first.height() / 2),
                   replaced ? QColor(Qt::blue) : QColor(Qt::red));
+        EXPECT_EQ(count(first, Qt::green), replaced ? 600 : 1200);
+        EXPECT_EQ(count(first, Qt::yellow), replaced ? 600 : 0);
         View().Execute(Command::NextPage);
         View().Execute(Command::PreviousPage);
         EXPECT_EQ(View().Page().image, first);
         EXPECT_FALSE(TakeStartDrawing(replaced ? blue : red)) << "taken once";
+        EXPECT_FALSE(TakeStartPictures().Take(green)) << "taken once";
     }
     begin("-P2");
     EXPECT_FALSE(TakeStartDrawing(blue)) << "not begun for a later start page";
+    EXPECT_FALSE(TakeStartPictures().Take(green)) << "not begun for a later start page";
 }
 
 TEST_F(Starting, RefusesWhatIsNoNote) {

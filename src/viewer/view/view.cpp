@@ -34,6 +34,7 @@ PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::
     });
     PreparedPage prepared;
     bool drawableHere = draw;
+    std::vector<std::pair<const NoteObject*, Bytes>> stills;
     for (const NoteItem& item : page.items) {
         const auto* object = std::get_if<NoteObject>(&item);
         if (!object || object->Kind() == ObjectKind::Unusable) {
@@ -47,17 +48,25 @@ PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::
         if (object->file.empty()) {
             continue;
         }
-        const Bytes file = object->file.Read().ValueOr({});
+        Bytes file = object->file.Read().ValueOr({});
         if (pictures::RecognisePicture(file) == pictures::PictureFormat::Gif) {
             drawableHere = false;
             continue;
         }
-        if (pictures::LoadedPicture loaded = pictures::DecodePicture(file, options.settings.PictureSizeLimit())) {
-            prepared.objects.emplace(object->file.Offset(), std::move(loaded.picture));
-        }
+        stills.emplace_back(object, std::move(file));
     }
+    // Meanwhile the pictures may still be being decoded ahead.
     if (drawableHere) {
         renderer.PrepareFont(page, options);
+    }
+    EarlyPictures early = TakeStartPictures();
+    for (const auto& [object, file] : stills) {
+        if (std::optional picture = early.Take(file)) {
+            prepared.objects.emplace(object->file.Offset(), *std::move(picture));
+        } else if (pictures::LoadedPicture loaded =
+                       pictures::DecodePicture(file, options.settings.PictureSizeLimit())) {
+            prepared.objects.emplace(object->file.Offset(), std::move(loaded.picture));
+        }
     }
     prepared.drawing = drawing.get();
     if (drawableHere) {
