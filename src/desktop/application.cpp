@@ -1,5 +1,6 @@
 #include "desktop/application.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QTranslator>
+#include <clocale>
 #include <csignal>
 #include <optional>
 #include <thread>
@@ -46,16 +48,36 @@ std::jthread& FontSettingsReader() {
     return reader;
 }
 
+/// Xlib reads the tables of the locale when Qt first names a window, which it does while it starts. Without Xlib, or
+/// without its threads, nothing is done.
+std::function<void()> WindowSystemLocaleLoader() {
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib) {
+        return {};
+    }
+    const auto initThreads = reinterpret_cast<int (*)()>(dlsym(xlib, "XInitThreads"));
+    const auto loadLocale = reinterpret_cast<int (*)()>(dlsym(xlib, "XSupportsLocale"));
+    if (!initThreads || !loadLocale || initThreads() == 0) {
+        return {};
+    }
+    return [loadLocale] { loadLocale(); };
+}
+
 /// The converters are modules of the C library, loaded at the first Japanese text; meanwhile Qt starts.
 void BeginOpeningConverters() {
-    static const std::jthread opener([] {
+    static const std::jthread opener([loadLocale = WindowSystemLocaleLoader()] {
         Cp932ToUnicode(0x82A0);
         UnicodeToCp932(U'\u3042');
+        if (loadLocale) {
+            loadLocale();
+        }
     });
 }
 
 /// Passes `argc` on to the base class, the only way to do something before that is made.
 int& BeginReadingFontSettings(int& argc) {
+    // As QCoreApplication will, but before the threads that read the locale start.
+    std::setlocale(LC_ALL, "");
     FontSettingsReader();
     BeginOpeningConverters();
     return argc;
