@@ -140,6 +140,10 @@ void CMainFrame::OnViewChanged() {
     for (const auto& [command, action] : m_actions) {
         action->setEnabled(m_view.IsEnabled(command));
     }
+    // The new texts are measured now, while the start page may still be drawn on the side, not after it.
+    if (layout()) {
+        layout()->activate();
+    }
 }
 
 void CMainFrame::End() {
