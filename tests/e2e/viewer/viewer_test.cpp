@@ -163,6 +163,26 @@ TEST_F(Viewer, OnlyHarmlessAttachmentsAndLinksOpen) {
     EXPECT_TRUE(DesktopOpened("KVW0102.TXT"));
 }
 
+// A damaged start page is reported before the viewer's event loop runs; the client may close the viewer meanwhile, or
+// end it, and it must not stay behind without a window, holding the place of the next one.
+TEST_F(Viewer, EndsWhenClosedWhileTheStartPageIsReported) {
+    const Bytes whole = kit::NoteBuilder().Picture(kit::SolidPng(200, 200, Qt::red)).NewPage().Encode();
+    const Path cut = notes.Put("CUT.NTD", Slice(whole, 0, whole.size() / 2));
+    const kit::VirtualDesktop::Environment environment{{"KURALIM_HOME", ToQtPath(pc.home.Root())},
+                                                       {"TEMP", ToQtPath(pc.temp.Root())}};
+    for (const bool bySignal : {false, true}) {
+        kit::DesktopProgram program = screen.Start("KRBROWS", {ToQtPath(cut)}, environment);
+        screen.Window(kBox).WaitForText("終わりまでノートを読み込めませんでした");
+        if (bySignal) {
+            program.Signal(SIGTERM);
+        } else {
+            const std::optional<desktop::RemoteWindow> viewer = desktop::FindWindowByClass("KuralimViewMain");
+            ASSERT_TRUE(viewer && viewer->RequestClose());
+        }
+        EXPECT_EQ(program.WaitForExit(), 0) << (bySignal ? "ended" : "closed");
+    }
+}
+
 TEST_F(Viewer, TenPagesArePrintedEightToASheetAndAPageIsCopied) {
     const kit::PrintServer printer;
     kit::NoteBuilder note("かんさつ日記");
