@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
 #include <QWindow>
 
 #include "desktop/look.h"
@@ -36,12 +36,14 @@ public:
 
     /// Shows the window with its words drawn. The window system maps it a moment later, and the first sheet keeps
     /// the program busy for longer than that, which left an empty box on the screen.
+    /// Not in an event loop of its own: the job goes on in the caller's.
     void ShowPainted() {
         show();
-        QElapsedTimer waited;
-        waited.start();
-        while (!windowHandle()->isExposed() && waited.elapsed() < kLongestWaitMs) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTimer patience;
+        patience.setSingleShot(true);
+        patience.start(kLongestWaitMs);
+        while (!windowHandle()->isExposed() && patience.isActive()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         repaint();
     }
@@ -55,7 +57,7 @@ public:
     void reject() override { m_cancelled = true; }
 
 private:
-    static constexpr qint64 kLongestWaitMs = 500;
+    static constexpr int kLongestWaitMs = 500;
     bool m_cancelled = false;
 };
 

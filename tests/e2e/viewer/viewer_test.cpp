@@ -206,6 +206,30 @@ TEST_F(Viewer, TenPagesArePrintedEightToASheetAndAPageIsCopied) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+TEST_F(Viewer, ALongJobStopsBetweenTwoSheets) {
+    const kit::PrintServer printer;
+    kit::NoteBuilder note("ながいノート");
+    for (int day = 1; day <= 99; ++day) {
+        if (day > 1) {
+            note.NewPage();
+        }
+        note.Heading(Format("%d日目", day)).Picture(kit::ArtworkPng("mascot/happy", 300));
+    }
+    kit::DesktopProgram program = Start(note, {}, ToQtPath(printer.Socket()));
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/99]").Click("印刷（いんさつ）しよう");
+    kit::DesktopWindow settings = screen.Window("印刷（いんさつ）しよう");
+    settings.Click("ﾌﾟﾘﾝﾀの設定");
+    screen.Window("ﾌﾟﾘﾝﾀの設定").Screenshot("viewer-printer-setup").Click("決めた");
+    settings.Click("すべて").Click("縦に1枚").Click("印刷する");
+    // Clicks are taken between two sheets, but finding the button through the accessibility bus would take longer.
+    screen.Window("印刷中・・・").Screenshot("viewer-printing").Press("Escape");
+    window.WaitUntilActive();
+    EXPECT_TRUE(printer.Sheets(1).isEmpty()) << "nothing of a stopped job is printed";
+    window.Click("終わり");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 TEST_F(Viewer, WithoutAPrinterNothingIsPrinted) {
     kit::DesktopProgram program = Start(kit::NoteBuilder("ひとりの情報"), {}, ToQtPath(pc.temp / "no-printer"));
     kit::DesktopWindow window = screen.Window("ノートを読もう");
