@@ -138,6 +138,7 @@ TEST(PrintModule, OnlyOneOfThisBuildIsTaken) {
         {tests / "libviewer_old_print.so", "0.9.0"},
         // From before modules said which build they belong to.
         {tests / "libviewer_unstamped_print.so", "of build"},
+        {tests / "libviewer_unresolved_print.so", "KuralimPrintNowhere"},
     };
     for (const auto& [file, reason] : refused) {
         QString error;
