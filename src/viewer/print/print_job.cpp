@@ -35,8 +35,8 @@ public:
     }
 
     /// Shows the window with its words drawn. The window system maps it a moment later, and the first sheet keeps
-    /// the program busy for longer than that, which left an empty box on the screen.
-    /// Not in an event loop of its own: the job goes on in the caller's.
+    /// the program busy for longer than that, which left an empty box on the screen. Sleeps until the window system
+    /// answers, or gives up after a while on one that never maps the box.
     void ShowPainted() {
         show();
         QTimer patience;
