@@ -10,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QTranslator>
 #include <clocale>
 #include <csignal>
@@ -115,6 +116,7 @@ void SetUpDesktop() {
 struct Application::Parts {
     QSocketNotifier termination{TerminationEvent(), QSocketNotifier::Read};
     std::function<void()> onTerminate;
+    QTimer lateExit;
     std::optional<FileLock> claim;
     /// Lets Qt list the fonts while the program builds its window; the first text waits for it.
     std::jthread fontLister;
@@ -136,7 +138,13 @@ Application::Application(int& argc, char** argv, const QString& programName)
             m_parts->onTerminate();
         }
         exit(0);
+        // Before the program's own event loop begins (a question at start, say), that loop would forget the exit
+        // and run on without a window; so keep ending loops until it has ended.
+        m_parts->lateExit.start();
     });
+    m_parts->lateExit.setInterval(10);
+    connect(&m_parts->lateExit, &QTimer::timeout, this, [] { exit(0); });
+    connect(this, &QCoreApplication::aboutToQuit, &m_parts->lateExit, &QTimer::stop);
     CatchTerminationSignals();
 }
 

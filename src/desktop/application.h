@@ -26,7 +26,7 @@ public:
     [[nodiscard]] bool ClaimSingleInstance(const QString& windowClass);
 
     /// `handler` runs on the window thread at SIGTERM, SIGINT or SIGHUP, and must not wait for the user. Afterwards,
-    /// with or without a handler, every open dialog is cancelled and `exec` returns 0.
+    /// with or without a handler, every open dialog is cancelled and `exec` returns 0, also when it begins later.
     void OnTerminate(std::function<void()> handler);
 
 private:

@@ -25,6 +25,8 @@ bool CKrbrowsApp::InitInstance() {
     }
     m_document = std::make_unique<CKrbrowsDoc>(ParseCommandLine(Arguments()), LoadSettings());
     m_frame = std::make_unique<CMainFrame>(*m_document);
+    // Also before the event loop begins, while the start page is reported.
+    OnTerminate([this] { m_frame->close(); });
     return m_frame->Start();
 }
 

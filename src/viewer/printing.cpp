@@ -10,24 +10,47 @@
 namespace kuralim::viewer {
 namespace {
 
-PrintEntry LoadPrinting() {
-    // Once loaded it stays, like the Qt libraries it brings.
-    static PrintEntry entry = nullptr;
-    if (entry == nullptr) {
-        QLibrary module(ToQtPath(SiblingProgram(Path::FromUtf8(kPrintModule))));
-        module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        entry = reinterpret_cast<PrintEntry>(module.resolve(kPrintEntry));
-        if (entry == nullptr) {
-            std::fprintf(stderr, "%s\n", qPrintable(module.errorString()));
-        }
-    }
-    return entry;
+// Given by the build to this file and to the module's.
+constexpr PrintBuild kThisBuild = MakePrintBuild(KURALIM_VERSION);
+
+QString Describe(const PrintBuild& build) {
+    return QString("%1 (%2, %3)").arg(build.version.data()).arg(build.document).arg(build.note);
 }
 
 }  // namespace
 
+PrintEntry LoadPrintModule(const Path& file, QString& error) {
+    QLibrary module(ToQtPath(file));
+    // Whatever the module lacks is found now, not in the middle of a job.
+    module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!module.load()) {
+        error = module.errorString();
+        return nullptr;
+    }
+    PrintBuild built;
+    if (const auto build = reinterpret_cast<PrintBuildEntry>(module.resolve(kPrintBuildEntry))) {
+        build(&built);
+    }
+    const auto entry = reinterpret_cast<PrintEntry>(module.resolve(kPrintEntry));
+    if (built != kThisBuild || entry == nullptr) {
+        error = QString("%1 is of build %2, not %3").arg(module.fileName(), Describe(built), Describe(kThisBuild));
+        module.unload();
+        return nullptr;
+    }
+    // Once loaded it stays, like the Qt libraries it brings.
+    return entry;
+}
+
 void StartPrinting(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile& note, int currentPage) {
-    if (const PrintEntry print = LoadPrinting()) {
+    static PrintEntry print = nullptr;
+    if (print == nullptr) {
+        QString error;
+        print = LoadPrintModule(SiblingProgram(Path::FromUtf8(kPrintModule)), error);
+        if (print == nullptr) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        }
+    }
+    if (print != nullptr) {
         print(parent, document, note, currentPage);
     } else {
         desktop::ShowMessage(parent, "PrinterError", "印刷の部品が見つからないため、印刷できません。");

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <array>
+#include <string_view>
+
+#include "base/path.h"
 #include "viewer/document.h"
 #include "viewer/note_file.h"
 
@@ -15,5 +20,32 @@ void StartPrinting(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile
 using PrintEntry = void (*)(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile& note, int currentPage);
 inline constexpr char kPrintModule[] = "libkrbrows_print.so";
 inline constexpr char kPrintEntry[] = "KuralimPrintNote";
+
+/// The module works on the program's own data and calls the program's code, so it must come from the same build: one
+/// left over from another version would crash rather than print.
+struct PrintBuild {
+    std::array<char, 16> version{};
+    std::size_t document = 0;
+    std::size_t note = 0;
+
+    bool operator==(const PrintBuild&) const = default;
+};
+using PrintBuildEntry = void (*)(PrintBuild* build);
+inline constexpr char kPrintBuildEntry[] = "KuralimPrintBuild";
+
+/// Evaluated where it is used, so that the program and the module each give their own.
+consteval PrintBuild MakePrintBuild(std::string_view version) {
+    PrintBuild build;
+    for (std::size_t index = 0; index < version.size() && index + 1 < build.version.size(); ++index) {
+        build.version[index] = version[index];
+    }
+    build.document = sizeof(CKrbrowsDoc);
+    build.note = sizeof(CNoteFile);
+    return build;
+}
+
+/// The entry of the printing module `file`; null, and the reason in `error`, when the file is missing, cannot be
+/// loaded or comes from another build.
+PrintEntry LoadPrintModule(const Path& file, QString& error);
 
 }  // namespace kuralim::viewer

@@ -1,6 +1,8 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 
 #include "gateway/account/account_dialog.h"
@@ -127,6 +129,58 @@ TEST_F(GatewayWindows, TheSettingsProgramValidatesFirstAndWritesWhatIsShown) {
     EXPECT_EQ(Setting("Postman", "InternetAccessMode"), "2");
     EXPECT_EQ(Setting("Postman", "Schedule1"), "");
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(GatewayWindows, TheSettingsProgramShowsTheScheduleAndLogInForceAndSavingThemKeepsThem) {
+    const QString byHand = "先生メニューの「インターネットメール転送」で送受信操作を行ったときだけ転送を行う";
+    const QString weekly = "送受信操作のときに加え、次のスケジュールでも転送を行う";
+    const QString often = "随時転送を行う";
+    struct Case {
+        const char* access;
+        const char* checkMode;
+        const char* logFile;
+        bool transfers;
+        QString timing;
+        QString log;
+    };
+    // The server schedules runs while MailCheckMode reads as 0, missing included, and the gateway keeps no log
+    // without LogFile; both read the whole value as a number.
+    const Case cases[] = {
+        {"1", nullptr, nullptr, true, weekly, "接続記録を残さない"},
+        {"2", "0", "2", true, often, "詳しい接続記録を残す"},
+        {"2", "1", "1", true, byHand, "接続記録を残す"},
+        {"1", "01", "0", true, byHand, "接続記録を残さない"},
+        {"01", "0", "1", true, weekly, "接続記録を残す"},
+        {nullptr, nullptr, nullptr, false, byHand, "接続記録を残さない"},
+    };
+    const auto put = [&](const Sjis& section, const Sjis& key, const char* value) {
+        ASSERT_TRUE(value ? school.System().Set(section, key, Sjis::FromUtf8(value))
+                          : school.System().Remove(section, key));
+    };
+    const auto inForce = [&] {
+        const Profile system = school.System();
+        const int access = system.GetInt("Postman", "InternetAccessMode");
+        // Whether posts are spooled, which kind of run the server schedules, and the log level.
+        return std::tuple(access > 0, system.GetInt("Postman", "MailCheckMode") == 0 ? access : 0,
+                          system.GetInt("Internet", "LogFile"));
+    };
+    for (const Case& row : cases) {
+        const auto shown = [](const char* value) { return value ? std::string(value) : "missing"; };
+        SCOPED_TRACE(shown(row.access) + " " + shown(row.checkMode) + " " + shown(row.logFile));
+        put("Postman", "InternetAccessMode", row.access);
+        put("Postman", "MailCheckMode", row.checkMode);
+        put("Internet", "LogFile", row.logFile);
+        const auto before = inForce();
+        CMailSettingsDlg window(settings.paths);
+        window.show();
+        EXPECT_EQ(kit::Control<QCheckBox>(window, "クラリム⇔インターネット間でメールを転送する").isChecked(),
+                  row.transfers);
+        EXPECT_TRUE(kit::Control<QRadioButton>(window, row.timing).isChecked());
+        EXPECT_EQ(kit::Control<QComboBox>(window, "接続記録").currentText(), row.log);
+        Click(window, "設定");
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(inForce(), before);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "kit/qt/pdf_sheets.h"
 #include "viewer/print/print_job.h"
 #include "viewer/print/sheet_layout.h"
+#include "viewer/printing.h"
 #include "viewer_fixture.h"
 
 namespace kuralim::viewer {
@@ -123,6 +124,29 @@ TEST(SheetLayouts, CellsKeepThePagesShapeOnAnyPaperAndNeverOverlap) {
             }
         }
     }
+}
+
+TEST(PrintModule, OnlyOneOfThisBuildIsTaken) {
+    const kit::ScratchFolder folder;
+    const Path tests = kit::BuildFolder() / "tests";
+    const struct {
+        Path file;
+        const char* reason;
+    } refused[] = {
+        {folder / "NONE" / kPrintModule, "NONE"},
+        {folder.Put(kPrintModule, "# damaged\n"), kPrintModule},
+        {tests / "libviewer_old_print.so", "0.9.0"},
+        // From before modules said which build they belong to.
+        {tests / "libviewer_unstamped_print.so", "of build"},
+        {tests / "libviewer_unresolved_print.so", "KuralimPrintNowhere"},
+    };
+    for (const auto& [file, reason] : refused) {
+        QString error;
+        EXPECT_EQ(LoadPrintModule(file, error), nullptr) << file.Utf8();
+        EXPECT_TRUE(error.contains(reason)) << qPrintable(error);
+    }
+    QString error;
+    EXPECT_NE(LoadPrintModule(kit::BuildFolder() / "bin" / kPrintModule, error), nullptr) << qPrintable(error);
 }
 
 }  // namespace

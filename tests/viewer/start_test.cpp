@@ -82,6 +82,58 @@ TEST_F(Starting, TheFirstPageLooksAsWhenTurnedTo) {
     }
 }
 
+// The start page is drawn on the side in its own fonts; down the page, in an old note's line gap, in the larger
+// layout and on a later start page it must still match the page turned to, and its link must work at once.
+TEST_F(Starting, EveryKindOfStartPageLooksAsWhenTurnedTo) {
+    struct Case {
+        const char* name;
+        WritingMode mode = WritingMode::Horizontal;
+        Sjis version{};
+        Sjis login{};
+        int startPage = 1;
+    };
+    const Case cases[] = {
+        {"vertical", WritingMode::Vertical},
+        {"manuscript", WritingMode::Manuscript},
+        {"old note", WritingMode::Horizontal, "9512"},
+        {"800x600", WritingMode::Horizontal, {}, "[Config]\nSizeMode=1\n"},
+        {"page 2", WritingMode::Vertical, {}, {}, 2},
+    };
+    for (const Case& each : cases) {
+        pc.temp.Put("LOGIN.DAT", each.login);
+        kit::NoteBuilder note;
+        for (int page = 1; page <= 3; ++page) {
+            if (page > 1) {
+                note.NewPage();
+            }
+            note.Writing(page == each.startPage ? each.mode : WritingMode::Horizontal);
+            note.Heading("あさがお", 2)
+                .Text("「きょうは、花が三つ\nさいたよ。」ABC 123")
+                .Picture(kit::SolidPng(30, 20, Qt::red));
+            note.Link(page == 3 ? 1 : 3, "とぶ");
+        }
+        Bytes file = note.Encode();
+        // The writer always stamps its own version.
+        std::ranges::copy(each.version.View(), file.begin() + 4);
+        const Path path = notes.Put("C0001000.NTD", file);
+        const QStringList switches =
+            each.startPage == 1 ? QStringList() : QStringList{QString("-P%1").arg(each.startPage)};
+        ASSERT_TRUE(Start(path, switches));
+        const int start = each.startPage - 1;
+        ASSERT_EQ(View().CurrentPage(), start) << each.name;
+        const page::RenderedPage first = View().Page();
+        View().Execute(Command::NextPage);
+        View().Execute(Command::PreviousPage);
+        EXPECT_EQ(View().Page().image, first.image) << each.name;
+        EXPECT_EQ(View().Page().hotspots.size(), first.hotspots.size()) << each.name;
+
+        ASSERT_TRUE(Start(path, switches));
+        const double zoom = static_cast<double>(View().Page().image.width()) / kPageWidth;
+        QTest::mouseClick(&View(), Qt::LeftButton, {}, View().Page().hotspots.back().area.center() * zoom);
+        EXPECT_EQ(View().CurrentPage(), 2) << each.name;
+    }
+}
+
 // The first page is read before the rest of the note is indexed, but fonts defined behind it still count.
 TEST_F(Starting, FontsDefinedBehindTheFirstPageCount) {
     kit::NoteBuilder note;

@@ -8,18 +8,20 @@ namespace {
 constexpr char kSection[] = "Postman";
 
 // InternetAccessMode
-constexpr char kNoAccess = '0';
-constexpr char kAccessAtTimes = '1';
-constexpr char kConstantAccess = '2';
+constexpr int kNoAccess = 0;
+constexpr int kAccessAtTimes = 1;
+constexpr int kConstantAccess = 2;
 
 }  // namespace
 
 TransferSchedule TransferSchedule::Read(const IniText& system) {
+    // Read each key as the server's scheduler and the gateway do, so that the window shows what is in force and
+    // saving it unchanged changes nothing.
     TransferSchedule schedule{.interval = system.Get(kSection, "Schedule"),
-                              .logLevel = system.GetInt("Internet", "LogFile", 1)};
-    const char access = system.Get(kSection, "InternetAccessMode")[0];
+                              .logLevel = system.GetInt("Internet", "LogFile")};
+    const int access = system.GetInt(kSection, "InternetAccessMode");
     schedule.transfers = access == kAccessAtTimes || access == kConstantAccess;
-    if (schedule.transfers && system.Get(kSection, "MailCheckMode", "1").Left(1).ToInt() == 0) {
+    if (schedule.transfers && system.GetInt(kSection, "MailCheckMode") == 0) {
         schedule.timing = access == kAccessAtTimes ? Timing::Weekly : Timing::EveryFewMinutes;
     }
     for (std::size_t days = 0; days < schedule.times.size(); ++days) {
@@ -29,8 +31,8 @@ TransferSchedule TransferSchedule::Read(const IniText& system) {
 }
 
 void TransferSchedule::Write(IniText& system) const {
-    const char access = !transfers ? kNoAccess : timing == Timing::EveryFewMinutes ? kConstantAccess : kAccessAtTimes;
-    system.Set(kSection, "InternetAccessMode", Sjis::Repeat(access, 1));
+    const int access = !transfers ? kNoAccess : timing == Timing::EveryFewMinutes ? kConstantAccess : kAccessAtTimes;
+    system.SetInt(kSection, "InternetAccessMode", access);
     system.SetInt(kSection, "MailCheckMode", timing == Timing::OnlyByHand);
     for (std::size_t days = 0; days < times.size(); ++days) {
         system.Set(kSection, Format("Schedule%d", days), times[days]);

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QMenu>
 #include <QScreen>
@@ -64,7 +66,19 @@ CMainFrame::CMainFrame(const CKrbrowsDoc& document)
 }
 
 bool CMainFrame::Start() {
-    return m_view.Start([&] { m_document.StartsOnWholeScreen() ? ShowOnWholeScreen() : ShowInWindow(); });
+    m_starting = true;
+    const bool opened = m_view.Start([&] { m_document.StartsOnWholeScreen() ? ShowOnWholeScreen() : ShowInWindow(); });
+    m_starting = false;
+    // The client may have closed the window while a message about the start page waited for the reader.
+    return opened && isVisible();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (m_starting) {
+        // That message has an event loop of its own, and the program's, which would end with the window, has not begun.
+        QCoreApplication::exit(0);
+    }
 }
 
 QLayout* CMainFrame::MakeToolBar() {

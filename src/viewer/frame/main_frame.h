@@ -24,6 +24,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void OnViewChanged() override;
@@ -46,6 +47,8 @@ private:
     /// The commands that the settings and the switches offer, in the order of the tool bar.
     std::map<Command, QAction*> m_actions;
     desktop::WindowLink m_link;
+    /// While the start page is shown, before the program's event loop runs.
+    bool m_starting = false;
 };
 
 }  // namespace kuralim::viewer

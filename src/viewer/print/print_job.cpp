@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
 #include <QWindow>
 
 #include "desktop/look.h"
@@ -35,13 +35,15 @@ public:
     }
 
     /// Shows the window with its words drawn. The window system maps it a moment later, and the first sheet keeps
-    /// the program busy for longer than that, which left an empty box on the screen.
+    /// the program busy for longer than that, which left an empty box on the screen. Sleeps until the window system
+    /// answers, or gives up after a while on one that never maps the box.
     void ShowPainted() {
         show();
-        QElapsedTimer waited;
-        waited.start();
-        while (!windowHandle()->isExposed() && waited.elapsed() < kLongestWaitMs) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTimer patience;
+        patience.setSingleShot(true);
+        patience.start(kLongestWaitMs);
+        while (!windowHandle()->isExposed() && patience.isActive()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         repaint();
     }
@@ -55,7 +57,7 @@ public:
     void reject() override { m_cancelled = true; }
 
 private:
-    static constexpr qint64 kLongestWaitMs = 500;
+    static constexpr int kLongestWaitMs = 500;
     bool m_cancelled = false;
 };
 

@@ -59,9 +59,9 @@ protected:
         std::filesystem::permissions(opener.Native(), std::filesystem::perms::owner_all);
     }
 
-    kit::DesktopProgram Start(const kit::NoteBuilder& note, QStringList switches = {},
-                              const QString& printServer = {}) {
-        return screen.Start("KRBROWS", switches << ToQtPath(note.Save(notes / "発表/C0001000.NTD")),
+    kit::DesktopProgram Start(const kit::NoteBuilder& note, QStringList switches = {}, const QString& printServer = {},
+                              const QString& program = "KRBROWS") {
+        return screen.Start(program, switches << ToQtPath(note.Save(notes / "発表/C0001000.NTD")),
                             {{"KURALIM_HOME", ToQtPath(pc.home.Root())},
                              {"TEMP", ToQtPath(pc.temp.Root())},
                              {"PATH", ToQtPath(pc.home.Root()) + ":" + qEnvironmentVariable("PATH")},
@@ -163,6 +163,26 @@ TEST_F(Viewer, OnlyHarmlessAttachmentsAndLinksOpen) {
     EXPECT_TRUE(DesktopOpened("KVW0102.TXT"));
 }
 
+// A damaged start page is reported before the viewer's event loop runs; the client may close the viewer meanwhile, or
+// end it, and it must not stay behind without a window, holding the place of the next one.
+TEST_F(Viewer, EndsWhenClosedWhileTheStartPageIsReported) {
+    const Bytes whole = kit::NoteBuilder().Picture(kit::SolidPng(200, 200, Qt::red)).NewPage().Encode();
+    const Path cut = notes.Put("CUT.NTD", Slice(whole, 0, whole.size() / 2));
+    const kit::VirtualDesktop::Environment environment{{"KURALIM_HOME", ToQtPath(pc.home.Root())},
+                                                       {"TEMP", ToQtPath(pc.temp.Root())}};
+    for (const bool bySignal : {false, true}) {
+        kit::DesktopProgram program = screen.Start("KRBROWS", {ToQtPath(cut)}, environment);
+        screen.Window(kBox).WaitForText("終わりまでノートを読み込めませんでした");
+        if (bySignal) {
+            program.Signal(SIGTERM);
+        } else {
+            const std::optional<desktop::RemoteWindow> viewer = desktop::FindWindowByClass("KuralimViewMain");
+            ASSERT_TRUE(viewer && viewer->RequestClose());
+        }
+        EXPECT_EQ(program.WaitForExit(), 0) << (bySignal ? "ended" : "closed");
+    }
+}
+
 TEST_F(Viewer, TenPagesArePrintedEightToASheetAndAPageIsCopied) {
     const kit::PrintServer printer;
     kit::NoteBuilder note("かんさつ日記");
@@ -206,6 +226,30 @@ TEST_F(Viewer, TenPagesArePrintedEightToASheetAndAPageIsCopied) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+TEST_F(Viewer, ALongJobStopsBetweenTwoSheets) {
+    const kit::PrintServer printer;
+    kit::NoteBuilder note("ながいノート");
+    for (int day = 1; day <= 99; ++day) {
+        if (day > 1) {
+            note.NewPage();
+        }
+        note.Heading(Format("%d日目", day)).Picture(kit::ArtworkPng("mascot/happy", 300));
+    }
+    kit::DesktopProgram program = Start(note, {}, ToQtPath(printer.Socket()));
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/99]").Click("印刷（いんさつ）しよう");
+    kit::DesktopWindow settings = screen.Window("印刷（いんさつ）しよう");
+    settings.Click("ﾌﾟﾘﾝﾀの設定");
+    screen.Window("ﾌﾟﾘﾝﾀの設定").Screenshot("viewer-printer-setup").Click("決めた");
+    settings.Click("すべて").Click("縦に1枚").Click("印刷する");
+    // Clicks are taken between two sheets, but finding the button through the accessibility bus would take longer.
+    screen.Window("印刷中・・・").Screenshot("viewer-printing").Press("Escape");
+    window.WaitUntilActive();
+    EXPECT_TRUE(printer.Sheets(1).isEmpty()) << "nothing of a stopped job is printed";
+    window.Click("終わり");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 TEST_F(Viewer, WithoutAPrinterNothingIsPrinted) {
     kit::DesktopProgram program = Start(kit::NoteBuilder("ひとりの情報"), {}, ToQtPath(pc.temp / "no-printer"));
     kit::DesktopWindow window = screen.Window("ノートを読もう");
@@ -213,6 +257,25 @@ TEST_F(Viewer, WithoutAPrinterNothingIsPrinted) {
     screen.Window("確認").WaitForText("ﾌﾟﾘﾝﾀを接続してください").Screenshot("viewer-no-printer").Press("Return");
     window.WaitUntilActive().Click("終わり");
     EXPECT_EQ(program.WaitForExit(), 0) << "the viewer goes on without a printer";
+}
+
+TEST_F(Viewer, WithoutItsOwnPrintingModuleTheViewerSaysSoAndGoesOn) {
+    // A viewer copied without the module that prints, and then with one of another build beside it.
+    const kit::ScratchFolder programs;
+    const Path viewer = programs / "KRBROWS";
+    std::filesystem::copy_file(kit::BuiltProgram("KRBROWS").Native(), viewer.Native());
+    kit::DesktopProgram program = Start(kit::NoteBuilder("ひとりの情報"), {}, {}, ToQtPath(viewer));
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/1]").Click("印刷（いんさつ）しよう");
+    screen.Window("PrinterError").WaitForText("印刷の部品が見つからない").Screenshot("viewer-no-print-module");
+    screen.Window("PrinterError").Press("Return");
+
+    std::filesystem::copy_file((kit::BuildFolder() / "tests/libviewer_old_print.so").Native(),
+                               (programs / "libkrbrows_print.so").Native());
+    window.WaitUntilActive().Click("印刷（いんさつ）しよう");
+    screen.Window("PrinterError").WaitForText("印刷の部品が見つからない").Press("Return");
+    window.WaitUntilActive().Click("終わり");
+    EXPECT_EQ(program.WaitForExit(), 0);
 }
 
 TEST_F(Viewer, PicturesMoveAndMusicAndVideoPlay) {

@@ -1,5 +1,5 @@
 // The smallest program on the application base: one linked window that shows the commands it receives.
-// Arguments: window class, caption.
+// Arguments: window class, caption, and "ask-first" to ask a question before the window and its event loop.
 
 #include <QLabel>
 #include <QPushButton>
@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
     const WindowLink link(window, windowClass, [received](const WindowCommand& command) {
         received->setText(QString("command %1, value %2").arg(command.id).arg(command.value));
     });
+    if (Application::Arguments().value(2) == "ask-first") {
+        AskQuestion(nullptr, "はじめに", "始めますか？");
+    }
     window.show();
     return Application::exec();
 }

@@ -14,9 +14,9 @@ namespace {
 
 class Windows : public testing::Test {
 protected:
-    kit::DesktopProgram Start(const QString& windowClass, const QString& caption) {
-        return screen.Start(ToQtPath(kit::BuildFolder() / "tests/window_probe"), {windowClass, caption}, pc.home.Root(),
-                            pc.temp.Root());
+    kit::DesktopProgram Start(const QString& windowClass, const QString& caption, const QString& how = {}) {
+        return screen.Start(ToQtPath(kit::BuildFolder() / "tests/window_probe"), {windowClass, caption, how},
+                            pc.home.Root(), pc.temp.Root());
     }
 
     const kit::TestPc pc;
@@ -56,6 +56,15 @@ TEST_F(Windows, TerminationRunsTheHandlerAndCancelsDialogs) {
     kit::DesktopProgram program = Start("Probe", "窓");
     screen.Window("窓").Click("たずねる");
     screen.Window("確認");
+
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_TRUE(IsFile(pc.temp / "farewell"));
+}
+
+TEST_F(Windows, TerminationEndsAProgramStillAskingBeforeItsEventLoop) {
+    kit::DesktopProgram program = Start("Probe", "窓", "ask-first");
+    screen.Window("はじめに");
 
     program.Signal(SIGTERM);
     EXPECT_EQ(program.WaitForExit(), 0);
