@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "kit/failing_disk.h"
+#include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "viewer_fixture.h"
 
@@ -89,6 +90,22 @@ TEST_F(Attachments, CanBeSavedInsteadAndAskBeforeOverwriting) {
     dialogs.Answer(kBox, "保存する").Answer(kBox, "上書きしますか？", "いいえ");
     ClickAttachment("DOC", "second");
     EXPECT_EQ(*ReadText(notes / "U7/MYFOLDER/KVW0101.DOC"), "first");
+}
+
+TEST_F(Attachments, StopThePicturesMovingWhenOpened) {
+    const Bytes blinking = kit::BuildGif(
+        8, 8, {0xFF0000, 0x0000FF},
+        {{.width = 8, .height = 8, .indices = {0}, .delay = 5}, {.width = 8, .height = 8, .indices = {1}, .delay = 5}});
+    Show(NoteBuilder().Picture(blinking).Attachment("TXT", ToBytes("a")));
+    const auto colour = [&] { return View().Page().image.pixelColor(4, 4); };
+    for (const QColor shown : {Qt::blue, Qt::red}) {
+        ASSERT_TRUE(kit::ProcessEventsUntil([&] { return colour() == shown; }));
+    }
+    ClickHotspot();
+    EXPECT_TRUE(WasOpened("a"));
+    const QColor stopped = colour();
+    QTest::qWait(300);
+    EXPECT_EQ(colour(), stopped);
 }
 
 using Videos = ViewerTest;

@@ -288,8 +288,7 @@ LoadError CKrbrowsView::StartPage(const NotePage& page, Videos videos) {
 void CKrbrowsView::LeavePage() {
     ShowHover(nullptr);
     m_turnTimer.stop();
-    m_animationTimer.stop();
-    m_animations.Clear();
+    StopAnimations();
     m_media.StopAll();
 }
 
@@ -353,6 +352,11 @@ void CKrbrowsView::paintEvent(QPaintEvent*) {
     } else {
         painter.drawImage(QRectF(Origin(), QSizeF(m_page.image.size()) / devicePixelRatioF()), m_page.image);
     }
+}
+
+void CKrbrowsView::StopAnimations() {
+    m_animationTimer.stop();
+    m_animations.Clear();
 }
 
 void CKrbrowsView::Animate() {

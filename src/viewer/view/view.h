@@ -117,6 +117,8 @@ private:
     /// Where the page's top left corner lies in the view.
     QPoint Origin() const;
     void Animate();
+    /// The pictures keep the image they show.
+    void StopAnimations();
 
     // view_navigation.cpp
     bool IsLastPage() const { return m_currentPage == m_note.PageCount() - 1; }

@@ -148,6 +148,8 @@ void CKrbrowsView::mousePressEvent(QMouseEvent* event) {
     const page::CItemHotspot hotspot = *found;
     ShowHover(nullptr);
     if (hotspot.object) {
+        // Whatever it opens is to be heard and seen alone.
+        StopAnimations();
         m_media.OpenObject(*hotspot.object, m_currentPage, hotspot.objectNumber, m_zoom);
     } else if (hotspot.link->page != 0) {
         TurnTo(hotspot.link->page - 1, OnFailure::EndViewer);
