@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "base/sjis.h"
+
 #include "page/fonts.h"
 #include "page/page_colours.h"
 #include "page/page_pass.h"
@@ -10,9 +12,40 @@ namespace {
 using Kind = TextToken::Kind;
 
 constexpr int kManuscriptPoints = 12;
-constexpr std::size_t kLongestAddress = 255;
+constexpr std::size_t kLongestWideAddress = 255;
+constexpr std::size_t kLongestAsciiAddress = 256;
 constexpr NoteColour kWhiteInk{255, 255, 255};
 constexpr NoteColour kWhiteInkOnWhitePaper{128, 128, 128};
+
+struct AddressSpan {
+    std::size_t bytes = 0;
+    std::size_t characters = 0;
+};
+
+/// Up to a blank, a control character or DEL. A lead byte takes the byte behind it, as the tokenizer does.
+AddressSpan WideAddress(ByteView rest) {
+    AddressSpan span;
+    while (span.bytes < rest.size() && span.characters < kLongestWideAddress) {
+        const std::uint8_t byte = rest[span.bytes];
+        if (byte <= ' ' || byte == 0x7F) {
+            break;
+        }
+        const std::size_t width = IsLeadByte(byte) ? 2 : 1;
+        if (span.bytes + width > rest.size() || (width == 2 && rest[span.bytes + 1] < ' ')) {
+            break;
+        }
+        span.bytes += width;
+        ++span.characters;
+    }
+    return span;
+}
+
+AddressSpan AsciiAddress(ByteView rest) {
+    rest = Slice(rest, 0, kLongestAsciiAddress);
+    const auto end = std::find_if(rest.begin(), rest.end(), [](std::uint8_t byte) { return byte < '!' || byte > '~'; });
+    const auto size = static_cast<std::size_t>(end - rest.begin());
+    return {size, size};
+}
 
 }  // namespace
 
@@ -40,11 +73,9 @@ std::size_t PagePass::BeginAutomaticLink(ByteView rest) {
     if (!AsChars(rest).starts_with("http://")) {
         return 0;
     }
-    rest = Slice(rest, 0, kLongestAddress);
-    const auto end = std::find_if(rest.begin(), rest.end(), [](std::uint8_t byte) { return byte < '!' || byte > '~'; });
-    const ByteView address(rest.begin(), end);
-    m_link = std::make_shared<const Link>(Link{.target = Sjis::FromBytes(address)});
-    return address.size();
+    const AddressSpan span = m_options.settings.wideAutoUrls ? WideAddress(rest) : AsciiAddress(rest);
+    m_link = std::make_shared<const Link>(Link{.target = Sjis::FromBytes(rest.first(span.bytes))});
+    return span.characters;
 }
 
 void PagePass::ApplySequence(const TextToken& token) {

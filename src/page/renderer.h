@@ -24,6 +24,9 @@ class CGifAnimationList;
 struct RenderSettings {
     /// Text that begins "http://" is a link.
     bool autoUrlJump = false;
+    /// Such a link runs on through Japanese characters, up to 255 characters, as the viewer has it. Otherwise, as in
+    /// batch printouts, it ends at the first byte outside printable ASCII or after 256 bytes.
+    bool wideAutoUrls = false;
     /// A picture that is a link gets a frame.
     bool imageRect = false;
     /// The marks of sounds and files keep their room but are not drawn.

@@ -38,6 +38,7 @@ ViewerSettings LoadSettings() {
     settings.pageThumbnailDsp = IsNotOff(*ini, "PageThumbnailDsp");
     settings.printSamePageDsp = ini->IsOn("Viewer", "PrintSamePageDsp");
     settings.rendering = page::RenderSettings::Read(*ini);
+    settings.rendering.wideAutoUrls = true;
     ReadFonts(*ini, settings.fonts);
 
     settings.noteDataPath = ini->Get("Config", "NoteDataPath");

@@ -179,5 +179,54 @@ TEST(Animations, AGifWithAnOversizedImageStaysStill) {
     EXPECT_TRUE(animations.IsEmpty());
 }
 
+TEST(Renderer, AutomaticLinksEndWhereTheProgramWantsThem) {
+    const Sjis tail = "\x81\x40x";  // a full-width blank
+    const Sjis longAscii = "http://" + Repeated("a", 300);
+    const Sjis longWide = "http://" + Repeated("あ", 300);
+    const struct {
+        Sjis text;
+        bool wide;
+        Sjis target;
+        std::size_t characters;
+    } cases[] = {
+        {"http://a.jp/あい x", true, "http://a.jp/あい", 14},
+        {"http://a.jp/あい x", false, "http://a.jp/", 12},
+        {"http://a.jp/ｱ" + tail, true, "http://a.jp/ｱ\x81\x40x", 15},
+        {"http://a.jp/\x7F"
+         "b",
+         true, "http://a.jp/", 12},
+        {"http://a.jp/\x01"
+         "b",
+         true, "http://a.jp/", 12},
+        {longAscii, true, longAscii.Left(255), 255},
+        {longAscii, false, longAscii.Left(256), 256},
+        {longWide, true, longWide.Left(7 + 2 * 248), 255},
+        {"Http://a.jp/", true, {}, 0},
+    };
+    for (const auto& [text, wide, target, characters] : cases) {
+        const RenderedPage page =
+            Render(NoteBuilder().Text(text), {.settings = {.autoUrlJump = true, .wideAutoUrls = wide}});
+        EXPECT_EQ(page.hotspots.size(), characters) << text.Utf8() << wide;
+        if (characters != 0) {
+            EXPECT_EQ(page.hotspots.back().link->target, target) << text.Utf8() << wide;
+        }
+    }
+}
+
+TEST(Renderer, LeavesOutTheTextOfABlockThatBeginsBelowThePage) {
+    using enum WritingMode;
+    const struct {
+        WritingMode mode;
+        int lines;
+        bool kept;
+    } cases[] = {{Horizontal, 24, true}, {Horizontal, 25, false}, {Vertical, 38, true}, {Vertical, 39, false}};
+    for (const auto [mode, lines, kept] : cases) {
+        NoteBuilder note;
+        note.Writing(mode).Text(Repeated("a\n", lines));
+        note.Page().items.push_back(NoteText{"後"});
+        EXPECT_EQ(Render(note).text.EndsWith("後"), kept) << lines;
+    }
+}
+
 }  // namespace
 }  // namespace kuralim::page

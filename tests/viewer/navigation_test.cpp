@@ -1,4 +1,5 @@
 #include <QListView>
+#include <filesystem>
 
 #include "base/files.h"
 #include "desktop/clipboard.h"
@@ -94,6 +95,20 @@ TEST_F(Navigation, RefusesLinksThatLeadNowhereOrOutOfTheFolder) {
         ClickHotspot(1);
         EXPECT_EQ(PageText(), "ab");
     }
+}
+
+TEST_F(Navigation, AnAddressInTheTextRunsToTheBlankAndOpensEncoded) {
+    const kit::ScratchFolder tools;
+    const kit::ScopedVariable path{"PATH", tools.Root().Utf8()};
+    const Path script = tools.Put("xdg-open", "#!/bin/sh\nprintf %s \"$1\" >\"$0.got\"\n");
+    std::filesystem::permissions(script.Native(), std::filesystem::perms::owner_all);
+    Configure("[Viewer]\nAutoURLJump=ON\n");
+    Show(NoteBuilder().Text("http://a.jp/あい x"));
+    ASSERT_EQ(View().Page().hotspots.size(), 14u);
+    EXPECT_EQ(View().Page().hotspots.back().link->target, "http://a.jp/あい");
+    ClickHotspot(13);
+    EXPECT_TRUE(kit::ProcessEventsUntil(
+        [&] { return ReadText(tools / "xdg-open.got").ValueOr({}) == "http://a.jp/%E3%81%82%E3%81%84"; }));
 }
 
 TEST(Hover, SaysWhereALinkLeads) {
