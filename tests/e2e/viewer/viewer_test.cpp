@@ -147,6 +147,15 @@ TEST_F(Viewer, LinksAreFollowedAndTheNoteIsAnswered) {
     EXPECT_GT(handOver.GetInt("Re", "Seek"), 256);
 }
 
+TEST_F(Viewer, AnAddressWrittenInTheTextOpensWithTheJapaneseBehindIt) {
+    pc.home.Put("KRDESKCL.INI", "[Viewer]\nAutoURLJump=ON\n");
+    Start(kit::NoteBuilder().Text("ホームページ：\nhttp://localhost/あさがお を見てね。\n"));
+
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/1]").Screenshot("viewer-address-link").ClickAt("ページ", {150, 24});
+    EXPECT_TRUE(DesktopOpened("http://localhost/%E3%81%82%E3%81%95%E3%81%8C%E3%81%8A"));
+}
+
 TEST_F(Viewer, OnlyHarmlessAttachmentsAndLinksOpen) {
     pc.home.Put("KRDESKCL.INI", "[Viewer]\nExecuteList=TXT\n");
     kit::NoteBuilder().Save(notes / "SECRET.NTD");
