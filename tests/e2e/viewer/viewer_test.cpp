@@ -307,5 +307,99 @@ TEST_F(Viewer, PicturesMoveAndMusicAndVideoPlay) {
     screen.Window("KVW*").Screenshot("viewer-video");
 }
 
+struct WordingCase {
+    int school;
+    const char* classId;
+    const char* caption;
+    const char* authorButton;
+    const char* badPage;
+    const char* endButton;
+};
+
+// With MenuDispChange the boxes and their texts follow the reader's grade, and every box shows at each.
+TEST_F(Viewer, EveryBoxSpeaksTheReadersWording) {
+    const WordingCase cases[] = {
+        {1, "10105", kBox, "だれがかいたの？", "もう一度ページを入れてください", "おわり"},
+        {1, "30105", "確認", "だれが書いたの？", "そのページへはジャンプできません", "終わり"},
+        {2, "30105", "確認", "だれが書いたの？", "指定したページへはジャンプできません", "終了"},
+    };
+    const Bytes picture = kit::ArtworkPng("mascot/happy", 150);
+    const Bytes whole = kit::NoteBuilder("こわれたノート")
+                            .Link(2, "つぎのページ\n", "２ページ目へいくよ")
+                            .Attachment("TXT", ToBytes("#!/bin/sh\n"))
+                            .NewPage()
+                            .Text("２ページ目")
+                            .NewPage()
+                            .Picture(picture)
+                            .Encode();
+    const Path cut = notes.Put("発表/C0001000.NTD", Slice(whole, 0, whole.size() - picture.size() / 2));
+    const Path notANote = notes.Put("発表/MEMO.NTD", ToBytes("memo"));
+    const kit::VirtualDesktop::Environment environment{
+        {"KURALIM_HOME", ToQtPath(pc.home.Root())},
+        {"TEMP", ToQtPath(pc.temp.Root())},
+        {"PATH", ToQtPath(pc.home.Root()) + ":" + qEnvironmentVariable("PATH")}};
+    for (const WordingCase& wording : cases) {
+        SCOPED_TRACE(wording.school * 100 + wording.classId[0]);
+        const QString level = QString("viewer-level%1%2-").arg(wording.school).arg(wording.classId[0]);
+        const kit::ScratchFolder noteData;
+        noteData.Put("U0105/KRDCUSER.INI", "[Viewer]\nToolBarTips=ON\n");
+        const auto configure = [&](const Sjis& viewer) {
+            pc.home.Put("KRDESKCL.INI", Format("[System]\nSchool=%d\n[Config]\nMenuDispChange=ON\nNoteDataPath=%s\n"
+                                               "[Viewer]\nExecuteList=TXT\n%s",
+                                               wording.school, noteData.Root(), viewer));
+            pc.temp.Put("LOGIN.DAT", Format("[Config]\nUserID=0105\nClasID=%s\n", Sjis::FromUtf8(wording.classId)));
+        };
+
+        configure("PageThumbnailDsp=OFF\n");
+        {
+            kit::DesktopProgram program = screen.Start("KRBROWS", {ToQtPath(cut)}, environment);
+            kit::DesktopWindow window = screen.Window("ノートを読もう");
+            window.WaitForText("[1ページ/3]").Hover("ページ", Line(0));
+            screen.Screenshot(level + "tip");
+            window.Click(wording.authorButton);
+            screen.Window("だれが書いたの？").Screenshot(level + "author").Click("はい");
+            window.WaitUntilActive().Click("ジャンプ");
+            kit::DesktopWindow jump = screen.Window("どのページにジャンプする？");
+            jump.Screenshot(level + "page-number").Enter("ページ", "9").Click("次へ");
+            screen.Window(wording.caption).WaitForText(wording.badPage).Screenshot(level + "bad-page").Click("はい");
+            jump.Click("やめる");
+            window.WaitUntilActive().ClickAt("ページ", {14, 30});
+            screen.Window(wording.caption)
+                .WaitForText("表示しませんでした")
+                .Screenshot(level + "refused")
+                .Click("はい");
+            window.WaitUntilActive().Press("Right Right");
+            screen.Window(wording.caption).WaitForText("もう一度読んでみますか？").Screenshot(level + "read-again");
+            screen.Window(wording.caption).Click("やめる");
+            window.WaitForText("[2ページ/3]").Click(wording.endButton);
+            EXPECT_EQ(program.WaitForExit(), 0);
+        }
+
+        configure("ObjectSave=ON\n");
+        {
+            kit::DesktopProgram program = screen.Start("KRBROWS", {ToQtPath(cut)}, environment);
+            kit::DesktopWindow window = screen.Window("ノートを読もう");
+            window.WaitForText("[1ページ/3]").ClickAt("ページ", {14, 30});
+            screen.Window(wording.caption).WaitForText("保存しますか？").Screenshot(level + "save").Click("保存する");
+            screen.Window(wording.caption).WaitForText("保存しました").Screenshot(level + "saved").Click("はい");
+            window.WaitUntilActive().ClickAt("ページ", {14, 30});
+            screen.Window(wording.caption).Click("保存する");
+            screen.Window(wording.caption)
+                .WaitForText("上書きしますか")
+                .Screenshot(level + "overwrite")
+                .Click("いいえ");
+            window.WaitUntilActive().Click("ジャンプ");
+            screen.Window("どのページにジャンプする？").Screenshot(level + "thumbnails").Click("やめる");
+            window.WaitUntilActive().Click(wording.endButton);
+            EXPECT_EQ(program.WaitForExit(), 0);
+        }
+
+        kit::DesktopProgram program = screen.Start("KRBROWS", {ToQtPath(notANote)}, environment);
+        screen.Window(wording.caption).WaitForText("コンピュータから先生へ").Screenshot(level + "call-teacher");
+        screen.Window(wording.caption).Click("はい");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace kuralim
