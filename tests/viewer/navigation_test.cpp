@@ -3,6 +3,7 @@
 
 #include "base/files.h"
 #include "desktop/clipboard.h"
+#include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "viewer/links.h"
 #include "viewer_fixture.h"
@@ -178,6 +179,43 @@ TEST_F(Navigation, ThePageNumberIsChecked) {
     dialogs.Answer(kBox, "そのページへはジャンプできません", "はい");
     Click(*frame, "ジャンプ");
     EXPECT_EQ(PageText(), "4");
+}
+
+// While the reader picks a page by number or reads who wrote the note, the page's pictures go on moving; over the
+// page pictures they would only distract.
+TEST_F(Navigation, PicturesMoveUnderTheAuthorAndPageNumberDialogs) {
+    const Bytes blinking = kit::BuildGif(
+        8, 8, {0xFF0000, 0x0000FF},
+        {{.width = 8, .height = 8, .indices = {0}, .delay = 5}, {.width = 8, .height = 8, .indices = {1}, .delay = 5}});
+    const struct {
+        const char* settings;
+        const char* button;
+        const char* caption;
+        const char* close;
+        bool moves;
+    } cases[] = {
+        {"", "だれが書いたの？", "だれが書いたの？", "はい", true},
+        {"[Viewer]\nPageThumbnailDsp=OFF\n", "ジャンプ", kJumpDialog, "やめる", true},
+        {"", "ジャンプ", kJumpDialog, "やめる", false},
+    };
+    for (const auto& dialog : cases) {
+        SCOPED_TRACE(dialog.settings + std::string(dialog.button));
+        Configure(Sjis::FromUtf8(dialog.settings));
+        Show(NoteBuilder().Picture(blinking).NewPage());
+        const auto colour = [&] { return View().Page().image.pixelColor(4, 4); };
+        bool moved = false;
+        dialogs.Work(dialog.caption, [&](QWidget& shown) {
+            const QColor first = colour();
+            for (int wait = 0; wait < 40 && !moved; ++wait) {
+                QTest::qWait(10);
+                moved = colour() != first;
+            }
+            Click(shown, dialog.close);
+        });
+        Click(*frame, dialog.button);
+        EXPECT_TRUE(dialogs.IsDone());
+        EXPECT_EQ(moved, dialog.moves);
+    }
 }
 
 TEST_F(Navigation, TheAuthorIsAddedToTheAddressBookOnce) {

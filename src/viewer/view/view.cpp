@@ -360,7 +360,8 @@ void CKrbrowsView::StopAnimations() {
 }
 
 void CKrbrowsView::Animate() {
-    if (QApplication::activeModalWidget() == nullptr &&
+    const QWidget* modal = QApplication::activeModalWidget();
+    if ((modal == nullptr || modal == m_pageStaysLive) &&
         !m_animations.AnimateAll(m_page.image, MonotonicMilliseconds()).isEmpty()) {
         update();
     }

@@ -171,6 +171,8 @@ private:
     PageMedia m_media;
     CTipPopupDlg m_tip{this};
     QTimer m_animationTimer;
+    /// A dialog over the page during which its pictures go on moving.
+    const QWidget* m_pageStaysLive = nullptr;
     QTimer m_turnTimer;
     int m_turnTarget = 0;
 };

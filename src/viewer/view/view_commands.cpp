@@ -52,7 +52,9 @@ void CKrbrowsView::ShowAuthor() {
     const bool wasTiming = m_turnTimer.isActive();
     m_turnTimer.stop();
     CAuthorInfoDlg dialog(this, m_note.Header(), m_document.arguments.kind, m_addressBookOffer);
+    m_pageStaysLive = &dialog;
     dialog.exec();
+    m_pageStaysLive = nullptr;
     m_addressBookOffer = dialog.Offer();
     if (wasTiming) {
         m_turnTimer.start();
@@ -100,7 +102,10 @@ void CKrbrowsView::AskForPage() {
         dialog =
             std::make_unique<CPageJumpDlg>(this, m_document.messages, m_currentPage, m_note.PageCount(), canStepBack);
     }
+    // The reader looks at the page while choosing its number, so its pictures go on moving there.
+    m_pageStaysLive = settings.pageThumbnailDsp ? nullptr : dialog.get();
     const int result = dialog->exec();
+    m_pageStaysLive = nullptr;
     const int chosen = dialog->ChosenPage();
     dialog.reset();
     if (result == JumpDialog::kStepBack) {
