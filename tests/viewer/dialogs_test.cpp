@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QScreen>
+
+#include "kit/qt/dialog_driver.h"
+#include "kit/qt/widgets.h"
+#include "viewer/dialogs/message_boxes.h"
+#include "viewer/dialogs/tip_popup.h"
+
+namespace kuralim::viewer {
+namespace {
+
+constexpr char kBox[] = "確認（かくにん）";
+constexpr char kCloseOthers[] =
+    "画面下のタスクバーに別のプログラムのボタンが表示されている場合はそれを選び、そのプログラムを終了させて下さい。\n"
+    "そうすれば表示できるようになります。";
+
+// What a pupil can follow is said plainly; the rest is for the teacher and the administrator, without a question
+// that would only be answered by the pupil.
+TEST(LoadErrorBoxes, ShowTheTextsOfTheErrorWithOrWithoutTheQuestion) {
+    const CMessageCatalog messages(WordingLevel::Elementary, false);
+    const QString picture = "ノートデータの中にある絵を開くことができませんでした。";
+    const QString noMemory = QString("メモリが足りないため、ノートを開けませんでした。\n") + kCloseOthers;
+    const QString noTemporary =
+        QString("メモリが足りないため、テンプファイルを作成できませんでした。\n") + kCloseOthers;
+    const struct {
+        LoadError error;
+        bool retry;
+        QString shown;
+    } cases[] = {
+        {LoadError::PictureDamaged, false, picture},
+        {LoadError::PictureDamaged, true, picture + "\n\n\nもう一度読んでみますか？"},
+        {LoadError::NoMemory, false, "コンピュータから先生へ：\nコンピュータから管理者へ：\n" + noMemory},
+        {LoadError::NoMemory, true, noMemory + "\n\n\nもう一度読んでみますか？"},
+        {LoadError::NoMemoryForTemporaryFile, false, "コンピュータから先生へ：\n" + noTemporary},
+        {LoadError::NoMemoryForTemporaryFile, true, noTemporary + "\n\n\nもう一度読んでみますか？"},
+        {LoadError::EndedEarly, true,
+         "終わりまでノートを読み込めませんでした。\nノートデータがこわれている可能性があります。\n\n\n"
+         "もう一度読んでみますか？"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.shown.toStdString());
+        kit::DialogDriver dialogs;
+        QString shown;
+        dialogs.Work(kBox, [&](QWidget& box) {
+            shown = kit::VisibleText(box);
+            kit::Click(box, test.retry ? "もう一度読む" : "はい");
+        });
+        if (test.retry) {
+            EXPECT_TRUE(AskToReadAgain(nullptr, messages, test.error));
+        } else {
+            ShowLoadError(nullptr, messages, test.error);
+        }
+        EXPECT_EQ(shown, test.shown);
+        EXPECT_TRUE(dialogs.IsDone());
+    }
+}
+
+TEST(TipPopup, StaysWhollyOnTheScreen) {
+    QWidget owner;
+    CTipPopupDlg tip(&owner);
+    const QRect screen = owner.screen()->geometry();
+    const struct {
+        QPoint pointer;
+        QPoint expected;
+    } cases[] = {
+        {{100, 100}, {100, 122}},
+        {{-40, -60}, {0, 0}},
+        {screen.bottomRight(), {-1, -1}},
+    };
+    for (const auto& test : cases) {
+        tip.ShowTip("つぎのページへ\nいこう", test.pointer);
+        // Tips have no window frame under X; the test platform would add one.
+        const QRect shown(tip.pos(), tip.size());
+        EXPECT_TRUE(screen.contains(shown)) << test.pointer.x();
+        EXPECT_EQ(shown.topLeft(), test.expected.x() >= 0
+                                       ? test.expected
+                                       : screen.bottomRight() - QPoint(tip.width(), tip.height()) + QPoint(1, 1));
+    }
+}
+
+}  // namespace
+}  // namespace kuralim::viewer
