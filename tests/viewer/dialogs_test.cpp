@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QScreen>
 
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
 #include "viewer/dialogs/message_boxes.h"
 #include "viewer/dialogs/tip_popup.h"
+#include "viewer/frame/labels.h"
 
 namespace kuralim::viewer {
 namespace {
@@ -77,6 +79,36 @@ TEST(TipPopup, StaysWhollyOnTheScreen) {
                                        ? test.expected
                                        : screen.bottomRight() - QPoint(tip.width(), tip.height()) + QPoint(1, 1));
     }
+}
+
+// A long title is squeezed into the label rather than cut; a short one stands in the middle.
+TEST(NoteTitle, FitsIntoItsLabel) {
+    CNoteTitleStatic title;
+    title.resize(300, 36);
+    const auto inkColumns = [&](const QString& text) {
+        title.SetTitle(text);
+        const QImage shown = title.grab().toImage();
+        int left = shown.width();
+        int right = -1;
+        for (int x = 0; x < shown.width(); ++x) {
+            for (int y = 0; y < shown.height(); ++y) {
+                if (qGray(shown.pixel(x, y)) < 110) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return std::pair(left, right);
+    };
+    // Cut, the middle of the title would show, which is blank.
+    const auto [longLeft, longRight] = inkColumns(QString("■").repeated(10) + QString("　").repeated(30));
+    EXPECT_GE(longLeft, 6);
+    EXPECT_LE(longLeft, 20);
+    EXPECT_GE(longRight, 60);
+    EXPECT_LE(longRight, 100);
+    const auto [shortLeft, shortRight] = inkColumns("■■");
+    EXPECT_NEAR(shortLeft, 300 - 1 - shortRight, 3);
+    EXPECT_GT(shortLeft, 100);
 }
 
 }  // namespace
