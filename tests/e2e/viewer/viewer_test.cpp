@@ -361,14 +361,18 @@ TEST_F(Viewer, EveryBoxSpeaksTheReadersWording) {
             window.WaitUntilActive().Click("ジャンプ");
             kit::DesktopWindow jump = screen.Window("どのページにジャンプする？");
             jump.Screenshot(level + "page-number").Enter("ページ", "9").Click("次へ");
-            screen.Window(wording.caption).WaitForText(wording.badPage).Screenshot(level + "bad-page").Click("はい");
+            screen.Window(wording.caption).WaitForText(wording.badPage).Screenshot(level + "bad-page");
+            screen.Screenshot(level + "bad-page-caption");
+            screen.Window(wording.caption).Click("はい");
             jump.Click("やめる");
             window.WaitUntilActive().ClickAt("ページ", {14, 30});
             screen.Window(wording.caption)
                 .WaitForText("表示しませんでした")
                 .Screenshot(level + "refused")
                 .Click("はい");
-            window.WaitUntilActive().Press("Right Right");
+            window.WaitUntilActive().ClickAt("ページ", Line(0)).WaitForText("[2ページ/3]").Click("ジャンプ");
+            screen.Window("どのページにジャンプする？").Screenshot(level + "page-number-back").Click("やめる");
+            window.WaitUntilActive().Press("Right");
             screen.Window(wording.caption).WaitForText("もう一度読んでみますか？").Screenshot(level + "read-again");
             screen.Window(wording.caption).Click("やめる");
             window.WaitForText("[2ページ/3]").Click(wording.endButton);
