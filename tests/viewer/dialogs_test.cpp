@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
@@ -16,6 +22,72 @@ constexpr char kBox[] = "確認（かくにん）";
 constexpr char kCloseOthers[] =
     "画面下のタスクバーに別のプログラムのボタンが表示されている場合はそれを選び、そのプログラムを終了させて下さい。\n"
     "そうすれば表示できるようになります。";
+
+// MenuDispChange lets the youngest keep the reading in brackets; without it only adults lose it.
+TEST(MessageBoxes, CaptionFollowsTheLevelAndMenuDispChange) {
+    const struct {
+        WordingLevel level;
+        bool followsGrade;
+        const char* caption;
+    } cases[] = {
+        {WordingLevel::Hiragana, true, kBox},    {WordingLevel::Elementary, true, "確認"},
+        {WordingLevel::Adult, true, "確認"},     {WordingLevel::Hiragana, false, kBox},
+        {WordingLevel::Elementary, false, kBox}, {WordingLevel::Adult, false, "確認"},
+    };
+    for (const auto& test : cases) {
+        const CMessageCatalog messages(test.level, test.followsGrade);
+        SCOPED_TRACE(static_cast<int>(test.level) * 10 + test.followsGrade);
+        EXPECT_EQ(CKidMessageDlg(nullptr, messages, "a").windowTitle(), test.caption);
+        EXPECT_EQ(CKidCallTeacherDlg(nullptr, messages, "a", "b").windowTitle(), test.caption);
+        EXPECT_EQ(CKidCallTeacherMemDlg(nullptr, messages, "a", "b", "c").windowTitle(), test.caption);
+        EXPECT_EQ(CKidReadAgainDlg(nullptr, messages, "a").windowTitle(), test.caption);
+        EXPECT_EQ(CKidYesNoDlg(nullptr, messages, "a", "はい", "やめる", CKidYesNoDlg::Default::First).windowTitle(),
+                  test.caption);
+        EXPECT_EQ(CKidSaveFileDlg(nullptr, messages).windowTitle(), test.caption);
+    }
+}
+
+// Enter answers with the default button, Escape with the last; the box that asks for the teacher waits for a click.
+TEST(MessageBoxes, EnterAndEscapeGiveTheirResults) {
+    const CMessageCatalog messages(WordingLevel::Elementary, false);
+    using Make = std::function<std::unique_ptr<desktop::MascotBox>()>;
+    const struct {
+        const char* box;
+        Make make;
+        std::optional<int> onEnter;
+        std::optional<int> onEscape;
+    } cases[] = {
+        {"confirm", [&] { return std::make_unique<CKidMessageDlg>(nullptr, messages, "a"); }, desktop::kBoxOk,
+         desktop::kBoxCancel},
+        {"read again", [&] { return std::make_unique<CKidReadAgainDlg>(nullptr, messages, "a"); }, desktop::kBoxOk,
+         desktop::kBoxCancel},
+        {"save", [&] { return std::make_unique<CKidSaveFileDlg>(nullptr, messages); }, desktop::kBoxCancel,
+         desktop::kBoxCancel},
+        {"overwrite",
+         [&] {
+             return std::make_unique<CKidYesNoDlg>(nullptr, messages, "a", "はい", "いいえ",
+                                                   CKidYesNoDlg::Default::Second);
+         },
+         desktop::kBoxCancel, desktop::kBoxCancel},
+        {"call the teacher", [&] { return std::make_unique<CKidCallTeacherMemDlg>(nullptr, messages, "a", "b", "c"); },
+         std::nullopt, std::nullopt},
+    };
+    for (const auto& test : cases) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(test.box + std::string(key == Qt::Key_Return ? " Enter" : " Escape"));
+            const std::unique_ptr<desktop::MascotBox> box = test.make();
+            const std::optional<int> expected = key == Qt::Key_Return ? test.onEnter : test.onEscape;
+            QTimer::singleShot(0, box.get(), [&] {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box.get(), key);
+                if (!expected) {
+                    EXPECT_TRUE(box->isVisible());
+                    kit::Click(*box, "はい");
+                }
+            });
+            EXPECT_EQ(box->Run(), expected.value_or(desktop::kBoxOk));
+        }
+    }
+}
 
 // What a pupil can follow is said plainly; the rest is for the teacher and the administrator, without a question
 // that would only be answered by the pupil.
