@@ -225,6 +225,36 @@ TEST_F(Starting, PicturesDecodedEarlyServeOnlyThatNote) {
     EXPECT_FALSE(TakeStartPictures().Take(green)) << "not begun for a later start page";
 }
 
+// Decoding ahead must skip and show just what the page itself would: a picture over the size limit only when the
+// limit is off, and a GIF as an animation.
+TEST_F(Starting, PicturesDecodedEarlyFollowTheSizeLimit) {
+    const Path path = notes / "LIMIT.NTD";
+    const Bytes gif = kit::BuildGif(4, 4, {0xFF00FF}, {{.width = 4, .height = 4, .indices = {0}}});
+    kit::NoteBuilder().Picture(gif).Picture(kit::SolidPng(2001, 2000, Qt::green)).NewPage().Text("2").Save(path);
+    std::string name = path.Native();
+    std::array<char*, 2> argv{name.data(), name.data()};
+    const auto shows = [](const QImage& image, QColor colour) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == colour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (const bool limited : {true, false}) {
+        Configure(limited ? Sjis("[Editer]\nDDBLimit=ON\n") : Sjis("[Editer]\nDDBLimit=OFF\n"));
+        ASSERT_TRUE(Start(path));
+        const QImage decodedThere = View().Page().image;
+        BeginDecodingStartDrawing(static_cast<int>(argv.size()), argv.data());
+        ASSERT_TRUE(Start(path));
+        EXPECT_EQ(View().Page().image, decodedThere) << limited;
+        EXPECT_EQ(shows(decodedThere, Qt::green), !limited);
+        EXPECT_TRUE(shows(decodedThere, QColor(0xFF00FF)));
+    }
+}
+
 TEST_F(Starting, RefusesWhatIsNoNote) {
     Bytes noPages = NumberedPages(1).Encode();
     noPages[240] = 0;
