@@ -131,8 +131,12 @@ LoadedPicture DecodePicture(ByteView file, std::optional<std::int64_t> sizeLimit
     if (outline.image.isEmpty()) {
         return {outline.format == PictureFormat::Unknown ? PictureError::NotAPicture : PictureError::Damaged, {}};
     }
+    // The limit judges the size the picture takes: only an animation is as large as its logical screen. A still GIF's
+    // screen may be far larger than its image and is never allocated, but the memory bound still holds for both.
+    const QSize natural = outline.animated ? outline.screen : outline.image.size();
     for (const QSize size : {outline.image.size(), outline.screen}) {
-        if (const PictureError error = CheckSize(size, sizeLimit); error != PictureError::None) {
+        if (const PictureError error = CheckSize(size, size == natural ? sizeLimit : std::nullopt);
+            error != PictureError::None) {
             return {error, {}};
         }
     }

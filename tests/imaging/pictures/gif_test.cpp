@@ -4,6 +4,7 @@
 
 #include "fixtures.h"
 #include "imaging/pictures/gif_animation.h"
+#include "imaging/pictures/picture.h"
 #include "kit/gif_builder.h"
 #include "kit/places.h"
 
@@ -81,6 +82,28 @@ TEST(Gif, FramesBeyondTheMemoryBudgetStillComeInOrderButNoneBeyondTheScreen) {
             }
             EXPECT_FALSE(frames.Frame(4));
         }
+    }
+}
+
+TEST(Gif, OnlyAnAnimationIsMeasuredByItsScreenAgainstTheLimit) {
+    constexpr std::int64_t kLimit = std::int64_t{4} * 1000 * 1000;
+    const kit::GifImage small{.width = 2, .height = 2, .indices = {0}};
+    const kit::GifImage large{.width = 1001, .height = 1000, .indices = {0}};
+    const struct {
+        const char* name;
+        int screen;
+        std::vector<kit::GifImage> images;
+        PictureError expected;
+    } cases[] = {
+        {"still, small image on a huge screen", 3000, {small}, PictureError::None},
+        {"animation, small frames on a huge screen", 3000, {small, small}, PictureError::TooLarge},
+        {"still, its own image too large", 1001, {large}, PictureError::TooLarge},
+        {"animation within its screen", 1000, {small, small}, PictureError::None},
+    };
+    for (const auto& c : cases) {
+        const LoadedPicture loaded = DecodePicture(kit::BuildGif(c.screen, c.screen, kColors, c.images), kLimit);
+        EXPECT_EQ(loaded.error, c.expected) << c.name;
+        EXPECT_EQ(loaded.picture.dib.IsEmpty(), c.expected != PictureError::None) << c.name;
     }
 }
 
