@@ -10,12 +10,12 @@
 #include "client/pictures/paint_editor.h"
 #include "desktop/application.h"
 #include "desktop/look.h"
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/png.h"
 #include "kit/figures.h"
 #include "kit/note_builder.h"
 #include "kit/qt/school_pc.h"
 #include "kit/qt/widgets.h"
+#include "pictures/drawing.h"
+#include "pictures/png.h"
 
 namespace kuralim::client {
 namespace {
