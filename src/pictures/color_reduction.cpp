@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "pictures/color_net.h"
 
@@ -44,16 +47,100 @@ constexpr std::uint32_t ThinChannels(std::uint32_t value) {
     return value & ~(thinned * 3);
 }
 
+int Distance(Pixel a, Pixel b) {
+    const int red = RedOf(a) - RedOf(b);
+    const int green = GreenOf(a) - GreenOf(b);
+    const int blue = BlueOf(a) - BlueOf(b);
+    return red * red + green * green + blue * blue;
+}
+
+/// The opaque colours of a picture in the order they first occur, or nothing when there are more than `most`.
+std::optional<std::vector<Pixel>> FewColors(const Dib& dib, int most) {
+    std::vector<Pixel> colors;
+    std::unordered_set<Pixel> seen;
+    std::vector<Pixel> row(dib.Width());
+    for (int y = 0; y < dib.Height(); ++y) {
+        dib.ReadRow(y, row.data(), ToPixel(kWhite));
+        for (const Pixel pixel : row) {
+            if (seen.insert(pixel | kOpaque).second) {
+                if (std::ssize(colors) == most) {
+                    return std::nullopt;
+                }
+                colors.push_back(pixel | kOpaque);
+            }
+        }
+    }
+    return colors;
+}
+
+/// Those of `wanted` that occur in the picture, as opaque pixels, each once and in the order of `wanted`.
+std::vector<Pixel> OccurringColors(const Dib& dib, std::span<const Color> wanted) {
+    std::vector<Pixel> result;
+    if (wanted.empty()) {
+        return result;
+    }
+    std::unordered_set<Pixel> missing;
+    for (const Color color : wanted) {
+        missing.insert(ToPixel(color));
+    }
+    std::unordered_set<Pixel> found;
+    std::vector<Pixel> row(dib.Width());
+    for (int y = 0; y < dib.Height() && found.size() < missing.size(); ++y) {
+        dib.ReadRow(y, row.data(), ToPixel(kWhite));
+        for (const Pixel pixel : row) {
+            if (missing.contains(pixel | kOpaque)) {
+                found.insert(pixel | kOpaque);
+            }
+        }
+    }
+    for (const Color color : wanted) {
+        if (found.erase(ToPixel(color)) > 0) {
+            result.push_back(ToPixel(color));
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
-Dib CColorQuantizer::Quantize(const Dib& dib, Color* key) {
+Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color> kept) {
     if (dib.IsEmpty() || dib.IsIndexed()) {
         return {};
     }
+    std::unordered_map<Pixel, int> exact;
+    if (const std::optional<std::vector<Pixel>> colors = FewColors(dib, ColorNet::kSize)) {
+        std::vector<Pixel> palette = *colors;
+        for (int i = 0; i < std::ssize(palette); ++i) {
+            exact.emplace(palette[i], i);
+        }
+        palette.resize(ColorNet::kSize, kOpaque);
+        if (key && IsColor(*key)) {
+            *key = ToColor(palette[std::max(0, NearestColor(palette, ToPixel(*key)))]);
+        }
+        return MapPixels(dib, std::move(palette), [&exact](Pixel pixel) { return exact.at(pixel); });
+    }
     const ColorNet net(dib, m_samplingFactor);
-    Dib result = MapPixels(dib, net.Palette(), [&net](Pixel pixel) { return net.SearchIndex(pixel); });
+    std::vector<Pixel> palette = net.Palette();
+    std::vector<bool> taken(palette.size());
+    for (const Pixel color : OccurringColors(dib, kept)) {
+        // The learned colour nearest to a kept one stands for much the same pixels, so the kept one replaces it.
+        int place = -1;
+        for (int i = 0; i < std::ssize(palette); ++i) {
+            if (!taken[i] && (place < 0 || Distance(palette[i], color) < Distance(palette[place], color))) {
+                place = i;
+            }
+        }
+        palette[place] = color;
+        taken[place] = true;
+        exact.emplace(color, place);
+    }
+    const auto search = [&](Pixel pixel) {
+        const auto found = exact.find(pixel);
+        return found != exact.end() ? found->second : net.SearchIndex(pixel);
+    };
+    Dib result = MapPixels(dib, palette, search);
     if (key && IsColor(*key) && !result.IsEmpty()) {
-        *key = ToColor(net.Palette()[net.SearchIndex(ToPixel(*key))]);
+        *key = ToColor(palette[search(ToPixel(*key))]);
     }
     return result;
 }
@@ -106,10 +193,7 @@ int NearestColor(std::span<const Pixel> palette, Pixel pixel) {
     int nearest = -1;
     int nearestDistance = std::numeric_limits<int>::max();
     for (int i = 0; i < std::ssize(palette) && nearestDistance > 0; ++i) {
-        const int red = RedOf(palette[i]) - RedOf(pixel);
-        const int green = GreenOf(palette[i]) - GreenOf(pixel);
-        const int blue = BlueOf(palette[i]) - BlueOf(pixel);
-        if (const int distance = red * red + green * green + blue * blue; distance < nearestDistance) {
+        if (const int distance = Distance(palette[i], pixel); distance < nearestDistance) {
             nearest = i;
             nearestDistance = distance;
         }

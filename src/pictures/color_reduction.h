@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "pictures/dib.h"
@@ -9,8 +10,11 @@ namespace kuralim::pictures {
 /// Reduces true-colour pictures to 256 colours that a self-organising net learns from a sample of the pixels.
 class CColorQuantizer {
 public:
-    /// An 8-bit picture; empty when `dib` has 8 bits or fewer. A `key` colour is replaced by its palette entry.
-    Dib Quantize(const Dib& dib, Color* key = nullptr);
+    /// An 8-bit picture with 256 colour-table entries; empty when `dib` has 8 bits or fewer. A `key` colour is
+    /// replaced by its palette entry. A picture of at most 256 colours keeps them exactly; in a larger one the net
+    /// learns the palette, and those of the `kept` colours that occur in the picture take the places of the learned
+    /// colours nearest to them, so that they too come through exactly.
+    Dib Quantize(const Dib& dib, Color* key = nullptr, std::span<const Color> kept = {});
 
     /// Thins every channel of a 24- or 32-bit picture, and of `key`, so that it compresses better: of each eight
     /// values the lower four become the first and the upper four stay. White stays white. Empty for other depths.

@@ -154,6 +154,48 @@ TEST(ColorReduction, TheQuantiserComesCloseOnGradientsAndCopesWithOnePixel) {
     EXPECT_TRUE(CColorQuantizer().Quantize(dot).IsEmpty());
 }
 
+TEST(ColorReduction, FewColoursAndTheKeptOnesComeThroughExactly) {
+    const Pixel blue = MakePixel(0, 0, 255);
+    const Pixel black = MakePixel(0, 0, 0);
+    const auto strokes = [&](Pixels pixels, int width) {
+        for (int x = 0; x < 20; ++x) {
+            for (int y = 0; y < 10; ++y) {
+                pixels[y * width + x] = blue;
+            }
+            pixels[(pixels.size() / width - 1) * width + x] = black;
+        }
+        return pixels;
+    };
+    // 256 colours, black and blue among them: none of them may move.
+    Pixels few;
+    for (int i = 0; i < 256 * 4; ++i) {
+        few.push_back(MakePixel(i % 254 + 1, 200, i % 254 + 1));
+    }
+    few = strokes(few, 64);
+    EXPECT_EQ(PixelsOf(CColorQuantizer().Quantize(MakeDib({64, 16}, few))), few);
+
+    // A photograph of thousands of colours with strokes in palette colours, which the kept list names.
+    Pixels photo;
+    for (int i = 0; i < 256 * 128; ++i) {
+        photo.push_back(MakePixel(i % 256, i / 256 * 2, 90 + i % 7));
+    }
+    photo = strokes(photo, 256);
+    const std::vector<Color> kept{ToColor(blue), ToColor(black), 0x00FF00};
+    Color key = ToColor(blue);
+    const Dib reduced = CColorQuantizer().Quantize(MakeDib({256, 128}, photo), &key, kept);
+    ASSERT_EQ(reduced.Palette().size(), 256U);
+    const Pixels back = PixelsOf(reduced);
+    double error = 0;
+    for (std::size_t i = 0; i < photo.size(); ++i) {
+        if (photo[i] == blue || photo[i] == black) {
+            ASSERT_EQ(back[i], photo[i]) << i;
+        }
+        error += std::abs(RedOf(back[i]) - RedOf(photo[i])) + std::abs(GreenOf(back[i]) - GreenOf(photo[i]));
+    }
+    EXPECT_LT(error / photo.size(), 16);
+    EXPECT_EQ(key, ToColor(blue));
+}
+
 TEST(ColorReduction, TheDefaultPaletteHasDistinctColoursInTheirFixedPlaces) {
     const Pixels palette = MakeDefaultPalette();
     ASSERT_EQ(palette.size(), 256U);

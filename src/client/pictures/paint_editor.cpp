@@ -111,8 +111,14 @@ bool CPaintEditor::Save() {
     const SaveOutcome outcome = [this] {
         const desktop::WaitCursor wait;
         ServerLink& link = m_surface.state.link;
-        return m_canvas.IsModified() ? SaveMapPicture(link, m_surface.background)
-                                     : DeleteMapPicture(link, m_surface.background);
+        if (!m_canvas.IsModified()) {
+            return DeleteMapPicture(link, m_surface.background);
+        }
+        std::vector<pictures::Color> palette;
+        for (int i = 0; i < paint::CColorTable::kCount; ++i) {
+            palette.push_back(m_canvas.Colors().GetColor(i));
+        }
+        return SaveMapPicture(link, m_surface.background, palette);
     }();
     if (!outcome.message.empty()) {
         ShowMessage(outcome.message);
