@@ -4,13 +4,13 @@
 
 #include "base/files.h"
 #include "base/format.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/media.h"
 #include "kit/qt/print_server.h"
 #include "kit/qt/sample_pictures.h"
 #include "kit/qt/virtual_desktop.h"
 #include "kit/school_contents.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 #include "samples/sample_database.h"
 
 namespace kuralim {

@@ -9,7 +9,6 @@
 #include "base/format.h"
 #include "base/profile.h"
 #include "desktop/window_link.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "kit/note_builder.h"
@@ -19,6 +18,7 @@
 #include "kit/qt/virtual_desktop.h"
 #include "kit/qt/widgets.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "base/files.h"
 #include "base/format.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/qt/pdf_sheets.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::kit {
 
