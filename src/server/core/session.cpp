@@ -116,7 +116,8 @@ std::optional<Sjis> session::read_text() {
     if (!frame || frame->empty()) {
         return std::nullopt;
     }
-    return Sjis::FromField(*frame);
+    // Records come this way, and a zero byte inside a value must not end one.
+    return Sjis::FromBytes(*frame);
 }
 
 bool session::receive_file(FileReplacement& file) {

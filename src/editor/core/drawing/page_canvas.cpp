@@ -5,7 +5,7 @@
 #include "desktop/look.h"
 #include "editor/core/drawing/drawing_file.h"
 #include "editor/core/messages/message_dialogs.h"
-#include "imaging/pictures/drawing.h"
+#include "pictures/drawing.h"
 
 namespace kuralim::editor {
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {

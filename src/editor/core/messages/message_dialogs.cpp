@@ -1,7 +1,7 @@
 #include "editor/core/messages/message_dialogs.h"
 
 #include "desktop/hints.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {

@@ -8,7 +8,7 @@
 #include "editor/core/store/note_export.h"
 #include "formats/leftovers.h"
 #include "formats/note/reader.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {
