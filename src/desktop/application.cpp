@@ -26,7 +26,7 @@
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
 #include "desktop/window_link.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::desktop {
 namespace {
