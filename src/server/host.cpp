@@ -52,9 +52,11 @@ Host::Host(const Clock& clock) : m_server(clock) {
     add_school_commands(m_commands);
     add_monitor_commands(m_commands);
     add_file_commands(m_commands);
-    m_commands[4] = [this](session& client, const Command&) { reset(client, ResetKind::OnSecondLine); };
-    m_commands[5] = [this](session& client, const Command&) { reset(client, ResetKind::AtOnce); };
-    m_commands[6] = [this](session&, const Command&) { m_import.mail_import(); };
+    m_commands.add(CommandCode::Reset,
+                   [this](session& client, const Command&) { reset(client, ResetKind::OnSecondLine); });
+    m_commands.add(CommandCode::ResetFile,
+                   [this](session& client, const Command&) { reset(client, ResetKind::AtOnce); });
+    m_commands.add(CommandCode::MailImport, [this](session&, const Command&) { m_import.mail_import(); });
 }
 
 Host::~Host() {
