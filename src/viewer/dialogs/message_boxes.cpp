@@ -1,7 +1,7 @@
 #include "viewer/dialogs/message_boxes.h"
 
 #include "base/format.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::viewer {
 namespace {
