@@ -10,13 +10,13 @@
 #include "client/pictures/paint_editor.h"
 #include "desktop/application.h"
 #include "desktop/look.h"
-#include "imaging/paint/palettes/color_table.h"
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/png.h"
 #include "kit/figures.h"
 #include "kit/note_builder.h"
 #include "kit/qt/school_pc.h"
 #include "kit/qt/widgets.h"
+#include "paint/palettes/color_table.h"
+#include "pictures/drawing.h"
+#include "pictures/png.h"
 
 namespace kuralim::client {
 namespace {

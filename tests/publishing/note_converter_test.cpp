@@ -2,12 +2,12 @@
 
 #include "base/files.h"
 #include "base/format.h"
-#include "imaging/pictures/bmp.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/media.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/sample_pictures.h"
+#include "pictures/bmp.h"
+#include "pictures/qt_text.h"
 #include "publishing/html/markup.h"
 #include "support.h"
 

@@ -4,9 +4,9 @@
 
 #include "base/process.h"
 #include "formats/client_files.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
+#include "pictures/qt_text.h"
 #include "roster/office.h"
 #include "roster/screens/main_dialog.h"
 #include "roster/screens/roster_print.h"

@@ -2,9 +2,9 @@
 
 #include "base/files.h"
 #include "client/databases/map/background.h"
-#include "imaging/pictures/color_reduction.h"
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/png.h"
+#include "pictures/color_reduction.h"
+#include "pictures/drawing.h"
+#include "pictures/png.h"
 
 namespace kuralim::client {
 namespace {

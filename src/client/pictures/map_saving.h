@@ -3,7 +3,7 @@
 #include <span>
 
 #include "base/sjis.h"
-#include "imaging/pictures/color.h"
+#include "pictures/color.h"
 
 namespace kuralim::client {
 

@@ -17,9 +17,9 @@
 #include "client/shell/state/client_state.h"
 #include "desktop/application.h"
 #include "desktop/hints.h"
-#include "imaging/pictures/qt_text.h"
-#include "imaging/pictures/settings.h"
-#include "imaging/pictures/stamp_picture.h"
+#include "pictures/qt_text.h"
+#include "pictures/settings.h"
+#include "pictures/stamp_picture.h"
 
 namespace kuralim::client {
 namespace {

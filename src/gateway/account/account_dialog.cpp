@@ -14,7 +14,7 @@
 #include "gateway/provider/account_check.h"
 #include "gateway/spool/transfer.h"
 #include "gateway/window/background.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::gateway {
 namespace {

@@ -17,7 +17,7 @@
 #include "desktop/window_names.h"
 #include "gateway/account/account_dialog.h"
 #include "gateway/spool/transfer.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::gateway {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "formats/japanese_text.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::gateway {
 namespace {

@@ -12,7 +12,7 @@
 #include "gateway/mail/addresses.h"
 #include "gateway/settings/rule_settings.h"
 #include "gateway/window/dialogs.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::gateway {
 namespace {

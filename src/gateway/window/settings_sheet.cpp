@@ -8,7 +8,7 @@
 #include "desktop/screen_fit.h"
 #include "gateway/spool/transfer.h"
 #include "gateway/window/settings_pages.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::gateway {
 

@@ -8,7 +8,7 @@
 #include "desktop/mascot_box.h"
 #include "gateway/mail/charsets.h"
 #include "gateway/window/transfer_dialog.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::gateway {
 

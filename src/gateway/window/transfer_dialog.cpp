@@ -22,7 +22,7 @@
 #include "gateway/window/dialogs.h"
 #include "gateway/window/recipient_dialog.h"
 #include "gateway/window/settings_sheet.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::gateway {
 namespace {

@@ -10,7 +10,7 @@
 #include "desktop/application.h"
 #include "desktop/opener.h"
 #include "formats/desk_settings.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "printing/job/messages.h"
 #include "printing/sheets/map_image.h"
 

@@ -4,9 +4,9 @@
 #include <array>
 
 #include "base/format.h"
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/gif.h"
-#include "imaging/pictures/png.h"
+#include "pictures/drawing.h"
+#include "pictures/gif.h"
+#include "pictures/png.h"
 
 namespace kuralim::publishing {
 namespace {

@@ -9,7 +9,7 @@
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
 #include "formats/database_files.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "publishing/settings/start_page.h"
 #include "publishing/window/controls.h"
 

@@ -11,7 +11,7 @@
 #include "base/format.h"
 #include "desktop/look.h"
 #include "desktop/opener.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "publishing/settings/choices.h"
 #include "publishing/settings/templates.h"
 #include "publishing/window/controls.h"

@@ -6,7 +6,7 @@
 
 #include "desktop/window_link.h"
 #include "desktop/window_names.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::roster {
 namespace {

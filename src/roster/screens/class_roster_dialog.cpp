@@ -10,7 +10,7 @@
 #include "desktop/application.h"
 #include "desktop/look.h"
 #include "desktop/screen_fit.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "roster/editing/exchange.h"
 #include "roster/editing/names.h"
 #include "roster/screens/boxes.h"

@@ -4,7 +4,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "roster/editing/exchange.h"
 #include "roster/screens/boxes.h"
 

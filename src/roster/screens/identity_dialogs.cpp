@@ -1,7 +1,7 @@
 #include "roster/screens/identity_dialogs.h"
 
 #include "base/format.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "roster/screens/boxes.h"
 
 namespace kuralim::roster {

@@ -13,7 +13,7 @@
 #include "desktop/application.h"
 #include "desktop/look.h"
 #include "desktop/screen_fit.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "roster/editing/name_replacement.h"
 #include "roster/files/start_up.h"
 #include "roster/screens/boxes.h"

@@ -3,7 +3,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/client_files.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "roster/files/note_disk.h"
 #include "roster/screens/boxes.h"
 #include "roster/screens/entry_dialogs.h"

@@ -7,7 +7,7 @@
 #include "base/format.h"
 #include "desktop/mascot_box.h"
 #include "desktop/printer.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "roster/editing/exchange.h"
 
 namespace kuralim::roster {

@@ -3,7 +3,7 @@
 #include <QFileDialog>
 
 #include "base/files.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::roster {
 

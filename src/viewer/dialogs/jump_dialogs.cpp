@@ -6,7 +6,7 @@
 
 #include "desktop/entry_field.h"
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "viewer/dialogs/message_boxes.h"
 
 namespace kuralim::viewer {

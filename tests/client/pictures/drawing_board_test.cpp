@@ -4,10 +4,10 @@
 #include "base/files.h"
 #include "client/databases/map/map_test.h"
 #include "client/pictures/paint_editor.h"
-#include "imaging/paint/palettes/color_table.h"
-#include "imaging/pictures/drawing.h"
 #include "kit/failing_disk.h"
 #include "kit/qt/sample_pictures.h"
+#include "paint/palettes/color_table.h"
+#include "pictures/drawing.h"
 
 namespace kuralim::client {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/shell/state/settings.h"
-#include "editor/core/start/environment.h"
+#include "editor/start/environment.h"
 #include "kit/places.h"
 #include "printing/job/print_job.h"
 #include "viewer/settings.h"

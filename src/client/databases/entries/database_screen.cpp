@@ -17,7 +17,7 @@
 #include "client/shell/transfer/note_download.h"
 #include "desktop/application.h"
 #include "desktop/window_names.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 

@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "editor/core/page/page_painter.h"
-#include "imaging/paint/canvas.h"
 #include "page/page_colours.h"
+#include "paint/canvas.h"
 
 namespace kuralim::editor {
 namespace {
