@@ -105,8 +105,9 @@ std::optional<Fatal> Host::load_config(const Path& programFolder) {
     if (const Sjis levels = config.file.Get("System", "Debug"); !levels.empty()) {
         m_server.debugLog.open(config.logDir, levels);
     }
-    if (const std::optional<Sjis> shortage = check_disks(m_server)) {
-        return Fatal{*shortage};
+    if (const std::optional<DiskShortage> shortage = check_disks(m_server)) {
+        print_shortage(*shortage, true);
+        return Fatal{shortage->message()};
     }
     // Before anything is loaded, so that a second server never touches the files of the one that is running.
     if (!m_connections.bindsocket(config.port)) {

@@ -27,7 +27,8 @@ TEST(StartUp, EndsWithAMessageWhenASettingIsWrong) {
         {"System", "KuralimPath", "", "KuralimPathが正しく設定されていません。"},
         {"System", "NoteDataPath", "/nowhere", "NoteDataPathに書かれたパスが存在しません。"},
         {"Syslog", "LogDir", "missing", "LogDirに書かれたパスが存在しません。"},
-        {"System", "AvailableDiskSize", "2000000000", "で指定しているディスクの容量が足りません。"},
+        {"System", "AvailableDiskSize", "2000000000",
+         "\nで指定しているディスクの容量が足りません。\n空き容量を2000000000Ｍ"},
         {"System", "SpoolPath", "", "SpoolPathが設定されていません。"},
     };
     for (const auto& c : cases) {
