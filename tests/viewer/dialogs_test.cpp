@@ -47,7 +47,8 @@ TEST(MessageBoxes, CaptionFollowsTheLevelAndMenuDispChange) {
     }
 }
 
-// Enter answers with the default button, Escape with the last; the box that asks for the teacher waits for a click.
+// Enter answers with the default button, Escape with the last; the box that asks for the teacher to come takes no
+// Escape, so that it is not gone before the teacher is there.
 TEST(MessageBoxes, EnterAndEscapeGiveTheirResults) {
     const CMessageCatalog messages(WordingLevel::Elementary, false);
     using Make = std::function<std::unique_ptr<desktop::MascotBox>()>;
@@ -69,8 +70,11 @@ TEST(MessageBoxes, EnterAndEscapeGiveTheirResults) {
                                                    CKidYesNoDlg::Default::Second);
          },
          desktop::kBoxCancel, desktop::kBoxCancel},
-        {"call the teacher", [&] { return std::make_unique<CKidCallTeacherMemDlg>(nullptr, messages, "a", "b", "c"); },
-         std::nullopt, std::nullopt},
+        {"call the teacher", [&] { return std::make_unique<CKidCallTeacherDlg>(nullptr, messages, "a", "b"); },
+         desktop::kBoxOk, desktop::kBoxCancel},
+        {"call the teacher to come",
+         [&] { return std::make_unique<CKidCallTeacherMemDlg>(nullptr, messages, "a", "b", "c"); }, desktop::kBoxOk,
+         std::nullopt},
     };
     for (const auto& test : cases) {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
@@ -79,7 +83,10 @@ TEST(MessageBoxes, EnterAndEscapeGiveTheirResults) {
             const std::optional<int> expected = key == Qt::Key_Return ? test.onEnter : test.onEscape;
             QTimer::singleShot(0, box.get(), [&] {
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box.get(), key);
-                if (!expected) {
+                if (box->isVisible() && expected) {
+                    ADD_FAILURE() << "the box stays open";
+                    box->done(0);
+                } else if (!expected) {
                     EXPECT_TRUE(box->isVisible());
                     kit::Click(*box, "はい");
                 }
