@@ -11,6 +11,7 @@
 
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
+#include "viewer/dialogs/jump_dialogs.h"
 #include "viewer/dialogs/message_boxes.h"
 #include "viewer/dialogs/tip_popup.h"
 #include "viewer/frame/labels.h"
@@ -134,6 +135,31 @@ TEST(LoadErrorBoxes, ShowTheTextsOfTheErrorWithOrWithoutTheQuestion) {
         }
         EXPECT_EQ(shown, test.shown);
         EXPECT_TRUE(dialogs.IsDone());
+    }
+}
+
+// Above the pages the buttons stay in reach however far the reader has scrolled.
+TEST(PageJumpByPicture, PutsItsButtonsAboveTheStripAtItsRightEnd) {
+    PageThumbnails thumbnails(7, [](int) { return QImage(618, 395, QImage::Format_RGB32); });
+    for (const bool large : {false, true}) {
+        CJumpListDlg dialog(nullptr, thumbnails, 0, large, true);
+        dialog.show();
+        const auto place = [&](const QString& name) {
+            QWidget& control = kit::Control(dialog, name);
+            return QRect(control.mapTo(&dialog, QPoint()), control.size());
+        };
+        const QRect strip = place("ページ");
+        const QRect cancel = place("やめる");
+        const QRect next = place("次へ");
+        const QRect back = place("ｼﾞｬﾝﾌﾟ前のﾍﾟｰｼﾞへ");
+        SCOPED_TRACE(large);
+        EXPECT_LT(cancel.bottom(), strip.top());
+        EXPECT_EQ(cancel.right(), strip.right());
+        EXPECT_EQ(next.right() + 1 + 4, cancel.left());
+        EXPECT_EQ(back.right() + 1 + 64, next.left());
+        EXPECT_EQ(next.top(), cancel.top());
+        EXPECT_EQ(back.top(), cancel.top());
+        kit::SaveScreenshot(dialog, large ? "viewer-thumbnails-large" : "viewer-thumbnails");
     }
 }
 
