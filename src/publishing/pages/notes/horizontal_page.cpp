@@ -10,7 +10,6 @@ namespace {
 using Kind = TextToken::Kind;
 using Role = ExportedFile::Role;
 
-constexpr int kParagraphMarkWidth = 10;
 // Old notes are laid out in character columns.
 constexpr int kOldTextColumns = 80;
 constexpr int kOldPictureColumns = 76;
@@ -57,30 +56,33 @@ void HorizontalPage::WriteTextRun(const Sjis& text) {
 
 void HorizontalPage::Add(const ExportedFile& file) {
     switch (file.role) {
-    case Role::Picture: {
-        const int width = m_old ? file.size.width() / kOldColumnWidth : file.size.width();
-        if (m_x > 0 && m_x + width > (m_old ? kOldPictureColumns : kTextWidth)) {
-            BreakLine();
+    case Role::Picture:
+        if (m_old) {
+            const int columns = file.size.width() / kOldColumnWidth;
+            if (m_oldX > 0 && m_oldX + columns > kOldPictureColumns) {
+                BreakOldLine();
+            }
+            m_oldX += columns;
+        } else {
+            Reserve(file.size);
         }
-        m_x += width;
         m_html += Format("<IMG ALIGN=TOP SRC=\"%s\" border=0>", file.address);
         return;
-    }
     case Role::SizedPicture:
-        Reserve(file.size.width());
+        Reserve(file.size);
         m_html += Format("<IMG ALIGN=TOP SRC=\"%s\" border=0 WIDTH=\"%d\" HEIGHT=\"%d\">", file.address,
                          file.size.width(), file.size.height());
         return;
     case Role::Player:
         if (PlaysInBrowser(file)) {
-            Reserve(file.size.width());
+            Reserve(file.size);
             m_html += PlayerElement(file);
         }
         break;
     default: break;
     }
     if (file.role != Role::Sound || !m_old) {
-        Reserve(kMediaIconSize);
+        Reserve({page::kObjectMarkSize, page::kObjectMarkSize});
     }
     m_html += MediaLink(file);
 }
@@ -134,24 +136,32 @@ void HorizontalPage::WriteCharacter(const TextToken& character) {
         OpenSpan(Span::Body, 0);
     }
     if (m_old) {
-        if (m_x + static_cast<int>(character.text.size()) > kOldTextColumns) {
-            BreakLine();
+        if (m_oldX + static_cast<int>(character.text.size()) > kOldTextColumns) {
+            BreakOldLine();
         }
-        m_x += m_level == 1 ? 2 : 1;
+        m_oldX += m_level == 1 ? 2 : 1;
     } else {
         // In the fixed-pitch gothic, which is what a browser without the note's face falls back on.
         const page::GlyphStyle style{.pixelSize = m_conversion.PixelSize(m_level), .bold = m_bold, .italic = m_italic};
-        Reserve(m_conversion.glyphs.Get(style).Advance(character.Code()));
+        const page::GlyphFont& font = m_conversion.glyphs.Get(style);
+        MoveTo(m_flow.PlaceCharacter(font.Advance(character.Code()), font.Depth()));
     }
     m_html += EscapeHtml(character.text);
 }
 
 void HorizontalPage::EndParagraph() {
-    if (m_x + kParagraphMarkWidth >= kTextWidth) {
+    if (m_old) {
+        if (!m_flow.HoldsParagraphEnd(m_oldX)) {
+            m_html += " \n";
+        }
+        m_html += " \n";
+        m_oldX = 0;
+        return;
+    }
+    const page::Placement mark = m_flow.EndParagraph(0);
+    for (; m_line <= mark.line; ++m_line) {
         m_html += " \n";
     }
-    m_html += ' ';
-    BreakLine();
 }
 
 void HorizontalPage::OpenSpan(Span span, int level) {
@@ -195,16 +205,26 @@ void HorizontalPage::CloseLink() {
     }
 }
 
-void HorizontalPage::Reserve(int width) {
-    if (m_x + width >= kTextWidth) {
-        BreakLine();
+void HorizontalPage::Reserve(QSize size) {
+    if (!m_old) {
+        MoveTo(m_flow.PlaceObject(size));
+        return;
     }
-    m_x += width;
+    if (m_flow.Wraps(m_oldX, size.width())) {
+        BreakOldLine();
+    }
+    m_oldX += size.width();
 }
 
-void HorizontalPage::BreakLine() {
+void HorizontalPage::MoveTo(const page::Placement& place) {
+    for (; m_line < place.line; ++m_line) {
+        m_html += '\n';
+    }
+}
+
+void HorizontalPage::BreakOldLine() {
     m_html += '\n';
-    m_x = 0;
+    m_oldX = 0;
 }
 
 }  // namespace kuralim::publishing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page/flow.h"
 #include "publishing/pages/notes/links.h"
 #include "publishing/pages/notes/page_files.h"
 
@@ -27,17 +28,23 @@ private:
     void CloseColour();
     void OpenLink(const Link& link);
     void CloseLink();
-    /// Takes `width` of the line, or of a new one when it does not fit.
-    void Reserve(int width);
-    void BreakLine();
+    /// Takes room for a picture, a player or a button.
+    void Reserve(QSize size);
+    /// Breaks lines up to the one the item was placed in.
+    void MoveTo(const page::Placement& place);
+    void BreakOldLine();
 
     NoteConversion& m_conversion;
     const bool m_old;
     LinkReader m_links;
     Sjis m_bodyTag;
     Sjis m_html;
-    /// Used on the current line: pixels, or character columns in an old note.
-    int m_x = 0;
+    /// Only its line breaks count here: the browser spaces the lines.
+    page::Flow m_flow{WritingMode::Horizontal, {}, 0};
+    /// The line that `m_html` has reached.
+    int m_line = 0;
+    /// Used on the current line of an old note: character columns, and pixels for what is not a plain picture.
+    int m_oldX = 0;
     Span m_span = Span::None;
     int m_level = 0;
     bool m_bold = false;

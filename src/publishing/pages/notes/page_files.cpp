@@ -55,7 +55,7 @@ void ApplyFrame(const NoteObject& object, ExportedFile& file) {
         file.size = {object.width > 0 ? object.width : own.width(), object.height > 0 ? object.height : own.height()};
     } else {
         file.role = Role::Player;
-        file.size = QSize(object.width, object.height).expandedTo({kMediaIconSize, kMediaIconSize});
+        file.size = QSize(object.width, object.height).expandedTo({page::kObjectMarkSize, page::kObjectMarkSize});
         file.options = object.options;
     }
 }

@@ -2,13 +2,11 @@
 
 #include <QSize>
 
+#include "page/flow.h"
 #include "page/object_marks.h"
 #include "publishing/pages/notes/conversion.h"
 
 namespace kuralim::publishing {
-
-/// The side of the picture that stands for a sound, a video or another file.
-inline constexpr int kMediaIconSize = 28;
 
 /// A file of a note that now lies beside its pages.
 struct ExportedFile {

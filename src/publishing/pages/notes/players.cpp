@@ -54,7 +54,7 @@ Sjis MusicLine(const ExportedFile& music, std::uint8_t repeat) {
     Sjis player;
     if (PlaysInBrowser(music)) {
         player = Format("<audio src=\"%s\" controls autoplay%s style=\"height:%dpx\"></audio>", music.address,
-                        RepeatAttribute(repeat & NoteMusic::kCountMask), kMediaIconSize);
+                        RepeatAttribute(repeat & NoteMusic::kCountMask), page::kObjectMarkSize);
     }
     return Format("<div style=\"position:fixed;right:4px;bottom:0\">%s%s</div>\n", player, SoundLink(music));
 }

@@ -14,8 +14,6 @@ namespace {
 using Kind = TextToken::Kind;
 using Role = ExportedFile::Role;
 
-constexpr int kColumnHeight = kPageHeight - 1;
-constexpr int kParagraphMarkHeight = 10;
 constexpr int kManuscriptPoints = 12;
 constexpr QRect kCanvas(0, 0, kPageWidth, kPageHeight);
 
@@ -30,61 +28,13 @@ Sjis AreaAttributes(const Link& link) {
 
 }  // namespace
 
-Columns::Columns(std::optional<ManuscriptGrid> grid)
-    : m_grid(grid && grid->across > 0 && grid->along > 0 ? grid : std::nullopt) {}
-
-QRect Columns::PlaceCharacter(QSize size) {
-    return Place(size, Square(size.height()), Square(size.height()));
-}
-
-QRect Columns::PlaceIcon(bool takesOwnHeight) {
-    const int square = Square(kMediaIconSize);
-    return Place({kMediaIconSize, kMediaIconSize}, square, takesOwnHeight ? WholeSquares(kMediaIconSize) : square);
-}
-
-QRect Columns::PlacePicture(QSize size) {
-    return Place(size, m_y > 0 ? size.height() : 0, WholeSquares(size.height()));
-}
-
-void Columns::EndParagraph(int depth) {
-    Place({depth, 0}, Square(kParagraphMarkHeight), 0);
-    StartColumn();
-}
-
-QRect Columns::Place(QSize size, int needed, int step) {
-    if (m_y + needed > kColumnHeight) {
-        StartColumn();
-    }
-    Widen(size.width());
-    const QRect place({m_right - size.width(), m_y}, size);
-    m_y += step;
-    return place;
-}
-
-int Columns::WholeSquares(int height) const {
-    return m_grid ? m_grid->along * (height / m_grid->along + 1) : height;
-}
-
-void Columns::Widen(int width) {
-    if (m_width < width) {
-        m_width = m_grid ? m_grid->across * (width / m_grid->across + 1) : width;
-    }
-}
-
-void Columns::StartColumn() {
-    // Whatever lies left of the page is equally invisible.
-    m_right = std::max(m_right - m_width, 0);
-    m_width = 0;
-    m_y = 0;
-}
-
 VerticalPage::VerticalPage(NoteConversion& conversion, const NotePage& page, const PageColours& colours,
                            const std::optional<ExportedFile>& drawing)
     : m_conversion(conversion),
       m_links(conversion),
       m_colours(colours),
       m_manuscriptPaper(page.writingMode == WritingMode::Manuscript && page.grid == ManuscriptGrid()),
-      m_columns(page.writingMode == WritingMode::Manuscript ? std::optional(page.grid) : std::nullopt) {
+      m_flow(page.writingMode, page.grid, 0) {
     m_painter.fillRect(kCanvas, page::ToQColor(colours.paper));
     if (const pictures::LoadedPicture tile = drawing ? Decode(*drawing) : pictures::LoadedPicture(); drawing && tile) {
         page::DrawBackgroundPicture(m_painter, tile.picture, 1.0);
@@ -103,8 +53,10 @@ void VerticalPage::Add(const ExportedFile& file) {
     case Role::Picture:
     case Role::SizedPicture: DrawPictureOnCanvas(file); break;
     case Role::Sound:
-    case Role::Attachment: PaintMediaIcon(file, file.Mark(), m_columns.PlaceIcon(file.role == Role::Sound)); break;
-    case Role::Player: PaintMediaIcon(file, page::ObjectMark::Player, m_columns.PlacePicture(file.size)); break;
+    case Role::Attachment:
+        PaintMediaIcon(file, file.Mark(), m_flow.PlaceObject({page::kObjectMarkSize, page::kObjectMarkSize}).area);
+        break;
+    case Role::Player: PaintMediaIcon(file, page::ObjectMark::Player, m_flow.PlaceObject(file.size).area); break;
     }
 }
 
@@ -123,7 +75,7 @@ Sjis VerticalPage::Finish(PageFiles& files) {
 void VerticalPage::Take(const TextToken& token) {
     switch (token.kind) {
     case Kind::Character: DrawCharacter(token.Code()); break;
-    case Kind::ParagraphEnd: m_columns.EndParagraph(Font().Depth()); break;
+    case Kind::ParagraphEnd: m_flow.EndParagraph(Font().Depth()); break;
     case Kind::LevelOn:
     case Kind::LevelOff:
         m_level = token.kind == Kind::LevelOn ? token.number : 0;
@@ -157,16 +109,17 @@ const page::GlyphFont& VerticalPage::Font() const {
 
 void VerticalPage::DrawCharacter(std::uint16_t code) {
     const page::GlyphFont& font = Font();
-    const QRect cell = m_columns.PlaceCharacter({font.Depth(), font.Advance(code)});
+    const QRect cell = m_flow.PlaceCharacter(font.Advance(code), font.Depth()).area;
     if (cell.intersects(kCanvas)) {
         const NoteColour colour = m_openLink.empty() ? m_ownColour.value_or(m_colours.text) : m_colours.link;
         font.Draw(m_painter, QRectF(cell).topRight(), code, page::ToQColor(colour));
-        WriteAreaTag(cell, m_openLink);
+        // On a grid the cell is longer than the character, which alone is the link.
+        WriteAreaTag({cell.topLeft(), QSize(cell.width(), font.Advance(code))}, m_openLink);
     }
 }
 
 void VerticalPage::DrawPictureOnCanvas(const ExportedFile& picture) {
-    const QRect place = m_columns.PlacePicture(picture.size);
+    const QRect place = m_flow.PlaceObject(picture.size).area;
     if (place.intersects(kCanvas)) {
         if (const pictures::LoadedPicture loaded = Decode(picture)) {
             page::DrawInlinePicture(m_painter, loaded.picture, place);
@@ -176,6 +129,9 @@ void VerticalPage::DrawPictureOnCanvas(const ExportedFile& picture) {
 }
 
 void VerticalPage::PaintMediaIcon(const ExportedFile& file, page::ObjectMark mark, const QRect& place) {
+    if (!place.intersects(kCanvas)) {
+        return;
+    }
     const QRect visible = place.intersected(kCanvas);
     const int side = std::min(visible.width(), visible.height());
     QRect square(0, 0, side, side);

@@ -3,37 +3,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include "page/flow.h"
 #include "publishing/pages/notes/links.h"
 #include "publishing/pages/notes/page_files.h"
 
 namespace kuralim::publishing {
-
-/// Hands out places in columns that run down the page, from right to left.
-class Columns {
-public:
-    /// Without a grid, or with one that lacks a pitch, items take just the room they need.
-    explicit Columns(std::optional<ManuscriptGrid> grid);
-
-    /// `size` is across and along the column. On a grid a character takes one square.
-    QRect PlaceCharacter(QSize size);
-    /// A button for a file; on a grid it takes one square unless `takesOwnHeight`.
-    QRect PlaceIcon(bool takesOwnHeight);
-    QRect PlacePicture(QSize size);
-    void EndParagraph(int depth);
-
-private:
-    /// `needed` must fit into the column, and `step` is then used up.
-    QRect Place(QSize size, int needed, int step);
-    int Square(int otherwise) const { return m_grid ? m_grid->along : otherwise; }
-    int WholeSquares(int height) const;
-    void Widen(int width);
-    void StartColumn();
-
-    std::optional<ManuscriptGrid> m_grid;
-    int m_right = kTextWidth;
-    int m_width = 0;
-    int m_y = 0;
-};
 
 /// Turns a vertical page into one picture, with an image map for its links.
 class VerticalPage {
@@ -58,7 +32,7 @@ private:
     LinkReader m_links;
     const PageColours m_colours;
     const bool m_manuscriptPaper;
-    Columns m_columns;
+    page::Flow m_flow;
     QImage m_canvas{kPageWidth, kPageHeight, QImage::Format_RGB32};
     QPainter m_painter{&m_canvas};
     Sjis m_areas;
