@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "base/cp932.h"
 #include "formats/japanese_text.h"
@@ -75,6 +76,45 @@ void AppendUnicode(Sjis& text, char32_t character) {
         const std::uint16_t code = character == kNoBreakSpace ? ' ' : UnicodeToCp932(character);
         text.AppendCode(code != 0 ? code : kGeta);
     }
+}
+
+/// The characters of valid UTF-8 that holds at least one beyond ASCII; nothing for any other text.
+std::optional<std::u32string> StrictUtf8(std::string_view text) {
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    constexpr char32_t kLast = 0x10FFFF;
+    std::u32string characters;
+    bool isBeyondAscii = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        const std::size_t length = lead < 0x80   ? 1
+                                   : lead < 0xC2 ? 0
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF5 ? 4
+                                                 : 0;
+        if (length == 0 || text.size() - i < length) {
+            return std::nullopt;
+        }
+        char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto following = static_cast<std::uint8_t>(text[i + k]);
+            if ((following & 0xC0) != 0x80) {
+                return std::nullopt;
+            }
+            character = character << 6 | (following & 0x3F);
+        }
+        if (character < kLeast[length] || character > kLast || (character >= 0xD800 && character <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        isBeyondAscii = isBeyondAscii || length > 1;
+        characters += character;
+        i += length;
+    }
+    return isBeyondAscii ? std::optional(std::move(characters)) : std::nullopt;
+}
+
+bool HasJisEscapes(std::string_view text) {
+    return text.find_first_of("\x1B\x0E\x0F") != std::string_view::npos;
 }
 
 std::optional<Sjis> ConvertWithIconv(std::string_view text, const Sjis& charset) {
@@ -153,8 +193,22 @@ Sjis JisToSjis(std::string_view text) {
 }
 
 Sjis FromCharset(std::string_view text, const Sjis& charset) {
+    if (charset.empty()) {
+        return FromUndeclared(text);
+    }
     std::optional<Sjis> converted = NeedsNoIconv(charset) ? std::nullopt : ConvertWithIconv(text, charset);
     return converted ? std::move(*converted) : JisToSjis(text);
+}
+
+Sjis FromUndeclared(std::string_view text) {
+    if (const std::optional<std::u32string> characters = StrictUtf8(text)) {
+        Sjis converted;
+        for (const char32_t character : *characters) {
+            AppendUnicode(converted, character);
+        }
+        return converted;
+    }
+    return HasJisEscapes(text) ? JisToSjis(text) : Sjis::FromBytes(text);
 }
 
 Sjis WithoutControlBytes(const Sjis& text, std::string_view kept) {
@@ -162,7 +216,7 @@ Sjis WithoutControlBytes(const Sjis& text, std::string_view kept) {
     for (const std::uint16_t code : text.Codes()) {
         const bool isControl = code < 0x20 || code == 0x7F;
         if (!isControl || kept.find(static_cast<char>(code)) != std::string_view::npos) {
-            clean.AppendCode(code <= 0xFF && IsLeadByte(static_cast<std::uint8_t>(code)) ? kGeta : code);
+            clean.AppendCode(Cp932ToUnicode(code) != 0 ? code : kGeta);
         }
     }
     return clean;

@@ -52,7 +52,7 @@ Sjis StoredExtension(const Sjis& fileName) {
 }
 
 void AddText(MailBody& body, const MimePart& part) {
-    const Sjis text = FromCharset(part.Content(), part.Parameter("Content-Type", "charset"));
+    const Sjis text = FromCharset(part.Content(), part.Charset());
     for (const Sjis& line : text.Lines()) {
         body.text += WithoutControlBytes(line, "\t") + "\r\n";
     }
@@ -75,7 +75,7 @@ void AddPart(MailBody& body, const MimePart& part, const Sjis& acceptedExtension
     } else if (depth > 0 && type == "text/html") {
         return;
     } else if (type.StartsWith("message/")) {
-        AddAttachment(body, part, "TXT");
+        body.attachments.push_back({"TXT", ToBytes(FromUndeclared(part.Content()).Raw())});
     } else if (isText && (depth == 0 || fileName.empty())) {
         AddText(body, part);
     } else if (const Sjis extension = StoredExtension(fileName);

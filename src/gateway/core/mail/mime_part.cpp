@@ -1,5 +1,7 @@
 #include "gateway/core/mail/mime_part.h"
 
+#include <algorithm>
+
 #include "formats/base64.h"
 #include "gateway/core/mail/charsets.h"
 #include "gateway/core/mail/encodings.h"
@@ -39,6 +41,20 @@ std::vector<Sjis> SplitParameters(const Sjis& value) {
     return parameters;
 }
 
+bool IsToken(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return c > ' ' && c < 0x7F && std::string_view("()<>@,;:\\\"/[]?=").find(c) == std::string_view::npos;
+    });
+}
+
+/// Such as "text/plain": a token, a slash and a token.
+bool IsMediaType(const Sjis& type) {
+    const std::string& text = type.Raw();
+    const std::size_t slash = text.find('/');
+    return slash != std::string::npos && IsToken(std::string_view(text).substr(0, slash)) &&
+           IsToken(std::string_view(text).substr(slash + 1));
+}
+
 }  // namespace
 
 MimePart::MimePart(std::string_view text) : m_body(text) {
@@ -59,7 +75,7 @@ std::vector<Sjis> MimePart::Fields(const Sjis& name) const {
     std::vector<Sjis> values;
     for (const HeaderField& field : m_fields) {
         if (field.name.EqualsNoCase(name)) {
-            values.push_back(JisToSjis(field.value));
+            values.push_back(FromUndeclared(field.value));
         }
     }
     return values;
@@ -71,7 +87,17 @@ Sjis MimePart::Field(const Sjis& name) const {
 }
 
 Sjis MimePart::Type() const {
-    return Field("Content-Type").Before(";").Trimmed().Lower();
+    const std::vector<Sjis> declared = Fields("Content-Type");
+    if (declared.empty()) {
+        return {};
+    }
+    const Sjis type = declared.front().Before(";").Trimmed().Lower();
+    return IsMediaType(type) ? type : Sjis("text/plain");
+}
+
+Sjis MimePart::Charset() const {
+    const bool isParsed = IsMediaType(Field("Content-Type").Before(";").Trimmed()) || Fields("Content-Type").empty();
+    return isParsed ? Parameter("Content-Type", "charset") : Sjis("us-ascii");
 }
 
 Sjis MimePart::Parameter(const Sjis& field, const Sjis& name) const {

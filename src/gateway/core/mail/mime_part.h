@@ -13,13 +13,17 @@ class MimePart {
 public:
     explicit MimePart(std::string_view text);
 
-    /// The unfolded values of the fields of that name, in Shift-JIS. Encoded words are still encoded.
+    /// The unfolded values of the fields of that name, in Shift-JIS (read as FromUndeclared). Encoded words are still
+    /// encoded.
     std::vector<Sjis> Fields(const Sjis& name) const;
     /// The first of them, or empty.
     Sjis Field(const Sjis& name) const;
 
-    /// In lower case, such as "text/plain"; empty when the part does not say.
+    /// In lower case, such as "text/plain"; empty when the part does not say, and "text/plain" when what it says
+    /// cannot be parsed (RFC 2045, 5.2).
     Sjis Type() const;
+    /// The charset of a text; "us-ascii" when the type cannot be parsed, empty when none is named.
+    Sjis Charset() const;
     /// A parameter of a field, with or without quotes in the mail.
     Sjis Parameter(const Sjis& field, const Sjis& name) const;
     /// The name that the sender gave an attachment. Never use it as a path.
