@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "base/places.h"
-#include "gateway/spool/exchange.h"
+#include "gateway/core/spool/exchange.h"
 
 // What the server starts at the gateway's times: the exchange of POSTMAN --exchange, without the windows and their
 // libraries, so that a server needs no desktop.

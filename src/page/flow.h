@@ -41,6 +41,8 @@ public:
     /// Whether an item of `step` that begins at `start` of a line has to go to the next one. The first item of a
     /// line always stays, however long it is.
     bool Wraps(int start, int step) const { return start > 0 && start + step >= LineLength(); }
+    /// The text width, or in vertical writing the page's height.
+    int LineLength() const { return m_vertical ? kPageHeight : kTextWidth; }
     /// Whether the end of a paragraph that would begin at `start` stays on its line.
     bool HoldsParagraphEnd(int start) const;
 
@@ -54,7 +56,6 @@ public:
     void BreakLine();
 
 private:
-    int LineLength() const { return m_vertical ? kPageHeight : kTextWidth; }
     /// The item's extent along the line as width, across it as height.
     QSize Turned(QSize size) const { return m_vertical ? size.transposed() : size; }
     /// Wraps unless `step` still fits into the line, and moves on by it.

@@ -1,8 +1,8 @@
 #include "base/format.h"
 #include "formats/board_files.h"
 #include "kit/failing_disk.h"
-#include "roster/files/class_boards.h"
-#include "roster/files/new_school_year.h"
+#include "roster/core/files/class_boards.h"
+#include "roster/core/files/new_school_year.h"
 #include "roster/office.h"
 
 namespace kuralim::roster {

@@ -67,7 +67,7 @@ public:
     /// The top edge of a row, or the right edge of a column; 0 outside the grid.
     int GetRowPos(int row) const;
     /// Where rows wrap.
-    int RowLength() const { return IsVertical() ? kPageHeight : kTextWidth; }
+    int RowLength() const { return NewFlow().LineLength(); }
     bool RowBeginsOnPage(int row) const;
     bool RowEndsOnPage(int row) const;
     /// Whether the place lies before the end of its row.
