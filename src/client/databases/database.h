@@ -56,9 +56,9 @@ public:
     // Each gives nothing when the server refuses or the link fails.
     std::optional<Entries> AllParents();
     /// `query` is a command that selects parents and answers with their number.
-    std::optional<Entries> SelectParents(const Sjis& query);
+    std::optional<Entries> SelectParents(const CommandLine& query);
     std::optional<Entries> AllChildren(int major);
-    std::optional<Entries> SelectChildren(const Sjis& query);
+    std::optional<Entries> SelectChildren(const CommandLine& query);
     std::optional<CTagRecord> FetchEntry(EntryNumber number);
 
     std::set<EntryNumber> LoadBookmarks();
@@ -68,7 +68,7 @@ public:
     void ReportView(EntryNumber number);
 
 private:
-    std::optional<Entries> Select(const Sjis& query, const Sjis& sendCommand);
+    std::optional<Entries> Select(const CommandLine& query, CommandCode sendCommand);
 
     ServerLink& m_link;
     CurrentDatabase m_info;
