@@ -185,9 +185,9 @@ TEST_F(NoteToPages, DamagedNotesNeitherCrashNorBringInMarkup) {
 
 TEST_F(NoteToPages, TheWhoPageTellsNoMoreThanAllowed) {
     const std::tuple<Sjis, Sjis, Sjis> cases[] = {
-        {"ON", "山田　花子", "山田　花子"},  {"FIRST", "山田　花子", "　花子"},  {"LAST", "山田 花子", "山田"},
-        {"LAST", "山田花子", "?"},           {"LAST", "山田花子　", "?"},        {"FIRST", "　山田花子", " "},
-        {"OFF", "山田　花子", "??????????"}, {"on", "山田　花子", "??????????"},
+        {"ON", "山田　花子", "山田　花子"}, {"FIRST", "山田　花子", "　花子"},   {"LAST", "山田 花子", "山田"},
+        {"LAST", "山田花子", "?"},          {"LAST", "山田花子　", "?"},         {"FIRST", "　山田花子", "?"},
+        {"FIRST", "山田花子", "?"},         {"OFF", "山田　花子", "??????????"}, {"on", "山田　花子", "??????????"},
     };
     for (const auto& [rule, author, shown] : cases) {
         m_context.privacy = Privacy::Parse(rule);

@@ -28,7 +28,7 @@ Sjis ShownName(const Sjis& author, Privacy privacy) {
     if (privacy.showsSurname) {
         return parts ? parts->surname : Sjis("?");
     }
-    return parts ? parts->separator + parts->givenName : Sjis(" ");
+    return parts ? parts->separator + parts->givenName : Sjis("?");
 }
 
 Sjis MailLink(const Sjis& name, const Sjis& address) {

@@ -91,8 +91,8 @@ void session::session_end() {
     user_class_tls = 0;
 }
 
-std::optional<Command> session::recvmsg() {
-    const std::optional<Sjis> line = m_connection->readcmd();
+std::optional<Command> session::recvmsg(std::optional<std::chrono::milliseconds> limit) {
+    const std::optional<Sjis> line = m_connection->readcmd(limit);
     if (!line || IsEndOfData(line->View())) {
         return std::nullopt;
     }

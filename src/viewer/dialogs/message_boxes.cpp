@@ -63,7 +63,6 @@ CKidCallTeacherMemDlg::CKidCallTeacherMemDlg(QWidget* parent, const CMessageCata
     : CKidCallTeacherDlg(parent, messages, "コンピュータから先生へ：\n" + forTeacher, forAdministrator) {
     SetHeading(forPupil);
     SetEscapeResult(std::nullopt);
-    IgnoreEnter();
 }
 
 CKidYesNoDlg::CKidYesNoDlg(QWidget* parent, const CMessageCatalog& messages, const QString& text, const QString& first,

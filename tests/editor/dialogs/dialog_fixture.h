@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/core/messages/messages.h"
+#include "editor/messages/messages.h"
 #include "formats/message_catalog.h"
 #include "kit/places.h"
 #include "kit/qt/dialog_driver.h"

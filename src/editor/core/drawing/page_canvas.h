@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "editor/core/messages/messages.h"
 #include "editor/core/page/page_drawing.h"
+#include "editor/messages/messages.h"
 #include "paint/canvas.h"
 #include "paint/undo_store.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/files.h"
 #include "desktop/application.h"
-#include "editor/core/messages/finish_dialogs.h"
+#include "editor/core/session/finish_dialogs.h"
 #include "editor/core/store/note_export.h"
 #include "formats/leftovers.h"
 #include "formats/note/reader.h"

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "desktop/mascot_box.h"
-#include "editor/core/messages/messages.h"
-#include "editor/core/start/command_line.h"
+#include "editor/messages/messages.h"
+#include "editor/start/command_line.h"
 
 class QCheckBox;
 class QEventLoop;

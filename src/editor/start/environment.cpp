@@ -1,4 +1,4 @@
-#include "editor/core/start/environment.h"
+#include "editor/start/environment.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editor/core/messages/message_dialogs.h"
+#include "editor/messages/message_dialogs.h"
 
 #include "desktop/hints.h"
 #include "pictures/qt_text.h"

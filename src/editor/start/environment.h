@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/profile.h"
-#include "editor/core/start/command_line.h"
+#include "editor/start/command_line.h"
 #include "formats/note/note.h"
 #include "formats/wording.h"
 

@@ -1,4 +1,4 @@
-#include "editor/core/messages/finish_dialogs.h"
+#include "editor/core/session/finish_dialogs.h"
 
 #include <QCheckBox>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "editor/core/start/command_line.h"
+#include "editor/start/command_line.h"
 
 namespace kuralim::editor {
 namespace {

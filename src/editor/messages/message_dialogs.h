@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/mascot_box.h"
-#include "editor/core/messages/messages.h"
+#include "editor/messages/messages.h"
 
 // The editor's small message boxes. Those of finishing a note are in finish_dialogs.h.
 namespace kuralim::editor {

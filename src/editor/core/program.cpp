@@ -1,4 +1,4 @@
-#include "editor/core/start/program.h"
+#include "editor/core/program.h"
 
 #include <QSessionManager>
 

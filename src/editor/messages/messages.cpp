@@ -1,8 +1,8 @@
-#include "editor/core/messages/messages.h"
+#include "editor/messages/messages.h"
 
 #include "base/profile.h"
 #include "desktop/hints.h"
-#include "editor/core/messages/message_dialogs.h"
+#include "editor/messages/message_dialogs.h"
 
 namespace kuralim::editor {
 
