@@ -31,6 +31,10 @@ CurrentDatabase CurrentDatabase::From(const CTagRecord& listRecord) {
             .deletePending = isOn("DELF")};
 }
 
+bool IsRefusedForRights(const ServerReply& reply) {
+    return reply.Word(1) == "YOUR_NOT_OWNER";
+}
+
 EntryNumber NumberOf(const CTagRecord& entry) {
     return {entry.Number("MAJR"), entry.Number("MINR")};
 }

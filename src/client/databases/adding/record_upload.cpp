@@ -1,6 +1,7 @@
 #include "client/databases/adding/record_upload.h"
 
 #include "base/format.h"
+#include "client/databases/database.h"
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/state/client_state.h"
 #include "client/shell/transfer/note_upload.h"
@@ -33,6 +34,11 @@ std::vector<UploadStory::Scene> TypingStory(bool isLarge) {
 
 }  // namespace
 
+void ShowAddingForbidden(QWidget* parent, const ClientState& state) {
+    CNoticeDlg(parent, state.ConfirmCaption(), "このデータベースに\n情報を加えることは禁止しています。", kLongNotice)
+        .Run();
+}
+
 bool CUploadProgressDlg::UploadRecord(const RecordUploadRequest& request) {
     const auto note = ReadNoteToSend(m_parent, request.note);
     if (!note || !SendCommand(request)) {
@@ -60,7 +66,12 @@ bool CUploadProgressDlg::UploadRecord(const RecordUploadRequest& request) {
 
 bool CUploadProgressDlg::SendCommand(const RecordUploadRequest& request) {
     if (!request.replaced) {
-        return m_state.link.Accepts(CommandLine(CommandCode::AddRecord));
+        const ServerReply reply = m_state.link.Ask(CommandLine(CommandCode::AddRecord));
+        if (IsRefusedForRights(reply)) {
+            m_database.TakeEditLock();
+            ShowAddingForbidden(m_parent, m_state);
+        }
+        return reply.IsOk();
     }
     const ServerReply reply = m_state.link.Ask(
         CommandLine(CommandCode::ReplaceRecord, Format("%d %d", request.replaced->major, request.replaced->minor)));
