@@ -113,9 +113,7 @@ void CDatabaseDlg::NewInformationButton() {
 
 void CDatabaseDlg::AddInformationButton() {
     if (m_database.Info().editLocked) {
-        CNoticeDlg(this, m_state.ConfirmCaption(), "このデータベースに\n情報を加えることは禁止しています。",
-                   kLongNotice)
-            .Run();
+        ShowAddingForbidden(this, m_state);
         return;
     }
     CAddInfoDlg screen(this, m_state, m_database);
