@@ -10,12 +10,13 @@
 #include "client/pictures/paint_editor.h"
 #include "desktop/application.h"
 #include "desktop/look.h"
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/png.h"
 #include "kit/figures.h"
 #include "kit/note_builder.h"
 #include "kit/qt/school_pc.h"
 #include "kit/qt/widgets.h"
+#include "paint/palettes/color_table.h"
+#include "pictures/drawing.h"
+#include "pictures/png.h"
 
 namespace kuralim::client {
 namespace {
@@ -97,7 +98,12 @@ void MeasureDrawing(CInfoMapDlg& screen) {
 void MeasureSaving(ClientState& state, OpenDatabase& database) {
     MapBackground background(state, database);
     background.LoadBackground();
-    const auto save = [&] { bench::Require(SaveMapPicture(state.link, background).saved, "it is saved"); };
+    const paint::CColorTable table;
+    std::vector<pictures::Color> palette;
+    for (int i = 0; i < paint::CColorTable::kCount; ++i) {
+        palette.push_back(table.GetColor(i));
+    }
+    const auto save = [&] { bench::Require(SaveMapPicture(state.link, background, palette).saved, "it is saved"); };
     bench::Report("Drawing board: saving to the server", bench::Milliseconds(save, kRuns), 1000, "ms");
 }
 

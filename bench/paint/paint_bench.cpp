@@ -3,11 +3,11 @@
 #include <QPlainTextEdit>
 
 #include "desktop/application.h"
-#include "imaging/paint/raster/gradation.h"
-#include "imaging/pictures/drawing.h"
 #include "kit/figures.h"
 #include "kit/places.h"
 #include "kit/qt/paint_board.h"
+#include "paint/raster/gradation.h"
+#include "pictures/drawing.h"
 
 using namespace kuralim;
 using namespace kuralim::paint;

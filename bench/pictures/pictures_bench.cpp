@@ -2,12 +2,12 @@
 #include <QImage>
 #include <random>
 
-#include "imaging/pictures/bmp.h"
-#include "imaging/pictures/color_reduction.h"
-#include "imaging/pictures/picture.h"
-#include "imaging/pictures/png.h"
 #include "kit/figures.h"
 #include "kit/gif_builder.h"
+#include "pictures/bmp.h"
+#include "pictures/color_reduction.h"
+#include "pictures/picture.h"
+#include "pictures/png.h"
 
 using namespace kuralim;
 using namespace kuralim::pictures;

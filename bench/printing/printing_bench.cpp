@@ -4,11 +4,11 @@
 
 #include "base/files.h"
 #include "desktop/application.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/figures.h"
 #include "kit/qt/pdf_sheets.h"
 #include "kit/qt/sample_pictures.h"
 #include "kit/school_contents.h"
+#include "pictures/qt_text.h"
 #include "printing/job/print_job.h"
 #include "printing/job/print_run.h"
 

@@ -5,8 +5,10 @@
 #include "base/file.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "base/profile.h"
 #include "formats/board_files.h"
 #include "formats/roster_file.h"
+#include "formats/spool_set.h"
 #include "kit/figures.h"
 #include "kit/school.h"
 
@@ -169,6 +171,33 @@ void MeasureUpload() {
     bench::ReportAgainst("Posting a 10 MB note", posted, 2, "bare synced copy", bench::Milliseconds(copy, 7), "ms");
 }
 
+/// A board that follows a mailing list strips the list's tag from each subject, and the subject comes from anyone.
+void MeasureListImport() {
+    constexpr char kList[] = "list@schools.example";
+    kit::School school;
+    const Profile boards(BoardDirectoryFile(school.KuralimPath()));
+    bench::Require(
+        boards.Set("Group 1", "MailList", kList).Ok() && boards.Set("Group 1", "DeleteSubject", "[*:*:*:*:*]").Ok(),
+        "a board that follows a list");
+    school.StartServer();
+    int number = 0;
+    const auto importOne = [&](const Sjis& subject) {
+        const SpoolSet set(school.SpoolPath() / "RECEIVE", ++number);
+        school.Put(set.Note(), "note");
+        bench::Require(set.Complete(*TaggedRecord{{"INET", "1"}, {"TOXI", kList}, {"TITL", subject}}.Build()).Ok(),
+                       "queued");
+        kit::ProtocolClient client = school.Connect();
+        client.Send("006 IMPORT");
+        client.Settle();
+        bench::Require(!Exists(set.Marker()), "imported");
+    };
+    // Every split of the colons fits the rule but for the missing bracket.
+    const Sjis stalling = "Re: [" + Sjis::Repeat(':', 246);
+    bench::ReportAgainst("Importing list mail with a 251-byte subject under [*:*:*:*:*]",
+                         bench::Milliseconds([&] { importOne(stalling); }, 9), 1.5, "a 10-byte subject",
+                         bench::Milliseconds([&] { importOne("Re: [1] hi"); }, 9), "ms");
+}
+
 }  // namespace
 
 int main() {
@@ -182,4 +211,5 @@ int main() {
     MeasureLargeSchool();
     MeasureBusyBoard();
     MeasureUpload();
+    MeasureListImport();
 }

@@ -1,10 +1,10 @@
 #include <QApplication>
 
 #include "desktop/application.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/figures.h"
 #include "kit/places.h"
 #include "kit/qt/note_programs.h"
+#include "pictures/qt_text.h"
 #include "viewer/app.h"
 #include "viewer/frame/main_frame.h"
 

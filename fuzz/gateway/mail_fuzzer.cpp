@@ -1,15 +1,25 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/cp932.h"
 #include "formats/note/writer.h"
-#include "gateway/mail/outgoing_mail.h"
-#include "gateway/mail/text_to_note.h"
-#include "gateway/spool/received_records.h"
+#include "gateway/core/mail/outgoing_mail.h"
+#include "gateway/core/mail/text_to_note.h"
+#include "gateway/core/spool/received_records.h"
 
 using namespace kuralim;
 using namespace kuralim::gateway;
 
-// Whatever a mail holds, it becomes a whole note and a whole record without control bytes.
+namespace {
+
+bool IsCp932(const Sjis& text) {
+    const std::vector<std::uint16_t> codes = text.Codes();
+    return std::all_of(codes.begin(), codes.end(), [](std::uint16_t code) { return Cp932ToUnicode(code) != 0; });
+}
+
+}  // namespace
+
+// Whatever a mail holds, it becomes a whole note and a whole record in CP932 without control bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const MimePart mail(AsChars({data, size}));
     const MailHeader header = ParseMailHeader(mail, {});
@@ -19,10 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  : RecordOfOrdinaryMail(header, redirection, {}).Text();
     const ByteView bytes = record.View();
 
-    const Result<Bytes> note = EncodeNote(TextToNote(header, WalkMime(mail, "GIF,JPG,PNG")));
+    const MailBody body = WalkMime(mail, "GIF,JPG,PNG");
+    const Result<Bytes> note = EncodeNote(TextToNote(header, body));
     const NoteResult read = ReadNote(NoteReader(NotePayload::FromBytes(*note)));
     if (record.empty() || std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte < ' '; }) ||
-        read.fault != NoteFault::None || !ComposeForAnybody({.subject = header.subject}, NoteToText(read.note))) {
+        !IsCp932(record) || !IsCp932(body.text) || read.fault != NoteFault::None ||
+        !ComposeForAnybody({.subject = header.subject}, NoteToText(read.note))) {
         std::abort();
     }
     return 0;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "imaging/pictures/drawing.h"
+#include "pictures/drawing.h"
 
 namespace kuralim::pictures {
 

@@ -1,5 +1,5 @@
 #include "exercise.h"
-#include "imaging/pictures/gif.h"
+#include "pictures/gif.h"
 
 using namespace kuralim::pictures;
 

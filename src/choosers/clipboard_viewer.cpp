@@ -8,7 +8,7 @@
 #include "desktop/clipboard.h"
 #include "desktop/look.h"
 #include "desktop/metafile.h"
-#include "imaging/pictures/drawing.h"
+#include "pictures/drawing.h"
 
 namespace kuralim::choosers {
 namespace {

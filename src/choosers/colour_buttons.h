@@ -4,7 +4,7 @@
 #include <QImage>
 #include <functional>
 
-#include "imaging/pictures/color.h"
+#include "pictures/color.h"
 
 namespace kuralim::choosers {
 

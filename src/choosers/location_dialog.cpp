@@ -9,7 +9,7 @@
 #include "base/files.h"
 #include "choosers/folder_listing.h"
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::choosers {
 namespace {

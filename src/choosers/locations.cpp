@@ -8,7 +8,7 @@
 #include "base/places.h"
 #include "choosers/folder_listing.h"
 #include "desktop/drives.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::choosers {
 namespace {

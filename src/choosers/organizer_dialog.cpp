@@ -9,7 +9,7 @@
 #include "choosers/preview_dialog.h"
 #include "choosers/previews.h"
 #include "choosers/put_dialogs.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::choosers {
 

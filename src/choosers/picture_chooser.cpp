@@ -5,7 +5,7 @@
 
 #include "choosers/thumbnail_list.h"
 #include "desktop/screen_fit.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::choosers {
 namespace {

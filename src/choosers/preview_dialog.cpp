@@ -11,7 +11,7 @@
 #include "choosers/previews.h"
 #include "desktop/application.h"
 #include "desktop/look.h"
-#include "imaging/pictures/gif_animation.h"
+#include "pictures/gif_animation.h"
 
 namespace kuralim::choosers {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "base/files.h"
 #include "desktop/metafile.h"
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/drawing.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::choosers {
 namespace {

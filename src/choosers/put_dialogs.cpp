@@ -10,7 +10,7 @@
 #include "desktop/input_method.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::choosers {
 namespace {

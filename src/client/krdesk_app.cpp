@@ -10,7 +10,7 @@
 #include "client/shell/notes/note_list_screen.h"
 #include "desktop/mascot_box.h"
 #include "desktop/window_names.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

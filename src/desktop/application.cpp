@@ -22,7 +22,7 @@
 #include "desktop/accessible_menus.h"
 #include "desktop/look.h"
 #include "desktop/window_link.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::desktop {
 namespace {

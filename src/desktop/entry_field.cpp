@@ -2,7 +2,7 @@
 
 #include <QValidator>
 
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::desktop {
 namespace {

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "desktop/opener.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::desktop {
 namespace {

@@ -1,7 +1,7 @@
 #include "desktop/hints.h"
 
 #include "desktop/mascot_box.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::desktop {
 

@@ -298,9 +298,11 @@ void MakeGrid(QListView& list, QSize cell, int columns, int rows) {
                       rows * cell.height() + frames);
 }
 
-DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QString& okText, const QString& cancelText) {
+namespace {
+
+/// `gap` between the two buttons, or the style's spacing when negative.
+DialogButtons MakeDialogButtons(QDialog& dialog, const QString& okText, const QString& cancelText, int gap = -1) {
     DialogButtons buttons{new QHBoxLayout, new PictureButton(okText, "common/ok")};
-    layout.addLayout(buttons.row);
     buttons.row->addStretch();
     buttons.row->addWidget(buttons.ok);
     buttons.ok->setDefault(true);
@@ -308,9 +310,28 @@ DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QStrin
     if (!cancelText.isEmpty()) {
         buttons.cancel = new PictureButton(cancelText, "common/cancel");
         buttons.cancel->setAutoDefault(true);
+        if (gap >= 0) {
+            buttons.row->setSpacing(0);
+            buttons.row->addSpacing(gap);
+        }
         buttons.row->addWidget(buttons.cancel);
         QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     }
+    return buttons;
+}
+
+}  // namespace
+
+DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QString& okText, const QString& cancelText) {
+    DialogButtons buttons = MakeDialogButtons(dialog, okText, cancelText);
+    layout.addLayout(buttons.row);
+    return buttons;
+}
+
+DialogButtons AddDialogButtonsAboveStrip(QDialog& dialog, QBoxLayout& layout, const QString& okText) {
+    constexpr int kGap = 4;
+    DialogButtons buttons = MakeDialogButtons(dialog, okText, "やめる", kGap);
+    layout.insertLayout(0, buttons.row);
     return buttons;
 }
 

@@ -106,4 +106,10 @@ struct DialogButtons {
 DialogButtons AddDialogButtons(QDialog& dialog, QBoxLayout& layout, const QString& okText,
                                const QString& cancelText = "やめる");
 
+/// The same row at the top of `layout`, for the dialogs that show a strip of pages below their buttons: the default
+/// button stands 4 pixels left of "やめる", both at the right end of the strip. The row has no spacing of its own, so
+/// a further button goes in with its own gap, `row->insertSpacing(1, 64); row->insertWidget(1, button)`, and a text
+/// at the strip's left edge with `row->insertWidget(0, text, 0, Qt::AlignVCenter)`.
+DialogButtons AddDialogButtonsAboveStrip(QDialog& dialog, QBoxLayout& layout, const QString& okText);
+
 }  // namespace kuralim::desktop

@@ -163,10 +163,6 @@ void MascotBox::IgnoreHeldEnter() {
     m_ignoreHeldEnter = true;
 }
 
-void MascotBox::IgnoreEnter() {
-    m_ignoreEnter = true;
-}
-
 void MascotBox::CloseAfter(std::chrono::milliseconds time) {
     m_noticeTime = time;
 }
@@ -248,7 +244,7 @@ void MascotBox::reject() {
 }
 
 bool MascotBox::IsIgnored(const QKeyEvent& key) const {
-    return IsEnter(key) && (m_ignoreEnter || (m_ignoreHeldEnter && key.isAutoRepeat()));
+    return IsEnter(key) && m_ignoreHeldEnter && key.isAutoRepeat();
 }
 
 bool MascotBox::eventFilter(QObject* watched, QEvent* event) {

@@ -41,8 +41,6 @@ public:
     void SetEscapeResult(std::optional<int> result);
     /// An Enter key still held down from the screen before does not answer the box.
     void IgnoreHeldEnter();
-    /// Only a click or the space bar answers the box.
-    void IgnoreEnter();
     /// Makes the box a notice that ends with `kBoxCancel` after `time`, or at Enter or a click.
     void CloseAfter(std::chrono::milliseconds time);
 
@@ -79,7 +77,6 @@ private:
     std::optional<int> m_escapeResult = kBoxCancel;
     std::optional<std::chrono::milliseconds> m_noticeTime;
     bool m_ignoreHeldEnter = false;
-    bool m_ignoreEnter = false;
     bool m_ctrlHeld = false;
     bool m_textScrolls = false;
 };

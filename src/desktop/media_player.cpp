@@ -11,7 +11,7 @@
 
 #include "base/files.h"
 #include "desktop/lazy_library.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::desktop {
 namespace {

@@ -6,7 +6,7 @@
 #include "base/files.h"
 #include "base/places.h"
 #include "base/process.h"
-#include "imaging/pictures/drawing.h"
+#include "pictures/drawing.h"
 
 namespace kuralim::desktop {
 namespace {

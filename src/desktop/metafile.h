@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "base/bytes.h"
-#include "imaging/pictures/dib.h"
+#include "pictures/dib.h"
 
 namespace kuralim::desktop {
 

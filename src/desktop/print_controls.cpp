@@ -9,7 +9,7 @@
 
 #include "desktop/look.h"
 #include "desktop/printer.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::desktop {
 namespace {

@@ -18,6 +18,15 @@ constexpr QSize kAnswerPicture(24, 24);
 /// Where Qt's CUPS engine keeps the job's options, as a list of names and values.
 const auto kCupsOptions = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xFE00);
 
+/// CUPS's name for a queue without a driver, which hands the sheets on as they come.
+constexpr char kRawQueue[] = "Local Raw Printer";
+
+/// Qt takes a queue without a driver for a grey one; only a driver can say that the printer has no colour.
+bool PrintsInColour(const QPrinterInfo& info) {
+    const QList<QPrinter::ColorMode> modes = info.supportedColorModes();
+    return modes.contains(QPrinter::Color) || !modes.contains(QPrinter::GrayScale) || info.makeAndModel() == kRawQueue;
+}
+
 }  // namespace
 
 std::unique_ptr<QPrinter> OpenDefaultPrinter() {
@@ -30,6 +39,7 @@ std::unique_ptr<QPrinter> OpenDefaultPrinter() {
     }
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     printer->setResolution(kPrinterDpi);
+    printer->setColorMode(PrintsInColour(info) ? QPrinter::Color : QPrinter::GrayScale);
     return printer;
 }
 

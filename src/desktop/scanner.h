@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/pictures/dib.h"
+#include "pictures/dib.h"
 
 // Scanners and cameras, through SANE. Both calls may take long: keep them off the window thread.
 namespace kuralim::desktop {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "desktop/media_player.h"
-#include "imaging/pictures/stamp_scales.h"
+#include "pictures/stamp_scales.h"
 
 class QAbstractButton;
 class QSlider;

@@ -23,7 +23,7 @@
 
 #include "base/descriptor.h"
 #include "base/places.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 // Each linked window has two entries in the registry folder: the socket "<name>" and the card "<name>.card", which
 // holds its class and caption. One connection carries one request; a sender that waits is answered with one byte.

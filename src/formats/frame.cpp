@@ -47,7 +47,7 @@ Status FrameChannel::Flush() {
     return sent;
 }
 
-Status FrameChannel::Fill(std::size_t count) {
+Status FrameChannel::Fill(std::size_t count, Deadline deadline) {
     if (!m_incoming) {
         return Status::Error(ENOTCONN);
     }
@@ -58,6 +58,14 @@ Status FrameChannel::Fill(std::size_t count) {
     m_end -= m_begin;
     m_begin = 0;
     while (m_end < count) {
+        // A peer that sends a byte now and then must not stretch the time.
+        if (deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !m_socket.WaitReadable(left)) {
+                return Status::Error(ETIMEDOUT);
+            }
+        }
         const Result<std::size_t> received = m_socket.ReceiveSome({m_incoming.get() + m_end, kBufferSize - m_end});
         if (!received) {
             return received.Error();
@@ -71,7 +79,15 @@ Status FrameChannel::Fill(std::size_t count) {
 }
 
 Result<ByteView> FrameChannel::Receive() {
-    if (const Status filled = Fill(kFrameHeaderSize); !filled) {
+    return Receive(std::nullopt);
+}
+
+Result<ByteView> FrameChannel::ReceiveBefore(std::chrono::steady_clock::time_point deadline) {
+    return Receive(deadline);
+}
+
+Result<ByteView> FrameChannel::Receive(Deadline deadline) {
+    if (const Status filled = Fill(kFrameHeaderSize, deadline); !filled) {
         return filled;
     }
     m_announced = LoadBe16(m_incoming.get() + m_begin);
@@ -81,7 +97,7 @@ Result<ByteView> FrameChannel::Receive() {
     if (m_announced > kMaxFramePayload) {
         return Status::Error(EMSGSIZE);
     }
-    if (const Status filled = Fill(kFrameHeaderSize + m_announced); !filled) {
+    if (const Status filled = Fill(kFrameHeaderSize + m_announced, deadline); !filled) {
         return filled;
     }
     const ByteView payload(m_incoming.get() + m_begin + kFrameHeaderSize, m_announced);

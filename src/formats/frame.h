@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/result.h"
@@ -44,13 +46,18 @@ public:
     /// Waits for a whole frame; the view lasts until the next call. Fails with ECONNRESET when the peer has closed,
     /// and with EMSGSIZE for a length over kMaxFramePayload, after which the connection is of no more use.
     Result<ByteView> Receive();
+    /// Like Receive, but fails with ETIMEDOUT when the whole frame has not come by `deadline`.
+    Result<ByteView> ReceiveBefore(std::chrono::steady_clock::time_point deadline);
     /// The same as a text, cut at its first zero byte.
     Result<Sjis> ReceiveText();
     /// The length that the last frame announced, for messages about EMSGSIZE.
     std::size_t AnnouncedLength() const { return m_announced; }
 
 private:
-    Status Fill(std::size_t count);
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+    Result<ByteView> Receive(Deadline deadline);
+    Status Fill(std::size_t count, Deadline deadline);
 
     Socket m_socket;
     Side m_side = Side::Client;

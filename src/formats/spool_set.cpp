@@ -41,7 +41,8 @@ Result<Sjis> SpoolSet::ReadHeader() const {
     if (!bytes) {
         return bytes.Error();
     }
-    return Sjis::FromField(*bytes);
+    // A record ends by its lengths, so a zero byte inside a value is the record's own.
+    return Sjis::FromBytes(*bytes);
 }
 
 Status SpoolSet::Claim() const {

@@ -46,7 +46,8 @@ TaggedRecord TaggedRecord::From(const Sjis& text) {
 }
 
 int TaggedRecord::Parse(const Sjis& text, Fault* fault) {
-    const std::string_view whole = text.Raw().c_str();
+    // Lengths, not a zero byte, end a value: another school's record may hold one inside.
+    const std::string_view whole = text.Raw();
     int count = 0;
     const auto finish = [&](FaultKind kind, std::size_t position) {
         if (fault) {

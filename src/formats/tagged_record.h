@@ -55,8 +55,8 @@ public:
     /// The entries of `text` up to its first fault.
     static TaggedRecord From(const Sjis& text);
 
-    /// Adds the entries of `text`, which ends at a zero byte if it has one, and gives their number. A later entry
-    /// replaces an earlier one of its tag; entries before a fault are kept.
+    /// Adds the entries of `text` and gives their number. Each value is as long as its three digits say, zero bytes
+    /// included. A later entry replaces an earlier one of its tag; entries before a fault are kept.
     int Parse(const Sjis& text, Fault* fault = nullptr);
     /// The entries in tag order. Nothing when a value is too long or the text would exceed `limit` bytes.
     std::optional<Sjis> Build(std::size_t limit = SIZE_MAX) const;

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "imaging/pictures/drawing.h"
 #include "page/picture_painter.h"
+#include "pictures/drawing.h"
 
 namespace kuralim::page {
 namespace {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "imaging/pictures/gif.h"
+#include "pictures/gif.h"
 
 namespace kuralim::page {
 

@@ -10,52 +10,67 @@ constexpr int kParagraphEndAdvance = 10;
 
 }  // namespace
 
+int WholeSquares(int length, int pitch) {
+    return pitch * (length / pitch + 1);
+}
+
 Flow::Flow(WritingMode mode, ManuscriptGrid grid, int lineGap)
     : m_vertical(mode != WritingMode::Horizontal),
       m_onGrid(mode == WritingMode::Manuscript && grid.across > 0 && grid.along > 0),
       m_grid(grid),
       m_lineGap(lineGap) {}
 
-QRect Flow::PlaceCharacter(int advance, int depth) {
-    const int step = m_onGrid ? m_grid.along : advance;
-    m_lineDepth = std::max(m_lineDepth, depth);
+bool Flow::HoldsParagraphEnd(int start) const {
+    return !Wraps(start, CharacterStep(kParagraphEndAdvance));
+}
+
+Placement Flow::PlaceCharacter(int advance, int depth) {
+    const int step = CharacterStep(advance);
     return Place({step, depth}, step);
 }
 
-void Flow::EndParagraph(int depth) {
-    PlaceCharacter(kParagraphEndAdvance, depth);
+Placement Flow::EndParagraph(int depth) {
+    const Placement mark = PlaceCharacter(kParagraphEndAdvance, depth);
     NewLine();
+    return mark;
 }
 
-QRect Flow::PlaceObject(QSize size) {
+Placement Flow::PlaceObject(QSize size) {
     const int length = Turned(size).width();
-    const QRect place = Place(Turned(size), m_onGrid ? CellsBeyond(length) : length);
+    const Placement place = Place(Turned(size), m_onGrid ? WholeSquares(length, m_grid.along) : length);
+    // A full line ends at once.
     if (m_along >= LineLength()) {
         NewLine();
     }
     return place;
 }
 
-QRect Flow::Place(QSize turned, int step) {
-    if (m_along + step >= LineLength() && m_along > 0) {
+void Flow::BreakLine() {
+    if (m_lineHoldsItems) {
+        NewLine();
+    }
+}
+
+Placement Flow::Place(QSize turned, int step) {
+    if (Wraps(m_along, step)) {
         NewLine();
     }
     m_lineDepth = std::max(m_lineDepth, turned.height());
+    m_lineHoldsItems = true;
     const QPoint corner =
         m_vertical ? QPoint(kTextWidth - m_across - turned.height(), m_along) : QPoint(m_along, m_across);
+    const Placement place{{corner, Turned(turned)}, m_line, m_along, m_along + step};
     m_along += step;
-    return {corner, Turned(turned)};
+    return place;
 }
 
 void Flow::NewLine() {
     const int depth = m_lineDepth + m_lineGap;
-    m_across += m_onGrid ? m_grid.across * ((depth + m_grid.across) / m_grid.across) : depth;
+    m_across += m_onGrid ? WholeSquares(depth, m_grid.across) : depth;
     m_along = 0;
     m_lineDepth = 0;
-}
-
-int Flow::CellsBeyond(int length) const {
-    return m_grid.along * ((length + m_grid.along) / m_grid.along);
+    m_lineHoldsItems = false;
+    ++m_line;
 }
 
 }  // namespace kuralim::page

@@ -9,8 +9,23 @@ namespace kuralim::page {
 /// The side of the mark that stands for a sound, a video or another file.
 inline constexpr int kObjectMarkSize = 28;
 
-/// The cursor that text and objects share. Lines fill the page from the top, columns from the right. Each Place gives
-/// the item's rectangle in page units and moves on behind it.
+/// Whole squares of a grid of `pitch`, always more than `length`.
+int WholeSquares(int length, int pitch);
+
+/// Where one item of a page went.
+struct Placement {
+    /// The item in page units. On a grid a character's cell is one square long.
+    QRect area;
+    /// The line, or in vertical writing the column, from 0.
+    int line = 0;
+    /// Along the line from its start: where the item begins, and where the next one would.
+    int start = 0;
+    int end = 0;
+};
+
+/// The one place that decides where each character, picture and object of a page goes, and so where lines wrap:
+/// editor, viewer, printing and publishing ask it alike. Lines fill the page from the top, columns from the right.
+/// Every Place gives the item's place and moves on behind it.
 class Flow {
 public:
     /// `lineGap` is added between lines. A grid with a pitch of zero is no grid.
@@ -19,32 +34,46 @@ public:
     bool IsVertical() const { return m_vertical; }
     /// False once the cursor has left the page for good.
     bool IsOnPage() const { return m_across <= (m_vertical ? kTextWidth : kPageHeight); }
+    /// The line that the next item goes into unless it wraps.
+    int Line() const { return m_line; }
+    /// Where that line begins across the page: its top, or the right edge of its column.
+    int LineEdge() const { return m_vertical ? kTextWidth - m_across : m_across; }
+    /// Whether an item of `step` that begins at `start` of a line has to go to the next one. The first item of a
+    /// line always stays, however long it is.
+    bool Wraps(int start, int step) const { return start > 0 && start + step >= LineLength(); }
+    /// The text width, or in vertical writing the page's height.
+    int LineLength() const { return m_vertical ? kPageHeight : kTextWidth; }
+    /// Whether the end of a paragraph that would begin at `start` stays on its line.
+    bool HoldsParagraphEnd(int start) const;
 
-    QRect PlaceCharacter(int advance, int depth);
-    /// `depth` is that of a character in the current font.
-    void EndParagraph(int depth);
-    /// A picture, mark or video. On a grid it takes whole cells, as in the editor.
-    QRect PlaceObject(QSize size);
+    Placement PlaceCharacter(int advance, int depth);
+    /// Places the mark that ends a paragraph and ends the line behind it. `depth` is that of a character in the
+    /// current font.
+    Placement EndParagraph(int depth);
+    /// A picture, mark or video. On a grid it takes whole squares.
+    Placement PlaceObject(QSize size);
+    /// Ends a line that holds items; the next item begins a new one.
+    void BreakLine();
 
 private:
-    int LineLength() const { return m_vertical ? kPageHeight : kTextWidth; }
     /// The item's extent along the line as width, across it as height.
     QSize Turned(QSize size) const { return m_vertical ? size.transposed() : size; }
     /// Wraps unless `step` still fits into the line, and moves on by it.
-    QRect Place(QSize turned, int step);
+    Placement Place(QSize turned, int step);
+    int CharacterStep(int advance) const { return m_onGrid ? m_grid.along : advance; }
     void NewLine();
-    /// Whole cells of the grid, always more than `length`.
-    int CellsBeyond(int length) const;
 
     bool m_vertical;
     bool m_onGrid;
     ManuscriptGrid m_grid;
     int m_lineGap;
+    int m_line = 0;
     /// From the start of the line.
     int m_along = 0;
     /// From the top of the page, or from the right edge of the first column.
     int m_across = 0;
     int m_lineDepth = 0;
+    bool m_lineHoldsItems = false;
 };
 
 }  // namespace kuralim::page

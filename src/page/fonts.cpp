@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::page {
 namespace {

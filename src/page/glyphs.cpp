@@ -3,9 +3,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "imaging/pictures/qt_text.h"
 #include "page/fonts.h"
 #include "page/vertical_forms.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::page {
 namespace {

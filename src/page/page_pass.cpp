@@ -116,7 +116,7 @@ void PagePass::StartAnimation(const NoteObject& object, Bytes file) {
 
 QRect PagePass::PlacePicture(const NoteObject& object, QSize naturalSize) {
     const bool hasSize = object.width >= 1 && object.height >= 1;
-    const QRect place = m_flow.PlaceObject(hasSize ? QSize(object.width, object.height) : naturalSize);
+    const QRect place = m_flow.PlaceObject(hasSize ? QSize(object.width, object.height) : naturalSize).area;
     if (m_link) {
         m_result.hotspots.push_back({place, m_link});
         if (m_options.settings.imageRect) {
@@ -128,7 +128,7 @@ QRect PagePass::PlacePicture(const NoteObject& object, QSize naturalSize) {
 }
 
 void PagePass::DrawMediaItem(const NoteObject& object) {
-    const QRect place = m_flow.PlaceObject({kObjectMarkSize, kObjectMarkSize});
+    const QRect place = m_flow.PlaceObject({kObjectMarkSize, kObjectMarkSize}).area;
     m_result.hotspots.push_back({place, m_link, object, ++m_markCount});
     if (!m_options.settings.transparentObjectIcon) {
         DrawObjectMark(m_painter, MarkOfObject(object), Scaled(place, m_options.scale));
@@ -138,14 +138,14 @@ void PagePass::DrawMediaItem(const NoteObject& object) {
 void PagePass::PlaceEmbeddedItem(const NoteObject& object) {
     if (m_options.videos) {
         if (const std::optional<QSize> panel = m_options.videos->Open(object)) {
-            m_options.videos->Place(m_painter, m_flow.PlaceObject(*panel), m_options.scale);
+            m_options.videos->Place(m_painter, m_flow.PlaceObject(*panel).area, m_options.scale);
             return;
         }
         m_result.missedVideo = true;
     }
     // The video keeps its room, so that the text around it stays where its author saw it.
     const QRect place =
-        m_flow.PlaceObject(QSize(object.width, object.height).expandedTo({kObjectMarkSize, kObjectMarkSize}));
+        m_flow.PlaceObject(QSize(object.width, object.height).expandedTo({kObjectMarkSize, kObjectMarkSize})).area;
     const int side = std::min({place.width(), place.height(), kLargestPlayerMark});
     QRect mark(0, 0, side, side);
     mark.moveCenter(place.center());

@@ -3,9 +3,9 @@
 #include <QPainter>
 
 #include "formats/note/text_tokens.h"
-#include "imaging/pictures/picture.h"
 #include "page/flow.h"
 #include "page/renderer.h"
+#include "pictures/picture.h"
 
 namespace kuralim::page {
 

@@ -115,7 +115,7 @@ void PagePass::DrawCharacter(const TextToken& token) {
         return;
     }
     const GlyphFont& font = Font();
-    const QRect cell = m_flow.PlaceCharacter(font.Advance(token.Code()), font.Depth());
+    const QRect cell = m_flow.PlaceCharacter(font.Advance(token.Code()), font.Depth()).area;
     NoteColour colour = m_link ? m_colours.link : m_textColour;
     if (!m_options.background && colour == kWhiteInk) {
         colour = kWhiteInkOnWhitePaper;

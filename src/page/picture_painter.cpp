@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "formats/note/note.h"
-#include "imaging/pictures/drawing.h"
+#include "pictures/drawing.h"
 
 namespace kuralim::page {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "imaging/pictures/picture.h"
+#include "pictures/picture.h"
 
 class QPainter;
 

@@ -14,6 +14,8 @@ namespace kuralim::server {
 namespace {
 
 constexpr char kEveryEvent[] = "ALL:1";
+/// How long the caller of 004 may keep everybody waiting before its second line (docs/protocol.md).
+constexpr std::chrono::seconds kResetAnswerLimit(5);
 
 std::optional<Fatal> check_clock(const Clock& clock) {
     // A time that cannot be converted comes back as the start of 1970, and so does a clock that has lost its battery.
@@ -50,9 +52,11 @@ Host::Host(const Clock& clock) : m_server(clock) {
     add_school_commands(m_commands);
     add_monitor_commands(m_commands);
     add_file_commands(m_commands);
-    m_commands[4] = [this](session& client, const Command&) { reset(client, ResetKind::OnSecondLine); };
-    m_commands[5] = [this](session& client, const Command&) { reset(client, ResetKind::AtOnce); };
-    m_commands[6] = [this](session&, const Command&) { m_import.mail_import(); };
+    m_commands.add(CommandCode::Reset,
+                   [this](session& client, const Command&) { reset(client, ResetKind::OnSecondLine); });
+    m_commands.add(CommandCode::ResetFile,
+                   [this](session& client, const Command&) { reset(client, ResetKind::AtOnce); });
+    m_commands.add(CommandCode::MailImport, [this](session&, const Command&) { m_import.mail_import(); });
 }
 
 Host::~Host() {
@@ -101,8 +105,9 @@ std::optional<Fatal> Host::load_config(const Path& programFolder) {
     if (const Sjis levels = config.file.Get("System", "Debug"); !levels.empty()) {
         m_server.debugLog.open(config.logDir, levels);
     }
-    if (const std::optional<Sjis> shortage = check_disks(m_server)) {
-        return Fatal{*shortage};
+    if (const std::optional<DiskShortage> shortage = check_disks(m_server)) {
+        print_shortage(*shortage, true);
+        return Fatal{shortage->message()};
     }
     // Before anything is loaded, so that a second server never touches the files of the one that is running.
     if (!m_connections.bindsocket(config.port)) {
@@ -229,8 +234,9 @@ void Host::reset(session& client, ResetKind kind) {
     client.send_ok();
     client.connection().flush();
     if (kind == ResetKind::OnSecondLine) {
-        // The caller has the files to itself until it speaks again, or is lost.
-        client.recvmsg();
+        // The caller has the files to itself until it speaks again or is lost, but no longer than that: the
+        // command needs no login, and anyone who sends it would keep every pupil waiting.
+        client.recvmsg(kResetAnswerLimit);
     }
 
     m_server.config.reload();

@@ -31,6 +31,7 @@ public:
     void request_stop();
 
     std::uint16_t port() const { return m_connections.port(); }
+    const CommandTable& commands() const { return m_commands; }
 
 private:
     struct SessionThread {

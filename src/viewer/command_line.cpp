@@ -3,7 +3,7 @@
 #include <QDir>
 #include <algorithm>
 
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::viewer {
 namespace {

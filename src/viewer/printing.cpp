@@ -5,7 +5,7 @@
 
 #include "base/places.h"
 #include "desktop/mascot_box.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::viewer {
 namespace {

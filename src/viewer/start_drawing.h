@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "imaging/pictures/picture.h"
+#include "pictures/picture.h"
 
 namespace kuralim::viewer {
 

@@ -5,8 +5,8 @@
 #include "base/files.h"
 #include "choosers/folder_host.h"
 #include "formats/message_catalog.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/places.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::choosers {
 

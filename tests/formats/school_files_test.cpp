@@ -99,12 +99,12 @@ TEST(SpoolSet, IsListedOnlyWhenCompleteAndNeverClaimedTwice) {
     EXPECT_TRUE(set.Claim().IsExisting());
     EXPECT_TRUE(SpoolSet::List(folder.Root()).empty());
 
-    ASSERT_TRUE(set.Complete("HEAD++++"));
+    ASSERT_TRUE(set.Complete("HEADTITL003a\0b++++"));
     folder.Put("b0000007.tit", "extra");
     const Path neighbour = folder.Put("B00000071.HDR", "other");
     const std::vector<SpoolSet> sets = SpoolSet::List(folder.Root());
     ASSERT_EQ(sets.size(), 1U);
-    EXPECT_EQ(*sets[0].ReadHeader(), "HEAD++++");
+    EXPECT_EQ(*sets[0].ReadHeader(), Sjis("HEADTITL003a\0b++++")) << "a zero byte inside a value is the record's own";
 
     ASSERT_TRUE(sets[0].Remove());
     ASSERT_EQ(ListFiles(folder.Root()).size(), 1U);

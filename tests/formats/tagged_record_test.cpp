@@ -23,6 +23,9 @@ TEST(TaggedRecord, KeepsTheEntriesBeforeAFault) {
         {"HEADTITL006Hello++++", 1, Kind::BadValueEnd, "HEADTITL006Hello+++++"},
         {"HEADFILE001aTITL999Hello++++", 1, Kind::BadLength, "HEADFILE001a++++"},
         {"HEADFILE001a", 1, Kind::BadTag, "HEADFILE001a++++"},
+        {"HEADTITL005題\0名SCLT0100300000002++++", 2, Kind::None, "HEADSCLT0100300000002TITL005題\0名++++"},
+        {"HEADTITL001\0TOXI005t@x.j++++\0HEADDATE001x++++", 2, Kind::None, "HEADTITL001\0TOXI005t@x.j++++"},
+        {"HEADTITL002ab\0OXI003abc++++", 1, Kind::BadTag, "HEADTITL002ab++++"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

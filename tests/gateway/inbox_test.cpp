@@ -1,4 +1,4 @@
-#include "gateway/spool/inbox.h"
+#include "gateway/core/spool/inbox.h"
 
 #include "formats/base64.h"
 #include "gateway/post_office.h"
@@ -61,6 +61,17 @@ TEST_F(InboxTest, OnlyTheServersOwnRecordsSkipTheRules) {
     ASSERT_THAT(Received(), SizeIs(1));
     EXPECT_EQ(*Received()[0].ReadHeader(), "HEADCOMM002abINET0016MSGI003oldFRMX003a@x++++");
     EXPECT_THAT(Rows(ListKind::Records), SizeIs(1)) << "the mail with the empty note";
+}
+
+TEST_F(InboxTest, AZeroByteInAnotherSchoolsRecordLeavesOnlyItsValue) {
+    const Bytes note = kit::NoteBuilder().Text("こんにちは\n").Encode();
+    Fetched(MailWithSet("HEADTITL005題\0名SCLT0100300000002TOXI01190901 <a@x>DATE01420250610093000++++",
+                        std::string(AsChars(note))));
+    EXPECT_THAT(Rows(ListKind::Waiting), IsEmpty());
+    EXPECT_THAT(Rows(ListKind::Records), IsEmpty()) << "mail for a teacher keeps no copy";
+    ASSERT_THAT(Received(), SizeIs(1));
+    EXPECT_EQ(*Received()[0].ReadHeader(),
+              "HEADDATE01420250610093000SCLT0100300000002TITL004題名TOXI01190901 <a@x>FRMX003a@xMSGI005new@x++++");
 }
 
 TEST_F(InboxTest, AFullDiskLeavesTheMailWaitingAndNoHalfSet) {

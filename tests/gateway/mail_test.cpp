@@ -2,13 +2,13 @@
 
 #include "base/format.h"
 #include "formats/note/text_tokens.h"
-#include "gateway/mail/charsets.h"
-#include "gateway/mail/dates.h"
-#include "gateway/mail/encodings.h"
-#include "gateway/mail/note_to_text.h"
-#include "gateway/mail/outgoing_mail.h"
-#include "gateway/mail/text_to_note.h"
-#include "gateway/settings/mail_account.h"
+#include "gateway/core/mail/charsets.h"
+#include "gateway/core/mail/dates.h"
+#include "gateway/core/mail/encodings.h"
+#include "gateway/core/mail/note_to_text.h"
+#include "gateway/core/mail/outgoing_mail.h"
+#include "gateway/core/mail/text_to_note.h"
+#include "gateway/core/settings/mail_account.h"
 #include "kit/mail_provider.h"
 #include "kit/note_builder.h"
 
@@ -88,18 +88,53 @@ TEST(IncomingMail, WhatPythonComposesBecomesAReadableNote) {
     const kit::ScratchFolder folder;
     const Sjis text =
         "あしたは遠足です。おべんとうと水とうをわすれずに持ってきてください。表の門に八時に集合します。\n";
-    for (const char* charset : {"iso-2022-jp", "utf-8"}) {
+    for (const char* charset : {"iso-2022-jp", "utf-8", "smtputf8"}) {
         const std::string raw = kit::RunMailTool({"compose", charset, "midori@school.example", "遠足のお知らせ",
                                                   text.Utf8(), folder.Put("picture", "not really").Native()});
         const MimePart mail(raw);
         const Note note = TextToNote(ParseMailHeader(mail, {}), WalkMime(mail, "GIF,PNG"));
-        EXPECT_EQ(note.header.Title(), "遠足のお知らせ");
-        EXPECT_EQ(note.header.Author(), "鈴木 一郎");
+        EXPECT_EQ(note.header.Title(), "遠足のお知らせ") << charset;
+        EXPECT_EQ(note.header.Author(), "鈴木 一郎") << charset;
         EXPECT_TRUE(note.header.IsFromOutside());
         ASSERT_EQ(note.pages.at(0).items.size(), 2U);
         EXPECT_EQ(BlockOf(note.pages[0]), text.Replaced("\n", "\r\n")) << charset;
         EXPECT_EQ(AsChars(*std::get<NoteObject>(note.pages[0].items[1]).file.Read()), "not really");
         EXPECT_TRUE(WalkMime(mail, "GIF").attachments.empty());
+    }
+}
+
+TEST(IncomingMail, TextThatNamesNoCharsetIsReadAsUtf8JisOrShiftJisAndStoredAsCp932) {
+    const std::string sjis = Sjis("運動会").Raw();
+    const struct {
+        std::string raw;
+        Sjis header;
+        Sjis text;
+    } cases[] = {
+        {"運動会のお知らせ", "運動会のお知らせ", "運動会のお知らせ"},
+        {sjis, "運動会", "運動会"},
+        {SjisToJis("運動会") + " =?utf-8?B?44GC?=", "運動会 あ", "運動会 =?utf-8?B?44GC?="},
+        {"é😀ソ表", "〓〓ソ表", "〓〓ソ表"},
+        {"\x80"
+         "a\xA0\xFD"
+         "b\x85\x40" +
+             sjis.substr(0, 1),
+         "〓a〓〓b〓〓", "〓a〓〓b〓〓"},
+        {"\xE9\x81", Sjis::FromBytes("\xE9\x81"), Sjis::FromBytes("\xE9\x81")},
+    };
+    for (const auto& c : cases) {
+        const MimePart mail("From: " + c.raw + " <a@x>\r\nSubject: " + c.raw + "\r\n\r\n" + c.raw + "\r\n");
+        const MailHeader header = ParseMailHeader(mail, {});
+        EXPECT_EQ(header.subject, c.header) << c.raw;
+        EXPECT_EQ(header.from.name, c.header) << c.raw;
+        EXPECT_EQ(WalkMime(mail, "").text, c.text + "\r\n") << c.raw;
+    }
+}
+
+TEST(IncomingMail, APartTypedOnlyTextOrUnreadablyIsPlainText) {
+    for (const std::string type : {"text; charset=us-ascii", "text", "text plain; charset=utf-8", "/plain"}) {
+        const MimePart mail("Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: " + type +
+                            "\r\n\r\nHello\r\n--b--\r\n");
+        EXPECT_EQ(WalkMime(mail, "PNG").text, "Hello\r\n") << type;
     }
 }
 

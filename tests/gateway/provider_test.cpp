@@ -2,12 +2,12 @@
 
 #include "base/socket.h"
 #include "formats/base64.h"
+#include "gateway/core/provider/account_check.h"
+#include "gateway/core/spool/fetching.h"
+#include "gateway/core/spool/inbox.h"
+#include "gateway/core/spool/outbox.h"
 #include "gateway/post_office.h"
-#include "gateway/provider/account_check.h"
 #include "gateway/scripted_peer.h"
-#include "gateway/spool/fetching.h"
-#include "gateway/spool/inbox.h"
-#include "gateway/spool/outbox.h"
 #include "kit/failing_disk.h"
 #include "kit/mail_provider.h"
 

@@ -59,12 +59,15 @@ def describe(file):
 
 
 def compose(charset, to, subject, text, picture):
-    """Prints a mail with a text, its HTML twin and a picture, nested as mail programs do."""
-    mail = EmailMessage(policy=email.policy.SMTP)
+    """Prints a mail with a text, its HTML twin and a picture, nested as mail programs do. The charset "smtputf8"
+    writes the header text, the file name and the text as raw UTF-8, as current mail programs do (RFC 6532)."""
+    raw = charset == "smtputf8"
+    mail = EmailMessage(policy=email.policy.SMTPUTF8 if raw else email.policy.SMTP)
     mail["From"] = "鈴木 一郎 <suzuki@example.org>"
     mail["To"] = to
     mail["Subject"] = subject
-    mail.set_content(text, charset=charset, cte="base64" if charset == "utf-8" else "7bit")
+    charset = "utf-8" if raw else charset
+    mail.set_content(text, charset=charset, cte="8bit" if raw else "base64" if charset == "utf-8" else "7bit")
     mail.add_alternative("<p>HTML</p>", subtype="html")
     mail.add_attachment(pathlib.Path(picture).read_bytes(), "image", "png", filename="遠足の写真.v2.png")
     sys.stdout.buffer.write(mail.as_bytes())

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/pictures/bmp.h"
 #include "kit/gif_builder.h"
 #include "kit/note_builder.h"
 #include "kit/qt/sample_pictures.h"
 #include "page/animations.h"
+#include "pictures/bmp.h"
 
 namespace kuralim::page {
 namespace {

@@ -7,12 +7,12 @@
 
 #include "base/files.h"
 #include "base/format.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/pdf_sheets.h"
 #include "kit/qt/sample_pictures.h"
 #include "kit/qt/widgets.h"
 #include "kit/school_contents.h"
+#include "pictures/qt_text.h"
 #include "printing/job/progress_dialog.h"
 #include "printing/window/main_dialog.h"
 

@@ -1,14 +1,14 @@
-#include "publishing/notes/note_converter.h"
+#include "publishing/pages/notes/note_converter.h"
 
 #include "base/files.h"
 #include "base/format.h"
-#include "imaging/pictures/bmp.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/media.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/sample_pictures.h"
-#include "publishing/html/markup.h"
+#include "pictures/bmp.h"
+#include "pictures/qt_text.h"
+#include "publishing/core/html/markup.h"
 #include "support.h"
 
 namespace kuralim::publishing {
@@ -185,9 +185,9 @@ TEST_F(NoteToPages, DamagedNotesNeitherCrashNorBringInMarkup) {
 
 TEST_F(NoteToPages, TheWhoPageTellsNoMoreThanAllowed) {
     const std::tuple<Sjis, Sjis, Sjis> cases[] = {
-        {"ON", "山田　花子", "山田　花子"},  {"FIRST", "山田　花子", "　花子"},  {"LAST", "山田 花子", "山田"},
-        {"LAST", "山田花子", "?"},           {"LAST", "山田花子　", "?"},        {"FIRST", "　山田花子", " "},
-        {"OFF", "山田　花子", "??????????"}, {"on", "山田　花子", "??????????"},
+        {"ON", "山田　花子", "山田　花子"}, {"FIRST", "山田　花子", "　花子"},   {"LAST", "山田 花子", "山田"},
+        {"LAST", "山田花子", "?"},          {"LAST", "山田花子　", "?"},         {"FIRST", "　山田花子", "?"},
+        {"FIRST", "山田花子", "?"},         {"OFF", "山田　花子", "??????????"}, {"on", "山田　花子", "??????????"},
     };
     for (const auto& [rule, author, shown] : cases) {
         m_context.privacy = Privacy::Parse(rule);

@@ -1,7 +1,7 @@
 #include "base/format.h"
 #include "formats/board_files.h"
 #include "kit/failing_disk.h"
-#include "roster/files/new_school_year.h"
+#include "roster/core/files/new_school_year.h"
 #include "roster/office.h"
 
 namespace kuralim::roster {

@@ -11,6 +11,7 @@
 
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
+#include "viewer/dialogs/jump_dialogs.h"
 #include "viewer/dialogs/message_boxes.h"
 #include "viewer/dialogs/tip_popup.h"
 #include "viewer/frame/labels.h"
@@ -47,7 +48,8 @@ TEST(MessageBoxes, CaptionFollowsTheLevelAndMenuDispChange) {
     }
 }
 
-// Enter answers with the default button, Escape with the last; the box that asks for the teacher waits for a click.
+// Enter answers with the default button, Escape with the last; the box that asks for the teacher to come takes no
+// Escape, so that it is not gone before the teacher is there.
 TEST(MessageBoxes, EnterAndEscapeGiveTheirResults) {
     const CMessageCatalog messages(WordingLevel::Elementary, false);
     using Make = std::function<std::unique_ptr<desktop::MascotBox>()>;
@@ -69,8 +71,11 @@ TEST(MessageBoxes, EnterAndEscapeGiveTheirResults) {
                                                    CKidYesNoDlg::Default::Second);
          },
          desktop::kBoxCancel, desktop::kBoxCancel},
-        {"call the teacher", [&] { return std::make_unique<CKidCallTeacherMemDlg>(nullptr, messages, "a", "b", "c"); },
-         std::nullopt, std::nullopt},
+        {"call the teacher", [&] { return std::make_unique<CKidCallTeacherDlg>(nullptr, messages, "a", "b"); },
+         desktop::kBoxOk, desktop::kBoxCancel},
+        {"call the teacher to come",
+         [&] { return std::make_unique<CKidCallTeacherMemDlg>(nullptr, messages, "a", "b", "c"); }, desktop::kBoxOk,
+         std::nullopt},
     };
     for (const auto& test : cases) {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
@@ -79,7 +84,10 @@ TEST(MessageBoxes, EnterAndEscapeGiveTheirResults) {
             const std::optional<int> expected = key == Qt::Key_Return ? test.onEnter : test.onEscape;
             QTimer::singleShot(0, box.get(), [&] {
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box.get(), key);
-                if (!expected) {
+                if (box->isVisible() && expected) {
+                    ADD_FAILURE() << "the box stays open";
+                    box->done(0);
+                } else if (!expected) {
                     EXPECT_TRUE(box->isVisible());
                     kit::Click(*box, "はい");
                 }
@@ -127,6 +135,31 @@ TEST(LoadErrorBoxes, ShowTheTextsOfTheErrorWithOrWithoutTheQuestion) {
         }
         EXPECT_EQ(shown, test.shown);
         EXPECT_TRUE(dialogs.IsDone());
+    }
+}
+
+// Above the pages the buttons stay in reach however far the reader has scrolled.
+TEST(PageJumpByPicture, PutsItsButtonsAboveTheStripAtItsRightEnd) {
+    PageThumbnails thumbnails(7, [](int) { return QImage(618, 395, QImage::Format_RGB32); });
+    for (const bool large : {false, true}) {
+        CJumpListDlg dialog(nullptr, thumbnails, 0, large, true);
+        dialog.show();
+        const auto place = [&](const QString& name) {
+            QWidget& control = kit::Control(dialog, name);
+            return QRect(control.mapTo(&dialog, QPoint()), control.size());
+        };
+        const QRect strip = place("ページ");
+        const QRect cancel = place("やめる");
+        const QRect next = place("次へ");
+        const QRect back = place("ｼﾞｬﾝﾌﾟ前のﾍﾟｰｼﾞへ");
+        SCOPED_TRACE(large);
+        EXPECT_LT(cancel.bottom(), strip.top());
+        EXPECT_EQ(cancel.right(), strip.right());
+        EXPECT_EQ(next.right() + 1 + 4, cancel.left());
+        EXPECT_EQ(back.right() + 1 + 64, next.left());
+        EXPECT_EQ(next.top(), cancel.top());
+        EXPECT_EQ(back.top(), cancel.top());
+        kit::SaveScreenshot(dialog, large ? "viewer-thumbnails-large" : "viewer-thumbnails");
     }
 }
 

@@ -1,5 +1,6 @@
 #include <QListView>
 #include <filesystem>
+#include <functional>
 
 #include "base/files.h"
 #include "desktop/clipboard.h"
@@ -215,6 +216,40 @@ TEST_F(Navigation, PicturesMoveUnderTheAuthorAndPageNumberDialogs) {
         Click(*frame, dialog.button);
         EXPECT_TRUE(dialogs.IsDone());
         EXPECT_EQ(moved, dialog.moves);
+    }
+}
+
+// As in the editor, Enter answers a dialog with its default button, whichever control has the focus.
+TEST_F(Navigation, EnterPressesTheDefaultButtonOfTheJumpAndAuthorDialogs) {
+    const struct {
+        const char* settings;
+        const char* button;
+        const char* caption;
+        std::function<void(QWidget&)> before;
+        const char* pageAfter;
+    } cases[] = {
+        {"[Viewer]\nPageThumbnailDsp=OFF\n", "ジャンプ", kJumpDialog,
+         [](QWidget& dialog) { kit::Enter(dialog, "ページ", "3"); }, "3"},
+        {"", "ジャンプ", kJumpDialog,
+         [](QWidget& dialog) { QTest::keyClick(&kit::Control<QListView>(dialog, "ページ"), Qt::Key_Right); }, "2"},
+        {"", "だれが書いたの？", "だれが書いたの？", [](QWidget&) {}, "1"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.settings + std::string(test.button));
+        Configure(Sjis::FromUtf8(test.settings));
+        Show(NumberedPages(4));
+        bool closed = false;
+        dialogs.Work(test.caption, [&](QWidget& dialog) {
+            test.before(dialog);
+            kit::PressKey(dialog, Qt::Key_Return);
+            closed = !dialog.isVisible();
+            if (!closed) {
+                dynamic_cast<QDialog&>(dialog).reject();
+            }
+        });
+        Click(*frame, test.button);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(PageText(), test.pageAfter);
     }
 }
 

@@ -26,12 +26,18 @@ protected:
         printer.setPageSize(QPageSize(QPageSize::A4));
     }
 
-    void Choose(const QStringList& buttons) {
-        dialogs.Work(kPrintDialog, [buttons](QWidget& dialog) {
+    /// Without `byEnter`, clicks "印刷する" at the end.
+    void Choose(const QStringList& buttons, bool byEnter = false) {
+        dialogs.Work(kPrintDialog, [buttons, byEnter](QWidget& dialog) {
             for (const QString& button : buttons) {
                 Click(dialog, button);
             }
-            Click(dialog, "印刷する");
+            if (byEnter) {
+                kit::Control(dialog, "印刷の部数").setFocus();
+                kit::PressKey(dialog, Qt::Key_Return);
+            } else {
+                Click(dialog, "印刷する");
+            }
         });
     }
 
@@ -46,7 +52,7 @@ protected:
 
 TEST_F(Printing, TenPagesEightToASheetTakeTwoSheets) {
     Show(NumberedPages(10, "あさがお"));
-    Choose({"すべて", "縦に8枚"});
+    Choose({"すべて", "縦に8枚"}, true);
     const QStringList sheets = Print();
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_TRUE(sheets[0].contains("さくら小学校3年1組5番山田花子2024年6月12日10時30分作成")) << qPrintable(sheets[0]);

@@ -1,7 +1,7 @@
 #include "base/files.h"
-#include "imaging/pictures/bmp.h"
 #include "kit/gif_builder.h"
 #include "kit/qt/sample_pictures.h"
+#include "pictures/bmp.h"
 #include "viewer/start_drawing.h"
 #include "viewer_fixture.h"
 

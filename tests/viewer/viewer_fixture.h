@@ -4,11 +4,11 @@
 
 #include <QTest>
 
-#include "imaging/pictures/qt_text.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
+#include "pictures/qt_text.h"
 #include "viewer/frame/main_frame.h"
 
 namespace kuralim::viewer {

@@ -6,11 +6,11 @@
 
 #include "base/process.h"
 #include "desktop/look.h"
-#include "imaging/pictures/bmp.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/figures.h"
 #include "kit/qt/sample_pictures.h"
 #include "kit/qt/start_up.h"
+#include "pictures/bmp.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::bench {
 namespace {

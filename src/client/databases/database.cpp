@@ -32,6 +32,11 @@ CurrentDatabase CurrentDatabase::From(const CTagRecord& listRecord) {
             .deletePending = isOn("DELF")};
 }
 
+bool IsRefusedForRights(const Sjis& reply) {
+    const std::vector<Sjis> words = reply.Trimmed().Words();
+    return words.size() >= 2 && words[1] == "YOUR_NOT_OWNER";
+}
+
 EntryNumber NumberOf(const CTagRecord& entry) {
     return {entry.Number("MAJR"), entry.Number("MINR")};
 }

@@ -33,6 +33,9 @@ struct DatabaseTotals {
 
 using Entries = std::vector<CTagRecord>;
 
+/// Whether `reply` refuses a change that the user's rights or a teacher's lock forbid.
+bool IsRefusedForRights(const Sjis& reply);
+
 EntryNumber NumberOf(const CTagRecord& entry);
 bool IsDeleted(const CTagRecord& entry);
 
@@ -47,6 +50,8 @@ public:
     /// When the server has refused, it refuses everything below as well.
     bool IsOpen() const { return m_isOpen; }
     const CurrentDatabase& Info() const { return m_info; }
+    /// After the server has refused a new entry for the lock that a teacher set meanwhile.
+    void TakeEditLock() { m_info.editLocked = true; }
     ServerLink& Link() { return m_link; }
 
     /// Also records the user's visit, and makes all parents the server's selection.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/wording.h"
-#include "imaging/paint/paint_host.h"
+#include "paint/paint_host.h"
 
 namespace kuralim::client {
 

@@ -2,7 +2,7 @@
 
 #include "choosers/folder_host.h"
 #include "client/pictures/client_wording.h"
-#include "imaging/paint/folder_picture.h"
+#include "paint/folder_picture.h"
 
 namespace kuralim::client {
 

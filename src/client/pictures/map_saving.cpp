@@ -2,9 +2,9 @@
 
 #include "base/files.h"
 #include "client/databases/map/background.h"
-#include "imaging/pictures/color_reduction.h"
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/png.h"
+#include "pictures/color_reduction.h"
+#include "pictures/drawing.h"
+#include "pictures/png.h"
 
 namespace kuralim::client {
 namespace {
@@ -24,8 +24,9 @@ std::optional<int> Upload(ServerLink& link, MapBackground& background, ByteView 
 
 }  // namespace
 
-SaveOutcome SaveMapPicture(ServerLink& link, MapBackground& background) {
-    const pictures::Dib picture = pictures::CColorQuantizer().Quantize(pictures::DibFromDC(background.Picture()));
+SaveOutcome SaveMapPicture(ServerLink& link, MapBackground& background, std::span<const pictures::Color> palette) {
+    const pictures::Dib picture =
+        pictures::CColorQuantizer().Quantize(pictures::DibFromDC(background.Picture()), nullptr, palette);
     if (picture.IsEmpty()) {
         return {false, "画像を保存できませんでした。\nメモリの空き容量を増やしてみてください。"};
     }

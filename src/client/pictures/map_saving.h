@@ -1,6 +1,9 @@
 #pragma once
 
+#include <span>
+
 #include "base/sjis.h"
+#include "pictures/color.h"
 
 namespace kuralim::client {
 
@@ -14,8 +17,9 @@ struct SaveOutcome {
     Sjis message;
 };
 
-/// Sends the picture to the server as a PNG of 256 colours, and only then renews the local copy.
-SaveOutcome SaveMapPicture(ServerLink& link, MapBackground& background);
+/// Sends the picture to the server as a PNG of 256 colours, and only then renews the local copy. The `palette`
+/// colours that the picture holds keep their exact values, so that labels drawn with them look alike on every PC.
+SaveOutcome SaveMapPicture(ServerLink& link, MapBackground& background, std::span<const pictures::Color> palette);
 
 /// Leaves the database without a picture.
 SaveOutcome DeleteMapPicture(ServerLink& link, MapBackground& background);

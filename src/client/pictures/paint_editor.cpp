@@ -17,9 +17,9 @@
 #include "client/shell/state/client_state.h"
 #include "desktop/application.h"
 #include "desktop/hints.h"
-#include "imaging/pictures/qt_text.h"
-#include "imaging/pictures/settings.h"
-#include "imaging/pictures/stamp_picture.h"
+#include "pictures/qt_text.h"
+#include "pictures/settings.h"
+#include "pictures/stamp_picture.h"
 
 namespace kuralim::client {
 namespace {
@@ -111,8 +111,14 @@ bool CPaintEditor::Save() {
     const SaveOutcome outcome = [this] {
         const desktop::WaitCursor wait;
         ServerLink& link = m_surface.state.link;
-        return m_canvas.IsModified() ? SaveMapPicture(link, m_surface.background)
-                                     : DeleteMapPicture(link, m_surface.background);
+        if (!m_canvas.IsModified()) {
+            return DeleteMapPicture(link, m_surface.background);
+        }
+        std::vector<pictures::Color> palette;
+        for (int i = 0; i < paint::CColorTable::kCount; ++i) {
+            palette.push_back(m_canvas.Colors().GetColor(i));
+        }
+        return SaveMapPicture(link, m_surface.background, palette);
     }();
     if (!outcome.message.empty()) {
         ShowMessage(outcome.message);

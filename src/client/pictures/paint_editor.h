@@ -5,7 +5,7 @@
 #include "client/databases/map/drawing_board.h"
 #include "client/pictures/folders.h"
 #include "client/pictures/undo_files.h"
-#include "imaging/paint/canvas.h"
+#include "paint/canvas.h"
 
 class QDropEvent;
 

@@ -1,8 +1,8 @@
 #include "client/pictures/undo_files.h"
 
 #include "base/files.h"
-#include "imaging/pictures/bmp.h"
-#include "imaging/pictures/drawing.h"
+#include "pictures/bmp.h"
+#include "pictures/drawing.h"
 
 namespace kuralim::client {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "base/path.h"
-#include "imaging/paint/undo_store.h"
+#include "paint/undo_store.h"
 
 namespace kuralim::client {
 

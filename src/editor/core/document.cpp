@@ -2,9 +2,9 @@
 
 #include "base/files.h"
 #include "desktop/metafile.h"
-#include "imaging/pictures/bmp.h"
-#include "imaging/pictures/picture.h"
-#include "imaging/pictures/transforms.h"
+#include "pictures/bmp.h"
+#include "pictures/picture.h"
+#include "pictures/transforms.h"
 
 namespace kuralim::editor {
 namespace {

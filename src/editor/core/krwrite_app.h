@@ -9,7 +9,7 @@
 #include "editor/core/window/view.h"
 #include "editor/dialogs/editor_folder_host.h"
 #include "formats/message_catalog.h"
-#include "imaging/paint/palettes/symbol_palette.h"
+#include "paint/palettes/symbol_palette.h"
 
 namespace kuralim::editor {
 

@@ -1,4 +1,4 @@
-#include "editor/core/start/program.h"
+#include "editor/core/program.h"
 
 int main(int argc, char** argv) {
     return kuralim::editor::RunEditor(argc, argv);

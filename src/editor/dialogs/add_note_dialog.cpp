@@ -8,7 +8,7 @@
 
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {

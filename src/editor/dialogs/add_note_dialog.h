@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <optional>
 
-#include "editor/core/messages/messages.h"
 #include "editor/dialogs/note_listing.h"
+#include "editor/messages/messages.h"
 
 class QLabel;
 class QTabBar;

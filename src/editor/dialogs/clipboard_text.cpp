@@ -6,8 +6,8 @@
 #include "desktop/clipboard.h"
 #include "desktop/look.h"
 #include "formats/note/page_text.h"
-#include "imaging/pictures/qt_text.h"
 #include "page/fonts.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {

@@ -1,6 +1,6 @@
 #include "editor/dialogs/editor_folder_host.h"
 
-#include "editor/core/messages/message_dialogs.h"
+#include "editor/messages/message_dialogs.h"
 #include "formats/client_files.h"
 
 namespace kuralim::editor {

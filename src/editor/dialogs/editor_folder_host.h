@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "choosers/folder_host.h"
-#include "editor/core/messages/messages.h"
-#include "editor/core/start/environment.h"
+#include "editor/messages/messages.h"
+#include "editor/start/environment.h"
 
 namespace kuralim::editor {
 

@@ -12,7 +12,7 @@
 #include "editor/dialogs/jump_targets.h"
 #include "editor/dialogs/page_step_field.h"
 #include "formats/note/header.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {

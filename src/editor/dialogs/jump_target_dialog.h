@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "editor/core/messages/messages.h"
+#include "editor/messages/messages.h"
 
 class QComboBox;
 class QLabel;

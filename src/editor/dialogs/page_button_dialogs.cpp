@@ -8,7 +8,7 @@
 #include "desktop/entry_field.h"
 #include "desktop/look.h"
 #include "editor/dialogs/page_step_field.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {

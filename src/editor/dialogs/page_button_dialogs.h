@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "editor/core/messages/messages.h"
+#include "editor/messages/messages.h"
 
 class QCheckBox;
 class QLineEdit;

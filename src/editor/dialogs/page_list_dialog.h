@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-#include "editor/core/messages/messages.h"
 #include "editor/dialogs/page_list.h"
+#include "editor/messages/messages.h"
 
 namespace kuralim::editor {
 

@@ -4,7 +4,7 @@
 
 #include "choosers/preview_dialog.h"
 #include "desktop/opener.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "editor/core/messages/messages.h"
+#include "editor/messages/messages.h"
 
 namespace kuralim::desktop {
 class EntryField;

@@ -1,7 +1,7 @@
 #include "printing/job/messages.h"
 
 #include "desktop/mascot_box.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::printing {
 

@@ -5,9 +5,9 @@
 
 #include "desktop/look.h"
 #include "formats/map_label.h"
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/qt_text.h"
 #include "page/fonts.h"
+#include "pictures/drawing.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::printing {
 namespace {

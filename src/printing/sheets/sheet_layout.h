@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <vector>
 
 #include "printing/print_settings.h"
 
@@ -21,25 +22,15 @@ class SheetGrid {
 public:
     SheetGrid(const PrintSettings& settings, const SheetMeasures& measures);
 
-    QSize ImageSize() const { return m_image; }
-    QRect Slot(int index) const;
+    QSize ImageSize() const { return m_slots.front().size(); }
+    /// `index` is below the pages per sheet.
+    QRect Slot(int index) const { return m_slots.at(index); }
     /// The room below each image.
     int CaptionBand() const { return m_captionBand; }
 
 private:
-    QSize ComputeImageSize(QSize fullPage) const;
-    /// Between the heading and the bottom margin.
-    int BodyHeight() const { return m_paper.height() - m_top - m_bottom; }
-    int RowHeight() const;
-    bool IsLandscape() const { return m_paper.width() > m_paper.height(); }
-
-    QSize m_paper;
-    int m_columns;
-    int m_rows;
-    int m_top = 0;
-    int m_bottom = 0;
     int m_captionBand;
-    QSize m_image;
+    std::vector<QRect> m_slots;
 };
 
 }  // namespace kuralim::printing

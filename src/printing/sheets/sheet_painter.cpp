@@ -4,8 +4,8 @@
 
 #include "desktop/printer.h"
 #include "formats/note/note.h"
-#include "imaging/pictures/qt_text.h"
 #include "page/fonts.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::printing {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "imaging/pictures/color_reduction.h"
+#include "pictures/color_reduction.h"
 
 namespace kuralim::publishing {
 namespace {

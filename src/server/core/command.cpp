@@ -35,4 +35,15 @@ Command Command::parse(const Sjis& line) {
     return {static_cast<int>(std::min(code, kMaxCode)), Sjis::FromBytes(rest)};
 }
 
+void CommandTable::add(CommandCode code, Handler handler) {
+    if (!m_handlers.try_emplace(static_cast<int>(code), std::move(handler)).second) {
+        m_duplicates.push_back(code);
+    }
+}
+
+const Handler* CommandTable::find(int code) const {
+    const auto found = m_handlers.find(code);
+    return found == m_handlers.end() ? nullptr : &found->second;
+}
+
 }  // namespace kuralim::server

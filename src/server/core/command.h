@@ -2,19 +2,15 @@
 
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
+#include "formats/command_table.h"
+#include "formats/server_reply.h"
 #include "server/core/text.h"
 
 namespace kuralim::server {
 
 class session;
-
-/// Reply codes. Some refusals instead add 8 or 9 to the command's code.
-inline constexpr int kReplyRefused = 8;
-inline constexpr int kReplyFailed = 9;
-inline constexpr int kReplyOk = 30;
-inline constexpr int kReplyNotice = 40;
-inline constexpr int kReplyDiskFull = 901;
 
 /// A command line: "310 DATABASE-OPEN 5". The word after the code is for people only.
 struct Command {
@@ -35,7 +31,21 @@ struct Command {
 /// Sends its own replies. Codes above 80 reach their handler only with a user logged in.
 using Handler = std::function<void(session& client, const Command& command)>;
 
-using CommandTable = std::unordered_map<int, Handler>;
+/// The handlers by command number. Registering a number twice keeps the first handler and is told by `duplicates`,
+/// which a test of the whole server checks.
+class CommandTable {
+public:
+    void add(CommandCode code, Handler handler);
+    /// Null for a number without a handler.
+    const Handler* find(int code) const;
+    bool contains(CommandCode code) const { return find(static_cast<int>(code)) != nullptr; }
+    std::size_t size() const { return m_handlers.size(); }
+    const std::vector<CommandCode>& duplicates() const { return m_duplicates; }
+
+private:
+    std::unordered_map<int, Handler> m_handlers;
+    std::vector<CommandCode> m_duplicates;
+};
 
 /// For a function that serves several codes: it gets `options` after the command.
 template <class Function, class... Options>

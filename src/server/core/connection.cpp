@@ -34,18 +34,22 @@ Connection::~Connection() {
     m_table.closesocket(m_number);
 }
 
-std::optional<ByteView> Connection::read_frame(const Sjis& operation) {
+std::optional<ByteView> Connection::read_frame(const Sjis& operation, std::optional<std::chrono::milliseconds> limit) {
     flush();
     if (m_killed) {
         return std::nullopt;
     }
-    const Result<ByteView> frame = m_channel.Receive();
+    const Result<ByteView> frame =
+        limit ? m_channel.ReceiveBefore(std::chrono::steady_clock::now() + *limit) : m_channel.Receive();
     if (frame) {
         logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::%s len=%d", operation, frame->size());
         return *frame;
     }
     const int code = frame.Error().Code();
-    if (code == EMSGSIZE) {
+    if (code == ETIMEDOUT) {
+        logmsg(m_log, Trace::Socket, LogLevel::Detail, "socket::%s Timeout", operation);
+        killsocket();
+    } else if (code == EMSGSIZE) {
         logmsg(m_log, Trace::Socket, LogLevel::Error, "socket::%s Length Error hlen=%d bufflen=%d", operation,
                m_channel.AnnouncedLength(), kMaxFramePayload);
     } else {
@@ -56,8 +60,8 @@ std::optional<ByteView> Connection::read_frame(const Sjis& operation) {
     return std::nullopt;
 }
 
-std::optional<Sjis> Connection::readcmd() {
-    const std::optional<ByteView> frame = read_frame("readcmd");
+std::optional<Sjis> Connection::readcmd(std::optional<std::chrono::milliseconds> limit) {
+    const std::optional<ByteView> frame = read_frame("readcmd", limit);
     if (!frame || frame->empty()) {
         return std::nullopt;
     }
@@ -65,7 +69,7 @@ std::optional<Sjis> Connection::readcmd() {
 }
 
 std::optional<ByteView> Connection::readdata() {
-    return read_frame("readdata");
+    return read_frame("readdata", std::nullopt);
 }
 
 void Connection::check_write(const Status& status) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,8 +23,9 @@ public:
     Connection(ConnectionTable& table, log& debugLog, int number, Socket socket);
     ~Connection();
 
-    /// Nothing when the connection is lost. A data frame may be empty; its view lasts until the next read.
-    std::optional<Sjis> readcmd();
+    /// Nothing when the connection is lost. A data frame may be empty; its view lasts until the next read. A line
+    /// that has not come within `limit` ends the connection.
+    std::optional<Sjis> readcmd(std::optional<std::chrono::milliseconds> limit = {});
     std::optional<ByteView> readdata();
 
     void writecmd(const Sjis& line);
@@ -44,7 +46,7 @@ public:
 private:
     friend class ConnectionTable;
 
-    std::optional<ByteView> read_frame(const Sjis& operation);
+    std::optional<ByteView> read_frame(const Sjis& operation, std::optional<std::chrono::milliseconds> limit);
     void check_write(const Status& status);
 
     ConnectionTable& m_table;

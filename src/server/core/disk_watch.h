@@ -16,8 +16,19 @@ struct WatchedDisk {
 
 std::vector<WatchedDisk> measure_disks(const Config& config);
 
-/// When a watched disk is short of space, sets the disk-full flag and gives the message for the administrator.
-std::optional<Sjis> check_disks(Server& server);
+struct DiskShortage {
+    Path folder;
+    int limit = 0;  ///< In megabytes.
+
+    /// For the administrator, on standard error.
+    Sjis message() const;
+};
+
+/// When a watched disk is short of space, sets the disk-full flag and tells which.
+std::optional<DiskShortage> check_disks(Server& server);
+
+/// Writes the shortage on standard output, under a heading when it is the server's first.
+void print_shortage(const DiskShortage& shortage, bool isFirst);
 
 /// Checks every three minutes until the server stops.
 void disk_watch(Server& server);

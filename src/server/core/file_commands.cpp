@@ -172,16 +172,16 @@ void sysini_get(session& client, const Command& command) {
 }  // namespace
 
 void add_file_commands(CommandTable& table) {
-    table[680] = with_options(note_register, Sjis("Create"));
-    table[681] = with_options(note_register, Sjis("Update"));
-    table[682] = with_options(note_register, Sjis("Delete"));
-    table[800] = file_list;
-    table[810] = file_get;
-    table[820] = file_put;
-    table[830] = note_list;
-    table[831] = note_put;
-    table[840] = file_delete;
-    table[900] = sysini_get;
+    table.add(CommandCode::NoteCreate, with_options(note_register, Sjis("Create")));
+    table.add(CommandCode::NoteUpdate, with_options(note_register, Sjis("Update")));
+    table.add(CommandCode::NoteDelete, with_options(note_register, Sjis("Delete")));
+    table.add(CommandCode::FileList, file_list);
+    table.add(CommandCode::FileGet, file_get);
+    table.add(CommandCode::FilePut, file_put);
+    table.add(CommandCode::NoteList, note_list);
+    table.add(CommandCode::NotePut, note_put);
+    table.add(CommandCode::FileDelete, file_delete);
+    table.add(CommandCode::SysiniGet, sysini_get);
 }
 
 }  // namespace kuralim::server

@@ -176,13 +176,13 @@ void newmail_check(session& client, const Command& /*command*/) {
 }  // namespace
 
 void add_login_commands(CommandTable& table) {
-    table[10] = with_options(connect, LoginBy::ClassNumber);
-    table[50] = kill_user;
-    table[80] = with_options(connect, LoginBy::UserId);
-    table[82] = setclass;
-    table[85] = setpass;
-    table[86] = getpass;
-    table[90] = newmail_check;
+    table.add(CommandCode::Connect, with_options(connect, LoginBy::ClassNumber));
+    table.add(CommandCode::KillUser, kill_user);
+    table.add(CommandCode::Login, with_options(connect, LoginBy::UserId));
+    table.add(CommandCode::SetClass, setclass);
+    table.add(CommandCode::SetPass, setpass);
+    table.add(CommandCode::GetPass, getpass);
+    table.add(CommandCode::NewmailCheck, newmail_check);
 }
 
 void resume_login(session& client, LoggedInUser login) {

@@ -94,14 +94,14 @@ void path_get(session& client, const Command& /*command*/) {
 }  // namespace
 
 void add_monitor_commands(CommandTable& table) {
-    table[40] = mon_loginusers;
-    table[41] = mon_disk;
-    table[42] = mon_users;
-    table[43] = mon_sendmail;
-    table[44] = mon_recivemail;
-    table[45] = mon_techer;
-    table[46] = userlist;
-    table[95] = path_get;
+    table.add(CommandCode::MonLoginusers, mon_loginusers);
+    table.add(CommandCode::MonDisk, mon_disk);
+    table.add(CommandCode::MonUsers, mon_users);
+    table.add(CommandCode::MonSendmail, mon_sendmail);
+    table.add(CommandCode::MonRecivemail, mon_recivemail);
+    table.add(CommandCode::MonTecher, mon_techer);
+    table.add(CommandCode::UserList, userlist);
+    table.add(CommandCode::PathGet, path_get);
 }
 
 }  // namespace kuralim::server

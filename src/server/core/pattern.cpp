@@ -96,7 +96,7 @@ private:
             add({Step::Kind::WordStart}, 1);
         } else if (take("\\>")) {
             add({Step::Kind::WordEnd}, 1);
-        } else if (take("\\s") || take("\\S")) {
+        } else if (take("\\s")) {
             add({Step::Kind::One, blanks()}, kClassWords);
         } else {
             add({Step::Kind::One, ByteSet().set(take_character())}, 1);
@@ -120,7 +120,7 @@ private:
             if (m_rest.empty()) {
                 return false;
             }
-            if (take("\\s") || take("\\S")) {
+            if (take("\\s")) {
                 members |= blanks();
                 continue;
             }
@@ -158,13 +158,15 @@ private:
             return *octal;
         }
         const unsigned char escaped = take_byte();
+        if (escaped == 'x') {
+            return take_number(16, 2).value_or(escaped);
+        }
         switch (std::tolower(escaped)) {
         case 'b': return '\b';
         case 'f': return '\f';
         case 'n': return '\n';
         case 'r': return '\r';
         case 't': return '\t';
-        case 'x': return take_number(16, 2).value_or(escaped);
         default: return escaped;
         }
     }
@@ -173,6 +175,33 @@ private:
     std::vector<Step> m_steps;
     size_t m_words = 0;
     size_t m_lastWords = 0;
+};
+
+/// One search: its text, where it began, and which steps have been tried at which positions.
+///
+/// What a step decides at a position depends on nothing else, and the first success ends the whole search, so a pair
+/// that comes up a second time can only fail again. Without remembering them, a subject from anyone on the Internet
+/// could take time to the power of the number of closures.
+class pattern::Attempt {
+public:
+    Attempt(std::string_view text, size_t start, size_t steps)
+        : text(text), start(start), m_tried(steps * (text.size() + 1)) {}
+
+    /// Marks the pair; false when it had been tried before.
+    bool is_new(size_t step, size_t position) {
+        const size_t pair = step * (text.size() + 1) + position;
+        if (m_tried[pair]) {
+            return false;
+        }
+        m_tried[pair] = true;
+        return true;
+    }
+
+    const std::string_view text;
+    const size_t start;
+
+private:
+    std::vector<bool> m_tried;
 };
 
 pattern::Error pattern::compile(std::string_view text) {
@@ -184,16 +213,22 @@ std::optional<pattern::Match> pattern::match(std::string_view text, size_t start
     if (m_program.empty()) {
         return std::nullopt;
     }
+    Attempt attempt(text, start, m_program.size());
     for (size_t offset = start; offset < text.size(); ++offset) {
-        if (const auto end = run(0, text, offset, start)) {
+        if (const auto end = run(0, offset, attempt)) {
             return Match{offset, *end - offset};
         }
     }
     return std::nullopt;
 }
 
-std::optional<size_t> pattern::run(size_t step, std::string_view text, size_t position, size_t start) const {
+std::optional<size_t> pattern::run(size_t step, size_t position, Attempt& attempt) const {
+    const std::string_view text = attempt.text;
+    const size_t start = attempt.start;
     for (; step < m_program.size(); ++step) {
+        if (!attempt.is_new(step, position)) {
+            return std::nullopt;
+        }
         const Step& current = m_program[step];
         const auto takeByte = [&] {
             const bool fits = position < text.size() && current.bytes.test(static_cast<unsigned char>(text[position]));
@@ -209,17 +244,18 @@ std::optional<size_t> pattern::run(size_t step, std::string_view text, size_t po
         case Step::Kind::WordEnd: holds = afterWord && !is_word_character(text, position); break;
         case Step::Kind::One: holds = takeByte(); break;
         case Step::Kind::Optional:
-            if (const auto end = run(step + 1, text, position, start)) {
+            if (const auto end = run(step + 1, position, attempt)) {
                 return end;
             }
             holds = takeByte();
             break;
         case Step::Kind::ZeroOrMore:
+            // Going on from a later position is what this closure would do when tried there.
             do {
-                if (const auto end = run(step + 1, text, position, start)) {
+                if (const auto end = run(step + 1, position, attempt)) {
                     return end;
                 }
-            } while (takeByte());
+            } while (takeByte() && attempt.is_new(step, position));
             break;
         }
         if (!holds) {

@@ -25,7 +25,8 @@ public:
     /// After an error the pattern matches nothing.
     Error compile(std::string_view text);
 
-    /// The first match at or after `start`. The end of the text is never tried as a beginning.
+    /// The first match at or after `start`. The end of the text is never tried as a beginning. Takes time in
+    /// proportion to the lengths of program and text multiplied, however the closures could be spread over the text.
     std::optional<Match> match(std::string_view text, size_t start = 0) const;
 
 private:
@@ -38,7 +39,9 @@ private:
         std::bitset<256> bytes = {};
     };
 
-    std::optional<size_t> run(size_t step, std::string_view text, size_t position, size_t start) const;
+    class Attempt;
+
+    std::optional<size_t> run(size_t step, size_t position, Attempt& attempt) const;
 
     std::vector<Step> m_program;
 };

@@ -96,12 +96,12 @@ void class_list_xml(session& client, const Command& /*command*/) {
 }  // namespace
 
 void add_school_commands(CommandTable& table) {
-    table[1] = get_class;
-    table[2] = school_get;
-    table[3] = version_get;
-    table[20] = clasname_get;
-    table[21] = user_list_xml;
-    table[22] = class_list_xml;
+    table.add(CommandCode::GetClass, get_class);
+    table.add(CommandCode::SchoolGet, school_get);
+    table.add(CommandCode::VersionGet, version_get);
+    table.add(CommandCode::ClasnameGet, clasname_get);
+    table.add(CommandCode::UserListXml, user_list_xml);
+    table.add(CommandCode::ClassListXml, class_list_xml);
 }
 
 }  // namespace kuralim::server

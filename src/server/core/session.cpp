@@ -3,9 +3,7 @@
 namespace kuralim::server {
 namespace {
 
-constexpr int kLogout = 11;
-constexpr int kLastCodeWithoutLogin = 80;
-constexpr int kSetPassword = 85;
+constexpr int kSetPassword = static_cast<int>(CommandCode::SetPass);
 constexpr char kHiddenPassword[] = "**********";
 
 constexpr std::size_t kMaxReplyText = 1453;
@@ -51,17 +49,17 @@ bool session::dispatch(const CommandTable& commands, const Command& command) {
     if (server.stop_flag.IsSet()) {
         return false;
     }
-    if (command.code > kLastCodeWithoutLogin && !is_logged_in()) {
-        sendmsg(command.code + kReplyFailed, "LOGIN_PLEASE");
+    if (NeedsLogin(command.code) && !is_logged_in()) {
+        sendmsg(command.code + kLoginPleaseOffset, "LOGIN_PLEASE");
     } else if (server.disk_full_flag) {
         sendmsg(kReplyDiskFull, "Not Available Disk");
-    } else if (command.code == kLogout) {
+    } else if (command.code == static_cast<int>(CommandCode::Logout)) {
         send_ok();
         return false;
-    } else if (const auto handler = commands.find(command.code); handler != commands.end()) {
-        handler->second(*this, command);
+    } else if (const Handler* handler = commands.find(command.code)) {
+        (*handler)(*this, command);
     } else {
-        sendmsg(command.code + kReplyRefused, "NO");
+        sendmsg(command.code + kUnknownCommandOffset, "NO");
     }
     return true;
 }
@@ -93,8 +91,8 @@ void session::session_end() {
     user_class_tls = 0;
 }
 
-std::optional<Command> session::recvmsg() {
-    const std::optional<Sjis> line = m_connection->readcmd();
+std::optional<Command> session::recvmsg(std::optional<std::chrono::milliseconds> limit) {
+    const std::optional<Sjis> line = m_connection->readcmd(limit);
     if (!line || IsEndOfData(line->View())) {
         return std::nullopt;
     }
@@ -118,7 +116,8 @@ std::optional<Sjis> session::read_text() {
     if (!frame || frame->empty()) {
         return std::nullopt;
     }
-    return Sjis::FromField(*frame);
+    // Records come this way, and a zero byte inside a value must not end one.
+    return Sjis::FromBytes(*frame);
 }
 
 bool session::receive_file(FileReplacement& file) {

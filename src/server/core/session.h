@@ -55,9 +55,10 @@ public:
         return *static_cast<State*>(slot.get());
     }
 
-    /// Nothing when the connection is lost or the client sends "+++".
-    std::optional<Command> recvmsg();
-    /// One data frame as a text; nothing when the connection is lost or the frame is empty.
+    /// Nothing when the connection is lost or the client sends "+++"; a line that has not come within `limit` ends the
+    /// connection.
+    std::optional<Command> recvmsg(std::optional<std::chrono::milliseconds> limit = {});
+    /// One data frame as a text, all its bytes; nothing when the connection is lost or the frame is empty.
     std::optional<Sjis> read_text();
     /// Takes data frames up to "+++"; false when the connection is lost first. A failing disk shows in the file's
     /// Commit, and the frames are still taken.

@@ -7,7 +7,7 @@
 #include "base/format.h"
 #include "desktop/look.h"
 #include "desktop/window_names.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "viewer/author.h"
 #include "viewer/client_link.h"
 

@@ -6,7 +6,7 @@
 
 #include "desktop/entry_field.h"
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "viewer/dialogs/message_boxes.h"
 
 namespace kuralim::viewer {
@@ -25,12 +25,20 @@ JumpDialog::JumpDialog(QWidget* parent) : QDialog(parent), m_layout(new QVBoxLay
     m_layout->setSpacing(12);
 }
 
-void JumpDialog::AddButtons(bool canStepBack) {
-    const desktop::DialogButtons buttons = desktop::AddDialogButtons(*this, *m_layout, "次へ");
+void JumpDialog::AddButtons(bool canStepBack, ButtonPlace place) {
+    const desktop::DialogButtons buttons = place == ButtonPlace::AboveStrip
+                                               ? desktop::AddDialogButtonsAboveStrip(*this, *m_layout, "次へ")
+                                               : desktop::AddDialogButtons(*this, *m_layout, "次へ");
     if (canStepBack) {
         auto* back = new desktop::PictureButton("ｼﾞｬﾝﾌﾟ前のﾍﾟｰｼﾞへ", "common/back");
         connect(back, &QPushButton::clicked, this, [this] { done(kStepBack); });
-        buttons.row->insertWidget(0, back);
+        if (place == ButtonPlace::AboveStrip) {
+            constexpr int kGapBeforeNext = 64;
+            buttons.row->insertSpacing(1, kGapBeforeNext);
+            buttons.row->insertWidget(1, back);
+        } else {
+            buttons.row->insertWidget(0, back);
+        }
     }
 }
 
@@ -56,7 +64,7 @@ CPageJumpDlg::CPageJumpDlg(QWidget* parent, const CMessageCatalog& messages, int
     row->addWidget(MakeStepButton(">|", "common/last", kAllTheWay));
     row->addStretch();
     m_layout->addLayout(row);
-    AddButtons(canStepBack);
+    AddButtons(canStepBack, ButtonPlace::Below);
     SetNumber(currentPage + 1);
 }
 
@@ -92,7 +100,7 @@ QWidget* CPageJumpDlg::MakeStepButton(const QString& name, const QString& pictur
 CJumpListDlg::CJumpListDlg(QWidget* parent, PageThumbnails& thumbnails, int currentPage, bool large, bool canStepBack)
     : JumpDialog(parent), m_strip(new CPageThumbnailStrip(thumbnails, large)) {
     m_layout->addWidget(m_strip);
-    AddButtons(canStepBack);
+    AddButtons(canStepBack, ButtonPlace::AboveStrip);
     m_strip->setCurrentIndex(thumbnails.index(currentPage));
     m_strip->setFocus();
     connect(m_strip, &QListView::doubleClicked, this, &QDialog::accept);

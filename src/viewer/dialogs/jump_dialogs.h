@@ -22,7 +22,9 @@ public:
 protected:
     explicit JumpDialog(QWidget* parent);
 
-    void AddButtons(bool canStepBack);
+    enum class ButtonPlace { Below, AboveStrip };
+
+    void AddButtons(bool canStepBack, ButtonPlace place);
 
     QVBoxLayout* m_layout;
 };

@@ -1,7 +1,7 @@
 #include "viewer/dialogs/message_boxes.h"
 
 #include "base/format.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::viewer {
 namespace {
@@ -63,7 +63,6 @@ CKidCallTeacherMemDlg::CKidCallTeacherMemDlg(QWidget* parent, const CMessageCata
     : CKidCallTeacherDlg(parent, messages, "コンピュータから先生へ：\n" + forTeacher, forAdministrator) {
     SetHeading(forPupil);
     SetEscapeResult(std::nullopt);
-    IgnoreEnter();
 }
 
 CKidYesNoDlg::CKidYesNoDlg(QWidget* parent, const CMessageCatalog& messages, const QString& text, const QString& first,

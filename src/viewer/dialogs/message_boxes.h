@@ -21,7 +21,7 @@ public:
                        const QString& forAdministrator = {});
 };
 
-/// The same with a line for the pupil. It ignores Enter and Escape, so that it is not gone before the teacher comes.
+/// The same with a line for the pupil. Escape does not close it, so that it is not gone before the teacher comes.
 class CKidCallTeacherMemDlg : public CKidCallTeacherDlg {
 public:
     CKidCallTeacherMemDlg(QWidget* parent, const CMessageCatalog& messages, const QString& forPupil,

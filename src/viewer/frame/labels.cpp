@@ -7,8 +7,8 @@
 
 #include "base/format.h"
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
 #include "page/fonts.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::viewer {
 namespace {

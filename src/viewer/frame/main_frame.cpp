@@ -15,7 +15,7 @@
 #include "desktop/look.h"
 #include "desktop/screen_fit.h"
 #include "desktop/window_names.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "viewer/client_link.h"
 
 namespace kuralim::viewer {

@@ -10,7 +10,7 @@
 #include "desktop/mascot_box.h"
 #include "desktop/printer.h"
 #include "desktop/video_stills.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "viewer/print/print_dialog.h"
 #include "viewer/print/sheet_painter.h"
 

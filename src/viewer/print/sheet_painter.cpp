@@ -2,8 +2,8 @@
 
 #include "base/format.h"
 #include "desktop/printer.h"
-#include "imaging/pictures/qt_text.h"
 #include "page/fonts.h"
+#include "pictures/qt_text.h"
 #include "viewer/author.h"
 #include "viewer/print/sheet_layout.h"
 

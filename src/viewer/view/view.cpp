@@ -8,7 +8,7 @@
 #include "base/clock.h"
 #include "desktop/application.h"
 #include "desktop/window_names.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "viewer/client_link.h"
 #include "viewer/dialogs/message_boxes.h"
 #include "viewer/start_drawing.h"

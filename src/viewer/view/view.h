@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "formats/note/text_tokens.h"
-#include "imaging/pictures/picture.h"
 #include "page/animations.h"
+#include "pictures/picture.h"
 #include "viewer/dialogs/author_dialog.h"
 #include "viewer/dialogs/thumbnail_strip.h"
 #include "viewer/dialogs/tip_popup.h"

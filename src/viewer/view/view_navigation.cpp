@@ -2,7 +2,7 @@
 #include <QMouseEvent>
 
 #include "base/files.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 #include "viewer/client_link.h"
 #include "viewer/dialogs/message_boxes.h"
 #include "viewer/links.h"

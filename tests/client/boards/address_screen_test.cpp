@@ -119,7 +119,14 @@ TEST_F(AddressScreen, ARecommendationNeedsACommentAndCanBeWithdrawn) {
         EXPECT_TRUE(kit::ProcessEventsUntil([&] { return dialogs.IsDone(); }));
         return *list.At(0).checked;
     };
+    const auto expectChecked = [&] { EXPECT_TRUE(*list.At(0).checked) << "while the dialog is open"; };
     dialogs.Work("｢おすすめ｣に加えよう", [&](QWidget& box) {
+        expectChecked();
+        Click(box, "やめる");
+    });
+    EXPECT_FALSE(toggle());
+    dialogs.Work("｢おすすめ｣に加えよう", [&](QWidget& box) {
+        expectChecked();
         dialogs.Answer("確認（かくにん）", "おすすめの一言をいれてください。", "はい");
         Click(box, "決めた");
         Enter(box, "おすすめの一言", "たのしい");
@@ -135,7 +142,10 @@ TEST_F(AddressScreen, ARecommendationNeedsACommentAndCanBeWithdrawn) {
     });
     EXPECT_TRUE(toggle());
     EXPECT_EQ(list.At(0).record.Get("CM1N"), "たのしいよ");
-    dialogs.Answer(kConfirm, "やめる");
+    dialogs.Work(kConfirm, [&](QWidget& box) {
+        expectChecked();
+        Click(box, "やめる");
+    });
     EXPECT_TRUE(toggle());
     dialogs.Answer(kConfirm, "おすすめからはずす");
     EXPECT_FALSE(toggle());

@@ -1,6 +1,9 @@
 #include "client/boards/board/board_screen.h"
 
+#include <QImage>
+
 #include "base/files.h"
+#include "client/boards/board/board_row.h"
 #include "client/boards/board/post_list.h"
 #include "client/boards/board/posting.h"
 #include "desktop/window_names.h"
@@ -46,6 +49,38 @@ protected:
 
     std::optional<CBoardDlg> screen;
 };
+
+/// The pixels of `area` drawn at least half as strongly as its strongest, measured from its top left corner.
+int InkedPixels(const QImage& image, const QRect& area) {
+    const QColor background = image.pixelColor(area.topLeft());
+    std::vector<int> strengths;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            strengths.push_back(
+                std::max({std::abs(colour.red() - background.red()), std::abs(colour.green() - background.green()),
+                          std::abs(colour.blue() - background.blue())}));
+        }
+    }
+    const int strongest = *std::ranges::max_element(strengths);
+    return static_cast<int>(std::ranges::count_if(strengths, [&](int strength) { return 2 * strength > strongest; }));
+}
+
+TEST(BoardRow, TheCountsOfBoardsWithAndWithoutNewPostsShareOneFace) {
+    BoardRow row;
+    row.resize(320, row.height());
+    row.SetBoards({{.name = "一", .postCount = 88, .unreadCount = 1}, {.name = "二", .postCount = 88}});
+    row.setCurrentRow(-1);
+    const QImage image = row.grab().toImage();
+    std::vector<int> inked;
+    for (const int position : {0, 1}) {
+        // Right of the board's picture, above its name.
+        const QRect slot = row.visualItemRect(row.item(position)).translated(row.viewport()->pos());
+        inked.push_back(InkedPixels(image, QRect(slot.left() + 58, slot.top(), slot.width() - 58, 40)));
+    }
+    ASSERT_GT(inked[1], 0);
+    EXPECT_NEAR(inked[0], inked[1], inked[1] / 10) << "blue " << inked[0] << ", black " << inked[1];
+}
 
 TEST_F(BoardScreen, TheCacheServesOnlyWhileTheBoardIsUnchanged) {
     const Sjis name = "とても長い名前の/けいじ板";

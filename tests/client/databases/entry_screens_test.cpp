@@ -201,18 +201,40 @@ TEST_F(EntryScreens, AStoppedServerLeavesTheScreensAsTheyWereAndLetsThemClose) {
     EXPECT_FALSE(screen.isVisible());
 }
 
+TEST_F(EntryScreens, AnEntryRefusedForALockSaysSoAndTheNextTryStopsBeforeTheUpload) {
+    CDatabaseDlg screen(nullptr, state, database, {});
+    screen.show();
+    kit::ProtocolClient teacher = school.Login(kit::kTeacher);
+    teacher.Require("310 DATABSE-OPEN 1");
+    teacher.Require("405 DB_EDITMODE");
+    constexpr char kLocked[] = "このデータベースに\n情報を加えることは禁止しています。";
+    dialogs.Work(kCaption, [&](QWidget& adding) {
+        for (const char* button : {"決めた", "決めた", "次へ", "親情報"}) {
+            Click(adding, button);
+        }
+        dialogs.Answer(kConfirm, kLocked, {});
+        Click(adding, "はい");
+    });
+    Click(screen, "情報を加える");
+    EXPECT_TRUE(dialogs.IsDone());
+    dialogs.Answer(kConfirm, kLocked, {});
+    Click(screen, "情報を加える");
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(Titles(screen).size(), 2);
+}
+
 TEST_F(EntryScreens, AnUploadCountsOnlyWhenTheServerHasStoredIt) {
-    const OpenDatabase open(state.link, database);
+    OpenDatabase open(state.link, database);
     dialogs.Answer("エラー", "オープンできません", "いいえ");
-    EXPECT_FALSE(CUploadProgressDlg(nullptr, state).UploadRecord({.note = temp / "GONE.NTD"}));
+    EXPECT_FALSE(CUploadProgressDlg(nullptr, state, open).UploadRecord({.note = temp / "GONE.NTD"}));
     dialogs.Answer("エラー", "失敗しました", "OK");
-    EXPECT_FALSE(CUploadProgressDlg(nullptr, state).UploadRecord({.note = note, .parent = 99}));
+    EXPECT_FALSE(CUploadProgressDlg(nullptr, state, open).UploadRecord({.note = note, .parent = 99}));
 
     RecordUploadRequest request{.note = note};
     for (const Sjis& keyword : Sjis("はる なつ いけ あき はる").Words()) {
         request.keywords.Toggle(keyword);
     }
-    CUploadProgressDlg upload(nullptr, state);
+    CUploadProgressDlg upload(nullptr, state, open);
     upload.SetMapPosition(7, 9);
     ExpectStory("情報を加えているよ。");
     EXPECT_TRUE(upload.UploadRecord(request));

@@ -4,9 +4,10 @@
 #include "base/files.h"
 #include "client/databases/map/map_test.h"
 #include "client/pictures/paint_editor.h"
-#include "imaging/pictures/drawing.h"
 #include "kit/failing_disk.h"
 #include "kit/qt/sample_pictures.h"
+#include "paint/palettes/color_table.h"
+#include "pictures/drawing.h"
 
 namespace kuralim::client {
 namespace {
@@ -77,6 +78,29 @@ TEST_F(DrawingBoardTest, SavesAPalettePictureAndDeletesItWhenCleared) {
     MapBackground reopened(state, *open);
     reopened.LoadBackground();
     EXPECT_EQ(reopened.Picture().pixelColor(kOnStroke.x(), 200), Qt::white);
+}
+
+TEST_F(DrawingBoardTest, StrokesInPaletteColoursKeepThemOverAPhotograph) {
+    Stroke();
+    // A photograph of thousands of colours, and a short stroke in each colour of the palette below it.
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 600; ++x) {
+            picture->setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 200));
+        }
+    }
+    const paint::CColorTable colors;
+    for (int i = 0; i < paint::CColorTable::kCount; ++i) {
+        for (int x = 0; x < 20; ++x) {
+            picture->setPixel(10 * i + x % 10, 320 + x / 10, pictures::ToPixel(colors.GetColor(i)));
+        }
+    }
+    Finish();
+    const pictures::Dib stored = pictures::LoadPictureFile(SharedPicture()).picture.dib;
+    ASSERT_TRUE(stored.IsIndexed());
+    ASSERT_EQ(stored.Palette().size(), 256U);
+    for (int i = 0; i < paint::CColorTable::kCount; ++i) {
+        EXPECT_EQ(pictures::ToColor(stored.ReadPixel(10 * i, 321)), colors.GetColor(i)) << i;
+    }
 }
 
 TEST_F(DrawingBoardTest, AFailedSaveKeepsTheDrawingUntilItIsGivenUp) {

@@ -6,10 +6,10 @@
 #include "base/format.h"
 #include "formats/client_files.h"
 #include "formats/tagged_record.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {

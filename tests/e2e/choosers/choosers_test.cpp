@@ -9,12 +9,12 @@
 #include "desktop/look.h"
 #include "desktop/video_bar.h"
 #include "formats/note/reader.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/media.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/virtual_desktop.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {

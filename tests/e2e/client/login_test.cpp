@@ -2,9 +2,9 @@
 
 #include "base/files.h"
 #include "formats/client_files.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {

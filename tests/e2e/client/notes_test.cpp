@@ -7,10 +7,10 @@
 #include "formats/client_files.h"
 #include "formats/leftovers.h"
 #include "formats/note/reader.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {

@@ -3,9 +3,9 @@
 #include <QFile>
 
 #include "base/files.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/qt/classroom.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {

@@ -9,7 +9,6 @@
 #include "formats/note/reader.h"
 #include "formats/password.h"
 #include "formats/spool_set.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/mail_provider.h"
 #include "kit/media.h"
 #include "kit/note_builder.h"
@@ -17,6 +16,7 @@
 #include "kit/qt/print_server.h"
 #include "kit/qt/web_school.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 
 // A school day on the real programs: each PC is a TEMP folder of its own, and the server, the editor and the mail
 // provider are the ones a school runs.

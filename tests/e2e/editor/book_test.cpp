@@ -7,13 +7,13 @@
 #include "base/format.h"
 #include "formats/note/page_text.h"
 #include "formats/note/reader.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/media.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/sample_pictures.h"
 #include "kit/qt/virtual_desktop.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {

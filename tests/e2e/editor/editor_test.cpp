@@ -9,12 +9,12 @@
 #include "formats/leftovers.h"
 #include "formats/note/page_text.h"
 #include "formats/note/reader.h"
-#include "imaging/pictures/png.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/virtual_desktop.h"
 #include "kit/waiting.h"
+#include "pictures/png.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {

@@ -8,12 +8,12 @@
 #include "formats/spool_set.h"
 #include "formats/tagged_record.h"
 #include "gateway/scripted_peer.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/mail_provider.h"
 #include "kit/note_builder.h"
 #include "kit/qt/virtual_desktop.h"
 #include "kit/school.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {

@@ -3,10 +3,10 @@
 #include <QElapsedTimer>
 
 #include "e2e/map/map_room.h"
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/gif_builder.h"
 #include "kit/qt/sample_pictures.h"
+#include "pictures/drawing.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {

@@ -1,7 +1,7 @@
 #include <QRegularExpression>
 
 #include "e2e/map/map_room.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {

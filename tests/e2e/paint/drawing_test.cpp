@@ -3,12 +3,12 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/note/reader.h"
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/virtual_desktop.h"
 #include "kit/waiting.h"
+#include "pictures/drawing.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {

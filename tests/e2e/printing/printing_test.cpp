@@ -4,13 +4,13 @@
 
 #include "base/files.h"
 #include "base/format.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/media.h"
 #include "kit/qt/print_server.h"
 #include "kit/qt/sample_pictures.h"
 #include "kit/qt/virtual_desktop.h"
 #include "kit/school_contents.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 #include "samples/sample_database.h"
 
 namespace kuralim {
@@ -83,6 +83,29 @@ TEST(BatchPrinting, SendsBoardsDatabasesAndMapsToThePrinter) {
     desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
     window.Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST(BatchPrinting, PrintsInColourWhereverTheQueueCan) {
+    using Queue = kit::PrintServer::Queue;
+    const kit::School school;
+    FillSchool(school);
+    for (const auto& [queue, colour] :
+         {std::pair(Queue::WithoutDriver, true), {Queue::Colour, true}, {Queue::Grey, false}}) {
+        const kit::PrintServer printer(queue);
+        kit::VirtualDesktop desktop;
+        kit::DesktopProgram program = desktop.Start("KRPRESS", {},
+                                                    {{"KURALIM_HOME", ToQtPath(school.Programs())},
+                                                     {"TEMP", ToQtPath(school.Root())},
+                                                     {"CUPS_SERVER", ToQtPath(printer.Socket())}});
+        kit::DesktopWindow window = desktop.Window(kWindow);
+        window.Click("電子掲示板").Click("全校").Click("印刷する");
+        desktop.Window("印刷設定").Click("縦に8枚").Click("1ﾍﾟｰｼﾞ目だけ").Click("印刷する");
+        desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+        ASSERT_FALSE(printer.Sheets(1, QString("print-queue%1-").arg(static_cast<int>(queue))).isEmpty());
+        EXPECT_EQ(printer.HasColour(1), colour) << static_cast<int>(queue);
+        window.Click("やめる");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
 }
 
 TEST(BatchPrintingOnASmallScreen, BothWindowsFitWithTheirButtonsInSight) {

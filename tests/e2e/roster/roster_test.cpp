@@ -5,12 +5,12 @@
 #include "formats/board_files.h"
 #include "formats/password.h"
 #include "formats/roster_file.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
 #include "kit/qt/print_server.h"
 #include "kit/school_contents.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {

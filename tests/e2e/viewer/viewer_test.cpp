@@ -9,7 +9,6 @@
 #include "base/format.h"
 #include "base/profile.h"
 #include "desktop/window_link.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "kit/note_builder.h"
@@ -19,6 +18,7 @@
 #include "kit/qt/virtual_desktop.h"
 #include "kit/qt/widgets.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {
@@ -233,6 +233,25 @@ TEST_F(Viewer, TenPagesArePrintedEightToASheetAndAPageIsCopied) {
     }
     window.Click("終わり");
     EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(Viewer, PrintsInColourWhereverTheQueueCan) {
+    using Queue = kit::PrintServer::Queue;
+    for (const auto& [queue, colour] :
+         {std::pair(Queue::WithoutDriver, true), {Queue::Colour, true}, {Queue::Grey, false}}) {
+        const kit::PrintServer printer(queue);
+        kit::NoteBuilder note("いろいろ");
+        note.Coloured(9, "あか").Picture(kit::ArtworkPng("common/star", 120));
+        kit::DesktopProgram program = Start(note, {}, ToQtPath(printer.Socket()));
+        kit::DesktopWindow window = screen.Window("ノートを読もう");
+        window.WaitForText("[1ページ/1]").Click("印刷（いんさつ）しよう");
+        screen.Window("印刷（いんさつ）しよう").Click("縦に1枚").Click("印刷する");
+        const QString shots = QString("viewer-queue%1-").arg(static_cast<int>(queue));
+        ASSERT_TRUE(kit::WaitUntil([&] { return printer.Sheets(1, shots).size() == 1; }));
+        EXPECT_EQ(printer.HasColour(1), colour) << static_cast<int>(queue);
+        window.Click("終わり");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
 }
 
 TEST_F(Viewer, ALongJobStopsBetweenTwoSheets) {

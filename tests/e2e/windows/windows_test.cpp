@@ -5,9 +5,9 @@
 #include "base/files.h"
 #include "desktop/application.h"
 #include "desktop/window_link.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/places.h"
 #include "kit/qt/virtual_desktop.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::desktop {
 namespace {

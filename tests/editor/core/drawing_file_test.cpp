@@ -2,9 +2,9 @@
 
 #include "editor/core/drawing/put_in_folder.h"
 #include "editor_fixture.h"
-#include "imaging/pictures/bmp.h"
-#include "imaging/pictures/drawing.h"
 #include "kit/places.h"
+#include "pictures/bmp.h"
+#include "pictures/drawing.h"
 
 namespace kuralim::editor {
 namespace {

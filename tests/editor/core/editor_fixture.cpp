@@ -2,8 +2,8 @@
 
 #include <QAction>
 
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/png.h"
+#include "pictures/drawing.h"
+#include "pictures/png.h"
 
 namespace kuralim::editor {
 

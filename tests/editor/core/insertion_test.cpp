@@ -5,10 +5,10 @@
 #include "base/files.h"
 #include "editor/core/commands/insertion.h"
 #include "editor_fixture.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/failing_disk.h"
 #include "kit/media.h"
 #include "kit/metafile_builder.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {

@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
+#include "base/files.h"
 #include "editor/core/text/text_grid.h"
+#include "kit/note_builder.h"
+#include "kit/places.h"
 #include "kit/qt/sample_pictures.h"
 #include "page/flow.h"
 #include "page/fonts.h"
 #include "page/renderer.h"
+#include "publishing/pages/notes/note_converter.h"
 
-// The editor has a grid of its own; a reader must still see every cell where its author did.
+// The editor has a grid of its own, and the published pages are HTML; a reader must still see every cell where its
+// author did.
 
 namespace kuralim::editor {
 namespace {
+
+constexpr QRect kCanvas(0, 0, kPageWidth, kPageHeight);
 
 class NoteMetrics : public CellMetrics {
 public:
@@ -30,9 +38,19 @@ private:
     mutable page::GlyphFonts m_fonts;
 };
 
-/// Every cell is a jump button, so that the renderer says where it has put it.
+/// A picture of its own size, or one scaled to it.
+void AddPicture(PageText& text, CellRecord& cell, QSize size, bool natural) {
+    cell.kind = CellKind::Picture;
+    cell.width = static_cast<std::int16_t>(size.width());
+    cell.height = static_cast<std::int16_t>(size.height());
+    const NotePayload file =
+        NotePayload::FromBytes(kit::SolidPng(natural ? size.width() : 4, natural ? size.height() : 4, Qt::red));
+    text.objects.push_back(natural ? NoteObject::Make(ObjectKind::Picture, "PNG", file)
+                                   : NoteObject::Make(ObjectKind::Picture, "PNG", file, size.width(), size.height()));
+}
+
+/// Every cell is a jump button, so that the viewer and the published page say where they have put it.
 PageText RandomText(std::minstd_rand& random) {
-    const NotePayload picture = NotePayload::FromBytes(kit::SolidPng(4, 4, Qt::red));
     PageText text;
     for (int count = 0; count < 8; ++count) {
         Paragraph& paragraph = text.paragraphs.emplace_back();
@@ -40,14 +58,12 @@ PageText RandomText(std::minstd_rand& random) {
         for (int length = random() % 60; length > 0; --length) {
             CellRecord& cell = paragraph.cells.emplace_back(CellRecord{.link = 1});
             const auto dice = random() % 30;
-            if (dice == 0) {
-                cell.kind = CellKind::Picture;
-                cell.width = 5 + random() % 200;
-                cell.height = 5 + random() % 100;
-                text.objects.push_back(NoteObject::Make(ObjectKind::Picture, "PNG", picture, cell.width, cell.height));
-            } else if (dice == 1) {
+            if (dice <= 1) {
+                const QSize size(5 + random() % 200, 5 + random() % 100);
+                AddPicture(text, cell, size, dice == 0);
+            } else if (dice == 2) {
                 cell.kind = CellKind::Other;
-                text.objects.push_back(NoteObject::Make(ObjectKind::Other, "TXT", picture));
+                text.objects.push_back(NoteObject::Make(ObjectKind::Other, "TXT", NotePayload::FromBytes({1})));
             } else {
                 cell.SetCode(dice < 10 ? 'a' : Sjis("あ").Codes()[0]);
             }
@@ -57,28 +73,141 @@ PageText RandomText(std::minstd_rand& random) {
     return text;
 }
 
-TEST(LineBreaks, TheViewerPutsEveryCellWhereTheEditorDoes) {
-    const NoteMetrics metrics;
-    page::PageRenderer renderer;
+/// The corner that a cell is anchored at: its top left, or its top right in vertical writing.
+QPoint Corner(const QRect& area, bool vertical) {
+    return area.topLeft() + QPoint(vertical ? area.width() : 0, 0);
+}
+
+using Corners = std::vector<std::pair<int, int>>;
+
+/// The lines that the characters and objects of a published horizontal page stand in, in their order.
+std::vector<int> PublishedLines(const Sjis& page) {
+    const std::string& html = page.Raw();
+    std::vector<int> lines;
+    int line = 0;
+    for (std::size_t at = html.find("<PRE>") + 5; at < html.size() && html.compare(at, 6, "</PRE>") != 0; ++at) {
+        if (html.compare(at, 7, "<script") == 0) {
+            at = html.find("</script>", at) + 8;
+        } else if (html[at] == '<') {
+            if (html.compare(at, 4, "<IMG") == 0 || html.compare(at, 4, "<img") == 0) {
+                lines.push_back(line);
+            }
+            at = html.find('>', at);
+        } else if (html[at] == '\n') {
+            ++line;
+        } else if (html[at] != ' ') {
+            lines.push_back(line);
+            at += IsLeadByte(static_cast<std::uint8_t>(html[at])) ? 1 : 0;
+        }
+    }
+    return lines;
+}
+
+/// The top right corners of the areas of a published vertical page that lie on it.
+Corners PublishedCorners(const Sjis& page) {
+    Corners corners;
+    for (std::size_t at = page.Find("COORDS=\""); at != Sjis::npos; at = page.Find("COORDS=\"", at + 1)) {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        EXPECT_EQ(std::sscanf(page.Raw().c_str() + at, "COORDS=\"%d,%d %d,%d\"", &left, &top, &right, &bottom), 4);
+        if (QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersects(kCanvas)) {
+            corners.emplace_back(right, top);
+        }
+    }
+    return corners;
+}
+
+class LineBreaks : public testing::Test {
+protected:
+    /// Lays the text out in the editor, the viewer and a published page, and compares where each cell went.
+    void ExpectSamePlaces(const PageText& text, WritingMode mode, const std::string& what) {
+        kit::NoteBuilder note;
+        NotePage& page = note.Page();
+        page.writingMode = mode;
+        page.items = EncodePageText(text, kStandardBlack);
+        const auto shown = m_renderer.Render(page, {.settings = {}, .fonts = UsualNoteFonts()}).hotspots;
+        ASSERT_FALSE(shown.empty()) << what;
+
+        TextGrid grid(m_metrics);
+        grid.LayoutRecords(FlowText::FromParagraphs(text.paragraphs, 0), mode);
+        ASSERT_EQ(grid.Excess(), 0U) << what;
+        std::vector<GridPos>& cells = m_cells;
+        cells.clear();
+        for (std::size_t index = 0; index < grid.Text().cells.size(); ++index) {
+            if (grid.Text().cells[index].kind != CellKind::RowEnd) {
+                cells.push_back(grid.PositionOf(index));
+            }
+        }
+        ASSERT_LE(shown.size(), cells.size()) << what;
+        Corners shownOnPage;
+        for (std::size_t index = 0; index < shown.size(); ++index) {
+            ASSERT_EQ(Corner(shown[index].area, grid.IsVertical()), grid.CellOrigin(cells[index]))
+                << what << ", cell " << index;
+            if (shown[index].area.intersects(kCanvas)) {
+                const QPoint corner = Corner(shown[index].area, true);
+                shownOnPage.emplace_back(corner.x(), corner.y());
+            }
+        }
+
+        const Sjis published = Publish(note);
+        if (grid.IsVertical()) {
+            EXPECT_EQ(PublishedCorners(published), shownOnPage) << what;
+            return;
+        }
+        std::vector<int> rows;
+        for (const GridPos& cell : cells) {
+            rows.push_back(cell.row);
+        }
+        EXPECT_EQ(PublishedLines(published), rows) << what;
+    }
+
+    /// Gives the data frame of the first page.
+    Sjis Publish(const kit::NoteBuilder& note) {
+        EXPECT_TRUE(RemoveTree(m_folder));
+        EXPECT_TRUE(m_converter.ConvertNote(NoteReader(NotePayload::FromBytes(note.Encode())), m_folder, m_context));
+        return ReadText(m_folder / "pgd001.htm").ValueOr({}).Replaced("\r\n", "\n");
+    }
+
+    struct Silent : publishing::Progress {
+        void Tell(const Sjis& /*caption*/, const Sjis& /*message*/) override {}
+    };
+
+    const NoteMetrics m_metrics;
+    /// Where the editor put each cell but the ends of paragraphs.
+    std::vector<GridPos> m_cells;
+    page::PageRenderer m_renderer;
+    kit::ScratchFolder m_scratch;
+    Path m_folder = m_scratch / "c0001000";
+    Silent m_progress;
+    publishing::SiteFiles m_files{m_progress};
+    publishing::NoteConverter m_converter{m_files};
+    publishing::ConversionContext m_context{.privacy = publishing::Privacy::Parse("ON")};
+};
+
+TEST_F(LineBreaks, TheViewerAndThePublishedPagesPutEveryCellWhereTheEditorDoes) {
     std::minstd_rand random(1);
     for (int round = 0; round < 90; ++round) {
         const PageText text = RandomText(random);
-        NotePage page;
-        page.writingMode = static_cast<WritingMode>(round % 3);
-        page.items = EncodePageText(text, kStandardBlack);
-        const auto shown = renderer.Render(page, {.settings = {}, .fonts = UsualNoteFonts()}).hotspots;
-        ASSERT_FALSE(shown.empty());
+        ExpectSamePlaces(text, static_cast<WritingMode>(round % 3), "round " + std::to_string(round));
+    }
+}
 
-        TextGrid grid(metrics);
-        grid.LayoutRecords(FlowText::FromParagraphs(text.paragraphs, 0), page.writingMode);
-        std::size_t index = 0;
-        for (const page::CItemHotspot& cell : shown) {
-            while (grid.Text().cells.at(index).kind == CellKind::RowEnd) {
-                ++index;
+TEST_F(LineBreaks, APictureThatEndsAtTheRightEdgeLeavesNoRoomBesideIt) {
+    for (const bool natural : {true, false}) {
+        for (const int width : {313, 314}) {
+            PageText text;
+            Paragraph& paragraph = text.paragraphs.emplace_back();
+            for (const int picture : {300, width}) {
+                AddPicture(text, paragraph.cells.emplace_back(CellRecord{.link = 1}), {picture, 40}, natural);
             }
-            const QPoint corner = cell.area.topLeft() + QPoint(grid.IsVertical() ? cell.area.width() : 0, 0);
-            ASSERT_EQ(corner, grid.CellOrigin(grid.PositionOf(index))) << "round " << round << ", cell " << index;
-            ++index;
+            paragraph.cells.push_back(CellRecord{.link = 1});
+            paragraph.cells.back().SetCode('a');
+            const std::string what = std::to_string(width) + (natural ? " at its own size" : " scaled");
+            ExpectSamePlaces(text, WritingMode::Horizontal, what);
+            ASSERT_EQ(m_cells.size(), 3U);
+            EXPECT_EQ(m_cells[1].row, width == 314 ? 1 : 0) << what;
         }
     }
 }

@@ -8,8 +8,8 @@
 #include "editor/core/store/note_import.h"
 #include "editor_fixture.h"
 #include "every_block.h"
-#include "imaging/pictures/bmp.h"
-#include "imaging/pictures/picture.h"
+#include "pictures/bmp.h"
+#include "pictures/picture.h"
 
 namespace kuralim::editor {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/core/messages/messages.h"
+#include "editor/messages/messages.h"
 #include "formats/message_catalog.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/places.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 

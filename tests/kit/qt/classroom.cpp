@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::kit {
 

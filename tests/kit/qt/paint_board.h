@@ -5,8 +5,8 @@
 
 #include "base/places.h"
 #include "formats/message_catalog.h"
-#include "imaging/paint/canvas.h"
-#include "imaging/paint/undo_store.h"
+#include "paint/canvas.h"
+#include "paint/undo_store.h"
 
 namespace kuralim::kit {
 

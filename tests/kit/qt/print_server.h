@@ -12,13 +12,19 @@ namespace kuralim::kit {
 /// find it through $CUPS_SERVER set to `Socket()`.
 class PrintServer {
 public:
-    PrintServer();
+    /// What the queue's driver description says of its colours: none at all, or that it prints in colour or in grey.
+    enum class Queue { WithoutDriver, Colour, Grey };
+
+    explicit PrintServer(Queue queue = Queue::WithoutDriver);
 
     Path Socket() const { return m_folder / "socket"; }
 
     /// The text on each sheet of a job, counted from 1. With $KURALIM_SHOTS its sheets are saved there as pictures
     /// named `<shots><job>-<sheet>.png`.
     QStringList Sheets(int job, const QString& shots = "print-job") const;
+
+    /// Whether any sheet of a job shows a colour other than grey.
+    bool HasColour(int job) const;
 
 private:
     ScratchFolder m_folder;

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "imaging/pictures/qt_text.h"
 #include "kit/places.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::kit {
 namespace {

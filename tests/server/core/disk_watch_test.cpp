@@ -15,7 +15,9 @@ TEST(DiskWatch, OnceADiskWasShortEveryCommandIsRefused) {
     Server server;
     ASSERT_FALSE(server.config.load(school.Programs()));
     server.config.availableDiskSize = INT32_MAX;
-    EXPECT_TRUE(check_disks(server));
+    const std::optional<DiskShortage> shortage = check_disks(server);
+    ASSERT_TRUE(shortage);
+    EXPECT_EQ(shortage->folder, server.config.kuralimPath);
     server.config.availableDiskSize = 0;
     EXPECT_FALSE(check_disks(server));
 
@@ -25,6 +27,17 @@ TEST(DiskWatch, OnceADiskWasShortEveryCommandIsRefused) {
     kit::ProtocolClient client = school.Connect();
     EXPECT_EQ(client.Ask("010 CONNECT 3 1 1"), "901 Not Available Disk");
     EXPECT_EQ(client.Ask("011 LOGOUT"), "901 Not Available Disk");
+}
+
+TEST(DiskWatch, TellsTheAdministratorOnStandardOutputUnderAHeadingTheFirstTime) {
+    const DiskShortage shortage{"/srv/kuralim", 20};
+    const std::string lines =
+        "/srv/kuralim\nで指定しているディスクの容量が足りません。\n空き容量を20Ｍバイト以上にして下さい。\n";
+    for (const bool isFirst : {true, false}) {
+        testing::internal::CaptureStdout();
+        print_shortage(shortage, isFirst);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), (isFirst ? "コンピュータ管理者へ\n" : "") + lines);
+    }
 }
 
 }  // namespace

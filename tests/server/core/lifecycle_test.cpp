@@ -27,7 +27,8 @@ TEST(StartUp, EndsWithAMessageWhenASettingIsWrong) {
         {"System", "KuralimPath", "", "KuralimPathが正しく設定されていません。"},
         {"System", "NoteDataPath", "/nowhere", "NoteDataPathに書かれたパスが存在しません。"},
         {"Syslog", "LogDir", "missing", "LogDirに書かれたパスが存在しません。"},
-        {"System", "AvailableDiskSize", "2000000000", "で指定しているディスクの容量が足りません。"},
+        {"System", "AvailableDiskSize", "2000000000",
+         "\nで指定しているディスクの容量が足りません。\n空き容量を2000000000Ｍ"},
         {"System", "SpoolPath", "", "SpoolPathが設定されていません。"},
     };
     for (const auto& c : cases) {
@@ -106,22 +107,26 @@ TEST(Reset, ReloadsOnlyWhenNobodyElseIsLoggedInAndKeepsItsCaller) {
     EXPECT_THAT(school.EventLog().Utf8(), HasSubstr(",90901,\"RESET\""));
 }
 
-TEST(Reset, InTwoStepsBarsEveryoneUntilItsCallerSpeaksOrIsLost) {
+TEST(Reset, InTwoStepsBarsEveryoneUntilItsCallerSpeaksOrIsLostOrSilentTooLong) {
+    enum class Caller { Speaks, HangsUp, StaysSilent };
     kit::School school;
     school.StartServer();
-    for (const bool speaks : {true, false}) {
+    int seat = 40;
+    for (const Caller caller : {Caller::Speaks, Caller::HangsUp, Caller::StaysSilent}) {
         ProtocolClient launcher = school.Connect();
         launcher.Require("004 reset");
-        const int seat = speaks ? 41 : 42;
         ProtocolClient newcomer = school.Connect();
-        newcomer.Send(Format("010 CONNECT 3 1 %d", seat));
+        newcomer.Send(Format("010 CONNECT 3 1 %d", ++seat));
         AddMember(school, Format("U7000%d", seat), Format("\"転校生\",0,,00301%d", seat));
-        if (speaks) {
+        if (caller == Caller::Speaks) {
             launcher.Require("004 go on");
-        } else {
+        } else if (caller == Caller::HangsUp) {
             launcher.Channel().Link().Close();
         }
-        EXPECT_THAT(newcomer.Receive().Utf8(), StartsWith("030 OK"));
+        EXPECT_THAT(newcomer.Receive().Utf8(), StartsWith("030 OK")) << "the newcomer was read from the new roster";
+        if (caller == Caller::StaysSilent) {
+            EXPECT_TRUE(launcher.IsClosedByServer());
+        }
         newcomer.Logout();
     }
 }

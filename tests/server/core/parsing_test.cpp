@@ -48,6 +48,8 @@ TEST(Pattern, FindsTheFirstMatchWithTheShortestClosures) {
         {"\\<in\\>", "inn tin in", 8, 2},
         {"[^]z-a]\\s\\x41\\102", "]m-\tAB", 2, 4},
         {"[a-]", "-", 0, 1},
+        {"\\S[\\S]\\X4", " SSX4", 1, 4},
+        {"\\T\\N\\x4", "\t\n\x04", 0, 3},
         {"a*", "", kNone, 0},
     };
     for (const auto& c : cases) {

@@ -79,6 +79,16 @@ TEST_F(BoardCommands, FortyPupilsPostAtOnceAndEachPostSurvivesAPowerCut) {
     EXPECT_EQ(authors.size(), 40U);
 }
 
+TEST_F(BoardCommands, AZeroByteInAPostsRecordCutsNothing) {
+    school.StartServer();
+    school.Login(kit::kPupil).Post("全校", {{"TITL", "題\0名"}, {"TOXI", "t@x"}}, Sjis("a").View());
+    const std::vector<TaggedRecord> posts = school.Login(kit::kTeacher).AskRecords("210 BBS-TOPIC 全校 0");
+    ASSERT_THAT(posts, SizeIs(1));
+    EXPECT_EQ(posts[0].Get("TITL"), "題 名");
+    EXPECT_EQ(posts[0].Get("TOXI"), "t@x");
+    EXPECT_EQ(posts[0].Number("FRMB"), kit::kPupil);
+}
+
 TEST_F(BoardCommands, ReadingsBookmarksAndStickersAreKept) {
     Start();
     ProtocolClient pupil = school.Login(kit::kPupil);

@@ -53,6 +53,26 @@ TEST(Subjects, LoseTheirListTag) {
     EXPECT_EQ(header_clean_value("a\t" + Sjis::Repeat('b', 200)), "a" + Sjis::Repeat('b', 127) + " ");
 }
 
+TEST(Subjects, KeepTheirTagRulesOnALongSubject) {
+    // Every split of the colons would fit these rules if the bracket were closed.
+    const Sjis colons = Sjis::Repeat(':', 246);
+    const struct {
+        Sjis subject;
+        Sjis left;
+    } subjects[] = {
+        {"Re: [" + colons, "Re: [" + colons},
+        {"[" + colons + "::::", "[" + colons + "::::"},
+        {"[" + colons + "] hello", "hello"},
+        {"Re: [" + colons.Left(240) + "] hello", "Re: hello"},
+    };
+    const Sjis rules[] = {"[*:*:*]", "[*:*:*:*]", "[*:*:*:*:*]", "[*:*:*:*:*:*]"};
+    for (const Sjis& rule : rules) {
+        for (const auto& c : subjects) {
+            EXPECT_EQ(without_list_tag(c.subject, rule), c.left) << rule << " " << c.subject.size();
+        }
+    }
+}
+
 TEST(Schedule, FindsTheNextRun) {
     const auto next = [](const Sjis& settings, const LocalTime& now) {
         const auto time = Schedule(IniText::Parse("[Postman]\n" + settings)).next_run(now.ToTime());

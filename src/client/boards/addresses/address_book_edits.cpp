@@ -87,12 +87,19 @@ void CAddressBookDlg::DeleteEntry(const Row& row) {
 }
 
 void CAddressBookDlg::Recommend(const Row& row) {
-    // The box says what the server holds, so only the reload may change it.
-    m_list->Change(row.id, [](Row& shown) { shown.checked = !shown.record.Get("CM1N").empty(); });
-    if (const auto comment = CRecommendDlg(this, m_state, row.record).Ask()) {
-        EditEntry(m_state.link, CommentCommand(row.record, *comment));
-        ReloadList();
+    // A box just cleared shows the old state while the dialog is open; one just set stays set until the answer.
+    const bool justSet = row.checked.value_or(false);
+    const auto showChecked = [&](bool checked) {
+        m_list->Change(row.id, [&](Row& shown) { shown.checked = checked; });
+    };
+    showChecked(true);
+    const auto comment = CRecommendDlg(this, m_state, row.record).Ask();
+    if (!comment) {
+        showChecked(!justSet);
+        return;
     }
+    EditEntry(m_state.link, CommentCommand(row.record, *comment));
+    ReloadList();
 }
 
 }  // namespace kuralim::client

@@ -9,7 +9,7 @@
 #include "client/boards/addresses/region_map.h"
 #include "client/shell/lists/row_list.h"
 #include "desktop/application.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

@@ -9,7 +9,7 @@
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/transfer/note_download.h"
 #include "formats/note/reader.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {
@@ -52,8 +52,6 @@ public:
         painter->setPen(isSelected ? QColor(Qt::white) : desktop::colour::kInk);
         painter->drawText(label, Qt::AlignCenter,
                           painter->fontMetrics().elidedText(ToQt(board.name), Qt::ElideRight, label.width()));
-        font.setBold(board.unreadCount != 0);
-        painter->setFont(font);
         painter->setPen(board.unreadCount != 0 ? kUnreadCount : desktop::colour::kInk);
         painter->drawText(picture.translated(kPictureSize + 3, 0), Qt::AlignVCenter, QString::number(board.postCount));
         painter->restore();

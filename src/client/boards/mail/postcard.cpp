@@ -15,7 +15,7 @@
 #include "desktop/look.h"
 #include "formats/japanese_text.h"
 #include "formats/note/reader.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

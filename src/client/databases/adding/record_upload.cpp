@@ -1,6 +1,7 @@
 #include "client/databases/adding/record_upload.h"
 
 #include "base/format.h"
+#include "client/databases/database.h"
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/state/client_state.h"
 #include "client/shell/transfer/note_upload.h"
@@ -33,6 +34,11 @@ std::vector<UploadStory::Scene> TypingStory(bool isLarge) {
 
 }  // namespace
 
+void ShowAddingForbidden(QWidget* parent, const ClientState& state) {
+    CNoticeDlg(parent, state.ConfirmCaption(), "このデータベースに\n情報を加えることは禁止しています。", kLongNotice)
+        .Run();
+}
+
 bool CUploadProgressDlg::UploadRecord(const RecordUploadRequest& request) {
     const auto note = ReadNoteToSend(m_parent, request.note);
     if (!note || !SendCommand(request)) {
@@ -59,7 +65,12 @@ bool CUploadProgressDlg::UploadRecord(const RecordUploadRequest& request) {
 
 bool CUploadProgressDlg::SendCommand(const RecordUploadRequest& request) {
     if (!request.replaced) {
-        return m_state.link.Accepts("360 ADD_RECORD");
+        const Sjis reply = m_state.link.Ask("360 ADD_RECORD");
+        if (IsRefusedForRights(reply)) {
+            m_database.TakeEditLock();
+            ShowAddingForbidden(m_parent, m_state);
+        }
+        return reply.StartsWith("030 OK");
     }
     const Sjis reply = m_state.link.Ask(Format("365 dbput2 %d %d", request.replaced->major, request.replaced->minor));
     if (reply.StartsWith("009")) {

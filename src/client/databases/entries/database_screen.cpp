@@ -17,7 +17,7 @@
 #include "client/shell/transfer/note_download.h"
 #include "desktop/application.h"
 #include "desktop/window_names.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 
@@ -113,9 +113,7 @@ void CDatabaseDlg::NewInformationButton() {
 
 void CDatabaseDlg::AddInformationButton() {
     if (m_database.Info().editLocked) {
-        CNoticeDlg(this, m_state.ConfirmCaption(), "このデータベースに\n情報を加えることは禁止しています。",
-                   kLongNotice)
-            .Run();
+        ShowAddingForbidden(this, m_state);
         return;
     }
     CAddInfoDlg screen(this, m_state, m_database);

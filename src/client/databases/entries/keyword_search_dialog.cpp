@@ -6,7 +6,7 @@
 #include "client/databases/word_pickers.h"
 #include "client/shell/state/client_state.h"
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 

@@ -11,7 +11,7 @@
 #include "client/shell/link/class_lists.h"
 #include "desktop/look.h"
 #include "formats/japanese_text.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

@@ -11,7 +11,7 @@
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/lists/row_list.h"
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

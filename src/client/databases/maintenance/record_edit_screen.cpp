@@ -11,7 +11,7 @@
 #include "client/shell/frame/size_mode.h"
 #include "client/shell/lists/note_picker.h"
 #include "desktop/application.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

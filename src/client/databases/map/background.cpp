@@ -5,8 +5,8 @@
 #include "base/profile.h"
 #include "client/databases/map/card.h"
 #include "client/shell/state/client_state.h"
-#include "imaging/pictures/bmp.h"
-#include "imaging/pictures/picture_loader.h"
+#include "pictures/bmp.h"
+#include "pictures/picture_loader.h"
 
 namespace kuralim::client {
 namespace {

@@ -4,8 +4,8 @@
 #include <QScreen>
 
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
 #include "page/fonts.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

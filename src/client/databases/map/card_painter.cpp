@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
 #include "page/fonts.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

@@ -9,7 +9,7 @@
 #include "client/databases/map/map_window.h"
 #include "client/shell/state/client_state.h"
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

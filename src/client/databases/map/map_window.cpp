@@ -8,7 +8,7 @@
 #include "client/databases/map/balloon.h"
 #include "client/shell/state/client_state.h"
 #include "desktop/application.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

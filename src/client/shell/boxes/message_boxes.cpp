@@ -5,7 +5,7 @@
 #include "base/format.h"
 #include "client/shell/link/server_link.h"
 #include "desktop/window_link.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

@@ -8,7 +8,7 @@
 #include "client/shell/link/class_lists.h"
 #include "desktop/entry_field.h"
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

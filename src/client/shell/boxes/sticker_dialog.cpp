@@ -6,7 +6,7 @@
 #include <QRadioButton>
 
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 

@@ -10,7 +10,7 @@
 
 #include "desktop/input_method.h"
 #include "desktop/window_names.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 

@@ -8,7 +8,7 @@
 #include "base/format.h"
 #include "client/shell/boxes/message_boxes.h"
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

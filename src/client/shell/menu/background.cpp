@@ -1,7 +1,7 @@
 #include "client/shell/menu/background.h"
 
 #include "desktop/mascot_box.h"
-#include "imaging/pictures/bitmap_file.h"
+#include "pictures/bitmap_file.h"
 
 namespace kuralim::client {
 

@@ -7,7 +7,7 @@
 #include "base/format.h"
 #include "desktop/look.h"
 #include "formats/japanese_text.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "base/files.h"
 #include "desktop/drives.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "client/shell/state/settings_dialog.h"
 #include "desktop/mascot_box.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

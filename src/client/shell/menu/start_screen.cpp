@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "desktop/look.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

@@ -12,7 +12,7 @@
 #include "desktop/drives.h"
 #include "desktop/look.h"
 #include "formats/japanese_text.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

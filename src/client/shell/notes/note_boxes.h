@@ -4,7 +4,7 @@
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/notes/note_titles.h"
 #include "client/shell/state/client_state.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 // What the note list and the two-list screens say alike.
 namespace kuralim::client {

@@ -9,9 +9,9 @@
 #include "editor/core/krwrite_app.h"
 #include "editor/core/text/clip_format.h"
 #include "editor/dialogs/clipboard_text.h"
-#include "imaging/pictures/bmp.h"
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/picture.h"
+#include "pictures/bmp.h"
+#include "pictures/drawing.h"
+#include "pictures/picture.h"
 
 namespace kuralim::editor {
 namespace {

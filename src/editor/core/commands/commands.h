@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/paint/paint_host.h"
+#include "paint/paint_host.h"
 
 // Each group binds its commands to the session's tool bars and menus.
 namespace kuralim::editor {

@@ -6,8 +6,8 @@
 #include "choosers/folder_listing.h"
 #include "desktop/application.h"
 #include "editor/core/krwrite_app.h"
-#include "imaging/pictures/picture.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/picture.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {

@@ -1,8 +1,8 @@
 #include "editor/core/commands/commands.h"
 #include "editor/core/krwrite_app.h"
-#include "editor/core/messages/message_dialogs.h"
 #include "editor/core/text/jump_links.h"
 #include "editor/dialogs/jump_targets.h"
+#include "editor/messages/message_dialogs.h"
 
 namespace kuralim::editor {
 namespace {

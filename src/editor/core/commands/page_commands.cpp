@@ -2,7 +2,7 @@
 #include "editor/core/krwrite_app.h"
 #include "editor/core/objects/object_tools.h"
 #include "editor/dialogs/page_button_dialogs.h"
-#include "imaging/paint/dialogs/color_dialogs.h"
+#include "paint/dialogs/color_dialogs.h"
 
 namespace kuralim::editor {
 namespace {

@@ -1,7 +1,7 @@
 #include "editor/core/commands/commands.h"
 #include "editor/core/krwrite_app.h"
-#include "editor/core/messages/message_dialogs.h"
-#include "imaging/paint/dialogs/color_dialogs.h"
+#include "editor/messages/message_dialogs.h"
+#include "paint/dialogs/color_dialogs.h"
 
 namespace kuralim::editor {
 namespace {

@@ -1,11 +1,11 @@
 #include "editor/core/drawing/drawing_file.h"
 
 #include "base/files.h"
-#include "imaging/paint/paint_settings.h"
-#include "imaging/pictures/bmp.h"
-#include "imaging/pictures/color_reduction.h"
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/settings.h"
+#include "paint/paint_settings.h"
+#include "pictures/bmp.h"
+#include "pictures/color_reduction.h"
+#include "pictures/drawing.h"
+#include "pictures/settings.h"
 
 namespace kuralim::editor {
 namespace {

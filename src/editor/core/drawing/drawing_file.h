@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "base/profile.h"
-#include "imaging/pictures/color.h"
+#include "pictures/color.h"
 
 // A page's drawing as a file in TEMP. `settings` is KRDESKCL.INI.
 namespace kuralim::editor {

@@ -4,8 +4,8 @@
 
 #include "desktop/look.h"
 #include "editor/core/drawing/drawing_file.h"
-#include "editor/core/messages/message_dialogs.h"
-#include "imaging/pictures/drawing.h"
+#include "editor/messages/message_dialogs.h"
+#include "pictures/drawing.h"
 
 namespace kuralim::editor {
 

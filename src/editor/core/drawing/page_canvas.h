@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "editor/core/messages/messages.h"
 #include "editor/core/page/page_drawing.h"
-#include "imaging/paint/canvas.h"
-#include "imaging/paint/undo_store.h"
+#include "editor/messages/messages.h"
+#include "paint/canvas.h"
+#include "paint/undo_store.h"
 
 namespace kuralim::editor {
 

@@ -1,7 +1,7 @@
 #include "editor/core/objects/launcher.h"
 
 #include "desktop/application.h"
-#include "editor/core/messages/message_dialogs.h"
+#include "editor/messages/message_dialogs.h"
 
 namespace kuralim::editor {
 

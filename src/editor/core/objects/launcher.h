@@ -5,7 +5,7 @@
 #include "base/process.h"
 #include "desktop/launch_policy.h"
 #include "desktop/opener.h"
-#include "editor/core/messages/messages.h"
+#include "editor/messages/messages.h"
 #include "formats/note/page_text.h"
 
 namespace kuralim::editor {

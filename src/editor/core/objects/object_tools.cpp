@@ -8,7 +8,7 @@
 #include "editor/core/commands/insertion.h"
 #include "editor/core/drawing/drawing_file.h"
 #include "editor/core/krwrite_app.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {

@@ -5,7 +5,7 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "editor/core/page/page_painter.h"
-#include "imaging/pictures/gif.h"
+#include "pictures/gif.h"
 
 namespace kuralim::editor {
 namespace {

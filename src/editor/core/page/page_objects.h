@@ -3,8 +3,8 @@
 #include <tuple>
 
 #include "editor/core/page/picture_layer.h"
-#include "editor/core/start/environment.h"
 #include "editor/core/text/text_grid.h"
+#include "editor/start/environment.h"
 #include "page/glyphs.h"
 
 namespace kuralim::editor {

@@ -5,11 +5,11 @@
 #include "base/files.h"
 #include "desktop/metafile.h"
 #include "desktop/video_bar.h"
-#include "imaging/pictures/drawing.h"
-#include "imaging/pictures/gif.h"
-#include "imaging/pictures/png.h"
-#include "imaging/pictures/transforms.h"
 #include "page/picture_painter.h"
+#include "pictures/drawing.h"
+#include "pictures/gif.h"
+#include "pictures/png.h"
+#include "pictures/transforms.h"
 
 namespace kuralim::editor {
 namespace {

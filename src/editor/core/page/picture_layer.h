@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "editor/core/store/object_files.h"
-#include "imaging/pictures/stamp_scales.h"
+#include "pictures/stamp_scales.h"
 
 class QPainter;
 

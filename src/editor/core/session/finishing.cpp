@@ -6,8 +6,8 @@
 #include "desktop/input_method.h"
 #include "desktop/window_link.h"
 #include "desktop/window_names.h"
-#include "editor/core/messages/message_dialogs.h"
 #include "editor/core/session/note_saver.h"
+#include "editor/messages/message_dialogs.h"
 
 namespace kuralim::editor {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/core/document.h"
-#include "editor/core/messages/finish_dialogs.h"
+#include "editor/core/session/finish_dialogs.h"
 #include "formats/leftovers.h"
 
 namespace kuralim::editor {

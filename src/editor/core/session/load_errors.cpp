@@ -1,6 +1,6 @@
 #include "editor/core/session/load_errors.h"
 
-#include "editor/core/messages/message_dialogs.h"
+#include "editor/messages/message_dialogs.h"
 
 namespace kuralim::editor {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/core/messages/messages.h"
 #include "editor/core/store/note_import.h"
+#include "editor/messages/messages.h"
 
 namespace kuralim::editor {
 

@@ -4,11 +4,11 @@
 
 #include "base/files.h"
 #include "desktop/application.h"
-#include "editor/core/messages/finish_dialogs.h"
+#include "editor/core/session/finish_dialogs.h"
 #include "editor/core/store/note_export.h"
 #include "formats/leftovers.h"
 #include "formats/note/reader.h"
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/files.h"
-#include "editor/core/messages/message_dialogs.h"
 #include "editor/core/session/load_errors.h"
 #include "editor/core/session/note_saver.h"
+#include "editor/messages/message_dialogs.h"
 
 namespace kuralim::editor {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/core/messages/messages.h"
-#include "editor/core/start/environment.h"
 #include "editor/core/store/note_import.h"
+#include "editor/messages/messages.h"
+#include "editor/start/environment.h"
 #include "formats/leftovers.h"
 
 namespace kuralim::editor {

@@ -7,7 +7,7 @@
 #include "base/files.h"
 #include "editor/core/store/object_files.h"
 #include "formats/note/reader.h"
-#include "imaging/pictures/picture.h"
+#include "pictures/picture.h"
 
 namespace kuralim::editor {
 namespace {

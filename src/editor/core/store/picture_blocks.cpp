@@ -3,10 +3,10 @@
 #include "base/files.h"
 #include "desktop/metafile.h"
 #include "desktop/video_bar.h"
-#include "imaging/pictures/bmp.h"
-#include "imaging/pictures/picture.h"
-#include "imaging/pictures/png.h"
-#include "imaging/pictures/transforms.h"
+#include "pictures/bmp.h"
+#include "pictures/picture.h"
+#include "pictures/png.h"
+#include "pictures/transforms.h"
 
 namespace kuralim::editor {
 namespace {

@@ -5,7 +5,6 @@
 namespace kuralim::editor {
 namespace {
 
-constexpr int kRowEndAdvance = 10;
 constexpr int kCaretThickness = 2;
 
 constexpr ManuscriptGrid kManuscriptPitch;
@@ -15,11 +14,6 @@ constexpr int kManuscriptCells = 20;
 /// A click this far right of a column of manuscript paper, or left of it, still hits it.
 constexpr int kManuscriptReachRight = 4;
 constexpr int kManuscriptReachLeft = 2;
-
-/// The next multiple of `pitch` above `length`.
-int WholeSquares(int length, int pitch) {
-    return pitch * (length / pitch + 1);
-}
 
 std::size_t CellsBeyondParagraphLimit(const Cells& cells) {
     std::size_t beyond = 0;
@@ -39,59 +33,80 @@ void TextGrid::LayoutRecords(FlowText text, WritingMode mode) {
     if (mode == WritingMode::Manuscript) {
         std::ranges::fill(m_text.levels, 0);
     }
-    m_rowPositions[0] = IsVertical() ? kTextWidth : 0;
-    std::size_t next = 0;
+    page::Flow flow = NewFlow();
+    m_rowPositions[0] = flow.LineEdge();
+    int row = 0;
     int paragraph = 0;
-    for (int number = 0; number < kRows; ++number) {
-        Row& row = m_rows[number];
-        row.first = next;
-        row.paragraph = paragraph;
-        const int depth = FillRow(row);
-        m_rowPositions[number + 1] = m_rowPositions[number] + (IsVertical() ? -depth : depth);
-        next += row.count;
-        paragraph += EndsParagraph(number) ? 1 : 0;
+    OpenRow(row, 0, paragraph);
+    std::size_t next = 0;
+    for (; next < m_text.cells.size(); ++next) {
+        const CellRecord& cell = m_text.cells[next];
+        if (m_rows[row].count == kColumns) {
+            flow.BreakLine();
+        }
+        const page::Placement place = Place(flow, cell, m_text.levels[paragraph]);
+        if (place.line > row) {
+            CloseRow(row, IsVertical() ? place.area.x() + place.area.width() : place.area.y());
+            if (++row == kRows) {
+                break;
+            }
+            OpenRow(row, next, paragraph);
+        }
+        Row& current = m_rows[row];
+        current.positions[++current.count] = place.end;
+        paragraph += cell.kind == CellKind::RowEnd ? 1 : 0;
+    }
+    if (row < kRows) {
+        flow.BreakLine();
+        CloseRow(row, flow.LineEdge());
+    }
+    while (++row < kRows) {
+        OpenRow(row, next, paragraph);
+        CloseRow(row, 0);
     }
     m_excess = m_text.cells.size() - next + CellsBeyondParagraphLimit(m_text.cells);
 }
 
-int TextGrid::FillRow(Row& row) const {
-    const int level = m_text.levels[row.paragraph];
-    int depth = 0;
-    row.count = 0;
-    while (row.count < kColumns && row.first + row.count < m_text.cells.size()) {
-        const CellRecord& cell = m_text.cells[row.first + row.count];
-        const Extent extent = ExtentOf(cell, level);
-        const int end = row.positions[row.count] + extent.advance;
-        if (end >= RowLength() && row.count > 0) {
-            break;
-        }
-        row.positions[++row.count] = end;
-        depth = std::max(depth, extent.depth);
-        if (cell.kind == CellKind::RowEnd) {
-            break;
-        }
-    }
-    const Extent blank = ExtentOf(CharacterCell(' ', {}), level);
-    for (int column = row.count; column < kColumns; ++column) {
-        row.positions[column + 1] = row.positions[column] + blank.advance;
-    }
-    return row.count > 0 ? depth : blank.depth;
+page::Flow TextGrid::NewFlow() const {
+    return page::Flow(m_mode, kManuscriptPitch, 0);
 }
 
-TextGrid::Extent TextGrid::ExtentOf(const CellRecord& cell, int level) const {
-    QSize size;
+page::Placement TextGrid::Place(page::Flow& flow, const CellRecord& cell, int level) const {
     if (cell.IsObject()) {
-        size = IsVertical() ? m_metrics.ObjectSize(cell).transposed() : m_metrics.ObjectSize(cell);
-    } else if (cell.IsCharacter()) {
-        size = m_metrics.CharacterSize(cell, level, m_mode);
-    } else {
-        size = {kRowEndAdvance, m_metrics.CharacterSize(CharacterCell(' ', {}), level, m_mode).height()};
+        return flow.PlaceObject(m_metrics.ObjectSize(cell));
     }
-    if (m_mode != WritingMode::Manuscript) {
-        return {size.width(), size.height()};
+    if (cell.IsCharacter()) {
+        const QSize size = m_metrics.CharacterSize(cell, level, m_mode);
+        return flow.PlaceCharacter(size.width(), size.height());
     }
-    return {cell.IsObject() ? WholeSquares(size.width(), kManuscriptPitch.along) : kManuscriptPitch.along,
-            WholeSquares(size.height(), kManuscriptPitch.across)};
+    return flow.EndParagraph(m_metrics.CharacterSize(CharacterCell(' ', {}), level, m_mode).height());
+}
+
+void TextGrid::OpenRow(int row, std::size_t first, int paragraph) {
+    m_rows[row].first = first;
+    m_rows[row].count = 0;
+    m_rows[row].paragraph = paragraph;
+}
+
+void TextGrid::CloseRow(int row, int farEdge) {
+    Row& closed = m_rows[row];
+    const Extent blank = BlankExtent(LevelOfRow(row));
+    for (int column = closed.count; column < kColumns; ++column) {
+        closed.positions[column + 1] = closed.positions[column] + blank.advance;
+    }
+    // A row without cells lies below the text, where only the caret goes.
+    if (closed.count == 0) {
+        farEdge = m_rowPositions[row] + (IsVertical() ? -blank.depth : blank.depth);
+    }
+    m_rowPositions[row + 1] = farEdge;
+}
+
+TextGrid::Extent TextGrid::BlankExtent(int level) const {
+    const QSize size = m_metrics.CharacterSize(CharacterCell(' ', {}), level, m_mode);
+    if (m_mode == WritingMode::Manuscript) {
+        return {kManuscriptPitch.along, page::WholeSquares(size.height(), kManuscriptPitch.across)};
+    }
+    return {size.width(), size.height()};
 }
 
 std::size_t TextGrid::CountPageCells() const {
@@ -164,7 +179,7 @@ bool TextGrid::HoldsCaret(GridPos pos) const {
 
 bool TextGrid::HasRoomForRowEnd(int row) const {
     const int count = m_rows[row].count;
-    return count < kColumns && GetCellPos({count, row}) + ExtentOf(RowEndCell(), LevelOfRow(row)).advance < RowLength();
+    return count < kColumns && NewFlow().HoldsParagraphEnd(GetCellPos({count, row}));
 }
 
 std::optional<GridPos> TextGrid::HitTest(QPoint point, bool rounding) const {

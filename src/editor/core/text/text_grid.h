@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "editor/core/text/flow_text.h"
+#include "page/flow.h"
 
 namespace kuralim::editor {
 
@@ -69,7 +70,7 @@ public:
     /// The top edge of a row, or the right edge of a column; 0 outside the grid.
     int GetRowPos(int row) const;
     /// Where rows wrap.
-    int RowLength() const { return IsVertical() ? kPageHeight : kTextWidth; }
+    int RowLength() const { return NewFlow().LineLength(); }
     bool RowBeginsOnPage(int row) const;
     bool RowEndsOnPage(int row) const;
     /// Whether the place lies before the end of its row.
@@ -103,9 +104,14 @@ private:
         std::array<int, kColumns + 1> positions{};
     };
 
-    Extent ExtentOf(const CellRecord& cell, int level) const;
-    /// Takes the cells that fit from `row.first` on and gives the row's depth.
-    int FillRow(Row& row) const;
+    /// Manuscript paper always has the editor's own grid.
+    page::Flow NewFlow() const;
+    page::Placement Place(page::Flow& flow, const CellRecord& cell, int level) const;
+    /// A blank, as a space of the level.
+    Extent BlankExtent(int level) const;
+    void OpenRow(int row, std::size_t first, int paragraph);
+    /// Gives the cells behind the row's content blank places.
+    void CloseRow(int row, int farEdge);
     QRect SpanRect(int row, int from, int to) const;
 
     const CellMetrics& m_metrics;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "editor/core/start/environment.h"
+#include "editor/start/environment.h"
 
 namespace kuralim::editor {
 

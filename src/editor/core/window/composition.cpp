@@ -3,7 +3,7 @@
 #include <QInputMethodEvent>
 #include <QTextFormat>
 
-#include "imaging/pictures/qt_text.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 

@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "editor/core/page/page_painter.h"
-#include "imaging/paint/canvas.h"
 #include "page/page_colours.h"
+#include "paint/canvas.h"
 
 namespace kuralim::editor {
 namespace {
@@ -40,7 +40,7 @@ CKrwriteView::CKrwriteView(const Environment& environment, CKrwriteDoc& document
 }
 
 double CKrwriteView::GetZoom() const {
-    if (m_settings.SizeMode == ScreenSize::Small) {
+    if (m_settings.SizeMode == SizeMode::Small) {
         return 1.0;
     }
     return std::min(std::max(width(), 1) / double{kPageWidth}, std::max(height(), 1) / double{kPageHeight});

@@ -8,8 +8,8 @@
 #include "desktop/window_link.h"
 #include "editor/core/page/page_painter.h"
 #include "editor/core/window/view.h"
-#include "imaging/paint/canvas.h"
-#include "imaging/pictures/qt_text.h"
+#include "paint/canvas.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {

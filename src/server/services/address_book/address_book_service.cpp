@@ -90,17 +90,18 @@ void minna_add_comment(session& client, const Command& command, SharedBook& book
 
 void AddressBookService::add_commands(CommandTable& table) {
     const auto book = std::ref(m_book);
-    table[170] = with_options(minna_pref_list, book);
-    table[171] = with_options(minna_osusume, book);
-    table[172] = with_options(minna_keyword, book);
-    table[173] = with_options(minna_area, book);
-    table[174] = with_options(minna_add, book);
-    table[175] = with_options(minna_change, book);
-    table[176] = with_options(minna_delete, book);
-    table[177] = with_options(minna_keylist, book);
-    table[178] = with_options(minna_add_comment, book);
-    table[179] = with_options(minna_all, book);
-    table[180] = [this](session& client, const Command&) { m_directory.set_minna_address(client); };
+    table.add(CommandCode::MinnaPrefList, with_options(minna_pref_list, book));
+    table.add(CommandCode::MinnaOsusume, with_options(minna_osusume, book));
+    table.add(CommandCode::MinnaKeyword, with_options(minna_keyword, book));
+    table.add(CommandCode::MinnaArea, with_options(minna_area, book));
+    table.add(CommandCode::MinnaAdd, with_options(minna_add, book));
+    table.add(CommandCode::MinnaChange, with_options(minna_change, book));
+    table.add(CommandCode::MinnaDelete, with_options(minna_delete, book));
+    table.add(CommandCode::MinnaKeylist, with_options(minna_keylist, book));
+    table.add(CommandCode::MinnaAddComment, with_options(minna_add_comment, book));
+    table.add(CommandCode::MinnaAll, with_options(minna_all, book));
+    table.add(CommandCode::SetMinnaAddress,
+              [this](session& client, const Command&) { m_directory.set_minna_address(client); });
     add_own_book_commands(table);
 }
 

@@ -96,10 +96,10 @@ void jibun_delete(session& client, const Command& command) {
 }  // namespace
 
 void add_own_book_commands(CommandTable& table) {
-    table[850] = jibun_list;
-    table[851] = jibun_add;
-    table[852] = jibun_replace;
-    table[853] = jibun_delete;
+    table.add(CommandCode::JibunList, jibun_list);
+    table.add(CommandCode::JibunAdd, jibun_add);
+    table.add(CommandCode::JibunReplace, jibun_replace);
+    table.add(CommandCode::JibunDelete, jibun_delete);
 }
 
 }  // namespace kuralim::server

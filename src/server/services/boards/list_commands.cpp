@@ -175,17 +175,19 @@ void bbs_update(session& client, const Command& command, const Boards& boards) {
 
 void add_board_list_commands(CommandTable& table, Boards& boards) {
     const auto shared = std::cref(boards);
-    table[200] = with_options(bbslist, shared, Scope::All, ListForm::LinesWithSummary);
-    table[201] = with_options(bbslist, shared, Scope::All, ListForm::Lines);
-    table[202] = with_options(bbslist, shared, Scope::All, ListForm::Records);
-    table[203] = with_options(bbslist, shared, Scope::All, ListForm::RecordsWithStickers);
-    table[205] = with_options(bbslist, shared, Scope::Removable, ListForm::LinesWithSummary);
-    table[206] = with_options(bbslist, shared, Scope::Removable, ListForm::Lines);
-    table[207] = with_options(bbslist, shared, Scope::Removable, ListForm::Records);
-    table[208] = with_options(bbslist, shared, Scope::Removable, ListForm::RecordsWithStickers);
-    table[210] = with_options(bbs_topic, shared, Scope::All);
-    table[215] = with_options(bbs_topic, shared, Scope::Removable);
-    table[271] = with_options(bbs_update, shared);
+    table.add(CommandCode::BbsList, with_options(bbslist, shared, Scope::All, ListForm::LinesWithSummary));
+    table.add(CommandCode::BbsListLines, with_options(bbslist, shared, Scope::All, ListForm::Lines));
+    table.add(CommandCode::BbsListRecords, with_options(bbslist, shared, Scope::All, ListForm::Records));
+    table.add(CommandCode::BbsListWithStickers,
+              with_options(bbslist, shared, Scope::All, ListForm::RecordsWithStickers));
+    table.add(CommandCode::BbsDelList, with_options(bbslist, shared, Scope::Removable, ListForm::LinesWithSummary));
+    table.add(CommandCode::BbsDelListLines, with_options(bbslist, shared, Scope::Removable, ListForm::Lines));
+    table.add(CommandCode::BbsDelListRecords, with_options(bbslist, shared, Scope::Removable, ListForm::Records));
+    table.add(CommandCode::BbsDelListWithStickers,
+              with_options(bbslist, shared, Scope::Removable, ListForm::RecordsWithStickers));
+    table.add(CommandCode::BbsTopic, with_options(bbs_topic, shared, Scope::All));
+    table.add(CommandCode::BbsDelTopic, with_options(bbs_topic, shared, Scope::Removable));
+    table.add(CommandCode::BbsUpdate, with_options(bbs_update, shared));
 }
 
 }  // namespace kuralim::server

@@ -188,14 +188,14 @@ void bbs_egg(session& client, const Command& command, Boards& boards) {
 
 void add_post_commands(CommandTable& table, Boards& boards) {
     const auto shared = std::ref(boards);
-    table[220] = with_options(bbssend, shared);
-    table[230] = with_options(bbsreceive, shared, Reading::Marked, NoteReply::Contents);
-    table[235] = with_options(bbsreceive, shared, Reading::Marked, NoteReply::Path);
-    table[240] = with_options(bbsreceive, shared, Reading::Unmarked, NoteReply::Contents);
-    table[245] = with_options(bbsreceive, shared, Reading::Unmarked, NoteReply::Path);
-    table[250] = with_options(bbs_delete, shared);
-    table[260] = with_options(bbs_shiori, shared);
-    table[280] = with_options(bbs_egg, shared);
+    table.add(CommandCode::BbsSend, with_options(bbssend, shared));
+    table.add(CommandCode::BbsReceive, with_options(bbsreceive, shared, Reading::Marked, NoteReply::Contents));
+    table.add(CommandCode::BbsReceiveNew, with_options(bbsreceive, shared, Reading::Marked, NoteReply::Path));
+    table.add(CommandCode::BbsReceiveCopy, with_options(bbsreceive, shared, Reading::Unmarked, NoteReply::Contents));
+    table.add(CommandCode::BbsReceiveCopyPath, with_options(bbsreceive, shared, Reading::Unmarked, NoteReply::Path));
+    table.add(CommandCode::BbsDelete, with_options(bbs_delete, shared));
+    table.add(CommandCode::BbsShiori, with_options(bbs_shiori, shared));
+    table.add(CommandCode::BbsEgg, with_options(bbs_egg, shared));
 }
 
 }  // namespace kuralim::server

@@ -18,7 +18,7 @@ enum class Right {
 };
 
 struct Route {
-    int code;
+    CommandCode code;
     Needs needs;
     Right right;
     std::function<void(DatabaseCall&)> handler;
@@ -35,56 +35,57 @@ std::vector<Route> routes(const DisplaySwitches& show) {
     constexpr Needs kOpen = Needs::OpenElseCodePlus9;
     constexpr Needs kOpen009 = Needs::OpenElse009;
     return {
-        {300, kNothing, Right::Anyone, [&show](DatabaseCall& call) { database_list(call, show); }},
-        {305, kOpen, Right::Anyone, db_close},
-        {310, kNothing, Right::Anyone, database_open},
-        {320, kOpen, Right::Anyone, category_get},
-        {330, kOpen, Right::Editing, category_put},
-        {340, kOpen, Right::Anyone, keyword_get},
-        {350, kOpen, Right::Editing, keyword_put},
-        {360, kOpen, Right::Editing, with(dbput, Authorship::FromSession)},
-        {361, kOpen, Right::Editing, with(dbput, Authorship::AsSent)},
-        {365, kOpen, Right::Exchanging, with(dbput2, Replacing::TagsAndNote)},
-        {366, kOpen, Right::Editing, with(dbput2, Replacing::TagsOnly)},
-        {370, kOpen, Right::Editing, db_del_rec},
-        {380, kNothing, Right::Anyone, with(db_delete, true)},
-        {385, kNothing, Right::Anyone, with(db_delete, false)},
-        {390, kNothing, Right::Anyone, db_delete_check},
-        {400, kOpen, Right::Teacher, db_name_keyword},
-        {405, kOpen, Right::Teacher, db_editmode},
-        {406, kOpen, Right::Teacher, db_exchangemode},
-        {410, kOpen, Right::Editing, db_attrib},
-        {420, kNothing, Right::Anyone, add_db},
-        {430, kNothing, Right::Anyone, gakunen_get},
-        {435, kNothing, Right::Anyone, kamoku_get},
-        {460, kOpen009, Right::Anyone, db_shiori},
-        {465, kOpen009, Right::Anyone, db_shiori_list},
-        {500, kOpen, Right::Anyone, db_total_get},
-        {510, kOpen, Right::Anyone, db_major_send},
-        {520, kOpen, Right::Anyone, db_minor_send},
-        {530, kOpen, Right::Anyone, db_minor_get},
-        {540, kOpen, Right::Anyone, db_time_get},
-        {541, kOpen, Right::Anyone, db_time_get2},
-        {550, kOpen, Right::Anyone, with(db_major_select, Selection::Replace)},
-        {555, kOpen, Right::Anyone, with(db_major_select, Selection::Extend)},
-        {560, kOpen, Right::Anyone, with(db_minor_select, Selection::Replace)},
-        {565, kOpen, Right::Anyone, with(db_minor_select, Selection::Extend)},
-        {570, kOpen, Right::Anyone, database_get},
-        {580, kOpen, Right::Anyone, db_bango_get},
-        {590, kOpen, Right::Anyone, db_one_get},
-        {600, kOpen, Right::Anyone, with(db_receive, Delivery::Contents, Viewing::Logged)},
-        {605, kOpen, Right::Anyone, with(db_receive, Delivery::PathOnly, Viewing::Logged)},
-        {610, kOpen, Right::Anyone, with(db_receive, Delivery::Contents, Viewing::Quiet)},
-        {615, kOpen, Right::Anyone, with(db_receive, Delivery::PathOnly, Viewing::Quiet)},
-        {620, kOpen009, Right::Manager, db_rename},
-        {625, kNothing, Right::Anyone, db_flush},
-        {630, kOpen009, Right::Anyone, db_check},
-        {650, kOpen009, Right::Anyone, db_mapload},
-        {651, kOpen009, Right::Manager, db_mapsave},
-        {652, kOpen009, Right::Anyone, db_mapupdate},
-        {660, kOpen009, Right::Anyone, db_map_write},
-        {670, kOpen009, Right::Anyone, db_maptagload},
-        {671, kOpen009, Right::Manager, db_maptagsave},
+        {CommandCode::DatabaseList, kNothing, Right::Anyone,
+         [&show](DatabaseCall& call) { database_list(call, show); }},
+        {CommandCode::DbClose, kOpen, Right::Anyone, db_close},
+        {CommandCode::DatabaseOpen, kNothing, Right::Anyone, database_open},
+        {CommandCode::CategoryGet, kOpen, Right::Anyone, category_get},
+        {CommandCode::CategoryPut, kOpen, Right::Editing, category_put},
+        {CommandCode::KeywordGet, kOpen, Right::Anyone, keyword_get},
+        {CommandCode::KeywordPut, kOpen, Right::Editing, keyword_put},
+        {CommandCode::AddRecord, kOpen, Right::Editing, with(dbput, Authorship::FromSession)},
+        {CommandCode::AddRecord2, kOpen, Right::Editing, with(dbput, Authorship::AsSent)},
+        {CommandCode::ReplaceRecord, kOpen, Right::Exchanging, with(dbput2, Replacing::TagsAndNote)},
+        {CommandCode::ReplaceRecordTags, kOpen, Right::Editing, with(dbput2, Replacing::TagsOnly)},
+        {CommandCode::DbDelRec, kOpen, Right::Editing, db_del_rec},
+        {CommandCode::DbDelete, kNothing, Right::Anyone, with(db_delete, true)},
+        {CommandCode::DbRecover, kNothing, Right::Anyone, with(db_delete, false)},
+        {CommandCode::DbDeleteCheck, kNothing, Right::Anyone, db_delete_check},
+        {CommandCode::DbNameKeyword, kOpen, Right::Teacher, db_name_keyword},
+        {CommandCode::DbEditMode, kOpen, Right::Teacher, db_editmode},
+        {CommandCode::DbExchangeMode, kOpen, Right::Teacher, db_exchangemode},
+        {CommandCode::DbAttrib, kOpen, Right::Editing, db_attrib},
+        {CommandCode::AddDb, kNothing, Right::Anyone, add_db},
+        {CommandCode::GakunenGet, kNothing, Right::Anyone, gakunen_get},
+        {CommandCode::KamokuGet, kNothing, Right::Anyone, kamoku_get},
+        {CommandCode::DbShiori, kOpen009, Right::Anyone, db_shiori},
+        {CommandCode::DbShioriList, kOpen009, Right::Anyone, db_shiori_list},
+        {CommandCode::DbTotalGet, kOpen, Right::Anyone, db_total_get},
+        {CommandCode::DbMajorSend, kOpen, Right::Anyone, db_major_send},
+        {CommandCode::DbMinorSend, kOpen, Right::Anyone, db_minor_send},
+        {CommandCode::DbMinorGet, kOpen, Right::Anyone, db_minor_get},
+        {CommandCode::DbTimeGet, kOpen, Right::Anyone, db_time_get},
+        {CommandCode::DbTimeGet2, kOpen, Right::Anyone, db_time_get2},
+        {CommandCode::DbMajorSelect, kOpen, Right::Anyone, with(db_major_select, Selection::Replace)},
+        {CommandCode::DbMajorSelectMore, kOpen, Right::Anyone, with(db_major_select, Selection::Extend)},
+        {CommandCode::DbMinorSelect, kOpen, Right::Anyone, with(db_minor_select, Selection::Replace)},
+        {CommandCode::DbMinorSelectMore, kOpen, Right::Anyone, with(db_minor_select, Selection::Extend)},
+        {CommandCode::DatabaseGet, kOpen, Right::Anyone, database_get},
+        {CommandCode::DbBangoGet, kOpen, Right::Anyone, db_bango_get},
+        {CommandCode::DbOneGet, kOpen, Right::Anyone, db_one_get},
+        {CommandCode::DbReceive, kOpen, Right::Anyone, with(db_receive, Delivery::Contents, Viewing::Logged)},
+        {CommandCode::DbReceivePath, kOpen, Right::Anyone, with(db_receive, Delivery::PathOnly, Viewing::Logged)},
+        {CommandCode::DbReceiveQuiet, kOpen, Right::Anyone, with(db_receive, Delivery::Contents, Viewing::Quiet)},
+        {CommandCode::DbReceiveQuietPath, kOpen, Right::Anyone, with(db_receive, Delivery::PathOnly, Viewing::Quiet)},
+        {CommandCode::DbRename, kOpen009, Right::Manager, db_rename},
+        {CommandCode::DbFlush, kNothing, Right::Anyone, db_flush},
+        {CommandCode::DbCheck, kOpen009, Right::Anyone, db_check},
+        {CommandCode::DbMapLoad, kOpen009, Right::Anyone, db_mapload},
+        {CommandCode::DbMapSave, kOpen009, Right::Manager, db_mapsave},
+        {CommandCode::DbMapUpdate, kOpen009, Right::Anyone, db_mapupdate},
+        {CommandCode::DbMapWrite, kOpen009, Right::Anyone, db_map_write},
+        {CommandCode::DbMapTagLoad, kOpen009, Right::Anyone, db_maptagload},
+        {CommandCode::DbMapTagSave, kOpen009, Right::Manager, db_maptagsave},
     };
 }
 
@@ -103,7 +104,8 @@ bool has_right(const DatabaseCall& call, Right right) {
 
 void serve(DatabaseCall& call, const Route& route) {
     if (route.needs != Needs::Nothing && call.state.database == nullptr) {
-        call.client.sendmsg((route.needs == Needs::OpenElse009 ? 0 : route.code) + kReplyFailed, "DB_NOT_OPENED");
+        call.client.sendmsg((route.needs == Needs::OpenElse009 ? 0 : static_cast<int>(route.code)) + kReplyFailed,
+                            "DB_NOT_OPENED");
     } else if (!has_right(call, route.right)) {
         call.refuse_not_owner();
     } else {
@@ -115,10 +117,10 @@ void serve(DatabaseCall& call, const Route& route) {
 
 void DatabaseService::add_commands(CommandTable& table) {
     for (const Route& route : routes(m_show)) {
-        table[route.code] = [this, route](session& client, const Command& command) {
+        table.add(route.code, [this, route](session& client, const Command& command) {
             DatabaseCall call(client, command, m_registry);
             serve(call, route);
-        };
+        });
     }
 }
 

@@ -22,7 +22,8 @@ std::vector<CardMove> receive_moves(session& client) {
         if (IsEndOfData(*frame)) {
             break;
         }
-        CardMove move{Sjis::FromField(*frame), client.server.parse_record(Sjis::FromField(*frame))};
+        // Others get the text as it always came; the record itself is read by its lengths.
+        CardMove move{Sjis::FromField(*frame), client.server.parse_record(Sjis::FromBytes(*frame))};
         // No map has more cards than a database has parents.
         if (is_valid_entry({move.tags.Number("MAJR"), 0}) && move.tags.HasTag("MAPX") && move.tags.HasTag("MAPY") &&
             moves.size() < kMaxMajor) {

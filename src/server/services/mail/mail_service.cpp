@@ -100,16 +100,19 @@ void mail_delete(session& client, const Command& command, const Mailboxes& mailb
 
 void MailService::add_commands(CommandTable& table) {
     const auto mailboxes = std::cref(m_mailboxes);
-    table[110] = with_options(mail_list, mailboxes, MailBox::Received);
-    table[111] = with_options(mail_list_of, mailboxes);
-    table[120] = [this](session& client, const Command&) { mailsend(client, m_mailboxes, m_spool); };
-    table[130] = with_options(mail_receive, mailboxes, Reading::Marked, NoteReply::Contents);
-    table[135] = with_options(mail_receive, mailboxes, Reading::Marked, NoteReply::Path);
-    table[140] = with_options(mail_list, mailboxes, MailBox::Sent);
-    table[150] = with_options(mail_delete, mailboxes);
-    table[160] = with_options(mail_receive, mailboxes, Reading::Unmarked, NoteReply::Contents);
-    table[161] = with_options(mail_receive_of, mailboxes);
-    table[165] = with_options(mail_receive, mailboxes, Reading::Unmarked, NoteReply::Path);
+    table.add(CommandCode::MailList, with_options(mail_list, mailboxes, MailBox::Received));
+    table.add(CommandCode::MailListOf, with_options(mail_list_of, mailboxes));
+    table.add(CommandCode::MailSend,
+              [this](session& client, const Command&) { mailsend(client, m_mailboxes, m_spool); });
+    table.add(CommandCode::MailReceive, with_options(mail_receive, mailboxes, Reading::Marked, NoteReply::Contents));
+    table.add(CommandCode::MailReceiveNew, with_options(mail_receive, mailboxes, Reading::Marked, NoteReply::Path));
+    table.add(CommandCode::MailStatus, with_options(mail_list, mailboxes, MailBox::Sent));
+    table.add(CommandCode::MailDelete, with_options(mail_delete, mailboxes));
+    table.add(CommandCode::MailReceiveCopy,
+              with_options(mail_receive, mailboxes, Reading::Unmarked, NoteReply::Contents));
+    table.add(CommandCode::MailReceiveOf, with_options(mail_receive_of, mailboxes));
+    table.add(CommandCode::MailReceiveCopyPath,
+              with_options(mail_receive, mailboxes, Reading::Unmarked, NoteReply::Path));
 }
 
 std::optional<Fatal> MailService::load() {

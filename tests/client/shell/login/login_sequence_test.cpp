@@ -4,10 +4,10 @@
 
 #include "base/files.h"
 #include "base/format.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
 #include "kit/school.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

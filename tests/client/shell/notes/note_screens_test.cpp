@@ -12,13 +12,13 @@
 #include "client/shell/notes/note_copy_screen.h"
 #include "client/shell/notes/note_folder_screen.h"
 #include "client/shell/notes/note_list_screen.h"
-#include "imaging/pictures/qt_text.h"
 #include "kit/failing_disk.h"
 #include "kit/note_builder.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
 #include "kit/school.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {

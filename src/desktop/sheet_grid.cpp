@@ -1,0 +1,74 @@
+#include "desktop/sheet_grid.h"
+
+#include "formats/note/note.h"
+
+namespace kuralim::desktop {
+namespace {
+
+/// Both side margins together, and the room between two columns.
+constexpr int kMargin = 12;
+/// Room for the frames of a column of images on an upright sheet.
+constexpr int kFrameAllowance = 4;
+
+QRect PlaceAlone(const SheetGridSpec& spec) {
+    const QSize paper = spec.paper;
+    QSize size = spec.fullPage;
+    if (spec.alone == SheetGridSpec::Alone::OnPaper) {
+        return {{(paper.width() - size.width()) / 2, std::max(spec.top, (paper.height() - size.height()) / 2)}, size};
+    }
+    const QSize full = size.expandedTo({1, 1});
+    const int body = paper.height() - spec.top - spec.bottom;
+    if (size.height() > body) {
+        size = {full.width() * body / full.height(), body};
+    }
+    if (size.width() + kMargin > paper.width()) {
+        size = {paper.width() - kMargin, (paper.width() - kMargin) * full.height() / full.width()};
+    }
+    size = size.expandedTo({1, 1});
+    return {{(paper.width() - size.width()) / 2, spec.top + (body - size.height()) / 2}, size};
+}
+
+}  // namespace
+
+std::vector<QRect> LayOutSheet(const SheetGridSpec& spec) {
+    const QSize grid = GridOf(spec.layout);
+    const int columns = grid.width();
+    const int rows = grid.height();
+    if (columns * rows == 1) {
+        return {PlaceAlone(spec)};
+    }
+    const QSize paper = spec.paper;
+    const QSize full = spec.fullPage.expandedTo({1, 1});
+    const bool wide = paper.width() > paper.height();
+    const int frames = rows > 1 && !wide ? kFrameAllowance : 0;
+    const int rowHeight = (paper.height() - spec.top - spec.bottom - (rows - 1) * spec.gap - frames) / rows;
+    QSize size(full.width() * rowHeight / full.height(), rowHeight);
+    if (columns * size.width() + kMargin > paper.width()) {
+        const int width = (paper.width() - kMargin) / columns;
+        size = {width, width * full.height() / full.width()};
+    }
+    size = size.expandedTo({1, 1});
+
+    const int side = columns > 1 && wide ? kMargin / 2 : 0;
+    const int columnWidth = (paper.width() - 2 * side) / columns;
+    std::vector<QRect> places;
+    for (int index = 0; index < columns * rows; ++index) {
+        const int column = spec.acrossRows ? index % columns : index / rows;
+        const int row = spec.acrossRows ? index / columns : index % rows;
+        places.emplace_back(QPoint(side + column * columnWidth + (columnWidth - size.width()) / 2,
+                                   spec.top + row * (rowHeight + spec.gap)),
+                            size);
+    }
+    return places;
+}
+
+QSize FullPageImage(QSize paper, int reserved, int margin) {
+    const int height = paper.height() - reserved;
+    const int width = height * kPageWidth / kPageHeight - margin;
+    if (width > paper.width()) {
+        return QSize(paper.width() - margin, paper.width() * kPageHeight / kPageWidth - 2).expandedTo({1, 1});
+    }
+    return QSize(width, height).expandedTo({1, 1});
+}
+
+}  // namespace kuralim::desktop

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QRect>
+#include <vector>
+
+#include "desktop/print_controls.h"
+
+namespace kuralim::desktop {
+
+/// Where the page images of a printed sheet go, for the viewer and for batch printing alike. All in the printer's
+/// pixels, with integer arithmetic that truncates.
+struct SheetGridSpec {
+    /// How a lone image stands on its sheet.
+    enum class Alone {
+        /// Shrunk to fit between the top and bottom bands and centred there.
+        BetweenBands,
+        /// As large as `fullPage`, centred on the paper but never above the top band.
+        OnPaper,
+    };
+
+    SheetLayout layout = SheetLayout::OneLandscape;
+    /// The part of the paper that can be printed on.
+    QSize paper;
+    /// The image of a page alone on the sheet (FullPageImage), which gives every smaller one its shape.
+    QSize fullPage;
+    /// Above the first row, between two rows and below the last one.
+    int top = 0;
+    int gap = 0;
+    int bottom = 0;
+    /// Several images fill each row before the next one; otherwise they run down the left column, then the right.
+    bool acrossRows = false;
+    Alone alone = Alone::BetweenBands;
+};
+
+/// The places of the images in the order they are filled: as many as the layout puts on a sheet. Several images share
+/// the height between the bands, less room for the frames of upright rows, and two columns with their margins fit
+/// the paper's width; a wide sheet keeps half a margin at each side.
+std::vector<QRect> LayOutSheet(const SheetGridSpec& spec);
+
+/// A page alone on the paper: as high as the paper less `reserved`, and `margin` narrower than the page's shape
+/// gives; on paper too narrow for that, as wide as the paper less `margin`.
+QSize FullPageImage(QSize paper, int reserved, int margin);
+
+}  // namespace kuralim::desktop

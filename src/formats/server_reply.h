@@ -1,0 +1,56 @@
+#pragma once
+
+#include <vector>
+
+#include "base/sjis.h"
+#include "formats/command_table.h"
+
+// The server's reply lines (docs/protocol.md). A list or a file that follows a reply ends with the data frame
+// kEndOfData (formats/frame.h).
+
+namespace kuralim {
+
+/// Reply codes. Many refusals instead add 8, 9 or another small number to the command's number.
+inline constexpr int kReplyRefused = 8;
+inline constexpr int kReplyFailed = 9;
+inline constexpr int kReplyOk = 30;
+inline constexpr int kReplyNotice = 40;
+inline constexpr int kReplyDiskFull = 901;
+
+/// What a refusal adds to a number: "code+8 NO" for an unknown one, "code+9 LOGIN_PLEASE" before a login.
+inline constexpr int kUnknownCommandOffset = 8;
+inline constexpr int kLoginPleaseOffset = 9;
+
+/// One reply line: the number, the word and the fields, "030 OK 30102 000012 0 ...\r\n" or "1007 NO".
+class ServerReply {
+public:
+    static constexpr int kNoCode = -1;
+
+    /// No reply, as when the link failed: its code is kNoCode.
+    ServerReply() = default;
+    explicit ServerReply(const Sjis& frame);
+
+    /// The digits that begin the line, however many; kNoCode when it begins otherwise.
+    int Code() const { return m_code; }
+    /// The number counts, not its digits: the server answers an added database entry with "30 OK 12.0 ".
+    bool IsOk() const { return m_code == kReplyOk && Word(1) == "OK"; }
+    /// "040 NEW-MAIL", "040 DB_DELETE": the real reply follows.
+    bool IsNotice() const { return m_code == kReplyNotice; }
+    /// How far the code lies above the number of the command it answers.
+    int Offset(CommandCode command) const { return m_code - static_cast<int>(command); }
+
+    /// The line without its line end.
+    const Sjis& Text() const { return m_text; }
+    /// The blank-separated words of the line, counted from the number as 0; empty beyond the last.
+    Sjis Word(std::size_t index) const { return index < m_words.size() ? m_words[index] : Sjis(); }
+    std::size_t WordCount() const { return m_words.size(); }
+    /// Everything after the word that follows the number and one blank, exactly: a stored password.
+    Sjis Rest() const;
+
+private:
+    Sjis m_text;
+    std::vector<Sjis> m_words;
+    int m_code = kNoCode;
+};
+
+}  // namespace kuralim

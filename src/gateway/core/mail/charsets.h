@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/sjis.h"
+
+// Between the school's Shift-JIS and the character sets of Internet mail. What cannot be converted becomes "〓".
+
+namespace kuralim::gateway {
+
+/// Whether the text holds anything but ASCII.
+bool HasMultibyte(const Sjis& text);
+
+/// ISO-2022-JP that ends in ASCII mode. It has no half-width katakana, so they are widened.
+std::string SjisToJis(const Sjis& text);
+
+/// Bytes outside the escapes stay as they are, so plain Shift-JIS passes through. Each line starts in ASCII mode.
+Sjis JisToSjis(std::string_view text);
+
+/// Text in the named character set. Without a name it is read as FromUndeclared; with an unknown one, as ISO-2022-JP.
+Sjis FromCharset(std::string_view text, const Sjis& charset);
+
+/// Text that names no character set, such as a header field or a body without a charset: UTF-8 when it is valid
+/// UTF-8 with a character beyond ASCII, as current mail programs send it; ISO-2022-JP when it holds its escapes;
+/// else Shift-JIS.
+Sjis FromUndeclared(std::string_view text);
+
+/// Without control bytes other than those in `kept`, and with "〓" for half characters and for codes that CP932 does
+/// not have: safe to store in a record or a note.
+Sjis WithoutControlBytes(const Sjis& text, std::string_view kept = {});
+
+}  // namespace kuralim::gateway

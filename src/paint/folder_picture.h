@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+
+#include "base/profile.h"
+#include "paint/paint_options.h"
+
+namespace kuralim::paint {
+
+/// An opaque picture, and the colour that stands for what is not part of it.
+struct KeyedPicture {
+    QImage image;
+    pictures::Color key = pictures::kNoColor;
+};
+
+/// Writes a picture that is to go into a folder as a new file "KNF" in `folder`: PNG or BMP, reduced as the settings
+/// say. The caller copies it and removes it.
+Result<Path> SavePictureAs(const KeyedPicture& picture, const Path& folder, const Profile& settings,
+                           const PaintOptions& options = {});
+
+}  // namespace kuralim::paint

@@ -1,0 +1,100 @@
+#include "formats/command_table.h"
+
+#include <gmock/gmock.h>
+
+#include "formats/server_reply.h"
+
+namespace kuralim {
+namespace {
+
+using namespace testing;
+
+TEST(CommandTable, HoldsEachNumberOnceInOrderWithAWordOfItsOwn) {
+    const auto commands = AllCommands();
+    ASSERT_FALSE(commands.empty());
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        const CommandInfo& command = commands[index];
+        SCOPED_TRACE(static_cast<int>(command.code));
+        if (index > 0) {
+            EXPECT_LT(commands[index - 1].code, command.code);
+        }
+        EXPECT_EQ(&InfoOf(command.code), &command);
+        // The server skips one word after the number: a blank in it would eat an argument.
+        EXPECT_FALSE(command.word.empty());
+        EXPECT_EQ(command.word.find_first_of(" \t\r\n"), std::string_view::npos);
+    }
+}
+
+TEST(CommandTable, WritesTheLinesByteForByteAsTheClientAlwaysHas) {
+    CommandLine bookmark(CommandCode::DbShiori, "C0012003");
+    bookmark += " 30102";
+    const std::pair<CommandLine, const char*> cases[] = {
+        {CommandLine(CommandCode::Logout), "011 LOGOUT"},
+        {CommandLine(CommandCode::GetClass, "C302\n"), "001 GET-CLASS C302\n"},
+        {CommandLine(CommandCode::NewmailCheck), "90 NEWMAIL-CHECK"},
+        {CommandLine(CommandCode::ClasnameGet), "20 CLASNAME_GET"},
+        {CommandLine(CommandCode::MonTecher), "45 mon_techer"},
+        {CommandLine(CommandCode::Login, "000012 PC01\n"), "80 LOGIN 000012 PC01\n"},
+        {CommandLine(CommandCode::PathGet), "95 PATH_GET"},
+        {CommandLine(CommandCode::DatabaseOpen, "5"), "310 DATABSE-OPEN 5"},
+        {CommandLine(CommandCode::CategoryGet, "0 "), "320 CATEGORY_GET 0 "},
+        {CommandLine(CommandCode::CategoryPut, ListChange::Add, "HEAD++++"), "330 CATEGORY-ADD HEAD++++"},
+        {CommandLine(CommandCode::KeywordPut, ListChange::Replace, "HEAD++++"), "350 KEYWORD-REP HEAD++++"},
+        {CommandLine(CommandCode::KeywordPut, ListChange::Delete, "HEAD++++"), "350 KEYWORD-DEL HEAD++++"},
+        {CommandLine(CommandCode::ReplaceRecord, "12 3"), "365 dbput2 12 3"},
+        {CommandLine(CommandCode::DbOneGet, "12.3"), "590 DB_ATTRIB 12.3"},
+        {CommandLine(CommandCode::BbsReceiveCopy, "全校 B0000001"), "240 BBS-RECIVE2 全校 B0000001"},
+        {bookmark, "460 Shiori C0012003 30102"},
+    };
+    for (const auto& [line, text] : cases) {
+        EXPECT_EQ(line.Text(), text);
+    }
+}
+
+TEST(ServerReply, ReadsTheNumberTheWordAndTheFields) {
+    struct Case {
+        const char* frame;
+        int code;
+        bool ok;
+        const char* word;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"030 OK\n", kReplyOk, true, "OK", ""},
+        {"030 OK 30102 000012 \"山田 花子\"\r\n", kReplyOk, true, "OK", "30102 000012 \"山田 花子\""},
+        // The server writes the number of this one in two digits; it means the same.
+        {"30 OK 12.0 ", kReplyOk, true, "OK", "12.0 "},
+        {"030 OK  two blanks", kReplyOk, true, "OK", " two blanks"},
+        {"040 NEW-MAIL\r\n", kReplyNotice, false, "NEW-MAIL", ""},
+        {"008 NO_PASS\r\n", kReplyRefused, false, "NO_PASS", ""},
+        {"1007 NO\r\n", 1007, false, "NO", ""},
+        {"030", kReplyOk, false, "", ""},
+        {"030OK", kReplyOk, false, "", ""},
+        {"OK 030", ServerReply::kNoCode, false, "030", ""},
+        {"", ServerReply::kNoCode, false, "", ""},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.frame);
+        const ServerReply reply{Sjis::FromUtf8(each.frame)};
+        EXPECT_EQ(reply.Code(), each.code);
+        EXPECT_EQ(reply.IsOk(), each.ok);
+        EXPECT_EQ(reply.Word(1), each.word);
+        EXPECT_EQ(reply.Rest(), each.rest);
+    }
+    EXPECT_EQ(ServerReply().Code(), ServerReply::kNoCode);
+    EXPECT_FALSE(ServerReply().IsOk());
+}
+
+TEST(ServerReply, CountsItsWordsFromTheNumberAndMeasuresARefusal) {
+    const ServerReply counts{Sjis("030 OK 1718000000 12 30\r\n")};
+    EXPECT_EQ(counts.Word(3), "12");
+    EXPECT_EQ(counts.Word(4), "30");
+    EXPECT_EQ(counts.Word(5), "");
+    EXPECT_EQ(counts.WordCount(), 5U);
+    EXPECT_EQ(counts.Text(), "030 OK 1718000000 12 30");
+    EXPECT_EQ(ServerReply(Sjis("352 NAME_DUP")).Offset(CommandCode::KeywordPut), 2);
+    EXPECT_TRUE(ServerReply(Sjis("040 DB_DELETE")).IsNotice());
+}
+
+}  // namespace
+}  // namespace kuralim

@@ -1,0 +1,133 @@
+#include "pictures/gif.h"
+
+#include <random>
+
+#include "fixtures.h"
+#include "kit/gif_builder.h"
+#include "kit/places.h"
+#include "pictures/gif_animation.h"
+#include "pictures/picture.h"
+
+namespace kuralim::pictures {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::vector<std::uint32_t> kColors{0xFF0000, 0x0000FF, 0xFFFFFF, 0xFFFFFF};
+
+TEST(Gif, AgreesWithQtOnLongStreamsAtEveryDepth) {
+    std::mt19937 random(1);
+    for (const std::size_t colorCount : {2, 4, 16, 256}) {
+        std::vector<std::uint32_t> colors(colorCount);
+        std::ranges::generate(colors, [&] { return random() & 0xFFFFFF; });
+        kit::GifImage image{.width = 301, .height = 203, .interlaced = colorCount == 16};
+        while (std::ssize(image.indices) < image.width * image.height) {
+            image.indices.insert(image.indices.end(), random() % 4, random() % colorCount);
+        }
+        const Bytes file = kit::BuildGif(image.width, image.height, colors, {image});
+        const Pixels expected = PixelsOf(QImage::fromData(file.data(), file.size(), "GIF"));
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(ShownOnGreen(file) == expected) << colorCount << " colours";
+    }
+}
+
+TEST(Gif, OnlyTheTransparentIndexIsLeftOutThoughAnotherHasItsColour) {
+    const Bytes file = kit::BuildGif(
+        1, 5, kColors,
+        {{.width = 1, .height = 5, .indices = {0, 1, 2, 3, 0}, .transparentIndex = 3, .interlaced = true}});
+    EXPECT_EQ(ShownOnGreen(file), (Pixels{kRed, kBlue, kWhitePixel, kGreen, kRed}));
+    const Picture picture = DecodePicture(file).picture;
+    EXPECT_EQ(ToColor(picture.dib.Palette()[3]), picture.transparency.key);
+    EXPECT_EQ(ToBackgroundTile(picture).pixel(0, 3), kWhitePixel);
+}
+
+TEST(Gif, CutDataLoadsAndUnsoundHeadersDoNot) {
+    const Bytes whole = kit::BuildGif(40, 40, kColors, {{.width = 40, .height = 40, .indices = {1}}});
+    constexpr std::size_t kWidthAt = 13 + 12 + 8 + 5;
+    GifFrame frame;
+    ASSERT_EQ(LoadGif(ByteView(whole).first(whole.size() - 10), 1, frame), GifResult::Ok);
+    EXPECT_EQ(frame.dib.ReadPixel(0, 0), kBlue);
+    EXPECT_EQ(frame.dib.ReadPixel(39, 39), kRed);
+
+    const auto withSize = [&](int side) {
+        Bytes file = whole;
+        StoreLe32(&file[kWidthAt], side << 16 | side);
+        return file;
+    };
+    Bytes withoutTable = whole;
+    withoutTable[10] = 0;
+    EXPECT_EQ(LoadGif(withSize(0), 1, frame), GifResult::BadData);
+    EXPECT_EQ(LoadGif(withSize(65535), 1, frame), GifResult::NoMemory);
+    EXPECT_EQ(LoadGif(withoutTable, 1, frame), GifResult::BadData);
+    EXPECT_EQ(LoadGif(ByteView(whole).first(kWidthAt), 1, frame), GifResult::BadData);
+    EXPECT_EQ(LoadGif(whole, 2, frame), GifResult::BadData);
+    EXPECT_FALSE(CheckGif(whole));
+}
+
+TEST(Gif, FramesBeyondTheMemoryBudgetStillComeInOrderButNoneBeyondTheScreen) {
+    std::vector<kit::GifImage> images;
+    for (int i = 0; i < 3; ++i) {
+        images.push_back({.width = 1, .height = 1, .indices = {0}, .delay = i});
+    }
+    for (const int screen : {6000, 5999}) {
+        Bytes file = kit::BuildGif(screen, screen, kColors, images);
+        // The middle image claims to be larger than the whole budget.
+        StoreLe32(&*std::find(std::find(file.begin(), file.end(), ',') + 1, file.end(), ',') + 5, 6000 << 16 | 6000);
+        GifFrames frames(file);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int number = 1; number <= 3; ++number) {
+                const GifFrame* frame = frames.Frame(number);
+                ASSERT_EQ(frame != nullptr, number != 2 || screen == 6000) << screen << " " << number;
+                EXPECT_EQ(frame ? frame->delay : number - 1, number - 1);
+            }
+            EXPECT_FALSE(frames.Frame(4));
+        }
+    }
+}
+
+TEST(Gif, OnlyAnAnimationIsMeasuredByItsScreenAgainstTheLimit) {
+    constexpr std::int64_t kLimit = std::int64_t{4} * 1000 * 1000;
+    const kit::GifImage small{.width = 2, .height = 2, .indices = {0}};
+    const kit::GifImage large{.width = 1001, .height = 1000, .indices = {0}};
+    const struct {
+        const char* name;
+        int screen;
+        std::vector<kit::GifImage> images;
+        PictureError expected;
+    } cases[] = {
+        {"still, small image on a huge screen", 3000, {small}, PictureError::None},
+        {"animation, small frames on a huge screen", 3000, {small, small}, PictureError::TooLarge},
+        {"still, its own image too large", 1001, {large}, PictureError::TooLarge},
+        {"animation within its screen", 1000, {small, small}, PictureError::None},
+    };
+    for (const auto& c : cases) {
+        const LoadedPicture loaded = DecodePicture(kit::BuildGif(c.screen, c.screen, kColors, c.images), kLimit);
+        EXPECT_EQ(loaded.error, c.expected) << c.name;
+        EXPECT_EQ(loaded.picture.dib.IsEmpty(), c.expected != PictureError::None) << c.name;
+    }
+}
+
+TEST(GifAnimation, LoopsAtItsOwnDelaysAndRestoresTheBackground) {
+    const kit::ScratchFolder folder;
+    const Path file = folder.Put(
+        "A.GIF", kit::BuildGif(3, 1, kColors,
+                               {{.left = 0, .width = 1, .height = 1, .indices = {0}, .delay = 10, .disposal = 2},
+                                {.left = 1, .width = 1, .height = 1, .indices = {1}, .delay = 50, .disposal = 1},
+                                {.left = 2, .width = 1, .height = 1, .indices = {2}, .delay = 0, .disposal = 2}}));
+    EXPECT_TRUE(IsAnimatedGifFile(file));
+    QImage target = MakeImage({4, 1}, kGreen);
+    GifAnimation animation;
+    ASSERT_TRUE(animation.BeginGifAnimation(target, file, {1, 0}));
+    const std::pair<std::chrono::milliseconds, Pixels> steps[] = {
+        {0ms, {kGreen, kRed, kGreen, kGreen}},          {99ms, {kGreen, kRed, kGreen, kGreen}},
+        {100ms, {kGreen, kRed, kBlue, kGreen}},         {599ms, {kGreen, kRed, kBlue, kGreen}},
+        {600ms, {kGreen, kGreen, kGreen, kWhitePixel}}, {601ms, {kGreen, kRed, kGreen, kGreen}},
+    };
+    for (const auto& [time, expected] : steps) {
+        animation.StepGifAnimation(target, GifAnimation::TimePoint(time));
+        EXPECT_EQ(PixelsOf(target), expected) << time.count() << " ms";
+    }
+}
+
+}  // namespace
+}  // namespace kuralim::pictures

@@ -1,0 +1,208 @@
+#include "pictures/png.h"
+
+#include <zlib.h>
+
+#include <set>
+
+#include "fixtures.h"
+#include "pictures/color_reduction.h"
+
+namespace kuralim::pictures {
+namespace {
+
+using Mode = Transparency::Mode;
+using Chunks = std::vector<std::pair<std::string, Bytes>>;
+
+/// A picture of one row.
+Bytes BuildPng(int depth, int colorType, const Bytes& row, Chunks chunks = {}, int width = 2, int height = 1) {
+    Bytes header;
+    ByteWriter(header).Be32(width);
+    ByteWriter(header).Be32(height);
+    header.insert(header.end(), {std::uint8_t(depth), std::uint8_t(colorType), 0, 0, 0});
+    Bytes unfiltered(1);
+    ByteWriter(unfiltered).Put(row);
+    uLongf packedSize = compressBound(unfiltered.size());
+    Bytes packed(packedSize);
+    compress(packed.data(), &packedSize, unfiltered.data(), unfiltered.size());
+    packed.resize(packedSize);
+    chunks.insert(chunks.begin(), {"IHDR", header});
+    chunks.insert(chunks.end(), {{"IDAT", packed}, {"IEND", {}}});
+
+    Bytes file = ToBytes("\x89PNG\r\n\x1A\n");
+    ByteWriter out(file);
+    for (const auto& [tag, data] : chunks) {
+        out.Be32(data.size());
+        out.Put(tag);
+        out.Put(data);
+        out.Be32(crc32(0, &file[file.size() - data.size() - 4], data.size() + 4));
+    }
+    return file;
+}
+
+constexpr Pixel Grey(int value) {
+    return MakePixel(value, value, value);
+}
+
+TEST(Png, EveryColourTypeShowsItsPixelsAndSurvivesRewriting) {
+    const std::pair<std::string, Bytes> palette{"PLTE", {255, 0, 0, 0, 0, 255}};
+    const std::pair<std::string, Bytes> linearGamma{"gAMA", {0, 1, 0x86, 0xA0}};
+    const struct {
+        const char* name;
+        Bytes file;
+        int bitCount;
+        Mode mode;
+        Pixels shown;
+    } cases[] = {
+        {"grey 1", BuildPng(1, 0, {0x40}), 1, Mode::None, {Grey(0), Grey(255)}},
+        {"grey 2", BuildPng(2, 0, {0x60}), 4, Mode::None, {Grey(85), Grey(170)}},
+        {"grey 4, key", BuildPng(4, 0, {0x12}, {{"tRNS", {0, 2}}}), 4, Mode::PaletteAlpha, {Grey(17), kGreen}},
+        {"grey 8, key", BuildPng(8, 0, {7, 9}, {{"tRNS", {0, 9}}}), 8, Mode::GreyKey, {Grey(7), kGreen}},
+        {"grey 16, key", BuildPng(16, 0, {7, 9, 9, 7}, {{"tRNS", {9, 7}}}), 8, Mode::GreyKey, {Grey(7), kGreen}},
+        {"palette 2", BuildPng(2, 3, {0x40}, {palette}), 4, Mode::None, {kBlue, kRed}},
+        {"palette, alpha", BuildPng(1, 3, {0x40}, {palette, {"tRNS", {0}}}), 1, Mode::PaletteAlpha, {kGreen, kBlue}},
+        {"colour", BuildPng(8, 2, {255, 0, 0, 0, 0, 255}), 24, Mode::None, {kRed, kBlue}},
+        {"colour, key, gamma",
+         BuildPng(8, 2, {128, 128, 128, 64, 0, 9}, {linearGamma, {"tRNS", {0, 64, 0, 0, 0, 9}}}),
+         24,
+         Mode::RgbKey,
+         {Grey(186), kGreen}},
+        {"grey, alpha", BuildPng(8, 4, {7, 255, 0, 128}), 16, Mode::GreyAlpha, {Grey(7), MakePixel(0, 127, 0)}},
+        {"colour 16, alpha",
+         BuildPng(16, 6, {255, 1, 0, 1, 0, 1, 255, 1, 9, 9, 9, 9, 9, 9, 0, 9}),
+         32,
+         Mode::Alpha,
+         {kRed, kGreen}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Picture picture = DecodePicture(test.file).picture;
+        EXPECT_EQ(picture.dib.BitCount(), test.bitCount);
+        EXPECT_EQ(picture.transparency.mode, test.mode);
+        EXPECT_EQ(ShownOnGreen(test.file), test.shown);
+
+        PngWriteOptions options = PngWriteOptions::Preserving(picture.dib, picture.transparency);
+        options.interlaced = true;
+        EXPECT_EQ(ShownOnGreen(EncodePng(picture.dib, options).value()), test.shown);
+    }
+}
+
+TEST(Png, DamageGivesItsResultCode) {
+    const Bytes whole = BuildPng(8, 0, {1, 2});
+    constexpr std::size_t kEndChunkSize = 12;
+    Bytes mutated = whole;
+    mutated[mutated.size() - kEndChunkSize - 8] ^= 1;
+    const std::pair<Bytes, PngResult> cases[] = {
+        {ToBytes(Slice(whole, 0, whole.size() - kEndChunkSize)), PngResult::Ok},
+        {ToBytes(Slice(whole, 0, whole.size() - kEndChunkSize - 8)), PngResult::Truncated},
+        {mutated, PngResult::Damaged},
+        {ToBytes("not a picture at all"), PngResult::Damaged},
+        {BuildPng(8, 0, {1, 2}, {}, 65535, 65535), PngResult::NoMemory},
+    };
+    for (const auto& [file, expected] : cases) {
+        Dib dib;
+        Transparency transparency;
+        EXPECT_EQ(PngLoadDib(file, dib, transparency), expected);
+        EXPECT_EQ(dib.IsEmpty(), expected != PngResult::Ok);
+    }
+}
+
+TEST(Png, ADrawingIsReducedTogetherWithItsKeyColour) {
+    const Pixel key = MakePixel(11, 12, 3);
+    const Pixel ink = MakePixel(203, 7, 100);
+    const Dib drawing = MakeDib({300, 200}, {kWhitePixel, ink, key});
+    const auto firstThree = [&](int compression) {
+        Pixels shown = ShownOnGreen(EncodeReducedPng(drawing, compression, ToColor(key)).value());
+        shown.resize(3);
+        return shown;
+    };
+    EXPECT_EQ(firstThree(24), (Pixels{kWhitePixel, ink, kGreen}));
+    EXPECT_EQ(firstThree(16), (Pixels{kWhitePixel, MakePixel(200, 7, 100), kGreen}));
+    EXPECT_EQ(firstThree(8), (Pixels{kWhitePixel, ink, kGreen}));
+    EXPECT_EQ(DecodePicture(*EncodeReducedPng(drawing, 8)).picture.dib.BitCount(), 8);
+}
+
+TEST(Png, APaletteIsThePicturesOwnColoursOrTheMostFrequent) {
+    const Dib few = MakeDib({3, 1}, {kBlue, kRed, kGreen});
+    EXPECT_EQ(DecodePicture(*EncodePng(few, {.palette = true})).picture.dib.IndexRow(0)[0], 2);
+
+    Pixels colors(2000, MakePixel(100, 100, 100));
+    for (int i = 0; i < 1000; ++i) {
+        colors[i] = MakePixel(i % 32 * 8, i / 32 * 8, 0);
+    }
+    const Picture many =
+        DecodePicture(*EncodePng(MakeDib({2000, 1}, colors), {.keyed = true, .keyColor = 0x646464, .palette = true}))
+            .picture;
+    EXPECT_EQ(many.dib.ReadPixel(1999, 0), MakePixel(98, 98, 98, 0));
+}
+
+TEST(ColorReduction, TheQuantiserComesCloseOnGradientsAndCopesWithOnePixel) {
+    Pixels gradient;
+    for (int i = 0; i < 256 * 256; ++i) {
+        gradient.push_back(MakePixel(i % 256, i / 256, 77));
+    }
+    const Pixels reduced = PixelsOf(CColorQuantizer().Quantize(MakeDib({256, 256}, gradient)));
+    double error = 0;
+    for (std::size_t i = 0; i < gradient.size(); ++i) {
+        error +=
+            std::abs(RedOf(reduced[i]) - RedOf(gradient[i])) + std::abs(GreenOf(reduced[i]) - GreenOf(gradient[i]));
+    }
+    // An even grid of 256 colours, the best there is, would give 8.
+    EXPECT_LT(error / gradient.size(), 12);
+
+    const Dib dot = CColorQuantizer().Quantize(MakeDib({1, 1}, {kRed}));
+    EXPECT_EQ(PixelsOf(dot), Pixels{kRed});
+    EXPECT_TRUE(CColorQuantizer().Quantize(dot).IsEmpty());
+}
+
+TEST(ColorReduction, FewColoursAndTheKeptOnesComeThroughExactly) {
+    const Pixel blue = MakePixel(0, 0, 255);
+    const Pixel black = MakePixel(0, 0, 0);
+    const auto strokes = [&](Pixels pixels, int width) {
+        for (int x = 0; x < 20; ++x) {
+            for (int y = 0; y < 10; ++y) {
+                pixels[y * width + x] = blue;
+            }
+            pixels[(pixels.size() / width - 1) * width + x] = black;
+        }
+        return pixels;
+    };
+    // 256 colours, black and blue among them: none of them may move.
+    Pixels few;
+    for (int i = 0; i < 256 * 4; ++i) {
+        few.push_back(MakePixel(i % 254 + 1, 200, i % 254 + 1));
+    }
+    few = strokes(few, 64);
+    EXPECT_EQ(PixelsOf(CColorQuantizer().Quantize(MakeDib({64, 16}, few))), few);
+
+    // A photograph of thousands of colours with strokes in palette colours, which the kept list names.
+    Pixels photo;
+    for (int i = 0; i < 256 * 128; ++i) {
+        photo.push_back(MakePixel(i % 256, i / 256 * 2, 90 + i % 7));
+    }
+    photo = strokes(photo, 256);
+    const std::vector<Color> kept{ToColor(blue), ToColor(black), 0x00FF00};
+    Color key = ToColor(blue);
+    const Dib reduced = CColorQuantizer().Quantize(MakeDib({256, 128}, photo), &key, kept);
+    ASSERT_EQ(reduced.Palette().size(), 256U);
+    const Pixels back = PixelsOf(reduced);
+    double error = 0;
+    for (std::size_t i = 0; i < photo.size(); ++i) {
+        if (photo[i] == blue || photo[i] == black) {
+            ASSERT_EQ(back[i], photo[i]) << i;
+        }
+        error += std::abs(RedOf(back[i]) - RedOf(photo[i])) + std::abs(GreenOf(back[i]) - GreenOf(photo[i]));
+    }
+    EXPECT_LT(error / photo.size(), 16);
+    EXPECT_EQ(key, ToColor(blue));
+}
+
+TEST(ColorReduction, TheDefaultPaletteHasDistinctColoursInTheirFixedPlaces) {
+    const Pixels palette = MakeDefaultPalette();
+    ASSERT_EQ(palette.size(), 256U);
+    EXPECT_EQ(std::set(palette.begin(), palette.end()).size(), 256U);
+    EXPECT_EQ(palette[17], MakePixel(0, 255, 128));
+    EXPECT_EQ(palette[242], MakePixel(206, 33, 148));
+}
+
+}  // namespace
+}  // namespace kuralim::pictures
