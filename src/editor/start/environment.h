@@ -2,6 +2,7 @@
 
 #include "base/profile.h"
 #include "editor/start/command_line.h"
+#include "formats/client_files.h"
 #include "formats/note/note.h"
 #include "formats/wording.h"
 
@@ -24,8 +25,6 @@ struct CEditorPaths {
     /// What the paint tools remember for the last user.
     Path OwnIniPath() const { return TempFolder / "KRWRITE.INI"; }
 };
-
-enum class ScreenSize { Small, Medium, Full };
 
 /// See docs/settings/editor.md.
 struct CEditorSettings {
@@ -50,7 +49,7 @@ struct CEditorSettings {
     bool DDBLimit = true;
     bool PageThumbnailDsp = true;
     bool MojiHeight2Width = false;
-    ScreenSize SizeMode = ScreenSize::Small;
+    kuralim::SizeMode SizeMode = kuralim::SizeMode::Small;
 };
 
 /// The user at this PC, as the session file names them.

@@ -19,7 +19,7 @@ public:
         }
         state.link.NetLogout();
         state.settings = client::LoadSettings();
-        state.settings.autoLogin = client::AutoLogin::Silent;
+        state.settings.autoLogin = AutoLogin::Silent;
         if (client::LoginSequence(nullptr, state, classNumber, false).Run() != client::LoginResult::LoggedIn) {
             throw std::runtime_error("cannot log in");
         }
