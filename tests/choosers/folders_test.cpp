@@ -3,6 +3,7 @@
 #include "choosers/chooser_places.h"
 #include "choosers/folder_files.h"
 #include "choosers/folder_listing.h"
+#include "choosers/put_dialogs.h"
 #include "choosers/test_host.h"
 #include "kit/failing_disk.h"
 #include "kit/qt/widgets.h"
@@ -76,6 +77,22 @@ TEST_F(Folders, ChooserFallsBackThroughEachPlaceOnce) {
     host.places.userFolder = host.school / "GONE";
     EXPECT_EQ(FindInitialFolder(host, ChooserKind::Pictures, nullptr).folder, host.places.temp);
     EXPECT_EQ(host.told.back(), host.Text(MessageId::CannotCreateMyFolder, host.places.MyFolder()));
+}
+
+TEST_F(Folders, AMyFolderThatCannotTakeTheCopyIsToldAsWhatWasBeingPut) {
+    host.places.userFolder = host.school / "GONE";
+    const Path configured = host.school / "ELSEWHERE";
+    const std::tuple<Path, PutKind, MessageId> cases[] = {
+        {{}, PutKind::FromPage, MessageId::CannotCreateMyFolder},
+        {{}, PutKind::FromOtherFolder, MessageId::CopyCannotCreateMyFolder},
+        {configured, PutKind::FromPage, MessageId::MyFolderMissing},
+        {configured, PutKind::FromOtherFolder, MessageId::CopyMyFolderMissing},
+    };
+    for (const auto& [defaultMyFolder, kind, message] : cases) {
+        host.places.defaultMyFolder = defaultMyFolder;
+        EXPECT_FALSE(PrepareTargetFolder(host, nullptr, FolderKind::Mine, kind));
+        EXPECT_EQ(host.told.back(), host.Text(message, host.places.MyFolder())) << static_cast<int>(message);
+    }
 }
 
 TEST_F(Folders, FreeNamesCountUpAndRunOut) {
