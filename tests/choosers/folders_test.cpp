@@ -3,10 +3,12 @@
 #include "choosers/chooser_places.h"
 #include "choosers/folder_files.h"
 #include "choosers/folder_listing.h"
+#include "choosers/previews.h"
 #include "choosers/put_dialogs.h"
 #include "choosers/test_host.h"
 #include "kit/failing_disk.h"
 #include "kit/qt/widgets.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::choosers {
 namespace {
@@ -92,6 +94,22 @@ TEST_F(Folders, AMyFolderThatCannotTakeTheCopyIsToldAsWhatWasBeingPut) {
         host.places.defaultMyFolder = defaultMyFolder;
         EXPECT_FALSE(PrepareTargetFolder(host, nullptr, FolderKind::Mine, kind));
         EXPECT_EQ(host.told.back(), host.Text(message, host.places.MyFolder())) << static_cast<int>(message);
+    }
+}
+
+TEST_F(Folders, ATextIsShownAsInsertingItTakesIt) {
+    const QString kana = QString("あ").repeated(6000);
+    const std::tuple<std::string, std::size_t, QString> cases[] = {
+        {"01行目\n02行目\r\n", 511, "01行目\n02行目\n"},
+        {std::string(AsChars(Sjis("はるがきた。\r\nさくら").View())), 511, "はるがきた。\nさくら"},
+        // The read ends inside a character.
+        {("a" + kana).toStdString(), 511, "a" + kana.left(255)},
+        {("ab" + kana).toStdString(), 5000, "ab" + kana.left(2499)},
+    };
+    for (const auto& [bytes, limit, shown] : cases) {
+        const Path file = host.school.Put("LIB/a.txt", AsBytes(bytes));
+        EXPECT_EQ(ReadPreviewText(file, limit), shown) << limit;
+        EXPECT_EQ(ToQt(*ReadTextFile(file, limit)).remove('\r'), shown);
     }
 }
 
