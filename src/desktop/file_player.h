@@ -8,7 +8,9 @@
 
 namespace kuralim::desktop {
 
-/// Plays a sound or video file once. A video gets a window of its own, on top and centred over its owner.
+/// Plays a sound or video file once. A video gets a window of its own, on top and centred over its owner. It plays
+/// through `MediaPlayer`, that is GStreamer; the name is the one that the media code of editor and viewer is written
+/// to.
 class CDirectShowPlayer {
 public:
     CDirectShowPlayer();
