@@ -8,9 +8,9 @@
 #include "client/databases/maintenance/record_edit_screen.h"
 #include "client/shell/lists/row_list.h"
 #include "desktop/application.h"
+#include "kit/client/school_pc.h"
 #include "kit/figures.h"
 #include "kit/note_builder.h"
-#include "kit/qt/school_pc.h"
 #include "kit/qt/widgets.h"
 
 namespace kuralim::client {

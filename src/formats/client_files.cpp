@@ -1,11 +1,21 @@
 #include "formats/client_files.h"
 
+#include <cstdio>
+
 #include "base/places.h"
 
 namespace kuralim {
 
 Profile ClientSettingsFile() {
     return Profile(ProgramFolder() / "KRDESKCL.INI");
+}
+
+void RememberClientSetting(const Sjis& section, const Sjis& key, const Sjis& value) {
+    const Profile file = ClientSettingsFile();
+    if (const Status written = file.Set(section, key, value); !written) {
+        std::fprintf(stderr, "%s に [%s] %s を書き込めません: %s\n", file.FilePath().Utf8().c_str(),
+                     section.Utf8().c_str(), key.Utf8().c_str(), written.Message().c_str());
+    }
 }
 
 Path SessionFilePath() {

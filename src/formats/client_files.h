@@ -11,6 +11,10 @@ namespace kuralim {
 /// KRDESKCL.INI in the program folder.
 Profile ClientSettingsFile();
 
+/// Writes what a program remembers in KRDESKCL.INI by itself, such as the school's name. The program goes on with the
+/// value it has, so a failure is only told on standard error: the next start would not find the value.
+void RememberClientSetting(const Sjis& section, const Sjis& key, const Sjis& value);
+
 /// LOGIN.DAT in the temporary folder. It exists from the login to the logout.
 Path SessionFilePath();
 

@@ -50,7 +50,7 @@ CKrwriteApp::CKrwriteApp(Environment environment)
     m_frame.confirmClose = [this] { return ConfirmClose(); };
     m_document.SetEvents({.changed = [this] { Refresh(); },
                           .pageLoaded = [this] { PageLoaded(); },
-                          .pageFull = [this] { m_messages.Confirm(MessageId::PageFull); }});
+                          .pageFull = [this] { m_view.Refuse([this] { m_messages.Confirm(MessageId::PageFull); }); }});
     m_view.hooks.turnPage = [this](int step) { GoToPage(m_document.GetCurrentPage() + step); };
     m_autoJump.setSingleShot(true);
     m_autoJump.callOnTimeout([this] { OnAutoJumpTimer(); });

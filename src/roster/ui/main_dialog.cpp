@@ -22,24 +22,6 @@
 namespace kuralim::roster {
 namespace {
 
-constexpr char kNewYearQuestion[] =
-    "%d年度の名簿を作成します。\n\n"
-    "先生の名簿はそのまま残しますが、児童・生徒のクラス名簿は\n"
-    "消してしまいます。\n\n"
-    "%d年度の名簿は表示されなくなりますが、データが削除され\n"
-    "てなくなるわけではありません。ちゃんと保存されています。\n"
-    "%d年度の名簿に名前を登録しますと、\n"
-    "%d年度の名簿を参照して、その利用者が以前に作成した情報\n"
-    "（ノートデータ、自分のアドレス帳、自分のフォルダ、メール、\n"
-    "データベースの情報など）を引き続き利用できるようにします。\n\n"
-    "また、全校の掲示板や学年・クラスの掲示板の内容は削除されます。\n"
-    "（先生用の掲示板やインターネット掲示板の内容は削除されません。）\n"
-    "残しておく場合は、「掲示板のデータベース化」を使って、\n"
-    "掲示板の内容をデータベースに変換しておいてください。\n\n"
-    "これからは新しい名簿に登録された人だけがクラリムを\n"
-    "利用できるようになります。\n\n"
-    "実行しますか？";
-
 constexpr char kReadOnlyWarning[] =
     "%sに書き込む権限がありません。\n"
     "このままでは、名簿を編集することが、出来ません。\n"
@@ -250,7 +232,7 @@ void CRosterMainDlg::DeleteClass() {
 void CRosterMainDlg::StartNewSchoolYear() {
     School& school = m_workplace.school;
     const int ending = school.year;
-    if (!AskWithCare(this, ToQt(Format(kNewYearQuestion, ending + 1, ending, ending + 1, ending)))) {
+    if (!AskWithCare(this, ToQt(NewYearQuestion(school)))) {
         return;
     }
     const desktop::WaitCursor waiting;

@@ -114,7 +114,8 @@ TEST_F(Gateway, TheScheduleSetUpInTheSettingsProgramBringsMailToATeacher) {
     EXPECT_EQ(program.WaitForExit(), 0);
 
     MailArrives("90901 職員会議");
-    school.SetSystem("Postman", "Exec", "env -u DISPLAY " + kit::BuiltProgram("POSTMAN").Text() + " --exchange");
+    // As kuralim-setup writes it: the exchange without the desktop's libraries.
+    school.SetSystem("Postman", "Exec", "env -u DISPLAY " + kit::BuiltProgram("POSTMAN-EXCHANGE").Text());
     school.StartServer();
     ASSERT_TRUE(kit::WaitUntil(
         [&] { return provider.MailboxCount() == 0 && ListFiles(school.SpoolPath() / "RECEIVE/TEMP").empty(); },

@@ -122,7 +122,7 @@ bool FetchClassName(ServerLink& link, Session& session) {
 
 std::optional<Sjis> FetchPassword(ServerLink& link) {
     const ServerReply reply = link.Ask(CommandLine(CommandCode::GetPass));
-    if (const std::optional<Sjis> stored = reply.Rest(); stored && reply.IsOk()) {
+    if (std::optional<Sjis> stored = reply.Rest(); stored && reply.IsOk()) {
         return stored;
     }
     return reply.Code() == kReplyRefused && reply.Word(1) == "NO_PASS" ? std::optional(Sjis()) : std::nullopt;

@@ -20,6 +20,8 @@ LineConnection::~LineConnection() {
 
 LineConnection::Opening LineConnection::Open(const Sjis& host, std::uint16_t port, std::chrono::milliseconds timeout) {
     m_opened = true;
+    // Connected, but broken before the greeting.
+    m_unreached = Format("%s:%d", host, port);
     m_timeout = timeout;
     Log("開始");
     Log(Format("接続[%s][%d]", host, port));
@@ -27,8 +29,9 @@ LineConnection::Opening LineConnection::Open(const Sjis& host, std::uint16_t por
     m_broken = !socket;
     if (m_broken) {
         const bool noSocket = socket.Error().Code() == EMFILE || socket.Error().Code() == ENFILE;
+        m_unreached = Format("%s:%d (%s)", host, port, ConnectErrorText(socket.Error()));
         Log(ConnectErrorText(socket.Error()));
-        Log(noSocket ? Sjis("ソケットが作成できませんでした。") : Sjis("接続できませんでした。"));
+        Log((noSocket ? Sjis("ソケットが作成できませんでした。") : Sjis("接続できませんでした。")) + " " + m_unreached);
         return noSocket ? Opening::NoSocket : Opening::NoAnswer;
     }
     m_socket = std::move(*socket);

@@ -23,6 +23,8 @@ public:
 
     Opening Open(const Sjis& host, std::uint16_t port, std::chrono::milliseconds timeout);
     bool IsBroken() const { return m_broken; }
+    /// The host and port, and why they could not be reached: for the line after a complaint of no connection.
+    Sjis Unreached() const { return m_unreached; }
     void Log(const Sjis& text) const { m_log.WriteTransferLog(m_protocol + ":" + text); }
 
     /// Logs the line, and adds its line end.
@@ -41,6 +43,7 @@ private:
     std::chrono::milliseconds m_timeout{};
     std::string m_received;
     std::size_t m_lineStart = 0;
+    Sjis m_unreached;
     bool m_opened = false;
     bool m_broken = false;
 };

@@ -41,12 +41,13 @@ public:
 private:
     bool Greet() {
         if (m_client.SmtpConnect() == LineConnection::Opening::NoSocket) {
-            m_transfer.Complain("ＳＭＴＰサーバに対するソケットが作成できませんでした。");
+            m_transfer.Complain("ＳＭＴＰサーバに対するソケットが作成できませんでした。\n" +
+                                m_client.Connection().Unreached());
             return false;
         }
         const SmtpReply greeting = m_client.SmtpReadReply();
         if (m_client.Connection().IsBroken()) {
-            m_transfer.Complain("ＳＭＴＰサーバに接続できませんでした。");
+            m_transfer.Complain("ＳＭＴＰサーバに接続できませんでした。\n" + m_client.Connection().Unreached());
             return false;
         }
         return greeting.code == SmtpReply::kReady || NotRecognised(m_account.smtpHost);

@@ -37,12 +37,13 @@ private:
 
     bool Greet() {
         if (m_client.Pop3Connect() == LineConnection::Opening::NoSocket) {
-            m_transfer.Complain("ＰＯＰ３サーバに対するソケットが作成できませんでした。");
+            m_transfer.Complain("ＰＯＰ３サーバに対するソケットが作成できませんでした。\n" +
+                                m_client.Connection().Unreached());
             return false;
         }
         m_client.Pop3ReadLine();
         if (m_client.Connection().IsBroken()) {
-            m_transfer.Complain("ＰＯＰ３サーバに接続できませんでした。");
+            m_transfer.Complain("ＰＯＰ３サーバに接続できませんでした。\n" + m_client.Connection().Unreached());
             return false;
         }
         return true;

@@ -17,7 +17,8 @@ WebPaths WebPaths::Find(const Path& programFolder) {
 std::optional<Sjis> WebPaths::FindFault() const {
     for (const Path& file : {admin.pathFile, admin.systemFile}) {
         if (!IsFile(file)) {
-            return Format(" コンピュータ管理者へ\n %sが存在しません。 \n プログラムを終了いたします。", file);
+            return Format(" コンピュータ管理者へ\n %sが存在しません。 \n プログラムを終了いたします。", file) + "\n\n" +
+                   admin.MissingSchool();
         }
     }
     const std::pair<Sjis, Path> folders[] = {

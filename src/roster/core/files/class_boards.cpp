@@ -102,11 +102,15 @@ Status CreateClassBoard(const School& school, const Sjis& className, int classCo
     });
 }
 
+bool BacksUpBoards(const School& school) {
+    return Profile(school.SystemFile()).IsOn("Meibo", "BBSBackup", true);
+}
+
 Status RollOverBoards(const School& school, int teacherClass, const LocalTime& now) {
     if (school.kuralimPath.empty()) {
         return {};
     }
-    const bool backsUp = Profile(school.SystemFile()).IsOn("Meibo", "BBSBackup", true);
+    const bool backsUp = BacksUpBoards(school);
     for (const Path& root : {school.kuralimPath, school.networkPath}) {
         RemoveTree(BackupFolder(root, school.year - 1)).Ignore();
         if (backsUp) {

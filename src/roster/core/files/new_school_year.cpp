@@ -145,4 +145,35 @@ Sjis PromoteMemo(const Sjis& memo, int schoolKind) {
     return grade < highestGrade ? Format("%d年 %s", grade + 1, name) : name;
 }
 
+Sjis NewYearQuestion(const School& school) {
+    const int ending = school.year;
+    const Sjis boards = BacksUpBoards(school)
+                            ? Format(
+                                  "また、全校の掲示板や学年・クラスの掲示板の内容は、\n"
+                                  "「BBS.%02d」というフォルダに移して残します。\n"
+                                  "掲示板は、空になって新しい年度を始めます。\n"
+                                  "（先生用の掲示板やインターネット掲示板の内容はそのまま残ります。）\n\n",
+                                  ending % 100)
+                            : Sjis(
+                                  "また、全校の掲示板や学年・クラスの掲示板の内容は削除されます。\n"
+                                  "（先生用の掲示板やインターネット掲示板の内容は削除されません。）\n"
+                                  "残しておく場合は、NOTESYS.INIの[Meibo] BBSBackupを\n"
+                                  "ONにしてから始めてください。\n\n");
+    return Format(
+               "%d年度の名簿を作成します。\n\n"
+               "先生の名簿はそのまま残しますが、児童・生徒のクラス名簿は\n"
+               "消してしまいます。\n\n"
+               "%d年度の名簿は表示されなくなりますが、データが削除され\n"
+               "てなくなるわけではありません。ちゃんと保存されています。\n"
+               "%d年度の名簿に名前を登録しますと、\n"
+               "%d年度の名簿を参照して、その利用者が以前に作成した情報\n"
+               "（ノートデータ、自分のアドレス帳、自分のフォルダ、メール、\n"
+               "データベースの情報など）を引き続き利用できるようにします。\n\n",
+               ending + 1, ending, ending + 1, ending) +
+           boards +
+           "これからは新しい名簿に登録された人だけがクラリムを\n"
+           "利用できるようになります。\n\n"
+           "実行しますか？";
+}
+
 }  // namespace kuralim::roster

@@ -1,4 +1,4 @@
-#include "samples/school_layout.h"
+#include "samples/layout/school_layout.h"
 
 #include <algorithm>
 #include <map>

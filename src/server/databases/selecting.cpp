@@ -1,4 +1,4 @@
-#include "server/services/databases/handlers.h"
+#include "server/databases/handlers.h"
 
 namespace kuralim::server {
 namespace {

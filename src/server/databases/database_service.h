@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/core/service.h"
-#include "server/services/databases/database_call.h"
+#include "server/databases/database_call.h"
 
 namespace kuralim::server {
 

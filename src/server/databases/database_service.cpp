@@ -1,6 +1,6 @@
-#include "server/services/databases/database_service.h"
+#include "server/databases/database_service.h"
 
-#include "server/services/databases/handlers.h"
+#include "server/databases/handlers.h"
 
 namespace kuralim::server {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/services/databases/database_call.h"
+#include "server/databases/database_call.h"
 
 namespace kuralim::server {
 

@@ -1,6 +1,6 @@
 #include <limits>
 
-#include "server/services/databases/handlers.h"
+#include "server/databases/handlers.h"
 
 namespace kuralim::server {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/services/databases/database_call.h"
+#include "server/databases/database_call.h"
 
 // The database commands. The table in database_service.cpp says which code each serves and what it has checked.
 

@@ -1,5 +1,5 @@
 #include "base/files.h"
-#include "server/services/databases/handlers.h"
+#include "server/databases/handlers.h"
 
 namespace kuralim::server {
 namespace {
