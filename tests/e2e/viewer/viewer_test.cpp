@@ -100,6 +100,28 @@ TEST_F(Viewer, ANoteIsReadThroughWithMouseAndKeys) {
     EXPECT_TRUE(ListFiles(pc.temp.Root(), "K*V*.*").empty());
 }
 
+// A classroom kiosk may run without a window manager, which would otherwise carry out the full screen.
+TEST_F(Viewer, TheFullScreenCoversTheScreenWithOrWithoutAWindowManager) {
+    using enum kit::VirtualDesktop::WindowManager;
+    const QRect whole(0, 0, 1024, 768);
+    for (const auto manager : {None, Openbox}) {
+        SCOPED_TRACE(manager == None ? "without" : "with openbox");
+        kit::VirtualDesktop desktop(whole.size(), manager);
+        desktop.Start(
+            "KRBROWS",
+            {"-Z1", ToQtPath(kit::NoteBuilder("日記").Text("1").NewPage().Text("2").Save(notes / "C0001000.NTD"))},
+            pc.home.Root(), pc.temp.Root());
+        kit::DesktopWindow window = desktop.Window("ノートを読もう");
+        const auto covers = [&] { return window.ScreenArea() == whole; };
+        EXPECT_TRUE(kit::WaitUntil(covers)) << "at the start";
+        window.WaitForText("[1ページ/2]").Screenshot(manager == None ? "viewer-full-bare" : "viewer-full-openbox");
+        window.Press("F11");
+        EXPECT_TRUE(kit::WaitUntil([&] { return window.ScreenArea().width() < whole.width(); }));
+        window.DoubleClick("日記");
+        EXPECT_TRUE(kit::WaitUntil(covers)) << "after a switch";
+    }
+}
+
 TEST_F(Viewer, ShowsWhatTheEditorHasSaved) {
     pc.home.Put("KRDESKCL.INI", Format("[Config]\r\nNoteDataPath=%s\r\n", notes.Root()));
     pc.temp.Put("LOGIN.DAT", "[Config]\r\nUserID=000012\r\nUserName=山田 花子\r\nClasID=30105\r\n");
