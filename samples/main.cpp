@@ -4,9 +4,9 @@
 
 #include "base/files.h"
 #include "base/places.h"
+#include "samples/layout/school_layout.h"
 #include "samples/sample_database.h"
 #include "samples/sample_messages.h"
-#include "samples/school_layout.h"
 
 using namespace kuralim;
 

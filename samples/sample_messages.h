@@ -1,6 +1,6 @@
 #pragma once
 
-#include "samples/school_layout.h"
+#include "samples/layout/school_layout.h"
 
 namespace kuralim::samples {
 

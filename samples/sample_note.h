@@ -2,7 +2,7 @@
 
 #include "formats/note/note.h"
 #include "formats/note/text_tokens.h"
-#include "samples/school_layout.h"
+#include "samples/layout/school_layout.h"
 #include "server/core/server.h"
 
 namespace kuralim::samples {

@@ -7,9 +7,9 @@
 #include "client/boards/board/board_screen.h"
 #include "client/boards/board/posting.h"
 #include "desktop/application.h"
+#include "kit/client/school_pc.h"
 #include "kit/figures.h"
 #include "kit/note_builder.h"
-#include "kit/qt/school_pc.h"
 #include "kit/qt/widgets.h"
 
 namespace kuralim::client {

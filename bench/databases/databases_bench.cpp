@@ -8,9 +8,9 @@
 #include "client/databases/maintenance/record_edit_screen.h"
 #include "client/shell/lists/row_list.h"
 #include "desktop/application.h"
+#include "kit/client/school_pc.h"
 #include "kit/figures.h"
 #include "kit/note_builder.h"
-#include "kit/qt/school_pc.h"
 #include "kit/qt/widgets.h"
 
 namespace kuralim::client {
@@ -58,13 +58,13 @@ void MeasureOpening(ClientState& state, const CurrentDatabase& database) {
 void MeasureUpload(kit::SchoolPc& pc, const CurrentDatabase& database) {
     constexpr std::size_t kSize = 10 * 1024 * 1024;
     const Path note = kit::NoteBuilder().Attachment("AVI", Bytes(kSize, 'x')).Save(pc.temp / "BIG.NTD");
-    const OpenDatabase open(pc.state.link, database);
+    OpenDatabase open(pc.state.link, database);
     QElapsedTimer clock;
     double stored = 0;
     // The event loop first runs when the picture story begins.
     QTimer::singleShot(0, [&] { stored = static_cast<double>(clock.elapsed()); });
     clock.start();
-    bench::Require(CUploadProgressDlg(nullptr, pc.state).UploadRecord({.note = note}), "it is filed");
+    bench::Require(CUploadProgressDlg(nullptr, pc.state, open).UploadRecord({.note = note}), "it is filed");
     bench::Report("Filing a 10 MB note: until the server has it", stored, 500, "ms");
 }
 

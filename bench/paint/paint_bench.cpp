@@ -4,8 +4,8 @@
 
 #include "desktop/application.h"
 #include "kit/figures.h"
+#include "kit/paint/paint_board.h"
 #include "kit/places.h"
-#include "kit/qt/paint_board.h"
 #include "paint/raster/gradation.h"
 #include "pictures/drawing.h"
 

@@ -1,9 +1,9 @@
 #include "base/format.h"
 #include "kit/figures.h"
 #include "kit/school.h"
-#include "roster/editing/class_roster.h"
-#include "roster/files/new_school_year.h"
-#include "roster/files/start_up.h"
+#include "roster/core/editing/class_roster.h"
+#include "roster/core/files/new_school_year.h"
+#include "roster/core/files/start_up.h"
 
 using namespace kuralim;
 using namespace kuralim::roster;

@@ -198,6 +198,17 @@ void MeasureListImport() {
                          bench::Milliseconds([&] { importOne("Re: [1] hi"); }, 9), "ms");
 }
 
+/// 004 needs no login, so anyone may send it and then say nothing more.
+void MeasureSilentReset() {
+    kit::School school;
+    school.StartServer();
+    ProtocolClient launcher = school.Connect();
+    launcher.Require("004 reset");
+    const double waited = bench::Milliseconds([&] { school.Login(kit::kPupil); });
+    bench::Require(launcher.IsClosedByServer(), "the silent caller let go");
+    bench::Report("A pupil's login while a caller of 004 stays silent", waited, 5500, "ms");
+}
+
 }  // namespace
 
 int main() {
@@ -212,4 +223,5 @@ int main() {
     MeasureBusyBoard();
     MeasureUpload();
     MeasureListImport();
+    MeasureSilentReset();
 }

@@ -3,9 +3,9 @@
 
 #include "base/cp932.h"
 #include "formats/note/writer.h"
-#include "gateway/mail/outgoing_mail.h"
-#include "gateway/mail/text_to_note.h"
-#include "gateway/spool/received_records.h"
+#include "gateway/core/mail/outgoing_mail.h"
+#include "gateway/core/mail/text_to_note.h"
+#include "gateway/core/spool/received_records.h"
 
 using namespace kuralim;
 using namespace kuralim::gateway;

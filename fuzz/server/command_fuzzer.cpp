@@ -8,7 +8,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/frame.h"
-#include "samples/school_layout.h"
+#include "samples/layout/school_layout.h"
 #include "server/host.h"
 
 using namespace kuralim;

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "base/bytes.h"
+#include "base/sjis.h"
 
 namespace kuralim {
 namespace {
@@ -83,6 +84,68 @@ std::uint16_t UnicodeToCp932(char32_t character) {
     static CharacterMap map("CP932", "UTF-16BE", answers,
                             [](iconv_t converter, std::uint16_t from) { return ConvertOne(converter, from, 2); });
     return character <= 0xFFFF ? map[static_cast<std::uint16_t>(character)] : 0;
+}
+
+namespace {
+
+/// The size of the UTF-8 character at `at`, or 0 when none begins there.
+std::size_t Utf8SizeAt(std::string_view bytes, std::size_t at) {
+    const auto byte = [&](std::size_t offset) { return static_cast<std::uint8_t>(bytes[at + offset]); };
+    const std::uint8_t lead = byte(0);
+    std::size_t size = 0;
+    if (lead < 0x80) {
+        size = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4;
+    }
+    if (size == 0 || at + size > bytes.size()) {
+        return 0;
+    }
+    for (std::size_t offset = 1; offset < size; ++offset) {
+        if ((byte(offset) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return size;
+}
+
+std::optional<std::size_t> FirstUtf8Character(std::string_view bytes) {
+    std::optional<std::size_t> first;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t size = Utf8SizeAt(bytes, at);
+        if (size == 0) {
+            return std::nullopt;
+        }
+        if (size > 1 && !first) {
+            first = at;
+        }
+        at += size;
+    }
+    return first;
+}
+
+}  // namespace
+
+std::optional<std::size_t> FindNotCp932(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto lead = static_cast<std::uint8_t>(bytes[at]);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        const bool pair = IsLeadByte(lead) && at + 1 < bytes.size() && IsTrailByte(bytes[at + 1]);
+        const auto code =
+            static_cast<std::uint16_t>(pair ? lead << 8 | static_cast<std::uint8_t>(bytes[at + 1]) : lead);
+        if (Cp932ToUnicode(code) == 0) {
+            return at;
+        }
+        at += pair ? 2 : 1;
+    }
+    return FirstUtf8Character(bytes);
 }
 
 }  // namespace kuralim

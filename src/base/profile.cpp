@@ -4,10 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <tuple>
 
+#include "base/cp932.h"
 #include "base/file.h"
 #include "base/files.h"
 #include "base/native.h"
@@ -39,7 +44,60 @@ std::atomic<std::uint64_t>& ParseCounter() {
     return count;
 }
 
-IniText ParseCounted(ByteView bytes) {
+constexpr std::array kHandEditedFiles{"NOTESYS.INI", "ADMINKIT.INI", "KRDESKCL.INI", "KRDCUSER.INI",
+                                      "MEIBO.INI",   "CLASNAME.INI", "BBS.INI",      "KRWEBGEN.INI"};
+
+std::mutex& MisencodedLock() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void(const std::string&)>& TellMisencoded() {
+    static std::function<void(const std::string&)> tell = [](const std::string& message) {
+        std::fputs(message.c_str(), stderr);
+    };
+    return tell;
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char each : text) {
+        quoted += each == '\'' ? std::string("'\\''") : std::string(1, each);
+    }
+    return quoted + "'";
+}
+
+/// Stops the program when a hand-edited settings file is not CP932.
+void CheckEncoding(const Path& path, ByteView bytes) {
+    const Sjis name = path.Name().Upper();
+    if (std::ranges::none_of(kHandEditedFiles, [&](const char* each) { return name == Sjis::FromBytes(each); })) {
+        return;
+    }
+    const std::string_view text = AsChars(bytes);
+    const std::optional<std::size_t> foreign = FindNotCp932(text);
+    if (!foreign) {
+        return;
+    }
+    const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(*foreign), '\n') + 1;
+    const std::string file = ShellQuoted(path.Utf8());
+    const std::string converted = ShellQuoted(path.Utf8() + ".cp932");
+    const std::string message = path.Utf8() + " の " + std::to_string(line) +
+                                " 行目に、CP932（シフト JIS）で読めない文字があります。\n"
+                                "設定ファイルは CP932 で保存してください。UTF-8 で保存したときは、"
+                                "次のコマンドで持ち主と権限を変えずに直せます。\n  iconv -f UTF-8 -t CP932 -o " +
+                                converted + " " + file + " && cat " + converted + " > " + file + " && rm " + converted +
+                                "\n";
+    {
+        const std::lock_guard lock(MisencodedLock());
+        TellMisencoded()(message);
+        std::fflush(stderr);
+    }
+    // Not exit(): other threads go on using what the exit handlers would destroy.
+    std::_Exit(EXIT_FAILURE);
+}
+
+IniText ParseCounted(const Path& path, ByteView bytes) {
+    CheckEncoding(path, bytes);
     ++ParseCounter();
     return IniText::Parse(Sjis::FromBytes(bytes));
 }
@@ -118,7 +176,7 @@ std::shared_ptr<const IniText> Profile::Read() const {
     if (!version || version != cached.version) {
         const Result<Bytes> bytes = file ? file->Read(0, SIZE_MAX) : file.Error();
         cached.version = bytes ? version : std::nullopt;
-        cached.contents = bytes ? std::make_shared<const IniText>(ParseCounted(*bytes)) : nothing;
+        cached.contents = bytes ? std::make_shared<const IniText>(ParseCounted(m_path, *bytes)) : nothing;
     }
     return cached.contents;
 }
@@ -141,7 +199,7 @@ Status Profile::Change(const std::function<void(IniText&)>& edit) const {
     if (!before) {
         return before.Error();
     }
-    IniText ini = ParseCounted(*before);
+    IniText ini = ParseCounted(m_path, *before);
     edit(ini);
     const Sjis after = ini.Text();
     const bool changed = after.Raw() != AsChars(*before);
@@ -184,6 +242,11 @@ Status Profile::RemoveSection(const Sjis& section) const {
 
 std::uint64_t Profile::ParseCount() {
     return ParseCounter();
+}
+
+void Profile::OnMisencodedSettings(std::function<void(const std::string& message)> tell) {
+    const std::lock_guard lock(MisencodedLock());
+    TellMisencoded() = std::move(tell);
 }
 
 }  // namespace kuralim

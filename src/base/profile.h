@@ -39,6 +39,12 @@ public:
     /// How many times this process has parsed a file, for tests and figures.
     static std::uint64_t ParseCount();
 
+    /// The settings files that administrators edit by hand, such as NOTESYS.INI, must be CP932: one saved as UTF-8
+    /// would spread garbled text to every PC. Reading one that is not stops the program with exit code 1, after
+    /// `tell` has shown the message (UTF-8), which names the file, the line and the command that converts it. By
+    /// default the message goes to standard error. `tell` may be called on any thread that reads a profile.
+    static void OnMisencodedSettings(std::function<void(const std::string& message)> tell);
+
 private:
     struct Cached;
     static std::shared_ptr<Cached> CacheOf(const Path& path);

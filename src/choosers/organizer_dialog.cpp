@@ -154,7 +154,7 @@ void CFolderOrganizerDlg::ShowSelected() {
 void CFolderOrganizerDlg::CopySelected() {
     const FolderKind target = m_kind == FolderKind::Mine ? FolderKind::Everyone : FolderKind::Mine;
     const std::optional<FolderEntry> entry = m_list->SelectedEntry();
-    if (!PrepareTargetFolder(m_host, this, target) || !entry || !entry->IsFile()) {
+    if (!PrepareTargetFolder(m_host, this, target, PutKind::FromOtherFolder) || !entry || !entry->IsFile()) {
         return;
     }
     const Sjis name = ToSjis(entry->shownName);

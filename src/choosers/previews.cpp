@@ -1,5 +1,7 @@
 #include "choosers/previews.h"
 
+#include <QStringDecoder>
+
 #include "base/files.h"
 #include "desktop/metafile.h"
 #include "pictures/drawing.h"
@@ -26,10 +28,21 @@ QImage ReducedToFit(const QImage& picture, QSize area) {
     return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+Result<Sjis> ReadTextFile(const Path& file, std::size_t maxBytes) {
+    // Three bytes of UTF-8 give a character of two, or of one; one more shows whether the last character is whole.
+    constexpr std::size_t kMostUtf8BytesPerByte = 3;
+    const Result<Bytes> bytes = ReadFile(file, maxBytes * kMostUtf8BytesPerByte + 1);
+    if (!bytes) {
+        return bytes.Error();
+    }
+    // A decoder that is not told the end keeps a character cut off by the read for later, instead of failing on it.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(QByteArrayView(bytes->data(), std::ssize(*bytes)));
+    return (utf8.hasError() ? Sjis::FromBytes(*bytes) : ToSjis(decoded)).Left(maxBytes);
+}
+
 QString ReadPreviewText(const Path& file, std::size_t maxBytes) {
-    // One byte more shows whether the last character is whole.
-    const Sjis text = Sjis::FromField(ReadFile(file, maxBytes + 1).ValueOr({}));
-    return ToQt(text.Left(maxBytes)).remove('\r');
+    return ToQt(ReadTextFile(file, maxBytes).ValueOr({})).remove('\r');
 }
 
 }  // namespace kuralim::choosers

@@ -60,7 +60,7 @@ QString OfferText(const PutOffer& offer) {
 
 }  // namespace
 
-bool PrepareTargetFolder(FolderHost& host, QWidget* parent, FolderKind target) {
+bool PrepareTargetFolder(FolderHost& host, QWidget* parent, FolderKind target, PutKind kind) {
     const FolderPlaces places = host.Places();
     if (target == FolderKind::Everyone) {
         const bool found = IsFolder(places.everyone);
@@ -71,10 +71,12 @@ bool PrepareTargetFolder(FolderHost& host, QWidget* parent, FolderKind target) {
     }
     const MyFolderState state = PrepareMyFolder(places);
     if (state != MyFolderState::Ready) {
-        host.Tell(
-            parent,
-            state == MyFolderState::Missing ? MessageId::CopyMyFolderMissing : MessageId::CopyCannotCreateMyFolder,
-            places.MyFolder());
+        const bool missing = state == MyFolderState::Missing;
+        const bool copying = kind == PutKind::FromOtherFolder;
+        host.Tell(parent,
+                  missing ? (copying ? MessageId::CopyMyFolderMissing : MessageId::MyFolderMissing)
+                          : (copying ? MessageId::CopyCannotCreateMyFolder : MessageId::CannotCreateMyFolder),
+                  places.MyFolder());
     }
     return state == MyFolderState::Ready;
 }

@@ -17,8 +17,12 @@ namespace kuralim::choosers {
 
 class CFileListBox;
 
+/// What goes into the folder: something of a page or drawing, or a file copied over from the other folder. They say
+/// differently that my folder is missing or cannot be made.
+enum class PutKind { FromPage, FromOtherFolder };
+
 /// Makes sure that a copy has somewhere to go; false after a message.
-bool PrepareTargetFolder(FolderHost& host, QWidget* parent, FolderKind target);
+bool PrepareTargetFolder(FolderHost& host, QWidget* parent, FolderKind target, PutKind kind = PutKind::FromPage);
 
 /// Asks for the name and then for the sub-folder. Gives the full pattern, or none when the user gives up.
 std::optional<Path> AskTargetPattern(FolderHost& host, QWidget* parent, FolderKind target, const Sjis& proposedName);

@@ -10,17 +10,21 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <thread>
 
 #include "base/cp932.h"
 #include "base/locks.h"
+#include "base/profile.h"
 #include "desktop/accessible_menus.h"
 #include "desktop/look.h"
+#include "desktop/mascot_box.h"
 #include "desktop/window_link.h"
 #include "pictures/qt_text.h"
 
@@ -132,6 +136,13 @@ Application::Application(int& argc, char** argv, const QString& programName)
     m_parts->busConnector = std::jthread([] { QDBusConnection::sessionBus(); });
     setApplicationName(programName);
     SetUpDesktop();
+    Profile::OnMisencodedSettings([](const std::string& message) {
+        std::fputs(message.c_str(), stderr);
+        // Whoever sits at a classroom PC sees no standard error.
+        if (QThread::currentThread() == qApp->thread()) {
+            ShowMessage(nullptr, "確認", QString::fromStdString(message));
+        }
+    });
     connect(&m_parts->termination, &QSocketNotifier::activated, this, [this] {
         m_parts->termination.setEnabled(false);
         if (m_parts->onTerminate) {

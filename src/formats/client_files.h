@@ -11,6 +11,10 @@ namespace kuralim {
 /// KRDESKCL.INI in the program folder.
 Profile ClientSettingsFile();
 
+/// Writes what a program remembers in KRDESKCL.INI by itself, such as the school's name. The program goes on with the
+/// value it has, so a failure is only told on standard error: the next start would not find the value.
+void RememberClientSetting(const Sjis& section, const Sjis& key, const Sjis& value);
+
 /// LOGIN.DAT in the temporary folder. It exists from the login to the logout.
 Path SessionFilePath();
 
@@ -19,7 +23,7 @@ enum class SizeMode { Small = 0, Medium = 1, FullScreen = 2 };
 /// 640 x 480 for a number that names no size.
 SizeMode ToSizeMode(int number);
 
-/// [Config] of a session file. Missing keys are empty.
+/// [Config] of a session file, which every program reads through ReadSessionFile. See docs/settings/login-dat.md.
 struct SessionFile {
     Sjis tel;
     Sjis classId;  ///< Grade (1 digit), class (2) and seat (2).
@@ -31,8 +35,12 @@ struct SessionFile {
     Path noteFolder;
     Sjis defaultMyFolder;
     SizeMode sizeMode = SizeMode::Small;
+
+    bool operator==(const SessionFile&) const = default;
 };
 
+/// A missing key takes its value from `missing`; a key that is present, even empty, does not.
+SessionFile ReadSessionFile(const IniText& file, const SessionFile& missing = {});
 SessionFile ReadSessionFile(const Path& file = SessionFilePath());
 
 /// A user's own folder below [Config] NoteDataPath, and the folder of their notes in it.

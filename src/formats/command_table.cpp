@@ -159,8 +159,9 @@ Sjis NumberText(const CommandInfo& info) {
     return info.form == NumberForm::Unpadded ? Sjis::Number(number) : Format("%03d", number);
 }
 
-Sjis LineOf(const Sjis& head, const Sjis& arguments) {
-    return arguments.empty() ? head : head + ' ' + arguments;
+Sjis HeadOf(CommandCode code) {
+    const CommandInfo& info = InfoOf(code);
+    return NumberText(info) + ' ' + Sjis::FromBytes(info.word);
 }
 
 }  // namespace
@@ -175,13 +176,14 @@ const CommandInfo& InfoOf(CommandCode code) {
     return found != std::end(kCommands) && found->code == code ? *found : kUnknown;
 }
 
+CommandLine::CommandLine(CommandCode code) : m_code(code), m_text(HeadOf(code)) {}
+
 CommandLine::CommandLine(CommandCode code, const Sjis& arguments)
-    : m_code(code), m_text(LineOf(NumberText(InfoOf(code)) + ' ' + Sjis::FromBytes(InfoOf(code).word), arguments)) {}
+    : m_code(code), m_text(HeadOf(code) + ' ' + arguments) {}
 
 CommandLine::CommandLine(CommandCode code, ListChange change, const Sjis& arguments)
     : m_code(code),
-      m_text(LineOf(Format("%s %s-%s", NumberText(InfoOf(code)), Sjis::FromBytes(ChangeStem(code)),
-                           Sjis::FromBytes(ChangeName(change))),
-                    arguments)) {}
+      m_text(Format("%s %s-%s %s", NumberText(InfoOf(code)), Sjis::FromBytes(ChangeStem(code)),
+                    Sjis::FromBytes(ChangeName(change)), arguments)) {}
 
 }  // namespace kuralim

@@ -174,10 +174,12 @@ inline bool NeedsLogin(int code) {
 enum class ListChange { Add, Replace, Delete };
 
 /// A command as our programs send it: the number, its word and the arguments after a blank, "310 DATABSE-OPEN 5".
-/// The arguments are kept exactly, also a blank or a line end at their end.
+/// The arguments are kept exactly, also a blank or a line end at their end, and even empty ones get their blank.
 class CommandLine {
 public:
-    explicit CommandLine(CommandCode code, const Sjis& arguments = {});
+    /// "011 LOGOUT"
+    explicit CommandLine(CommandCode code);
+    CommandLine(CommandCode code, const Sjis& arguments);
     /// Only for CategoryPut and KeywordPut.
     CommandLine(CommandCode code, ListChange change, const Sjis& arguments);
 

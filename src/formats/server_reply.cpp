@@ -18,13 +18,13 @@ ServerReply::ServerReply(const Sjis& frame)
     }
 }
 
-Sjis ServerReply::Rest() const {
-    const std::size_t wordStart = m_text.FindAnyOf(kWordSeparators);
-    if (wordStart == Sjis::npos) {
-        return {};
+std::optional<Sjis> ServerReply::Rest() const {
+    const std::size_t wordStart = m_text.Raw().find_first_not_of(kWordSeparators, m_text.FindAnyOf(kWordSeparators));
+    const std::size_t wordEnd = m_text.FindAnyOf(kWordSeparators, wordStart);
+    if (wordStart == Sjis::npos || wordEnd == Sjis::npos) {
+        return std::nullopt;
     }
-    const std::size_t wordEnd = m_text.FindAnyOf(kWordSeparators, m_text.Raw().find_first_not_of(" \t", wordStart));
-    return wordEnd == Sjis::npos ? Sjis() : m_text.Mid(wordEnd + 1);
+    return m_text.Mid(wordEnd + 1);
 }
 
 }  // namespace kuralim

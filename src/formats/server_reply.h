@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "base/sjis.h"
@@ -43,9 +44,11 @@ public:
     const Sjis& Text() const { return m_text; }
     /// The blank-separated words of the line, counted from the number as 0; empty beyond the last.
     Sjis Word(std::size_t index) const { return index < m_words.size() ? m_words[index] : Sjis(); }
+    const std::vector<Sjis>& Words() const { return m_words; }
     std::size_t WordCount() const { return m_words.size(); }
-    /// Everything after the word that follows the number and one blank, exactly: a stored password.
-    Sjis Rest() const;
+    /// Everything after the word that follows the number and one blank, exactly, such as a stored password; nothing
+    /// without that blank.
+    std::optional<Sjis> Rest() const;
 
 private:
     Sjis m_text;

@@ -2,8 +2,8 @@
 #include <string_view>
 
 #include "base/places.h"
-#include "gateway/spool/exchange.h"
-#include "gateway/window/transfer_app.h"
+#include "gateway/core/spool/exchange.h"
+#include "gateway/ui/window/transfer_app.h"
 
 int main(int argc, char** argv) {
     using namespace kuralim;

@@ -7,22 +7,18 @@
 
 namespace kuralim::page {
 
-RenderSettings RenderSettings::Read(const IniText& clientSettings) {
+RenderSettings RenderSettings::Read(const DeskSettings& settings) {
     return {
-        .autoUrlJump = clientSettings.IsOn("Viewer", "AutoURLJump"),
-        .imageRect = clientSettings.IsOn("Viewer", "ImageRect"),
-        .transparentObjectIcon = clientSettings.IsOn("Viewer", "TransparentObjectIcon"),
-        .mojiHeight2Width = clientSettings.IsOn("Config", "MojiHeight2Width"),
-        .ddbLimit = !clientSettings.Get("Editer", "DDBLimit").EqualsNoCase("OFF"),
+        .autoUrlJump = settings.viewer.autoUrlJump,
+        .imageRect = settings.viewer.imageRect,
+        .transparentObjectIcon = settings.viewer.transparentObjectIcon,
+        .mojiHeight2Width = settings.config.mojiHeight2Width,
+        .ddbLimit = settings.editer.ddbLimit,
     };
 }
 
 std::int64_t RenderSettings::PictureSizeLimit() const {
     return ddbLimit ? pictures::kViewingSizeLimit : pictures::kMaxPictureBytes;
-}
-
-NoteFonts FallbackFonts() {
-    return {{{.points = 12}, {.points = 24}, {.points = 21}, {.points = 15}}};
 }
 
 const CItemHotspot* RenderedPage::HotspotAt(QPoint point) const {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/ini_text.h"
+#include "formats/desk_settings.h"
 #include "formats/note/note.h"
 #include "page/glyphs.h"
 
@@ -35,14 +35,16 @@ struct RenderSettings {
     /// A picture of more than four million pixels is left out.
     bool ddbLimit = true;
 
-    static RenderSettings Read(const IniText& clientSettings);
+    static RenderSettings Read(const DeskSettings& settings);
 
     /// The largest picture that is decoded, in bytes.
     std::int64_t PictureSizeLimit() const;
 };
 
 /// 12, 24, 21 and 15 points: for a note without fonts of its own.
-NoteFonts FallbackFonts();
+inline NoteFonts FallbackFonts() {
+    return DeskSettings::StandardFonts();
+}
 
 /// Shows the videos that lie inside a page, as live panels or as stills.
 class VideoHost {

@@ -1,4 +1,4 @@
-#include "publishing/converter/converter_app.h"
+#include "publishing/ui/converter/converter_app.h"
 
 int main(int argc, char** argv) {
     return kuralim::publishing::WebGenMain(argc, argv);

@@ -1,4 +1,4 @@
-#include "roster/screens/roster_app.h"
+#include "roster/ui/roster_app.h"
 
 int main(int argc, char** argv) {
     return kuralim::roster::CRosterApp(argc, argv).InitInstance();

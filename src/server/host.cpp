@@ -97,9 +97,12 @@ std::optional<Fatal> Host::load_config(const Path& programFolder) {
     if (auto fatal = check_clock(m_server.clock)) {
         return fatal;
     }
-    console_line(Format("KRHOST Ver%s", kServerVersion));
+    console_line(Format("KRHOST Ver%s (kuralim %s)", kServerVersion, KURALIM_VERSION));
     if (auto fatal = m_server.config.load(programFolder)) {
         return fatal;
+    }
+    for (const Sjis& problem : config.problems()) {
+        console_error(problem);
     }
     m_server.debugLog.set_prefix("debug");
     if (const Sjis levels = config.file.Get("System", "Debug"); !levels.empty()) {
@@ -217,6 +220,9 @@ void Host::request_stop() {
 
 void Host::fail(const Fatal& fatal) {
     admin_message(fatal.message);
+    if (!fatal.detail.empty()) {
+        console_error(fatal.detail);
+    }
     m_failed = true;
     request_stop();
 }

@@ -6,9 +6,9 @@
 
 #include "server/core/connection.h"
 #include "server/core/server.h"
+#include "server/databases/database_service.h"
 #include "server/services/address_book/address_book_service.h"
 #include "server/services/boards/board_service.h"
-#include "server/services/databases/database_service.h"
 #include "server/services/internet/gateway_scheduler.h"
 #include "server/services/mail/held_mail.h"
 #include "server/services/mail/mail_service.h"

@@ -1,47 +1,27 @@
 #include "viewer/settings.h"
 
-#include "base/format.h"
-
 namespace kuralim::viewer {
-namespace {
-
-bool IsNotOff(const IniText& ini, const Sjis& key) {
-    return !ini.Get("Viewer", key).EqualsNoCase("OFF");
-}
-
-void ReadFonts(const IniText& ini, NoteFonts& fonts) {
-    for (int level = 0; level < kFontLevels; ++level) {
-        NoteFont& font = fonts[level];
-        font.face = ini.Get("Font", Format("Level%u", level), font.face).Left(NoteFont::kMaxFaceSize);
-        const int points = ini.GetInt("Font", Format("Point%u", level));
-        if (points >= 1 && points <= UINT8_MAX) {
-            font.points = points;
-        }
-    }
-}
-
-}  // namespace
 
 ViewerSettings LoadSettings() {
-    const std::shared_ptr<const IniText> ini = ClientSettingsFile().Read();
+    const DeskSettings desk = DeskSettings::Read();
     const SessionFile session = ReadSessionFile();
 
     ViewerSettings settings;
-    settings.level = ChooseWordingLevel(ini->GetInt("System", "School", 1), session.classId);
-    settings.menuDispChange = ini->IsOn("Config", "MenuDispChange");
+    settings.level = ChooseWordingLevel(desk.system.school, session.classId);
+    settings.menuDispChange = desk.config.menuDispChange;
     settings.sizeMode = session.sizeMode;
-    settings.captionChangeDisp = ini->GetInt("Viewer", "CaptionChangedisp", 1) != 0;
+    settings.captionChangeDisp = desk.viewer.captionChangeDisp;
 
-    settings.printer = ini->IsOn("Viewer", "Printer", true) || ini->IsOn("Config", "Printer", true);
-    settings.clipboard = ini->IsOn("Viewer", "Clipboard", true);
-    settings.directJump = IsNotOff(*ini, "DirectJump");
-    settings.pageThumbnailDsp = IsNotOff(*ini, "PageThumbnailDsp");
-    settings.printSamePageDsp = ini->IsOn("Viewer", "PrintSamePageDsp");
-    settings.rendering = page::RenderSettings::Read(*ini);
+    settings.printer = desk.viewer.printer;
+    settings.clipboard = desk.viewer.clipboard;
+    settings.directJump = desk.viewer.directJump;
+    settings.pageThumbnailDsp = desk.viewer.pageThumbnailDsp;
+    settings.printSamePageDsp = desk.viewer.printSamePageDsp;
+    settings.rendering = page::RenderSettings::Read(desk);
     settings.rendering.wideAutoUrls = true;
-    ReadFonts(*ini, settings.fonts);
+    settings.fonts = desk.fonts;
 
-    settings.noteDataPath = ini->Get("Config", "NoteDataPath");
+    settings.noteDataPath = desk.config.noteDataPath;
     settings.userId = session.userId;
     if (!settings.noteDataPath.empty() && !settings.userId.empty()) {
         const Profile own(UserFolder(settings.noteDataPath, settings.userId) / "KRDCUSER.INI");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/client_files.h"
+#include "formats/desk_settings.h"
 #include "formats/wording.h"
 #include "page/renderer.h"
 
@@ -28,7 +28,7 @@ struct ViewerSettings {
     /// For a note without fonts of its own.
     NoteFonts fonts = page::FallbackFonts();
 
-    Sjis noteDataPath;
+    Path noteDataPath;
     Sjis userId;
 };
 

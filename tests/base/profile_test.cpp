@@ -1,10 +1,13 @@
 #include "base/profile.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/cp932.h"
 #include "base/files.h"
+#include "base/process.h"
 #include "kit/failing_disk.h"
 #include "kit/places.h"
 
@@ -12,6 +15,7 @@ namespace kuralim {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 TEST(IniText, ReadsLeniently) {
     const IniText ini = IniText::Parse(
@@ -91,6 +95,54 @@ TEST(Profile, TwoProcessesLoseNoneOfEachOthersChanges) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(profile.GetInt("S", "parent"), kChanges);
     EXPECT_EQ(profile.GetInt("S", "child"), kChanges);
+}
+
+TEST(Cp932, TellsUtf8AndUnreadableBytesFromJapaneseText) {
+    const struct {
+        std::string bytes;
+        std::optional<std::size_t> foreign;
+    } cases[] = {
+        {"[System]\r\nSchoolName=" + Sjis("わたしたちの学校　ｶﾞｯｺｳ 髙橋①～").Raw() + "\r\n", std::nullopt},
+        // Kanji whose first byte could begin UTF-8, and the user-defined area.
+        {Sjis("漢字塾拓").Raw() + "\xF0\x40", std::nullopt},
+        {"Name=\xE3\x82\x8F\xE3\x81\x9F\r\n", 5},  // わた in UTF-8 reads as CP932 too
+        {"Name=\xE5\xAD\xA6\r\n", 5},              // 学 in UTF-8
+        {"\xEF\xBB\xBF[System]\r\n", 0},           // the mark some editors put first
+        {"a=\x80\r\n", 2},
+        {"a=" + Sjis("表").Raw() + "\xFD", 4},
+        {"a=\x82\r\n", 2},  // half a character
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(FindNotCp932(each.bytes), each.foreign) << each.bytes;
+    }
+}
+
+TEST(Profile, AHandEditedSettingsFileInUtf8StopsTheProgramAndSaysHowToConvertIt) {
+    const kit::ScratchFolder folder;
+    const std::string utf8 = "[System]\r\nSchoolName=わたしたちの学校\r\n";
+    const Path settings = folder.Put("NOTESYS.INI", AsBytes(utf8));
+    ::chmod(settings.Native().c_str(), 0640);
+    const Path message = folder / "message";
+    const auto tellToFile = [&] {
+        Profile::OnMisencodedSettings(
+            [&](const std::string& text) { ASSERT_TRUE(ReplaceFile(message, AsBytes(text))); });
+    };
+    EXPECT_EXIT((tellToFile(), Profile(settings).Get("System", "SchoolName")), testing::ExitedWithCode(1), "");
+    const std::string told(AsChars(ReadFile(message).ValueOr({})));
+    EXPECT_THAT(told, HasSubstr(settings.Utf8() + " の 2 行目"));
+    EXPECT_EXIT((tellToFile(), Profile(settings).Set("System", "City", "x").Ignore()), testing::ExitedWithCode(1), "");
+    // Other INI files hold what users typed, and are never the administrator's to mend.
+    EXPECT_EQ(Profile(folder.Put("B0001.INI", AsBytes(utf8))).Get("System", "SchoolName").Raw(), "わたしたちの学校");
+
+    const std::string command = told.substr(told.find("iconv"), told.rfind('\n') - told.find("iconv"));
+    Result<Process> converted = Process::Start("/bin/sh", {"-c", command});
+    ASSERT_TRUE(converted.Ok());
+    ASSERT_EQ(converted->Wait(), 0) << command;
+    EXPECT_EQ(Profile(settings).Get("System", "SchoolName"), "わたしたちの学校");
+    struct stat about {};
+    ASSERT_EQ(::stat(settings.Native().c_str(), &about), 0);
+    EXPECT_EQ(about.st_mode & 0777, 0640U);
+    EXPECT_EQ(ListFiles(folder.Root()).size(), 3U) << "no converted copy is left";
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include "choosers/chooser_places.h"
 #include "choosers/folder_files.h"
 #include "choosers/folder_listing.h"
+#include "choosers/previews.h"
+#include "choosers/put_dialogs.h"
 #include "choosers/test_host.h"
 #include "kit/failing_disk.h"
 #include "kit/qt/widgets.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::choosers {
 namespace {
@@ -76,6 +79,38 @@ TEST_F(Folders, ChooserFallsBackThroughEachPlaceOnce) {
     host.places.userFolder = host.school / "GONE";
     EXPECT_EQ(FindInitialFolder(host, ChooserKind::Pictures, nullptr).folder, host.places.temp);
     EXPECT_EQ(host.told.back(), host.Text(MessageId::CannotCreateMyFolder, host.places.MyFolder()));
+}
+
+TEST_F(Folders, AMyFolderThatCannotTakeTheCopyIsToldAsWhatWasBeingPut) {
+    host.places.userFolder = host.school / "GONE";
+    const Path configured = host.school / "ELSEWHERE";
+    const std::tuple<Path, PutKind, MessageId> cases[] = {
+        {{}, PutKind::FromPage, MessageId::CannotCreateMyFolder},
+        {{}, PutKind::FromOtherFolder, MessageId::CopyCannotCreateMyFolder},
+        {configured, PutKind::FromPage, MessageId::MyFolderMissing},
+        {configured, PutKind::FromOtherFolder, MessageId::CopyMyFolderMissing},
+    };
+    for (const auto& [defaultMyFolder, kind, message] : cases) {
+        host.places.defaultMyFolder = defaultMyFolder;
+        EXPECT_FALSE(PrepareTargetFolder(host, nullptr, FolderKind::Mine, kind));
+        EXPECT_EQ(host.told.back(), host.Text(message, host.places.MyFolder())) << static_cast<int>(message);
+    }
+}
+
+TEST_F(Folders, ATextIsShownAsInsertingItTakesIt) {
+    const QString kana = QString("あ").repeated(6000);
+    const std::tuple<std::string, std::size_t, QString> cases[] = {
+        {"01行目\n02行目\r\n", 511, "01行目\n02行目\n"},
+        {std::string(AsChars(Sjis("はるがきた。\r\nさくら").View())), 511, "はるがきた。\nさくら"},
+        // The read ends inside a character.
+        {("a" + kana).toStdString(), 511, "a" + kana.left(255)},
+        {("ab" + kana).toStdString(), 5000, "ab" + kana.left(2499)},
+    };
+    for (const auto& [bytes, limit, shown] : cases) {
+        const Path file = host.school.Put("LIB/a.txt", AsBytes(bytes));
+        EXPECT_EQ(ReadPreviewText(file, limit), shown) << limit;
+        EXPECT_EQ(ToQt(*ReadTextFile(file, limit)).remove('\r'), shown);
+    }
 }
 
 TEST_F(Folders, FreeNamesCountUpAndRunOut) {

@@ -12,7 +12,7 @@
 #include <QResource>
 #include <QSvgRenderer>
 
-#include "desktop/picture_fit.h"
+#include "desktop/prerender/picture_fit.h"
 #include "kit/qt/widgets.h"
 
 namespace kuralim::desktop {

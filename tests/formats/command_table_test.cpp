@@ -30,6 +30,7 @@ TEST(CommandTable, WritesTheLinesByteForByteAsTheClientAlwaysHas) {
     bookmark += " 30102";
     const std::pair<CommandLine, const char*> cases[] = {
         {CommandLine(CommandCode::Logout), "011 LOGOUT"},
+        {CommandLine(CommandCode::SetPass, ""), "085 SETPASS "},
         {CommandLine(CommandCode::GetClass, "C302\n"), "001 GET-CLASS C302\n"},
         {CommandLine(CommandCode::NewmailCheck), "90 NEWMAIL-CHECK"},
         {CommandLine(CommandCode::ClasnameGet), "20 CLASNAME_GET"},
@@ -60,18 +61,19 @@ TEST(ServerReply, ReadsTheNumberTheWordAndTheFields) {
         const char* rest;
     };
     const Case cases[] = {
-        {"030 OK\n", kReplyOk, true, "OK", ""},
+        {"030 OK\n", kReplyOk, true, "OK", nullptr},
         {"030 OK 30102 000012 \"山田 花子\"\r\n", kReplyOk, true, "OK", "30102 000012 \"山田 花子\""},
         // The server writes the number of this one in two digits; it means the same.
         {"30 OK 12.0 ", kReplyOk, true, "OK", "12.0 "},
         {"030 OK  two blanks", kReplyOk, true, "OK", " two blanks"},
-        {"040 NEW-MAIL\r\n", kReplyNotice, false, "NEW-MAIL", ""},
-        {"008 NO_PASS\r\n", kReplyRefused, false, "NO_PASS", ""},
-        {"1007 NO\r\n", 1007, false, "NO", ""},
-        {"030", kReplyOk, false, "", ""},
-        {"030OK", kReplyOk, false, "", ""},
-        {"OK 030", ServerReply::kNoCode, false, "030", ""},
-        {"", ServerReply::kNoCode, false, "", ""},
+        {"030 OK \r\n", kReplyOk, true, "OK", ""},
+        {"040 NEW-MAIL\r\n", kReplyNotice, false, "NEW-MAIL", nullptr},
+        {"008 NO_PASS\r\n", kReplyRefused, false, "NO_PASS", nullptr},
+        {"1007 NO\r\n", 1007, false, "NO", nullptr},
+        {"030", kReplyOk, false, "", nullptr},
+        {"030OK", kReplyOk, false, "", nullptr},
+        {"OK 030", ServerReply::kNoCode, false, "030", nullptr},
+        {"", ServerReply::kNoCode, false, "", nullptr},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.frame);
@@ -79,7 +81,7 @@ TEST(ServerReply, ReadsTheNumberTheWordAndTheFields) {
         EXPECT_EQ(reply.Code(), each.code);
         EXPECT_EQ(reply.IsOk(), each.ok);
         EXPECT_EQ(reply.Word(1), each.word);
-        EXPECT_EQ(reply.Rest(), each.rest);
+        EXPECT_EQ(reply.Rest(), each.rest ? std::optional(Sjis::FromUtf8(each.rest)) : std::nullopt);
     }
     EXPECT_EQ(ServerReply().Code(), ServerReply::kNoCode);
     EXPECT_FALSE(ServerReply().IsOk());

@@ -83,6 +83,22 @@ TEST(AdminPaths, FollowEtcPathForTheSchoolButNotForTheFolders) {
     EXPECT_EQ(paths.Folder("System", "HomePath"), "");
 }
 
+TEST(AdminPaths, SayWhyThereIsNoSchoolToWorkOn) {
+    const kit::ScratchFolder pc;
+    const kit::ScratchFolder server;
+    const Path adminFile = pc / "ADMINKIT.INI";
+    EXPECT_TRUE(AdminPaths::Find(pc.Root()).MissingSchool().Contains(adminFile.Text() + "がありません"));
+
+    pc.Put("ADMINKIT.INI", "[System]\r\nEtcPath=" + server.Root().Text() + "\r\n");
+    const Sjis wrongFolder = AdminPaths::Find(pc.Root()).MissingSchool();
+    EXPECT_TRUE(wrongFolder.Contains("EtcPath") && wrongFolder.Contains(server.Root().Text())) << wrongFolder;
+
+    server.Put("NOTESYS.INI", "[System]\r\n");
+    EXPECT_EQ(AdminPaths::Find(pc.Root()).MissingSchool(), "");
+    // On the server itself the settings lie beside the programs.
+    EXPECT_EQ(AdminPaths::Find(server.Root()).MissingSchool(), "");
+}
+
 TEST(BoardFile, ADamagedEntryHidesNoOther) {
     const auto posts =
         ReadPosts(IniText::Parse("[BBS2]\r\nEnd=3\r\nBBS0000001=000007,0,HEADTITL0\r\nDEL0000002=1,0,HEAD++++\r\n"

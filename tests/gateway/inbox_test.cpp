@@ -1,4 +1,4 @@
-#include "gateway/spool/inbox.h"
+#include "gateway/core/spool/inbox.h"
 
 #include "formats/base64.h"
 #include "gateway/post_office.h"

@@ -6,7 +6,7 @@
 #include "base/format.h"
 #include "formats/spool_set.h"
 #include "formats/tagged_record.h"
-#include "gateway/spool/transfer.h"
+#include "gateway/core/spool/transfer.h"
 #include "kit/note_builder.h"
 #include "kit/school.h"
 

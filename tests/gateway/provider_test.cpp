@@ -1,15 +1,18 @@
 #include <thread>
 
+#include "base/format.h"
 #include "base/socket.h"
 #include "formats/base64.h"
+#include "gateway/core/provider/account_check.h"
+#include "gateway/core/provider/socket_errors.h"
+#include "gateway/core/spool/fetching.h"
+#include "gateway/core/spool/inbox.h"
+#include "gateway/core/spool/outbox.h"
 #include "gateway/post_office.h"
-#include "gateway/provider/account_check.h"
 #include "gateway/scripted_peer.h"
-#include "gateway/spool/fetching.h"
-#include "gateway/spool/inbox.h"
-#include "gateway/spool/outbox.h"
 #include "kit/failing_disk.h"
 #include "kit/mail_provider.h"
+#include "kit/reserved_port.h"
 
 namespace kuralim::gateway {
 namespace {
@@ -21,6 +24,15 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
+using testing::StartsWith;
+
+std::vector<std::string> RawTexts(const std::vector<Sjis>& texts) {
+    std::vector<std::string> raw;
+    for (const Sjis& text : texts) {
+        raw.push_back(text.Raw());
+    }
+    return raw;
+}
 
 class ProviderTest : public testing::Test, public PostOffice {
 protected:
@@ -117,7 +129,7 @@ TEST_F(ProviderTest, MailThatCanNeverGoIsSetAsideAndHoldsUpNoOther) {
 TEST_F(ProviderTest, MailStaysQueuedWhateverElseGoesWrong) {
     using End = ScriptedPeer::End;
     const std::tuple<std::vector<std::string>, End, Sjis> cases[] = {
-        {{}, End::Stalls, "ＳＭＴＰサーバに接続できませんでした。"},
+        {{}, End::Stalls, "ＳＭＴＰサーバに接続できませんでした。\n127.0.0.1:"},
         {{"554 no"}, End::HangsUp, "127.0.0.1が認識できませんでした。"},
         {{"220", "250", "550 no"}, End::HangsUp, "MAIL FROM: <midori@school.example>が認識できませんでした。"},
         {{"220", "250", "250", "451 later"}, End::HangsUp, "a@xが認識できませんでした。"},
@@ -131,7 +143,7 @@ TEST_F(ProviderTest, MailStaysQueuedWhateverElseGoesWrong) {
         const ScriptedPeer peer(replies, end);
         peer.Join(settings.account, end);
         EXPECT_EQ(SendAll(), 0U);
-        EXPECT_THAT(std::exchange(complaints, {}), ElementsAre(complaint));
+        EXPECT_THAT(RawTexts(std::exchange(complaints, {})), ElementsAre(StartsWith(complaint.Raw())));
         EXPECT_TRUE(Exists(set.Marker())) << complaint;
     }
     const ScriptedPeer peer({"220", "250-x\r\n250-AUTH CRAM-MD5\r\n250 y"}, End::HangsUp);
@@ -139,6 +151,21 @@ TEST_F(ProviderTest, MailStaysQueuedWhateverElseGoesWrong) {
     settings.account.smtpAuth = SmtpAuthMethod::CramMd5;
     EXPECT_EQ(SendAll(), 0U);
     EXPECT_THAT(complaints, ElementsAre("AUTH CRAM-MD5が認識できませんでした。"));
+}
+
+TEST_F(ProviderTest, AServerThatCannotBeReachedIsNamedWithItsPort) {
+    const kit::ReservedPort nobody;
+    school.SetSystem("Internet", "LogFile", "1");
+    Reload();
+    settings.account.smtpHost = settings.account.pop3Host = "127.0.0.1";
+    settings.account.smtpPort = settings.account.pop3Port = nobody.Number();
+    Queue("a@x");
+    EXPECT_EQ(SendAll(), 0U);
+    EXPECT_FALSE(FetchMail(transfer));
+    const Sjis unreached = Format("127.0.0.1:%d (%s)", nobody.Number(), ConnectErrorText(Status::Error(ECONNREFUSED)));
+    EXPECT_THAT(RawTexts(complaints), ElementsAre(Sjis("ＳＭＴＰサーバに接続できませんでした。\n" + unreached).Raw(),
+                                                  Sjis("ＰＯＰ３サーバに接続できませんでした。\n" + unreached).Raw()));
+    EXPECT_THAT(LogText().Raw(), HasSubstr(Sjis("接続できませんでした。 " + unreached).Raw()));
 }
 
 TEST_F(ProviderTest, ABrokenConnectionKeepsWholeMailAndNoHalfOne) {

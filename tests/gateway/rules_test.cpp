@@ -1,4 +1,4 @@
-#include "gateway/spool/rules.h"
+#include "gateway/core/spool/rules.h"
 
 #include "gateway/post_office.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/socket.h"
-#include "gateway/settings/mail_account.h"
+#include "gateway/core/settings/mail_account.h"
 
 namespace kuralim::gateway {
 

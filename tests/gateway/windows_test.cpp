@@ -5,10 +5,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "gateway/account/account_dialog.h"
-#include "gateway/account/settings_dialog.h"
 #include "gateway/post_office.h"
-#include "gateway/window/transfer_dialog.h"
+#include "gateway/ui/account/account_dialog.h"
+#include "gateway/ui/account/settings_dialog.h"
+#include "gateway/ui/window/transfer_dialog.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
 

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "base/format.h"
+#include "formats/command_table.h"
+#include "formats/server_reply.h"
 #include "kit/waiting.h"
 
 namespace kuralim::kit {
@@ -22,7 +24,7 @@ Socket Connect(std::uint16_t port) {
 }
 
 Sjis RequireOk(const Sjis& reply, const Sjis& command) {
-    if (!reply.StartsWith("030 OK")) {
+    if (!ServerReply(reply).IsOk()) {
         throw std::runtime_error(Format("\"%s\" was answered with \"%s\"", command, reply).Utf8());
     }
     return reply.TrimmedRight("\r\n");
@@ -53,7 +55,7 @@ Sjis ProtocolClient::Ask(const Sjis& command) {
 
 Sjis ProtocolClient::Require(const Sjis& command) {
     const Sjis reply = Ask(command);
-    return RequireOk(reply.StartsWith("040") ? Receive() : reply, command);
+    return RequireOk(ServerReply(reply).IsNotice() ? Receive() : reply, command);
 }
 
 std::vector<Sjis> ProtocolClient::ReceiveFrames() {
@@ -91,34 +93,41 @@ void ProtocolClient::SendData(ByteView data) {
 }
 
 void ProtocolClient::Settle() {
-    AskFrames("003 VERSION_GET");
+    AskFrames(CommandLine(CommandCode::VersionGet).Text());
 }
 
 Sjis ProtocolClient::Login(std::int32_t classNumber) {
-    return Require(Format("010 CONNECT %d %d %d\r\n", classNumber / 10000, classNumber / 100 % 100, classNumber % 100));
+    const Sjis seat = Format("%d %d %d\r\n", classNumber / 10000, classNumber / 100 % 100, classNumber % 100);
+    return Require(CommandLine(CommandCode::Connect, seat).Text());
+}
+
+void ProtocolClient::Logout() {
+    Require(CommandLine(CommandCode::Logout).Text());
 }
 
 void ProtocolClient::SendMail(const TaggedRecord& record, ByteView note) {
-    Require("120 MAIL-SEND");
+    const Sjis command = CommandLine(CommandCode::MailSend).Text();
+    Require(command);
     SendRecord(record);
-    RequireOk(Receive(), "120 MAIL-SEND");
+    RequireOk(Receive(), command);
     SendData(note);
     Settle();
 }
 
 void ProtocolClient::Post(const Sjis& boardName, const TaggedRecord& record, ByteView note) {
-    Require("220 BBS-SEND " + boardName);
+    Require(CommandLine(CommandCode::BbsSend, boardName).Text());
     SendRecord(record);
     SendData(note);
     Settle();
 }
 
 void ProtocolClient::CreateDatabase(const Sjis& name, const Sjis& grade) {
-    Require("420 ADD_DB " + *TaggedRecord{{"NAME", name}, {"NAMK", name}, {"KYOK", "理科"}, {"GAKN", grade}}.Build());
+    const TaggedRecord names{{"NAME", name}, {"NAMK", name}, {"KYOK", "理科"}, {"GAKN", grade}};
+    Require(CommandLine(CommandCode::AddDb, *names.Build()).Text());
 }
 
 Sjis ProtocolClient::AddEntry(const TaggedRecord& record, ByteView note) {
-    Require("360 ADD_RECORD");
+    Require(CommandLine(CommandCode::AddRecord).Text());
     SendRecord(record);
     SendData(note);
     return Receive();

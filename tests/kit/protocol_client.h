@@ -22,7 +22,7 @@ public:
 
     /// Sends a command and gives the reply without its line end.
     Sjis Ask(const Sjis& command);
-    /// Like Ask, but throws unless the reply is "030 OK...". A notice of new mail before it is passed over.
+    /// Like Ask, but throws unless the reply is OK. A notice of new mail before it is passed over.
     Sjis Require(const Sjis& command);
     /// Require, then the data frames before "+++": as they came, joined, or parsed from their "HEAD" on.
     std::vector<Sjis> AskFrames(const Sjis& command);
@@ -38,7 +38,7 @@ public:
     void Settle();
 
     Sjis Login(std::int32_t classNumber);
-    void Logout() { Require("011 LOGOUT"); }
+    void Logout();
     /// These return when the server has stored the note. `record` names the recipient by TOB, TOI or TOXI.
     void SendMail(const TaggedRecord& record, ByteView note);
     void Post(const Sjis& boardName, const TaggedRecord& record, ByteView note);

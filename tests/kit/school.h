@@ -10,7 +10,7 @@
 #include "kit/places.h"
 #include "kit/protocol_client.h"
 #include "kit/reserved_port.h"
-#include "samples/school_layout.h"
+#include "samples/layout/school_layout.h"
 
 namespace kuralim::kit {
 

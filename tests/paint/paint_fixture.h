@@ -2,9 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "kit/paint/paint_board.h"
 #include "kit/places.h"
 #include "kit/qt/dialog_driver.h"
-#include "kit/qt/paint_board.h"
 #include "kit/qt/widgets.h"
 #include "paint/paint_settings.h"
 #include "paint/palettes/color_palette.h"

@@ -1,4 +1,4 @@
-#include "publishing/notes/note_converter.h"
+#include "publishing/pages/notes/note_converter.h"
 
 #include "base/files.h"
 #include "base/format.h"
@@ -8,7 +8,7 @@
 #include "kit/qt/sample_pictures.h"
 #include "pictures/bmp.h"
 #include "pictures/qt_text.h"
-#include "publishing/html/markup.h"
+#include "publishing/core/html/markup.h"
 #include "support.h"
 
 namespace kuralim::publishing {

@@ -7,9 +7,9 @@
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/web_school.h"
 #include "kit/qt/widgets.h"
-#include "publishing/settings/start_page.h"
-#include "publishing/settings/templates.h"
-#include "publishing/window/main_dialog.h"
+#include "publishing/core/settings/start_page.h"
+#include "publishing/core/settings/templates.h"
+#include "publishing/ui/window/main_dialog.h"
 #include "support.h"
 
 namespace kuralim::publishing {

@@ -1,4 +1,4 @@
-#include "publishing/site/site.h"
+#include "publishing/pages/site/site.h"
 
 #include <gmock/gmock.h>
 
@@ -8,7 +8,7 @@
 #include "kit/failing_disk.h"
 #include "kit/qt/sample_pictures.h"
 #include "kit/qt/web_school.h"
-#include "publishing/site/database_pages.h"
+#include "publishing/pages/site/database_pages.h"
 #include "samples/sample_database.h"
 #include "support.h"
 

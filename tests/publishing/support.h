@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "publishing/html/site_files.h"
+#include "publishing/core/html/site_files.h"
 
 namespace kuralim::publishing {
 

@@ -1,9 +1,9 @@
 #include "base/format.h"
 #include "formats/board_files.h"
 #include "kit/failing_disk.h"
-#include "roster/editing/exchange.h"
-#include "roster/editing/name_replacement.h"
-#include "roster/editing/names.h"
+#include "roster/core/editing/exchange.h"
+#include "roster/core/editing/name_replacement.h"
+#include "roster/core/editing/names.h"
 #include "roster/office.h"
 
 namespace kuralim::roster {

@@ -4,8 +4,8 @@
 
 #include "base/files.h"
 #include "kit/school.h"
-#include "roster/editing/class_roster.h"
-#include "roster/files/start_up.h"
+#include "roster/core/editing/class_roster.h"
+#include "roster/core/files/start_up.h"
 
 namespace kuralim::roster {
 

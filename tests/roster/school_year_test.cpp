@@ -1,7 +1,8 @@
 #include "base/format.h"
 #include "formats/board_files.h"
 #include "kit/failing_disk.h"
-#include "roster/files/new_school_year.h"
+#include "roster/core/files/class_boards.h"
+#include "roster/core/files/new_school_year.h"
 #include "roster/office.h"
 
 namespace kuralim::roster {
@@ -34,6 +35,27 @@ TEST_F(SchoolYearTest, MayStartOnItsDateAndIsOverdueFromApril) {
         sample.SetSystem("Meibo", "ShowNewMeiboDate", firstDay);
         const NewYearState state = CheckNewYear(school, {school.year + 1, month, 1});
         EXPECT_EQ(std::pair(state.mayStart, state.isOverdue), std::pair(mayStart, isOverdue)) << firstDay << month;
+    }
+}
+
+TEST_F(SchoolYearTest, TheQuestionSaysWhatBecomesOfThePostsAsTheSettingIs) {
+    const Sjis backup = Format("「BBS.%02d」", school.year % 100);
+    const std::tuple<std::optional<Sjis>, bool> cases[] = {
+        {std::nullopt, true}, {"ON", true}, {"on", true}, {"OFF", false}, {"", false}};
+    for (const auto& [setting, kept] : cases) {
+        if (setting) {
+            sample.SetSystem("Meibo", "BBSBackup", *setting);
+        } else {
+            ASSERT_TRUE(sample.System().Remove("Meibo", "BBSBackup"));
+        }
+        const Sjis question = NewYearQuestion(school);
+        EXPECT_TRUE(question.StartsWith(Format("%d年度の名簿を作成します。", school.year + 1)))
+            << setting.value_or("none");
+        EXPECT_TRUE(question.EndsWith("実行しますか？"));
+        EXPECT_EQ(question.Contains(backup), kept) << setting.value_or("none");
+        EXPECT_EQ(question.Contains("内容は削除されます。"), !kept) << setting.value_or("none");
+        EXPECT_FALSE(question.Contains("データベース化"));
+        EXPECT_EQ(BacksUpBoards(school), kept) << setting.value_or("none");
     }
 }
 

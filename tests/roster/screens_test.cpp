@@ -8,9 +8,9 @@
 #include "kit/qt/widgets.h"
 #include "pictures/qt_text.h"
 #include "roster/office.h"
-#include "roster/screens/main_dialog.h"
-#include "roster/screens/roster_print.h"
-#include "roster/screens/seat_grid.h"
+#include "roster/ui/main_dialog.h"
+#include "roster/ui/roster_print.h"
+#include "roster/ui/seat_grid.h"
 
 namespace kuralim::roster {
 namespace {

@@ -34,7 +34,7 @@ struct DatabaseTotals {
 using Entries = std::vector<CTagRecord>;
 
 /// Whether `reply` refuses a change that the user's rights or a teacher's lock forbid.
-bool IsRefusedForRights(const Sjis& reply);
+bool IsRefusedForRights(const ServerReply& reply);
 
 EntryNumber NumberOf(const CTagRecord& entry);
 bool IsDeleted(const CTagRecord& entry);
@@ -61,9 +61,9 @@ public:
     // Each gives nothing when the server refuses or the link fails.
     std::optional<Entries> AllParents();
     /// `query` is a command that selects parents and answers with their number.
-    std::optional<Entries> SelectParents(const Sjis& query);
+    std::optional<Entries> SelectParents(const CommandLine& query);
     std::optional<Entries> AllChildren(int major);
-    std::optional<Entries> SelectChildren(const Sjis& query);
+    std::optional<Entries> SelectChildren(const CommandLine& query);
     std::optional<CTagRecord> FetchEntry(EntryNumber number);
 
     std::set<EntryNumber> LoadBookmarks();
@@ -73,7 +73,7 @@ public:
     void ReportView(EntryNumber number);
 
 private:
-    std::optional<Entries> Select(const Sjis& query, const Sjis& sendCommand);
+    std::optional<Entries> Select(const CommandLine& query, CommandCode sendCommand);
 
     ServerLink& m_link;
     CurrentDatabase m_info;

@@ -29,16 +29,17 @@ std::optional<std::vector<ListWord>> WordList::Fetch() {
 }
 
 WordList::Change WordList::Add(const ListWord& word) {
-    return Send("ADD", TagEntry("MODE", "0"), word);
+    return Send(ListChange::Add, TagEntry("MODE", "0"), word);
 }
 
 WordList::Change WordList::Replace(const Sjis& oldName, const ListWord& word) {
-    return Holds(oldName) ? Send("REP", TagEntry("MODE", "1") + TagEntry("OLDN", oldName), word) : Change::Failed;
+    return Holds(oldName) ? Send(ListChange::Replace, TagEntry("MODE", "1") + TagEntry("OLDN", oldName), word)
+                          : Change::Failed;
 }
 
 bool WordList::Remove(const Sjis& name) {
-    return !Holds(name) || m_link.Accepts(Format("%s-DEL %s", m_changeCommand,
-                                                 RecordOf(TagEntry("MODE", "2") + TagEntry("NAME", name))));
+    return !Holds(name) || m_link.Accepts(CommandLine(m_changeCommand, ListChange::Delete,
+                                                      RecordOf(TagEntry("MODE", "2") + TagEntry("NAME", name))));
 }
 
 bool WordList::Holds(const Sjis& name) {
@@ -46,13 +47,13 @@ bool WordList::Holds(const Sjis& name) {
     return words && std::ranges::find(*words, name, &ListWord::name) != words->end();
 }
 
-WordList::Change WordList::Send(const Sjis& action, const Sjis& entries, const ListWord& word) {
+WordList::Change WordList::Send(ListChange change, const Sjis& entries, const ListWord& word) {
     const Sjis record = RecordOf(entries + TagEntry("KANA", word.reading) + TagEntry("NAME", word.name));
-    const Sjis reply = m_link.Ask(Terminated(Format("%s-%s %s", m_changeCommand, action, record)));
-    if (reply.StartsWith("030")) {
+    const ServerReply reply = m_link.Ask(Terminated(CommandLine(m_changeCommand, change, record)));
+    if (reply.Code() == kReplyOk) {
         return Change::Done;
     }
-    switch (reply.ToInt() - m_changeCommand.ToInt()) {
+    switch (reply.Offset(m_changeCommand)) {
     case kNameTaken:
     case kBothTaken: return Change::NameTaken;
     case kReadingTaken: return Change::ReadingTaken;

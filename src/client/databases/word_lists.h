@@ -19,9 +19,15 @@ class WordList {
 public:
     enum class Change { Done, NameTaken, ReadingTaken, Failed };
 
-    static WordList Keywords(ServerLink& link) { return {link, "340 KEYWORD_GET 0", "350 KEYWORD"}; }
-    static WordList KeywordsInUse(ServerLink& link) { return {link, "340 KEYWORD_GET 1", "350 KEYWORD"}; }
-    static WordList Categories(ServerLink& link) { return {link, "320 CATEGORY_GET 0 ", "330 CATEGORY"}; }
+    static WordList Keywords(ServerLink& link) {
+        return {link, CommandLine(CommandCode::KeywordGet, "0"), CommandCode::KeywordPut};
+    }
+    static WordList KeywordsInUse(ServerLink& link) {
+        return {link, CommandLine(CommandCode::KeywordGet, "1"), CommandCode::KeywordPut};
+    }
+    static WordList Categories(ServerLink& link) {
+        return {link, CommandLine(CommandCode::CategoryGet, "0 "), CommandCode::CategoryPut};
+    }
 
     /// In the server's order; nothing when it refuses.
     std::optional<std::vector<ListWord>> Fetch();
@@ -33,15 +39,15 @@ public:
     bool Remove(const Sjis& name);
 
 private:
-    WordList(ServerLink& link, Sjis listCommand, Sjis changeCommand)
-        : m_link(link), m_listCommand(std::move(listCommand)), m_changeCommand(std::move(changeCommand)) {}
+    WordList(ServerLink& link, CommandLine listCommand, CommandCode changeCommand)
+        : m_link(link), m_listCommand(std::move(listCommand)), m_changeCommand(changeCommand) {}
 
     bool Holds(const Sjis& name);
-    Change Send(const Sjis& action, const Sjis& entries, const ListWord& word);
+    Change Send(ListChange change, const Sjis& entries, const ListWord& word);
 
     ServerLink& m_link;
-    Sjis m_listCommand;
-    Sjis m_changeCommand;
+    CommandLine m_listCommand;
+    CommandCode m_changeCommand;
 };
 
 }  // namespace kuralim::client

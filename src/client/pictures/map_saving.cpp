@@ -14,7 +14,7 @@ constexpr char kNotSent[] = "サーバーとの通信に失敗しました。";
 /// Gives the new update counter, which is 0 when the server will not tell it, or nothing on failure. An empty file
 /// deletes the picture.
 std::optional<int> Upload(ServerLink& link, MapBackground& background, ByteView file) {
-    if (!link.Accepts("651 mappngsave") || !link.SendData(file)) {
+    if (!link.Accepts(CommandLine(CommandCode::DbMapSave)) || !link.SendData(file)) {
         return std::nullopt;
     }
     // The upload has no reply. A server that could not store it hangs up, which shows at the next command.

@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "desktop/picture_fit.h"
+#include "desktop/prerender/picture_fit.h"
 
 using namespace kuralim::desktop;
 

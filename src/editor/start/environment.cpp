@@ -1,11 +1,7 @@
 #include "editor/start/environment.h"
 
-#include <algorithm>
-
 #include "base/files.h"
-#include "base/format.h"
 #include "base/places.h"
-#include "page/renderer.h"
 
 namespace kuralim::editor {
 namespace {
@@ -42,16 +38,18 @@ void FindNote(Environment& environment) {
 }
 
 CEditorIdentity ReadIdentity(const IniText& session) {
-    const auto read = [&](const Sjis& key, const Sjis& fallback, std::size_t maxBytes) {
-        return session.Get(kSessionSection, key, fallback).Left(maxBytes);
-    };
+    const SessionFile file = ReadSessionFile(session, {.tel = "000111222",
+                                                       .classId = "10234",
+                                                       .userName = "LOGIN.DAT無し",
+                                                       .schoolName = "クラリム小学校",
+                                                       .userId = "0123456"});
     // The fourteenth byte of a class name only ever completes a double-byte character.
-    const Sjis className = read("ClasName", {}, 14);
-    return {.organisation = read("OrganName", "クラリム小学校", 47),
-            .telephone = read("Tel", "000111222", 15),
-            .userName = read("UserName", "LOGIN.DAT無し", 47),
-            .userId = read("UserID", "0123456", 15),
-            .classId = read("ClasID", "10234", 5),
+    const Sjis className = file.className.Left(14);
+    return {.organisation = file.schoolName.Left(47),
+            .telephone = file.tel.Left(15),
+            .userName = file.userName.Left(47),
+            .userId = file.userId.Left(15),
+            .classId = file.classId.Left(5),
             .className = className.Left(13).size() == 13 ? className.Left(13) : className};
 }
 
@@ -63,62 +61,40 @@ void ForgetPreviousUser(const Path& ownIni, const Sjis& userId) {
     }
 }
 
-int UndoInterval(int setting) {
-    constexpr int kShortest = 10;
-    constexpr int kLongest = 200;
-    return setting <= 0 || setting > kLongest ? 0 : std::max(setting, kShortest);
-}
-
-NoteFonts ReadFonts(const IniText& ini) {
-    NoteFonts fonts = page::FallbackFonts();
-    for (int level = 0; level < kFontLevels; ++level) {
-        NoteFont& font = fonts[level];
-        font.face = ini.Get("Font", Format("Level%u", level), font.face).Left(NoteFont::kMaxFaceSize);
-        font.points = static_cast<std::uint8_t>(ini.GetInt("Font", Format("Point%u", level), font.points));
-    }
-    return fonts;
-}
-
-void ReadSchoolSettings(const IniText& ini, Environment& environment) {
+void ReadSchoolSettings(const DeskSettings& desk, Environment& environment) {
     CEditorSettings& settings = environment.settings;
-    settings.PageThumbnailDsp = ini.IsOn(kEditorSection, "PageThumbnailDsp", true);
-    settings.UserChangeFlag = environment.start.keepAuthor || !ini.IsOn(kEditorSection, "UserChange", true);
-    settings.MenuDispChange = ini.IsOn("Config", "MenuDispChange");
-    settings.ImageCompression = ini.IsOn(kEditorSection, "ImageCompression", true);
-    settings.ColorCompression = ini.GetInt(kEditorSection, "ColorCompression", settings.ColorCompression);
-    settings.JpegCompressQuality =
-        static_cast<std::uint8_t>(ini.GetInt(kEditorSection, "JpegCompressQuality", settings.JpegCompressQuality));
-    settings.AutoDakuon = ini.IsOn(kEditorSection, "AutoDakuon");
-    settings.GridWidth = ini.GetInt(kEditorSection, "GridWidth", settings.GridWidth);
-    settings.EnterMark = ini.IsOn(kEditorSection, "EnterMark", true);
-    settings.PNGSelect = ini.IsOn(kEditorSection, "PNGSelect", true);
-    settings.DDBLimit = ini.IsOn(kEditorSection, "DDBLimit", true);
-    settings.ImageRect = ini.IsOn("Viewer", "ImageRect");
-    settings.UndoTextMode = ini.GetInt(kEditorSection, "UndoTextMode", settings.UndoTextMode);
-    settings.WordUndoCount = UndoInterval(ini.GetInt(kEditorSection, "WordUndoCount"));
-    const int level = ini.GetInt(kEditorSection, "DefaultFontSize" + environment.identity.Grade());
-    settings.DefaultFontLevel = level >= 0 && level < kFontLevels ? level : 0;
-    environment.paths.SharedFolder = ini.Get(kEditorSection, "ObjectLibPath");
-    environment.fonts = ReadFonts(ini);
+    const DeskSettings::Editer& editer = desk.editer;
+    settings.PageThumbnailDsp = editer.pageThumbnailDsp;
+    settings.UserChangeFlag = environment.start.keepAuthor || !editer.userChange;
+    settings.MenuDispChange = desk.config.menuDispChange;
+    settings.ImageCompression = editer.imageCompression;
+    settings.ColorCompression = editer.colorCompression.value_or(settings.ColorCompression);
+    settings.JpegCompressQuality = editer.jpegCompressQuality;
+    settings.AutoDakuon = editer.autoDakuon;
+    settings.GridWidth = editer.gridWidth;
+    settings.EnterMark = editer.enterMark;
+    settings.PNGSelect = editer.pngSelect;
+    settings.DDBLimit = editer.ddbLimit;
+    settings.MojiHeight2Width = desk.config.mojiHeight2Width;
+    settings.ImageRect = desk.viewer.imageRect;
+    settings.UndoTextMode = editer.undoTextMode;
+    settings.WordUndoCount = editer.wordUndoCount;
+    settings.DefaultFontLevel = editer.DefaultFontLevel(environment.identity.Grade());
+    environment.paths.SharedFolder = editer.objectLibPath;
+    environment.fonts = desk.fonts;
 }
 
-void ReadUserSettings(const IniText& ini, const IniText& session, Environment& environment) {
+void ReadUserSettings(const DeskSettings& desk, const SessionFile& session, Environment& environment) {
     CEditorSettings& settings = environment.settings;
-    const int sizeMode = session.GetInt(kSessionSection, "SizeMode");
-    if (sizeMode >= 0 && sizeMode <= static_cast<int>(ScreenSize::Full)) {
-        settings.SizeMode = static_cast<ScreenSize>(sizeMode);
-    }
-    settings.MojiHeight2Width = session.IsOn(kSessionSection, "MojiHeight2Width");
-    settings.Level =
-        ChooseWordingLevel(ini.Get("System", "School", "1").ToInt(), session.Get(kSessionSection, "ClasId", "0"));
+    settings.SizeMode = session.sizeMode;
+    settings.Level = ChooseWordingLevel(desk.system.school, session.classId);
 
     CEditorPaths& paths = environment.paths;
-    paths.MailAddress = session.Get(kSessionSection, "Mail");
-    paths.UserFolder = ini.Get("Config", "NoteDataPath");
-    const Sjis userId = session.Get(kSessionSection, "UserID");
-    ForgetPreviousUser(paths.OwnIniPath(), userId);
-    if (!userId.empty()) {
-        paths.UserFolder = paths.UserFolder / ("U" + userId);
+    paths.MailAddress = session.mailFolder;
+    paths.UserFolder = desk.config.noteDataPath;
+    ForgetPreviousUser(paths.OwnIniPath(), session.userId);
+    if (!session.userId.empty()) {
+        paths.UserFolder = paths.UserFolder / ("U" + session.userId);
         const Profile userIni(paths.UserFolder / "KRDCUSER.INI");
         settings.ToolBarTips = userIni.IsOn(kEditorSection, "ToolBarTips", true);
         settings.ColorTips = userIni.IsOn(kEditorSection, "ColorTips", true);
@@ -153,21 +129,22 @@ StartResult LoadSettings(const CommandLine& start) {
     paths.ClientIniPath = ProgramFolder() / "KRDESKCL.INI";
     FindNote(environment);
 
-    const auto ini = environment.ClientIni().Read();
-    const auto session = Profile(paths.SessionFile()).Read();
-    environment.identity = ReadIdentity(*session);
-    ReadSchoolSettings(*ini, environment);
+    const DeskSettings desk = environment.Desk();
+    const auto sessionText = Profile(paths.SessionFile()).Read();
+    const SessionFile session = ReadSessionFile(*sessionText);
+    environment.identity = ReadIdentity(*sessionText);
+    ReadSchoolSettings(desk, environment);
     const bool needsIdentity = !environment.settings.UserChangeFlag;
-    if (ini->Get("Config", "NoteDataPath").empty()) {
+    if (desk.config.noteDataPath.empty()) {
         result.failure = MessageId::NoNoteDataPath;
         result.failedFile = paths.ClientIniPath;
-    } else if (needsIdentity && session->Get(kSessionSection, "UserID").empty()) {
+    } else if (needsIdentity && session.userId.empty()) {
         result.failure = MessageId::NoUserId;
         result.failedFile = paths.SessionFile();
     } else if (needsIdentity && !Exists(paths.SessionFile())) {
         result.failure = MessageId::NoSessionFile;
     } else {
-        ReadUserSettings(*ini, *session, environment);
+        ReadUserSettings(desk, session, environment);
     }
     return result;
 }

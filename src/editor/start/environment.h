@@ -2,6 +2,7 @@
 
 #include "base/profile.h"
 #include "editor/start/command_line.h"
+#include "formats/desk_settings.h"
 #include "formats/note/note.h"
 #include "formats/wording.h"
 
@@ -24,8 +25,6 @@ struct CEditorPaths {
     /// What the paint tools remember for the last user.
     Path OwnIniPath() const { return TempFolder / "KRWRITE.INI"; }
 };
-
-enum class ScreenSize { Small, Medium, Full };
 
 /// See docs/settings/editor.md.
 struct CEditorSettings {
@@ -50,7 +49,7 @@ struct CEditorSettings {
     bool DDBLimit = true;
     bool PageThumbnailDsp = true;
     bool MojiHeight2Width = false;
-    ScreenSize SizeMode = ScreenSize::Small;
+    kuralim::SizeMode SizeMode = kuralim::SizeMode::Small;
 };
 
 /// The user at this PC, as the session file names them.
@@ -79,6 +78,8 @@ struct Environment {
     NoteFonts fonts;
 
     Profile ClientIni() const { return Profile(paths.ClientIniPath); }
+    /// The client settings file as it is now; some keys count each time they are needed.
+    DeskSettings Desk() const { return DeskSettings::Read(ClientIni()); }
     /// The header of a new note.
     NoteHeader GetHeaderTemplate() const;
 };

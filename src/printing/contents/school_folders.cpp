@@ -13,7 +13,8 @@ SchoolFolders SchoolFolders::Find(const Path& programFolder) {
 std::optional<Sjis> SchoolFolders::FindFault() const {
     if (!IsFile(admin.systemFile)) {
         return Format(" コンピュータ管理者へ\n %s にノートサーバーがみつかりません。\n プログラムを終了いたします。",
-                      admin.etcFolder);
+                      admin.etcFolder) +
+               "\n\n" + admin.MissingSchool();
     }
     if (!IsFolder(dataRoot)) {
         return " コンピュータ管理者へ\n KuralimPathに書かれたパスが存在しません。\n プログラムを終了いたします。";

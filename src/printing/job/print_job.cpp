@@ -9,7 +9,7 @@
 #include "base/places.h"
 #include "desktop/application.h"
 #include "desktop/opener.h"
-#include "formats/client_files.h"
+#include "formats/desk_settings.h"
 #include "pictures/qt_text.h"
 #include "printing/job/messages.h"
 #include "printing/sheets/map_image.h"
@@ -30,6 +30,10 @@ bool IsIncomplete(const page::RenderedPage& rendered) {
 
 }  // namespace
 
+page::RenderSettings ReadRenderSettings() {
+    return page::RenderSettings::Read(DeskSettings::Read());
+}
+
 int CountSheets(int pages, const PrintSettings& settings) {
     return (pages + settings.PagesPerSheet() - 1) / settings.PagesPerSheet();
 }
@@ -39,7 +43,7 @@ CPrintJob::CPrintJob(QWidget* owner, QPrinter& printer, const PrintSettings& set
       m_printer(printer),
       m_settings(settings),
       m_sheets(printer, settings),
-      m_renderSettings(page::RenderSettings::Read(*ClientSettingsFile().Read())),
+      m_renderSettings(ReadRenderSettings()),
       m_progress(owner) {}
 
 void CPrintJob::ShowMessage(const Sjis& text) const {

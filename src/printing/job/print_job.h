@@ -86,4 +86,7 @@ private:
 /// How many sheets so many page images take.
 int CountSheets(int pages, const PrintSettings& settings);
 
+/// How the client settings file wants pages drawn, as a job reads it when it starts.
+page::RenderSettings ReadRenderSettings();
+
 }  // namespace kuralim::printing

@@ -8,7 +8,7 @@
 
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
-#include "formats/client_files.h"
+#include "formats/desk_settings.h"
 #include "printing/job/messages.h"
 #include "printing/job/print_job.h"
 #include "printing/job/print_run.h"
@@ -104,11 +104,11 @@ void CBatchPrintDlg::StartPrinting() {
 
 CBatchPrintSettingDlg::Offer CBatchPrintDlg::OfferFor(const Selection& selection) const {
     const auto hasMap = [this](const DatabaseInfo& database) { return HasMapPicture(m_folders, database); };
-    const Profile clientSettings = ClientSettingsFile();
+    const DeskSettings::Menu menu = DeskSettings::Read().menu;
     return {.hasDatabases = !selection.databases.empty(),
             .hasMap = std::any_of(selection.databases.begin(), selection.databases.end(), hasMap),
-            .showsParentsOnly = clientSettings.IsOn("Menu", "PrintOyaOnlyDsp", true),
-            .showsPageBreak = clientSettings.IsOn("Menu", "PrintEachNtdDsp", true)};
+            .showsParentsOnly = menu.printParentsOnly,
+            .showsPageBreak = menu.printPageBreak};
 }
 
 void CBatchPrintDlg::SetRunningJob(CPrintJob* job) {

@@ -35,8 +35,8 @@ Command Command::parse(const Sjis& line) {
     return {static_cast<int>(std::min(code, kMaxCode)), Sjis::FromBytes(rest)};
 }
 
-void CommandTable::add(CommandCode code, Handler handler) {
-    if (!m_handlers.try_emplace(static_cast<int>(code), std::move(handler)).second) {
+void CommandTable::add(CommandCode code, const Handler& handler) {
+    if (!m_handlers.try_emplace(static_cast<int>(code), handler).second) {
         m_duplicates.push_back(code);
     }
 }

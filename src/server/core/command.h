@@ -35,7 +35,7 @@ using Handler = std::function<void(session& client, const Command& command)>;
 /// which a test of the whole server checks.
 class CommandTable {
 public:
-    void add(CommandCode code, Handler handler);
+    void add(CommandCode code, const Handler& handler);
     /// Null for a number without a handler.
     const Handler* find(int code) const;
     bool contains(CommandCode code) const { return find(static_cast<int>(code)) != nullptr; }

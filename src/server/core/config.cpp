@@ -1,5 +1,7 @@
 #include "server/core/config.h"
 
+#include <unistd.h>
+
 #include "base/files.h"
 #include "formats/admin_paths.h"
 #include "formats/roster_file.h"
@@ -55,7 +57,8 @@ std::optional<Fatal> Config::load(const Path& folder) {
     reload();
 
     if (kuralimPath.empty()) {
-        return Fatal{"KuralimPathが正しく設定されていません。\nKuralimを終了いたします。"};
+        return Fatal{"KuralimPathが正しく設定されていません。\nKuralimを終了いたします。",
+                     access_problem(file.FilePath(), R_OK)};
     }
     const std::pair<Sjis, Path> required[] = {{"KuralimPath", kuralimPath},
                                               {"NetworkPath", networkPath},
@@ -64,10 +67,28 @@ std::optional<Fatal> Config::load(const Path& folder) {
                                               {"HomePath", homePath}};
     for (const auto& [key, value] : required) {
         if (value.empty() || !Exists(value)) {
-            return Fatal{key + "に書かれたパスが存在しません。\nKuralimを終了いたします。"};
+            return Fatal{key + "に書かれたパスが存在しません。\nKuralimを終了いたします。",
+                         value.empty() ? Sjis() : access_problem(value, R_OK)};
         }
     }
     return std::nullopt;
+}
+
+std::vector<Sjis> Config::problems() const {
+    std::vector<Sjis> found;
+    for (const Path& folder : {programFolder, kuralimPath, networkPath, noteDataPath, homePath, spoolPath, logDir}) {
+        if (const Sjis problem = folder.empty() ? Sjis() : access_problem(folder, R_OK | W_OK); !problem.empty()) {
+            found.push_back(problem);
+        }
+    }
+    for (const Path& name : {Path(kSystemFileName), Path(kRosterFileName), Path(kClassNameFileName)}) {
+        if (const Path settings = programFolder / name; Exists(settings)) {
+            if (const Sjis problem = access_problem(settings, R_OK); !problem.empty()) {
+                found.push_back(problem);
+            }
+        }
+    }
+    return found;
 }
 
 void Config::reload() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "base/profile.h"
 #include "formats/tagged_record.h"
@@ -31,6 +32,8 @@ struct Config {
     std::optional<Fatal> load(const Path& folder);
     /// What a reset reads again.
     void reload();
+    /// The folders and settings files that the server cannot read or write, each with its reason.
+    std::vector<Sjis> problems() const;
 
     /// HomePath\Unnnnnn
     Path home_folder(std::uint32_t userId) const;

@@ -1,7 +1,13 @@
 #include "server/core/log.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace kuralim::server {
 namespace {
@@ -82,6 +88,55 @@ void console_line(const Sjis& text) {
 
 void console_error(const Sjis& text) {
     print_line(stderr, text);
+}
+
+namespace {
+
+Sjis owner_and_mode(const struct stat& about) {
+    const passwd* user = ::getpwuid(about.st_uid);
+    const group* team = ::getgrgid(about.st_gid);
+    const std::string owner = user ? user->pw_name : std::to_string(about.st_uid);
+    const std::string members = team ? team->gr_name : std::to_string(about.st_gid);
+    return Format("%s:%s %04o", Sjis::FromUtf8(owner), Sjis::FromUtf8(members), about.st_mode & 07777);
+}
+
+/// The reason for a denial, told with the folder that denies it: often a parent of the path.
+Sjis denial(const Path& path, const Sjis& doing, const struct stat& about) {
+    return Format("%sを%s: %s（%s）", path, doing, Sjis::FromUtf8(Status::Error(EACCES).Message()),
+                  owner_and_mode(about));
+}
+
+}  // namespace
+
+Sjis access_problem(const Path& path, int access) {
+    const std::string name = path.Native();
+    struct stat about {};
+    if (::stat(name.c_str(), &about) != 0) {
+        const Status failure = Status::LastError();
+        if (failure.Code() == EACCES) {
+            // A folder on the way cannot be searched: tell the first of them.
+            std::vector<Path> above;
+            for (Path folder = path.Parent(); !folder.empty(); folder = folder.Parent()) {
+                above.push_back(folder);
+                if (folder.Parent() == folder) {
+                    break;
+                }
+            }
+            for (auto folder = above.rbegin(); folder != above.rend(); ++folder) {
+                if (::access(folder->Native().c_str(), X_OK) != 0 && ::stat(folder->Native().c_str(), &about) == 0) {
+                    return denial(*folder, "開けません", about);
+                }
+            }
+        }
+        return Format("%sを開けません: %s", path, Sjis::FromUtf8(failure.Message()));
+    }
+    if (S_ISDIR(about.st_mode)) {
+        access |= X_OK;
+    }
+    if (::access(name.c_str(), access) != 0) {
+        return denial(path, (access & W_OK) != 0 ? Sjis("読み書きできません") : Sjis("読めません"), about);
+    }
+    return {};
 }
 
 void admin_message(const Sjis& text) {

@@ -90,6 +90,12 @@ void admin_message(const Sjis& text);
 /// What the administrator is told when the server cannot go on.
 struct Fatal {
     Sjis message;
+    /// The file or folder at fault and why, on a line after the message, which stays as it always was.
+    Sjis detail;
 };
+
+/// Why the server cannot use a file or folder as `access` (R_OK, W_OK, X_OK) says, with its owner and mode where
+/// those are the cause; empty when it can. After a restore that lost the owners, this is what explains a message.
+Sjis access_problem(const Path& path, int access);
 
 }  // namespace kuralim::server

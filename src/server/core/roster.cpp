@@ -1,5 +1,7 @@
 #include "server/core/roster.h"
 
+#include <unistd.h>
+
 #include "base/files.h"
 #include "base/profile.h"
 #include "formats/roster_file.h"
@@ -35,10 +37,10 @@ UserPtr find_in(const std::map<std::uint32_t, UserPtr>& users, std::uint32_t key
 
 std::optional<Fatal> Roster::roster_load(const Path& file, log& debugLog) {
     if (!Exists(file)) {
-        return Fatal{
-            Format("ファイル（%s）がありません。\nクラリム管理プログラムの名簿管理で名簿を作成し、\n"
-                   "サーバを起動し直してください。\nKuralimを終了いたします。\n",
-                   file)};
+        return Fatal{Format("ファイル（%s）がありません。\nクラリム管理プログラムの名簿管理で名簿を作成し、\n"
+                            "サーバを起動し直してください。\nKuralimを終了いたします。\n",
+                            file),
+                     access_problem(file, R_OK)};
     }
     const std::int32_t teacherClass = Profile(file).GetInt("TFlg", "Teacher");
     Users byId;

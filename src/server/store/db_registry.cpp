@@ -1,5 +1,7 @@
 #include "server/store/db_registry.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "base/files.h"
@@ -28,7 +30,8 @@ std::optional<Fatal> db_registry::db_groups_load() {
     blkfile_init();
     db_free_caches();
     if (const Path folder = directory().FilePath().Parent(); !IsFolder(folder)) {
-        return Fatal{Format("ディレクトリィ（%s)がありません。\nKuralimを終了いたします。", folder)};
+        return Fatal{Format("ディレクトリィ（%s)がありません。\nKuralimを終了いたします。", folder),
+                     access_problem(folder, R_OK | W_OK)};
     }
     m_groupCount = std::clamp(directory().GetInt("System", "GroupCount"), 0, kMaxDatabaseGroups);
     for (int group = 1; group <= m_groupCount; ++group) {

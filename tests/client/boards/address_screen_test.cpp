@@ -98,7 +98,7 @@ TEST_F(AddressScreen, TheEntryDialogStopsAtEachFaultInTurn) {
     Click(*screen, "送り先を加える");
     const AddressEntry entry = kit::Control<RowList>(*screen, "送り先").Current()->record;
     EXPECT_EQ(
-        AddCommand(AddressBookKind::Own, entry),
+        AddCommand(AddressBookKind::Own, entry).Text(),
         "851 JIBUN_ADD HEADNAME010ソムチャイKANA004そむMAIL013som@a.exampleATTR0010PREF004外国CTRY004タイENV 0013++++");
 }
 
@@ -107,7 +107,8 @@ TEST_F(AddressScreen, AnItemThatTheServerDoesNotListSurvivesAChange) {
     dialogs.Answer("送り先", "決めた");
     const auto entry =
         CAddressEntryDlg(nullptr, state, AddressBookKind::Everyone, EntryEditMode::Change, kNorthSchool).Ask();
-    EXPECT_EQ(ChangeCommand(AddressBookKind::Everyone, *entry), ChangeCommand(AddressBookKind::Everyone, kNorthSchool));
+    EXPECT_EQ(ChangeCommand(AddressBookKind::Everyone, *entry).Text(),
+              ChangeCommand(AddressBookKind::Everyone, kNorthSchool).Text());
 }
 
 TEST_F(AddressScreen, ARecommendationNeedsACommentAndCanBeWithdrawn) {

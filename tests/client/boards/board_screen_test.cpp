@@ -128,7 +128,7 @@ TEST_F(BoardScreen, ThePostOfAnotherSchoolIsReadItsAuthorKeptAndItsRemovalAskedA
     window->Post(desktop::kCommandAddAuthorToAddressBook);
     window->Post(desktop::kCommandViewerClosed);
     ASSERT_TRUE(kit::ProcessEventsUntil([&] { return kit::ItemTexts(*screen, "掲示", 5).at(0) == "   1"; }));
-    EXPECT_EQ(state.link.AskRecords("850 JIBUN_LIST")->at(0).Get("MAIL"), "kita@a.example");
+    EXPECT_EQ(state.link.AskRecords(CommandLine(CommandCode::JibunList))->at(0).Get("MAIL"), "kita@a.example");
 
     Click(*screen, "その他");
     Click(*screen, "はずそう");

@@ -79,7 +79,7 @@ TEST_F(MailScreen, ACopyThatTheNetworkCutsShortLeavesNoFile) {
     kit::ScriptedServer peer({{"030 OK", Sjis::FromBytes(Slice(note, 0, note.size() / 2))}});
     ASSERT_EQ(state.link.NetConnect("127.0.0.1", peer.Port()), ServerLink::Connection::Connected);
     dialogs.Answer("先生を呼んでください。", "はい");
-    EXPECT_EQ(DownloadNote(state, "160 MAIL-RECIVE2 M0000001"), Download::Incomplete);
+    EXPECT_EQ(DownloadNote(state, CommandLine(CommandCode::MailReceiveCopy, "M0000001")), Download::Incomplete);
     EXPECT_TRUE(ListFiles(state.currentNoteFolder).empty());
 }
 
@@ -117,7 +117,7 @@ TEST_F(MailScreen, AnUnknownReceiverIsRefusedBeforeTheNoteIsSent) {
     const Path note = kit::NoteBuilder().Save(temp / "A.NTD");
     dialogs.Answer("確認", "送り先がまちがっています。", "OK");
     EXPECT_FALSE(CMailSendDlg(nullptr, state.link).Send(note, {.destination = TagEntry("TOB", "30199")}));
-    EXPECT_TRUE(state.link.AskRecords("110 MAIL-LIST"));
+    EXPECT_TRUE(state.link.AskRecords(CommandLine(CommandCode::MailList)));
 }
 
 TEST(DeliveryDate, BeginsTomorrowAndReachesSixSchoolYears) {

@@ -75,12 +75,12 @@ TEST(PickedAddresses, NameTheSchoolAndTheSeat) {
 
 TEST(AddressCommands, SendEmptyValuesOnlyToChangeThem) {
     const AddressEntry entry{{"SECT", "Member 2"}, {"NAME", "n"}, {"MAIL", "a@b"}, {"ENV", "1"}, {"OWNI", "1"}};
-    EXPECT_EQ(AddCommand(AddressBookKind::Everyone, entry),
+    EXPECT_EQ(AddCommand(AddressBookKind::Everyone, entry).Text(),
               "174 InternetAddress_Add HEADNAME001nMAIL003a@bENV 0011++++");
-    EXPECT_EQ(ChangeCommand(AddressBookKind::Own, entry),
+    EXPECT_EQ(ChangeCommand(AddressBookKind::Own, entry).Text(),
               "852 JIBUN_REPLACE HEADSECT008Member 2NAME001nKANA000MAIL003a@bATTR000PREF000CITY000CTRY000MEMO000"
               "ENV 0011++++");
-    EXPECT_EQ(CommentCommand(entry, {}), "178 Add_comment HEADSECT008Member 2++++");
+    EXPECT_EQ(CommentCommand(entry, {}).Text(), "178 Add_comment HEADSECT008Member 2++++");
 }
 
 TEST(AddressCommands, DescribeTheAuthorOfANote) {
@@ -89,9 +89,10 @@ TEST(AddressCommands, DescribeTheAuthorOfANote) {
                                 {"SCLN", "大学附属中学校"},
                                 {"SCLP", "その他"},
                                 {"FRMB", "10507"},
-                                {"FRMN", "林"}}),
+                                {"FRMN", "林"}})
+                  .Text(),
               "851 JIBUN_ADD HEADMAIL003a@bNAME014大学附属中学校ATTR0014CITY000MEMO0121年5組7番 林ENV 0011++++");
-    EXPECT_EQ(AddAuthorCommand({{"FRMX", "a@b"}, {"ENV", "2"}}),
+    EXPECT_EQ(AddAuthorCommand({{"FRMX", "a@b"}, {"ENV", "2"}}).Text(),
               "851 JIBUN_ADD HEADMAIL003a@bNAME003a@bATTR0010ENV 0012++++");
 }
 

@@ -2,9 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "kit/client/school_pc.h"
 #include "kit/note_builder.h"
 #include "kit/qt/dialog_driver.h"
-#include "kit/qt/school_pc.h"
 #include "kit/qt/widgets.h"
 
 namespace kuralim::client {

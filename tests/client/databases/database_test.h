@@ -15,13 +15,15 @@ class DatabaseTest : public ScreenTest {
 protected:
     DatabaseTest() {
         LogIn(kit::kPupil);
-        state.link.Accepts("420 ADD_DB " +
-                           *CTagRecord{{"NAME", "生き物"}, {"NAMK", "いきもの"}, {"GAKN", "全校"}}.Build());
+        state.link.Accepts(CommandLine(
+            CommandCode::AddDb, *CTagRecord{{"NAME", "生き物"}, {"NAMK", "いきもの"}, {"GAKN", "全校"}}.Build()));
         for (const Sjis& name : Sjis("はる なつ いけ").Words()) {
-            state.link.Accepts("350 ADD " + *CTagRecord{{"MODE", "0"}, {"KANA", name}, {"NAME", name}}.Build());
+            state.link.Accepts(CommandLine(CommandCode::KeywordPut, ListChange::Add,
+                                           *CTagRecord{{"MODE", "0"}, {"KANA", name}, {"NAME", name}}.Build()));
         }
         for (const Sjis& name : Sjis("くさ むし").Words()) {
-            state.link.Accepts("330 ADD " + *CTagRecord{{"MODE", "0"}, {"KANA", name}, {"NAME", name}}.Build());
+            state.link.Accepts(CommandLine(CommandCode::CategoryPut, ListChange::Add,
+                                           *CTagRecord{{"MODE", "0"}, {"KANA", name}, {"NAME", name}}.Build()));
         }
         classmate.emplace(school.Login(kit::kClassmate));
         classmate->Require("310 DATABSE-OPEN 1");

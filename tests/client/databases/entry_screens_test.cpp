@@ -89,7 +89,8 @@ TEST_F(EntryScreens, OneFamilyIsShownAtATimeAndFollowsTheSortOrder) {
     EXPECT_EQ(list.CurrentPosition(), 0);
 
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, {mark.left() + 10, mark.center().y()});
-    EXPECT_TRUE(kit::ProcessEventsUntil([&] { return state.link.AskFrames("465 Shiori 0")->size() == 1; }));
+    EXPECT_TRUE(kit::ProcessEventsUntil(
+        [&] { return state.link.AskFrames(CommandLine(CommandCode::DbShioriList, "0"))->size() == 1; }));
     Click(screen, "全部");
     EXPECT_EQ(list.At(0).checked, true);
 }
@@ -271,7 +272,8 @@ TEST_F(EntryScreens, TheAuthorChoiceCountsOnlyWhereATeacherSeesIt) {
 }
 
 TEST_F(EntryScreens, AChildGoesUnderTheChosenParentWithItsKeywordsInTheirSlots) {
-    state.link.Accepts("350 ADD " + *CTagRecord{{"MODE", "0"}, {"KANA", "あき"}, {"NAME", "あき"}}.Build());
+    state.link.Accepts(CommandLine(CommandCode::KeywordPut, ListChange::Add,
+                                   *CTagRecord{{"MODE", "0"}, {"KANA", "あき"}, {"NAME", "あき"}}.Build()));
     OpenDatabase open(state.link, database);
     CAddInfoDlg adding(nullptr, state, open);
     adding.show();

@@ -5,6 +5,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "formats/base64.h"
 #include "formats/spool_set.h"
 #include "formats/tagged_record.h"
 #include "gateway/scripted_peer.h"
@@ -113,7 +114,8 @@ TEST_F(Gateway, TheScheduleSetUpInTheSettingsProgramBringsMailToATeacher) {
     EXPECT_EQ(program.WaitForExit(), 0);
 
     MailArrives("90901 職員会議");
-    school.SetSystem("Postman", "Exec", "env -u DISPLAY " + kit::BuiltProgram("POSTMAN").Text() + " --exchange");
+    // As kuralim-setup writes it: the exchange without the desktop's libraries.
+    school.SetSystem("Postman", "Exec", "env -u DISPLAY " + kit::BuiltProgram("POSTMAN-EXCHANGE").Text());
     school.StartServer();
     ASSERT_TRUE(kit::WaitUntil(
         [&] { return provider.MailboxCount() == 0 && ListFiles(school.SpoolPath() / "RECEIVE/TEMP").empty(); },
@@ -180,6 +182,61 @@ TEST_F(Gateway, TwoSchoolsExchangeANoteByteForByteOnTheirSchedules) {
     const std::vector<SpoolSet> received = SpoolSet::List(other.SpoolPath() / "RECEIVE");
     ASSERT_THAT(received, testing::SizeIs(1));
     EXPECT_TRUE(*ReadFile(received[0].Note()) == note);
+}
+
+TEST_F(Gateway, AnExchangeBringsInRawUtf8AnUntypedTextAndAnotherSchoolsRecordWithAZeroWhole) {
+    provider.Deliver(kit::RunMailTool({"compose", "smtputf8", "midori@school.example", "90901 運動会のお知らせ",
+                                       "あしたは運動会です。\n", picture.Native()}));
+    provider.Deliver(
+        "From: Tanaka <tanaka@example.org>\r\nTo: midori@school.example\r\nSubject: 90901 old program\r\n"
+        "Content-Type: text; charset=us-ascii\r\n\r\nHello from an old program\r\n");
+    const TaggedRecord sent{{"INET", "1"},
+                            {"ENV", "1"},
+                            {"FRMB", "90905"},
+                            {"FRMN", "山田　先生"},
+                            {"TCHR", "1"},
+                            {"MAIL", "題名"},
+                            {"TITL", "題\0名"},
+                            {"SCLN", "やまの小学校"},
+                            {"SCLT", "0300000002"},
+                            {"TOXI", "90901 <midori@school.example>"},
+                            {"DATE", "20260405090700"}};
+    const auto part = [](const std::string& name, std::string_view content) {
+        return "--b\r\nContent-Type: application/octet-stream; name=\"" + name +
+               "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + EncodeBase64(content) + "\r\n";
+    };
+    const Bytes note = kit::NoteBuilder("題名").Text("やまの小からです\n").Encode();
+    provider.Deliver(
+        "From: yamanoko@far.example\r\nTo: midori@school.example\r\nMessage-Id: <set1@far.example>\r\n"
+        "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n" +
+        part("B0000001.HDR", sent.Build()->Raw()) + part("B0000001.NTD", AsChars(note)) + "--b--\r\n");
+
+    EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string()));
+    EXPECT_EQ(provider.MailboxCount(), 0U);
+    EXPECT_THAT(ListFiles(school.SpoolPath() / "RECEIVE/TEMP"), testing::IsEmpty()) << "nothing waits for a teacher";
+    school.StartServer();
+    const std::vector<TaggedRecord> mailbox = MailboxAfterImport(kit::kTeacher);
+    ASSERT_THAT(mailbox, testing::SizeIs(3));
+    const auto mailAbout = [&](const Sjis& words) {
+        const auto found = std::find_if(mailbox.begin(), mailbox.end(),
+                                        [&](const TaggedRecord& mail) { return mail.Get("MAIL").Contains(words); });
+        EXPECT_NE(found, mailbox.end()) << words;
+        return found == mailbox.end() ? TaggedRecord() : *found;
+    };
+    kit::ProtocolClient teacher = school.Login(kit::kTeacher);
+    const TaggedRecord raw = mailAbout("運動会のお知らせ");
+    EXPECT_EQ(raw.Get("FRMX"), "鈴木 一郎 <suzuki@example.org>");
+    EXPECT_TRUE(teacher.AskData("130 MAIL-RECIVE " + raw.Get("FILE")).Contains("あしたは運動会です。"));
+
+    const TaggedRecord untyped = mailAbout("old program");
+    EXPECT_TRUE(teacher.AskData("130 MAIL-RECIVE " + untyped.Get("FILE")).Contains("Hello from an old program"));
+
+    const TaggedRecord other = mailAbout("題名");
+    for (const Tag tag : {"FRMB", "FRMN", "SCLN", "SCLT", "DATE"}) {
+        EXPECT_EQ(other.Get(tag), sent.Get(tag)) << tag.Name();
+    }
+    EXPECT_EQ(other.Get("TITL"), "題名");
+    EXPECT_TRUE(teacher.AskData("130 MAIL-RECIVE " + other.Get("FILE")).Contains("やまの小からです"));
 }
 
 TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {

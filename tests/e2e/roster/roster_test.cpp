@@ -155,7 +155,10 @@ TEST_F(Roster, AfterTheNewYearAPupilFindsTheOldNotesAndMailAndTheBoardsAreKept) 
     auto window = desktop.Window("名簿管理");
     window.Click("作成・更新");
     desktop.Window("確認").WaitForText("年度が変わりました").Screenshot("roster-overdue").Click("始める");
-    desktop.Window("確認").WaitForText("実行しますか").Screenshot("roster-new-year").Click("はい");
+    desktop.Window("確認")
+        .WaitForText(ToQt(Format("「BBS.%02d」というフォルダに移して残します。", lastYear % 100)))
+        .Screenshot("roster-new-year")
+        .Click("はい");
     window.WaitForText(ToQt(Format("%d年度の名簿", lastYear + 1)))
         .Screenshot("roster-main-new-year")
         .DoubleClick("４年１組（未作成）");
@@ -203,6 +206,18 @@ TEST_F(Roster, ANewYearWhoseCopyCannotBeWrittenChangesNothing) {
     EXPECT_EQ(*ReadText(school.Programs() / kRosterFileName), roster);
     EXPECT_FALSE(Exists(school.Programs() / Format("Meibo.%02d", lastYear % 100)));
     EXPECT_TRUE(IsFolder(school.NoteFolder(kit::kPupil).Parent()));
+}
+
+TEST_F(Roster, OnAPcWithoutTheSchoolSaysSoAndWritesNothing) {
+    const kit::ScratchFolder pc;
+    ASSERT_TRUE(CopyFile(school.Programs() / "Notever.txt", pc / "Notever.txt"));
+    ASSERT_TRUE(MakeFolders(pc / "temp"));
+    auto program =
+        desktop.Start("KRROSTR", {}, {{"KURALIM_HOME", ToQtPath(pc.Root())}, {"TEMP", ToQtPath(pc / "temp")}});
+    desktop.Window("確認").WaitForText(ToQtPath(pc / "ADMINKIT.INI") + "がありません").Click("OK");
+    EXPECT_EQ(program.WaitForExit(), 1);
+    EXPECT_THAT(ListFiles(pc.Root()), testing::SizeIs(1));
+    EXPECT_THAT(ListFiles(pc / "temp"), testing::IsEmpty());
 }
 
 TEST_F(Roster, PrintsAClassOnTheDefaultPrinter) {

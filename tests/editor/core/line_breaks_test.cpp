@@ -11,7 +11,7 @@
 #include "page/flow.h"
 #include "page/fonts.h"
 #include "page/renderer.h"
-#include "publishing/notes/note_converter.h"
+#include "publishing/pages/notes/note_converter.h"
 
 // The editor has a grid of its own, and the published pages are HTML; a reader must still see every cell where its
 // author did.

@@ -139,8 +139,10 @@ TEST_F(ClipboardTest, ACutKeepsTheRowsBeyondThePageThatItCannotCopy) {
     const Sjis after = ShownText();
     EXPECT_FALSE(after.empty());
     EXPECT_TRUE(before.EndsWith(after));
+    // Back in front, it would push the rest past the page's edge again.
+    dialogs.Answer(kCaption, "もう入りません", "はい");
     Run(Command::Paste);
-    EXPECT_EQ(ShownText(), before);
+    EXPECT_EQ(ShownText(), after);
 }
 
 TEST_F(ClipboardTest, AKeptClipServesWhileTheClipboardHoldsItsPlainText) {

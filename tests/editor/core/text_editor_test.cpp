@@ -145,6 +145,31 @@ TEST_F(TextEditorTest, AnEditThatOverflowsTheGridChangesNothing) {
     EXPECT_TRUE(editor.Caret().IsSelectionActive());
 }
 
+TEST_F(TextEditorTest, TypingOnAFullPageIsRefusedAndNothingGoesInBehindTheCaret) {
+    const Sjis typed = Times("一二三四五六七八九十", 100);
+    for (const auto& [mode, onPage] :
+         {std::pair(WritingMode::Horizontal, 24 * 38), std::pair(WritingMode::Vertical, 38 * 24),
+          std::pair(WritingMode::Manuscript, 20 * 20)}) {
+        Load("", mode);
+        refusals = 0;
+        Type(typed);
+        EXPECT_EQ(Plain(), typed.Left(2 * onPage)) << "the text turns round at the page's last cell";
+        EXPECT_EQ(refusals, 1000 - onPage);
+        EXPECT_EQ(grid.CountPageCells(), grid.Text().cells.size()) << "the note would lose what the page shows";
+    }
+}
+
+TEST_F(TextEditorTest, APageThatRunsPastItsEdgeKeepsItsTextButTakesNoMore) {
+    const Sjis over = Times("あ", 24 * 38 + 50);
+    Load(over);
+    Type("い");
+    editor.NewParagraph();
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(Plain(), over);
+    editor.DeleteAtCaret();
+    EXPECT_EQ(Plain(), Times("あ", 24 * 38 + 49));
+}
+
 TEST_F(TextEditorTest, ATextBeyondTheGridGainsNoParagraphThatAPageFileCannotHold) {
     Load(Times("あ", 76) + Times("\n", 49) + "z");
     editor.Caret().Select({{0, 0}, {0, 1}});
@@ -190,7 +215,7 @@ TEST_F(TextEditorTest, RandomEditingKeepsTextCaretAndPageFileSound) {
         steps[below(std::ssize(steps))]();
         const FlowText& text = grid.Text();
         ASSERT_EQ(text.levels.size(), text.ParagraphAt(text.cells.size()) + 1) << step;
-        ASSERT_EQ(grid.Excess(), 0u) << step;
+        ASSERT_EQ(grid.CellsPastPage(), 0u) << step;
         const PageFile page{{}, text, 5};
         ASSERT_EQ(DecodePageFile(EncodePageFile(page), text.levels.back()), page) << step;
     }

@@ -6,6 +6,7 @@
 #include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "page/renderer.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::editor {
 namespace {
@@ -22,6 +23,11 @@ protected:
         QTest::mouseRelease(&app->View(), Qt::LeftButton, {}, to);
     }
     QImage Page() { return app->View().GetPageBitmap().copy(); }
+    /// A key as the window system hands it to the page.
+    void Key(const QString& text) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, {}, text);
+        QCoreApplication::sendEvent(&app->View(), &key);
+    }
     QRect ImeCaret() { return app->View().inputMethodQuery(Qt::ImCursorRectangle).toRect(); }
 };
 
@@ -141,6 +147,47 @@ TEST_F(ViewTest, UndoBringsBackADeletedPictureWithItsFile) {
     Run(Command::Undo);
     EXPECT_EQ(Page(), before);
     EXPECT_FALSE(app->Commands().IsEnabled(Command::Undo));
+}
+
+TEST_F(ViewTest, TypingUpToTheLastCellOfThePageEndsInTheRefusalAndTheNoteHoldsWhatThePageShows) {
+    const QString typed = QString("一二三四五六七八九十").repeated(150);
+    for (const WritingMode mode : {WritingMode::Horizontal, WritingMode::Vertical}) {
+        ASSERT_TRUE(Open(kit::NoteBuilder().Writing(mode)));
+        bool refused = false;
+        dialogs.Work(kCaption, [&](QWidget& box) {
+            refused = true;
+            kit::Click(box, "はい");
+        });
+        qsizetype count = 0;
+        for (; count < typed.size() && !refused; ++count) {
+            Key(typed.at(count));
+        }
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(ShownText(), ToSjis(typed.left(count - 1))) << "the text turns round at the page's last cell";
+        const Sjis shown = ShownText();
+        Finish();
+        EXPECT_EQ(SavedText(), shown);
+    }
+}
+
+TEST_F(ViewTest, OneBoxRefusesTypingOnAFullPageAndWhatWasQueuedBehindItGoesNowhere) {
+    ASSERT_TRUE(Open(kit::NoteBuilder().Text(Join(std::vector<Sjis>(2000, "あ"), ""))));
+    const Sjis full = ShownText();
+    dialogs.Work(kCaption, [&](QWidget& box) {
+        // An input method commits, and a screen reader hands keys on, past the box's modality.
+        Key("a");
+        Type("い");
+        QCoreApplication::processEvents();
+        QCoreApplication::postEvent(&app->View(), new QKeyEvent(QEvent::KeyPress, Qt::Key_B, {}, "b"));
+        kit::Click(box, "はい");
+    });
+    Key("zz");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(ShownText(), full);
+
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(ShownText(), full.Left(full.size() - 2)) << "the page takes keys again after the box";
 }
 
 TEST_F(ViewTest, ADrawingOnManuscriptPaperOutlivesACrash) {

@@ -40,6 +40,32 @@ TEST(StartUp, EndsWithAMessageWhenASettingIsWrong) {
     }
 }
 
+TEST(StartUp, NamesTheFileOrFolderBehindItsMessage) {
+    const std::string missing = Status::Error(ENOENT).Message();
+    const struct {
+        std::string spoiled;
+        std::function<void(const kit::School&)> spoil;
+        std::string message;
+        std::function<Path(const kit::School&)> named;
+    } cases[] = {
+        {"NOTESYS.INI", [](const kit::School& school) { ASSERT_TRUE(RemoveFile(school.SystemFile())); },
+         "KuralimPathが正しく設定されていません。", [](const kit::School& school) { return school.SystemFile(); }},
+        {"LogDir", [](const kit::School& school) { school.SetSystem("Syslog", "LogDir", "/nowhere/log"); },
+         "LogDirに書かれたパスが存在しません。", [](const kit::School&) { return Path("/nowhere/log"); }},
+        {"MEIBO.INI", [](const kit::School& school) { ASSERT_TRUE(RemoveFile(school.Programs() / "MEIBO.INI")); },
+         "がありません。", [](const kit::School& school) { return school.Programs() / "MEIBO.INI"; }},
+    };
+    for (const auto& c : cases) {
+        kit::School school;
+        c.spoil(school);
+        EXPECT_EQ(school.LaunchServer().WaitFor(kit::kPatience), 1) << c.spoiled;
+        const std::string output = school.ServerOutput();
+        const std::size_t message = output.find(c.message);
+        ASSERT_NE(message, std::string::npos) << output;
+        EXPECT_THAT(output.substr(message), HasSubstr(c.named(school).Utf8() + "を開けません: " + missing)) << output;
+    }
+}
+
 TEST(StartUp, ASecondServerGivesWay) {
     kit::School school;
     school.StartServer();

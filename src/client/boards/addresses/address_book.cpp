@@ -79,17 +79,17 @@ Sjis RegionOf(const AddressEntry& entry) {
 }
 
 AddressList FetchEntries(ServerLink& link, AddressBookKind book) {
-    return link.AskRecords(book == AddressBookKind::Own ? Sjis("850 JIBUN_LIST") : Sjis("179 InternetAddress_All"));
+    return link.AskRecords(CommandLine(book == AddressBookKind::Own ? CommandCode::JibunList : CommandCode::MinnaAll));
 }
 
 AddressList FetchRecommended(ServerLink& link) {
-    return link.AskRecords("171 InternetAddress_Osusume");
+    return link.AskRecords(CommandLine(CommandCode::MinnaOsusume));
 }
 
 AddressList FetchByArea(ServerLink& link, const Sjis& area) {
-    AddressList entries = link.AskRecords(Format("173 InternetAddress_Area %s", area));
+    AddressList entries = link.AskRecords(CommandLine(CommandCode::MinnaArea, area));
     if (entries && area == "外国") {
-        if (const AddressList unplaced = link.AskRecords("173 InternetAddress_Area その他")) {
+        if (const AddressList unplaced = link.AskRecords(CommandLine(CommandCode::MinnaArea, "その他"))) {
             entries->insert(entries->end(), unplaced->begin(), unplaced->end());
         }
     }
@@ -97,11 +97,11 @@ AddressList FetchByArea(ServerLink& link, const Sjis& area) {
 }
 
 AddressList FetchByKeyword(ServerLink& link, const Sjis& keyword) {
-    return link.AskRecords(Format("172 InternetAddress_Keyword %s", keyword));
+    return link.AskRecords(CommandLine(CommandCode::MinnaKeyword, keyword));
 }
 
 std::optional<std::vector<Keyword>> FetchKeywords(ServerLink& link) {
-    const auto records = link.AskRecords("177 InternetAddress_Keylist");
+    const auto records = link.AskRecords(CommandLine(CommandCode::MinnaKeylist));
     if (!records) {
         return std::nullopt;
     }
@@ -114,44 +114,45 @@ std::optional<std::vector<Keyword>> FetchKeywords(ServerLink& link) {
     return keywords;
 }
 
-Sjis AddCommand(AddressBookKind book, const AddressEntry& entry) {
+CommandLine AddCommand(AddressBookKind book, const AddressEntry& entry) {
     Sjis entries;
     for (const Sjis& tag : EditedTags(book)) {
         entries += OptionalTagEntry(tag, entry.Get(tag));
     }
-    return (book == AddressBookKind::Own ? Sjis("851 JIBUN_ADD ") : Sjis("174 InternetAddress_Add ")) +
-           RecordOf(entries);
+    return CommandLine(book == AddressBookKind::Own ? CommandCode::JibunAdd : CommandCode::MinnaAdd, RecordOf(entries));
 }
 
-Sjis ChangeCommand(AddressBookKind book, const AddressEntry& entry) {
+CommandLine ChangeCommand(AddressBookKind book, const AddressEntry& entry) {
     Sjis entries = OptionalTagEntry("SECT", entry.Get("SECT"));
     for (const Sjis& tag : EditedTags(book)) {
         entries += TagEntry(tag, entry.Get(tag));
     }
-    return (book == AddressBookKind::Own ? Sjis("852 JIBUN_REPLACE ") : Sjis("175 InternetAddress_Change ")) +
-           RecordOf(entries);
+    return CommandLine(book == AddressBookKind::Own ? CommandCode::JibunReplace : CommandCode::MinnaChange,
+                       RecordOf(entries));
 }
 
-Sjis DeleteCommand(AddressBookKind book, const AddressEntry& entry) {
-    return (book == AddressBookKind::Own ? Sjis("853 JIBUN_DELETE ") : Sjis("176 InternetAddress_Delete ")) +
-           RecordOf(TagEntry("SECT", entry.Get("SECT")));
+CommandLine DeleteCommand(AddressBookKind book, const AddressEntry& entry) {
+    return CommandLine(book == AddressBookKind::Own ? CommandCode::JibunDelete : CommandCode::MinnaDelete,
+                       RecordOf(TagEntry("SECT", entry.Get("SECT"))));
 }
 
-Sjis CommentCommand(const AddressEntry& entry, const Sjis& comment) {
-    return "178 Add_comment " + RecordOf(TagEntry("SECT", entry.Get("SECT")) + OptionalTagEntry("CM1N", comment));
+CommandLine CommentCommand(const AddressEntry& entry, const Sjis& comment) {
+    return CommandLine(CommandCode::MinnaAddComment,
+                       RecordOf(TagEntry("SECT", entry.Get("SECT")) + OptionalTagEntry("CM1N", comment)));
 }
 
-Sjis AddAuthorCommand(const CTagRecord& header) {
+CommandLine AddAuthorCommand(const CTagRecord& header) {
     const NamedAddress sender = SplitAddress(header.Get("FRMX"));
     // The server does not list an entry without a name.
     const Sjis name = sender.name.Trimmed().empty() ? sender.address : sender.name;
     const Sjis details = header.Number("ENV") < kFirstOutsiderKind ? SchoolAuthorEntries(header, name)
                                                                    : TagEntry("NAME", name) + TagEntry("ATTR", "0");
-    return "851 JIBUN_ADD " + RecordOf(TagEntry("MAIL", sender.address) + details + TagEntry("ENV", header.Get("ENV")));
+    return CommandLine(CommandCode::JibunAdd,
+                       RecordOf(TagEntry("MAIL", sender.address) + details + TagEntry("ENV", header.Get("ENV"))));
 }
 
-bool EditEntry(ServerLink& link, const Sjis& command) {
-    return link.Ask(Terminated(command)).StartsWith("030");
+bool EditEntry(ServerLink& link, const CommandLine& command) {
+    return link.Ask(Terminated(command)).Code() == kReplyOk;
 }
 
 bool IsAuthorOutsideSchool(const CTagRecord& header, const Session& session) {

@@ -47,16 +47,16 @@ AddressList FetchByKeyword(ServerLink& link, const Sjis& keyword);
 std::optional<std::vector<Keyword>> FetchKeywords(ServerLink& link);
 
 // The commands that change a book.
-Sjis AddCommand(AddressBookKind book, const AddressEntry& entry);
-Sjis ChangeCommand(AddressBookKind book, const AddressEntry& entry);
-Sjis DeleteCommand(AddressBookKind book, const AddressEntry& entry);
+CommandLine AddCommand(AddressBookKind book, const AddressEntry& entry);
+CommandLine ChangeCommand(AddressBookKind book, const AddressEntry& entry);
+CommandLine DeleteCommand(AddressBookKind book, const AddressEntry& entry);
 /// An empty comment takes the recommendation away.
-Sjis CommentCommand(const AddressEntry& entry, const Sjis& comment);
+CommandLine CommentCommand(const AddressEntry& entry, const Sjis& comment);
 /// Adds the author of a post or mail from outside, given its header record, to the own book.
-Sjis AddAuthorCommand(const CTagRecord& header);
+CommandLine AddAuthorCommand(const CTagRecord& header);
 
 /// Sends one of the commands above; true when the server has taken it.
-bool EditEntry(ServerLink& link, const Sjis& command);
+bool EditEntry(ServerLink& link, const CommandLine& command);
 
 /// Whether the viewer should offer to add the author of the post or mail with this header record.
 bool IsAuthorOutsideSchool(const CTagRecord& header, const Session& session);

@@ -73,7 +73,7 @@ void CBoardDlg::CopyPost(const Row& row) {
     if (!ConfirmCopy(this, m_state, title)) {
         return;
     }
-    const Download result = DownloadNote(m_state, "240 BBS-RECIVE2 " + Naming(row), author);
+    const Download result = DownloadNote(m_state, CommandLine(CommandCode::BbsReceiveCopy, Naming(row)), author);
     if (result == Download::Refused && m_state.link.IsConnected()) {
         CMessageDlg(this, "確認（かくにん）", "\nその掲示は、たった今、はずされました。\nだからコピーできません。")
             .Run();
@@ -99,7 +99,7 @@ void CBoardDlg::RemovePosts() {
     const bool everywhere = AskToRemoveEverywhere(rows);
     const bool removedAll = std::ranges::all_of(rows, [&](const Row& row) {
         const Sjis scope = everywhere && IsFromOtherSchool(row, m_state.session) ? " 1" : Sjis();
-        return m_state.link.Accepts("250 BBS-DELETE " + Naming(row) + scope);
+        return m_state.link.Accepts(CommandLine(CommandCode::BbsDelete, Naming(row) + scope));
     });
     if (!Load()) {
         return;
@@ -122,7 +122,7 @@ bool CBoardDlg::AskToRemoveEverywhere(const std::vector<Row>& rows) {
 }
 
 void CBoardDlg::ToggleBookmark(const Row& row) {
-    m_state.link.NetCommand("260 BBS-SHIORI " + Naming(row));
+    m_state.link.NetCommand(CommandLine(CommandCode::BbsShiori, Naming(row)));
     SelectedBoardPosts().Forget();
 }
 
@@ -133,7 +133,7 @@ void CBoardDlg::ChooseSticker(const Row& row) {
         return;
     }
     const auto send = [&](int number) {
-        return m_state.link.Accepts(Format("280 BBS_EGG %s %d", Naming(row), number));
+        return m_state.link.Accepts(CommandLine(CommandCode::BbsEgg, Format("%s %d", Naming(row), number)));
     };
     if ((old == kNoSticker || send(kNoSticker)) && *sticker != kNoSticker) {
         send(*sticker);

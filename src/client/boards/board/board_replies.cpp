@@ -36,7 +36,8 @@ void CBoardDlg::OpenPost(const Row& row) {
     if (RaiseViewerOrEditor(m_state)) {
         return;
     }
-    const auto note = m_state.link.AskPath("235 BBS-NRECIVE " + Naming(row), m_state.settings.networkPath);
+    const auto note =
+        m_state.link.AskPath(CommandLine(CommandCode::BbsReceiveNew, Naming(row)), m_state.settings.networkPath);
     if (!note) {
         if (m_state.link.IsConnected()) {
             CMessageDlg(this, "確認（かくにん）", "\nその掲示は、たった今、はずされました。\nだから読めません。").Run();

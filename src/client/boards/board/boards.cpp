@@ -44,8 +44,8 @@ PostList ToPosts(const std::optional<std::vector<Sjis>>& lines) {
 
 std::vector<Board> FetchBoards(ServerLink& link, PostScope scope) {
     std::vector<Board> boards;
-    if (const auto records =
-            link.AskRecords(scope == PostScope::All ? Sjis("203 BBS-LIST") : Sjis("208 BBS-DELLIST"))) {
+    if (const auto records = link.AskRecords(CommandLine(
+            scope == PostScope::All ? CommandCode::BbsListWithStickers : CommandCode::BbsDelListWithStickers))) {
         for (const CTagRecord& record : *records) {
             boards.push_back(ToBoard(record));
         }
@@ -56,9 +56,10 @@ std::vector<Board> FetchBoards(ServerLink& link, PostScope scope) {
 Sjis BoardPosts::FetchStamp() {
     // "030 OK", the time, the stamp and the number of posts. The stamp counts seconds only; the number also tells of a
     // post that arrived in the second of the last fetch.
-    const std::vector<Sjis> words = m_state.link.Ask(Format("271 bbs_update %s", m_name)).Words(" \r\n");
+    const ServerReply reply = m_state.link.Ask(CommandLine(CommandCode::BbsUpdate, m_name));
+    const std::vector<Sjis>& words = reply.Words();
     constexpr std::ptrdiff_t kStampWord = 3;
-    if (std::ssize(words) <= kStampWord || words.front() != "030") {
+    if (std::ssize(words) <= kStampWord || reply.Code() != kReplyOk) {
         return "0";
     }
     return Join({words.begin() + kStampWord, words.end()}, " ");
@@ -86,8 +87,8 @@ PostList BoardPosts::Fetch(PostScope scope) {
 }
 
 std::optional<std::vector<Sjis>> BoardPosts::FetchLines(PostScope scope) {
-    return m_state.link.AskFrames(scope == PostScope::All ? Format("210 BBS-TOPIC %s 0", m_name)
-                                                          : Format("215 BBS-DELTOPIC %s 0", m_name));
+    return m_state.link.AskFrames(
+        CommandLine(scope == PostScope::All ? CommandCode::BbsTopic : CommandCode::BbsDelTopic, m_name + " 0"));
 }
 
 Path BoardPosts::CacheFile() const {

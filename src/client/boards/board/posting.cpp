@@ -24,7 +24,7 @@ bool CPostProgressDlg::Send(const Path& note, const Sjis& boardName, const Sjis&
     if (!contents) {
         return false;
     }
-    if (record.size() >= kMaxFramePayload || !m_link.Accepts(Format("220 BBS-SEND %s", boardName))) {
+    if (record.size() >= kMaxFramePayload || !m_link.Accepts(CommandLine(CommandCode::BbsSend, boardName))) {
         desktop::ShowMessage(m_parent, "確認", "掲示するのに失敗しました。");
         return false;
     }

@@ -34,7 +34,7 @@ void CMailBoxDlg::CopyMailToDisk(const Row& row) {
     if (!ConfirmCopy(this, m_state, row.Cell(0))) {
         return;
     }
-    const Download result = DownloadNote(m_state, Format("160 MAIL-RECIVE2 %s", row.id));
+    const Download result = DownloadNote(m_state, CommandLine(CommandCode::MailReceiveCopy, row.id));
     if (result == Download::Refused) {
         ShowError(this, "コピーもとファイルがオープンできません。");
     }

@@ -6,26 +6,26 @@
 namespace kuralim::client {
 
 inline std::optional<std::vector<CTagRecord>> NetMailList(ServerLink& link) {
-    return link.AskRecords("110 MAIL-LIST");
+    return link.AskRecords(CommandLine(CommandCode::MailList));
 }
 
 /// The mail that the user has sent.
 inline std::optional<std::vector<CTagRecord>> NetMailStatus(ServerLink& link) {
-    return link.AskRecords("140 MAIL-STATUS");
+    return link.AskRecords(CommandLine(CommandCode::MailStatus));
 }
 
 /// Also marks the mail as read.
 inline std::optional<Path> NetFetchMailPath(ServerLink& link, const Sjis& file, const Path& networkPath) {
-    return link.AskPath("135 MAIL-NRECIVE " + file, networkPath);
+    return link.AskPath(CommandLine(CommandCode::MailReceiveNew, file), networkPath);
 }
 
 inline bool NetMailDelete(ServerLink& link, const Sjis& file) {
-    return link.Accepts("150 MAIL-DELETE " + file);
+    return link.Accepts(CommandLine(CommandCode::MailDelete, file));
 }
 
 /// The header record and the note follow.
 inline bool NetMailSend(ServerLink& link) {
-    return link.Accepts("120 MAIL-SEND");
+    return link.Accepts(CommandLine(CommandCode::MailSend));
 }
 
 }  // namespace kuralim::client

@@ -7,7 +7,7 @@ namespace kuralim::client {
 enum class MailFolder { Received, Sent };
 
 std::vector<Column> MailColumns(MailFolder folder);
-/// From the records of "110 MAIL-LIST" or "140 MAIL-STATUS". A received row's id is the mail's FILE.
+/// From the records of MailList or MailStatus. A received row's id is the mail's FILE.
 std::vector<Row> MailRows(const std::vector<CTagRecord>& mails, MailFolder folder);
 SortKeys MailSortKeys(MailFolder folder);
 /// Newest first.

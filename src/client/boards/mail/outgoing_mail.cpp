@@ -30,7 +30,7 @@ bool CMailSendDlg::Send(const Path& note, const OutgoingMail& mail) {
     if (fitsFrame && !NetMailSend(m_link)) {
         return false;
     }
-    if (!fitsFrame || !m_link.Ask(record).StartsWith("030")) {
+    if (!fitsFrame || m_link.Answer(record).Code() != kReplyOk) {
         if (m_link.IsConnected()) {
             desktop::ShowMessage(m_parent, "確認", "送り先がまちがっています。");
         }

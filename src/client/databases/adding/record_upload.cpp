@@ -45,12 +45,13 @@ bool CUploadProgressDlg::UploadRecord(const RecordUploadRequest& request) {
         return false;
     }
     ServerLink& link = m_state.link;
-    Sjis answer;
+    std::optional<Sjis> answer;
     if (const desktop::WaitCursor wait;
         link.NetSendFrame(Terminated(BuildRecord(request, note->Header()))) && link.SendData(note->data)) {
-        answer = link.NetRecvFrame().value_or(Sjis());
+        answer = link.NetRecvFrame();
     }
-    if (!answer.StartsWith("30 OK") && !answer.StartsWith("030 OK")) {
+    // The server answers an added entry with "30 OK 12.0 " and a replaced one with "030 OK 12.0 ".
+    if (!ServerReply(answer.value_or(Sjis())).IsOk()) {
         if (link.IsConnected()) {
             ShowError(m_parent, request.replaced ? Sjis("情報を入れかえるのに失敗しました。")
                                                  : Sjis("情報を加えるのに失敗しました。"));
@@ -65,20 +66,21 @@ bool CUploadProgressDlg::UploadRecord(const RecordUploadRequest& request) {
 
 bool CUploadProgressDlg::SendCommand(const RecordUploadRequest& request) {
     if (!request.replaced) {
-        const Sjis reply = m_state.link.Ask("360 ADD_RECORD");
+        const ServerReply reply = m_state.link.Ask(CommandLine(CommandCode::AddRecord));
         if (IsRefusedForRights(reply)) {
             m_database.TakeEditLock();
             ShowAddingForbidden(m_parent, m_state);
         }
-        return reply.StartsWith("030 OK");
+        return reply.IsOk();
     }
-    const Sjis reply = m_state.link.Ask(Format("365 dbput2 %d %d", request.replaced->major, request.replaced->minor));
-    if (reply.StartsWith("009")) {
+    const ServerReply reply = m_state.link.Ask(
+        CommandLine(CommandCode::ReplaceRecord, Format("%d %d", request.replaced->major, request.replaced->minor)));
+    if (reply.Code() == kReplyFailed) {
         CHintDlg(m_parent, m_state.ConfirmCaption(),
                  "\n今、だれかが、この情報を読んでいます｡\nそのため、入れかえることができません。")
             .Run();
     }
-    return reply.StartsWith("030 OK");
+    return reply.IsOk();
 }
 
 Sjis CUploadProgressDlg::BuildRecord(const RecordUploadRequest& request, const NoteHeader& header) const {

@@ -57,21 +57,22 @@ void EntryList::ShowParents(const Entries& parents, const Sjis& keywords) {
 
 void EntryList::ListAll() {
     const desktop::WaitCursor wait;
-    if (const auto parents = m_state.link.Accepts("630 db_check") ? m_database.AllParents() : std::nullopt) {
+    if (const auto parents =
+            m_state.link.Accepts(CommandLine(CommandCode::DbCheck)) ? m_database.AllParents() : std::nullopt) {
         ShowParents(*parents, {});
     }
 }
 
 void EntryList::ListByKeywords(const Sjis& keywords) {
-    ShowFound(Format("570 DATABASE_GET 0%s", keywords), keywords, "\n情報はありませんでした。");
+    ShowFound(CommandLine(CommandCode::DatabaseGet, "0" + keywords), keywords, "\n情報はありませんでした。");
 }
 
 void EntryList::ListNew() {
     // The reply does not tell when the last visit was, so a new parent opens on all its children.
-    ShowFound("541 DB_TIME_GET2", {}, "\n新しい情報はありませんでした。");
+    ShowFound(CommandLine(CommandCode::DbTimeGet2), {}, "\n新しい情報はありませんでした。");
 }
 
-void EntryList::ShowFound(const Sjis& query, const Sjis& keywords, const Sjis& nothingFound) {
+void EntryList::ShowFound(const CommandLine& query, const Sjis& keywords, const Sjis& nothingFound) {
     const auto parents = m_database.SelectParents(query);
     if (parents && parents->empty()) {
         CNoticeDlg(window(), m_state.ConfirmCaption(), nothingFound).Run();
@@ -127,9 +128,9 @@ void EntryList::ToggleChildren() {
 }
 
 void EntryList::ReadChildren(EntryNumber parent) {
-    const auto children = m_keywords.empty()
-                              ? m_database.AllChildren(parent.major)
-                              : m_database.SelectChildren(Format("570 DATABASE_GET %d%s", parent.major, m_keywords));
+    const auto children = m_keywords.empty() ? m_database.AllChildren(parent.major)
+                                             : m_database.SelectChildren(CommandLine(
+                                                   CommandCode::DatabaseGet, Format("%d%s", parent.major, m_keywords)));
     if (!children || children->empty() || !PositionOf(parent.NoteName())) {
         return;
     }

@@ -41,7 +41,7 @@ private:
 
     Row RowOf(const CTagRecord& entry) const;
     void ShowParents(const Entries& parents, const Sjis& keywords);
-    void ShowFound(const Sjis& query, const Sjis& keywords, const Sjis& nothingFound);
+    void ShowFound(const CommandLine& query, const Sjis& keywords, const Sjis& nothingFound);
     void ReadChildren(EntryNumber parent);
     void FoldChildren();
     void SwitchBookmark(const Row& row);

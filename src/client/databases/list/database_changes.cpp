@@ -15,7 +15,7 @@ Sjis NamesRecord(const DatabaseNames& names) {
                     TagEntry("GAKN", names.grade));
 }
 
-bool SendToDatabase(ServerLink& link, const CurrentDatabase& database, const Sjis& command) {
+bool SendToDatabase(ServerLink& link, const CurrentDatabase& database, const CommandLine& command) {
     const OpenDatabase open(link, database);
     return open.IsOpen() && link.Accepts(command);
 }
@@ -25,14 +25,14 @@ Tag TagOf(DatabaseSwitch which) {
     return kTags[static_cast<int>(which)];
 }
 
-Sjis CommandOf(DatabaseSwitch which, const Sjis& value) {
+CommandLine CommandOf(DatabaseSwitch which, const Sjis& value) {
     switch (which) {
-    case DatabaseSwitch::ShowNames: return "400 DB_NAME_KEYWAOR";
-    case DatabaseSwitch::MapFirst: return "620 DB_RENAME " + RecordOf(TagEntry("MAP ", value));
-    case DatabaseSwitch::EditLocked: return "405 DB_EDITMODE";
-    case DatabaseSwitch::ExchangeLocked: return "406 DB_EXCHANGEMODE";
+    case DatabaseSwitch::ShowNames: return CommandLine(CommandCode::DbNameKeyword);
+    case DatabaseSwitch::MapFirst: return CommandLine(CommandCode::DbRename, RecordOf(TagEntry("MAP ", value)));
+    case DatabaseSwitch::EditLocked: return CommandLine(CommandCode::DbEditMode);
+    case DatabaseSwitch::ExchangeLocked: return CommandLine(CommandCode::DbExchangeMode);
     }
-    return {};
+    return CommandLine(CommandCode::DbNameKeyword);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ std::vector<Sjis> OfferedGrades(const Session& session) {
 }
 
 bool CreateDatabase(ServerLink& link, const DatabaseNames& names) {
-    if (!link.Accepts("420 ADD_DB " + NamesRecord(names))) {
+    if (!link.Accepts(CommandLine(CommandCode::AddDb, NamesRecord(names)))) {
         return false;
     }
     const ListWord kinds[] = {{"はじめに", "はじめに"}, {"しつもん", "質問"}, {"こたえ", "答え"},
@@ -78,7 +78,7 @@ bool CreateDatabase(ServerLink& link, const DatabaseNames& names) {
 }
 
 bool RenameDatabase(ServerLink& link, const CurrentDatabase& database, const DatabaseNames& names) {
-    return SendToDatabase(link, database, "620 DB_RENAME " + NamesRecord(names));
+    return SendToDatabase(link, database, CommandLine(CommandCode::DbRename, NamesRecord(names)));
 }
 
 bool IsOn(const CTagRecord& listRecord, DatabaseSwitch which) {

@@ -117,7 +117,8 @@ void CDatabaseListDlg::ShowMenu(bool shown) {
 void CDatabaseListDlg::LoadList() {
     const desktop::WaitCursor wait;
     std::vector<Row> rows;
-    for (const CTagRecord& record : m_state.link.AskRecords("300 DATABASE-LIST").value_or(std::vector<CTagRecord>())) {
+    for (const CTagRecord& record :
+         m_state.link.AskRecords(CommandLine(CommandCode::DatabaseList)).value_or(std::vector<CTagRecord>())) {
         rows.push_back(DatabaseRow(record));
     }
     m_list->Reload(std::move(rows));
@@ -160,7 +161,7 @@ void CDatabaseListDlg::MakeDatabase() {
 
 /// `OkWithNews` says that the database is already marked for deletion.
 Reply CDatabaseListDlg::AskRightToManage(const CurrentDatabase& database) {
-    return m_state.link.NetCommand(Format("390 DB-DELETE-CHECK %u", database.number));
+    return m_state.link.NetCommand(CommandLine(CommandCode::DbDeleteCheck, Format("%u", database.number)));
 }
 
 void CDatabaseListDlg::DeleteOrRecover(CTagRecord& record) {
@@ -174,7 +175,7 @@ void CDatabaseListDlg::DeleteOrRecover(CTagRecord& record) {
             ShowNotice(kNothingToRecover);
         } else if (confirm(Format("消す予定だった\n『%s』\nを元にもどして、使えるようにします。\nいいよね？",
                                   database.name)) &&
-                   m_state.link.Accepts(Format("385 DB-RECOVER %u", database.number))) {
+                   m_state.link.Accepts(CommandLine(CommandCode::DbRecover, Format("%u", database.number)))) {
             record.Set("DELF", "0");
         }
     } else if (right == Reply::Refused) {
@@ -182,7 +183,7 @@ void CDatabaseListDlg::DeleteOrRecover(CTagRecord& record) {
     } else if (right == Reply::OkWithNews) {
         ShowNotice(kAboutToGo);
     } else if (confirm(Format("『%s』\nというデータベースを消します。\n本当になくなってもいいの？", database.name)) &&
-               m_state.link.Accepts(Format("380 DB-DELETE %u", database.number))) {
+               m_state.link.Accepts(CommandLine(CommandCode::DbDelete, Format("%u", database.number)))) {
         record.Set("DELF", "1");
     }
 }

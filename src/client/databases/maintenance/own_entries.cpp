@@ -16,7 +16,7 @@ EntryState StateOf(const CTagRecord& entry) {
 }
 
 std::optional<Entries> OwnEntries::LoadRecords() {
-    auto parents = m_database.SelectParents("580 DB_BANGO_GET");
+    auto parents = m_database.SelectParents(CommandLine(CommandCode::DbBangoGet));
     if (!parents) {
         return std::nullopt;
     }
@@ -35,7 +35,8 @@ Entries OwnEntries::LoadChildren(const CTagRecord& parent) {
     }
     const int major = NumberOf(parent).major;
     Entries children =
-        (m_isTeacher ? m_database.AllChildren(major) : m_database.SelectChildren(Format("580 DB_BANGO_GET %d", major)))
+        (m_isTeacher ? m_database.AllChildren(major)
+                     : m_database.SelectChildren(CommandLine(CommandCode::DbBangoGet, Sjis::Number(major))))
             .value_or(Entries());
     for (CTagRecord& child : children) {
         child.Set(kParentDeletedTag, Sjis::Number(IsDeleted(parent) ? 1 : 0));
@@ -53,15 +54,18 @@ bool OwnEntries::HasChildren(const CTagRecord& entry) {
 }
 
 bool OwnEntries::SetDeleted(EntryNumber number, bool deleted) {
-    return m_database.Link().Accepts(Format("370 DB_DEL_REC %d.%d %d", number.major, number.minor, deleted ? 1 : 0));
+    return m_database.Link().Accepts(
+        CommandLine(CommandCode::DbDelRec, Format("%d.%d %d", number.major, number.minor, deleted ? 1 : 0)));
 }
 
 bool OwnEntries::SetCategory(EntryNumber number, const Sjis& category) {
-    return m_database.Link().Accepts(Format("410 DB_ATTRIB %d.%d 1 %s", number.major, number.minor, category));
+    return m_database.Link().Accepts(
+        CommandLine(CommandCode::DbAttrib, Format("%d.%d 1 %s", number.major, number.minor, category)));
 }
 
 bool OwnEntries::SetKeywords(EntryNumber number, const KeywordSlots& keywords) {
-    return m_database.Link().Accepts(Format("410 DB_ATTRIB %d.%d 2 %s", number.major, number.minor, keywords.Text()));
+    return m_database.Link().Accepts(
+        CommandLine(CommandCode::DbAttrib, Format("%d.%d 2 %s", number.major, number.minor, keywords.Text())));
 }
 
 }  // namespace kuralim::client

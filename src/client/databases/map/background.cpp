@@ -54,12 +54,11 @@ Path MapBackground::SharedFile() const {
 
 std::optional<int> MapBackground::AskUpdateCounter() {
     constexpr std::size_t kCounterWord = 3;
-    const Sjis reply = m_database.Link().Ask("652 mapupdate");
-    const std::vector<Sjis> words = reply.Words();
-    if (!reply.StartsWith("030 OK") || words.size() <= kCounterWord) {
+    const ServerReply reply = m_database.Link().Ask(CommandLine(CommandCode::DbMapUpdate));
+    if (!reply.IsOk() || reply.WordCount() <= kCounterWord) {
         return std::nullopt;
     }
-    return words[kCounterWord].ToInt();
+    return reply.Word(kCounterWord).ToInt();
 }
 
 bool MapBackground::KeepCopy(const pictures::Dib& picture, int counter) {

@@ -121,7 +121,8 @@ QWidget* CInfoMapDlg::NewSecondRow() {
     QHBoxLayout& row = NewRow();
     AddButton(row, new Button("全部", "common/refresh"), &CInfoMapWnd::ShowAll)->setToolTip("全部");
     m_move = AddButton(row, new Button("動かす", "map/move"), &CInfoMapWnd::StartMove);
-    if (m_host.state.link.Accepts(Format("390 DB-DELETE-CHECK %u", m_host.database.Info().number))) {
+    if (m_host.state.link.Accepts(
+            CommandLine(CommandCode::DbDeleteCheck, Format("%u", m_host.database.Info().number)))) {
         row.addSpacing(2 * kGap);
         m_arrange = AddButton(row, new Button("ならべる", "map/arrange"), &CInfoMapWnd::Arrange);
         AddButton(row, new Button("マップをかこう", "common/palette"), &CInfoMapWnd::StartDrawing)

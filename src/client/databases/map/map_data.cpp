@@ -27,13 +27,13 @@ Sjis PositionRecord(const CInfoMapCard& card) {
 
 void MapData::LoadMapTags() {
     ServerLink& link = m_database.Link();
-    if (link.Accepts("670 maptagload")) {
+    if (link.Accepts(CommandLine(CommandCode::DbMapTagLoad))) {
         m_settings.Apply(CTagRecord::From(link.NetRecvFrame().value_or(Sjis())));
     }
 }
 
 bool MapData::SaveMapTags(const MapSettings& settings) {
-    const bool stored = m_database.Link().Accepts("671 maptagsave " + settings.Text());
+    const bool stored = m_database.Link().Accepts(CommandLine(CommandCode::DbMapTagSave, settings.Text()));
     if (stored) {
         m_settings = settings;
     }
@@ -48,7 +48,8 @@ int MapData::IndexOf(int major) const {
 bool MapData::LoadRecords() {
     m_cards.clear();
     m_bookmarks = m_database.LoadBookmarks();
-    std::optional<Entries> parents = m_database.Link().Accepts("630 db_check") ? m_database.AllParents() : std::nullopt;
+    std::optional<Entries> parents =
+        m_database.Link().Accepts(CommandLine(CommandCode::DbCheck)) ? m_database.AllParents() : std::nullopt;
     if (!parents) {
         return false;
     }
@@ -128,7 +129,7 @@ bool MapData::WritePositions() {
 
 bool MapData::SendPositions() {
     ServerLink& link = m_database.Link();
-    if (!link.Accepts("660 mapwrite")) {
+    if (!link.Accepts(CommandLine(CommandCode::DbMapWrite))) {
         return false;
     }
     for (const CInfoMapCard& card : m_cards) {

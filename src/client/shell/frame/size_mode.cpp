@@ -24,7 +24,7 @@ SizeMode ClampSizeMode(SizeMode wanted, int screenWidth) {
         mode = SizeMode::FullScreen;
     }
     if (mode != wanted) {
-        ClientSettingsFile().SetInt("Menu", "SizeMode", static_cast<int>(mode)).Ignore();
+        RememberClientSetting("Menu", "SizeMode", Sjis::Number(static_cast<int>(mode)));
     }
     return mode;
 }

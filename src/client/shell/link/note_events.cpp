@@ -6,13 +6,13 @@
 namespace kuralim::client {
 namespace {
 
-Sjis CommandOf(NoteEvent event) {
+CommandCode CommandOf(NoteEvent event) {
     switch (event) {
-    case NoteEvent::Created: return "680 note_create ";
-    case NoteEvent::Updated: return "681 note_update ";
-    case NoteEvent::Deleted: return "682 note_delete ";
+    case NoteEvent::Created: return CommandCode::NoteCreate;
+    case NoteEvent::Updated: return CommandCode::NoteUpdate;
+    case NoteEvent::Deleted: return CommandCode::NoteDelete;
     }
-    return {};
+    return CommandCode::NoteUpdate;
 }
 
 }  // namespace
@@ -29,8 +29,9 @@ std::optional<NoteFacts> ReadNoteFacts(const Path& note) {
 void ReportNoteEvent(ServerLink& link, NoteEvent event, const std::optional<NoteFacts>& facts) {
     if (facts) {
         const Sjis size = Sjis::Number(static_cast<std::int64_t>(facts->size));
-        link.NetCommand(CommandOf(event) + RecordOf(TagEntry("TITL", facts->title) + TagEntry("FILE", facts->fileName) +
-                                                    TagEntry("SIZE", size)));
+        link.NetCommand(CommandLine(
+            CommandOf(event),
+            RecordOf(TagEntry("TITL", facts->title) + TagEntry("FILE", facts->fileName) + TagEntry("SIZE", size))));
     }
 }
 

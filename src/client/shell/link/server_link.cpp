@@ -114,22 +114,26 @@ std::optional<Sjis> ServerLink::NetReadLine() {
     return line;
 }
 
-Sjis ServerLink::Ask(const Sjis& text) {
-    return NetSendFrame(text) ? NetRecvFrame().value_or(Sjis()) : Sjis();
+ServerReply ServerLink::Answer(const Sjis& frame) {
+    if (!NetSendFrame(frame)) {
+        return {};
+    }
+    const std::optional<Sjis> reply = NetRecvFrame();
+    return reply ? ServerReply(*reply) : ServerReply();
 }
 
-Reply ServerLink::NetCommand(const Sjis& command) {
-    const Sjis reply = Ask(command);
-    if (reply.StartsWith("030 OK")) {
+Reply ServerLink::NetCommand(const CommandLine& command) {
+    const ServerReply reply = Ask(command);
+    if (reply.IsOk()) {
         return Reply::Ok;
     }
-    if (reply.StartsWith("040") && NetRecvFrame().value_or(Sjis()).StartsWith("030 OK")) {
+    if (reply.IsNotice() && ServerReply(NetRecvFrame().value_or(Sjis())).IsOk()) {
         return Reply::OkWithNews;
     }
     return Reply::Refused;
 }
 
-std::optional<std::vector<Sjis>> ServerLink::AskList(const Sjis& command, ItemReader read) {
+std::optional<std::vector<Sjis>> ServerLink::AskList(const CommandLine& command, ItemReader read) {
     if (!Accepts(command)) {
         return std::nullopt;
     }
@@ -143,15 +147,15 @@ std::optional<std::vector<Sjis>> ServerLink::AskList(const Sjis& command, ItemRe
     return items;
 }
 
-std::optional<std::vector<Sjis>> ServerLink::AskLines(const Sjis& command) {
+std::optional<std::vector<Sjis>> ServerLink::AskLines(const CommandLine& command) {
     return AskList(command, &ServerLink::NetReadLine);
 }
 
-std::optional<std::vector<Sjis>> ServerLink::AskFrames(const Sjis& command) {
+std::optional<std::vector<Sjis>> ServerLink::AskFrames(const CommandLine& command) {
     return AskList(command, &ServerLink::NetRecvFrame);
 }
 
-std::optional<std::vector<CTagRecord>> ServerLink::AskRecords(const Sjis& command) {
+std::optional<std::vector<CTagRecord>> ServerLink::AskRecords(const CommandLine& command) {
     const auto frames = AskFrames(command);
     if (!frames) {
         return std::nullopt;
@@ -163,7 +167,7 @@ std::optional<std::vector<CTagRecord>> ServerLink::AskRecords(const Sjis& comman
     return records;
 }
 
-std::optional<Path> ServerLink::AskPath(const Sjis& command, const Path& networkPath) {
+std::optional<Path> ServerLink::AskPath(const CommandLine& command, const Path& networkPath) {
     const auto frame = Accepts(command) ? NetRecvFrame() : std::nullopt;
     const Sjis relative = frame ? Sjis::FromField(frame->View()).Trimmed() : Sjis();
     if (relative.empty() || !IsSafeRelativePath(relative)) {

@@ -6,7 +6,9 @@
 
 #include "base/path.h"
 #include "base/sjis.h"
+#include "formats/command_table.h"
 #include "formats/frame.h"
+#include "formats/server_reply.h"
 #include "formats/tagged_record.h"
 
 namespace kuralim::client {
@@ -43,6 +45,8 @@ public:
     /// A payload that does not fit a frame is refused and leaves the link as it is.
     bool NetSendFrame(ByteView payload);
     bool NetSendFrame(const Sjis& text) { return NetSendFrame(text.View()); }
+    /// For a command that has no reply.
+    bool NetSendFrame(const CommandLine& command) { return NetSendFrame(command.Text()); }
     /// A file as data frames, and "+++".
     bool SendData(ByteView data);
     /// The next frame that is not empty. Nothing at "+++" and on failure.
@@ -50,26 +54,28 @@ public:
     /// The next line of the data frames, without its line end. Nothing at "+++" and on failure.
     std::optional<Sjis> NetReadLine();
 
-    Reply NetCommand(const Sjis& command);
-    bool Accepts(const Sjis& command) { return NetCommand(command) != Reply::Refused; }
-    /// Sends one frame and gives the one that answers it; empty on failure.
-    Sjis Ask(const Sjis& text);
+    Reply NetCommand(const CommandLine& command);
+    bool Accepts(const CommandLine& command) { return NetCommand(command) != Reply::Refused; }
+    /// Sends the command and reads the frame that answers it; no reply on failure.
+    ServerReply Ask(const CommandLine& command) { return Answer(command.Text()); }
+    /// The same for a frame that a command asked for, such as a record.
+    ServerReply Answer(const Sjis& frame);
 
     // Each gives the whole list that answers a command, or nothing if it was refused or the link failed midway.
-    std::optional<std::vector<Sjis>> AskLines(const Sjis& command);
-    std::optional<std::vector<Sjis>> AskFrames(const Sjis& command);
-    std::optional<std::vector<CTagRecord>> AskRecords(const Sjis& command);
+    std::optional<std::vector<Sjis>> AskLines(const CommandLine& command);
+    std::optional<std::vector<Sjis>> AskFrames(const CommandLine& command);
+    std::optional<std::vector<CTagRecord>> AskRecords(const CommandLine& command);
 
     /// The file below `networkPath` that the server names in answer to `command`.
-    std::optional<Path> AskPath(const Sjis& command, const Path& networkPath);
+    std::optional<Path> AskPath(const CommandLine& command, const Path& networkPath);
 
-    Reply NetLogout() { return NetCommand("011 LOGOUT"); }
-    bool HasNewMail() { return NetCommand("90 NEWMAIL-CHECK") == Reply::OkWithNews; }
+    Reply NetLogout() { return NetCommand(CommandLine(CommandCode::Logout)); }
+    bool HasNewMail() { return NetCommand(CommandLine(CommandCode::NewmailCheck)) == Reply::OkWithNews; }
 
 private:
     using ItemReader = std::optional<Sjis> (ServerLink::*)();
 
-    std::optional<std::vector<Sjis>> AskList(const Sjis& command, ItemReader read);
+    std::optional<std::vector<Sjis>> AskList(const CommandLine& command, ItemReader read);
     void Fail(const LinkFailure& failure);
 
     std::function<void(const LinkFailure&)> m_report;
@@ -87,6 +93,9 @@ Sjis RecordOf(const Sjis& entries);
 /// The records of uploads and of address-book changes travel with a zero byte after them.
 inline Sjis Terminated(const Sjis& text) {
     return text + '\0';
+}
+inline CommandLine Terminated(CommandLine command) {
+    return std::move(command += Terminated(Sjis()));
 }
 
 }  // namespace kuralim::client

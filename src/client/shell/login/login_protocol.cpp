@@ -45,17 +45,17 @@ void SplitClassId(Session& session) {
     session.seat = session.classId.Mid(3, 2).ToInt();
 }
 
-LoginReply Login(ServerLink& link, const Sjis& command, Session& session) {
-    Sjis reply = link.Ask(command);
-    if (reply.StartsWith("008")) {
+LoginReply Login(ServerLink& link, const CommandLine& command, Session& session) {
+    ServerReply reply = link.Ask(command);
+    if (reply.Code() == kReplyRefused) {
         return LoginReply::UnknownUser;
     }
-    if (reply.StartsWith("040")) {
-        reply = link.NetRecvFrame().value_or(Sjis());
+    if (reply.IsNotice()) {
+        reply = ServerReply(link.NetRecvFrame().value_or(Sjis()));
     }
-    const bool accepted = reply.StartsWith("030 OK");
-    const std::optional<Session> user = ParseLoginReply(reply);
-    if (!user || !(accepted || reply.StartsWith("009"))) {
+    const bool accepted = reply.IsOk();
+    const std::optional<Session> user = ParseLoginReply(reply.Text());
+    if (!user || !(accepted || reply.Code() == kReplyFailed)) {
         return LoginReply::Failed;
     }
     session = *user;
@@ -65,7 +65,7 @@ LoginReply Login(ServerLink& link, const Sjis& command, Session& session) {
 }  // namespace
 
 ServerVersion CheckServerVersion(ServerLink& link) {
-    const auto lines = link.AskLines("003 VERSION_GET");
+    const auto lines = link.AskLines(CommandLine(CommandCode::VersionGet));
     if (!lines) {
         return ServerVersion::NoAnswer;
     }
@@ -78,13 +78,13 @@ ServerVersion CheckServerVersion(ServerLink& link) {
 }
 
 LoginReply LoginBySeat(ServerLink& link, int loginNumber, Session& session) {
-    const Sjis command = Format("010 CONNECT %d %d %d %s\n", loginNumber / 10000, loginNumber % 10000 / 100,
-                                loginNumber % 100, ComputerName());
-    return Login(link, command, session);
+    const Sjis arguments =
+        Format("%d %d %d %s\n", loginNumber / 10000, loginNumber % 10000 / 100, loginNumber % 100, ComputerName());
+    return Login(link, CommandLine(CommandCode::Connect, arguments), session);
 }
 
 LoginReply LoginByUserId(ServerLink& link, const Sjis& userId, Session& session) {
-    return Login(link, Format("80 LOGIN %s %s\n", userId, ComputerName()), session);
+    return Login(link, CommandLine(CommandCode::Login, Format("%s %s\n", userId, ComputerName())), session);
 }
 
 std::optional<Session> ParseLoginReply(const Sjis& reply) {
@@ -121,18 +121,17 @@ bool FetchClassName(ServerLink& link, Session& session) {
 }
 
 std::optional<Sjis> FetchPassword(ServerLink& link) {
-    const Sjis reply = link.Ask("086 GETPASS").TrimmedRight("\r\n");
-    if (const Sjis found = "030 OK "; reply.StartsWithNoCase(found)) {
-        return reply.Mid(found.size());
+    const ServerReply reply = link.Ask(CommandLine(CommandCode::GetPass));
+    if (std::optional<Sjis> stored = reply.Rest(); stored && reply.IsOk()) {
+        return stored;
     }
-    return reply.StartsWith("008 NO_PASS") ? std::optional(Sjis()) : std::nullopt;
+    return reply.Code() == kReplyRefused && reply.Word(1) == "NO_PASS" ? std::optional(Sjis()) : std::nullopt;
 }
 
 Sjis FetchTeacherClass(ServerLink& link) {
     constexpr std::size_t kClassWord = 3;
-    const Sjis reply = link.Ask("45 mon_techer");
-    const std::vector<Sjis> words = reply.Words(" \r\n");
-    return reply.StartsWith("030 OK") && words.size() > kClassWord ? words[kClassWord] : Sjis();
+    const ServerReply reply = link.Ask(CommandLine(CommandCode::MonTecher));
+    return reply.IsOk() ? reply.Word(kClassWord) : Sjis();
 }
 
 bool CheckTeacherDisk(const ClientSettings& settings, const Session& session, const Sjis& teacherClass) {

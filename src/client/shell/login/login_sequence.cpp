@@ -14,7 +14,7 @@ constexpr char kNoPassword[] = "NO_PASS";
 
 void RememberSchoolName(ClientState& state) {
     state.settings.schoolName = state.session.schoolName;
-    ClientSettingsFile().Set("System", "SchoolName", state.session.schoolName).Ignore();
+    RememberClientSetting("System", "SchoolName", state.session.schoolName);
 }
 
 }  // namespace

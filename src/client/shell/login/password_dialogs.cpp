@@ -66,7 +66,7 @@ void CNewPasswordDlg::accept() {
         return;
     }
     const Sjis encoded = EncodePassword(m_new->Value());
-    if (m_state.link.Accepts(Format("085 SETPASS %s", encoded))) {
+    if (m_state.link.Accepts(CommandLine(CommandCode::SetPass, encoded))) {
         m_state.session.password = encoded;
         QDialog::accept();
     }

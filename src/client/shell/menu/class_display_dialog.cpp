@@ -57,8 +57,8 @@ CClassDisplayDlg::CClassDisplayDlg(QWidget* parent, ClientState& state)
 
 void CClassDisplayDlg::accept() {
     const SchoolClass& choice = m_choices.at(m_list->currentIndex());
-    m_state.link.NetCommand(choice.Number() != 0 ? Format("082 SETCLASS %s", choice.key)
-                                                 : Format("082 SETCLASS %d", choice.Grade()));
+    m_state.link.NetCommand(
+        CommandLine(CommandCode::SetClass, choice.Number() != 0 ? choice.key : Sjis::Number(choice.Grade())));
     m_state.session.displayClass = choice.key;
     QDialog::accept();
 }

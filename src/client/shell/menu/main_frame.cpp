@@ -47,7 +47,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::OnCommand(const desktop::WindowCommand& command) {
     if (command.id == desktop::kCommandSettingsChanged) {
-        m_state.link.NetSendFrame("180 SetMinnaAddress");
+        m_state.link.NetSendFrame(CommandLine(CommandCode::SetMinnaAddress));
     } else if (command.id == desktop::kCommandViewerDisplayMode && m_state.settings.keepViewerMode) {
         m_state.viewerFullScreen = command.value != 0;
     }

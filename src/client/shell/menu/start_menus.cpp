@@ -26,7 +26,7 @@ constexpr SizeChoice kSizeChoices[] = {
 void ChooseSize(ClientState& state, SizeMode mode) {
     state.sizeMode = mode;
     state.settings.sizeMode = mode;
-    ClientSettingsFile().SetInt("Menu", "SizeMode", static_cast<int>(mode)).Ignore();
+    RememberClientSetting("Menu", "SizeMode", Sjis::Number(static_cast<int>(mode)));
 }
 
 void AddSizeMenu(QMenuBar& bar, ClientState& state) {

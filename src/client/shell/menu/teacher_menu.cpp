@@ -61,7 +61,7 @@ void Start(const Tool& tool, ClientState& state) {
     }
     if (tool.readsDatabases) {
         const desktop::WaitCursor wait;
-        state.link.Ask("625 DB_FLUSH");
+        state.link.Ask(CommandLine(CommandCode::DbFlush));
     }
     std::vector<std::string> arguments;
     if (tool.argument != nullptr) {

@@ -20,7 +20,7 @@ Status WriteLoginDat(const Path& file, const Session& session, const SessionKeys
 
 SessionKeys FetchPaths(ServerLink& link, const ClientSettings& settings, const Session& session) {
     SessionKeys paths;
-    if (!link.Accepts("95 PATH_GET")) {
+    if (!link.Accepts(CommandLine(CommandCode::PathGet))) {
         return paths;
     }
     for (const Sjis& key : std::vector<Sjis>{"Mail", "Bbs", "Db"}) {

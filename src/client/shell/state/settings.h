@@ -3,11 +3,9 @@
 #include <chrono>
 
 #include "base/path.h"
-#include "formats/client_files.h"
+#include "formats/desk_settings.h"
 
 namespace kuralim::client {
-
-enum class AutoLogin { Off = 0, ConfirmOnly = 1, Silent = 2 };
 
 /// KRDESKCL.INI, as docs/settings/krdeskcl.md describes it.
 struct ClientSettings {

@@ -21,7 +21,7 @@ void HideAuthor(Bytes& firstFrame) {
 
 }  // namespace
 
-Download DownloadNote(ClientState& state, const Sjis& command, Author author) {
+Download DownloadNote(ClientState& state, const CommandLine& command, Author author) {
     const desktop::WaitCursor wait;
     const Path target = MakeTempNoteName(state.currentNoteFolder, state.editor.OpenNote());
     FileReplacement file(target);

@@ -12,7 +12,7 @@ enum class Author { Shown, Hidden };
 
 /// Sends `command` and stores the note that answers it under a free name. Leaves a whole note or no file, and the link
 /// ready for the next command.
-Download DownloadNote(ClientState& state, const Sjis& command, Author author = Author::Shown);
+Download DownloadNote(ClientState& state, const CommandLine& command, Author author = Author::Shown);
 
 /// Asks whether to copy the note called `title`, naming the folder it would go to.
 bool ConfirmCopy(QWidget* parent, const ClientState& state, const Sjis& title);

@@ -103,7 +103,7 @@ void ShowPageList(CKrwriteApp& app, bool reorder) {
     const CPageListDlg::Options options{.pageCount = document.PageCount(),
                                         .currentPage = document.GetCurrentPage(),
                                         .reorder = reorder,
-                                        .threeRows = app.Env().settings.SizeMode != ScreenSize::Small};
+                                        .threeRows = app.Env().settings.SizeMode != SizeMode::Small};
     PageThumbnails thumbnails(app.Env(), document.Store(), document.FrontMatter().fonts);
     const std::optional<PageListResult> chosen =
         CPageListDlg(app.Tell(), options, [&](int page) { return thumbnails.Render(page); }).Run();

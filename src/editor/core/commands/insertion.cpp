@@ -1,9 +1,8 @@
 #include "editor/core/commands/insertion.h"
 
-#include <QStringDecoder>
-
 #include "base/files.h"
 #include "choosers/folder_listing.h"
+#include "choosers/previews.h"
 #include "desktop/application.h"
 #include "editor/core/krwrite_app.h"
 #include "pictures/picture.h"
@@ -13,13 +12,6 @@ namespace kuralim::editor {
 namespace {
 
 using choosers::FileKind;
-
-/// UTF-8 where the bytes are valid as that, else CP932; with CR at the end of each line.
-Sjis DecodeText(ByteView bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8(QByteArrayView(bytes.data(), std::ssize(bytes)));
-    return (utf8.hasError() ? Sjis::FromBytes(bytes) : ToSjis(decoded)).Replaced("\r\n", "\r").Replaced("\n", "\r");
-}
 
 bool InsertPicture(CKrwriteApp& app, const Path& file) {
     constexpr int kNarrowestPicture = 8;
@@ -98,9 +90,8 @@ bool InsertFile(CKrwriteApp& app, const Path& file, InsertAs as, std::uint8_t vi
 
 bool InsertTextFile(CKrwriteApp& app, const Path& file) {
     constexpr std::size_t kMostBytes = 5000;
-    constexpr std::size_t kMostUtf8BytesPerByte = 3;
-    const Result<Bytes> bytes = ReadFile(file, kMostBytes * kMostUtf8BytesPerByte);
-    if (!bytes) {
+    const Result<Sjis> read = choosers::ReadTextFile(file, kMostBytes);
+    if (!read) {
         app.Tell().Confirm(MessageId::ReadFailed);
         return false;
     }
@@ -108,7 +99,7 @@ bool InsertTextFile(CKrwriteApp& app, const Path& file) {
     const CellRecord look{.colour = static_cast<std::uint8_t>(app.Doc().Values().TextColourIndex())};
     text.TakeUndoSnapshot();
     text.History().CountEdits(1);
-    return text.InsertClipCells(TextToClipCells(DecodeText(*bytes).Left(kMostBytes), look));
+    return text.InsertClipCells(TextToClipCells(read->Replaced("\r\n", "\r").Replaced("\n", "\r"), look));
 }
 
 bool SetBackgroundMusic(CKrwriteApp& app, const Path& file, std::uint8_t repeat) {

@@ -58,8 +58,11 @@ bool TextEditor::Transaction(const std::function<void()>& work) {
     FlowText before = m_grid.Text();
     const Selection selection = m_selection;
     const std::size_t excess = m_grid.Excess();
+    const std::size_t pastPage = m_grid.CellsPastPage();
     work();
-    if (m_grid.Excess() > excess || HasTooManyParagraphs(m_grid.Text())) {
+    // What a page already held beyond its edge stays, but no edit adds to it: the caret could not follow, and the
+    // note keeps only what the page shows.
+    if (m_grid.Excess() > excess || m_grid.CellsPastPage() > pastPage || HasTooManyParagraphs(m_grid.Text())) {
         m_grid.LayoutRecords(std::move(before), m_grid.GetWritingMode());
         m_selection = selection;
         m_events.refused();

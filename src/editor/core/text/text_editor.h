@@ -8,7 +8,8 @@
 namespace kuralim::editor {
 
 /// The operations that change the text of the page being edited. Each is whole or not at all: one that would push
-/// cells out of the grid changes nothing, is reported as refused and gives false.
+/// cells out of the grid, or past the last row that ends on the page, changes nothing, is reported as refused and
+/// gives false.
 class TextEditor {
 public:
     struct Events {

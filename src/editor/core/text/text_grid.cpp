@@ -118,6 +118,14 @@ std::size_t TextGrid::CountPageCells() const {
     return count;
 }
 
+std::size_t TextGrid::CellsPastPage() const {
+    std::size_t onPage = 0;
+    for (int row = 0; row < kRows && RowEndsOnPage(row); ++row) {
+        onPage += m_rows[row].count;
+    }
+    return m_text.cells.size() - onPage;
+}
+
 std::span<const CellRecord> TextGrid::RowCells(int row) const {
     return std::span(m_text.cells).subspan(m_rows[row].first, m_rows[row].count);
 }

@@ -50,6 +50,9 @@ public:
     std::size_t Excess() const { return m_excess; }
     /// The cells in rows that begin on the page.
     std::size_t CountPageCells() const;
+    /// The cells behind the last row that ends on the page. Typing cannot follow them there, and the page shows them
+    /// cut or not at all.
+    std::size_t CellsPastPage() const;
 
     std::span<const CellRecord> RowCells(int row) const;
     bool EndsParagraph(int row) const;

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QGridLayout>
+#include <QPainter>
 #include <QToolButton>
 
 #include "base/format.h"
@@ -100,27 +102,21 @@ QPoint CEditorToolBar::BelowButton(Command command) const {
     return button->mapToGlobal(QPoint(0, button->height()));
 }
 
-CTitleBar::CTitleBar(QWidget* parent) : QWidget(parent), m_title(new QLabel), m_page(new QLabel) {
-    constexpr int kIndicatorWidth = 130;
+CTitleBar::CTitleBar(QWidget* parent) : QWidget(parent), m_title(new CTitleLine), m_page(new QLabel) {
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, kMarginColour);
     setPalette(colours);
 
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_title->setAccessibleDescription("タイトル");
     m_page->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_page->setMinimumWidth(kIndicatorWidth);
     m_page->setAccessibleDescription("ページ/ページ");
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 3, 6, 3);
-    row->setSpacing(0);
-    row->addSpacerItem(new QSpacerItem(kIndicatorWidth, 0, QSizePolicy::Maximum));
-    row->addWidget(m_title, 1);
-    row->addWidget(m_page);
+    // The title spans the bar, and the page indicator stands over its right end.
+    auto* cell = new QGridLayout(this);
+    cell->setContentsMargins(6, 3, 6, 3);
+    cell->addWidget(m_title, 0, 0);
+    cell->addWidget(m_page, 0, 0, Qt::AlignRight);
 }
 
 void CTitleBar::SetTitle(const Sjis& title) {
@@ -129,6 +125,34 @@ void CTitleBar::SetTitle(const Sjis& title) {
 
 void CTitleBar::SetPage(int page, int pageCount) {
     m_page->setText(ToQt(Format("  [%dページ/%d]", page, pageCount)));
+    m_title->SetCovered(m_page->sizeHint().width());
+}
+
+CTitleLine::CTitleLine() {
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void CTitleLine::SetCovered(int width) {
+    m_covered = width;
+    update();
+}
+
+void CTitleLine::paintEvent(QPaintEvent*) {
+    const int width = fontMetrics().horizontalAdvance(text());
+    QRect room = contentsRect();
+    // Centred on the bar while it stays clear of the indicator, else centred on what the indicator leaves.
+    if (width > room.width() - 2 * m_covered) {
+        room.setRight(room.right() - m_covered);
+    }
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    if (width > room.width()) {
+        painter.translate(room.left(), 0);
+        painter.scale(static_cast<double>(room.width()) / width, 1);
+        room = QRect(0, room.top(), width, room.height());
+    }
+    painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
 CTipWnd::CTipWnd(QWidget* view) : QLabel(view, Qt::ToolTip) {

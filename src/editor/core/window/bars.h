@@ -22,6 +22,21 @@ private:
 /// The picture of a command's button. A page button that readers will not get has a `hidden` one.
 QIcon CommandIcon(Command command, bool hidden = false);
 
+/// The note's title, centred; one too long for the room that the page indicator leaves is squeezed, not cut.
+class CTitleLine : public QLabel {
+public:
+    CTitleLine();
+
+    /// How much of the line's right end the page indicator covers.
+    void SetCovered(int width);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_covered = 0;
+};
+
 /// The note's title and the page indicator.
 class CTitleBar : public QWidget {
 public:
@@ -32,7 +47,7 @@ public:
     void SetPage(int page, int pageCount);
 
 private:
-    QLabel* m_title;
+    CTitleLine* m_title;
     QLabel* m_page;
 };
 

@@ -23,7 +23,7 @@ std::vector<Command> WriteButtons(const Environment& environment, bool hasMedia)
     if (hasMedia) {
         buttons.push_back(MediaMenu);
     }
-    if (environment.ClientIni().IsOn(kEditorSection, "FolderButton", true)) {
+    if (environment.Desk().editer.folderButton) {
         buttons.push_back(FolderMenu);
     }
     buttons.push_back(OtherMenu);
@@ -59,8 +59,8 @@ CMainFrame::CMainFrame(const Environment& environment)
 void CMainFrame::SetView(QWidget& view) {
     m_column->addWidget(&view, 1);
     setFocusProxy(&view);
-    if (m_size != ScreenSize::Full) {
-        view.setFixedSize(m_size == ScreenSize::Medium ? kMediumView : kSmallView);
+    if (m_size != SizeMode::FullScreen) {
+        view.setFixedSize(m_size == SizeMode::Medium ? kMediumView : kSmallView);
         m_column->setSizeConstraint(QLayout::SetFixedSize);
     }
 }
@@ -75,7 +75,7 @@ void CMainFrame::ReserveBottom(int height) {
 }
 
 void CMainFrame::Present() {
-    if (m_size == ScreenSize::Full) {
+    if (m_size == SizeMode::FullScreen) {
         desktop::CoverScreen(*this);
         show();
         return;

@@ -38,7 +38,7 @@ private:
     void UpdatePageButtons(const CKrwriteDoc& document);
     void ShowHidden(Command pageButton, bool hidden);
 
-    ScreenSize m_size;
+    SizeMode m_size;
     CommandSet m_commands;
     CEditorToolBar* m_writeBar;
     CEditorToolBar* m_drawBar;

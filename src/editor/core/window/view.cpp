@@ -40,7 +40,7 @@ CKrwriteView::CKrwriteView(const Environment& environment, CKrwriteDoc& document
 }
 
 double CKrwriteView::GetZoom() const {
-    if (m_settings.SizeMode == ScreenSize::Small) {
+    if (m_settings.SizeMode == SizeMode::Small) {
         return 1.0;
     }
     return std::min(std::max(width(), 1) / double{kPageWidth}, std::max(height(), 1) / double{kPageHeight});

@@ -7,6 +7,7 @@
 #include "editor/core/window/bars.h"
 #include "editor/core/window/composition.h"
 #include "editor/core/window/page_keys.h"
+#include "editor/core/window/refusal_gate.h"
 #include "editor/core/window/video_list.h"
 
 namespace kuralim::paint {
@@ -36,6 +37,8 @@ public:
 
     double GetZoom() const;
     CTipWnd& Tip() { return *m_tip; }
+    /// Shows the box that refuses an edit for want of room; see `RefusalGate`.
+    void Refuse(const std::function<void()>& showBox) { m_refusals.Refuse(showBox); }
     /// The page as it is shown, in the screen's pixels.
     const QImage& GetPageBitmap();
 
@@ -80,6 +83,7 @@ private:
     paint::CPaintCanvas& m_tools;
     PagePointer m_pointer;
     PageKeys m_keys;
+    RefusalGate m_refusals;
     Composition m_composition;
     CTipWnd* m_tip;
 

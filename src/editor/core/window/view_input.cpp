@@ -95,7 +95,7 @@ void CKrwriteView::keyPressEvent(QKeyEvent* event) {
         }
     } else if (IsIn(EditMode::Read)) {
         ReadKey(event->key());
-    } else if (IsIn(EditMode::Write)) {
+    } else if (IsIn(EditMode::Write) && !m_refusals.DropsTyping()) {
         if (m_keys.OnKeyDown(event->key(), event->modifiers())) {
             CaretMoved();
         } else if (!event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier)) {
@@ -116,6 +116,9 @@ void CKrwriteView::ReadKey(int key) {
 void CKrwriteView::TypeText(const Sjis& text) {
     constexpr std::uint16_t kDelete = 0x7F;
     for (const std::uint16_t code : text.Codes()) {
+        if (m_refusals.DropsTyping()) {
+            return;
+        }
         if (code >= ' ' && code != kDelete) {
             m_keys.OnChar(code);
         }
@@ -124,6 +127,11 @@ void CKrwriteView::TypeText(const Sjis& text) {
 
 void CKrwriteView::inputMethodEvent(QInputMethodEvent* event) {
     if (!IsIn(EditMode::Write)) {
+        return;
+    }
+    if (m_refusals.DropsTyping()) {
+        m_composition.Clear();
+        CaretMoved();
         return;
     }
     m_keys.OnImeResult(ToSjis(event->commitString()));

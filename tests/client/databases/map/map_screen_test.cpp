@@ -22,7 +22,8 @@ protected:
     }
 
     void StorePicture(ByteView file) {
-        ASSERT_TRUE(state.link.Accepts("651 mappngsave") && state.link.SendData(file) && open->UpdateTotals());
+        ASSERT_TRUE(state.link.Accepts(CommandLine(CommandCode::DbMapSave)) && state.link.SendData(file) &&
+                    open->UpdateTotals());
     }
 };
 

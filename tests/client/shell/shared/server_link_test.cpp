@@ -31,33 +31,33 @@ protected:
 
 TEST_F(Link, TellsRepliesApart) {
     Connect(link, {{"030 OK 12\n"}, {"040 NEW", "030 OK"}, {"040 NEW", "008 NO"}, {"030"}});
-    EXPECT_EQ(link.NetCommand("1"), Reply::Ok);
-    EXPECT_EQ(link.NetCommand("2"), Reply::OkWithNews);
-    EXPECT_EQ(link.NetCommand("3"), Reply::Refused);
-    EXPECT_EQ(link.NetCommand("4"), Reply::Refused);
+    EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::GetClass)), Reply::Ok);
+    EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::SchoolGet)), Reply::OkWithNews);
+    EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::VersionGet)), Reply::Refused);
+    EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::Reset)), Reply::Refused);
     EXPECT_EQ(reports, 0);
 }
 
 TEST_F(Link, LinesFlowAcrossFramesAndTheLastNeedsNoLineEnd) {
     Connect(link, {{"030 OK", "一\r\n\r", "\n二", "", "行目\n三", "+++"}, {"030 OK", "+++"}});
-    EXPECT_THAT(link.AskLines("20"), Optional(ElementsAre("一", "", "二行目", "三")));
-    EXPECT_THAT(link.AskLines("20"), Optional(ElementsAre()));
+    EXPECT_THAT(link.AskLines(CommandLine(CommandCode::ClasnameGet)), Optional(ElementsAre("一", "", "二行目", "三")));
+    EXPECT_THAT(link.AskLines(CommandLine(CommandCode::ClasnameGet)), Optional(ElementsAre()));
 }
 
 TEST_F(Link, ABrokenListIsAFailureReportedOnceAndLeavesNothingBehind) {
     Connect(link, {{"030 OK", "whole\nhalf a li"}});
-    EXPECT_EQ(link.AskLines("20"), std::nullopt);
-    EXPECT_EQ(link.NetCommand("90"), Reply::Refused);
+    EXPECT_EQ(link.AskLines(CommandLine(CommandCode::ClasnameGet)), std::nullopt);
+    EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::NewmailCheck)), Reply::Refused);
     EXPECT_EQ(reports, 1);
 
     Connect(link, {{"030 OK", "fresh\n", "+++"}});
-    EXPECT_THAT(link.AskLines("20"), Optional(ElementsAre("fresh")));
+    EXPECT_THAT(link.AskLines(CommandLine(CommandCode::ClasnameGet)), Optional(ElementsAre("fresh")));
 }
 
 TEST_F(Link, APathFromTheServerStaysInsideTheShare) {
     Connect(link, {{"030 OK", "BBS\\B1\\B0000001.NTD"}, {"030 OK", "..\\secret"}});
-    EXPECT_EQ(link.AskPath("235", "/share")->Native(), "/share/BBS/B1/B0000001.NTD");
-    EXPECT_EQ(link.AskPath("235", "/share"), std::nullopt);
+    EXPECT_EQ(link.AskPath(CommandLine(CommandCode::BbsReceiveNew), "/share")->Native(), "/share/BBS/B1/B0000001.NTD");
+    EXPECT_EQ(link.AskPath(CommandLine(CommandCode::BbsReceiveNew), "/share"), std::nullopt);
 }
 
 TEST_F(Link, ADownloadLeavesAWholeNoteOrNothing) {
@@ -68,13 +68,14 @@ TEST_F(Link, ADownloadLeavesAWholeNoteOrNothing) {
     Connect(state.link, {{"030 OK", note, note, "+++"}, {"030 OK", note, "+++"}, {"030 OK", note}});
     {
         const kit::FailingDisk full({.after = 1});
-        EXPECT_EQ(DownloadNote(state, "240"), Download::Incomplete);
+        EXPECT_EQ(DownloadNote(state, CommandLine(CommandCode::BbsReceiveCopy)), Download::Incomplete);
     }
-    EXPECT_EQ(DownloadNote(state, "240"), Download::Done) << "the frames of the failed copy must have been read";
+    EXPECT_EQ(DownloadNote(state, CommandLine(CommandCode::BbsReceiveCopy)), Download::Done)
+        << "the frames of the failed copy must have been read";
 
     kit::DialogDriver dialogs;
     dialogs.Answer("先生を呼んでください。", "ノートサーバとの通信に問題があります。", "はい");
-    EXPECT_EQ(DownloadNote(state, "240"), Download::Incomplete);
+    EXPECT_EQ(DownloadNote(state, CommandLine(CommandCode::BbsReceiveCopy)), Download::Incomplete);
     ASSERT_EQ(ListFiles(folder.Root()).size(), 1U);
     EXPECT_EQ(*ReadText(folder / "NOTED00.NTD"), note);
 }

@@ -1,0 +1,86 @@
+#include "gateway/core/mail/addresses.h"
+
+#include <algorithm>
+
+#include "base/format.h"
+#include "formats/japanese_text.h"
+#include "gateway/core/mail/charsets.h"
+#include "gateway/core/mail/encodings.h"
+
+namespace kuralim::gateway {
+namespace {
+
+constexpr std::size_t kLongestValue = 255;
+
+Sjis Tidied(const Sjis& text) {
+    return TrimBlanks(text.TrimmedLeft(" \t"));
+}
+
+Sjis WithoutQuotes(const Sjis& text) {
+    return Tidied(text.Replaced("\"", "").Replaced("'", ""));
+}
+
+}  // namespace
+
+Sjis Address::Line() const {
+    return name.empty() ? address : Format("%s <%s>", name, address);
+}
+
+Address SplitAddress(const Sjis& field) {
+    if (const std::size_t angle = field.FindLast('<'); angle != Sjis::npos) {
+        return {WithoutQuotes(field.Before("<")), field.Mid(angle + 1).Before(">").Replaced(" ", "")};
+    }
+    if (const std::size_t parenthesis = field.FindLast('('); parenthesis != Sjis::npos) {
+        return {Tidied(field.Mid(parenthesis + 1).Replaced(")", "")), WithoutQuotes(field.Before("("))};
+    }
+    return {{}, Tidied(field)};
+}
+
+Address DecodeAddress(const Sjis& field) {
+    const Address split = SplitAddress(WithoutControlBytes(DecodeWords(field)));
+    return {split.name.Left(kLongestValue), split.address.Left(kLongestValue)};
+}
+
+std::vector<Address> DecodeAddressList(const Sjis& field) {
+    std::vector<Address> entries;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= field.size(); ++i) {
+        quoted = quoted != (field[i] == '"');
+        if (i == field.size() || (!quoted && (field[i] == ',' || field[i] == ';'))) {
+            if (Address entry = DecodeAddress(field.Mid(start, i - start)); !entry.address.empty()) {
+                entries.push_back(std::move(entry));
+            }
+            start = i + 1;
+        }
+    }
+    return entries;
+}
+
+bool IsSendableAddress(const Sjis& address) {
+    return !address.empty() && address.FindAnyOf(" <>") == Sjis::npos && WithoutControlBytes(address) == address;
+}
+
+Sjis SplitFamilyGiven(const Sjis& name, int nameMode) {
+    const Sjis spaced = name.Replaced("　", " ");
+    switch (nameMode) {
+    case 0: return {};
+    case kShowFamilyName: return spaced.Before(" ");
+    case kShowGivenName: return RemoveBlanks(spaced.After(" "));
+    default: return RemoveBlanks(spaced);
+    }
+}
+
+Sjis SchoolKind(const Sjis& schoolName) {
+    constexpr std::size_t kCharacterSize = 2;
+    const std::size_t kind = std::min({schoolName.Find("小学"), schoolName.Find("中学"), schoolName.Find("高等学校"),
+                                       schoolName.Find("高校"), schoolName.Find("大学")});
+    return kind == Sjis::npos ? schoolName : schoolName.Left(kind + kCharacterSize);
+}
+
+Sjis MakeFromLine(const Sjis& number, const Sjis& name, const Sjis& prefecture, const Sjis& school, int nameMode) {
+    return EncodeWordB(WithoutControlBytes(
+        Format("%s %s %s %s", number, SplitFamilyGiven(name, nameMode), prefecture, SchoolKind(school))));
+}
+
+}  // namespace kuralim::gateway

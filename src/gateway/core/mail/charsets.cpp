@@ -1,0 +1,225 @@
+#include "gateway/core/mail/charsets.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/cp932.h"
+#include "formats/japanese_text.h"
+
+namespace kuralim::gateway {
+namespace {
+
+constexpr std::uint16_t kGeta = 0x81AC;
+constexpr std::uint16_t kGetaInJis = 0x222E;
+constexpr std::uint8_t kLastLeadWithJisCode = 0xEF;
+constexpr char kShiftOut = 0x0E;
+constexpr char kShiftIn = 0x0F;
+constexpr std::string_view kToKanji = "\x1B$B";
+constexpr std::string_view kToAscii = "\x1B(B";
+
+enum class JisMode { Ascii, Kanji, Kana };
+
+bool IsJisByte(char byte) {
+    return byte >= 0x21 && byte <= 0x7E;
+}
+
+// Each lead byte of Shift-JIS holds two rows of JIS.
+std::uint16_t JisCode(std::uint16_t sjis) {
+    const int lead = sjis >> 8;
+    const int trail = sjis & 0xFF;
+    if (lead > kLastLeadWithJisCode) {
+        return kGetaInJis;
+    }
+    const bool secondRow = trail >= 0x9F;
+    const int row = (lead - (lead < 0xE0 ? 0x81 : 0xC1)) * 2 + 0x21 + secondRow;
+    const int cell = secondRow ? trail - 0x7E : trail - (trail < 0x80 ? 0x1F : 0x20);
+    return static_cast<std::uint16_t>(row << 8 | cell);
+}
+
+std::uint16_t SjisCode(int row, int cell) {
+    const int lead = (row - 0x21) / 2 + (row < 0x5F ? 0x81 : 0xC1);
+    const int trail = row % 2 == 0 ? cell + 0x7E : cell + (cell < 0x60 ? 0x1F : 0x20);
+    return static_cast<std::uint16_t>(lead << 8 | trail);
+}
+
+std::optional<JisMode> ModeOfEscape(std::string_view text) {
+    constexpr std::pair<std::string_view, JisMode> kEscapes[] = {{kToKanji, JisMode::Kanji},
+                                                                 {"\x1B$@", JisMode::Kanji},
+                                                                 {kToAscii, JisMode::Ascii},
+                                                                 {"\x1B(J", JisMode::Ascii},
+                                                                 {"\x1B(I", JisMode::Kana}};
+    for (const auto& [escape, mode] : kEscapes) {
+        if (text.starts_with(escape)) {
+            return mode;
+        }
+    }
+    return std::nullopt;
+}
+
+/// Those that JisToSjis reads, with the vendor characters that iconv refuses under these names.
+bool NeedsNoIconv(const Sjis& charset) {
+    const Sjis name = charset.Lower();
+    return name.empty() || name.StartsWith("iso-2022-jp") || name == "us-ascii" || name.StartsWith("shift") ||
+           name.EndsWith("sjis") || name == "windows-31j" || name == "cp932";
+}
+
+void AppendUnicode(Sjis& text, char32_t character) {
+    constexpr char32_t kByteOrderMark = 0xFEFF;
+    constexpr char32_t kNoBreakSpace = 0xA0;
+    if (character != kByteOrderMark && character != 0) {
+        const std::uint16_t code = character == kNoBreakSpace ? ' ' : UnicodeToCp932(character);
+        text.AppendCode(code != 0 ? code : kGeta);
+    }
+}
+
+/// The characters of valid UTF-8 that holds at least one beyond ASCII; nothing for any other text.
+std::optional<std::u32string> StrictUtf8(std::string_view text) {
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    constexpr char32_t kLast = 0x10FFFF;
+    std::u32string characters;
+    bool isBeyondAscii = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        const std::size_t length = lead < 0x80   ? 1
+                                   : lead < 0xC2 ? 0
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF5 ? 4
+                                                 : 0;
+        if (length == 0 || text.size() - i < length) {
+            return std::nullopt;
+        }
+        char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto following = static_cast<std::uint8_t>(text[i + k]);
+            if ((following & 0xC0) != 0x80) {
+                return std::nullopt;
+            }
+            character = character << 6 | (following & 0x3F);
+        }
+        if (character < kLeast[length] || character > kLast || (character >= 0xD800 && character <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        isBeyondAscii = isBeyondAscii || length > 1;
+        characters += character;
+        i += length;
+    }
+    return isBeyondAscii ? std::optional(std::move(characters)) : std::nullopt;
+}
+
+bool HasJisEscapes(std::string_view text) {
+    return text.find_first_of("\x1B\x0E\x0F") != std::string_view::npos;
+}
+
+std::optional<Sjis> ConvertWithIconv(std::string_view text, const Sjis& charset) {
+    // A slash would let the sender choose iconv's options.
+    const iconv_t opened = iconv_open("WCHAR_T", charset.Before("/").Raw().c_str());
+    if (opened == reinterpret_cast<iconv_t>(-1)) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<void, int (*)(iconv_t)> converter(opened, iconv_close);
+    Sjis converted;
+    char* input = const_cast<char*>(text.data());
+    std::size_t inputLeft = text.size();
+    while (inputLeft > 0) {
+        std::array<wchar_t, 256> characters;
+        char* output = reinterpret_cast<char*>(characters.data());
+        std::size_t room = sizeof characters;
+        const bool stuck = iconv(opened, &input, &inputLeft, &output, &room) == SIZE_MAX && errno != E2BIG;
+        std::for_each(characters.data(), reinterpret_cast<wchar_t*>(output),
+                      [&](wchar_t character) { AppendUnicode(converted, static_cast<char32_t>(character)); });
+        if (stuck && inputLeft > 0) {
+            converted.AppendCode(kGeta);
+            ++input;
+            --inputLeft;
+        }
+    }
+    return converted;
+}
+
+}  // namespace
+
+bool HasMultibyte(const Sjis& text) {
+    return std::any_of(text.Raw().begin(), text.Raw().end(), [](char byte) { return (byte & 0x80) != 0; });
+}
+
+std::string SjisToJis(const Sjis& text) {
+    std::string jis;
+    bool inKanji = false;
+    for (const std::uint16_t code : ToFullWidth(text).Codes()) {
+        const bool isAscii = code < 0x80;
+        if (inKanji == isAscii) {
+            jis += isAscii ? kToAscii : kToKanji;
+            inKanji = !isAscii;
+        }
+        if (isAscii) {
+            jis += static_cast<char>(code);
+        } else {
+            const std::uint16_t pair = code > 0xFF ? JisCode(code) : kGetaInJis;
+            jis += {static_cast<char>(pair >> 8), static_cast<char>(pair)};
+        }
+    }
+    return inKanji ? jis.append(kToAscii) : jis;
+}
+
+Sjis JisToSjis(std::string_view text) {
+    Sjis sjis;
+    JisMode mode = JisMode::Ascii;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char byte = text[i];
+        if (const std::optional<JisMode> next = byte == kToKanji[0] ? ModeOfEscape(text.substr(i)) : std::nullopt) {
+            mode = *next;
+            i += kToKanji.size() - 1;
+        } else if (byte == kShiftOut || byte == kShiftIn) {
+            mode = byte == kShiftOut ? JisMode::Kana : JisMode::Ascii;
+        } else if (mode == JisMode::Ascii || !IsJisByte(byte)) {
+            sjis += byte;
+            mode = byte == '\n' ? JisMode::Ascii : mode;
+        } else if (mode == JisMode::Kana) {
+            sjis += static_cast<char>(byte | 0x80);
+        } else if (i + 1 < text.size() && IsJisByte(text[i + 1])) {
+            sjis.AppendCode(SjisCode(byte, text[++i]));
+        } else {
+            sjis.AppendCode(kGeta);
+        }
+    }
+    return sjis;
+}
+
+Sjis FromCharset(std::string_view text, const Sjis& charset) {
+    if (charset.empty()) {
+        return FromUndeclared(text);
+    }
+    std::optional<Sjis> converted = NeedsNoIconv(charset) ? std::nullopt : ConvertWithIconv(text, charset);
+    return converted ? std::move(*converted) : JisToSjis(text);
+}
+
+Sjis FromUndeclared(std::string_view text) {
+    if (const std::optional<std::u32string> characters = StrictUtf8(text)) {
+        Sjis converted;
+        for (const char32_t character : *characters) {
+            AppendUnicode(converted, character);
+        }
+        return converted;
+    }
+    return HasJisEscapes(text) ? JisToSjis(text) : Sjis::FromBytes(text);
+}
+
+Sjis WithoutControlBytes(const Sjis& text, std::string_view kept) {
+    Sjis clean;
+    for (const std::uint16_t code : text.Codes()) {
+        const bool isControl = code < 0x20 || code == 0x7F;
+        if (!isControl || kept.find(static_cast<char>(code)) != std::string_view::npos) {
+            clean.AppendCode(Cp932ToUnicode(code) != 0 ? code : kGeta);
+        }
+    }
+    return clean;
+}
+
+}  // namespace kuralim::gateway

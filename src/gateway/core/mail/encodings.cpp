@@ -1,0 +1,105 @@
+#include "gateway/core/mail/encodings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "base/format.h"
+#include "formats/base64.h"
+#include "formats/japanese_text.h"
+#include "gateway/core/mail/charsets.h"
+
+namespace kuralim::gateway {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+void AppendUnescaped(std::string& bytes, std::string_view line) {
+    for (std::size_t equals = line.find('='); equals != npos; equals = line.find('=')) {
+        bytes += line.substr(0, equals);
+        const std::string_view digits = line.substr(equals + 1, 2);
+        std::uint8_t byte = 0;
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), byte, 16).ptr - digits.data() == 2) {
+            bytes += static_cast<char>(byte);
+        }
+        line.remove_prefix(equals + 1 + digits.size());
+    }
+    bytes += line;
+}
+
+/// Takes "=?charset?B?content?=" off the front of `text`, if that is what stands there.
+std::optional<Sjis> TakeEncodedWord(std::string_view& text) {
+    const std::size_t charsetEnd = text.find('?', 2);
+    if (charsetEnd == npos || charsetEnd + 2 >= text.size() || text[charsetEnd + 2] != '?') {
+        return std::nullopt;
+    }
+    const char encoding = static_cast<char>(text[charsetEnd + 1] & ~0x20);
+    const std::size_t start = charsetEnd + 3;
+    const std::size_t end = encoding == 'B' || encoding == 'Q' ? text.find("?=", start) : npos;
+    if (end == npos) {
+        return std::nullopt;
+    }
+    const Sjis charset = Sjis::FromBytes(text.substr(2, charsetEnd - 2));
+    std::string content(text.substr(start, end - start));
+    text.remove_prefix(end + 2);
+    // In JIS an underscore is half of many a kanji, and other schools send it unescaped.
+    if (encoding == 'Q' && !charset.EqualsNoCase("iso-2022-jp")) {
+        std::replace(content.begin(), content.end(), '_', ' ');
+    }
+    return FromCharset(encoding == 'B' ? DecodeBase64(content) : QuotedPrintableDecode(content), charset);
+}
+
+}  // namespace
+
+std::string_view TakeLine(std::string_view& text) {
+    std::string_view line = text.substr(0, text.find('\n'));
+    text.remove_prefix(std::min(line.size() + 1, text.size()));
+    if (line.ends_with('\r')) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+std::string QuotedPrintableDecode(std::string_view text) {
+    std::string bytes;
+    const bool endsInLineEnd = text.ends_with('\n');
+    while (!text.empty()) {
+        const std::string_view line = TakeLine(text);
+        AppendUnescaped(bytes, line);
+        if (!line.ends_with('=') && (!text.empty() || endsInLineEnd)) {
+            bytes += "\r\n";
+        }
+    }
+    return bytes;
+}
+
+Sjis EncodeWordB(const Sjis& text) {
+    Sjis trimmed = TrimBlanks(text);
+    const std::string& bytes = trimmed.Raw();
+    const auto japanese = std::find_if(bytes.begin(), bytes.end(), [](char byte) { return (byte & 0x80) != 0; });
+    if (japanese == bytes.end()) {
+        return trimmed;
+    }
+    // Mail programs only recognise an encoded word that begins a word.
+    const std::size_t start = bytes.rfind(' ', japanese - bytes.begin()) + 1;
+    return trimmed.Mid(0, start) +
+           Format("=?iso-2022-jp?B?%s?=", Sjis::FromBytes(EncodeBase64(SjisToJis(trimmed.Mid(start)))));
+}
+
+Sjis DecodeWords(const Sjis& text) {
+    Sjis decoded;
+    std::string_view rest = text.Raw();
+    for (std::size_t start = rest.find("=?"); start != npos; start = rest.find("=?")) {
+        decoded += Sjis::FromBytes(rest.substr(0, start));
+        rest.remove_prefix(start);
+        if (const std::optional<Sjis> word = TakeEncodedWord(rest)) {
+            decoded += *word;
+        } else {
+            decoded += '=';
+            rest.remove_prefix(1);
+        }
+    }
+    return decoded + Sjis::FromBytes(rest);
+}
+
+}  // namespace kuralim::gateway

@@ -1,0 +1,57 @@
+#include "gateway/core/provider/account_check.h"
+
+#include "gateway/core/provider/pop3_client.h"
+#include "gateway/core/provider/smtp_client.h"
+
+namespace kuralim::gateway {
+namespace {
+
+using Opening = LineConnection::Opening;
+
+bool Note(Sjis& report, const Sjis& label, bool passed, const Sjis& failure = "エラー") {
+    report += label + (passed ? Sjis("ＯＫ") : failure);
+    return passed;
+}
+
+bool CheckSmtp(const MailAccount& account, Sjis& report) {
+    const Sjis label = "ＳＭＴＰサーバ　：　";
+    const TransferLog noLog;
+    SmtpClient smtp(account, noLog);
+    if (smtp.SmtpConnect() != Opening::Connected || smtp.SmtpReadReply().code != SmtpReply::kReady) {
+        return Note(report, label, false);
+    }
+    if (account.smtpAuth != SmtpAuthMethod::None) {
+        if (!smtp.SmtpEhlo()) {
+            return Note(report, label, false, "認証(EHLO)エラー");
+        }
+        if (!smtp.SmtpAuth().passed) {
+            return Note(report, label, false, "認証(AUTH)エラー");
+        }
+    }
+    return Note(report, label, smtp.SmtpQuit());
+}
+
+bool CheckPop3(const MailAccount& account, Sjis& report) {
+    const TransferLog noLog;
+    Pop3Client pop3(account, noLog);
+    const bool greeted = pop3.Pop3Connect() == Opening::Connected && Pop3Client::IsOk(pop3.Pop3ReadLine());
+    const bool passed = Note(report, "\nＰＯＰ３サーバ　：　", greeted) &&
+                        Note(report, "\nアカウント名  　：　", Pop3Client::IsOk(pop3.Pop3User())) &&
+                        Note(report, "\nパスワード    　：　", Pop3Client::IsOk(pop3.Pop3Pass()));
+    if (passed) {
+        pop3.Pop3Quit();
+    }
+    return passed;
+}
+
+}  // namespace
+
+Sjis CheckAccount(const MailAccount& account) {
+    Sjis report;
+    const bool smtpPassed = CheckSmtp(account, report);
+    const bool pop3Passed = CheckPop3(account, report);
+    return report +
+           (smtpPassed && pop3Passed ? Sjis("\n\n正常に動作しました。") : Sjis("\n\n正常に動作しませんでした。"));
+}
+
+}  // namespace kuralim::gateway

@@ -1,0 +1,87 @@
+#include "gateway/core/provider/line_connection.h"
+
+#include <array>
+
+#include "base/format.h"
+#include "gateway/core/provider/socket_errors.h"
+
+namespace kuralim::gateway {
+namespace {
+
+constexpr std::size_t kLongestLine = 64 * 1024 * 1024;
+
+}  // namespace
+
+LineConnection::~LineConnection() {
+    if (m_opened) {
+        Log("終了");
+    }
+}
+
+LineConnection::Opening LineConnection::Open(const Sjis& host, std::uint16_t port, std::chrono::milliseconds timeout) {
+    m_opened = true;
+    // Connected, but broken before the greeting.
+    m_unreached = Format("%s:%d", host, port);
+    m_timeout = timeout;
+    Log("開始");
+    Log(Format("接続[%s][%d]", host, port));
+    Result<Socket> socket = Socket::Connect(host, port, timeout);
+    m_broken = !socket;
+    if (m_broken) {
+        const bool noSocket = socket.Error().Code() == EMFILE || socket.Error().Code() == ENFILE;
+        m_unreached = Format("%s:%d (%s)", host, port, ConnectErrorText(socket.Error()));
+        Log(ConnectErrorText(socket.Error()));
+        Log((noSocket ? Sjis("ソケットが作成できませんでした。") : Sjis("接続できませんでした。")) + " " + m_unreached);
+        return noSocket ? Opening::NoSocket : Opening::NoAnswer;
+    }
+    m_socket = std::move(*socket);
+    m_socket.SetTimeout(timeout);
+    return Opening::Connected;
+}
+
+bool LineConnection::SendLine(const Sjis& line) {
+    Log(">>> " + line);
+    return Send(line.Raw() + "\r\n");
+}
+
+bool LineConnection::Send(std::string_view bytes) {
+    if (const Status sent = m_broken ? Status() : m_socket.Send(AsBytes(bytes)); !sent) {
+        Log(SendErrorText(sent));
+        m_broken = true;
+    }
+    return !m_broken;
+}
+
+std::optional<std::string_view> LineConnection::ReadLine() {
+    const std::int64_t deadline = MonotonicMilliseconds() + m_timeout.count();
+    for (std::size_t searched = m_lineStart; !m_broken;) {
+        if (const std::size_t end = m_received.find("\r\n", searched); end != std::string::npos) {
+            const std::size_t start = std::exchange(m_lineStart, end + 2);
+            return std::string_view(m_received).substr(start, m_lineStart - start);
+        }
+        m_received.erase(0, std::exchange(m_lineStart, 0));
+        // The last byte may be the CR of a line end.
+        searched = m_received.empty() ? 0 : m_received.size() - 1;
+        if (const Status received = ReceiveMore(deadline); !received) {
+            Log(ReceiveErrorText(received));
+            m_broken = true;
+        }
+    }
+    return std::nullopt;
+}
+
+Status LineConnection::ReceiveMore(std::int64_t deadline) {
+    const std::chrono::milliseconds left(deadline - MonotonicMilliseconds());
+    if (left.count() < 0 || !m_socket.WaitReadable(left)) {
+        return Status::Error(ETIMEDOUT);
+    }
+    std::array<std::uint8_t, 64 * 1024> buffer;
+    const Result<std::size_t> count = m_socket.ReceiveSome(buffer);
+    if (!count || *count == 0) {
+        return count ? Status::Error(ECONNRESET) : count.Error();
+    }
+    m_received += AsChars(ByteView(buffer).first(*count));
+    return m_received.size() > kLongestLine ? Status::Error(EMSGSIZE) : Status();
+}
+
+}  // namespace kuralim::gateway

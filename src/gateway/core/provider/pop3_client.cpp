@@ -1,0 +1,61 @@
+#include "gateway/core/provider/pop3_client.h"
+
+#include "base/format.h"
+
+namespace kuralim::gateway {
+
+LineConnection::Opening Pop3Client::Pop3Connect() {
+    return m_line.Open(m_account.pop3Host, m_account.pop3Port, m_account.timeout);
+}
+
+Sjis Pop3Client::Pop3ReadLine() {
+    const std::optional<std::string_view> line = m_line.ReadLine();
+    if (!line) {
+        return {};
+    }
+    Sjis reply = Sjis::FromBytes(*line).TrimmedRight("\r\n");
+    m_line.Log("<<<" + reply);
+    return reply;
+}
+
+Sjis Pop3Client::Ask(const Sjis& command) {
+    return !m_line.IsBroken() && m_line.SendLine(command) ? Pop3ReadLine() : Sjis();
+}
+
+Sjis Pop3Client::Pop3User() {
+    return Ask("USER " + m_account.user);
+}
+
+Sjis Pop3Client::Pop3Pass() {
+    m_line.Log(">>> PASS **********");
+    return m_line.Send(Format("PASS %s\r\n", m_account.password).Raw()) ? Pop3ReadLine() : Sjis();
+}
+
+int Pop3Client::Pop3Stat() {
+    const Sjis reply = Ask("STAT");
+    return IsOk(reply) ? reply.After(" ").ToInt() : 0;
+}
+
+Sjis Pop3Client::Pop3Retrieve(int number) {
+    return Ask(Format("RETR %d", number));
+}
+
+bool Pop3Client::ReadMessage(const std::function<void(std::string_view line)>& take) {
+    while (const std::optional<std::string_view> line = m_line.ReadLine()) {
+        if (*line == ".\r\n") {
+            return true;
+        }
+        take(line->substr(line->starts_with('.') ? 1 : 0));
+    }
+    return false;
+}
+
+Sjis Pop3Client::Pop3Delete(int number) {
+    return Ask(Format("DELE %d", number));
+}
+
+Sjis Pop3Client::Pop3Quit() {
+    return Ask("QUIT");
+}
+
+}  // namespace kuralim::gateway

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+
+#include "gateway/core/provider/line_connection.h"
+#include "gateway/core/settings/mail_account.h"
+
+namespace kuralim::gateway {
+
+/// The commands of one POP3 connection. A reply is given without its line end, and is empty when none came.
+class Pop3Client {
+public:
+    Pop3Client(const MailAccount& account, const TransferLog& log) : m_account(account), m_line("POP3", log) {}
+
+    static bool IsOk(const Sjis& reply) { return reply.StartsWithNoCase("+OK"); }
+    static bool IsRefusal(const Sjis& reply) { return reply.StartsWithNoCase("-ERR"); }
+
+    LineConnection::Opening Pop3Connect();
+    const LineConnection& Connection() const { return m_line; }
+
+    Sjis Pop3ReadLine();
+    Sjis Pop3User();
+    Sjis Pop3Pass();
+    /// The number of messages.
+    int Pop3Stat();
+    /// After a positive reply, ReadMessage must follow.
+    Sjis Pop3Retrieve(int number);
+    /// Hands over each line with its CR LF, less a doubled dot. False when the message broke off.
+    bool ReadMessage(const std::function<void(std::string_view line)>& take);
+    Sjis Pop3Delete(int number);
+    /// Only now does the server carry out the deletions.
+    Sjis Pop3Quit();
+
+private:
+    Sjis Ask(const Sjis& command);
+
+    const MailAccount& m_account;
+    LineConnection m_line;
+};
+
+}  // namespace kuralim::gateway

@@ -1,0 +1,116 @@
+#include "gateway/core/provider/smtp_client.h"
+
+#include "base/format.h"
+#include "formats/base64.h"
+
+namespace kuralim::gateway {
+namespace {
+
+constexpr std::size_t kCodeSize = 3;
+constexpr std::size_t kSendSize = 64 * 1024;
+constexpr int kMostReplyLines = 1000;
+
+Sjis MethodName(SmtpAuthMethod method) {
+    switch (method) {
+    case SmtpAuthMethod::Login: return "LOGIN";
+    case SmtpAuthMethod::Plain: return "PLAIN";
+    case SmtpAuthMethod::CramMd5: return "CRAM-MD5";
+    default: return {};
+    }
+}
+
+}  // namespace
+
+LineConnection::Opening SmtpClient::SmtpConnect() {
+    return m_line.Open(m_account.smtpHost, m_account.smtpPort, m_account.timeout);
+}
+
+SmtpReply SmtpClient::SmtpReadReply() {
+    for (int count = 0; count < kMostReplyLines; ++count) {
+        const std::optional<std::string_view> line = m_line.ReadLine();
+        if (!line) {
+            break;
+        }
+        const Sjis reply = Sjis::FromBytes(*line).TrimmedRight("\r\n");
+        m_line.Log("<<< " + reply);
+        if (const Sjis text = reply.Mid(kCodeSize + 1); text.StartsWithNoCase("AUTH")) {
+            m_offeredMethods = text;
+        }
+        if (reply[kCodeSize] != '-') {
+            return {reply.Mid(0, kCodeSize).ToInt()};
+        }
+    }
+    return {};
+}
+
+SmtpReply SmtpClient::Ask(const Sjis& command) {
+    return m_line.SendLine(command) ? SmtpReadReply() : SmtpReply();
+}
+
+int SmtpClient::AskUnlogged(const std::string& line) {
+    return m_line.Send(line + "\r\n") ? SmtpReadReply().code : 0;
+}
+
+bool SmtpClient::SmtpHelo() {
+    return Ask("HELO " + m_account.heloName).code == SmtpReply::kOk;
+}
+
+bool SmtpClient::SmtpEhlo() {
+    m_offeredMethods.clear();
+    return Ask("EHLO " + m_account.heloName).code == SmtpReply::kOk;
+}
+
+SmtpClient::Authentication SmtpClient::SmtpAuth() {
+    const Sjis method = MethodName(m_account.smtpAuth);
+    if (!m_offeredMethods.Contains(method)) {
+        return {};
+    }
+    const std::string& user = m_account.user.Raw();
+    const std::string& password = m_account.password.Raw();
+    switch (m_account.smtpAuth) {
+    case SmtpAuthMethod::Login:
+        // Servers word the two prompts differently, so only the codes count.
+        return {AskUnlogged("AUTH LOGIN") == SmtpReply::kGoOn && AskUnlogged(EncodeBase64(user)) == SmtpReply::kGoOn &&
+                    AskUnlogged(EncodeBase64(password)) == SmtpReply::kAuthenticated,
+                method};
+    case SmtpAuthMethod::Plain:
+        return {AskUnlogged("AUTH PLAIN " + EncodeBase64('\0' + user + '\0' + password)) == SmtpReply::kAuthenticated,
+                method};
+    default: return {false, method};
+    }
+}
+
+bool SmtpClient::SmtpMailFrom() {
+    return Ask(Format("MAIL FROM: <%s>", m_account.address)).code == SmtpReply::kOk;
+}
+
+SmtpReply SmtpClient::SmtpRcptTo(const Sjis& address) {
+    return Ask(Format("RCPT TO: <%s>", address));
+}
+
+bool SmtpClient::SmtpData() {
+    return Ask("DATA").code == SmtpReply::kSendMail;
+}
+
+SmtpReply SmtpClient::SmtpSendMail(const OutgoingMail& mail, const std::function<void(int percent)>& progress) {
+    std::string whole;
+    for (const OutgoingMail::Piece& piece : mail.pieces) {
+        if (m_log.IsDetailed() && !piece.isBase64) {
+            m_line.Log(">>> " + Sjis::FromBytes(piece.lines).TrimmedRight("\r\n"));
+        }
+        whole += piece.lines;
+    }
+    for (std::size_t sent = 0; sent < whole.size(); sent += kSendSize) {
+        progress(static_cast<int>(sent * 100 / whole.size()));
+        if (!m_line.Send(std::string_view(whole).substr(sent, kSendSize))) {
+            return {};
+        }
+    }
+    return Ask(".");
+}
+
+bool SmtpClient::SmtpQuit() {
+    return Ask("QUIT").code != 0;
+}
+
+}  // namespace kuralim::gateway

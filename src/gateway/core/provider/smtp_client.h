@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+
+#include "gateway/core/mail/outgoing_mail.h"
+#include "gateway/core/provider/line_connection.h"
+#include "gateway/core/settings/mail_account.h"
+
+namespace kuralim::gateway {
+
+/// The code of a reply; 0 when none came.
+struct SmtpReply {
+    static constexpr int kReady = 220;
+    static constexpr int kAuthenticated = 235;
+    static constexpr int kOk = 250;
+    static constexpr int kGoOn = 334;
+    static constexpr int kSendMail = 354;
+
+    /// Trying again later would not help.
+    bool IsFinalRefusal() const { return code / 100 == 5; }
+
+    int code = 0;
+};
+
+/// The commands of one SMTP connection.
+class SmtpClient {
+public:
+    struct Authentication {
+        bool passed = false;
+        /// Empty when the server does not offer the account's method.
+        Sjis method;
+    };
+
+    SmtpClient(const MailAccount& account, const TransferLog& log)
+        : m_account(account), m_log(log), m_line("SMTP", log) {}
+
+    LineConnection::Opening SmtpConnect();
+    const LineConnection& Connection() const { return m_line; }
+
+    SmtpReply SmtpReadReply();
+    bool SmtpHelo();
+    bool SmtpEhlo();
+    /// After EHLO. Nothing of it is logged but the replies.
+    Authentication SmtpAuth();
+    bool SmtpMailFrom();
+    SmtpReply SmtpRcptTo(const Sjis& address);
+    bool SmtpData();
+    /// Sends the mail and the final dot.
+    SmtpReply SmtpSendMail(const OutgoingMail& mail, const std::function<void(int percent)>& progress);
+    /// Whether the server answered.
+    bool SmtpQuit();
+
+private:
+    SmtpReply Ask(const Sjis& command);
+    int AskUnlogged(const std::string& line);
+
+    const MailAccount& m_account;
+    const TransferLog& m_log;
+    LineConnection m_line;
+    Sjis m_offeredMethods;
+};
+
+}  // namespace kuralim::gateway

@@ -1,0 +1,41 @@
+#include "gateway/core/settings/gateway_settings.h"
+
+#include "base/profile.h"
+#include "gateway/core/mail/addresses.h"
+
+namespace kuralim::gateway {
+
+void GatewaySettings::ReloadRules() {
+    const std::shared_ptr<const IniText> system = Profile(paths.systemFile).Read();
+    toSchool = RuleSet::Read(*system, ToSchoolKeys());
+    toInternet = RuleSet::Read(*system, ToInternetKeys());
+    fromSchool = RuleSet::Read(*system, FromSchoolKeys());
+    fromInternet = RuleSet::Read(*system, FromInternetKeys());
+    nameMode = system->GetInt("Postman", "EtcNameMode", kShowWholeName);
+    acceptedExtensions = system->Get("Postman", "EtcExtList").Upper();
+}
+
+GatewaySettings LoadSettings(const Path& programFolder) {
+    constexpr int kUsualTeacherClassCode = 909;
+    const AdminPaths paths = AdminPaths::Find(programFolder);
+    const std::shared_ptr<const IniText> system = Profile(paths.systemFile).Read();
+    GatewaySettings settings{
+        .paths = paths,
+        .spoolPath = paths.Folder("System", "SpoolPath", programFolder),
+        .logDir = paths.Folder("Syslog", "LogDir", programFolder),
+        .schoolNameEng = system->Get("System", "SchoolNameEng"),
+        .schoolTel = system->Get("System", "SchoolTel"),
+        .schoolKind = system->GetInt("System", "School"),
+        .teacherClassCode =
+            Profile(paths.etcFolder / kRosterFileName).GetInt("TFlg", "Teacher", kUsualTeacherClassCode),
+        .classes = ReadClassNames(paths.etcFolder / kClassNameFileName),
+        .boards = ReadBoardGroups(*Profile(BoardDirectoryFile(paths.Folder("System", "KuralimPath"))).Read()),
+        .account = MailAccount::Read(*system),
+        .logLevel = system->GetInt("Internet", "LogFile"),
+        .systemInfoUrl = system->Get("Postman", "SystemInfoUrl"),
+        .refusesUntitled = system->GetInt("Postman", "NoTitle") == 1};
+    settings.ReloadRules();
+    return settings;
+}
+
+}  // namespace kuralim::gateway

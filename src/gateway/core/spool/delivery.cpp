@@ -1,0 +1,95 @@
+#include "gateway/core/spool/delivery.h"
+
+#include "base/format.h"
+#include "gateway/core/mail/addresses.h"
+#include "gateway/core/mail/charsets.h"
+#include "gateway/core/provider/smtp_client.h"
+
+namespace kuralim::gateway {
+namespace {
+
+class SmtpSession {
+public:
+    explicit SmtpSession(const Transfer& transfer)
+        : m_transfer(transfer), m_account(transfer.settings.account), m_client(m_account, transfer.log) {}
+
+    Delivery Run(const Sjis& recipient, const OutgoingMail& mail, const std::function<void(int)>& progress) {
+        if (!IsSendableAddress(recipient)) {
+            NotRecognised(WithoutControlBytes(recipient));
+            return Delivery::Refused;
+        }
+        if (!Greet() || !Introduce()) {
+            return Delivery::Failed;
+        }
+        SmtpReply reply = m_client.SmtpRcptTo(recipient);
+        if (reply.code == SmtpReply::kOk) {
+            if (!m_client.SmtpData()) {
+                NotRecognised("DATA");
+                return Delivery::Failed;
+            }
+            reply = m_client.SmtpSendMail(mail, progress);
+        }
+        if (reply.code != SmtpReply::kOk) {
+            NotRecognised(recipient);
+            return reply.IsFinalRefusal() ? Delivery::Refused : Delivery::Failed;
+        }
+        // The mail is on its way, whatever becomes of the farewell.
+        m_client.SmtpQuit();
+        return Delivery::Sent;
+    }
+
+private:
+    bool Greet() {
+        if (m_client.SmtpConnect() == LineConnection::Opening::NoSocket) {
+            m_transfer.Complain("ＳＭＴＰサーバに対するソケットが作成できませんでした。\n" +
+                                m_client.Connection().Unreached());
+            return false;
+        }
+        const SmtpReply greeting = m_client.SmtpReadReply();
+        if (m_client.Connection().IsBroken()) {
+            m_transfer.Complain("ＳＭＴＰサーバに接続できませんでした。\n" + m_client.Connection().Unreached());
+            return false;
+        }
+        return greeting.code == SmtpReply::kReady || NotRecognised(m_account.smtpHost);
+    }
+
+    bool Introduce() {
+        const bool authenticates = m_account.smtpAuth != SmtpAuthMethod::None;
+        if (!(authenticates ? m_client.SmtpEhlo() : m_client.SmtpHelo())) {
+            return NotRecognised(m_account.heloName, authenticates ? "EHLO %s" : "HELO %s");
+        }
+        if (authenticates) {
+            if (const SmtpClient::Authentication result = m_client.SmtpAuth(); !result.passed) {
+                return NotRecognised("AUTH " + result.method);
+            }
+        }
+        return m_client.SmtpMailFrom() || NotRecognised(m_account.address, "MAIL FROM: <%s>");
+    }
+
+    /// Always false. The message shows `what` inside `command`; the log has the command in the line before.
+    bool NotRecognised(const Sjis& what, const Sjis& command = "%s") const {
+        if (m_client.Connection().IsBroken()) {
+            const Sjis text = "ＳＭＴＰサーバに接続されていません。";
+            m_transfer.log.WriteTransferLog(text);
+            m_transfer.Complain(text);
+        } else {
+            const Sjis pattern = "%sが認識できませんでした。";
+            m_client.Connection().Log(Format(pattern, what));
+            m_transfer.Complain(Format(pattern, Format(command, what)));
+        }
+        return false;
+    }
+
+    const Transfer& m_transfer;
+    const MailAccount& m_account;
+    SmtpClient m_client;
+};
+
+}  // namespace
+
+Delivery SmtpSessionFor(const Transfer& transfer, const Sjis& recipient, const OutgoingMail& mail,
+                        const std::function<void(int percent)>& progress) {
+    return SmtpSession(transfer).Run(recipient, mail, progress);
+}
+
+}  // namespace kuralim::gateway

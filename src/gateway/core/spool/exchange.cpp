@@ -1,0 +1,58 @@
+#include "gateway/core/spool/exchange.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <ostream>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "gateway/core/spool/fetching.h"
+#include "gateway/core/spool/inbox.h"
+#include "gateway/core/spool/outbox.h"
+
+namespace kuralim::gateway {
+namespace {
+
+class ConsoleWatcher : public Watcher {
+public:
+    ConsoleWatcher(std::ostream& errors, const TransferLog& log) : m_errors(errors), m_log(log) {}
+
+    void Complain(const Sjis&, const Sjis& text) override {
+        const Sjis line = text.Trimmed().Replaced("\n", " ");
+        m_errors << line << '\n';
+        m_log.WriteTransferLog(line);
+        m_complained = true;
+    }
+    void ShowProgress(const Sjis&) override {}
+    bool Complained() const { return m_complained; }
+
+private:
+    std::ostream& m_errors;
+    const TransferLog& m_log;
+    bool m_complained = false;
+};
+
+}  // namespace
+
+int RunExchange(const Path& programFolder, std::ostream& errors) {
+    const GatewaySettings settings = LoadSettings(programFolder);
+    if (!IsFile(settings.paths.systemFile)) {
+        errors << Format("%sがありません。", settings.paths.systemFile) << '\n';
+        return EXIT_FAILURE;
+    }
+    const TransferLog log = StartTransferLog(settings, SystemClock());
+    ConsoleWatcher watcher(errors, log);
+    const Transfer transfer{settings, log, watcher, SystemClock()};
+    Outbox(transfer).BuildSendList(ListKind::Waiting);
+    FetchMail(transfer);
+    Inbox(transfer).BuildReceiveList(ListKind::Waiting);
+    return watcher.Complained() ? EXIT_FAILURE : EXIT_SUCCESS;
+}
+
+void LowerThreadPriority() {
+    constexpr int kIdleNiceness = 19;
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kIdleNiceness);
+}
+
+}  // namespace kuralim::gateway

@@ -1,0 +1,249 @@
+#include "gateway/core/spool/inbox.h"
+
+#include "base/file.h"
+#include "base/files.h"
+#include "base/format.h"
+#include "formats/note/writer.h"
+#include "gateway/core/mail/charsets.h"
+#include "gateway/core/mail/dates.h"
+#include "gateway/core/mail/encodings.h"
+#include "gateway/core/mail/text_to_note.h"
+#include "gateway/core/spool/rules.h"
+
+namespace kuralim::gateway {
+namespace {
+
+constexpr char kMarkField[] = "X-KRD-Chek";
+constexpr char kEmptyAttachmentEntry[] = "POP3:%s添付内容が空のため処理せずLOGに移動";
+constexpr char kCreatedEntry[] = "POP3:%s作成";
+constexpr std::size_t kLongestHeader = 256 * 1024;
+constexpr std::size_t kLongestProcessingText = 63;
+constexpr std::size_t kLongestTitle = 255;
+constexpr std::size_t kTitleStemSize = 8;
+
+Sjis ProcessingText(const Sjis& mark) {
+    Sjis text = WithoutControlBytes(DecodeWords(mark)).Left(kLongestProcessingText);
+    switch (text[0]) {
+    case '\0': return "自動受信";
+    case kMarkPassed: return Format("%s受信", text.Mid(1));
+    case kMarkDeleted: return Format("%s削除", text.Mid(1));
+    case kMarkUntitled: return "自動削除";
+    default: return text;
+    }
+}
+
+}  // namespace
+
+struct Inbox::Fetched {
+    Fetched(Path file, Bytes bytes, const Clock& clock)
+        : path(std::move(file)),
+          raw(std::move(bytes)),
+          mime(AsChars(raw)),
+          header(ParseMailHeader(mime, clock.LocalNow())),
+          attached(ClassifyMail(mime)) {}
+    Fetched(const Fetched&) = delete;
+
+    bool HasNote() const { return !attached || attached->note; }
+
+    Path path;
+    Bytes raw;
+    MimePart mime;
+    MailHeader header;
+    std::optional<AttachedSet> attached;
+};
+
+MailList Inbox::BuildReceiveList(ListKind kind) {
+    const bool waiting = kind == ListKind::Waiting;
+    const std::optional<FileLock> lock = waiting ? m_transfer.LockSpool() : std::nullopt;
+    if (waiting && !lock) {
+        return {.sound = false};
+    }
+    const Path folder = waiting ? m_transfer.settings.FetchedFolder() : m_transfer.settings.logDir;
+    MakeFolders(m_transfer.settings.FetchedFolder()).Ignore();
+
+    MailList list;
+    for (const FileInfo& file : ListFiles(folder, "*.NML")) {
+        Result<Bytes> bytes = ReadFile(file.path, waiting ? SIZE_MAX : kLongestHeader);
+        if (!bytes) {
+            m_transfer.Complain("NMLファイルがオープンできません。");
+            return {.sound = false};
+        }
+        const Fetched mail(file.path, std::move(*bytes), m_transfer.clock);
+        // After one failure the rest would fail the same way, each with a message of its own.
+        const Outcome outcome = waiting && list.sound ? ReceiveOne(mail) : Outcome::Waits;
+        list.sound = list.sound && outcome != Outcome::Failed;
+        if (outcome != Outcome::Gone) {
+            list.rows.push_back(RowOf(mail));
+        }
+    }
+    PutInListOrder(list.rows, kind);
+    return list;
+}
+
+bool Inbox::ReceiveByHand(const Path& mail, const std::optional<Redirection>& redirection) {
+    const std::optional<FileLock> lock = m_transfer.LockSpool();
+    Result<Bytes> bytes = Read(mail);
+    return lock && bytes &&
+           Receive(Fetched(mail, std::move(*bytes), m_transfer.clock), redirection,
+                   Sjis::Repeat(kMarkPassed, 1) + m_transfer.operatorMark);
+}
+
+bool Inbox::Delete(const Path& mail) {
+    const std::optional<FileLock> lock = m_transfer.LockSpool();
+    Result<Bytes> bytes = Read(mail);
+    return lock && bytes &&
+           MoveToRecords(Fetched(mail, std::move(*bytes), m_transfer.clock),
+                         Sjis::Repeat(kMarkDeleted, 1) + m_transfer.operatorMark);
+}
+
+bool Inbox::StageNote(const Path& mail, const Path& target) {
+    Result<Bytes> bytes = Read(mail);
+    if (!bytes) {
+        return false;
+    }
+    const Fetched fetched(mail, std::move(*bytes), m_transfer.clock);
+    return fetched.HasNote() && !(fetched.attached && fetched.attached->HasEmptyFile()) && WriteNote(fetched, target);
+}
+
+MailRow Inbox::RowOf(const Fetched& mail) const {
+    const Address& from = mail.header.from;
+    const Result<Sjis> title = ReadText(TitleFileOf(mail.path));
+    return {.file = mail.path,
+            .sender = from.name.empty() ? from.address : from.name,
+            .address = from.address,
+            .subject = title ? title->Before("\n").TrimmedRight().Left(kLongestTitle) : mail.header.subject,
+            .dateText = DateText(mail.header.date),
+            .processing = ProcessingText(mail.mime.Field(kMarkField))};
+}
+
+Inbox::Outcome Inbox::ReceiveOne(const Fetched& mail) {
+    const Rules rules(m_transfer.settings);
+    const auto outcomeOf = [](bool done) { return done ? Outcome::Gone : Outcome::Failed; };
+    Verdict verdict;
+    if (!mail.attached) {
+        verdict = rules.IsAutoReceive(mail.header);
+    } else if (mail.attached->HasEmptyFile()) {
+        return outcomeOf(Receive(mail, std::nullopt, Sjis()));
+    } else {
+        const TaggedRecord record =
+            RecordOfAttachedSet(mail.attached->record, mail.header, {}, m_transfer.settings).tags;
+        if (!mail.HasNote() && IsSystemInfo(record)) {
+            return outcomeOf(Receive(mail, std::nullopt, std::nullopt));
+        }
+        verdict = rules.IsAutoReceiveRecord(record);
+    }
+    switch (verdict.action) {
+    case Verdict::Action::Receive:
+        return outcomeOf(Receive(mail, std::nullopt, verdict.toTeacher ? std::nullopt : std::optional(Sjis())));
+    case Verdict::Action::RefuseUntitled: return outcomeOf(MoveToRecords(mail, Sjis::Repeat(kMarkUntitled, 1)));
+    case Verdict::Action::Wait: break;
+    }
+    return Outcome::Waits;
+}
+
+/// Without a mark no record copy is kept; with an empty one the copy is unmarked.
+bool Inbox::Receive(const Fetched& mail, const std::optional<Redirection>& redirection,
+                    const std::optional<Sjis>& recordMark) {
+    if (mail.attached && mail.attached->HasEmptyFile()) {
+        m_transfer.log.WriteTransferLog(Format(kEmptyAttachmentEntry, mail.path));
+        return MoveToRecords(mail, recordMark.value_or(Sjis()));
+    }
+    const ReceivedRecord record =
+        mail.attached ? RecordOfAttachedSet(mail.attached->record, mail.header, redirection, m_transfer.settings)
+                      : RecordOfOrdinaryMail(mail.header, redirection, m_transfer.settings);
+
+    // The set comes last: once its marker is there, the server may take it at any moment.
+    const Path titleFile = TitleFileOf(mail.path);
+    bool written = !recordMark || CopyWithHeader(mail, *recordMark);
+    if (written && redirection && !ReplaceFile(titleFile, record.title)) {
+        m_transfer.ComplainCannotWrite(titleFile);
+        written = false;
+    }
+    if (!written || !WriteSet(mail, record)) {
+        RemoveFile(RecordCopyOf(mail.path)).Ignore();
+        RemoveFile(titleFile).Ignore();
+        return false;
+    }
+    return RemoveMail(mail.path);
+}
+
+bool Inbox::WriteNote(const Fetched& mail, const Path& target) const {
+    if (mail.attached && !ReplaceFile(target, *mail.attached->note)) {
+        m_transfer.Complain(Format("[%s]が作成できません。", target));
+        return false;
+    }
+    if (!mail.attached &&
+        !SaveNote(target, TextToNote(mail.header, WalkMime(mail.mime, m_transfer.settings.acceptedExtensions)))) {
+        m_transfer.watcher.Complain("ERR", "Write Err");
+        return false;
+    }
+    return true;
+}
+
+bool Inbox::WriteSet(const Fetched& mail, const ReceivedRecord& record) {
+    const Result<SpoolSet> set = m_numbers.ClaimReceiveSet();
+    const auto created = [this](const Path& file, bool written, const Sjis& complaint) {
+        if (written) {
+            m_transfer.log.WriteTransferLog(Format(kCreatedEntry, file));
+        } else if (!complaint.empty()) {
+            m_transfer.Complain(complaint);
+        }
+        return written;
+    };
+    const Sjis noHeader = "HDRファイルが作成できません。";
+    if (!set) {
+        m_transfer.Complain(noHeader);
+        return false;
+    }
+    const Sjis noMarker =
+        mail.attached ? Sjis("Qファイルが作成できません。\n空き容量") : Sjis("Qファイルが作成できません。");
+    const bool whole = (!mail.HasNote() || created(set->Note(), WriteNote(mail, set->Note()), {})) &&
+                       created(set->Header(), ReplaceFile(set->Header(), record.Text()).Ok(), noHeader) &&
+                       created(set->Marker(), ReplaceFile(set->Marker(), Sjis()).Ok(), noMarker);
+    if (!whole) {
+        set->Remove().Ignore();
+    }
+    return whole;
+}
+
+bool Inbox::CopyWithHeader(const Fetched& mail, const Sjis& mark) const {
+    FileReplacement copy(RecordCopyOf(mail.path));
+    if (!mark.empty()) {
+        copy.Write(Format("%s: %s\r\n", kMarkField, mark).View()).Ignore();
+    }
+    if (!copy.Write(mail.raw) || !copy.Commit()) {
+        m_transfer.ComplainCannotWrite(RecordCopyOf(mail.path));
+        return false;
+    }
+    return true;
+}
+
+bool Inbox::MoveToRecords(const Fetched& mail, const Sjis& mark) const {
+    return CopyWithHeader(mail, mark) && RemoveMail(mail.path);
+}
+
+bool Inbox::RemoveMail(const Path& mail) const {
+    const bool removed = RemoveFile(mail).Ok();
+    if (!removed) {
+        m_transfer.ComplainCannotWrite(mail);
+    }
+    return removed;
+}
+
+Result<Bytes> Inbox::Read(const Path& mail) const {
+    Result<Bytes> bytes = ReadFile(mail);
+    if (!bytes) {
+        m_transfer.Complain(Format("メールファイル\n%s\nがオープンできません。", mail));
+    }
+    return bytes;
+}
+
+Path Inbox::RecordCopyOf(const Path& mail) const {
+    return m_transfer.settings.logDir / mail.Leaf();
+}
+
+Path Inbox::TitleFileOf(const Path& mail) const {
+    return m_transfer.settings.logDir / (mail.Stem().Left(kTitleStemSize) + ".TIT");
+}
+
+}  // namespace kuralim::gateway

@@ -1,0 +1,24 @@
+#include "gateway/ui/account/settings_app.h"
+
+#include "base/files.h"
+#include "base/format.h"
+#include "base/places.h"
+#include "desktop/mascot_box.h"
+#include "gateway/ui/account/settings_dialog.h"
+#include "pictures/qt_text.h"
+
+namespace kuralim::gateway {
+
+int CMailSettingsApp::InitInstance() {
+    const AdminPaths paths = AdminPaths::Find(ProgramFolder());
+    if (!IsFile(paths.systemFile)) {
+        desktop::ShowMessage(nullptr, "エラー", ToQt(Format("%sがありません。", paths.systemFile)));
+        return -1;
+    }
+    CMailSettingsDlg window(paths);
+    connect(&window, &QDialog::finished, this, [] { exit(0); });
+    window.show();
+    return exec();
+}
+
+}  // namespace kuralim::gateway

@@ -1,0 +1,37 @@
+#include "gateway/ui/window/transfer_app.h"
+
+#include <QTimer>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "base/places.h"
+#include "desktop/mascot_box.h"
+#include "gateway/core/mail/charsets.h"
+#include "gateway/ui/window/transfer_dialog.h"
+#include "pictures/qt_text.h"
+
+namespace kuralim::gateway {
+
+int CMailTransferApp::InitInstance() {
+    constexpr std::size_t kMarkSize = 5;
+    if (!ClaimSingleInstance(kGatewayWindowClass)) {
+        return 0;
+    }
+    const Sjis operatorMark = WithoutControlBytes(ToSjis(Arguments().join(' '))).Left(kMarkSize);
+    if (operatorMark.empty()) {
+        desktop::ShowMessage(nullptr, "確認",
+                             "インターネットメール転送のプログラムは、\n先生メニューを使って起動してください。");
+        return 0;
+    }
+    GatewaySettings settings = LoadSettings(ProgramFolder());
+    if (!IsFile(settings.paths.systemFile)) {
+        desktop::ShowMessage(nullptr, "確認", ToQt(Format("%sがありません。", settings.paths.systemFile)));
+        return -1;
+    }
+    CMailTransferDlg window(std::move(settings), operatorMark);
+    connect(&window, &QDialog::finished, this, [] { exit(0); });
+    QTimer::singleShot(0, &window, &CMailTransferDlg::OnInitDialog);
+    return exec();
+}
+
+}  // namespace kuralim::gateway

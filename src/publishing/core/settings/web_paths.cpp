@@ -1,0 +1,39 @@
+#include "publishing/core/settings/web_paths.h"
+
+#include "base/files.h"
+#include "base/format.h"
+
+namespace kuralim::publishing {
+
+WebPaths WebPaths::Find(const Path& programFolder) {
+    const AdminPaths admin = AdminPaths::Find(programFolder);
+    return {.admin = admin,
+            .dataRoot = admin.Folder("System", "KuralimPath"),
+            .networkRoot = admin.Folder("System", "NetworkPath"),
+            .siteRoot = admin.Folder("System", "HTTPPath"),
+            .logFolder = admin.Folder("Syslog", "LogDir")};
+}
+
+std::optional<Sjis> WebPaths::FindFault() const {
+    for (const Path& file : {admin.pathFile, admin.systemFile}) {
+        if (!IsFile(file)) {
+            return Format(" コンピュータ管理者へ\n %sが存在しません。 \n プログラムを終了いたします。", file) + "\n\n" +
+                   admin.MissingSchool();
+        }
+    }
+    const std::pair<Sjis, Path> folders[] = {
+        {"KuralimPath", dataRoot}, {"NetworkPath", networkRoot}, {"HTTPPath", siteRoot}, {"LogDir", logFolder}};
+    for (const auto& [key, folder] : folders) {
+        if (folder.empty() || !IsFolder(folder)) {
+            return Format(" コンピュータ管理者へ\n %sに書かれたパスが存在しません。\n プログラムを終了いたします。",
+                          key);
+        }
+    }
+    return std::nullopt;
+}
+
+Sjis CannotOpenText(const Path& path) {
+    return Format("%s をOPENすることができませんでした。", path);
+}
+
+}  // namespace kuralim::publishing

@@ -1,0 +1,136 @@
+#include "publishing/pages/notes/page_files.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/format.h"
+#include "pictures/drawing.h"
+#include "pictures/gif.h"
+#include "pictures/png.h"
+
+namespace kuralim::publishing {
+namespace {
+
+using Role = ExportedFile::Role;
+
+constexpr int kMaxPictures = 96;
+constexpr int kMaxMediaNumber = 255;
+constexpr QSize kLargestPlace(INT16_MAX, INT16_MAX);
+
+/// Types that a web server would run, or a browser would show as a page of this site.
+constexpr std::array kActiveTypes{"htm", "sht", "xht", "svg", "xml", "js", "php", "pht", "cgi", "pl", "asp", "jsp"};
+
+Sjis SafeExtension(const NoteObject& object) {
+    const Sjis type = object.Extension().Lower();
+    const bool isActive = std::ranges::find(kActiveTypes, type.Raw()) != kActiveTypes.end();
+    return type.empty() || isActive ? Sjis(".dat") : Sjis(".") + type;
+}
+
+Sjis PictureExtension(const NotePayload& picture) {
+    const Bytes head = picture.Head(8);
+    if (AsChars(head).starts_with("BM")) {
+        return {};
+    }
+    if (AsChars(head).starts_with("GIF")) {
+        return ".gif";
+    }
+    return pictures::HasPngSignature(head) ? Sjis(".png") : Sjis(".jpg");
+}
+
+/// As a browser lays it out: a GIF takes the room of its logical screen.
+QSize PictureSize(const NotePayload& picture) {
+    const Bytes bytes = picture.Read().ValueOr({});
+    const QSize screen = pictures::GetGifSize(bytes);
+    return (screen.isEmpty() ? pictures::MeasurePicture(bytes) : screen).boundedTo(kLargestPlace);
+}
+
+void ApplyFrame(const NoteObject& object, ExportedFile& file) {
+    if (object.block == NoteObject::Block::Wave) {
+        file.role = Role::Sound;
+    } else if (object.frame == NoteObject::Frame::None) {
+        file.role = Role::Attachment;
+    } else if (object.frame == NoteObject::Frame::Picture) {
+        const QSize own = PictureSize(object.file);
+        file.role = Role::SizedPicture;
+        file.size = {object.width > 0 ? object.width : own.width(), object.height > 0 ? object.height : own.height()};
+    } else {
+        file.role = Role::Player;
+        file.size = QSize(object.width, object.height).expandedTo({page::kObjectMarkSize, page::kObjectMarkSize});
+        file.options = object.options;
+    }
+}
+
+}  // namespace
+
+page::ObjectMark ExportedFile::Mark() const {
+    const Sjis extension = Extension();
+    if (extension == ".wav") {
+        return page::ObjectMark::Sound;
+    }
+    const bool isMovie = role == Role::Sound || IsVideoType(extension.Mid(1).Upper()) || extension == ".mov";
+    return isMovie ? page::ObjectMark::Movie : page::ObjectMark::Other;
+}
+
+std::optional<ExportedFile> PageFiles::Export(const NoteObject& object) {
+    if (object.block == NoteObject::Block::Picture || object.block == NoteObject::Block::Bubble) {
+        if (m_pictureNumber == kMaxPictures) {
+            return std::nullopt;
+        }
+        return WritePictureFile(Format("img/kng%02x%02x", m_page, ++m_pictureNumber), object.file);
+    }
+    if (m_mediaNumber == kMaxMediaNumber) {
+        return std::nullopt;
+    }
+    const Sjis extension = object.block == NoteObject::Block::Typed ? SafeExtension(object) : Sjis();
+    std::optional<ExportedFile> file =
+        WriteMediaFile(Format("knw%02x%02x", m_page, ++m_mediaNumber), object.file, extension);
+    if (file) {
+        ApplyFrame(object, *file);
+    }
+    return file;
+}
+
+std::optional<ExportedFile> PageFiles::ExportBackground(const NotePayload& drawing) {
+    return drawing.empty() ? std::nullopt : WritePictureFile(Format("img/knb%04x", m_page), drawing);
+}
+
+std::optional<ExportedFile> PageFiles::ExportMusic(const NotePayload& music) {
+    return WriteMediaFile(Format("knm%04x", m_page), music, {});
+}
+
+std::optional<ExportedFile> PageFiles::SavePageImage(const QImage& canvas) {
+    std::optional<Bytes> png = pictures::EncodePng(pictures::DibFromDC(canvas));
+    return png ? ExportBackground(NotePayload::FromBytes(*std::move(png))) : std::nullopt;
+}
+
+std::optional<ExportedFile> PageFiles::WritePictureFile(const Sjis& stem, const NotePayload& picture) {
+    std::optional<ExportedFile> file = Write(stem + PictureExtension(picture), picture);
+    if (file) {
+        file->size = PictureSize(picture);
+    }
+    return file;
+}
+
+std::optional<ExportedFile> PageFiles::WriteMediaFile(const Sjis& stem, const NotePayload& media,
+                                                      const Sjis& givenExtension) {
+    switch (RecogniseRiffOrMidi(media)) {
+    case RiffOrMidi::Wave: return Write(stem + ".wav", media);
+    case RiffOrMidi::Avi: return Write(stem + ".avi", media);
+    case RiffOrMidi::Midi: return Write(stem + ".mid", media);
+    default: return givenExtension.empty() ? std::nullopt : Write(stem + givenExtension, media);
+    }
+}
+
+std::optional<ExportedFile> PageFiles::Write(const Sjis& address, const NotePayload& contents) {
+    SiteFiles& files = m_conversion.files;
+    if (files.Write(m_conversion.folder / address, contents)) {
+        return ExportedFile{.address = address, .contents = contents};
+    }
+    // On a full disk every further file would bring another box.
+    if (files.FailureCount() == 1) {
+        files.Watcher().Tell("ERROR", Format("%s が作成出来ません", address));
+    }
+    return std::nullopt;
+}
+
+}  // namespace kuralim::publishing

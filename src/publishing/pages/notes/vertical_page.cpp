@@ -1,0 +1,150 @@
+#include "publishing/pages/notes/vertical_page.h"
+
+#include <algorithm>
+
+#include "base/format.h"
+#include "page/fonts.h"
+#include "page/page_colours.h"
+#include "page/picture_painter.h"
+#include "publishing/core/html/markup.h"
+
+namespace kuralim::publishing {
+namespace {
+
+using Kind = TextToken::Kind;
+using Role = ExportedFile::Role;
+
+constexpr int kManuscriptPoints = 12;
+constexpr QRect kCanvas(0, 0, kPageWidth, kPageHeight);
+
+pictures::LoadedPicture Decode(const ExportedFile& file) {
+    return pictures::DecodePicture(file.contents.Read().ValueOr({}));
+}
+
+Sjis AreaAttributes(const Link& link) {
+    const Sjis tip = link.HasTip() ? Format(" ALT=\"%s\"", EscapeHtml(link.message)) : Sjis();
+    return Format("HREF=\"%s\"%s target=\"_parent\"", EscapeHtml(link.address), tip);
+}
+
+}  // namespace
+
+VerticalPage::VerticalPage(NoteConversion& conversion, const NotePage& page, const PageColours& colours,
+                           const std::optional<ExportedFile>& drawing)
+    : m_conversion(conversion),
+      m_links(conversion),
+      m_colours(colours),
+      m_manuscriptPaper(page.writingMode == WritingMode::Manuscript && page.grid == ManuscriptGrid()),
+      m_flow(page.writingMode, page.grid, 0) {
+    m_painter.fillRect(kCanvas, page::ToQColor(colours.paper));
+    if (const pictures::LoadedPicture tile = drawing ? Decode(*drawing) : pictures::LoadedPicture(); drawing && tile) {
+        page::DrawBackgroundPicture(m_painter, tile.picture, 1.0);
+    }
+}
+
+void VerticalPage::DrawVerticalText(const Sjis& text) {
+    TextTokenizer tokens(text);
+    while (const std::optional<TextToken> token = tokens.Next()) {
+        Take(*token);
+    }
+}
+
+void VerticalPage::Add(const ExportedFile& file) {
+    switch (file.role) {
+    case Role::Picture:
+    case Role::SizedPicture: DrawPictureOnCanvas(file); break;
+    case Role::Sound:
+    case Role::Attachment:
+        PaintMediaIcon(file, file.Mark(), m_flow.PlaceObject({page::kObjectMarkSize, page::kObjectMarkSize}).area);
+        break;
+    case Role::Player: PaintMediaIcon(file, page::ObjectMark::Player, m_flow.PlaceObject(file.size).area); break;
+    }
+}
+
+Sjis VerticalPage::Finish(PageFiles& files) {
+    m_painter.end();
+    Sjis html =
+        "<BODY TEXT=black BGCOLOR=white LINK=\"#004200\" VLINK=\"#004200\" ALINK=\"#004200\" class=Level0 "
+        "STYLE=\"margin:3px 0px\">\n";
+    if (const std::optional<ExportedFile> picture = files.SavePageImage(m_canvas)) {
+        html += Format("\n<IMG SRC=\"%s\" BORDER=\"1\" USEMAP=\"#jump\">\n<MAP NAME=\"jump\">\n", picture->address);
+        html += m_areas + "</MAP>\n";
+    }
+    return html;
+}
+
+void VerticalPage::Take(const TextToken& token) {
+    switch (token.kind) {
+    case Kind::Character: DrawCharacter(token.Code()); break;
+    case Kind::ParagraphEnd: m_flow.EndParagraph(Font().Depth()); break;
+    case Kind::LevelOn:
+    case Kind::LevelOff:
+        m_level = token.kind == Kind::LevelOn ? token.number : 0;
+        m_ownColour.reset();
+        break;
+    case Kind::BoldOn:
+    case Kind::BoldOff: m_bold = token.kind == Kind::BoldOn; break;
+    case Kind::ItalicOn:
+    case Kind::ItalicOff: m_italic = token.kind == Kind::ItalicOn; break;
+    case Kind::ColourOn: m_ownColour = token.colour; break;
+    case Kind::ColourOff: m_ownColour.reset(); break;
+    case Kind::Message: m_links.TakeMessage(token); break;
+    case Kind::PageLink:
+    case Kind::TargetLink: {
+        const std::optional<Link> link = m_links.TakeLink(token);
+        m_openLink = link ? AreaAttributes(*link) : Sjis();
+        break;
+    }
+    case Kind::LinkOff: m_openLink.clear(); break;
+    }
+}
+
+const page::GlyphFont& VerticalPage::Font() const {
+    const int size = m_manuscriptPaper ? page::PixelsOfPoints(kManuscriptPoints) : m_conversion.PixelSize(m_level);
+    return m_conversion.glyphs.Get({.face = m_conversion.fonts[m_level].face,
+                                    .pixelSize = size,
+                                    .bold = m_bold,
+                                    .italic = m_italic,
+                                    .vertical = true});
+}
+
+void VerticalPage::DrawCharacter(std::uint16_t code) {
+    const page::GlyphFont& font = Font();
+    const QRect cell = m_flow.PlaceCharacter(font.Advance(code), font.Depth()).area;
+    if (cell.intersects(kCanvas)) {
+        const NoteColour colour = m_openLink.empty() ? m_ownColour.value_or(m_colours.text) : m_colours.link;
+        font.Draw(m_painter, QRectF(cell).topRight(), code, page::ToQColor(colour));
+        // On a grid the cell is longer than the character, which alone is the link.
+        WriteAreaTag({cell.topLeft(), QSize(cell.width(), font.Advance(code))}, m_openLink);
+    }
+}
+
+void VerticalPage::DrawPictureOnCanvas(const ExportedFile& picture) {
+    const QRect place = m_flow.PlaceObject(picture.size).area;
+    if (place.intersects(kCanvas)) {
+        if (const pictures::LoadedPicture loaded = Decode(picture)) {
+            page::DrawInlinePicture(m_painter, loaded.picture, place);
+        }
+        WriteAreaTag(place, m_openLink);
+    }
+}
+
+void VerticalPage::PaintMediaIcon(const ExportedFile& file, page::ObjectMark mark, const QRect& place) {
+    if (!place.intersects(kCanvas)) {
+        return;
+    }
+    const QRect visible = place.intersected(kCanvas);
+    const int side = std::min(visible.width(), visible.height());
+    QRect square(0, 0, side, side);
+    square.moveCenter(visible.center());
+    page::DrawObjectMark(m_painter, mark, square);
+    WriteAreaTag(place, Format("HREF=\"%s\"", file.address));
+}
+
+void VerticalPage::WriteAreaTag(const QRect& place, const Sjis& attributes) {
+    if (!attributes.empty()) {
+        m_areas += Format("<AREA SHAPE=\"RECT\" COORDS=\"%d,%d %d,%d\" %s>\n", place.x(), place.y(),
+                          place.x() + place.width(), place.y() + place.height(), attributes);
+    }
+}
+
+}  // namespace kuralim::publishing

@@ -1,0 +1,80 @@
+#include "roster/core/files/school.h"
+
+#include "base/files.h"
+#include "base/format.h"
+#include "base/profile.h"
+#include "formats/admin_paths.h"
+#include "formats/password.h"
+#include "formats/roster_file.h"
+
+namespace kuralim::roster {
+namespace {
+
+constexpr char kPasswordFile[] = "PASSWORD.TXT";
+
+Path FolderSetting(const Path& programFolder, const Sjis& section, const Sjis& key, const Path& fallback = {}) {
+    for (const Path& file : {Path("ADMINKIT.INI"), Path(kSystemFileName)}) {
+        if (const Sjis folder = Profile(programFolder / file).Get(section, key); !folder.empty()) {
+            return folder;
+        }
+    }
+    return fallback;
+}
+
+}  // namespace
+
+School School::Locate(const Path& programFolder) {
+    School school{.programFolder = programFolder,
+                  .etcFolder = AdminPaths::Find(programFolder).etcFolder,
+                  .kuralimPath = FolderSetting(programFolder, "System", "KuralimPath"),
+                  .meiboDir = FolderSetting(programFolder, "Meibo", "MeiboDir"),
+                  .version = Sjis::FromBytes(ReadFile(programFolder / "Notever.txt", 2).ValueOr({})).ToInt()};
+    if (!school.kuralimPath.empty()) {
+        school.homePath = FolderSetting(programFolder, "System", "HomePath", school.kuralimPath);
+        school.networkPath = FolderSetting(programFolder, "System", "NetworkPath", school.kuralimPath);
+        school.noteDataPath = FolderSetting(programFolder, "System", "NoteDataPath");
+    }
+    return school;
+}
+
+Path School::SystemFile() const {
+    return etcFolder / kSystemFileName;
+}
+
+Path School::RosterFile() const {
+    return etcFolder / kRosterFileName;
+}
+
+Path School::ClassNameFile() const {
+    return etcFolder / kClassNameFileName;
+}
+
+Path School::YearlyFile(const Sjis& stem, int ofYear) const {
+    return etcFolder / Format("%s.%02d", stem, ofYear % 100);
+}
+
+Sjis School::ReadPassword(const Sjis& key) const {
+    if (homePath.empty() || !IsPlainName(key)) {
+        return {};
+    }
+    return DecodePassword(Profile(homePath / key / kPasswordFile).Get("Config", "PassWord")).value_or(Sjis());
+}
+
+Status School::WritePassword(const Sjis& key, const Sjis& password) const {
+    if (homePath.empty() || !IsPlainName(key)) {
+        return Status::Error(EINVAL);
+    }
+    const Status made = MakeFolders(homePath / key);
+    return made ? Profile(homePath / key / kPasswordFile).Set("Config", "PassWord", EncodePassword(password)) : made;
+}
+
+int SchoolYearOf(const LocalTime& day) {
+    constexpr int kApril = 4;
+    return day.month < kApril ? day.year - 1 : day.year;
+}
+
+bool IsUserKey(const Sjis& name) {
+    return name.size() == 7 && name[0] == 'U' && name.Mid(1).IsDigits();
+}
+
+}  // namespace kuralim::roster

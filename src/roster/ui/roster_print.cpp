@@ -1,0 +1,61 @@
+#include "roster/ui/roster_print.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "base/format.h"
+#include "desktop/mascot_box.h"
+#include "desktop/printer.h"
+#include "pictures/qt_text.h"
+#include "roster/core/editing/exchange.h"
+
+namespace kuralim::roster {
+
+void PrintRoster(QWidget* parent, const ClassRoster& roster) {
+    const std::unique_ptr<QPrinter> printer = desktop::OpenDefaultPrinter();
+    if (!printer) {
+        return desktop::ShowMessage(parent, "エラー", "DCを得るための印刷ﾀﾞｲｱﾛｸﾞﾎﾞｯｸｽを作成できませんでした。");
+    }
+    if (!desktop::AskQuestion(parent, "確認", "印刷しますか？")) {
+        return;
+    }
+    printer->setDocName("Caiprn");
+    QPainter painter;
+    if (!painter.begin(printer.get())) {
+        return desktop::ShowMessage(parent, "エラー", "ﾌﾟﾘﾝﾀDCを作成できませんでした。");
+    }
+    desktop::MascotBox progress(parent, "印刷", "印刷処理中です。");
+    progress.SetPicture("common/print");
+    progress.setModal(true);
+    progress.adjustSize();
+    const QRect screen = progress.screen()->geometry();
+    progress.move(screen.center().x() - progress.width() / 2, screen.top() + screen.height() / 3);
+    progress.show();
+    DrawRoster(painter, roster);
+    QCoreApplication::processEvents();
+    if (!progress.isVisible()) {
+        desktop::AbandonJob(*printer, painter);
+    }
+    // Otherwise the roster is left without the focus, and the next click only brings it back.
+    progress.hide();
+    parent->window()->activateWindow();
+}
+
+void DrawRoster(QPainter& painter, const ClassRoster& roster) {
+    constexpr int kLines = 50;
+    constexpr int kColumnBytes = 50;
+    painter.setFont(QFont("Ume Mincho", 12));
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const auto draw = [&](int column, int line, const Sjis& text) {
+        const QPointF start(column * kColumnBytes * metrics.horizontalAdvance('0'),
+                            metrics.ascent() + line * metrics.lineSpacing());
+        painter.drawText(start, ToQt(text));
+    };
+    draw(0, 0, Format("　　　　　　　　　　　　　　　　　クラス名(%s)", roster.Title()));
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        draw((seat - 1) / kLines, (seat - 1) % kLines + 2, Format("%2d:%s", seat, ExportedName(roster.At(seat))));
+    }
+}
+
+}  // namespace kuralim::roster
