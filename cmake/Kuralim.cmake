@@ -118,7 +118,7 @@ function(kuralim_tests name)
     if(ARG_QT AND ARG_SCREEN)
         list(GET ARG_SCREEN 0 width)
         list(GET ARG_SCREEN 1 height)
-        target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/kit/qt/main.cpp")
+        target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/kit/qt/main/main.cpp")
         target_compile_definitions(${name} PRIVATE KURALIM_TEST_SCREEN_WIDTH=${width}
                                                    KURALIM_TEST_SCREEN_HEIGHT=${height})
         _kuralim_configure(${name} TRUE TRUE ${ARG_LINK} kit_qt)

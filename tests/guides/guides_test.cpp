@@ -19,10 +19,11 @@
 #include "client/shell/notes/note_folder_screen.h"
 #include "client/shell/notes/note_list_screen.h"
 #include "editor/dialogs/add_note_dialog.h"
+#include "formats/command_table.h"
 #include "formats/message_catalog.h"
+#include "kit/client/school_pc.h"
 #include "kit/note_builder.h"
 #include "kit/qt/dialog_driver.h"
-#include "kit/qt/school_pc.h"
 #include "kit/qt/widgets.h"
 
 // Every guide line of the programs, in every mode of its screen, at every wording and size mode, on the smallest
@@ -134,11 +135,12 @@ class DatabaseGuides : public Guides {
 protected:
     void SetUp() override {
         LogIn(kit::kPupil);
-        state.link.Accepts("420 ADD_DB " +
-                           *TaggedRecord{{"NAME", "生き物"}, {"NAMK", "いきもの"}, {"GAKN", "全校"}}.Build());
+        state.link.Accepts(CommandLine(
+            CommandCode::AddDb, *TaggedRecord{{"NAME", "生き物"}, {"NAMK", "いきもの"}, {"GAKN", "全校"}}.Build()));
         for (const Sjis& name : Sjis("はる なつ").Words()) {
-            state.link.Accepts("350 ADD " + *TaggedRecord{{"MODE", "0"}, {"KANA", name}, {"NAME", name}}.Build());
-            state.link.Accepts("330 ADD " + *TaggedRecord{{"MODE", "0"}, {"KANA", name}, {"NAME", name}}.Build());
+            const Sjis word = *TaggedRecord{{"MODE", "0"}, {"KANA", name}, {"NAME", name}}.Build();
+            state.link.Accepts(CommandLine(CommandCode::KeywordPut, ListChange::Add, word));
+            state.link.Accepts(CommandLine(CommandCode::CategoryPut, ListChange::Add, word));
         }
         // Filed under the pupil's number, so that the pupil may maintain it.
         kit::ProtocolClient classmate = school.Login(kit::kClassmate);
