@@ -1,9 +1,11 @@
 #include "client/shell/state/settings.h"
 
+#include "formats/client_files.h"
+
 namespace kuralim::client {
 
 ClientSettings LoadSettings() {
-    const DeskSettings desk = DeskSettings::Read();
+    const DeskSettings desk = DeskSettings::Read(RememberedClientSettings());
     const DeskSettings::Config& config = desk.config;
     return {
         .serverAddress = config.serverAddress,
