@@ -58,13 +58,13 @@ void MeasureOpening(ClientState& state, const CurrentDatabase& database) {
 void MeasureUpload(kit::SchoolPc& pc, const CurrentDatabase& database) {
     constexpr std::size_t kSize = 10 * 1024 * 1024;
     const Path note = kit::NoteBuilder().Attachment("AVI", Bytes(kSize, 'x')).Save(pc.temp / "BIG.NTD");
-    const OpenDatabase open(pc.state.link, database);
+    OpenDatabase open(pc.state.link, database);
     QElapsedTimer clock;
     double stored = 0;
     // The event loop first runs when the picture story begins.
     QTimer::singleShot(0, [&] { stored = static_cast<double>(clock.elapsed()); });
     clock.start();
-    bench::Require(CUploadProgressDlg(nullptr, pc.state).UploadRecord({.note = note}), "it is filed");
+    bench::Require(CUploadProgressDlg(nullptr, pc.state, open).UploadRecord({.note = note}), "it is filed");
     bench::Report("Filing a 10 MB note: until the server has it", stored, 500, "ms");
 }
 

@@ -8,7 +8,8 @@
 
 namespace kuralim::desktop {
 
-/// Plays a sound or video file once. A video gets a window of its own, on top and centred over its owner.
+/// Plays a sound or video file once. A video gets a window of its own, on top and centred over its owner. Whatever its
+/// name says, it plays through `MediaPlayer`, that is GStreamer.
 class CDirectShowPlayer {
 public:
     CDirectShowPlayer();

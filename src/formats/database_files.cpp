@@ -5,12 +5,12 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/profile.h"
-#include "formats/page_layout.h"
+#include "formats/disk_pages.h"
 
 namespace kuralim {
 namespace {
 
-using namespace page_layout;
+using namespace disk_pages;
 
 DatabaseInfo ReadGroup(const IniText& directory, int group) {
     const Sjis section = DatabaseSection(group);

@@ -5,7 +5,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/board_files.h"
-#include "formats/page_layout.h"
+#include "formats/disk_pages.h"
 
 namespace kuralim::kit {
 namespace {
@@ -18,7 +18,7 @@ void Require(Status status) {
 
 /// Appends a data page that holds just this record.
 void AppendPage(Bytes& store, const Sjis& record) {
-    using namespace page_layout;
+    using namespace disk_pages;
     if (store.size() / kPageSize % kPagesPerDirectory == 0) {
         store.resize(store.size() + kPageSize);
     }

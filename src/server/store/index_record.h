@@ -3,7 +3,7 @@
 #include <array>
 
 #include "formats/database_files.h"
-#include "server/store/pages/page_store.h"
+#include "server/store/disk_pages/page_store.h"
 
 namespace kuralim::server {
 

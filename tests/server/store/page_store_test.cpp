@@ -1,4 +1,4 @@
-#include "server/store/pages/page_store.h"
+#include "server/store/disk_pages/page_store.h"
 
 #include <gmock/gmock.h>
 

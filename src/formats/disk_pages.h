@@ -6,7 +6,7 @@
 #include "base/bytes.h"
 
 /// The layout of DB2.PG, the file that holds a database's tagged records. See docs/record-store.md.
-namespace kuralim::page_layout {
+namespace kuralim::disk_pages {
 
 constexpr std::size_t kPageSize = 4096;
 /// A directory page and the data pages that it describes.
@@ -43,4 +43,4 @@ inline std::optional<ByteView> RecordIn(ByteView page, std::size_t slot) {
     return page.subspan(offset + kLengthSize, length);
 }
 
-}  // namespace kuralim::page_layout
+}  // namespace kuralim::disk_pages

@@ -1,4 +1,4 @@
-#include "server/store/pages/page_cache.h"
+#include "server/store/disk_pages/page_cache.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 namespace kuralim::server {
 namespace {
 
-using namespace page_layout;
+using namespace disk_pages;
 
 constexpr size_t kCachedPages = 80;
 

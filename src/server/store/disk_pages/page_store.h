@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "server/store/pages/data_page.h"
-#include "server/store/pages/page_cache.h"
+#include "server/store/disk_pages/data_page.h"
+#include "server/store/disk_pages/page_cache.h"
 
 namespace kuralim::server {
 
@@ -54,7 +54,7 @@ public:
 
 private:
     struct Usage {
-        uint16_t freeBytes = page_layout::kUnusedEntry;
+        uint16_t freeBytes = disk_pages::kUnusedEntry;
         uint8_t records = 0xFF;
     };
 

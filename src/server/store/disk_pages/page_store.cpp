@@ -1,4 +1,4 @@
-#include "server/store/pages/page_store.h"
+#include "server/store/disk_pages/page_store.h"
 
 #include "base/format.h"
 #include "server/core/log.h"
@@ -6,7 +6,7 @@
 namespace kuralim::server {
 namespace {
 
-using namespace page_layout;
+using namespace disk_pages;
 
 constexpr size_t kDataPagesPerDirectory = kPagesPerDirectory - 1;
 constexpr size_t kIdsPerPage = 256;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/page_layout.h"
+#include "formats/disk_pages.h"
 
 namespace kuralim::server {
 
@@ -9,16 +9,16 @@ class data_page {
 public:
     /// An empty page.
     data_page();
-    explicit data_page(const page_layout::Page& image) : m_image(image) {}
+    explicit data_page(const disk_pages::Page& image) : m_image(image) {}
 
-    const page_layout::Page& image() const { return m_image; }
-    std::optional<ByteView> record(size_t slot) const { return page_layout::RecordIn(m_image, slot); }
+    const disk_pages::Page& image() const { return m_image; }
+    std::optional<ByteView> record(size_t slot) const { return disk_pages::RecordIn(m_image, slot); }
     std::optional<size_t> first_empty_slot() const;
     size_t record_count() const;
     /// With the space of removed records, which only a compaction makes usable.
     size_t free_bytes() const;
     /// The space behind the last record.
-    size_t tail_bytes() const { return page_layout::kPageSize - end(); }
+    size_t tail_bytes() const { return disk_pages::kPageSize - end(); }
     /// Whether every slot leads to a record in the used area. The operations below need a sound page.
     bool is_sound() const;
 
@@ -31,12 +31,12 @@ public:
 
 private:
     size_t end() const { return LoadLe16(m_image.data()); }
-    size_t offset(size_t slot) const { return LoadLe16(&m_image[page_layout::SlotAt(slot)]); }
+    size_t offset(size_t slot) const { return LoadLe16(&m_image[disk_pages::SlotAt(slot)]); }
     void set_offset(size_t slot, size_t offset);
     void write_at(size_t offset, ByteView data);
     void append(size_t slot, ByteView data);
 
-    page_layout::Page m_image{};
+    disk_pages::Page m_image{};
 };
 
 }  // namespace kuralim::server

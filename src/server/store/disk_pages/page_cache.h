@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "formats/page_layout.h"
+#include "formats/disk_pages.h"
 #include "server/store/isam/blkfile.h"
 
 namespace kuralim::server {
@@ -20,19 +20,19 @@ public:
 
     size_t page_count() const { return m_pageCount; }
     /// Null when the page does not exist or cannot be read. Valid until the next call.
-    const page_layout::Page* get_page(size_t number);
+    const disk_pages::Page* get_page(size_t number);
     /// The number `page_count()` appends a page.
-    bool write_page(size_t number, const page_layout::Page& page);
+    bool write_page(size_t number, const disk_pages::Page& page);
     /// Changes some bytes of an existing page.
     bool write_part(size_t number, size_t offset, ByteView bytes);
 
 private:
     struct Slot {
-        page_layout::Page page;
+        disk_pages::Page page;
         uint64_t lastUse = 0;
     };
 
-    page_layout::Page& slot_for(size_t number);
+    disk_pages::Page& slot_for(size_t number);
     bool write(size_t number, size_t offset, ByteView bytes);
 
     blkfile m_file;

@@ -1,10 +1,10 @@
-#include "server/store/pages/data_page.h"
+#include "server/store/disk_pages/data_page.h"
 
 #include <algorithm>
 
 namespace kuralim::server {
 
-using namespace page_layout;
+using namespace disk_pages;
 
 data_page::data_page() {
     StoreLe16(m_image.data(), kRecordArea);
