@@ -126,7 +126,7 @@ StartResult LoadSettings(const CommandLine& start) {
     CEditorPaths& paths = environment.paths;
     environment.start = start;
     paths.TempFolder = TempFolder();
-    paths.ClientIniPath = ProgramFolder() / "KRDESKCL.INI";
+    paths.ClientIniPath = ClientSettingsFile().FilePath();
     FindNote(environment);
 
     const DeskSettings desk = environment.Desk();
