@@ -51,6 +51,19 @@ TEST_F(Link, TellsRepliesApartByTheirFirstBytes) {
     EXPECT_EQ(reports, 0);
 }
 
+TEST_F(Link, AListEndsAtALineThatBeginsWithTheEndMark) {
+    // Each server hangs up after its list, which fails a link that waits for more.
+    Connect(link, {{"030 OK", "一\n+++ and the rest\n"}});
+    EXPECT_THAT(link.AskLines(CommandLine(CommandCode::ClasnameGet)), Optional(ElementsAre("一")));
+    // What follows the mark stays for the next read, which waits for no more frames.
+    EXPECT_THAT(link.NetReadLine(), Optional(Sjis(" and the rest")));
+    EXPECT_EQ(link.NetReadLine(), std::nullopt);
+
+    Connect(link, {{"030 OK", "a\n", "+++\n"}});
+    EXPECT_THAT(link.AskLines(CommandLine(CommandCode::ClasnameGet)), Optional(ElementsAre("a")));
+    EXPECT_EQ(reports, 0);
+}
+
 TEST_F(Link, LinesFlowAcrossFramesAndTheLastNeedsNoLineEnd) {
     Connect(link, {{"030 OK", "一\r\n\r", "\n二", "", "行目\n三", "+++"}, {"030 OK", "+++"}});
     EXPECT_THAT(link.AskLines(CommandLine(CommandCode::ClasnameGet)), Optional(ElementsAre("一", "", "二行目", "三")));
