@@ -110,7 +110,7 @@ Sjis DescribePlace(const FolderPlaces& places, FolderKind kind, const Path& file
 }
 
 Path BackupFolder(const FolderPlaces& places) {
-    return places.settings.IsOn("Editer", "MinnaFBakup") ? places.settings.Get("Editer", "MinnaFBakupPath") : Sjis();
+    return places.Desk().editer.minnaBackupPath;
 }
 
 DeleteResult DeleteFromFolder(FolderHost& host, FolderKind kind, const Path& file) {

@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "base/path.h"
 #include "base/profile.h"
+#include "formats/desk_settings.h"
 #include "formats/wording.h"
 
 class QWidget;
@@ -22,6 +23,8 @@ struct FolderPlaces {
     Path defaultMyFolder;  ///< Replaces the folder below `userFolder` when set.
     Path fallback;         ///< Listed when nothing else can be: the note's folder, or the program's.
 
+    /// The settings as they are now.
+    DeskSettings Desk() const { return DeskSettings::Read(settings); }
     Path MyFolder() const { return defaultMyFolder.empty() ? userFolder / "MYFOLDER" : defaultMyFolder; }
     Path Root(FolderKind kind) const { return kind == FolderKind::Mine ? MyFolder() : everyone; }
 };

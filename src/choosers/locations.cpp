@@ -38,7 +38,7 @@ Path ShareRoot(const Path& path) {
 }  // namespace
 
 Path DefaultOtherFolder(const FolderPlaces& places) {
-    const Path folder = places.settings.Get("Editer", "DefEtcFolder");
+    const Path folder = places.Desk().editer.defEtcFolder;
     return folder.Parent().SameAs(folder) || folder.Utf8().starts_with("\\\\") ? folder
                                                                                : folder.Parent() / folder.Leaf();
 }

@@ -89,7 +89,7 @@ CPreviewDlg::CPreviewDlg(FolderHost& host, QWidget* parent, const Path& file, Mo
     buttons->addStretch();
     (new QVBoxLayout(this))->addLayout(buttons);
     seen->setDefault(true);
-    act->setHidden(host.Places().settings.Get("Editer", "PreViewExe").EqualsNoCase("OFF"));
+    act->setHidden(!host.Places().Desk().editer.preViewExe);
     connect(seen, &QPushButton::clicked, this, &QDialog::reject);
     connect(act, &QPushButton::clicked, this, &QDialog::accept);
 }

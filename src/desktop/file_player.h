@@ -8,9 +8,8 @@
 
 namespace kuralim::desktop {
 
-/// Plays a sound or video file once. A video gets a window of its own, on top and centred over its owner. It plays
-/// through `MediaPlayer`, that is GStreamer; the name is the one that the media code of editor and viewer is written
-/// to.
+/// Plays a sound or video file once. A video gets a window of its own, on top and centred over its owner. Whatever its
+/// name says, it plays through `MediaPlayer`, that is GStreamer.
 class CDirectShowPlayer {
 public:
     CDirectShowPlayer();

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
-#include "base/format.h"
+#include "formats/desk_settings.h"
 
 namespace kuralim::desktop {
 namespace {
-
-constexpr std::size_t kLongestSetting = 255;
-constexpr std::size_t kLongestExtension = 3;
-constexpr int kMostProgramEntries = 1000;
 
 /// Lists are searched as plain text, so "HTML" also lists HTM.
 bool IsListed(const Sjis& list, const Sjis& extension) {
@@ -20,34 +16,26 @@ bool IsListed(const Sjis& list, const Sjis& extension) {
 }  // namespace
 
 Sjis LaunchPolicy::ProgramFor(const Sjis& extension) const {
-    const int count = std::min(m_settings.GetInt("Viewer", "ObjectNum"), kMostProgramEntries);
-    for (int entry = 1; entry <= count && !extension.empty(); ++entry) {
-        if (m_settings.Get("Viewer", Format("ObjectExt%u", entry)).Left(kLongestExtension) != extension.Upper()) {
-            continue;
-        }
-        if (Sjis program = m_settings.Get("Viewer", Format("Object%u", entry)); !program.empty()) {
-            return program.Left(kLongestSetting);
-        }
-    }
-    return {};
+    const std::vector<ProgramForExtension> programs = DeskSettings::Read(m_settings).viewer.programs;
+    const auto found = std::ranges::find(programs, extension.Upper(), &ProgramForExtension::extension);
+    return found == programs.end() ? Sjis() : found->program;
 }
 
 bool LaunchPolicy::Allows(const Sjis& extension) const {
     if (extension.empty()) {
         return false;
     }
-    const auto listedIn = [&](const Sjis& key) {
-        return IsListed(m_settings.Get("Viewer", key).Left(kLongestSetting).Upper(), extension.Upper());
-    };
-    return UsesDenyList() ? !listedIn("InhibitList") : listedIn("ExecuteList");
+    const DeskSettings::Viewer viewer = DeskSettings::Read(m_settings).viewer;
+    return viewer.executeAll ? !IsListed(viewer.inhibitList, extension.Upper())
+                             : IsListed(viewer.executeList, extension.Upper());
 }
 
 bool LaunchPolicy::UsesDenyList() const {
-    return m_settings.IsOn("Viewer", "ExecuteALL");
+    return DeskSettings::Read(m_settings).viewer.executeAll;
 }
 
 bool LaunchPolicy::OffersSaving() const {
-    return m_settings.IsOn("Viewer", "ObjectSave");
+    return DeskSettings::Read(m_settings).viewer.objectSave;
 }
 
 }  // namespace kuralim::desktop

@@ -49,15 +49,20 @@ std::vector<QRect> LayOutSheet(const SheetGridSpec& spec) {
     }
     size = size.expandedTo({1, 1});
 
+    const bool inCells = spec.several == SheetGridSpec::Several::Cells;
     const int side = columns > 1 && wide ? kMargin / 2 : 0;
     const int columnWidth = (paper.width() - 2 * side) / columns;
+    const int part = (paper.width() - kMargin) / columns;
+    const int rowStep = (inCells ? size.height() : rowHeight) + spec.gap;
     std::vector<QRect> places;
     for (int index = 0; index < columns * rows; ++index) {
         const int column = spec.acrossRows ? index % columns : index / rows;
         const int row = spec.acrossRows ? index / columns : index % rows;
-        places.emplace_back(QPoint(side + column * columnWidth + (columnWidth - size.width()) / 2,
-                                   spec.top + row * (rowHeight + spec.gap)),
-                            size);
+        int left = side + column * columnWidth + (columnWidth - size.width()) / 2;
+        if (inCells) {
+            left = column == 0 ? left - side : column * (part + kMargin / 2) + (part - size.width()) / 2;
+        }
+        places.emplace_back(QPoint(left, spec.top + row * rowStep), size);
     }
     return places;
 }

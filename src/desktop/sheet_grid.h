@@ -18,6 +18,17 @@ struct SheetGridSpec {
         OnPaper,
     };
 
+    /// How several images stand on their sheet.
+    enum class Several {
+        /// Each centred in an equal share of the paper's width, which on wide paper keeps half a margin at each
+        /// side; the rows follow each other at the height that they share.
+        Shared,
+        /// Following each other down the sheet at their own height. The first column is centred in the left part
+        /// of the paper (less the margins, on wide paper), each further one in its part of the paper less the
+        /// margins, half a margin right of the one before.
+        Cells,
+    };
+
     SheetLayout layout = SheetLayout::OneLandscape;
     /// The part of the paper that can be printed on.
     QSize paper;
@@ -30,11 +41,12 @@ struct SheetGridSpec {
     /// Several images fill each row before the next one; otherwise they run down the left column, then the right.
     bool acrossRows = false;
     Alone alone = Alone::BetweenBands;
+    Several several = Several::Shared;
 };
 
 /// The places of the images in the order they are filled: as many as the layout puts on a sheet. Several images share
 /// the height between the bands, less room for the frames of upright rows, and two columns with their margins fit
-/// the paper's width; a wide sheet keeps half a margin at each side.
+/// the paper's width.
 std::vector<QRect> LayOutSheet(const SheetGridSpec& spec);
 
 /// A page alone on the paper: as high as the paper less `reserved`, and `margin` narrower than the page's shape

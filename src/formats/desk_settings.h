@@ -21,6 +21,7 @@ enum class AutoLogin { Off = 0, ConfirmOnly = 1, Silent = 2 };
 /// A program that the editor offers for making an object of a kind: [Editer] ObjToolName<n>, ObjectTool<n> and
 /// ObjectToolExt<n>, or for sound and video ObjTool<M|A>, ObjExt<M|A> and ObjTips<M|A>.
 struct ObjectToolSetting {
+    /// The menu text; for sound and video the tool tip.
     Sjis name;
     Sjis command;
     /// Without its dot, in the case that the setting has.

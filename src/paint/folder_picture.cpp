@@ -1,9 +1,9 @@
 #include "paint/folder_picture.h"
 
 #include "base/files.h"
+#include "formats/desk_settings.h"
 #include "pictures/bmp.h"
 #include "pictures/drawing.h"
-#include "pictures/settings.h"
 
 namespace kuralim::paint {
 
@@ -12,11 +12,12 @@ using namespace pictures;
 Result<Path> SavePictureAs(const KeyedPicture& picture, const Path& folder, const Profile& settings,
                            const PaintOptions& options) {
     constexpr int kUnreduced = 24;
-    int compression = GetColorCompression(settings, options.colorCompression);
+    const DeskSettings::Editer desk = DeskSettings::Read(settings).editer;
+    int compression = desk.colorCompression.value_or(options.colorCompression);
     if (compression == kCompressToHighColor && !options.reducesToHighColor) {
         compression = kUnreduced;
     }
-    const bool asPng = IsImageCompression(settings);
+    const bool asPng = desk.imageCompression;
     const Dib dib = DibFromDC(picture.image);
     const auto contents = asPng ? EncodeReducedPng(dib, compression, picture.key) : EncodeBmp(dib);
     if (dib.IsEmpty() || !contents) {

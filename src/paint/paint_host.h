@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include "base/profile.h"
+#include "formats/desk_settings.h"
 #include "formats/wording.h"
 #include "pictures/color.h"
 
@@ -70,6 +71,8 @@ public:
 
     /// KRDESKCL.INI.
     virtual Profile Settings() const = 0;
+    /// What it says now.
+    DeskSettings Desk() const { return DeskSettings::Read(Settings()); }
     /// What this PC remembers for its last user: KRWRITE.INI in TEMP.
     virtual Profile OwnSettings() const;
 };

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
+#include "formats/desk_settings.h"
+
 namespace kuralim::paint {
 
 PaintSettings PaintSettings::LoadSettings(const Profile& settings, int defaultUndoLimit) {
-    constexpr int kWidestGrid = 0xFFFF;
-    PaintSettings loaded;
-    loaded.arrowDlgMode = settings.GetInt(kSettingsSection, "ArrowDlgMode") != 0;
-    loaded.memLineDlgMode = !settings.Get(kSettingsSection, "MemLineDlgMode", "0").StartsWith("0");
-    loaded.gridWidth = std::clamp(settings.GetInt(kSettingsSection, "GridWidth", loaded.gridWidth), 1, kWidestGrid);
-    loaded.undoLimit = std::max(1, settings.GetInt(kSettingsSection, "UndoImgMode", defaultUndoLimit));
-    loaded.stampRepeatSize = settings.GetInt(kSettingsSection, "StampRepeatSize", loaded.stampRepeatSize);
-    loaded.stampScales = pictures::StampScales(settings.Get(kSettingsSection, "StumpContractList"));
-    return loaded;
+    const DeskSettings::Editer desk = DeskSettings::Read(settings).editer;
+    return {.arrowDlgMode = desk.arrowDlgMode,
+            .memLineDlgMode = desk.memLineDlgMode,
+            .gridWidth = desk.gridWidth,
+            .undoLimit = std::max(1, desk.undoImgMode.value_or(defaultUndoLimit)),
+            .stampRepeatSize = desk.stampRepeatSize,
+            .stampScales = pictures::StampScales(desk.stumpContractList)};
 }
 
 }  // namespace kuralim::paint

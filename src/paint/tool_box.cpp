@@ -10,7 +10,6 @@
 #include "paint/dialogs/scanner_dialogs.h"
 #include "paint/dialogs/text_entry_dialog.h"
 #include "pictures/drawing.h"
-#include "pictures/settings.h"
 #include "pictures/stamp_picture.h"
 
 namespace kuralim::paint {
@@ -36,7 +35,7 @@ CPaintTool& ToolBox::Get(ToolId tool) {
 QImage ToolBox::LoadPicture(const Path& file) const {
     const desktop::WaitCursor waiting;
     CStampPicture picture(
-        IsDdbLimitOn(m_board.host.Settings()), [this] { m_board.host.ShowMessage(kStampTooLargeText); },
+        m_board.host.Desk().editer.ddbLimit, [this] { m_board.host.ShowMessage(kStampTooLargeText); },
         desktop::RenderMetafile);
     return picture.Open(file) ? ToImage(picture.GetPicture()) : QImage();
 }
@@ -62,7 +61,7 @@ bool ToolBox::TakeStampFromFile(const Path& file, bool mayTurn) {
 }
 
 int ToolBox::ChooseTurn(const QImage& image) const {
-    if (!m_board.host.Settings().IsOn(kSettingsSection, "RotationDlg", true)) {
+    if (!m_board.host.Desk().editer.rotationDlg) {
         return CChooseOneDlg::kClockwise;
     }
     return CChooseOneDlg(m_board.host, image).Run();

@@ -11,6 +11,7 @@ namespace {
 
 using enum SheetLayout;
 using Alone = SheetGridSpec::Alone;
+using Several = SheetGridSpec::Several;
 
 // The viewer and batch printing place their images by one rule and differ only in these options.
 TEST(SheetGrid, BothProgramsKeepTheShapeTheBandsAndTheOrderOnPaperOfAnyShape) {
@@ -23,17 +24,19 @@ TEST(SheetGrid, BothProgramsKeepTheShapeTheBandsAndTheOrderOnPaperOfAnyShape) {
         int bottom;
         bool fourAcross;
         Alone alone;
+        Several several;
         /// The viewer's lone page stands below the information lines and has no band below it.
         int aloneTop;
         int aloneBottom;
     } programs[] = {
-        {"viewer", 2 * 92 + 167 + 117 + 12, 2, 6 * 83, 2 * 83, 3 * 83, true, Alone::OnPaper, 2 * 92 + 167, 0},
-        {"viewer, current page", 2 * 92 + 167 + 117 + 12, 2, 4 * 83, 3 * 83, 3 * 83, true, Alone::OnPaper, 2 * 92 + 167,
-         0},
-        {"viewer on small paper", 0, 2, 0, 2 * 83, 0, true, Alone::OnPaper, 0, 0},
-        {"batch printing", 2 * 83 + 167 + 117 + 12, 12, 6 * 83, 2 * 83, 3 * 83, false, Alone::BetweenBands, 6 * 83,
-         3 * 83},
-        {"batch printing on small paper", 0, 12, 0, 3 * 83, 0, false, Alone::BetweenBands, 0, 0},
+        {"viewer", 2 * 92 + 167 + 117 + 12, 2, 6 * 83, 2 * 83, 3 * 83, true, Alone::OnPaper, Several::Cells,
+         2 * 92 + 167, 0},
+        {"viewer, current page", 2 * 92 + 167 + 117 + 12, 2, 4 * 83, 3 * 83, 3 * 83, true, Alone::OnPaper,
+         Several::Cells, 2 * 92 + 167, 0},
+        {"viewer on small paper", 0, 2, 0, 2 * 83, 0, true, Alone::OnPaper, Several::Cells, 0, 0},
+        {"batch printing", 2 * 83 + 167 + 117 + 12, 12, 6 * 83, 2 * 83, 3 * 83, false, Alone::BetweenBands,
+         Several::Shared, 6 * 83, 3 * 83},
+        {"batch printing on small paper", 0, 12, 0, 3 * 83, 0, false, Alone::BetweenBands, Several::Shared, 0, 0},
     };
     for (const auto& program : programs) {
         for (const QSize upright : {QSize(4840, 6800), QSize(2000, 9000), QSize(5000, 5100), QSize(2400, 3400)}) {
@@ -48,7 +51,8 @@ TEST(SheetGrid, BothProgramsKeepTheShapeTheBandsAndTheOrderOnPaperOfAnyShape) {
                                          program.gap,
                                          alone ? program.aloneBottom : program.bottom,
                                          program.fourAcross && layout == FourLandscape,
-                                         program.alone};
+                                         program.alone,
+                                         program.several};
                 const std::vector<QRect> places = LayOutSheet(spec);
                 const std::string where = std::string(program.program) + " " + std::to_string(paper.width()) + "x" +
                                           std::to_string(paper.height()) + " layout " +

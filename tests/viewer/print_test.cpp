@@ -132,6 +132,77 @@ TEST(SheetLayouts, CellsKeepThePagesShapeOnAnyPaperAndNeverOverlap) {
     }
 }
 
+// Figures worked out by hand from the viewer's own sizing of its cells, for A4 at 600 dots per inch. The first column
+// keeps no side margin; the rows of narrow paper follow each other at the cells' own height.
+TEST(SheetLayouts, CellsHaveTheViewersOwnSizesAndPlaces) {
+    using enum SheetLayout;
+    const QSize wide(6814, 4760);
+    const QSize upright = wide.transposed();
+    const struct {
+        SheetLayout layout;
+        QSize paper;
+        PrintRange range;
+        bool information;
+        std::vector<QRect> cells;
+    } cases[] = {
+        {OneLandscape, wide, PrintRange::AllPages, true, {{60, 351, 6694, 4280}}},
+        {OnePortrait, upright, PrintRange::AllPages, true, {{1, 1887, 4758, 3040}}},
+        {FourLandscape,
+         wide,
+         PrintRange::AllPages,
+         true,
+         {{197, 498, 3007, 1923}, {3604, 498, 3007, 1923}, {197, 2587, 3007, 1923}, {3604, 2587, 3007, 1923}}},
+        {FourLandscape,
+         wide,
+         PrintRange::CurrentPage,
+         true,
+         {{164, 332, 3073, 1965}, {3571, 332, 3073, 1965}, {164, 2546, 3073, 1965}, {3571, 2546, 3073, 1965}}},
+        {TwoPortrait, upright, PrintRange::AllPages, true, {{73, 498, 4614, 2948}, {73, 3612, 4614, 2948}}},
+        {EightPortrait,
+         upright,
+         PrintRange::AllPages,
+         true,
+         {{101, 498, 2177, 1391},
+          {101, 2055, 2177, 1391},
+          {101, 3612, 2177, 1391},
+          {101, 5169, 2177, 1391},
+          {2478, 498, 2177, 1391},
+          {2478, 2055, 2177, 1391},
+          {2478, 3612, 2177, 1391},
+          {2478, 5169, 2177, 1391}}},
+        {EightPortrait,
+         upright,
+         PrintRange::CurrentPage,
+         false,
+         {{4, 0, 2371, 1515},
+          {4, 1764, 2371, 1515},
+          {4, 3528, 2371, 1515},
+          {4, 5292, 2371, 1515},
+          {2381, 0, 2371, 1515},
+          {2381, 1764, 2371, 1515},
+          {2381, 3528, 2371, 1515},
+          {2381, 5292, 2371, 1515}}},
+        {EightPortrait,
+         {2400, 6814},
+         PrintRange::AllPages,
+         true,
+         {{3, 498, 1194, 762},
+          {3, 1426, 1194, 762},
+          {3, 2354, 1194, 762},
+          {3, 3282, 1194, 762},
+          {1200, 498, 1194, 762},
+          {1200, 1426, 1194, 762},
+          {1200, 2354, 1194, 762},
+          {1200, 3282, 1194, 762}}},
+    };
+    for (const auto& [layout, paper, range, information, cells] : cases) {
+        const PrintSettings settings{.layout = layout, .range = range, .informationAllowed = information};
+        EXPECT_EQ(LayOutCells(settings, {paper, 83, 92, 117, 167}), cells)
+            << "layout " << static_cast<int>(layout) << " on " << paper.width() << "x" << paper.height() << ", range "
+            << static_cast<int>(range);
+    }
+}
+
 TEST(PrintModule, OnlyOneOfThisBuildIsTaken) {
     const kit::ScratchFolder folder;
     const Path tests = kit::BuildFolder() / "tests";

@@ -40,7 +40,7 @@ choosers::FolderPlaces ClientFolders::Places() const {
     const Sjis& userId = m_state.session.userId;
     return {.settings = settings,
             .temp = TempFolder(),
-            .everyone = settings.Get("Editer", "ObjectLibPath"),
+            .everyone = DeskSettings::Read(settings).editer.objectLibPath,
             .userFolder = userId.empty() ? noteData : UserFolder(noteData, userId),
             .defaultMyFolder = ReadSessionFile().defaultMyFolder,
             .fallback = ProgramFolder()};
@@ -51,7 +51,7 @@ Path& ClientFolders::RememberedFolder() {
 }
 
 bool ClientFolders::ListsPng() const {
-    return ClientSettingsFile().IsOn("Editer", "PNGSelect", true);
+    return DeskSettings::Read().editer.pngSelect;
 }
 
 void ClientFolders::ShowNotice(QWidget* parent, NoticeKind kind, const Sjis& text) {

@@ -18,7 +18,6 @@
 #include "desktop/application.h"
 #include "desktop/hints.h"
 #include "pictures/qt_text.h"
-#include "pictures/settings.h"
 #include "pictures/stamp_picture.h"
 
 namespace kuralim::client {
@@ -158,7 +157,7 @@ void CPaintEditor::OrganizeFolder(choosers::FolderKind kind) {
 
 void CPaintEditor::SetBackgroundPicture() {
     CPictureChooserDlg chooser(m_folders, Window(), CPictureChooserDlg::Mode::Picture);
-    pictures::CStampPicture picture(pictures::IsDdbLimitOn(Settings()),
+    pictures::CStampPicture picture(DeskSettings::Read(Settings()).editer.ddbLimit,
                                     [this] { ShowMessage(pictures::kStampTooLargeText); });
     if (chooser.Run() != choosers::Choice::File || !picture.Open(chooser.GetChosenFile())) {
         return;

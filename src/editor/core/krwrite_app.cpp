@@ -91,7 +91,7 @@ void CKrwriteApp::ShowPalettes(EditMode mode) {
 }
 
 void CKrwriteApp::ShowSymbolsAtStart() {
-    const Sjis grades = m_environment.ClientIni().Get(kEditorSection, "KigouStart");
+    const Sjis grades = m_environment.Desk().editer.kigouStart;
     const Sjis grade = m_environment.identity.Grade();
     if (m_symbols.HasSymbols() && (grades.StartsWith("A") || (!grade.empty() && grades.Contains(grade)))) {
         m_symbols.Show(true);
@@ -134,7 +134,7 @@ bool CKrwriteApp::OnStartSession() {
 void CKrwriteApp::SetStartImeState() {
     if (m_environment.start.startImeOpen) {
         desktop::SetImeOpen(true);
-    } else if (m_environment.ClientIni().IsOn(kEditorSection, "ImeAutoControl")) {
+    } else if (m_environment.Desk().editer.imeAutoControl) {
         desktop::SetImeOpen(HasDoubleByteChar(m_environment.start.title));
     }
 }
@@ -149,7 +149,7 @@ void CKrwriteApp::ChooseStartMode() {
         if (m_document.GetHeader().Title().empty()) {
             QTimer::singleShot(0, &m_frame, [this] { Commands().Run(Command::NoteTitle); });
         }
-    } else if (!isReply && m_environment.ClientIni().IsOn(kEditorSection, "ViewStart")) {
+    } else if (!isReply && m_environment.Desk().editer.viewStart) {
         SetMode(EditMode::Read);
         m_viewStart = true;
     }

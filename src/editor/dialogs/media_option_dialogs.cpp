@@ -9,6 +9,7 @@
 #include "desktop/look.h"
 #include "desktop/sound_player.h"
 #include "desktop/video_bar.h"
+#include "formats/desk_settings.h"
 
 namespace kuralim::editor {
 namespace {
@@ -40,7 +41,7 @@ CMusicRepeatDlg::CMusicRepeatDlg(QWidget* parent, const Profile& settings, int c
     layout->addWidget(m_turnPage);
     desktop::AddDialogButtons(*this, *layout, "次へ");
 
-    m_turnPage->setHidden(settings.Get("Editer", "BGMEndToNext").EqualsNoCase("OFF"));
+    m_turnPage->setHidden(!DeskSettings::Read(settings).editer.bgmEndToNext);
     m_turnPage->setEnabled(currentPage + 1 < pageCount);
     connect(m_count, &QComboBox::currentIndexChanged, this, [this](int entry) {
         if (entry == kEndlessEntry) {

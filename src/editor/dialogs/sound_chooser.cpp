@@ -49,11 +49,10 @@ CSoundChooserDlg::CSoundChooserDlg(choosers::FolderHost& host, QWidget* parent, 
 }
 
 QPushButton* CSoundChooserDlg::AddToolButton(Mode mode, ToolRunner runTool) {
-    const Profile settings = Host().Places().settings;
-    const char kind = mode == Mode::Video ? 'A' : 'M';
-    const Sjis extension = settings.Get("Editer", Format("ObjExt%c", kind));
-    const ObjectTool tool{settings.Get("Editer", Format("ObjTool%c", kind)), "." + extension.Upper(),
-                          mode == Mode::BackgroundMusic};
+    const DeskSettings::Editer settings = Host().Places().Desk().editer;
+    const ObjectToolSetting& setting = mode == Mode::Video ? settings.videoTool : settings.soundTool;
+    const Sjis& extension = setting.extension;
+    const ObjectTool tool{setting.command, "." + extension.Upper(), mode == Mode::BackgroundMusic};
     if (mode == Mode::OtherButton || tool.command.empty() || extension.empty()) {
         return nullptr;
     }
@@ -61,7 +60,7 @@ QPushButton* CSoundChooserDlg::AddToolButton(Mode mode, ToolRunner runTool) {
         new desktop::PictureButton("OBJ", mode == Mode::Video ? "choosers/record_video" : "choosers/record_sound",
                                    desktop::PictureButton::Layout::PictureOnly);
     button->setIconSize({26, 26});
-    button->setToolTip(ToQt(settings.Get("Editer", Format("ObjTips%c", kind))));
+    button->setToolTip(ToQt(setting.name));
     ButtonRow().insertWidget(1, button);
     connect(button, &QPushButton::clicked, this, [this, tool, runTool = std::move(runTool)] {
         if (const std::optional<Path> file = runTool(tool)) {

@@ -2,7 +2,6 @@
 
 #include "base/files.h"
 #include "base/places.h"
-#include "formats/desk_settings.h"
 
 namespace kuralim::editor {
 namespace {
@@ -130,7 +129,7 @@ StartResult LoadSettings(const CommandLine& start) {
     paths.ClientIniPath = ProgramFolder() / "KRDESKCL.INI";
     FindNote(environment);
 
-    const DeskSettings desk = DeskSettings::Read(environment.ClientIni());
+    const DeskSettings desk = environment.Desk();
     const auto sessionText = Profile(paths.SessionFile()).Read();
     const SessionFile session = ReadSessionFile(*sessionText);
     environment.identity = ReadIdentity(*sessionText);

@@ -2,7 +2,7 @@
 
 #include "base/profile.h"
 #include "editor/start/command_line.h"
-#include "formats/client_files.h"
+#include "formats/desk_settings.h"
 #include "formats/note/note.h"
 #include "formats/wording.h"
 
@@ -78,6 +78,8 @@ struct Environment {
     NoteFonts fonts;
 
     Profile ClientIni() const { return Profile(paths.ClientIniPath); }
+    /// The client settings file as it is now; some keys count each time they are needed.
+    DeskSettings Desk() const { return DeskSettings::Read(ClientIni()); }
     /// The header of a new note.
     NoteHeader GetHeaderTemplate() const;
 };

@@ -7,7 +7,6 @@
 #include "desktop/look.h"
 #include "paint/paint_settings.h"
 #include "pictures/qt_text.h"
-#include "pictures/settings.h"
 #include "pictures/stamp_picture.h"
 
 namespace kuralim::paint {
@@ -53,7 +52,7 @@ std::optional<Path> CGraphPaperDlg::Run() {
 }
 
 bool CGraphPaperDlg::FillNames() {
-    const Path folder = m_host.Settings().Get(kSettingsSection, "GraphPath");
+    const Path folder = m_host.Desk().editer.graphPath;
     const auto refuse = [&](MessageId message) {
         m_host.ShowMessage(Format(m_host.Words().Text(message), folder));
         return false;
@@ -74,7 +73,7 @@ bool CGraphPaperDlg::FillNames() {
 bool CGraphPaperDlg::IsOffered(const FileInfo& file) const {
     const Sjis extension = file.isFolder ? Sjis() : file.path.Extension().Upper();
     if (extension == ".PNG") {
-        return m_host.Settings().IsOn(kSettingsSection, "PNGSelect", true);
+        return m_host.Desk().editer.pngSelect;
     }
     return extension == ".BMP" || extension == ".JPG" || extension == ".JPEG" || extension == ".GIF" ||
            (extension == ".BUB" && m_offersBubbles);
@@ -88,8 +87,7 @@ void CGraphPaperDlg::ShowSheet(int index) {
     preview.fill(Qt::white);
     if (!m_sheets.empty()) {
         const FileInfo& sheet = m_sheets[index];
-        const QSize size =
-            pictures::CStampPicture(pictures::IsDdbLimitOn(m_host.Settings())).Load(preview, sheet.path, {});
+        const QSize size = pictures::CStampPicture(m_host.Desk().editer.ddbLimit).Load(preview, sheet.path, {});
         const Sjis name = sheet.name.Upper();
         m_name->setText(ToQt(size.isEmpty() ? name : Format("%s(%d×%d)", name, size.width(), size.height())));
     }

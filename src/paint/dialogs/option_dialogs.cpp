@@ -65,7 +65,7 @@ void OptionDialog::accept() {
 void CLineWidthDlg::Run(int& width) {
     SampleList& list = AddList({}, SampleLineWidth, OptionFault::NoLineWidth, {260, 186});
     list.Add({1});
-    list.AddAll(ReadList(m_host.Settings(), {"LineWidth", "3,5,7,9", 20}));
+    list.AddAll(ReadList(m_host.Settings(), {&DeskSettings::Editer::lineWidth, 20}));
     list.sortItems();
     list.Select({width});
     if (Confirmed()) {
@@ -91,7 +91,7 @@ void CArrowDlg::Run(ArrowStyle& arrow) {
 void CArrowDlg::ChoosePreset(ArrowStyle& arrow) {
     constexpr int kPadding = 10;
     SampleList& list = AddList({}, SampleArrow, OptionFault::NoArrow, {260, 186});
-    for (const Numbers& preset : ReadList(m_host.Settings(), {"ArrowList", "1,13,25:3,30,25:5,50,25", 5, 3})) {
+    for (const Numbers& preset : ReadList(m_host.Settings(), {&DeskSettings::Editer::arrowList, 5, 3})) {
         const int barbHeight = std::abs(PointAtAngle({100, 0, 0, 0}, preset[2], preset[1]).y());
         list.Add(preset, preset[0] + 2 * barbHeight + kPadding);
     }
@@ -111,10 +111,10 @@ void CArrowDlg::ChooseHead(ArrowStyle& arrow) {
         SampleArrow(painter, cell, {1, 10, angle[0]});
     };
     SampleList& lengths = AddList("長さ", byLength, OptionFault::NoArrow, kListSize);
-    lengths.AddAll(ReadList(m_host.Settings(), {"ArrowLen", "5,10,20", 5}));
+    lengths.AddAll(ReadList(m_host.Settings(), {&DeskSettings::Editer::arrowLen, 5}));
     lengths.Select({arrow.headLength});
     SampleList& angles = AddList("角度", byAngle, OptionFault::NoArrow, kListSize);
-    angles.AddAll(ReadList(m_host.Settings(), {"ArrowArc", "15,25,45", 5}));
+    angles.AddAll(ReadList(m_host.Settings(), {&DeskSettings::Editer::arrowArc, 5}));
     angles.Select({arrow.headAngle});
     if (Confirmed()) {
         arrow.headLength = lengths.Selected()->front();
@@ -126,8 +126,8 @@ void CMemoryLineDlg::Run(ScaleMarkStyle& style) {
     SampleList& kinds = AddList("種類", SampleMarkKind, OptionFault::NoMarkKind, {170, 96});
     kinds.AddAll({{0}, {ScaleMarkStyle::kOneSide}, {ScaleMarkStyle::kBothSides}});
     kinds.Select({style.kind});
-    m_interval = AddNumberBox("幅", {"MemLineMemoriWidth", "10,20,30,40,50,100", 20}, 3, style.interval);
-    m_length = AddNumberBox("長さ", {"MemLineMemoriLen", "1,2,3,4", m_markLengthCount}, 2, style.markLength);
+    m_interval = AddNumberBox("幅", {&DeskSettings::Editer::memLineMemoriWidth, 20}, 3, style.interval);
+    m_length = AddNumberBox("長さ", {&DeskSettings::Editer::memLineMemoriLen, m_markLengthCount}, 2, style.markLength);
     if (Confirmed()) {
         style.kind = kinds.Selected()->front();
         style.interval = NumberIn(*m_interval);

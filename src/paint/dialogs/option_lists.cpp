@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "base/format.h"
-
 namespace kuralim::paint {
 namespace {
 
@@ -35,7 +33,7 @@ void AddFonts(const Sjis& value, std::vector<TextFont>& fonts) {
 }  // namespace
 
 std::vector<Numbers> ReadList(const Profile& settings, const ListSetting& list) {
-    const Sjis value = settings.Get(kSettingsSection, list.key, list.fallback);
+    const Sjis value = DeskSettings::Read(settings).editer.*list.list;
     std::vector<Numbers> records;
     if (list.recordSize == 1) {
         std::ranges::transform(NumbersOf(value), std::back_inserter(records), [](int n) { return Numbers{n}; });
@@ -67,11 +65,7 @@ ScaleMarkStyle ToScaleMarkStyle(const Numbers& numbers) {
 }
 
 std::vector<Numbers> ReadScaleList(const Profile& settings) {
-    auto styles = ReadList(settings, {.key = "MemLineCustmList",
-                                      .fallback = "2,1,10,3,1,5,3,3:2,1,20,3,3,5,6,3:2,1,30,3,3,5,6,3:2,1,40,3,3,5,6,3:"
-                                                  "2,3,10,3,1,5,3,3:2,3,20,3,3,5,6,3:2,3,30,3,3,5,6,3:2,3,40,3,3,5,6,3",
-                                      .most = 10,
-                                      .recordSize = 8});
+    auto styles = ReadList(settings, {.list = &DeskSettings::Editer::memLineCustmList, .most = 10, .recordSize = 8});
     std::erase_if(styles, [](const Numbers& numbers) {
         const ScaleMarkStyle style = ToScaleMarkStyle(numbers);
         return style.interval < 1 || style.majorEvery < 1;
@@ -80,18 +74,11 @@ std::vector<Numbers> ReadScaleList(const Profile& settings) {
 }
 
 std::vector<TextFont> ReadFontList(const Profile& settings) {
-    const Sjis defaults[] = {"ＭＳ 明朝,8,12,18,24,36,48,0", "ＭＳ ゴシック,8,12,18,24,36,48,0"};
     std::vector<TextFont> fonts;
-    for (std::size_t index = 0;; ++index) {
-        const Sjis value = settings.Get(kSettingsSection, Format("DefImgeFont%d", index + 1));
-        if (value.Contains(",")) {
-            AddFonts(value, fonts);
-        } else if (index < std::size(defaults)) {
-            AddFonts(defaults[index], fonts);
-        } else if (value.empty()) {
-            return fonts;
-        }
+    for (const Sjis& face : DeskSettings::Read(settings).editer.defImgeFonts) {
+        AddFonts(face, fonts);
     }
+    return fonts;
 }
 
 }  // namespace kuralim::paint

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "formats/desk_settings.h"
 #include "paint/paint_settings.h"
 #include "paint/text_style.h"
 
@@ -12,8 +13,7 @@ using Numbers = std::vector<int>;
 
 /// One list in the settings: numbers joined by ",", or records of `recordSize` such numbers joined by ":".
 struct ListSetting {
-    Sjis key;
-    Sjis fallback;
+    Sjis DeskSettings::Editer::*list;
     int most = 0;
     int recordSize = 1;
 };

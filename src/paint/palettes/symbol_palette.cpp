@@ -7,8 +7,8 @@
 #include <QToolButton>
 
 #include "desktop/look.h"
+#include "formats/desk_settings.h"
 #include "page/fonts.h"
-#include "paint/paint_settings.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::paint {
@@ -23,7 +23,7 @@ constexpr int kSymbolPoints = 16;
 
 CSymbolPaletteDlg::CSymbolPaletteDlg(QWidget& frame, const Profile& settings)
     : PaletteWindow(frame, "記号パレット", Qt::FramelessWindowHint),
-      m_wraps(!settings.Get(kSettingsSection, "KigouR", "OFF").EqualsNoCase("OFF")),
+      m_wraps(DeskSettings::Read(settings).editer.kigouR),
       m_target(&frame),
       m_pages({}, 1, m_wraps),
       m_row(new QHBoxLayout(this)) {

@@ -57,7 +57,7 @@ constexpr ShapeFace kShapeFaces[] = {
 
 int NameVariant(const PaintHost& host) {
     const WordingLevel level = host.Words().Level();
-    if (host.Settings().IsOn("Config", "MenuDispChange")) {
+    if (host.Desk().config.menuDispChange) {
         return static_cast<int>(level) + 2;
     }
     return level == WordingLevel::Adult ? 1 : 0;

@@ -2,7 +2,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
-#include "formats/client_files.h"
+#include "formats/desk_settings.h"
 #include "pictures/qt_text.h"
 #include "roster/core/files/note_disk.h"
 #include "roster/ui/boxes.h"
@@ -49,7 +49,8 @@ bool NoteDiskMaker::OfferDisk(int seat) {
 
 bool NoteDiskMaker::AskDrive() {
     if (m_workplace.noteDiskDrive == 0) {
-        const Sjis proposed = ClientSettingsFile().Get("Config", "NoteDisk", "A");
+        const Sjis noteDisk = DeskSettings::Read().config.noteDisk;
+        const Sjis proposed = noteDisk.empty() ? Sjis("A") : noteDisk;
         m_workplace.noteDiskDrive = CNoteDiskDriveDlg(m_parent, proposed).Ask().value_or(Sjis())[0];
     }
     return m_workplace.noteDiskDrive != 0;

@@ -31,6 +31,7 @@ std::vector<QRect> LayOutCells(const PrintSettings& settings, const SheetMeasure
         // Four pages read across, eight down one column and then the other.
         .acrossRows = settings.layout == desktop::SheetLayout::FourLandscape,
         .alone = desktop::SheetGridSpec::Alone::OnPaper,
+        .several = desktop::SheetGridSpec::Several::Cells,
     });
 }
 

@@ -30,8 +30,13 @@ public:
     }
 
     QSize ObjectSize(const CellRecord& object) const override {
-        return object.kind == CellKind::Picture ? QSize(object.width, object.height)
-                                                : QSize(page::kObjectMarkSize, page::kObjectMarkSize);
+        const QSize mark(page::kObjectMarkSize, page::kObjectMarkSize);
+        switch (object.kind) {
+        case CellKind::Picture: return {object.width, object.height};
+        // As the viewer shows a video that it cannot play, and as printing shows every one.
+        case CellKind::Video: return QSize(object.width, object.height).expandedTo(mark);
+        default: return mark;
+        }
     }
 
 private:
@@ -64,6 +69,13 @@ PageText RandomText(std::minstd_rand& random) {
             } else if (dice == 2) {
                 cell.kind = CellKind::Other;
                 text.objects.push_back(NoteObject::Make(ObjectKind::Other, "TXT", NotePayload::FromBytes({1})));
+            } else if (dice == 3) {
+                // One that a browser plays, and one that it only offers for download.
+                cell.kind = CellKind::Video;
+                cell.width = static_cast<std::int16_t>(random() % 300);
+                cell.height = static_cast<std::int16_t>(random() % 200);
+                text.objects.push_back(NoteObject::Make(ObjectKind::Video, random() % 2 == 0 ? "MPG" : "WMV",
+                                                        NotePayload::FromBytes({1}), cell.width, cell.height));
             } else {
                 cell.SetCode(dice < 10 ? 'a' : Sjis("あ").Codes()[0]);
             }
@@ -135,21 +147,33 @@ protected:
         ASSERT_EQ(grid.Excess(), 0U) << what;
         std::vector<GridPos>& cells = m_cells;
         cells.clear();
-        for (std::size_t index = 0; index < grid.Text().cells.size(); ++index) {
-            if (grid.Text().cells[index].kind != CellKind::RowEnd) {
-                cells.push_back(grid.PositionOf(index));
-            }
-        }
-        ASSERT_LE(shown.size(), cells.size()) << what;
         Corners shownOnPage;
-        for (std::size_t index = 0; index < shown.size(); ++index) {
-            ASSERT_EQ(Corner(shown[index].area, grid.IsVertical()), grid.CellOrigin(cells[index]))
-                << what << ", cell " << index;
-            if (shown[index].area.intersects(kCanvas)) {
-                const QPoint corner = Corner(shown[index].area, true);
+        std::size_t hotspot = 0;
+        for (std::size_t index = 0; index < grid.Text().cells.size(); ++index) {
+            const CellRecord& cell = grid.Text().cells[index];
+            if (cell.kind == CellKind::RowEnd) {
+                continue;
+            }
+            cells.push_back(grid.PositionOf(index));
+            const QPoint origin = grid.CellOrigin(cells.back());
+            QRect area;
+            if (cell.kind == CellKind::Video) {
+                // The viewer leaves no hotspot on a video; its room is all that the text around it shows.
+                const QSize size = m_metrics.ObjectSize(cell);
+                area = QRect(grid.IsVertical() ? origin - QPoint(size.width(), 0) : origin, size);
+            } else if (hotspot == shown.size()) {
+                // The viewer stops where the page ends.
+                continue;
+            } else {
+                area = shown[hotspot++].area;
+                ASSERT_EQ(Corner(area, grid.IsVertical()), origin) << what << ", cell " << index;
+            }
+            if (area.intersects(kCanvas)) {
+                const QPoint corner = Corner(area, true);
                 shownOnPage.emplace_back(corner.x(), corner.y());
             }
         }
+        ASSERT_EQ(hotspot, shown.size()) << what;
 
         const Sjis published = Publish(note);
         if (grid.IsVertical()) {

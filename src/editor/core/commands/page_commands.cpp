@@ -13,7 +13,7 @@ void ToggleVerticalWriting(CKrwriteApp& app) {
     WritingMode mode = WritingMode::Vertical;
     if (document.Values().writingMode != WritingMode::Horizontal) {
         mode = WritingMode::Horizontal;
-    } else if (IsHeld(Qt::ControlModifier) && app.Env().ClientIni().IsOn(kEditorSection, "GenkoMode", true)) {
+    } else if (IsHeld(Qt::ControlModifier) && app.Env().Desk().editer.genkoMode) {
         if (!app.Tell().Ask(MessageId::ManuscriptReplacesDrawing)) {
             return;
         }
@@ -63,7 +63,7 @@ void SetUpPreviousButton(CKrwriteApp& app) {
 void OnPageButton(CKrwriteApp& app, int step, void (*setUp)(CKrwriteApp&)) {
     const EditMode mode = app.Doc().GetMode();
     if (mode != EditMode::Read && IsHeld(Qt::ControlModifier)) {
-        if (app.Env().ClientIni().IsOn(kEditorSection, "ButtonShow", true)) {
+        if (app.Env().Desk().editer.buttonShow) {
             setUp(app);
         }
     } else if (app.GoToPage(app.Doc().GetCurrentPage() + step) && mode == EditMode::Draw) {

@@ -1,11 +1,11 @@
 #include "editor/core/drawing/drawing_file.h"
 
 #include "base/files.h"
-#include "paint/paint_settings.h"
+#include "formats/desk_settings.h"
 #include "pictures/bmp.h"
 #include "pictures/color_reduction.h"
 #include "pictures/drawing.h"
-#include "pictures/settings.h"
+#include "pictures/png.h"
 
 namespace kuralim::editor {
 namespace {
@@ -20,19 +20,19 @@ std::vector<Pixel> GetPicturePalette(const Path& file) {
     return palette;
 }
 
-Dib MakeSaveDib(const QImage& drawing, const Profile& settings, const Path& replaced) {
+Dib MakeSaveDib(const QImage& drawing, const DeskSettings::Editer& settings, const Path& replaced) {
     Dib dib = DibFromDC(drawing);
     if (std::vector<Pixel> palette = GetPicturePalette(replaced); !palette.empty()) {
         return MapToPalette(dib, std::move(palette));
     }
-    if (settings.IsOn(paint::kSettingsSection, "BakGrEditer")) {
+    if (settings.bakGrEditer) {
         return MapToPalette(dib, MakeDefaultPalette());
     }
-    return settings.IsOn(paint::kSettingsSection, "UsualimageQuant") ? CColorQuantizer().Quantize(dib) : dib;
+    return settings.usualimageQuant ? CColorQuantizer().Quantize(dib) : dib;
 }
 
-Result<Bytes> EncodeForNote(const Dib& dib, const Profile& settings) {
-    if (auto png = EncodeReducedPng(dib, GetColorCompression(settings))) {
+Result<Bytes> EncodeForNote(const Dib& dib, const DeskSettings::Editer& settings) {
+    if (auto png = EncodeReducedPng(dib, settings.colorCompression.value_or(kCompressToHighColor))) {
         return std::move(*png);
     }
     return Status::Error(ENOMEM);
@@ -47,10 +47,11 @@ void LoadDrawing(QImage& drawing, const Path& file, Color paper) {
     }
 }
 
-Status SaveDrawing(const QImage& drawing, const Path& file, const Profile& settings, const Path& replaced) {
+Status SaveDrawing(const QImage& drawing, const Path& file, const Profile& settingsFile, const Path& replaced) {
     if (!file.HasExtension(".BMP") && !file.HasExtension(".PNG")) {
         return Status::Error(EINVAL);
     }
+    const DeskSettings::Editer settings = DeskSettings::Read(settingsFile).editer;
     const Dib dib = MakeSaveDib(drawing, settings, replaced);
     if (dib.IsEmpty()) {
         return Status::Error(ENOMEM);

@@ -13,8 +13,6 @@
 namespace kuralim::editor {
 namespace {
 
-constexpr int kMostTools = 10;
-
 struct MenuTool {
     Sjis name;
     Sjis command;
@@ -22,14 +20,10 @@ struct MenuTool {
     Sjis extension;
 };
 
-std::vector<MenuTool> ReadMenuTools(const Profile& settings) {
-    const auto ini = settings.Read();
+std::vector<MenuTool> ReadMenuTools(const DeskSettings& settings) {
     std::vector<MenuTool> tools;
-    for (int number = 1; number <= kMostTools; ++number) {
-        const auto read = [&](const Sjis& key) { return ini->Get(kEditorSection, Format(key, number)); };
-        if (const Sjis name = read("ObjToolName%u"); !name.empty()) {
-            tools.push_back({name, read("ObjectTool%u"), "." + read("ObjectToolExt%u")});
-        }
+    for (const ObjectToolSetting& tool : settings.editer.objectTools) {
+        tools.push_back({tool.name, tool.command, "." + tool.extension});
     }
     return tools;
 }
@@ -87,7 +81,7 @@ void RunObjectTool(CKrwriteApp& app, const MenuTool& tool) {
 }  // namespace
 
 void LoadObjectTools(CKrwriteApp& app) {
-    const std::vector<MenuTool> tools = ReadMenuTools(app.Env().ClientIni());
+    const std::vector<MenuTool> tools = ReadMenuTools(app.Env().Desk());
     if (tools.empty()) {
         return;
     }
@@ -116,8 +110,9 @@ std::optional<Path> RunChooserTool(CKrwriteApp& app, const ObjectTool& tool) {
 
 bool PlaceEditedPicture(CKrwriteApp& app) {
     const Profile settings = app.Env().ClientIni();
-    const std::vector<MenuTool> tools = ReadMenuTools(settings);
-    if (!settings.IsOn(kEditorSection, "BakGrEditer") || tools.empty()) {
+    const DeskSettings desk = DeskSettings::Read(settings);
+    const std::vector<MenuTool> tools = ReadMenuTools(desk);
+    if (!desk.editer.bakGrEditer || tools.empty()) {
         return false;
     }
     CKrwriteDoc& document = app.Doc();

@@ -7,7 +7,7 @@ namespace kuralim::editor {
 
 PageObjects::PageObjects(const Environment& environment, VideoPanels& videos)
     : m_squareCells(environment.settings.MojiHeight2Width),
-      m_scales(environment.ClientIni().Get(kEditorSection, "StumpContractList")),
+      m_scales(environment.Desk().editer.stumpContractList),
       m_fonts(environment.fonts),
       m_files(PageStore(environment.paths.TempFolder), 0),
       m_videos(videos),

@@ -19,24 +19,6 @@ constexpr std::size_t kAuthorshipBegin = 8;
 constexpr std::size_t kAuthorshipEnd = 176;
 constexpr std::size_t kReservedSize = 8;
 
-struct RetryPlan {
-    int attempts = 5;
-    std::chrono::milliseconds wait{3000};
-};
-
-RetryPlan ReadRetryPlan(const Profile& ini) {
-    constexpr double kLongestWaitSeconds = 3600;
-    RetryPlan plan;
-    if (const int attempts = ini.GetInt(kEditorSection, "RetryTime", plan.attempts); attempts >= 0) {
-        plan.attempts = attempts;
-    }
-    if (const double seconds = ToQt(ini.Get(kEditorSection, "RetryWait", "-1")).toDouble(); seconds >= 0) {
-        plan.wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::duration<double>(std::min(seconds, kLongestWaitSeconds)));
-    }
-    return plan;
-}
-
 NoteHeader WithBytes(const NoteHeader& header, std::size_t offset, ByteView bytes) {
     Bytes changed = ToBytes(header.View());
     std::ranges::copy(bytes, changed.begin() + offset);
@@ -154,15 +136,15 @@ bool NoteSaver::CopyWithRetry() const {
     if (copy()) {
         return true;
     }
-    const RetryPlan plan = ReadRetryPlan(m_environment.ClientIni());
+    const DeskSettings::Editer plan = m_environment.Desk().editer;
     CSaveRetryDlg window(m_messages.Parent());
-    for (int attempt = 1; attempt <= plan.attempts; ++attempt) {
+    for (int attempt = 1; attempt <= plan.retryTime; ++attempt) {
         if (attempt == 1) {
             window.show();
         } else {
             window.SetCountText(Format("再挑戦の回数：%d回", attempt));
         }
-        window.WaitForKeyOrTime(plan.wait);
+        window.WaitForKeyOrTime(plan.retryWait);
         if (copy()) {
             window.ShowSaved();
             window.WaitForKeyOrTime(kSavedNoticeTime);

@@ -126,7 +126,7 @@ std::optional<Leftover> SessionLoader::ChooseLeftover() const {
 }
 
 bool SessionLoader::IsOwn(const Leftover& leftover) const {
-    return Profile(leftover.SessionFile()).Get("Config", "UserID") == m_environment.identity.userId;
+    return ReadSessionFile(leftover.SessionFile()).userId == m_environment.identity.userId;
 }
 
 LoadResult SessionLoader::Reported(const Path& file, LoadResult result) const {

@@ -36,36 +36,31 @@ void CommandSet::BuildMenu() {
 }
 
 void CommandSet::RemoveDisallowedItems(const Environment& environment) {
-    const auto ini = environment.ClientIni().Read();
+    const DeskSettings::Editer allowed = environment.Desk().editer;
     const auto allow = [this](bool allowed, std::initializer_list<Command> items) {
         for (const Command item : items) {
             Action(item).setVisible(allowed);
         }
         return allowed;
     };
-    const auto isAllowed = [&](const Sjis& key, const Sjis& fallback = "ON") {
-        return !ini->Get(kEditorSection, key, fallback).EqualsNoCase("OFF");
-    };
-    allow(isAllowed("JumpMessage", "OFF"), {HideJumpTargets});
-    allow(isAllowed("NoteMerge"), {AddNote});
-    allow(isAllowed("InlineEtcObj"), {InsertObject});
-    allow(isAllowed("DirectJump"), {ChangePage});
-    allow(isAllowed("ChangeTextColor"), {TextColour});
-    allow(isAllowed("TextInport"), {InsertText});
-    allow(isAllowed("ClipboardView"), {ViewClipboard});
+    allow(allowed.jumpMessage, {HideJumpTargets});
+    allow(allowed.noteMerge, {AddNote});
+    allow(allowed.inlineEtcObj, {InsertObject});
+    allow(allowed.directJump, {ChangePage});
+    allow(allowed.changeTextColor, {TextColour});
+    allow(allowed.textInport, {InsertText});
+    allow(allowed.clipboardView, {ViewClipboard});
     allow(!environment.paths.SharedFolder.empty(), {PutInSharedFolder, OrganiseSharedFolder});
-    m_hasMedia |= allow(isAllowed("InlineImage"), {InsertPicture});
-    m_hasMedia |= allow(isAllowed("InlineSound"), {InsertSound, InsertVideo});
-    m_hasMedia |= allow(isAllowed("BackgroundMusic"), {BackgroundMusic});
+    m_hasMedia |= allow(allowed.inlineImage, {InsertPicture});
+    m_hasMedia |= allow(allowed.inlineSound, {InsertSound, InsertVideo});
+    m_hasMedia |= allow(allowed.backgroundMusic, {BackgroundMusic});
     if (!m_hasMedia) {
         Action(BackgroundPicture).setText("バックに絵・写真を入れよう");
         std::vector<std::optional<Command>>& other = m_menuItems[OtherMenu];
         other.insert(std::ranges::find(other, StandardTextColour), BackgroundPicture);
     }
 
-    constexpr std::size_t kMaxSymbolBytes = 1023;
-    m_symbols = ini->Get(kEditorSection, "Kigou" + environment.identity.Grade());
-    m_symbols = (m_symbols.empty() ? ini->Get(kEditorSection, "Kigou") : m_symbols).Left(kMaxSymbolBytes);
+    m_symbols = allowed.Symbols(environment.identity.Grade());
     allow(!m_symbols.empty(), {SymbolPalette});
 }
 

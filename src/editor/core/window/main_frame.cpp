@@ -23,7 +23,7 @@ std::vector<Command> WriteButtons(const Environment& environment, bool hasMedia)
     if (hasMedia) {
         buttons.push_back(MediaMenu);
     }
-    if (environment.ClientIni().IsOn(kEditorSection, "FolderButton", true)) {
+    if (environment.Desk().editer.folderButton) {
         buttons.push_back(FolderMenu);
     }
     buttons.push_back(OtherMenu);
@@ -76,7 +76,8 @@ void CMainFrame::ReserveBottom(int height) {
 
 void CMainFrame::Present() {
     if (m_size == SizeMode::FullScreen) {
-        showFullScreen();
+        desktop::CoverScreen(*this);
+        show();
         return;
     }
     adjustSize();

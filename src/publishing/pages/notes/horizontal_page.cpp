@@ -74,11 +74,13 @@ void HorizontalPage::Add(const ExportedFile& file) {
                          file.size.width(), file.size.height());
         return;
     case Role::Player:
+        // The player and its link take the room that the viewer gives the video, so that the lines break alike.
+        Reserve(file.size);
         if (PlaysInBrowser(file)) {
-            Reserve(file.size);
             m_html += PlayerElement(file);
         }
-        break;
+        m_html += MediaLink(file);
+        return;
     default: break;
     }
     if (file.role != Role::Sound || !m_old) {
