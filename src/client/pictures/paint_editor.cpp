@@ -58,7 +58,7 @@ DrawingBoardFactory DrawingBoards() {
 CPaintEditor::CPaintEditor(const DrawingSurface& surface, std::shared_ptr<LastChoices> lastChoices)
     : m_surface(surface),
       m_lastChoices(std::move(lastChoices)),
-      m_words(surface.state.settings.school, ClientWording::Use::Board),
+      m_words(surface.state.settings.system.school, ClientWording::Use::Board),
       m_folders(surface.state, ClientWording::Use::Board),
       m_undo(TempFolder()),
       m_canvas(*this, paint::PaintOptions::ForClient()) {
