@@ -187,7 +187,7 @@ bool CPaintEditor::eventFilter(QObject* /*watched*/, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: m_canvas.OnButtonDown(mouse->button(), mouse->pos(), mouse->modifiers()); break;
     case QEvent::MouseMove: m_canvas.OnMouseMove(mouse->pos(), mouse->modifiers()); break;
-    case QEvent::MouseButtonRelease: m_canvas.OnButtonUp(); break;
+    case QEvent::MouseButtonRelease: m_canvas.OnButtonUp(mouse->pos()); break;
     case QEvent::Leave: m_canvas.OnMouseLeave(); return false;
     case QEvent::DragEnter:
     case QEvent::DragMove:
