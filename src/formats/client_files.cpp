@@ -44,8 +44,12 @@ IniText RememberedClientSettings() {
     return settings;
 }
 
+Path SessionFileIn(const Path& folder) {
+    return folder / "LOGIN.DAT";
+}
+
 Path SessionFilePath() {
-    return TempFolder() / "LOGIN.DAT";
+    return SessionFileIn(TempFolder());
 }
 
 SizeMode ToSizeMode(int number) {

@@ -23,6 +23,9 @@ Profile RememberedClientSettingsFile();
 /// KRDESKCL.INI as it is, with what this account remembered in place of the values it has there.
 IniText RememberedClientSettings();
 
+/// LOGIN.DAT in `folder`: the temporary folder's, a note disk's or a leftover note's.
+Path SessionFileIn(const Path& folder);
+
 /// LOGIN.DAT in the temporary folder. It exists from the login to the logout.
 Path SessionFilePath();
 
