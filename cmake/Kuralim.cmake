@@ -108,13 +108,21 @@ function(kuralim_program name)
     add_dependencies(programs ${name})
 endfunction()
 
-# kuralim_tests(name [QT] [LINK library...] [SOURCES pattern...] [PROGRAMS program...]): GoogleTest cases in
-# tests/name. PROGRAMS are those that the cases start. With QT an offscreen QApplication exists while they run.
+# kuralim_tests(name [QT [SCREEN width height]] [LINK library...] [SOURCES pattern...] [PROGRAMS program...]):
+# GoogleTest cases in tests/name. PROGRAMS are those that the cases start. With QT an offscreen QApplication exists
+# while they run, on a screen of 800 x 800 pixels or of the SCREEN size.
 function(kuralim_tests name)
-    cmake_parse_arguments(ARG "QT" "" "LINK;SOURCES;PROGRAMS" ${ARGN})
+    cmake_parse_arguments(ARG "QT" "" "LINK;SOURCES;PROGRAMS;SCREEN" ${ARGN})
     _kuralim_sources(sources ${ARG_SOURCES})
     add_executable(${name} ${sources})
-    if(ARG_QT)
+    if(ARG_QT AND ARG_SCREEN)
+        list(GET ARG_SCREEN 0 width)
+        list(GET ARG_SCREEN 1 height)
+        target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/kit/qt/main/main.cpp")
+        target_compile_definitions(${name} PRIVATE KURALIM_TEST_SCREEN_WIDTH=${width}
+                                                   KURALIM_TEST_SCREEN_HEIGHT=${height})
+        _kuralim_configure(${name} TRUE TRUE ${ARG_LINK} kit_qt)
+    elseif(ARG_QT)
         _kuralim_configure(${name} TRUE TRUE ${ARG_LINK} kit_qt_main)
     else()
         _kuralim_configure(${name} FALSE TRUE ${ARG_LINK} kit_main)

@@ -31,6 +31,13 @@ QPoint CentredOnScreen(const QWidget& window) {
     return area.topLeft() + QPoint(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
 }
 
+void CoverScreen(QWidget& window) {
+    if (const QScreen* screen = window.screen(); screen != nullptr) {
+        window.setGeometry(screen->geometry());
+    }
+    window.setWindowState((window.windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
+}
+
 void ScrollOnSmallScreen(QDialog& dialog) {
     const QSize wanted = dialog.sizeHint();
     const QSize room = ScreenRoom(dialog);

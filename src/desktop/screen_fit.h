@@ -25,6 +25,11 @@ void ScrollOnSmallScreen(QDialog& dialog);
 /// narrow for one row, the controls wrap onto further rows, the trailing ones at the end of the last.
 QBoxLayout* WrappingRow(const QWidget& screenOf, const QList<QWidget*>& leading, const QList<QWidget*>& trailing);
 
+/// Lays a top-level window over the whole of its screen, at (0, 0) with the screen's size, which holds without a
+/// window manager too, as on a classroom kiosk, and in the full-screen state, which a window manager carries out by
+/// leaving out its frame and panels. The caller shows the window.
+void CoverScreen(QWidget& window);
+
 /// Gives a top-level window the size it wants or, on a smaller screen, as much as the screen holds beside the window
 /// frame; never less than its layout needs.
 void FitOnScreen(QWidget& window, QSize wanted);

@@ -10,6 +10,8 @@
 #include "base/process.h"
 #include "base/profile.h"
 #include "base/socket.h"
+#include "formats/admin_paths.h"
+#include "formats/password.h"
 #include "kit/places.h"
 #include "kit/protocol_client.h"
 #include "kit/reserved_port.h"
@@ -56,15 +58,40 @@ std::string ConfiguredPrefix() {
     return ValueOf(Utf8File(kit::BuildFolder() / "CMakeCache.txt"), "CMAKE_INSTALL_PREFIX:PATH");
 }
 
-/// The names of packages-run.txt: what the programs load or start besides their libraries.
-std::vector<std::string> RuntimePackages() {
+/// The names in packaging/packages-LIST.txt.
+std::vector<std::string> ListedPackages(const std::string& list) {
     std::vector<std::string> names;
-    for (const std::string& line : Lines(Utf8File(kit::SourceFolder() / "packaging/packages-run.txt"))) {
+    for (const std::string& line :
+         Lines(Utf8File(kit::SourceFolder() / Path::FromUtf8("packaging/packages-" + list + ".txt")))) {
         if (!line.empty() && line[0] != '#') {
             names.push_back(line);
         }
     }
     return names;
+}
+
+/// The names of a relation field such as Depends, without versions.
+std::set<std::string> Related(const kit::ScratchFolder& folder, const Path& package, const char* field) {
+    std::set<std::string> names;
+    std::istringstream list(RunToEnd(folder, "dpkg-deb", {"--field", package.Native(), field}));
+    for (std::string item; std::getline(list, item, ',');) {
+        item.erase(0, item.find_first_not_of(" \n"));
+        if (!item.empty()) {
+            names.insert(item.substr(0, item.find_first_of(" (\n")));
+        }
+    }
+    return names;
+}
+
+/// What `kuralim-setup server` says the first teacher's password is.
+std::string ShownPassword(const std::string& told) {
+    std::smatch found;
+    return std::regex_search(told, found, std::regex("logs in with the password (\\S+)")) ? found[1].str() : "";
+}
+
+/// Each file and folder below `root` with its owner, group and mode.
+std::string Owners(const kit::ScratchFolder& folder, const Path& root) {
+    return RunToEnd(folder, "find", {root.Native(), "-printf", "%P %u:%g %m\\n"});
 }
 
 TEST(Installation, LaysOutProgramsUnitDesktopEntriesAndDocuments) {
@@ -75,8 +102,8 @@ TEST(Installation, LaysOutProgramsUnitDesktopEntriesAndDocuments) {
     const Path root = folder / Path::FromUtf8("root" + prefix);
     const Path programs = root / "lib/kuralim";
 
-    for (const char* program : {"KRHOSTD", "KRDESK", "KRWRITE", "KRBROWS", "POSTMAN", "POSTCFG", "KRROSTR", "KRPRESS",
-                                "KRWEBGEN", "KRWEBSET", "kuralim", "kuralim-setup"}) {
+    for (const char* program : {"KRHOSTD", "POSTMAN-EXCHANGE", "KRDESK", "KRWRITE", "KRBROWS", "POSTMAN", "POSTCFG",
+                                "KRROSTR", "KRPRESS", "KRWEBGEN", "KRWEBSET", "kuralim", "kuralim-setup"}) {
         EXPECT_EQ(::access((programs / Path::FromUtf8(program)).Native().c_str(), X_OK), 0) << program;
     }
     for (const char* command : {"bin/kuralim", "bin/kuralim-setup"}) {
@@ -85,9 +112,10 @@ TEST(Installation, LaysOutProgramsUnitDesktopEntriesAndDocuments) {
     // What kuralim-setup copies into a school, and the documents Debian asks for.
     for (const char* file :
          {"lib/kuralim/starter/server/programs/NOTESYS.INI", "lib/kuralim/starter/every_pc/programs/KRDESKCL.INI",
-          "lib/kuralim/KRDSMP.BMP", "lib/kuralim/KRDSMP.WAV", "lib/kuralim/site/index.htm",
-          "lib/kuralim/libkrbrows_print.so", "share/doc/kuralim/README.md", "share/doc/kuralim/docs/administration.md",
-          "share/doc/kuralim/copyright", "share/doc/kuralim/changelog.gz", "share/man/man1/kuralim.1.gz",
+          "lib/kuralim/starter/teacher/programs/ADMINKIT.INI", "lib/kuralim/KRDSMP.BMP", "lib/kuralim/KRDSMP.WAV",
+          "lib/kuralim/site/index.htm", "lib/kuralim/libkrbrows_print.so", "share/doc/kuralim-common/README.md",
+          "share/doc/kuralim-common/docs/administration.md", "share/doc/kuralim-server/copyright",
+          "share/doc/kuralim-desktop/changelog.gz", "share/man/man1/kuralim.1.gz",
           "share/man/man8/kuralim-setup.8.gz"}) {
         EXPECT_TRUE(IsFile(root / Path::FromUtf8(file))) << file;
     }
@@ -100,8 +128,12 @@ TEST(Installation, LaysOutProgramsUnitDesktopEntriesAndDocuments) {
     const std::string home = ValueOf(unit, "Environment");
     ASSERT_TRUE(home.starts_with("KURALIM_HOME=/srv/kuralim/")) << home;
     EXPECT_EQ(ValueOf(unit, "ConditionPathExists"), home.substr(home.find('=') + 1) + "/NOTESYS.INI");
+    EXPECT_EQ(ValueOf(unit, "ReadWritePaths"), "/srv/kuralim");
 
-    const std::vector<FileInfo> entries = ListFiles(root / "share/applications", "*.desktop");
+    // Only the client's entry is in every PC's menu; kuralim-setup gives the teachers' programs theirs.
+    EXPECT_THAT(ListFiles(root / "share/applications", "*.desktop"),
+                testing::ElementsAre(testing::Field(&FileInfo::name, "kuralim-KRDESK.desktop")));
+    const std::vector<FileInfo> entries = ListFiles(programs / "menu", "*.desktop");
     ASSERT_EQ(entries.size(), 3U);
     for (const FileInfo& entry : entries) {
         const std::string text = Utf8File(entry.path);
@@ -114,28 +146,46 @@ TEST(Installation, LaysOutProgramsUnitDesktopEntriesAndDocuments) {
     }
 }
 
-TEST(Installation, GivesASchoolWhoseTeacherLogsInAndNeverOverwritesIt) {
+TEST(Installation, TheUnitIsConfinedAndValid) {
+    const kit::ScratchFolder folder;
+    RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
+    const Path unit = folder / "usr/lib/systemd/system/kuralim-server.service";
+    // systemd only warns of a key it does not know, and ignores it.
+    EXPECT_EQ(RunToEnd(folder, "systemd-analyze", {"verify", unit.Native()}), "");
+    const std::string rating = RunToEnd(folder, "systemd-analyze", {"security", "--offline=true", unit.Native()});
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(rating, found, std::regex("Overall exposure level for \\S+: ([0-9.]+)"))) << rating;
+    EXPECT_LT(std::stod(found[1].str()), 4.0) << rating;
+}
+
+TEST(Installation, GivesASchoolWhoseFirstTeacherLogsInWithTheShownPasswordAndNeverOverwritesIt) {
     const kit::ScratchFolder folder;
     const Path school = folder / "school";
     const Profile system(school / "programs/NOTESYS.INI");
     const kit::ReservedPort port;
     const Path setup = folder / "usr/bin/kuralim-setup";
+    const std::map<std::string, std::string> menu = {{"KURALIM_MENU_FOLDER", (folder / "menu").Native()}};
     RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
-    const Path unit = folder / "usr/lib/systemd/system/kuralim-server.service";
-    EXPECT_EQ(ValueOf(Utf8File(unit), "ExecStart"), (folder / "usr/lib/kuralim/KRHOSTD").Native());
-    // systemd only warns of a key it does not know, and ignores it.
-    EXPECT_EQ(RunToEnd(folder, "systemd-analyze", {"verify", unit.Native()}), "");
-    RunToEnd(folder, setup, {"server", school.Native()});
+    const std::string password = ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu));
+    ASSERT_GE(password.size(), 8U);
     for (const char* file : {"programs/KRDESKCL.INI", "programs/KRDSMP.WAV", "programs/COUNTRY.TXT", "www/index.htm",
-                             "data/BBS/BBS.INI", "data/DB/DATABASE.INI"}) {
+                             "data/BBS/BBS.INI", "data/DB/DATABASE.INI", "home/U800001/PASSWORD.TXT"}) {
         EXPECT_TRUE(IsFile(school / Path::FromUtf8(file))) << file;
     }
+    EXPECT_EQ(system.Get("Postman", "Exec"), (folder / "usr/lib/kuralim/POSTMAN-EXCHANGE").Text());
+    // The school is in another folder than /srv/kuralim, and the entries say so.
+    for (const char* program : {"KRROSTR", "POSTCFG", "KRDESK"}) {
+        const std::string entry =
+            Utf8File(folder / "menu" / Path::FromUtf8(std::string("kuralim-") + program + ".desktop"));
+        EXPECT_EQ(ValueOf(entry, "Exec"), "env KURALIM_HOME=" + (school / "programs").Utf8() + " kuralim " + program);
+        EXPECT_EQ(ValueOf(entry, "TryExec"), (folder / "usr/lib/kuralim/kuralim").Utf8());
+    }
 
-    // As after an upgrade: the school's changes stay, and what is missing comes back.
+    // As after an upgrade: the school's changes stay, what is missing comes back, and no password is made again.
     ASSERT_TRUE(system.SetInt("Config", "Port", port.Number()));
     ASSERT_TRUE(ReplaceFile(school / "www/index.htm", Sjis("our own page")));
     ASSERT_TRUE(RemoveFile(school / "programs/KRDSMP.WAV"));
-    RunToEnd(folder, setup, {"server", school.Native()});
+    EXPECT_EQ(ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu)), "");
     EXPECT_EQ(system.GetInt("Config", "Port"), port.Number());
     EXPECT_EQ(ReadText(school / "www/index.htm").ValueOr({}), Sjis("our own page"));
     EXPECT_TRUE(IsFile(school / "programs/KRDSMP.WAV"));
@@ -147,49 +197,136 @@ TEST(Installation, GivesASchoolWhoseTeacherLogsInAndNeverOverwritesIt) {
     kit::ProtocolClient teacher(port.Number());
     EXPECT_TRUE(teacher.Login(90901).StartsWith("030"));
     EXPECT_THAT(teacher.AskRecords("203 BBS-LIST"), testing::SizeIs(2));
+    // The client compares what the user typed with the stored password.
+    const Sjis stored = teacher.Ask("086 GETPASS");
+    ASSERT_TRUE(stored.StartsWith("030 OK ")) << stored;
+    EXPECT_EQ(DecodePassword(stored.Mid(7).Trimmed()), Sjis::FromUtf8(password));
 }
 
-TEST(Installation, DebianPackageDependsOnWhatTheProgramsLoadAndShipsNoSchoolFile) {
+TEST(Installation, ClassroomAndTeachersPcsGetWhatTheirAccountsNeed) {
+    const kit::ScratchFolder folder;
+    const Path setup = folder / "usr/bin/kuralim-setup";
+    RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
+    const Path classroom = folder / "classroom";
+    const Path staff = folder / "staff";
+    RunToEnd(folder, setup, {"classroom", "server.school.example", classroom.Native()},
+             {{"KURALIM_MENU_FOLDER", (folder / "classroom-menu").Native()}});
+    RunToEnd(folder, setup, {"teacher", "server.school.example", staff.Native()},
+             {{"KURALIM_MENU_FOLDER", (folder / "staff-menu").Native()}});
+
+    // Any account runs the client on a pupils' PC, and it rewrites KRDESKCL.INI.
+    const std::string modes = RunToEnd(folder, "stat",
+                                       {"-c", "%n %a", (classroom / "programs").Native(),
+                                        (classroom / "programs/KRDESKCL.INI").Native(), (staff / "programs").Native()});
+    EXPECT_EQ(modes, (classroom / "programs").Utf8() + " 2777\n" + (classroom / "programs/KRDESKCL.INI").Utf8() +
+                         " 666\n" + (staff / "programs").Utf8() + " 2775\n");
+    EXPECT_EQ(Profile(classroom / "programs/KRDESKCL.INI").Get("Config", "ServerAddress"), "server.school.example");
+    EXPECT_FALSE(Exists(classroom / "programs/ADMINKIT.INI"));
+    EXPECT_FALSE(Exists(folder / "classroom-menu/kuralim-KRROSTR.desktop"));
+
+    // A teacher's PC reaches the server's settings through the folder where its programs are mounted.
+    const AdminPaths paths = AdminPaths::Find(staff / "programs");
+    EXPECT_EQ(paths.etcFolder, staff / "etc");
+    EXPECT_TRUE(IsFolder(paths.etcFolder));
+    const std::tuple<Sjis, Sjis, Path> folders[] = {{"System", "KuralimPath", "data"},
+                                                    {"System", "HomePath", "home"},
+                                                    {"System", "HTTPPath", "www"},
+                                                    {"Syslog", "LogDir", "log"}};
+    for (const auto& [section, key, name] : folders) {
+        EXPECT_EQ(paths.Folder(section, key), staff / name) << key;
+        EXPECT_TRUE(IsFolder(staff / name)) << name.Utf8();
+    }
+    EXPECT_TRUE(IsFile(folder / "staff-menu/kuralim-KRROSTR.desktop"));
+    EXPECT_TRUE(IsFile(folder / "staff-menu/kuralim-POSTCFG.desktop"));
+}
+
+TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
+    const kit::ScratchFolder folder;
+    const Path setup = folder / "usr/bin/kuralim-setup";
+    RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
+    const Path school = folder / "srv/kuralim";
+    RunToEnd(folder, setup, {"server", school.Native()}, {{"KURALIM_MENU_FOLDER", (folder / "menu").Native()}});
+    if (::geteuid() == 0) {
+        // As the package's user would own them.
+        RunToEnd(folder, "chown", {"-R", "nobody:nogroup", school.Native()});
+    }
+    const std::string before = Owners(folder, school);
+    ASSERT_THAT(before,
+                testing::ContainsRegex(::geteuid() == 0 ? "\ndata nobody:nogroup 2770\n" : "\ndata \\S+ 2770\n"));
+
+    const std::string backup = (folder / "kuralim.tar.gz").Native();
+    RunToEnd(
+        folder, "tar",
+        {"--create", "--gzip", "--file=" + backup, "--acls", "--xattrs", "-C", (folder / "srv").Native(), "kuralim"});
+    RunToEnd(folder, "rm", {"-r", school.Native()});
+    RunToEnd(folder, "tar",
+             {"--extract", "--gzip", "--file=" + backup, "--same-owner", "--same-permissions", "--acls", "--xattrs",
+              "-C", (folder / "srv").Native()});
+    EXPECT_EQ(Owners(folder, school), before);
+}
+
+TEST(Installation, DebianPackagesSplitServerAndDesktopAndShipNoSchoolFile) {
     const kit::ScratchFolder folder;
     RunToEnd(folder, "cpack",
              {"--config", (kit::BuildFolder() / "CPackConfig.cmake").Native(), "-B", (folder / "package").Native()});
-    const std::vector<FileInfo> packages = ListFiles(folder / "package", "*.deb");
-    ASSERT_EQ(packages.size(), 1U);
-    const std::string package = packages[0].path.Native();
-
-    std::set<std::string> depends;
-    std::istringstream list(RunToEnd(folder, "dpkg-deb", {"--field", package, "Depends"}));
-    for (std::string item; std::getline(list, item, ',');) {
-        item.erase(0, item.find_first_not_of(" \n"));
-        depends.insert(item.substr(0, item.find_first_of(" (\n")));
+    std::map<std::string, Path> packages;
+    for (const FileInfo& file : ListFiles(folder / "package", "*.deb")) {
+        packages[RunToEnd(folder, "dpkg-deb", {"--field", file.path.Native(), "Package"})] = file.path;
     }
-    // Libraries are found by dpkg-shlibdeps; plug-ins, fonts and helper programs only by the list.
-    EXPECT_THAT(depends, IsSupersetOf({"libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6",
-                                       "libqt6printsupport6", "adduser"}));
-    EXPECT_THAT(depends, IsSupersetOf(RuntimePackages()));
+    ASSERT_THAT(packages, testing::SizeIs(4));
+    const Path server = packages.at("kuralim-server\n");
+    const Path desktop = packages.at("kuralim-desktop\n");
+    const Path common = packages.at("kuralim-common\n");
+    const Path transitional = packages.at("kuralim\n");
+
+    // Libraries are found by dpkg-shlibdeps; plug-ins, fonts and helper programs only by the lists.
+    EXPECT_THAT(Related(folder, desktop, "Depends"),
+                IsSupersetOf({"kuralim-common", "libc6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6svg6",
+                              "libqt6printsupport6"}));
+    EXPECT_THAT(Related(folder, desktop, "Depends"), IsSupersetOf(ListedPackages("run")));
+    EXPECT_THAT(Related(folder, desktop, "Recommends"), IsSupersetOf(ListedPackages("recommended")));
+    EXPECT_THAT(Related(folder, desktop, "Suggests"), IsSupersetOf(ListedPackages("suggested")));
+    EXPECT_THAT(Related(folder, common, "Depends"), testing::ElementsAre("adduser"));
+    EXPECT_THAT(Related(folder, transitional, "Depends"), testing::ElementsAre("kuralim-desktop", "kuralim-server"));
+    // The server needs no desktop.
+    const std::set<std::string> serverNeeds = Related(folder, server, "Depends");
+    EXPECT_TRUE(serverNeeds.contains("kuralim-common"));
+    for (const std::string& name : serverNeeds) {
+        EXPECT_FALSE(name.starts_with("libqt") || name.starts_with("libx") || name.starts_with("libgst") ||
+                     name.starts_with("libgl") || name.starts_with("libfontconfig"))
+            << name;
+    }
+    EXPECT_THAT(Related(folder, server, "Recommends"), testing::IsEmpty());
 
     // Settings live in the school's folder, which kuralim-setup fills, so an upgrade has none of them to replace.
-    const std::vector<std::string> contents = Lines(RunToEnd(folder, "dpkg-deb", {"--contents", package}));
-    std::vector<std::string> outside;
-    for (const std::string& line : contents) {
-        const std::string name = line.substr(line.find(" ./") + 1);
-        if (!name.starts_with("./usr/") && name != "./") {
-            outside.push_back(name);
+    for (const auto& [name, package] : packages) {
+        for (const std::string& line : Lines(RunToEnd(folder, "dpkg-deb", {"--contents", package.Native()}))) {
+            const std::string file = line.substr(line.find(" ./") + 1);
+            EXPECT_TRUE(file.starts_with("./usr/") || file == "./") << name << file;
         }
     }
-    EXPECT_THAT(outside, testing::IsEmpty());
 
     // Whatever prefix the build was configured with, the package's unit starts the packaged server.
-    RunToEnd(folder, "dpkg-deb", {"--extract", package, (folder / "files").Native()});
-    const std::string unit = Utf8File(folder / "files/usr/lib/systemd/system/kuralim-server.service");
+    RunToEnd(folder, "dpkg-deb", {"--extract", server.Native(), (folder / "server").Native()});
+    const std::string unit = Utf8File(folder / "server/usr/lib/systemd/system/kuralim-server.service");
     ASSERT_EQ(ValueOf(unit, "ExecStart"), "/usr/lib/kuralim/KRHOSTD");
-    EXPECT_EQ(::access((folder / "files/usr/lib/kuralim/KRHOSTD").Native().c_str(), X_OK), 0);
+    for (const char* program : {"KRHOSTD", "POSTMAN-EXCHANGE"}) {
+        const std::string linked = RunToEnd(
+            folder, "readelf", {"--dynamic", (folder / "server/usr/lib/kuralim" / Path::FromUtf8(program)).Native()});
+        EXPECT_THAT(linked, testing::HasSubstr("libc.so"));
+        EXPECT_THAT(linked, testing::Not(testing::HasSubstr("Qt"))) << program;
+    }
 
-    RunToEnd(folder, "dpkg-deb", {"--control", package, (folder / "control").Native()});
+    RunToEnd(folder, "dpkg-deb", {"--control", server.Native(), (folder / "control").Native()});
     EXPECT_EQ(Utf8File(folder / "control/conffiles"), "");
     for (const char* script : {"postinst", "prerm", "postrm"}) {
         EXPECT_EQ(::access((folder / "control" / Path::FromUtf8(script)).Native().c_str(), X_OK), 0) << script;
     }
+    // The changelog's newest entry is this version, so that an upgrade says what it brings.
+    const std::string version = RunToEnd(folder, "dpkg-deb", {"--field", server.Native(), "Version"});
+    RunToEnd(folder, "dpkg-deb", {"--extract", common.Native(), (folder / "common").Native()});
+    EXPECT_THAT(RunToEnd(folder, "zcat", {(folder / "common/usr/share/doc/kuralim-common/changelog.gz").Native()}),
+                testing::StartsWith("kuralim (" + version.substr(0, version.size() - 1) + ")"));
 }
 
 }  // namespace

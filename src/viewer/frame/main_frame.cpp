@@ -204,11 +204,9 @@ void CMainFrame::ShowOnWholeScreen() {
     m_view.SetFitToWindow(true);
     layout()->setSizeConstraint(QLayout::SetMinimumSize);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    // With the size known beforehand, the start page is drawn only once.
-    if (!isVisible()) {
-        setGeometry(screen()->geometry());
-    }
-    showFullScreen();
+    // With the size known before the window shows, the start page is drawn only once.
+    desktop::CoverScreen(*this);
+    show();
 }
 
 }  // namespace kuralim::viewer

@@ -96,7 +96,12 @@ void CKrbrowsView::AskForPage() {
     const bool canStepBack = m_jumpLog.GetPoint() > 0;
     std::unique_ptr<JumpDialog> dialog;
     if (settings.pageThumbnailDsp) {
-        const bool large = m_fitToWindow || settings.sizeMode == SizeMode::Medium;
+        // Three rows of pictures need a window of 800 x 600; the whole of a smaller screen holds only two.
+        constexpr QSize kRoomForLarge(800, 600);
+        const QSize whole = window()->size();
+        const bool large =
+            settings.sizeMode == SizeMode::Medium ||
+            (m_fitToWindow && whole.width() >= kRoomForLarge.width() && whole.height() >= kRoomForLarge.height());
         dialog = std::make_unique<CJumpListDlg>(this, Thumbnails(), m_currentPage, large, canStepBack);
     } else {
         dialog =

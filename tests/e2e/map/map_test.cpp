@@ -71,6 +71,32 @@ TEST_F(InformationMap, AClientThatHasTheMapOpenSeesAnothersMoveAfterShowAll) {
     desktop.Window("データベースの情報を見よう*").WaitForText("ダンゴムシ");
 }
 
+// A classroom kiosk may run without a window manager, which would otherwise carry out the full screen.
+TEST_F(InformationMap, CoversTheScreenWithOrWithoutAWindowManager) {
+    using enum kit::VirtualDesktop::WindowManager;
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    const QRect whole(0, 0, 1024, 768);
+    for (const auto manager : {None, Openbox}) {
+        const QString name = manager == None ? "bare" : "openbox";
+        SCOPED_TRACE(name.toStdString());
+        kit::VirtualDesktop kiosk(whole.size(), manager);
+        kit::VirtualDesktop::Environment environment;
+        for (const auto& [variable, value] : school.Environment(ToSjis("pc-" + name))) {
+            environment[QString::fromStdString(variable)] = QString::fromStdString(value);
+        }
+        kiosk.Start("KRDESK", {QString::number(kit::kPupil)}, environment);
+        kiosk.Window("クラリム").WaitForText(ToQt(school.Member(kit::kPupil).name)).Click("データベース");
+        kiosk.Window("データベース").WaitForText("生き物").Click("決めた");
+        DesktopWindow screen = kiosk.Window("データベース名：生き物");
+        const QRect listed = screen.WaitForText("どれを調べる？").ScreenArea();
+        screen.Click("マップ").WaitForText(kMap);
+        EXPECT_TRUE(kit::WaitUntil([&] { return screen.ScreenArea() == whole; })) << "on the map";
+        screen.Screenshot("map-full-" + name).Click("さがす").WaitForText("どれを調べる？");
+        EXPECT_TRUE(kit::WaitUntil([&] { return screen.ScreenArea() == listed; })) << "back at the list";
+        EXPECT_EQ(listed.size(), QSize(640, 480));
+    }
+}
+
 TEST_F(InformationMap, APupilPlacesAnEntryAndAddsAChildToIt) {
     kit::NoteBuilder("バッタ").Save(school.NoteFolder(kit::kPupil) / "NOTED00.NTD");
     DesktopWindow map = OpenMap(kit::kPupil);

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <QFile>
 #include <QImage>
@@ -98,6 +98,62 @@ TEST_F(Viewer, ANoteIsReadThroughWithMouseAndKeys) {
     window.Press("Return Return Return");
     EXPECT_EQ(program.WaitForExit(), 0);
     EXPECT_TRUE(ListFiles(pc.temp.Root(), "K*V*.*").empty());
+}
+
+// A classroom kiosk may run without a window manager, which would otherwise carry out the full screen.
+TEST_F(Viewer, TheFullScreenCoversTheScreenWithOrWithoutAWindowManager) {
+    using enum kit::VirtualDesktop::WindowManager;
+    const QRect whole(0, 0, 1024, 768);
+    for (const auto manager : {None, Openbox}) {
+        SCOPED_TRACE(manager == None ? "without" : "with openbox");
+        kit::VirtualDesktop desktop(whole.size(), manager);
+        desktop.Start(
+            "KRBROWS",
+            {"-Z1", ToQtPath(kit::NoteBuilder("日記").Text("1").NewPage().Text("2").Save(notes / "C0001000.NTD"))},
+            pc.home.Root(), pc.temp.Root());
+        kit::DesktopWindow window = desktop.Window("ノートを読もう");
+        const auto covers = [&] { return window.ScreenArea() == whole; };
+        EXPECT_TRUE(kit::WaitUntil(covers)) << "at the start";
+        window.WaitForText("[1ページ/2]").Screenshot(manager == None ? "viewer-full-bare" : "viewer-full-openbox");
+        window.Press("F11");
+        EXPECT_TRUE(kit::WaitUntil([&] { return window.ScreenArea().width() < whole.width(); }));
+        window.DoubleClick("日記");
+        EXPECT_TRUE(kit::WaitUntil(covers)) << "after a switch";
+    }
+}
+
+// The pictures come in three rows only where the window is large enough for them.
+TEST_F(Viewer, ThePagePicturesDialogStaysOnTheScreenInEverySize) {
+    kit::NoteBuilder note("日記");
+    note.Text("1");
+    for (int page = 2; page <= 7; ++page) {
+        note.NewPage().Text(Sjis::Number(page));
+    }
+    const Path file = note.Save(notes / "C0001000.NTD");
+    const struct {
+        QSize screen;
+        const char* sizeMode;
+        const char* name;
+        int rows;
+    } cases[] = {
+        {{640, 480}, "0", "viewer-thumbnails-640", 2},
+        {{640, 480}, "2", "viewer-thumbnails-640-full", 2},
+        {{800, 600}, "1", "viewer-thumbnails-800", 3},
+        {{1280, 1024}, "2", "viewer-thumbnails-1280-full", 3},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        pc.temp.Put("LOGIN.DAT", Sjis::FromUtf8(std::string("[Config]\r\nSizeMode=") + test.sizeMode + "\r\n"));
+        kit::VirtualDesktop desktop(test.screen);
+        desktop.Start("KRBROWS", {ToQtPath(file)}, pc.home.Root(), pc.temp.Root());
+        desktop.Window("ノートを読もう").WaitForText("[1ページ/7]").Click("ジャンプ");
+        kit::DesktopWindow dialog = desktop.Window("どのページにジャンプする？").WaitForText("7ページ");
+        EXPECT_THAT(kit::OutOfSight(dialog, {"次へ", "やめる", "ページ"}, test.screen), testing::IsEmpty());
+        // Rows of cells 140 pixels high.
+        EXPECT_EQ(dialog.Geometry("ページ").height() / 140, test.rows);
+        desktop.Screenshot(test.name);
+        dialog.Click("やめる").WaitUntilClosed();
+    }
 }
 
 TEST_F(Viewer, ShowsWhatTheEditorHasSaved) {

@@ -60,13 +60,19 @@ def require(condition, otherwise):
         raise NotYet(otherwise)
 
 
-def start_display(size):
+window_manager = True
+
+
+def start_display(size, manager):
+    global window_manager
     quiet = {"stderr": subprocess.DEVNULL}
     server = spawn(["Xvfb", "-displayfd", "1", "-screen", "0", size + "x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"],
                    stdout=subprocess.PIPE, **quiet)
     os.environ["DISPLAY"] = ":" + server.stdout.readline().decode().strip()
-    spawn(["openbox"], **quiet)
-    patiently(lambda: require(xdotool("get_num_desktops"), "the window manager does not start"))
+    window_manager = manager != "none"
+    if window_manager:
+        spawn(["openbox"], **quiet)
+        patiently(lambda: require(xdotool("get_num_desktops"), "the window manager does not start"))
 
 
 # Finding things
@@ -177,6 +183,8 @@ def is_in_front(window):
     """Asks the window manager too: a program that lost the focus to another one may still call its window active."""
     if not has_state(window, pyatspi.STATE_ACTIVE):
         return False
+    if not window_manager:
+        return True  # nothing else stacks the windows
     front = xdotool("getactivewindow")
     return bool(front) and xdotool("getwindowname", front) == window.name and \
         xdotool("getwindowpid", front) in ("", str(window.get_process_id()))
@@ -192,7 +200,8 @@ def active_window(caption):
     if not is_in_front(window):
         for candidate in xdotool("search", "--onlyvisible", "--pid", window.get_process_id()).split():
             if xdotool("getwindowname", candidate) == window.name:
-                xdotool("windowactivate", candidate)
+                # Without a window manager the focus is given by the X server alone.
+                xdotool("windowactivate" if window_manager else "windowfocus", candidate)
         raise NotYet(f"{caption!r} stays behind")
     return window
 
@@ -266,6 +275,20 @@ def step_selected(caption, name):
 
 def step_enabled(caption, name):
     return has_state(find_control(find_window(caption), name), pyatspi.STATE_ENABLED)
+
+
+def step_area(caption):
+    """What the X server itself shows of the window: its place on the screen and its size, in X pixels."""
+    window = find_window(caption)
+    areas = []
+    for candidate in xdotool("search", "--onlyvisible", "--pid", window.get_process_id()).split():
+        if xdotool("getwindowname", candidate) == window.name:
+            report = subprocess.run(["xwininfo", "-id", candidate], capture_output=True, text=True).stdout
+            values = dict(line.strip().split(":", 1) for line in report.splitlines() if ":" in line)
+            areas.append([int(values[key]) for key in
+                          ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")])
+    require(areas, f"{caption!r} has no window on the X server")
+    return max(areas, key=lambda area: area[2] * area[3])
 
 
 def step_geometry(caption, name):
@@ -371,7 +394,7 @@ def serve():
 
 signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 try:
-    start_display(sys.argv[1])
+    start_display(sys.argv[1], sys.argv[2])
     import pyatspi  # needs the display
 
     windows()  # starts the registry before the first program looks for it

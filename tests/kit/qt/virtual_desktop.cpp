@@ -51,7 +51,7 @@ struct VirtualDesktop::Bridge {
     QProcess process;
 };
 
-VirtualDesktop::VirtualDesktop(QSize screen) : m_bridge(std::make_unique<Bridge>()) {
+VirtualDesktop::VirtualDesktop(QSize screen, WindowManager manager) : m_bridge(std::make_unique<Bridge>()) {
     QProcess& process = m_bridge->process;
     process.setProcessEnvironment(DesktopEnvironment(m_bridge->runtimeFolder.path()));
     // Programs scaled by Qt see the screen that many times smaller, so the screen grows to keep their room.
@@ -61,7 +61,8 @@ VirtualDesktop::VirtualDesktop(QSize screen) : m_bridge(std::make_unique<Bridge>
         screen = (QSizeF(screen) * scale).toSize();
     }
     process.start("dbus-run-session", {"--", kSystemPython, ToQtPath(SourceFolder() / "tests/kit/qt/desktop_bridge.py"),
-                                       QString("%1x%2").arg(screen.width()).arg(screen.height())});
+                                       QString("%1x%2").arg(screen.width()).arg(screen.height()),
+                                       manager == WindowManager::None ? "none" : "openbox"});
     if (!process.waitForStarted(kAnswerTimeMs)) {
         throw std::runtime_error("dbus-run-session does not start");
     }
@@ -226,6 +227,11 @@ bool DesktopWindow::IsEnabled(const QString& name) {
 
 QRect DesktopWindow::Geometry(const QString& name) {
     const QJsonArray numbers = Ask("geometry", {{"name", name}}).toArray();
+    return {numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt()};
+}
+
+QRect DesktopWindow::ScreenArea() {
+    const QJsonArray numbers = Ask("area").toArray();
     return {numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt()};
 }
 

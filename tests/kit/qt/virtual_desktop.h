@@ -64,6 +64,8 @@ public:
     bool IsEnabled(const QString& name);
     /// Where a control, or with an empty name the window, lies on the screen, in the program's units.
     QRect Geometry(const QString& name = {});
+    /// Where the X server shows the window, frame left out, in X pixels. The program does not report it.
+    QRect ScreenArea();
 
     /// Saves the window as `<name>.png` in the folder $KURALIM_SHOTS. Does nothing when that is not set.
     DesktopWindow& Screenshot(const QString& name);
@@ -96,14 +98,17 @@ private:
 /// screen of that size, in the program's units.
 QStringList OutOfSight(DesktopWindow& window, const QStringList& controls, QSize screen);
 
-/// A private X server with a window manager and an accessibility bus, so tests can run side by side. Everything started
-/// on it, with whatever that starts in turn, ends with it.
+/// A private X server with an accessibility bus and, unless asked not to, a window manager, so tests can run side by
+/// side. Everything started on it, with whatever that starts in turn, ends with it.
 class VirtualDesktop {
 public:
     using Environment = std::map<QString, QString>;
 
+    /// A classroom kiosk may run without one.
+    enum class WindowManager { Openbox, None };
+
     /// `screen` is in the programs' units: under QT_SCALE_FACTOR the X screen is that much larger.
-    explicit VirtualDesktop(QSize screen = {1280, 1024});
+    explicit VirtualDesktop(QSize screen = {1280, 1024}, WindowManager manager = WindowManager::Openbox);
     ~VirtualDesktop();
 
     /// `program` is the name of one of ours, or an absolute path.

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <stdexcept>
 
@@ -129,6 +130,46 @@ QString VisibleText(QWidget& window) {
         }
     }
     return texts.join('\n');
+}
+
+QStringList GuidesThatDoNotFit(QWidget& window) {
+    // Layouts settle in posted events.
+    QApplication::processEvents();
+    QStringList faults;
+    const QScreen* screen = window.screen();
+    if (const QSize room = screen != nullptr ? screen->availableSize() : window.size();
+        window.isWindow() && (window.width() > room.width() || window.height() > room.height())) {
+        faults << QString("the window needs %1x%2 on a screen of %3x%4")
+                      .arg(window.width())
+                      .arg(window.height())
+                      .arg(room.width())
+                      .arg(room.height());
+    }
+    for (QWidget* widget : VisibleControls(window)) {
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        if (label == nullptr || label->property("role") != "guide" || label->text().isEmpty()) {
+            continue;
+        }
+        // Unbroken, the label asks for the room that its lines need.
+        const QSize needed =
+            label->wordWrap() ? QSize(label->width(), label->heightForWidth(QWIDGETSIZE_MAX)) : label->sizeHint();
+        const QRect shown(label->mapTo(&window, QPoint()), label->size());
+        const bool wraps = label->wordWrap() && label->heightForWidth(label->width()) > needed.height();
+        if (wraps || label->width() < needed.width() || label->height() < needed.height() ||
+            !window.rect().contains(shown)) {
+            faults << QString("\"%1\" needs %2x%3 and has %4x%5 at %6,%7 in %8x%9")
+                          .arg(label->text())
+                          .arg(needed.width())
+                          .arg(needed.height())
+                          .arg(shown.width())
+                          .arg(shown.height())
+                          .arg(shown.x())
+                          .arg(shown.y())
+                          .arg(window.width())
+                          .arg(window.height());
+        }
+    }
+    return faults;
 }
 
 bool ProcessEventsUntil(const std::function<bool()>& condition) {

@@ -42,6 +42,11 @@ void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}
 /// The texts of the visible labels, one after the other.
 QString VisibleText(QWidget& window);
 
+/// The mascot's guide lines of `window` that do not show whole on the lines their "\n" give them: that wrap, that
+/// are cut, or that reach out of the window; and the window itself when it is larger than its screen. Each is given
+/// with what it needs and what it has.
+QStringList GuidesThatDoNotFit(QWidget& window);
+
 /// Runs the event loop until `condition` holds. False when it still does not after a generous time.
 [[nodiscard]] bool ProcessEventsUntil(const std::function<bool()>& condition);
 

@@ -39,7 +39,7 @@ void CBoardDlg::AddButtons() {
     if (m_state.settings.sealFunction && m_state.session.isTeacher) {
         m_otherButtons.push_back(AddSubModeButton("シール", "stickers/sheet", enter(Mode::Sticking)));
     }
-    m_back = AddBottomButton("やめる", "common/cancel", [this] {
+    m_back = AddTopButton("やめる", "common/cancel", [this] {
         m_mode = Mode::ChoosingNote;
         ShowMode();
     });

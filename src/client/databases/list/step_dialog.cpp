@@ -21,11 +21,15 @@ StepDialog::StepDialog(QWidget* parent, ClientState& state, const QString& capti
       m_bottom(new QHBoxLayout),
       m_guide(desktop::TextLabel({}, desktop::TextRole::Guide)) {
     setWindowTitle(caption);
-    m_guide->setWordWrap(true);
-    m_bottom->addWidget(desktop::PictureLabel("mascot/hello", {56, 56}));
-    m_bottom->addWidget(m_guide, 1);
+    // The guide has a row of its own, so that its line never needs to break beside the buttons.
+    auto* guide = new QHBoxLayout;
+    guide->addWidget(desktop::PictureLabel("mascot/hello", {56, 56}));
+    guide->addWidget(m_guide);
+    guide->addStretch();
+    m_bottom->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_body, 1);
+    layout->addLayout(guide);
     layout->addLayout(m_bottom);
     resize(kDialogSize);
 }

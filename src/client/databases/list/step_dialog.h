@@ -10,7 +10,8 @@ class QVBoxLayout;
 
 namespace kuralim::client {
 
-/// A dialog that asks for one thing after the other, with the mascot's guide and the buttons below its body.
+/// A dialog that asks for one thing after the other, with the mascot's guide and, below that, the buttons under its
+/// body.
 class StepDialog : public QDialog {
 protected:
     StepDialog(QWidget* parent, ClientState& state, const QString& caption);

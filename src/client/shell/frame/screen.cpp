@@ -61,8 +61,8 @@ Screen::Screen(QWidget* parent, ClientState& state, const Sjis& caption, const Q
     setWindowTitle(ToQt(caption));
     m_emblem->setAccessibleName(windowTitle());
     m_decide->setDefault(true);
-    m_guide->setWordWrap(true);
-    m_guide->setStyleSheet("QLabel { font-size: 14px; padding: 3px 8px; }");
+    // The longest guide beside "決めた" just fits a 640 x 480 screen.
+    m_guide->setStyleSheet("QLabel { font-size: 14px; padding: 3px 6px; }");
     m_guide->hide();
 
     // A widget of their own puts the mode buttons first for screen readers, although they are added last.
@@ -134,6 +134,12 @@ desktop::PictureButton* Screen::AddToolButton(const QString& text, const QString
 desktop::PictureButton* Screen::AddBottomButton(const QString& text, const QString& picture, Action action) {
     auto* button = NewButton(text, picture, std::move(action));
     m_bottomButtons->addWidget(button);
+    return button;
+}
+
+desktop::PictureButton* Screen::AddTopButton(const QString& text, const QString& picture, Action action) {
+    auto* button = NewButton(text, picture, std::move(action));
+    m_top->insertWidget(m_top->indexOf(m_end), button);
     return button;
 }
 

@@ -41,6 +41,8 @@ protected:
     desktop::PictureButton* AddToolButton(const QString& text, const QString& picture, Action action);
     /// A plain button before "決めた".
     desktop::PictureButton* AddBottomButton(const QString& text, const QString& picture, Action action);
+    /// A plain button before "終わり", for the modes that hide that, so that the guide keeps its room.
+    desktop::PictureButton* AddTopButton(const QString& text, const QString& picture, Action action);
 
     QVBoxLayout& Body() { return *m_body; }
     void SetSection(const Sjis& title);

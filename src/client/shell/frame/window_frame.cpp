@@ -11,6 +11,7 @@
 #include "client/shell/frame/size_mode.h"
 #include "client/shell/state/client_state.h"
 #include "desktop/look.h"
+#include "desktop/screen_fit.h"
 
 namespace kuralim::client {
 namespace {
@@ -50,7 +51,7 @@ void WindowFrame::Place() {
         // Window managers refuse full screen to a window of fixed size.
         m_window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         m_window.setMinimumSize(kSmallWindow);
-        m_window.setWindowState(Qt::WindowFullScreen);
+        desktop::CoverScreen(m_window);
         return;
     }
     const QSize size = Mode() == SizeMode::Medium ? kMediumWindow : kSmallWindow;

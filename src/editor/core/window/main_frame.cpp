@@ -76,7 +76,8 @@ void CMainFrame::ReserveBottom(int height) {
 
 void CMainFrame::Present() {
     if (m_size == SizeMode::FullScreen) {
-        showFullScreen();
+        desktop::CoverScreen(*this);
+        show();
         return;
     }
     adjustSize();
