@@ -13,7 +13,7 @@
 #include "client/databases/list/new_database_dialog.h"
 #include "client/databases/list/word_list_dialog.h"
 #include "client/databases/maintenance/record_edit_screen.h"
-#include "client/databases/map/info_map_screen.h"
+#include "client/map/info_map_screen.h"
 #include "client/shell/menu/class_display_dialog.h"
 #include "client/shell/notes/floppy_screen.h"
 #include "client/shell/notes/note_folder_screen.h"
