@@ -118,10 +118,17 @@ function(kuralim_tests name)
     if(ARG_QT AND ARG_SCREEN)
         list(GET ARG_SCREEN 0 width)
         list(GET ARG_SCREEN 1 height)
-        target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/kit/qt/main/main.cpp")
+        # The cases may use the size too. The one line that asks kit_qt_main for the screen is made here, so that the
+        # program takes no source of the kit's folder.
         target_compile_definitions(${name} PRIVATE KURALIM_TEST_SCREEN_WIDTH=${width}
                                                    KURALIM_TEST_SCREEN_HEIGHT=${height})
-        _kuralim_configure(${name} TRUE TRUE ${ARG_LINK} kit_qt)
+        file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/test_screen.cpp" CONTENT [[
+#include "kit/qt/main/test_screen.h"
+
+static const kuralim::kit::TestScreen screen(KURALIM_TEST_SCREEN_WIDTH, KURALIM_TEST_SCREEN_HEIGHT);
+]])
+        target_sources(${name} PRIVATE "${PROJECT_BINARY_DIR}/test_screen.cpp")
+        _kuralim_configure(${name} TRUE TRUE ${ARG_LINK} kit_qt_main)
     elseif(ARG_QT)
         _kuralim_configure(${name} TRUE TRUE ${ARG_LINK} kit_qt_main)
     else()

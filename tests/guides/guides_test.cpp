@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabBar>
 
 #include "base/files.h"
@@ -282,6 +284,12 @@ std::vector<Setting> SettingsOfThisScreen() {
         }
     }
     return settings;
+}
+
+// The cases say nothing of the screen in their name unless they run on it.
+TEST(GuidesScreen, IsTheOneAskedFor) {
+    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(),
+              QSize(KURALIM_TEST_SCREEN_WIDTH, KURALIM_TEST_SCREEN_HEIGHT));
 }
 
 INSTANTIATE_TEST_SUITE_P(Everywhere, Guides, testing::ValuesIn(SettingsOfThisScreen()), NameOf);
