@@ -110,7 +110,8 @@ endfunction()
 
 # kuralim_tests(name [QT [SCREEN width height]] [LINK library...] [SOURCES pattern...] [PROGRAMS program...]):
 # GoogleTest cases in tests/name. PROGRAMS are those that the cases start. With QT an offscreen QApplication exists
-# while they run, on a screen of 800 x 800 pixels or of the SCREEN size.
+# while they run, on a screen of 800 x 800 pixels; with SCREEN the folder has a main.cpp of its own that gives
+# kit::RunQtTests the size, which it finds in KURALIM_TEST_SCREEN_WIDTH and KURALIM_TEST_SCREEN_HEIGHT.
 function(kuralim_tests name)
     cmake_parse_arguments(ARG "QT" "" "LINK;SOURCES;PROGRAMS;SCREEN" ${ARGN})
     _kuralim_sources(sources ${ARG_SOURCES})
@@ -118,17 +119,10 @@ function(kuralim_tests name)
     if(ARG_QT AND ARG_SCREEN)
         list(GET ARG_SCREEN 0 width)
         list(GET ARG_SCREEN 1 height)
-        # The cases may use the size too. The one line that asks kit_qt_main for the screen is made here, so that the
-        # program takes no source of the kit's folder.
+        # The folder's own main passes the size on to the test kit.
         target_compile_definitions(${name} PRIVATE KURALIM_TEST_SCREEN_WIDTH=${width}
                                                    KURALIM_TEST_SCREEN_HEIGHT=${height})
-        file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/test_screen.cpp" CONTENT [[
-#include "kit/qt/main/test_screen.h"
-
-static const kuralim::kit::TestScreen screen(KURALIM_TEST_SCREEN_WIDTH, KURALIM_TEST_SCREEN_HEIGHT);
-]])
-        target_sources(${name} PRIVATE "${PROJECT_BINARY_DIR}/test_screen.cpp")
-        _kuralim_configure(${name} TRUE TRUE ${ARG_LINK} kit_qt_main)
+        _kuralim_configure(${name} TRUE TRUE ${ARG_LINK} kit_qt)
     elseif(ARG_QT)
         _kuralim_configure(${name} TRUE TRUE ${ARG_LINK} kit_qt_main)
     else()

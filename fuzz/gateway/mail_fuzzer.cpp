@@ -19,7 +19,8 @@ bool IsCp932(const Sjis& text) {
 
 }  // namespace
 
-// Whatever a mail holds, it becomes a whole note and a whole record in CP932 without control bytes.
+// Whatever a mail holds, it becomes a whole note and a whole record in CP932 without control bytes; a forwarded mail
+// kept as a text is CP932 too.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const MimePart mail(AsChars({data, size}));
     const MailHeader header = ParseMailHeader(mail, {});
@@ -30,10 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ByteView bytes = record.View();
 
     const MailBody body = WalkMime(mail, "GIF,JPG,PNG");
+    const bool textsAreCp932 = std::all_of(
+        body.attachments.begin(), body.attachments.end(),
+        [](const Attachment& kept) { return kept.extension != "TXT" || IsCp932(Sjis::FromBytes(kept.content)); });
     const Result<Bytes> note = EncodeNote(TextToNote(header, body));
     const NoteResult read = ReadNote(NoteReader(NotePayload::FromBytes(*note)));
     if (record.empty() || std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte < ' '; }) ||
-        !IsCp932(record) || !IsCp932(body.text) || read.fault != NoteFault::None ||
+        !IsCp932(record) || !IsCp932(body.text) || !textsAreCp932 || read.fault != NoteFault::None ||
         !ComposeForAnybody({.subject = header.subject}, NoteToText(read.note))) {
         std::abort();
     }

@@ -138,6 +138,29 @@ TEST(IncomingMail, APartTypedOnlyTextOrUnreadablyIsPlainText) {
     }
 }
 
+TEST(IncomingMail, AForwardedMailIsKeptAsATextInCp932) {
+    const std::string sjis = Sjis("表").Raw();
+    const struct {
+        std::string raw;
+        Sjis text;
+    } cases[] = {
+        {"Subject: 運動会\r\n\r\né\r\n", "Subject: 運動会\r\n\r\n〓"},
+        {"Subject: " + sjis + "\x80\x01\r\n\r\n\tb\x85\x40\r\n", "Subject: 表〓\r\n\r\n\tb〓"},
+        {SjisToJis("表") + "\r\n", "表"},
+    };
+    for (const auto& c : cases) {
+        const MimePart mail(
+            "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n\r\nSee below\r\n"
+            "--b\r\nContent-Type: message/rfc822\r\n\r\n" +
+            c.raw + "--b--\r\n");
+        const MailBody body = WalkMime(mail, "");
+        EXPECT_EQ(body.text, "See below\r\n");
+        ASSERT_EQ(body.attachments.size(), 1U);
+        EXPECT_EQ(body.attachments[0].extension, "TXT");
+        EXPECT_EQ(Sjis::FromBytes(body.attachments[0].content), c.text) << c.raw;
+    }
+}
+
 TEST(IncomingMail, AnUnfinishedMultipartKeepsWhatItHasAndNoEscapes) {
     const MimePart mail(
         "Content-Type: multipart/mixed; boundary=b\r\n\r\nignored\r\n--b\r\n\r\na\x1B"

@@ -75,7 +75,9 @@ void AddPart(MailBody& body, const MimePart& part, const Sjis& acceptedExtension
     } else if (depth > 0 && type == "text/html") {
         return;
     } else if (type.StartsWith("message/")) {
-        body.attachments.push_back({"TXT", ToBytes(FromUndeclared(part.Content()).Raw())});
+        // A forwarded mail becomes a text of its own, held to CP932 as the body is.
+        const Sjis text = WithoutControlBytes(FromUndeclared(part.Content()), "\t\r\n");
+        body.attachments.push_back({"TXT", ToBytes(text.Raw())});
     } else if (isText && (depth == 0 || fileName.empty())) {
         AddText(body, part);
     } else if (const Sjis extension = StoredExtension(fileName);

@@ -46,10 +46,10 @@ protected:
         answers.resize(10, {"009 LOGIN_PLEASE\r\n"});
         const kit::ScriptedServer server(answers);
         ClientState state;
-        state.settings.serverAddress = "127.0.0.1";
-        state.settings.port = server.Port();
-        state.settings.networkPath = state.settings.noteDataPath = pc.home.Root();
-        state.settings.noteDiskUse = false;
+        state.settings.config.serverAddress = "127.0.0.1";
+        state.settings.config.port = server.Port();
+        state.settings.config.networkPath = state.settings.config.noteDataPath = pc.home.Root();
+        state.settings.login.noteDiskUse = false;
         return LoginSequence(nullptr, state, 30102, false).Run();
     }
 
