@@ -122,8 +122,8 @@ bool FetchClassName(ServerLink& link, Session& session) {
 
 std::optional<Sjis> FetchPassword(ServerLink& link) {
     const ServerReply reply = link.Ask(CommandLine(CommandCode::GetPass));
-    if (std::optional<Sjis> stored = reply.Rest(); stored && reply.IsOk()) {
-        return stored;
+    if (reply.IsOkInAnyCase()) {
+        return reply.TextAfterOk();
     }
     return reply.Code() == kReplyRefused && reply.Word(1) == "NO_PASS" ? std::optional(Sjis()) : std::nullopt;
 }
