@@ -4,6 +4,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "kit/failing_disk.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
 #include "kit/school.h"
@@ -122,6 +123,19 @@ TEST_F(Login, AFirstPasswordIsSetWithoutAnOldOne) {
 
     EXPECT_EQ(Run(kit::kPupil), LoginResult::LoggedIn);
     EXPECT_EQ(state.session.password, "MjZhYmMAAAAA");
+}
+
+// As on a classroom PC, where pupils may not change KRDESKCL.INI.
+TEST_F(Login, TheNextStartShowsTheSchoolsNameAlsoWhereTheSettingsCannotBeWritten) {
+    ASSERT_TRUE(ClientSettingsFile().Set("System", "SchoolName", ""));
+    state.settings.login.autoLogin = AutoLogin::Silent;
+    {
+        const kit::FailingDisk disk({.within = school.Programs().Utf8(), .error = EACCES});
+        ASSERT_EQ(Run(kit::kPupil), LoginResult::LoggedIn);
+    }
+    EXPECT_EQ(ClientSettingsFile().Get("System", "SchoolName"), "");
+    const ClientState nextStart;
+    EXPECT_EQ(nextStart.settings.system.schoolName, school.System().Get("System", "SchoolName"));
 }
 
 TEST_F(Login, ANoteDiskMustBeThereBeOneAndNameAKnownUser) {
