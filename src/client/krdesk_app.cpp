@@ -48,7 +48,7 @@ int CKrdeskApp::Run() {
     ClientState state;
     state.RememberTempFile(TempFolder() / "MAPCOUNT.ini");
     const int loginNumber = ToSjis(Arguments().value(0)).ToInt();
-    if (loginNumber == 0 && state.settings.autoLogin != AutoLogin::Off) {
+    if (loginNumber == 0 && state.settings.login.autoLogin != AutoLogin::Off) {
         desktop::ShowMessage(nullptr, "クラリム", "直接起動できません。");
         return 0;
     }

@@ -48,7 +48,7 @@ class Guides : public testing::TestWithParam<Setting>, protected kit::SchoolPc {
 protected:
     void LogIn(std::int32_t classNumber) {
         SchoolPc::LogIn(classNumber);
-        state.settings.school = GetParam().school;
+        state.settings.system.school = GetParam().school;
         state.sizeMode = GetParam().size;
     }
 

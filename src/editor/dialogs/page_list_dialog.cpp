@@ -16,15 +16,18 @@ CPageListDlg::CPageListDlg(const Messages& messages, const Options& options, CPa
     setWindowTitle(options.reorder ? "ページのならびかえ" : "どのページにジャンプする？");
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(m_list);
+    // Above the pages, the buttons stay in reach however far the list has scrolled.
+    const desktop::DialogButtons buttons = desktop::AddDialogButtonsAboveStrip(*this, *layout, "次へ");
     if (options.reorder) {
-        layout->addWidget(desktop::TextLabel("ページをならびかえよう。（マウスで選んで動かし「次へ」をおそう）",
-                                             desktop::TextRole::Heading));
+        // In the dialogs' own face, already larger than the bar's, so that the hint and the buttons share the row.
+        auto* hint = new QLabel("ページをならびかえよう。（マウスで選んで動かし「次へ」をおそう）");
+        hint->setTextFormat(Qt::PlainText);
+        buttons.row->insertWidget(0, hint, 0, Qt::AlignVCenter);
         m_list->AllowReordering([&messages](int position) {
             return messages.Ask(Format("「%sページ」をすてます。本当にいいの？", ToWideDigits(position + 1)));
         });
     }
-    layout->addWidget(m_list);
-    desktop::AddDialogButtons(*this, *layout, "次へ");
     m_list->setCurrentRow(std::clamp(options.currentPage, 0, options.pageCount - 1));
     m_list->setFocus();
     connect(m_list, &QListWidget::doubleClicked, this, &QDialog::accept);

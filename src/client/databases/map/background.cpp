@@ -49,7 +49,7 @@ void MapBackground::Revert() {
 }
 
 Path MapBackground::SharedFile() const {
-    return DatabaseFolder(m_state.settings.networkPath, FolderName(m_database.Info())) / "MAP.PNG";
+    return DatabaseFolder(m_state.settings.config.networkPath, FolderName(m_database.Info())) / "MAP.PNG";
 }
 
 std::optional<int> MapBackground::AskUpdateCounter() {

@@ -12,8 +12,8 @@ constexpr char kFloppyFull[] =
     "\n　　　フロッピーがいっぱいでコピーできません。\n　　　いらないノートを消すか、別のフロッピーを\n"
     "　　　使うようにしてください。";
 
-char FloppyDrive(const ClientSettings& settings) {
-    const Sjis& drive = settings.floppyDisk.empty() ? settings.noteDisk : settings.floppyDisk;
+char FloppyDrive(const DeskSettings& settings) {
+    const Sjis& drive = settings.config.floppyDisk.empty() ? settings.config.noteDisk : settings.config.floppyDisk;
     return drive.empty() ? 'A' : drive[0];
 }
 

@@ -10,12 +10,12 @@
 namespace kuralim::client {
 
 ClientState::ClientState()
-    : settings(LoadSettings()),
+    : settings(DeskSettings::Read()),
       link(ShowNetworkError),
-      sizeMode(settings.sizeMode),
+      sizeMode(settings.menu.sizeMode),
       viewer("KRBROWS.EXE", desktop::kViewerWindowClass),
       editor("KRWRITE.EXE", desktop::kEditorWindowClass),
-      viewerFullScreen(settings.viewerFullScreen) {}
+      viewerFullScreen(settings.viewer.fullScreen) {}
 
 ClientState::~ClientState() {
     for (const Path& file : m_tempFiles) {
@@ -24,9 +24,9 @@ ClientState::~ClientState() {
 }
 
 void ClientState::BeginSession() {
-    noteRoot = UserNoteFolder(settings.noteDataPath, session.userId);
+    noteRoot = UserNoteFolder(settings.config.noteDataPath, session.userId);
     currentNoteFolder = noteRoot;
-    viewerFullScreen = settings.viewerFullScreen;
+    viewerFullScreen = settings.viewer.fullScreen;
     driveFolders.clear();
     boardStamps.clear();
     filesUnderNoteAuthor = false;
