@@ -18,8 +18,12 @@ void RememberClientSetting(const Sjis& section, const Sjis& key, const Sjis& val
     }
 }
 
+Path SessionFileIn(const Path& folder) {
+    return folder / "LOGIN.DAT";
+}
+
 Path SessionFilePath() {
-    return TempFolder() / "LOGIN.DAT";
+    return SessionFileIn(TempFolder());
 }
 
 SizeMode ToSizeMode(int number) {

@@ -15,6 +15,8 @@ Profile ClientSettingsFile();
 /// value it has, so a failure is only told on standard error: the next start would not find the value.
 void RememberClientSetting(const Sjis& section, const Sjis& key, const Sjis& value);
 
+/// LOGIN.DAT in `folder`: the temporary folder's, a note disk's or a leftover note's.
+Path SessionFileIn(const Path& folder);
 /// LOGIN.DAT in the temporary folder. It exists from the login to the logout.
 Path SessionFilePath();
 

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabBar>
 
 #include "base/files.h"
@@ -13,7 +15,7 @@
 #include "client/databases/list/new_database_dialog.h"
 #include "client/databases/list/word_list_dialog.h"
 #include "client/databases/maintenance/record_edit_screen.h"
-#include "client/databases/map/info_map_screen.h"
+#include "client/map/info_map_screen.h"
 #include "client/shell/menu/class_display_dialog.h"
 #include "client/shell/notes/floppy_screen.h"
 #include "client/shell/notes/note_folder_screen.h"
@@ -285,6 +287,12 @@ std::vector<Setting> SettingsOfThisScreen() {
         }
     }
     return settings;
+}
+
+// The cases say nothing of the screen in their name unless they run on it.
+TEST(GuidesScreen, IsTheOneAskedFor) {
+    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(),
+              QSize(KURALIM_TEST_SCREEN_WIDTH, KURALIM_TEST_SCREEN_HEIGHT));
 }
 
 INSTANTIATE_TEST_SUITE_P(Everywhere, Guides, testing::ValuesIn(SettingsOfThisScreen()), NameOf);

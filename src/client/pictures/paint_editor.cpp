@@ -10,7 +10,7 @@
 #include "choosers/organizer_dialog.h"
 #include "choosers/picture_chooser.h"
 #include "choosers/put_dialogs.h"
-#include "client/databases/map/background.h"
+#include "client/map/background.h"
 #include "client/pictures/drawing_bar.h"
 #include "client/pictures/map_saving.h"
 #include "client/shell/boxes/message_boxes.h"

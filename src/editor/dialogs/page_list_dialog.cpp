@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "desktop/look.h"
+#include "desktop/screen_fit.h"
 #include "formats/japanese_text.h"
 
 namespace kuralim::editor {
@@ -27,6 +28,11 @@ CPageListDlg::CPageListDlg(const Messages& messages, const Options& options, CPa
         m_list->AllowReordering([&messages](int position) {
             return messages.Ask(Format("「%sページ」をすてます。本当にいいの？", ToWideDigits(position + 1)));
         });
+    }
+    // The third row of pages only where the screen holds it; a 640x480 screen at the largest size does not.
+    layout->activate();
+    if (options.threeRows && sizeHint().height() > desktop::ScreenRoom(*this).height()) {
+        m_list->SetVisibleRows(2);
     }
     m_list->setCurrentRow(std::clamp(options.currentPage, 0, options.pageCount - 1));
     m_list->setFocus();

@@ -4,6 +4,7 @@
 #include "base/socket.h"
 #include "client/shell/link/class_lists.h"
 #include "desktop/drives.h"
+#include "formats/client_files.h"
 
 namespace kuralim::client {
 namespace {
@@ -144,7 +145,7 @@ bool CheckTeacherDisk(const DeskSettings& settings, const Session& session, cons
 
 Path NoteDiskSessionFile(const DeskSettings& settings) {
     const Path root = desktop::DriveRoot(settings.config.noteDisk[0]);
-    return root.IsAbsolute() ? root / "LOGIN.DAT" : Path();
+    return root.IsAbsolute() ? SessionFileIn(root) : Path();
 }
 
 }  // namespace kuralim::client

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "client/shell/notes/note_boxes.h"
 #include "desktop/drives.h"
+#include "formats/client_files.h"
 
 namespace kuralim::client {
 namespace {
@@ -77,7 +78,7 @@ void CFloppyDlg::Carry(FolderPane& from, FolderPane& to) {
 }
 
 bool CFloppyDlg::CopyLoginDat() {
-    const Path target = desktop::DriveRoot(m_drive) / "LOGIN.DAT";
+    const Path target = SessionFileIn(desktop::DriveRoot(m_drive));
     if (const Sjis owner = ReadSessionFile(target).userId; !m_state.session.userId.StartsWith(owner)) {
         Hint(Format("\n『%s』に他の人のフロッピーが入っています。\n自分のフロッピーを入れよう。", DriveName()));
         return false;

@@ -1,9 +1,9 @@
-#include "client/databases/map/background.h"
+#include "client/map/background.h"
 
 #include "base/files.h"
 #include "base/places.h"
 #include "base/profile.h"
-#include "client/databases/map/card.h"
+#include "client/map/card.h"
 #include "client/shell/state/client_state.h"
 #include "pictures/bmp.h"
 #include "pictures/picture_loader.h"

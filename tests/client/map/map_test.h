@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "client/databases/database_test.h"
-#include "client/databases/map/info_map_screen.h"
-#include "client/databases/map/map_window.h"
+#include "client/map/info_map_screen.h"
+#include "client/map/map_window.h"
 
 namespace kuralim::client {
 
