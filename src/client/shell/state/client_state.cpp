@@ -6,11 +6,12 @@
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/helpers/note_files.h"
 #include "desktop/window_names.h"
+#include "formats/client_files.h"
 
 namespace kuralim::client {
 
 ClientState::ClientState()
-    : settings(DeskSettings::Read()),
+    : settings(DeskSettings::Read(RememberedClientSettings())),
       link(ShowNetworkError),
       sizeMode(settings.menu.sizeMode),
       viewer("KRBROWS.EXE", desktop::kViewerWindowClass),

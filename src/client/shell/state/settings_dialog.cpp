@@ -6,6 +6,7 @@
 #include "client/shell/boxes/message_boxes.h"
 #include "desktop/entry_field.h"
 #include "desktop/look.h"
+#include "formats/client_files.h"
 
 namespace kuralim::client {
 namespace {
@@ -54,7 +55,7 @@ void CSettingsDlg::accept() {
         ShowCannotWrite(file.FilePath());
         return;
     }
-    m_state.settings = DeskSettings::Read();
+    m_state.settings = DeskSettings::Read(RememberedClientSettings());
     QDialog::accept();
 }
 
