@@ -37,8 +37,9 @@ public:
     /// A press outside the drawing is ignored.
     void OnButtonDown(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers keys = {});
     void OnMouseMove(QPoint point, Qt::KeyboardModifiers keys = {});
-    /// Either button ends a stroke. The pencil, the eraser, the selection and the stamp end where the button went up,
-    /// a pixel inside the drawing's right and bottom edges at most; without a point, where the last move left them.
+    /// Either button ends a stroke. The pencil, the eraser and a selection's outline end where the button went up, a
+    /// pixel inside the drawing's right and bottom edges at most; without a point, and for a floating picture, where
+    /// the last move left them.
     void OnButtonUp(std::optional<QPoint> point = std::nullopt);
     void OnMouseLeave();
     bool IsButtonHeld() const { return m_buttonHeld; }

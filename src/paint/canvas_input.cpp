@@ -18,9 +18,9 @@ bool MayLeavePage(ToolId tool) {
     return tool == ToolId::Selection || tool == ToolId::Stamp;
 }
 
-/// The tools whose stroke or drag ends where the button goes up.
+/// The tools whose stroke or outline ends where the button goes up. A floating picture ends where it was dragged.
 bool EndsAtRelease(ToolId tool) {
-    return tool == ToolId::Pencil || tool == ToolId::Eraser || tool == ToolId::Selection || tool == ToolId::Stamp;
+    return tool == ToolId::Pencil || tool == ToolId::Eraser || tool == ToolId::Selection;
 }
 
 bool ScrollsWhenDragged(ToolId tool) {
@@ -136,7 +136,7 @@ void CPaintCanvas::OnButtonUp(std::optional<QPoint> point) {
         return;
     }
     m_scrollTimer.stop();
-    if (point && EndsAtRelease(m_current)) {
+    if (point && EndsAtRelease(m_current) && !m_tools->Selection().IsFloating()) {
         // A board that scrolls follows the pointer only up to the window's edge.
         const QRect window = m_host.CanvasWidget().rect();
         const QPoint inView = m_board.options.scrolls ? QPoint(std::clamp(point->x(), 0, window.right()),

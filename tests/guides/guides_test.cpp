@@ -93,8 +93,11 @@ TEST_P(Guides, OfTheMailBox) {
     SaveNote("おたより");
     client::CMailBoxDlg screen(nullptr, state);
     screen.show();
-    Walk(screen, {"送ろう", "決めた", "読もう", "その他", "すてよう",
-                  GetParam().school < 2 ? "とどいたかな？" : "届いたかな？"});
+    Walk(screen, {"送ろう", "決めた"});
+    // The postcard to the Internet has a guide of its own.
+    kit::Choose(screen, "あて先", "インターネット");
+    Check(screen, "to the Internet");
+    Walk(screen, {"読もう", "その他", "すてよう", GetParam().school < 2 ? "とどいたかな？" : "届いたかな？"});
 }
 
 TEST_P(Guides, OfTheAddressBooks) {

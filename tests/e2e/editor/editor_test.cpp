@@ -142,6 +142,26 @@ TEST_F(EditorProgram, ANoteThatCouldNotBeSavedOutlivesTheNextSession) {
     EXPECT_EQ(NoteReader(leftovers[0].NoteFile()).Header().Title(), "とどかない");
 }
 
+// A classroom kiosk may run without a window manager, which would otherwise carry out the full screen.
+TEST_F(EditorProgram, TheWholeScreenSizeCoversTheScreenWithOrWithoutAWindowManager) {
+    using enum kit::VirtualDesktop::WindowManager;
+    const QRect whole(0, 0, 1024, 768);
+    LogIn(2);
+    for (const auto manager : {None, Openbox}) {
+        const QString name = manager == None ? "bare" : "openbox";
+        SCOPED_TRACE(name.toStdString());
+        kit::VirtualDesktop kiosk(whole.size(), manager);
+        auto editor = kiosk.Start("KRWRITE", {"-N1", ToQtPath(kit::NoteBuilder("ひまわり").Save(note))}, home.Root(),
+                                  temp.Root());
+        kit::DesktopWindow window = kiosk.Window(kEditor);
+        window.WaitForText("ひまわり");
+        EXPECT_TRUE(kit::WaitUntil([&] { return window.ScreenArea() == whole; }));
+        window.Screenshot("editor-full-" + name).Click("終わり");
+        kiosk.Window(kQuestion).WaitForText("書くのを終わります").Click("はい");
+        EXPECT_EQ(editor.WaitForExit(), 0);
+    }
+}
+
 // As long a title as a note holds, on the smallest screen and at the largest size, and the page list there.
 TEST(LongTitle, ShowsWholeAtEverySizeAndThePageListKeepsItsButtonsAboveThePages) {
     const QString title = QString("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほま") + "X";

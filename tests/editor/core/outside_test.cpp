@@ -61,6 +61,17 @@ TEST_F(ObjectToolTest, TheChoosersToolTakesOnlyAChangedSample) {
     EXPECT_THAT(ListFiles(pc.temp.Root(), "KNW*"), testing::SizeIs(1));
 }
 
+TEST_F(ObjectToolTest, TheChoosersToolMakesAPictureUnderThePicturesName) {
+    ASSERT_TRUE(Start());
+    pc.home.Put("KRDSMP.PNG", MakePng({8, 8}));
+    EXPECT_TRUE(RunChooserTool(*app, {ToolThatWrites(MakePng({9, 9})), ".PNG"}));
+    const CellRecord picture = Text().Grid().CellAt({});
+    EXPECT_EQ(picture.kind, CellKind::Picture);
+    EXPECT_EQ(*ReadText(server / "my tool.arg"), "KNG1101.PNG\n");
+    EXPECT_EQ(*ReadFile(app->Doc().Objects().Files().GetFileName(picture)), MakePng({9, 9}));
+    EXPECT_THAT(ListFiles(pc.temp.Root(), "KNG*"), testing::SizeIs(1));
+}
+
 TEST_F(ObjectToolTest, ADrawingEditedOutsideIsSaved) {
     const Bytes edited = *ReadFile(kit::SourceFolder() / "packaging/KRDSMP.BMP");
     Configure("BakGrEditer", "ON");
