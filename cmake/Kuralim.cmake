@@ -110,7 +110,8 @@ endfunction()
 
 # kuralim_tests(name [QT [SCREEN width height]] [LINK library...] [SOURCES pattern...] [PROGRAMS program...]):
 # GoogleTest cases in tests/name. PROGRAMS are those that the cases start. With QT an offscreen QApplication exists
-# while they run, on a screen of 800 x 800 pixels or of the SCREEN size.
+# while they run, on a screen of 800 x 800 pixels; with SCREEN the folder has a main.cpp of its own that gives
+# kit::RunQtTests the size, which it finds in KURALIM_TEST_SCREEN_WIDTH and KURALIM_TEST_SCREEN_HEIGHT.
 function(kuralim_tests name)
     cmake_parse_arguments(ARG "QT" "" "LINK;SOURCES;PROGRAMS;SCREEN" ${ARGN})
     _kuralim_sources(sources ${ARG_SOURCES})
@@ -118,7 +119,7 @@ function(kuralim_tests name)
     if(ARG_QT AND ARG_SCREEN)
         list(GET ARG_SCREEN 0 width)
         list(GET ARG_SCREEN 1 height)
-        target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/kit/qt/main/main.cpp")
+        # The folder's own main passes the size on to the test kit.
         target_compile_definitions(${name} PRIVATE KURALIM_TEST_SCREEN_WIDTH=${width}
                                                    KURALIM_TEST_SCREEN_HEIGHT=${height})
         _kuralim_configure(${name} TRUE TRUE ${ARG_LINK} kit_qt)

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "base/format.h"
-#include "client/databases/map/info_map_screen.h"
-#include "client/databases/map/map_window.h"
+#include "client/map/info_map_screen.h"
+#include "client/map/map_window.h"
 #include "client/pictures/map_saving.h"
 #include "client/pictures/paint_editor.h"
 #include "desktop/application.h"

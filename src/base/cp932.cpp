@@ -141,7 +141,8 @@ std::optional<std::size_t> FindNotCp932(std::string_view bytes) {
         const auto code =
             static_cast<std::uint16_t>(pair ? lead << 8 | static_cast<std::uint8_t>(bytes[at + 1]) : lead);
         if (Cp932ToUnicode(code) == 0) {
-            return at;
+            // Read as CP932, UTF-8 goes wrong only some characters after it begins: name where it begins.
+            return FirstUtf8Character(bytes).value_or(at);
         }
         at += pair ? 2 : 1;
     }

@@ -12,8 +12,8 @@ namespace kuralim {
 char16_t Cp932ToUnicode(std::uint16_t code);
 std::uint16_t UnicodeToCp932(char32_t character);
 
-/// Where text shows that it is not CP932: the first byte that CP932 cannot read, or, when the whole text reads as
-/// UTF-8, its first character of more than one byte. UTF-8 often passes for CP932 by chance; CP932 hardly ever for
+/// Where text shows that it is not CP932: when the whole text reads as UTF-8, its first character of more than one
+/// byte; else the first byte that CP932 cannot read. UTF-8 often passes for CP932 by chance; CP932 hardly ever for
 /// UTF-8, because most of its first bytes cannot begin a UTF-8 character.
 std::optional<std::size_t> FindNotCp932(std::string_view bytes);
 

@@ -10,7 +10,6 @@ namespace kuralim::choosers {
 namespace {
 
 constexpr pictures::Color kPaperColor = pictures::MakeColor(255, 251, 240);
-constexpr QSize kSampleSize(48, 48);
 
 }  // namespace
 
@@ -63,19 +62,28 @@ void CColorCellButton::PaintInside(QPainter& painter) const {
 }
 
 CGradationButton::CGradationButton(const QString& name, Filler fill, QWidget* parent)
-    : PaletteCellButton(name, parent), m_fill(std::move(fill)), m_sample(kSampleSize, QImage::Format_RGB32) {
-    m_sample.fill(Qt::white);
-}
+    : PaletteCellButton(name, parent), m_fill(std::move(fill)) {}
 
 void CGradationButton::DrawSample(int preset) {
     m_preset = preset;
-    m_fill(m_sample, preset);
+    RenderSample();
     update();
 }
 
+void CGradationButton::RenderSample() {
+    m_sample = QImage(size().expandedTo({1, 1}), QImage::Format_RGB32);
+    m_fill(m_sample, m_preset);
+}
+
+void CGradationButton::resizeEvent(QResizeEvent*) {
+    if (!m_sample.isNull() && m_sample.size() != size()) {
+        RenderSample();
+    }
+}
+
 void CGradationButton::PaintInside(QPainter& painter) const {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), m_sample);
+    painter.fillRect(rect(), Qt::white);
+    painter.drawImage(QPoint(0, 0), m_sample);
 }
 
 }  // namespace kuralim::choosers

@@ -42,7 +42,8 @@ private:
     pictures::Color m_color;
 };
 
-/// White until its first sample is drawn.
+/// White until its first sample is drawn. The sample has the button's own size, as the preset would fill a figure of
+/// that size, and is drawn again when the button's size changes.
 class CGradationButton : public PaletteCellButton {
 public:
     /// Fills the whole image with a gradation preset.
@@ -55,10 +56,14 @@ public:
 
 protected:
     void PaintInside(QPainter& painter) const override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void RenderSample();
+
     Filler m_fill;
     int m_preset = 0;
+    /// Null until the first sample.
     QImage m_sample;
 };
 

@@ -118,11 +118,7 @@ void CFolderFileNameDlg::accept() {
 }
 
 CFolderPlaceDlg::CFolderPlaceDlg(FolderHost& host, QWidget* parent, FolderKind target, const Sjis& namePattern)
-    : QDialog(parent),
-      m_host(host),
-      m_target(target),
-      m_place(TextLabel({}, TextRole::Small)),
-      m_list(new CFileListBox("フォルダ", host.Options())) {
+    : QDialog(parent), m_host(host), m_target(target), m_list(new CFileListBox("フォルダ", host.Options())) {
     setWindowTitle(CaptionFor(target));
     auto* open = new PictureButton("開く", "common/folder_open");
     auto* make = new PictureButton("新しいﾌｫﾙﾀﾞ", "common/folder_new");
@@ -139,7 +135,6 @@ CFolderPlaceDlg::CFolderPlaceDlg(FolderHost& host, QWidget* parent, FolderKind t
     name->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TextLabel("どこに入れる？", TextRole::Heading));
-    layout->addWidget(m_place);
     layout->addLayout(middle);
     layout->addWidget(name);
     desktop::AddDialogButtons(*this, *layout, "ここに入れる");
@@ -155,10 +150,8 @@ std::optional<Path> CFolderPlaceDlg::Run() {
 }
 
 void CFolderPlaceDlg::ShowFolder(const Path& folder) {
-    const Path root = m_host.Places().Root(m_target);
     m_folder = folder;
-    m_place->setText(ToQt(OwnerWord(m_target) + PathBelow(root, folder)));
-    m_list->SetEntries(ListFolderEntries(m_host, folder, root, FileFilter::FoldersOnly));
+    m_list->SetEntries(ListFolderEntries(m_host, folder, m_host.Places().Root(m_target), FileFilter::FoldersOnly));
 }
 
 void CFolderPlaceDlg::OpenSelected() {

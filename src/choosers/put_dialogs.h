@@ -60,7 +60,6 @@ private:
     FolderHost& m_host;
     FolderKind m_target;
     Path m_folder;
-    QLabel* m_place;
     CFileListBox* m_list;
 };
 

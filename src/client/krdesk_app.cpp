@@ -4,7 +4,7 @@
 #include "client/boards/board/board_screen.h"
 #include "client/boards/mail/mail_box_screen.h"
 #include "client/databases/list/database_list_screen.h"
-#include "client/databases/map/info_map_screen.h"
+#include "client/map/info_map_screen.h"
 #include "client/pictures/paint_editor.h"
 #include "client/shell/menu/main_frame.h"
 #include "client/shell/notes/note_list_screen.h"
@@ -48,7 +48,7 @@ int CKrdeskApp::Run() {
     ClientState state;
     state.RememberTempFile(TempFolder() / "MAPCOUNT.ini");
     const int loginNumber = ToSjis(Arguments().value(0)).ToInt();
-    if (loginNumber == 0 && state.settings.autoLogin != AutoLogin::Off) {
+    if (loginNumber == 0 && state.settings.login.autoLogin != AutoLogin::Off) {
         desktop::ShowMessage(nullptr, "クラリム", "直接起動できません。");
         return 0;
     }

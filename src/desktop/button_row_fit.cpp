@@ -3,6 +3,19 @@
 #include <QLayout>
 
 namespace kuralim::desktop {
+namespace {
+
+/// A layout remembers its size until it is laid out again, and so do the layouts inside it.
+void InvalidateAll(QLayout& layout) {
+    for (int index = 0; index < layout.count(); ++index) {
+        if (QLayout* inner = layout.itemAt(index)->layout(); inner != nullptr) {
+            InvalidateAll(*inner);
+        }
+    }
+    layout.invalidate();
+}
+
+}  // namespace
 
 void ButtonRowFit::Add(QPushButton* button) {
     m_buttons.push_back({button, button->iconSize(), button->sizeHint().height()});
@@ -28,7 +41,7 @@ void ButtonRowFit::Fit(int room) {
                 parent->layout()->invalidate();
             }
         }
-        m_row.invalidate();
+        InvalidateAll(m_row);
         if (m_row.sizeHint().width() <= room) {
             return;
         }

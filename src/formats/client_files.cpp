@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/files.h"
 #include "base/places.h"
 
 namespace kuralim {
@@ -12,14 +13,43 @@ Profile ClientSettingsFile() {
 
 void RememberClientSetting(const Sjis& section, const Sjis& key, const Sjis& value) {
     const Profile file = ClientSettingsFile();
-    if (const Status written = file.Set(section, key, value); !written) {
-        std::fprintf(stderr, "%s に [%s] %s を書き込めません: %s\n", file.FilePath().Utf8().c_str(),
-                     section.Utf8().c_str(), key.Utf8().c_str(), written.Message().c_str());
+    const Profile own = RememberedClientSettingsFile();
+    const Status written = file.Set(section, key, value);
+    if (written) {
+        // What this account kept while the file could not be written would hide the new value.
+        if (IsFile(own.FilePath()) && own.Read()->Find(section, key)) {
+            own.Remove(section, key).Ignore();
+        }
+        return;
     }
+    if (own.Set(section, key, value)) {
+        return;
+    }
+    std::fprintf(stderr, "%s に [%s] %s を書き込めません: %s\n", file.FilePath().Utf8().c_str(), section.Utf8().c_str(),
+                 key.Utf8().c_str(), written.Message().c_str());
+}
+
+Profile RememberedClientSettingsFile() {
+    return Profile(TempFolder() / "REMEMBER.INI");
+}
+
+IniText RememberedClientSettings() {
+    IniText settings = *ClientSettingsFile().Read();
+    const std::shared_ptr<const IniText> own = RememberedClientSettingsFile().Read();
+    for (const Sjis& section : own->Sections()) {
+        for (const IniText::Entry& entry : own->Entries(section)) {
+            settings.Set(section, entry.key, entry.value);
+        }
+    }
+    return settings;
+}
+
+Path SessionFileIn(const Path& folder) {
+    return folder / "LOGIN.DAT";
 }
 
 Path SessionFilePath() {
-    return TempFolder() / "LOGIN.DAT";
+    return SessionFileIn(TempFolder());
 }
 
 SizeMode ToSizeMode(int number) {

@@ -11,9 +11,20 @@ namespace kuralim {
 /// KRDESKCL.INI in the program folder.
 Profile ClientSettingsFile();
 
-/// Writes what a program remembers in KRDESKCL.INI by itself, such as the school's name. The program goes on with the
-/// value it has, so a failure is only told on standard error: the next start would not find the value.
+/// Writes what a program remembers in KRDESKCL.INI by itself, such as the school's name. Where this account may not
+/// write KRDESKCL.INI, as on a classroom PC, whose file names the server and the programs that open a note's files,
+/// the value is kept for this account alone in RememberedClientSettingsFile(). The program goes on with the value it
+/// has, so a failure of both is only told on standard error: the next start would not find the value.
 void RememberClientSetting(const Sjis& section, const Sjis& key, const Sjis& value);
+
+/// REMEMBER.INI in the temporary folder: what RememberClientSetting kept for this account.
+Profile RememberedClientSettingsFile();
+
+/// KRDESKCL.INI as it is, with what this account remembered in place of the values it has there.
+IniText RememberedClientSettings();
+
+/// LOGIN.DAT in `folder`: the temporary folder's, a note disk's or a leftover note's.
+Path SessionFileIn(const Path& folder);
 
 /// LOGIN.DAT in the temporary folder. It exists from the login to the logout.
 Path SessionFilePath();

@@ -4,27 +4,39 @@ namespace kuralim {
 namespace {
 
 constexpr std::string_view kWordSeparators = " \t\r\n";
+constexpr std::string_view kOkHead = "030 OK";
+constexpr std::string_view kNoticeHead = "040";
 
 }  // namespace
 
 ServerReply::ServerReply(const Sjis& frame)
     : m_text(frame.TrimmedRight("\r\n")), m_words(m_text.Words(kWordSeparators)) {
-    std::size_t digits = 0;
-    while (m_text[digits] >= '0' && m_text[digits] <= '9') {
-        ++digits;
+    while (m_text[m_digits] >= '0' && m_text[m_digits] <= '9') {
+        ++m_digits;
     }
-    if (digits > 0) {
-        m_code = m_text.Mid(0, digits).ToInt();
+    if (m_digits > 0) {
+        m_code = m_text.Mid(0, m_digits).ToInt();
     }
 }
 
-std::optional<Sjis> ServerReply::Rest() const {
-    const std::size_t wordStart = m_text.Raw().find_first_not_of(kWordSeparators, m_text.FindAnyOf(kWordSeparators));
-    const std::size_t wordEnd = m_text.FindAnyOf(kWordSeparators, wordStart);
-    if (wordStart == Sjis::npos || wordEnd == Sjis::npos) {
-        return std::nullopt;
-    }
-    return m_text.Mid(wordEnd + 1);
+bool ServerReply::IsOk() const {
+    return m_text.Raw().starts_with(kOkHead);
+}
+
+bool ServerReply::IsOkInAnyCase() const {
+    return m_text.StartsWithNoCase(Sjis::FromBytes(kOkHead));
+}
+
+bool ServerReply::IsOkInAnyDigits() const {
+    return m_code == kReplyOk && m_text.Raw().substr(m_digits).starts_with(" OK");
+}
+
+bool ServerReply::IsNotice() const {
+    return m_text.Raw().starts_with(kNoticeHead);
+}
+
+Sjis ServerReply::TextAfterOk() const {
+    return m_text.Mid(kOkHead.size() + 1);
 }
 
 }  // namespace kuralim

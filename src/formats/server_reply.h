@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "base/sjis.h"
@@ -33,10 +32,15 @@ public:
 
     /// The digits that begin the line, however many; kNoCode when it begins otherwise.
     int Code() const { return m_code; }
-    /// The number counts, not its digits: the server answers an added database entry with "30 OK 12.0 ".
-    bool IsOk() const { return m_code == kReplyOk && Word(1) == "OK"; }
-    /// "040 NEW-MAIL", "040 DB_DELETE": the real reply follows.
-    bool IsNotice() const { return m_code == kReplyNotice; }
+    /// The line begins "030 OK", byte for byte, and what follows is not looked at: "030 OKAY" is OK, "30 OK" and
+    /// "030  OK" are not. Clients have always tested replies so.
+    bool IsOk() const;
+    /// The same without regard to case, as the reply that holds a stored password is read.
+    bool IsOkInAnyCase() const;
+    /// "030 OK" or "30 OK": the server answers an added database entry with "30 OK 12.0 ".
+    bool IsOkInAnyDigits() const;
+    /// The line begins "040", as "040 NEW-MAIL" and "040 DB_DELETE" do: the real reply follows.
+    bool IsNotice() const;
     /// How far the code lies above the number of the command it answers.
     int Offset(CommandCode command) const { return m_code - static_cast<int>(command); }
 
@@ -46,14 +50,14 @@ public:
     Sjis Word(std::size_t index) const { return index < m_words.size() ? m_words[index] : Sjis(); }
     const std::vector<Sjis>& Words() const { return m_words; }
     std::size_t WordCount() const { return m_words.size(); }
-    /// Everything after the word that follows the number and one blank, exactly, such as a stored password; nothing
-    /// without that blank.
-    std::optional<Sjis> Rest() const;
+    /// Everything after "030 OK" and the byte that follows it, exactly: the stored password of "030 OK MjZhYmM".
+    Sjis TextAfterOk() const;
 
 private:
     Sjis m_text;
     std::vector<Sjis> m_words;
     int m_code = kNoCode;
+    std::size_t m_digits = 0;
 };
 
 }  // namespace kuralim

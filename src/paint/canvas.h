@@ -37,8 +37,10 @@ public:
     /// A press outside the drawing is ignored.
     void OnButtonDown(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers keys = {});
     void OnMouseMove(QPoint point, Qt::KeyboardModifiers keys = {});
-    /// Either button ends a stroke, where the last move left it.
-    void OnButtonUp();
+    /// Either button ends a stroke. The pencil, the eraser and a selection's outline end where the button went up, a
+    /// pixel inside the drawing's right and bottom edges at most; without a point, and for a floating picture, where
+    /// the last move left them.
+    void OnButtonUp(std::optional<QPoint> point = std::nullopt);
     void OnMouseLeave();
     bool IsButtonHeld() const { return m_buttonHeld; }
     /// True when a floating picture took the key.
@@ -119,6 +121,8 @@ private:
     std::unique_ptr<QObject> m_blockWatcher;
     QRect m_shownOverlay;
     QPoint m_cursorPoint;
+    /// What the tool was last given, pressed or moved.
+    QPoint m_toolPoint;
 
     CColorTable m_colors;
     QPointer<CToolPaletteDlg> m_toolPalette;

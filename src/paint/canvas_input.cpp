@@ -18,6 +18,11 @@ bool MayLeavePage(ToolId tool) {
     return tool == ToolId::Selection || tool == ToolId::Stamp;
 }
 
+/// The tools whose stroke or outline ends where the button goes up. A floating picture ends where it was dragged.
+bool EndsAtRelease(ToolId tool) {
+    return tool == ToolId::Pencil || tool == ToolId::Eraser || tool == ToolId::Selection;
+}
+
 bool ScrollsWhenDragged(ToolId tool) {
     return tool != ToolId::FloodFill && tool != ToolId::Stamp && tool != ToolId::Text && tool != ToolId::GraphPaper;
 }
@@ -79,6 +84,7 @@ void CPaintCanvas::OnButtonDown(Qt::MouseButton button, QPoint point, Qt::Keyboa
     const Press press{m_board.Clamped(m_host.Mapping().ViewPointToCanvas(point)), keys,
                       ColorPalette().GetDrawColor(button), ColorPalette().GetGradation(button)};
     m_buttonHeld = true;
+    m_toolPoint = press.point;
     WithTool([&](CPaintTool& tool) { tool.OnButtonDown(press); });
     SetToolCursor(press.point);
     if (m_current == ToolId::Text && m_board.options.dropsClicksAfterText) {
@@ -101,6 +107,7 @@ void CPaintCanvas::OnMouseMove(QPoint point, Qt::KeyboardModifiers keys) {
 void CPaintCanvas::MoveTool(QPoint point, Qt::KeyboardModifiers keys) {
     const QPoint exact = m_host.Mapping().ViewPointToCanvas(point);
     const QPoint onPage = MayLeavePage(m_current) ? exact : m_board.Clamped(exact);
+    m_toolPoint = onPage;
     WithTool([&](CPaintTool& tool) { tool.OnMouseMove(onPage, keys); });
     SetToolCursor(onPage);
 }
@@ -124,12 +131,28 @@ void CPaintCanvas::OnCanvasTimer() {
     }
 }
 
-void CPaintCanvas::OnButtonUp() {
-    if (std::exchange(m_buttonHeld, false)) {
-        m_scrollTimer.stop();
-        WithTool(&CPaintTool::OnButtonUp);
-        SetToolCursor(m_cursorPoint);
+void CPaintCanvas::OnButtonUp(std::optional<QPoint> point) {
+    if (!std::exchange(m_buttonHeld, false)) {
+        return;
     }
+    m_scrollTimer.stop();
+    if (point && EndsAtRelease(m_current) && !m_tools->Selection().IsFloating()) {
+        // A board that scrolls follows the pointer only up to the window's edge.
+        const QRect window = m_host.CanvasWidget().rect();
+        const QPoint inView = m_board.options.scrolls ? QPoint(std::clamp(point->x(), 0, window.right()),
+                                                               std::clamp(point->y(), 0, window.bottom()))
+                                                      : *point;
+        const QPoint exact = m_host.Mapping().ViewPointToCanvas(inView);
+        const QSize drawing = m_board.Drawing().size();
+        const QPoint end(std::clamp(exact.x(), 0, drawing.width() - 2), std::clamp(exact.y(), 0, drawing.height() - 2));
+        // A move to where the tool already is would widen an eraser's click.
+        if (end != m_toolPoint) {
+            m_toolPoint = end;
+            WithTool([&](CPaintTool& tool) { tool.OnMouseMove(end, QGuiApplication::keyboardModifiers()); });
+        }
+    }
+    WithTool(&CPaintTool::OnButtonUp);
+    SetToolCursor(m_cursorPoint);
 }
 
 void CPaintCanvas::OnMouseLeave() {

@@ -107,7 +107,9 @@ TEST(Cp932, TellsUtf8AndUnreadableBytesFromJapaneseText) {
         {Sjis("漢字塾拓").Raw() + "\xF0\x40", std::nullopt},
         {"Name=\xE3\x82\x8F\xE3\x81\x9F\r\n", 5},  // わた in UTF-8 reads as CP932 too
         {"Name=\xE5\xAD\xA6\r\n", 5},              // 学 in UTF-8
-        {"\xEF\xBB\xBF[System]\r\n", 0},           // the mark some editors put first
+        // わた reads as CP932, and only the wide blank on the next line does not: the UTF-8 begins with わ.
+        {"A=\xE3\x82\x8F\xE3\x81\x9F\r\nB=\xE3\x80\x80\r\n", 2},
+        {"\xEF\xBB\xBF[System]\r\n", 0},  // the mark some editors put first
         {"a=\x80\r\n", 2},
         {"a=" + Sjis("表").Raw() + "\xFD", 4},
         {"a=\x82\r\n", 2},  // half a character

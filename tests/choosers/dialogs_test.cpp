@@ -142,6 +142,7 @@ TEST_F(FolderDialogs, OrganiserCopiesIntoANewSubFolderUnderAFreeName) {
         EXPECT_EQ(ItemTexts(box, "フォルダ"), (QStringList{"あたらし", "表"}));
         SaveScreenshot(box, "put-place");
         DoubleClickItem(box, "フォルダ", "表");
+        EXPECT_FALSE(VisibleText(box).contains("みんな")) << "the place is not shown but in the list";
         Click(box, "ここに入れる");
     });
     for (const char* name : {"..", "あたらしい"}) {

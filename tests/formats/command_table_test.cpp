@@ -52,39 +52,53 @@ TEST(CommandTable, WritesTheLinesByteForByteAsTheClientAlwaysHas) {
     }
 }
 
-TEST(ServerReply, ReadsTheNumberTheWordAndTheFields) {
+TEST(ServerReply, TestsTheBytesThatBeginTheLineAsClientsAlwaysHave) {
+    enum Test { Ok = 1, AnyCase = 2, AnyDigits = 4, Notice = 8 };
     struct Case {
         const char* frame;
         int code;
-        bool ok;
+        int passes;
         const char* word;
-        const char* rest;
     };
     const Case cases[] = {
-        {"030 OK\n", kReplyOk, true, "OK", nullptr},
-        {"030 OK 30102 000012 \"山田 花子\"\r\n", kReplyOk, true, "OK", "30102 000012 \"山田 花子\""},
-        // The server writes the number of this one in two digits; it means the same.
-        {"30 OK 12.0 ", kReplyOk, true, "OK", "12.0 "},
-        {"030 OK  two blanks", kReplyOk, true, "OK", " two blanks"},
-        {"030 OK \r\n", kReplyOk, true, "OK", ""},
-        {"040 NEW-MAIL\r\n", kReplyNotice, false, "NEW-MAIL", nullptr},
-        {"008 NO_PASS\r\n", kReplyRefused, false, "NO_PASS", nullptr},
-        {"1007 NO\r\n", 1007, false, "NO", nullptr},
-        {"030", kReplyOk, false, "", nullptr},
-        {"030OK", kReplyOk, false, "", nullptr},
-        {"OK 030", ServerReply::kNoCode, false, "030", nullptr},
-        {"", ServerReply::kNoCode, false, "", nullptr},
+        {"030 OK\n", kReplyOk, Ok | AnyCase | AnyDigits, "OK"},
+        {"030 OK 30102 000012 \"山田 花子\"\r\n", kReplyOk, Ok | AnyCase | AnyDigits, "OK"},
+        // Only the first six bytes count.
+        {"030 OKAY", kReplyOk, Ok | AnyCase | AnyDigits, "OKAY"},
+        {"030 ok MjZhYmM\r\n", kReplyOk, AnyCase, "ok"},
+        // The server writes the number of its answer to an added database entry in two digits.
+        {"30 OK 12.0 ", kReplyOk, AnyDigits, "OK"},
+        {"030  OK", kReplyOk, 0, "OK"},
+        {"030\tOK", kReplyOk, 0, "OK"},
+        {"040 NEW-MAIL\r\n", kReplyNotice, Notice, "NEW-MAIL"},
+        {"40 NEW-MAIL", kReplyNotice, 0, "NEW-MAIL"},
+        {"008 NO_PASS\r\n", kReplyRefused, 0, "NO_PASS"},
+        {"1007 NO\r\n", 1007, 0, "NO"},
+        {"030", kReplyOk, 0, ""},
+        {"030OK", kReplyOk, 0, ""},
+        {"OK 030", ServerReply::kNoCode, 0, "030"},
+        {"", ServerReply::kNoCode, 0, ""},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.frame);
         const ServerReply reply{Sjis::FromUtf8(each.frame)};
         EXPECT_EQ(reply.Code(), each.code);
-        EXPECT_EQ(reply.IsOk(), each.ok);
+        EXPECT_EQ(reply.IsOk(), (each.passes & Ok) != 0);
+        EXPECT_EQ(reply.IsOkInAnyCase(), (each.passes & AnyCase) != 0);
+        EXPECT_EQ(reply.IsOkInAnyDigits(), (each.passes & AnyDigits) != 0);
+        EXPECT_EQ(reply.IsNotice(), (each.passes & Notice) != 0);
         EXPECT_EQ(reply.Word(1), each.word);
-        EXPECT_EQ(reply.Rest(), each.rest ? std::optional(Sjis::FromUtf8(each.rest)) : std::nullopt);
     }
     EXPECT_EQ(ServerReply().Code(), ServerReply::kNoCode);
     EXPECT_FALSE(ServerReply().IsOk());
+    EXPECT_FALSE(ServerReply().IsOkInAnyDigits());
+}
+
+TEST(ServerReply, GivesTheTextAfterOkExactly) {
+    EXPECT_EQ(ServerReply(Sjis("030 OK MjZhYmM\r\n")).TextAfterOk(), "MjZhYmM");
+    EXPECT_EQ(ServerReply(Sjis("030 OK  two blanks")).TextAfterOk(), " two blanks");
+    EXPECT_EQ(ServerReply(Sjis("030 OK \"山田 花子\"")).TextAfterOk(), "\"山田 花子\"");
+    EXPECT_EQ(ServerReply(Sjis("030 OK\r\n")).TextAfterOk(), "");
 }
 
 TEST(ServerReply, CountsItsWordsFromTheNumberAndMeasuresARefusal) {

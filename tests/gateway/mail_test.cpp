@@ -122,7 +122,8 @@ TEST(IncomingMail, TextThatNamesNoCharsetIsReadAsUtf8JisOrShiftJisAndStoredAsCp9
         {"\xE9\x81", Sjis::FromBytes("\xE9\x81"), Sjis::FromBytes("\xE9\x81")},
     };
     for (const auto& c : cases) {
-        const MimePart mail("From: " + c.raw + " <a@x>\r\nSubject: " + c.raw + "\r\n\r\n" + c.raw + "\r\n");
+        const std::string text = "From: " + c.raw + " <a@x>\r\nSubject: " + c.raw + "\r\n\r\n" + c.raw + "\r\n";
+        const MimePart mail(text);
         const MailHeader header = ParseMailHeader(mail, {});
         EXPECT_EQ(header.subject, c.header) << c.raw;
         EXPECT_EQ(header.from.name, c.header) << c.raw;
@@ -132,8 +133,9 @@ TEST(IncomingMail, TextThatNamesNoCharsetIsReadAsUtf8JisOrShiftJisAndStoredAsCp9
 
 TEST(IncomingMail, APartTypedOnlyTextOrUnreadablyIsPlainText) {
     for (const std::string type : {"text; charset=us-ascii", "text", "text plain; charset=utf-8", "/plain"}) {
-        const MimePart mail("Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: " + type +
-                            "\r\n\r\nHello\r\n--b--\r\n");
+        const std::string text = "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: " + type +
+                                 "\r\n\r\nHello\r\n--b--\r\n";
+        const MimePart mail(text);
         EXPECT_EQ(WalkMime(mail, "PNG").text, "Hello\r\n") << type;
     }
 }
@@ -149,10 +151,11 @@ TEST(IncomingMail, AForwardedMailIsKeptAsATextInCp932) {
         {SjisToJis("表") + "\r\n", "表"},
     };
     for (const auto& c : cases) {
-        const MimePart mail(
+        const std::string text =
             "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n\r\nSee below\r\n"
             "--b\r\nContent-Type: message/rfc822\r\n\r\n" +
-            c.raw + "--b--\r\n");
+            c.raw + "--b--\r\n";
+        const MimePart mail(text);
         const MailBody body = WalkMime(mail, "");
         EXPECT_EQ(body.text, "See below\r\n");
         ASSERT_EQ(body.attachments.size(), 1U);

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabBar>
 
 #include "base/files.h"
@@ -13,7 +15,7 @@
 #include "client/databases/list/new_database_dialog.h"
 #include "client/databases/list/word_list_dialog.h"
 #include "client/databases/maintenance/record_edit_screen.h"
-#include "client/databases/map/info_map_screen.h"
+#include "client/map/info_map_screen.h"
 #include "client/shell/menu/class_display_dialog.h"
 #include "client/shell/notes/floppy_screen.h"
 #include "client/shell/notes/note_folder_screen.h"
@@ -48,7 +50,7 @@ class Guides : public testing::TestWithParam<Setting>, protected kit::SchoolPc {
 protected:
     void LogIn(std::int32_t classNumber) {
         SchoolPc::LogIn(classNumber);
-        state.settings.school = GetParam().school;
+        state.settings.system.school = GetParam().school;
         state.sizeMode = GetParam().size;
     }
 
@@ -91,8 +93,11 @@ TEST_P(Guides, OfTheMailBox) {
     SaveNote("おたより");
     client::CMailBoxDlg screen(nullptr, state);
     screen.show();
-    Walk(screen, {"送ろう", "決めた", "読もう", "その他", "すてよう",
-                  GetParam().school < 2 ? "とどいたかな？" : "届いたかな？"});
+    Walk(screen, {"送ろう", "決めた"});
+    // The postcard to the Internet has a guide of its own.
+    kit::Choose(screen, "あて先", "インターネット");
+    Check(screen, "to the Internet");
+    Walk(screen, {"読もう", "その他", "すてよう", GetParam().school < 2 ? "とどいたかな？" : "届いたかな？"});
 }
 
 TEST_P(Guides, OfTheAddressBooks) {
@@ -282,6 +287,12 @@ std::vector<Setting> SettingsOfThisScreen() {
         }
     }
     return settings;
+}
+
+// The cases say nothing of the screen in their name unless they run on it.
+TEST(GuidesScreen, IsTheOneAskedFor) {
+    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().size(),
+              QSize(KURALIM_TEST_SCREEN_WIDTH, KURALIM_TEST_SCREEN_HEIGHT));
 }
 
 INSTANTIATE_TEST_SUITE_P(Everywhere, Guides, testing::ValuesIn(SettingsOfThisScreen()), NameOf);

@@ -214,12 +214,11 @@ TEST(Installation, ClassroomAndTeachersPcsGetWhatTheirAccountsNeed) {
     RunToEnd(folder, setup, {"teacher", "server.school.example", staff.Native()},
              {{"KURALIM_MENU_FOLDER", (folder / "staff-menu").Native()}});
 
-    // Any account runs the client on a pupils' PC, and it rewrites KRDESKCL.INI.
-    const std::string modes = RunToEnd(folder, "stat",
-                                       {"-c", "%n %a", (classroom / "programs").Native(),
-                                        (classroom / "programs/KRDESKCL.INI").Native(), (staff / "programs").Native()});
-    EXPECT_EQ(modes, (classroom / "programs").Utf8() + " 2777\n" + (classroom / "programs/KRDESKCL.INI").Utf8() +
-                         " 666\n" + (staff / "programs").Utf8() + " 2775\n");
+    // Any account runs the client on a pupils' PC, and none may change what the others' clients read: KRDESKCL.INI
+    // names the server and the programs that open a note's files.
+    EXPECT_EQ(RunToEnd(folder, "find", {classroom.Native(), staff.Native(), "-perm", "-o+w"}), "");
+    EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%a", (classroom / "programs").Native(), (staff / "programs").Native()}),
+              "2775\n2775\n");
     EXPECT_EQ(Profile(classroom / "programs/KRDESKCL.INI").Get("Config", "ServerAddress"), "server.school.example");
     EXPECT_FALSE(Exists(classroom / "programs/ADMINKIT.INI"));
     EXPECT_FALSE(Exists(folder / "classroom-menu/kuralim-KRROSTR.desktop"));

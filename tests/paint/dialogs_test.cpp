@@ -142,8 +142,12 @@ TEST_F(PaintDialogs, ARedefinedColourIsSavedAndCanBePutBack) {
     canvas.ShowColorPalette(true);
     CColorPaletteDlg& palette = canvas.ColorPalette();
     Click(palette, "赤");
+    // As the text dialog may set it.
+    palette.SetLeftColor(pictures::ToColor(qRgb(0, 128, 0)));
     Click(palette, "色ﾊﾟﾚｯﾄをかくそう", Qt::ControlModifier);
     dialogs.Work(QColorDialog().windowTitle(), [](QWidget& dialog) {
+        EXPECT_EQ(dynamic_cast<QColorDialog&>(dialog).currentColor(), QColor(0, 128, 0))
+            << "it starts at the left colour";
         dynamic_cast<QColorDialog&>(dialog).setCurrentColor({10, 20, 30});
         dynamic_cast<QDialog&>(dialog).accept();
     });

@@ -157,6 +157,28 @@ TEST_F(Floating, SmallStampsRepeatAndLargeOnesAreFittedAndPlacedOnce) {
     EXPECT_EQ(Bounds(kRed), QRect(0, 0, 598, 299));
 }
 
+// An outline ends where the button went up, a pixel inside the page's corner at most; a picture that floats stays
+// where the last move left it, off the page or not.
+TEST_F(Floating, AnOutlineLetGoBeyondThePageEndsInsideItButAFloatingPictureStaysWhereItWasDragged) {
+    canvas.SelectTool(ToolId::Selection);
+    canvas.OnLButtonDown({500, 300});
+    canvas.OnMouseMove({580, 360});
+    canvas.OnButtonUp(QPoint(620, 400));
+    const auto part = canvas.TakeSelection();
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->image.size(), QSize(117, 94));
+
+    SelectRedBlock();
+    board.Drag({{150, 130}, {620, 400}});
+    EXPECT_EQ(Bounds(kRed), QRect(570, 370, 48, 25));
+
+    ASSERT_TRUE(TakeStamp(MakePicture({50, 50})));
+    canvas.OnLButtonDown({400, 300});
+    canvas.OnMouseMove({450, 330});
+    canvas.OnButtonUp(QPoint(620, 400));
+    EXPECT_EQ(Bounds(kRed).topLeft(), QPoint(450, 330));
+}
+
 TEST_F(Floating, ARefusedPictureKeepsTheToolBefore) {
     canvas.SelectTool(ToolId::Line);
     EXPECT_FALSE(canvas.SelectTool(ToolId::Stamp));

@@ -59,6 +59,21 @@ TEST_F(Tools, TheEraserHangsFromThePointerAndLeavesTheBackgroundColour) {
     EXPECT_EQ(Bounds(kBlue), QRect(101, 51, 18, 18));
 }
 
+TEST_F(Tools, APencilOrEraserLetGoBeyondThePageEndsOnePixelInsideItsCorner) {
+    board.backColor = pictures::ToColor(kBlue);
+    const std::tuple<ToolId, QRgb, QRect> cases[] = {
+        {ToolId::Pencil, kInk, {499, 299, 119, 96}},
+        {ToolId::Eraser, kBlue, {500, 300, 118, 95}},
+    };
+    for (const auto& [tool, colour, covered] : cases) {
+        canvas.SelectTool(tool);
+        canvas.OnLButtonDown({500, 300});
+        canvas.OnMouseMove({580, 360});
+        canvas.OnButtonUp(QPoint(620, 400));
+        EXPECT_EQ(Bounds(colour), covered) << static_cast<int>(tool);
+    }
+}
+
 TEST_F(Tools, TheSprayGoesOnWhileItRestsAndStaysNearThePointer) {
     canvas.Choices().spray = SprayKind::Fine;
     canvas.SelectTool(ToolId::Spray);

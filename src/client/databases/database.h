@@ -50,7 +50,7 @@ public:
     /// When the server has refused, it refuses everything below as well.
     bool IsOpen() const { return m_isOpen; }
     const CurrentDatabase& Info() const { return m_info; }
-    /// After the server has refused a new entry for the lock that a teacher set meanwhile.
+    /// After the server has refused a change for the lock that a teacher set meanwhile.
     void TakeEditLock() { m_info.editLocked = true; }
     ServerLink& Link() { return m_link; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/format.h"
+#include "client/databases/database.h"
 
 namespace kuralim::client {
 namespace {
@@ -37,9 +38,16 @@ WordList::Change WordList::Replace(const Sjis& oldName, const ListWord& word) {
                           : Change::Failed;
 }
 
-bool WordList::Remove(const Sjis& name) {
-    return !Holds(name) || m_link.Accepts(CommandLine(m_changeCommand, ListChange::Delete,
-                                                      RecordOf(TagEntry("MODE", "2") + TagEntry("NAME", name))));
+WordList::Change WordList::Remove(const Sjis& name) {
+    if (!Holds(name)) {
+        return Change::Done;
+    }
+    const ServerReply reply = m_link.Ask(
+        CommandLine(m_changeCommand, ListChange::Delete, RecordOf(TagEntry("MODE", "2") + TagEntry("NAME", name))));
+    if (reply.IsOk()) {
+        return Change::Done;
+    }
+    return IsRefusedForRights(reply) ? Change::Forbidden : Change::Failed;
 }
 
 bool WordList::Holds(const Sjis& name) {
@@ -52,6 +60,9 @@ WordList::Change WordList::Send(ListChange change, const Sjis& entries, const Li
     const ServerReply reply = m_link.Ask(Terminated(CommandLine(m_changeCommand, change, record)));
     if (reply.Code() == kReplyOk) {
         return Change::Done;
+    }
+    if (IsRefusedForRights(reply)) {
+        return Change::Forbidden;
     }
     switch (reply.Offset(m_changeCommand)) {
     case kNameTaken:

@@ -17,7 +17,8 @@ struct ListWord {
 /// The keywords or the kinds of the database that is open on the server.
 class WordList {
 public:
-    enum class Change { Done, NameTaken, ReadingTaken, Failed };
+    /// Forbidden: a teacher has locked the database.
+    enum class Change { Done, NameTaken, ReadingTaken, Forbidden, Failed };
 
     static WordList Keywords(ServerLink& link) {
         return {link, CommandLine(CommandCode::KeywordGet, "0"), CommandCode::KeywordPut};
@@ -36,7 +37,7 @@ public:
     /// Sends nothing when somebody has removed `oldName` meanwhile.
     Change Replace(const Sjis& oldName, const ListWord& word);
     /// A word that has already gone counts as removed.
-    bool Remove(const Sjis& name);
+    Change Remove(const Sjis& name);
 
 private:
     WordList(ServerLink& link, CommandLine listCommand, CommandCode changeCommand)

@@ -32,11 +32,11 @@ Result<Path> MakeFolderPicture(const paint::KeyedPicture& picture) {
 }  // namespace
 
 ClientFolders::ClientFolders(ClientState& state, ClientWording::Use use)
-    : m_state(state), m_words(state.settings.school, use) {}
+    : m_state(state), m_words(state.settings.system.school, use) {}
 
 choosers::FolderPlaces ClientFolders::Places() const {
     const Profile settings = ClientSettingsFile();
-    const Path& noteData = m_state.settings.noteDataPath;
+    const Path& noteData = m_state.settings.config.noteDataPath;
     const Sjis& userId = m_state.session.userId;
     return {.settings = settings,
             .temp = TempFolder(),

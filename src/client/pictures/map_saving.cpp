@@ -1,7 +1,7 @@
 #include "client/pictures/map_saving.h"
 
 #include "base/files.h"
-#include "client/databases/map/background.h"
+#include "client/map/background.h"
 #include "pictures/color_reduction.h"
 #include "pictures/drawing.h"
 #include "pictures/png.h"

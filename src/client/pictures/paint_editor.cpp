@@ -10,7 +10,7 @@
 #include "choosers/organizer_dialog.h"
 #include "choosers/picture_chooser.h"
 #include "choosers/put_dialogs.h"
-#include "client/databases/map/background.h"
+#include "client/map/background.h"
 #include "client/pictures/drawing_bar.h"
 #include "client/pictures/map_saving.h"
 #include "client/shell/boxes/message_boxes.h"
@@ -58,7 +58,7 @@ DrawingBoardFactory DrawingBoards() {
 CPaintEditor::CPaintEditor(const DrawingSurface& surface, std::shared_ptr<LastChoices> lastChoices)
     : m_surface(surface),
       m_lastChoices(std::move(lastChoices)),
-      m_words(surface.state.settings.school, ClientWording::Use::Board),
+      m_words(surface.state.settings.system.school, ClientWording::Use::Board),
       m_folders(surface.state, ClientWording::Use::Board),
       m_undo(TempFolder()),
       m_canvas(*this, paint::PaintOptions::ForClient()) {
@@ -187,7 +187,7 @@ bool CPaintEditor::eventFilter(QObject* /*watched*/, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: m_canvas.OnButtonDown(mouse->button(), mouse->pos(), mouse->modifiers()); break;
     case QEvent::MouseMove: m_canvas.OnMouseMove(mouse->pos(), mouse->modifiers()); break;
-    case QEvent::MouseButtonRelease: m_canvas.OnButtonUp(); break;
+    case QEvent::MouseButtonRelease: m_canvas.OnButtonUp(mouse->pos()); break;
     case QEvent::Leave: m_canvas.OnMouseLeave(); return false;
     case QEvent::DragEnter:
     case QEvent::DragMove:

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "client/databases/map/drawing_board.h"
+#include "client/map/drawing_board.h"
 #include "client/pictures/folders.h"
 #include "client/pictures/undo_files.h"
 #include "paint/canvas.h"

@@ -83,6 +83,10 @@ CPageListWnd::CPageListWnd(int pageCount, PageRenderer render, int visibleRows) 
     connect(&m_autoScroll, &QTimer::timeout, this, &CPageListWnd::AutoScroll);
 }
 
+void CPageListWnd::SetVisibleRows(int rows) {
+    desktop::MakeGrid(*this, kCell, kColumns, rows);
+}
+
 void CPageListWnd::AllowReordering(std::function<bool(int)> mayDelete) {
     m_mayDelete = std::move(mayDelete);
     viewport()->setCursor(Qt::OpenHandCursor);

@@ -18,6 +18,8 @@ public:
     /// A page is rendered when its cell first shows.
     CPageListWnd(int pageCount, PageRenderer render, int visibleRows);
 
+    void SetVisibleRows(int rows);
+
     /// Lets the user drag pages, move them with Ctrl and the arrow keys, and delete those for which `mayDelete` of
     /// their position holds.
     void AllowReordering(std::function<bool(int position)> mayDelete);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "desktop/look.h"
+#include "desktop/screen_fit.h"
 #include "formats/japanese_text.h"
 
 namespace kuralim::editor {
@@ -16,15 +17,23 @@ CPageListDlg::CPageListDlg(const Messages& messages, const Options& options, CPa
     setWindowTitle(options.reorder ? "ページのならびかえ" : "どのページにジャンプする？");
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(m_list);
+    // Above the pages, the buttons stay in reach however far the list has scrolled.
+    const desktop::DialogButtons buttons = desktop::AddDialogButtonsAboveStrip(*this, *layout, "次へ");
     if (options.reorder) {
-        layout->addWidget(desktop::TextLabel("ページをならびかえよう。（マウスで選んで動かし「次へ」をおそう）",
-                                             desktop::TextRole::Heading));
+        // In the dialogs' own face, already larger than the bar's, so that the hint and the buttons share the row.
+        auto* hint = new QLabel("ページをならびかえよう。（マウスで選んで動かし「次へ」をおそう）");
+        hint->setTextFormat(Qt::PlainText);
+        buttons.row->insertWidget(0, hint, 0, Qt::AlignVCenter);
         m_list->AllowReordering([&messages](int position) {
             return messages.Ask(Format("「%sページ」をすてます。本当にいいの？", ToWideDigits(position + 1)));
         });
     }
-    layout->addWidget(m_list);
-    desktop::AddDialogButtons(*this, *layout, "次へ");
+    // The third row of pages only where the screen holds it; a 640x480 screen at the largest size does not.
+    layout->activate();
+    if (options.threeRows && sizeHint().height() > desktop::ScreenRoom(*this).height()) {
+        m_list->SetVisibleRows(2);
+    }
     m_list->setCurrentRow(std::clamp(options.currentPage, 0, options.pageCount - 1));
     m_list->setFocus();
     connect(m_list, &QListWidget::doubleClicked, this, &QDialog::accept);

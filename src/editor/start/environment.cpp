@@ -94,7 +94,7 @@ void ReadUserSettings(const DeskSettings& desk, const SessionFile& session, Envi
     paths.UserFolder = desk.config.noteDataPath;
     ForgetPreviousUser(paths.OwnIniPath(), session.userId);
     if (!session.userId.empty()) {
-        paths.UserFolder = paths.UserFolder / ("U" + session.userId);
+        paths.UserFolder = UserFolder(desk.config.noteDataPath, session.userId);
         const Profile userIni(paths.UserFolder / "KRDCUSER.INI");
         settings.ToolBarTips = userIni.IsOn(kEditorSection, "ToolBarTips", true);
         settings.ColorTips = userIni.IsOn(kEditorSection, "ColorTips", true);
@@ -126,7 +126,7 @@ StartResult LoadSettings(const CommandLine& start) {
     CEditorPaths& paths = environment.paths;
     environment.start = start;
     paths.TempFolder = TempFolder();
-    paths.ClientIniPath = ProgramFolder() / "KRDESKCL.INI";
+    paths.ClientIniPath = ClientSettingsFile().FilePath();
     FindNote(environment);
 
     const DeskSettings desk = environment.Desk();

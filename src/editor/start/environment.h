@@ -2,6 +2,7 @@
 
 #include "base/profile.h"
 #include "editor/start/command_line.h"
+#include "formats/client_files.h"
 #include "formats/desk_settings.h"
 #include "formats/note/note.h"
 #include "formats/wording.h"
@@ -21,7 +22,7 @@ struct CEditorPaths {
     /// Everyone's folder; empty when the school has none.
     Path SharedFolder;
 
-    Path SessionFile() const { return TempFolder / "LOGIN.DAT"; }
+    Path SessionFile() const { return SessionFileIn(TempFolder); }
     /// What the paint tools remember for the last user.
     Path OwnIniPath() const { return TempFolder / "KRWRITE.INI"; }
 };

@@ -72,7 +72,8 @@ void ColorCells::Choose(int index) {
 }
 
 void ColorCells::OnOtherColor() {
-    if (const QColor color = QColorDialog::getColor(pictures::ToPixel(CurrentColor()), this); color.isValid()) {
+    const pictures::Color start = otherColorStart ? otherColorStart() : CurrentColor();
+    if (const QColor color = QColorDialog::getColor(pictures::ToPixel(start), this); color.isValid()) {
         m_colors.SetColor(m_current, pictures::ToColor(color.rgb()));
         Choose(m_current);
     }

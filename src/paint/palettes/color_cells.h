@@ -19,6 +19,8 @@ public:
     /// A cell was clicked or redefined.
     std::function<void(pictures::Color)> onColor;
     std::function<void(pictures::Color)> onRightClick;
+    /// Where "他の色" begins, if not at the current cell's colour.
+    std::function<pictures::Color()> otherColorStart;
 
     /// The buttons, for the owner to put into its layout. They are hidden until it shows them, and hide themselves.
     QWidget& Extras() { return *m_extras; }

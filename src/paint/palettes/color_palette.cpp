@@ -48,6 +48,7 @@ CColorPaletteDlg::CColorPaletteDlg(PaintHost& host, const PaintOptions& options,
 
     m_colorCells->onColor = [this](Color color) { SetLeftColor(color); };
     m_colorCells->onRightClick = [this](Color color) { m_right.color->SetColor(color); };
+    m_colorCells->otherColorStart = [this] { return GetDrawColor(Qt::LeftButton); };
     m_left.color->SetColor(colors.GetColor(CColorTable::kBlackIndex));
     m_right.color->SetColor(colors.GetColor(CColorTable::kWhiteIndex));
     EnableGradation(false);

@@ -122,6 +122,27 @@ TEST_F(DatabaseList, KeywordsAreUniqueWithoutBlanksAndStayWhileInUse) {
     EXPECT_THAT(kit::ItemTexts(editor, "リスト", 1), testing::UnorderedElementsAre("秋の虫", "夏", "はる"));
 }
 
+TEST_F(DatabaseList, AWordRefusedForALockSaysSoAndTheNextStopsBeforeTheServer) {
+    CKeywordListDlg editor(nullptr, state, database);
+    editor.show();
+    kit::ProtocolClient teacher = school.Login(kit::kTeacher);
+    teacher.Require("310 DATABSE-OPEN 1");
+    teacher.Require("405 DB_EDITMODE");
+    constexpr char kLocked[] = "このデータベースのキーワードリストを\n書きかえることは禁止しています。";
+    dialogs.Answer(kConfirm, "を加えていいの", "はい");
+    ExpectNotice(kLocked);
+    EnterWord(editor, "あき", "キーワード名", "秋");
+    EXPECT_TRUE(dialogs.IsDone());
+    // No question comes before the notice.
+    Click(editor, "消す");
+    ClickItem(editor, "リスト", "いけ");
+    ExpectNotice(kLocked);
+    kit::PressKey(editor, Qt::Key_Delete);
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_THAT(kit::ItemTexts(editor, "リスト", 1), testing::UnorderedElementsAre("はる", "なつ", "いけ"));
+}
+
 TEST_F(DatabaseList, TheLastKindStaysAndNoneTakesTheNameOfDeletedEntries) {
     CCategoryListDlg editor(nullptr, state, database);
     editor.show();

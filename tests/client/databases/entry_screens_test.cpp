@@ -371,6 +371,29 @@ TEST_F(EntryScreens, ChangedKindsAndKeywordsReachTheServerAndStayWithTheRow) {
     EXPECT_EQ(Join({stored.Get("CAT1"), stored.Get("KEY1"), stored.Get("KEY2")}, ","), "くさ,はる,なつ");
 }
 
+TEST_F(EntryScreens, AChangeRefusedForALockSaysSoAndTheNextStopsBeforeTheServer) {
+    CRecordEditDlg screen(nullptr, state, database);
+    ASSERT_TRUE(screen.LoadRecords());
+    screen.show();
+    kit::ProtocolClient teacher = school.Login(kit::kTeacher);
+    teacher.Require("310 DATABSE-OPEN 1");
+    teacher.Require("405 DB_EDITMODE");
+    constexpr char kLocked[] = "このデータベースの情報を\n消す・変えることは禁止しています。";
+    Click(screen, "種類を変える");
+    ClickItem(screen, "情報", "ちょう");
+    ClickItem(screen, "種類", "くさ");
+    ExpectNotice(kLocked);
+    Click(screen, "決めた");
+    EXPECT_TRUE(dialogs.IsDone());
+    // No question comes before the notice.
+    Click(screen, "消す・復活する");
+    ExpectNotice(kLocked);
+    kit::DoubleClickItem(screen, "情報", "ちょう");
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(kit::ItemTexts(screen, "情報", kEntryKind).first(), "むし");
+    EXPECT_EQ(Stored("1.0").Get("CAT1"), "むし");
+}
+
 TEST_F(EntryScreens, ChildrenGoAndComeBackWithTheirParentUnlessDeletedThemselves) {
     LogIn(kit::kFirstGrader);
     ExpectNotice("あなたの情報はありませんでした");

@@ -2,7 +2,7 @@
 #include <QMimeData>
 
 #include "base/files.h"
-#include "client/databases/map/map_test.h"
+#include "client/map/map_test.h"
 #include "client/pictures/paint_editor.h"
 #include "kit/failing_disk.h"
 #include "kit/qt/sample_pictures.h"

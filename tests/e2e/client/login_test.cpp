@@ -120,6 +120,18 @@ TEST_F(ClientLogin, ADamagedMenuPictureIsReportedAndTheMenuOpensWithoutIt) {
     desktop.Window("クラリム").WaitForText("３年１組１番").Screenshot("menu-without-picture").Click("終わり");
 }
 
+TEST_F(ClientLogin, ASettingsFileSavedAsUtf8IsNamedInABoxAndTheClientEnds) {
+    const Path settings = school.Client().FilePath();
+    ASSERT_TRUE(ReplaceFile(settings, Sjis::FromBytes("[System]\r\nSchoolName=わたしたちの学校\r\n")));
+    kit::DesktopProgram client = Start("KRDESK");
+    desktop.Window("確認")
+        .WaitForText(ToQtPath(settings) + " の 2 行目に、CP932")
+        .WaitForText("iconv -f UTF-8 -t CP932")
+        .Screenshot("settings-in-utf8")
+        .Click("OK");
+    EXPECT_EQ(client.WaitForExit(), 1);
+}
+
 TEST_F(ClientLogin, TheSizeChosenAtTheStartAppliesFromTheLogin) {
     ASSERT_TRUE(school.Client().Set("Config", "DeskTopCover", "ON"));
     Start("KRDESK");

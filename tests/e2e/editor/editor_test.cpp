@@ -193,6 +193,70 @@ TEST_F(EditorProgram, FastKeysPastAFullPageMeetOneBoxAndTheNoteKeepsWhatThePageS
     }
 }
 
+// A classroom kiosk may run without a window manager, which would otherwise carry out the full screen.
+TEST_F(EditorProgram, TheWholeScreenSizeCoversTheScreenWithOrWithoutAWindowManager) {
+    using enum kit::VirtualDesktop::WindowManager;
+    const QRect whole(0, 0, 1024, 768);
+    LogIn(2);
+    for (const auto manager : {None, Openbox}) {
+        const QString name = manager == None ? "bare" : "openbox";
+        SCOPED_TRACE(name.toStdString());
+        kit::VirtualDesktop kiosk(whole.size(), manager);
+        auto editor = kiosk.Start("KRWRITE", {"-N1", ToQtPath(kit::NoteBuilder("ひまわり").Save(note))}, home.Root(),
+                                  temp.Root());
+        kit::DesktopWindow window = kiosk.Window(kEditor);
+        window.WaitForText("ひまわり");
+        EXPECT_TRUE(kit::WaitUntil([&] { return window.ScreenArea() == whole; }));
+        window.Screenshot("editor-full-" + name).Click("終わり");
+        kiosk.Window(kQuestion).WaitForText("書くのを終わります").Click("はい");
+        EXPECT_EQ(editor.WaitForExit(), 0);
+    }
+}
+
+// As long a title as a note holds, on the smallest screen and at the largest size, and the page list there.
+TEST(LongTitle, ShowsWholeAtEverySizeAndThePageListKeepsItsButtonsAboveThePages) {
+    const QString title = QString("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほま") + "X";
+    ASSERT_EQ(ToSjis(title).size(), 63u);
+    const struct {
+        QSize screen;
+        int sizeMode;
+        const char* shot;
+    } cases[] = {
+        {{640, 480}, 0, "640x480-small"}, {{640, 480}, 2, "640x480-full"}, {{1280, 1024}, 2, "1280x1024-full"}};
+    for (const auto& [screen, sizeMode, shot] : cases) {
+        SCOPED_TRACE(shot);
+        kit::VirtualDesktop desktop(screen);
+        kit::ScratchFolder home;
+        kit::ScratchFolder temp;
+        kit::ScratchFolder server;
+        home.Put("KRDESKCL.INI", Format("[Config]\r\nNoteDataPath=%s\r\n", server.Root()));
+        temp.Put("LOGIN.DAT", Format("[Config]\r\nUserID=000012\r\nClasID=30105\r\nSizeMode=%d\r\n", sizeMode));
+        kit::NoteBuilder builder(ToSjis(title));
+        for (const Sjis& page : Sjis("いち に さん し ご").Words()) {
+            builder.Text(page).NewPage();
+        }
+        const Path note = builder.Text("ろく").Save(server / "NOTED01.NTD");
+
+        desktop.Start("KRWRITE", {"-N1", ToQtPath(note)}, home.Root(), temp.Root());
+        kit::DesktopWindow editor = desktop.Window(kEditor);
+        editor.WaitForText(title).WaitUntilActive();
+        desktop.Screenshot(QString("editor-long-title-%1").arg(shot));
+
+        for (const auto& [menu, item, caption] : {std::tuple("その他", "ページのならびかえ", "ページのならびかえ"),
+                                                  std::tuple("ジャンプ", "ページを*", "どのページにジャンプする？")}) {
+            editor.Click(menu).Click(item);
+            kit::DesktopWindow list = desktop.Window(caption);
+            list.WaitForText("6ページ");
+            desktop.Screenshot(
+                QString("editor-page-list-%1-%2").arg(menu == QString("その他") ? "reorder" : "jump", shot));
+            const QRect cancel = list.Geometry("やめる");
+            EXPECT_LT(cancel.bottom(), list.Geometry("ページ").top());
+            EXPECT_TRUE(QRect(QPoint(), screen).contains(list.Geometry())) << "the pages are cut off";
+            list.Click("やめる").WaitUntilClosed();
+        }
+    }
+}
+
 // The fixed page leaves a 640x480 screen only a few lines to spare below the window manager's title bar.
 TEST(SmallScreen, EditorViewerAndPictureChooserStayWhollyOnIt) {
     const QRect screen(0, 0, 640, 480);

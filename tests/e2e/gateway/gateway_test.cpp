@@ -138,6 +138,26 @@ TEST_F(Gateway, WithoutTheTeacherMenuItRefusesAndMovesNoMail) {
     EXPECT_FALSE(Exists(school.SpoolPath() / "RECEIVE/TEMP"));
 }
 
+TEST_F(Gateway, OnAPcWithoutTheSchoolBothProgramsSayWhyAndWriteNothing) {
+    const kit::ScratchFolder pc;
+    ASSERT_TRUE(MakeFolders(pc / "temp"));
+    kit::VirtualDesktop desktop;
+    const struct {
+        const char* program;
+        QStringList arguments;
+        const char* caption;
+    } programs[] = {{"POSTCFG", {}, "エラー"}, {"POSTMAN", {"90901"}, "確認"}};
+    for (const auto& each : programs) {
+        auto program = desktop.Start(each.program, each.arguments, pc.Root(), pc / "temp");
+        desktop.Window(each.caption)
+            .WaitForText(ToQtPath(pc / "NOTESYS.INI") + "がありません。")
+            .WaitForText(ToQtPath(pc / "ADMINKIT.INI") + "がありません。")
+            .Click("OK");
+        EXPECT_EQ(program.WaitForExit(), 255) << each.program;
+    }
+    EXPECT_THAT(ListFiles(pc.Root()), testing::IsEmpty());
+}
+
 TEST_F(Gateway, OnASmallScreenTheWindowsFitWithTheirButtonsInSight) {
     const QSize screen(640, 480);
     kit::VirtualDesktop desktop(screen);

@@ -146,13 +146,23 @@ TEST_F(Viewer, ThePagePicturesDialogStaysOnTheScreenInEverySize) {
         pc.temp.Put("LOGIN.DAT", Sjis::FromUtf8(std::string("[Config]\r\nSizeMode=") + test.sizeMode + "\r\n"));
         kit::VirtualDesktop desktop(test.screen);
         desktop.Start("KRBROWS", {ToQtPath(file)}, pc.home.Root(), pc.temp.Root());
-        desktop.Window("ノートを読もう").WaitForText("[1ページ/7]").Click("ジャンプ");
+        kit::DesktopWindow window = desktop.Window("ノートを読もう");
+        window.WaitForText("[1ページ/7]").Click("ジャンプ");
         kit::DesktopWindow dialog = desktop.Window("どのページにジャンプする？").WaitForText("7ページ");
         EXPECT_THAT(kit::OutOfSight(dialog, {"次へ", "やめる", "ページ"}, test.screen), testing::IsEmpty());
         // Rows of cells 140 pixels high.
         EXPECT_EQ(dialog.Geometry("ページ").height() / 140, test.rows);
         desktop.Screenshot(test.name);
-        dialog.Click("やめる").WaitUntilClosed();
+        dialog.Press("Right Return").WaitUntilClosed();
+
+        // After a jump the row of buttons holds the way back too.
+        window.WaitForText("[2ページ/7]").Click("ジャンプ");
+        kit::DesktopWindow again = desktop.Window("どのページにジャンプする？").WaitForText("7ページ");
+        constexpr char kBack[] = "ｼﾞｬﾝﾌﾟ前のﾍﾟｰｼﾞへ";
+        EXPECT_THAT(kit::OutOfSight(again, {kBack, "次へ", "やめる", "ページ"}, test.screen), testing::IsEmpty());
+        desktop.Screenshot(QString(test.name) + "-back");
+        again.Click(kBack).WaitUntilClosed();
+        window.WaitForText("[1ページ/7]");
     }
 }
 
@@ -432,13 +442,14 @@ TEST_F(Viewer, EveryBoxSpeaksTheReadersWording) {
             window.WaitForText("[1ページ/3]").Hover("ページ", Line(0));
             screen.Screenshot(level + "tip");
             window.Click(wording.authorButton);
-            screen.Window("だれが書いたの？").Screenshot(level + "author").Click("はい");
+            // Enter answers every box with its default button, as in the editor.
+            screen.Window("だれが書いたの？").Screenshot(level + "author").Press("Return").WaitUntilClosed();
             window.WaitUntilActive().Click("ジャンプ");
             kit::DesktopWindow jump = screen.Window("どのページにジャンプする？");
             jump.Screenshot(level + "page-number").Enter("ページ", "9").Click("次へ");
             screen.Window(wording.caption).WaitForText(wording.badPage).Screenshot(level + "bad-page");
             screen.Screenshot(level + "bad-page-caption");
-            screen.Window(wording.caption).Click("はい");
+            screen.Window(wording.caption).Press("Return").WaitUntilClosed();
             jump.Click("やめる");
             window.WaitUntilActive().ClickAt("ページ", {14, 30});
             screen.Window(wording.caption)
@@ -475,7 +486,7 @@ TEST_F(Viewer, EveryBoxSpeaksTheReadersWording) {
 
         kit::DesktopProgram program = screen.Start("KRBROWS", {ToQtPath(notANote)}, environment);
         screen.Window(wording.caption).WaitForText("コンピュータから先生へ").Screenshot(level + "call-teacher");
-        screen.Window(wording.caption).Click("はい");
+        screen.Window(wording.caption).Press("Return").WaitUntilClosed();
         EXPECT_EQ(program.WaitForExit(), 0);
     }
 }

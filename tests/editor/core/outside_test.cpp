@@ -12,9 +12,9 @@ namespace {
 
 class ObjectToolTest : public EditorTest {
 protected:
-    /// A command that replaces its file by `contents`.
+    /// A command that replaces its file by `contents`, and keeps the file's name.
     Sjis ToolThatWrites(ByteView contents) {
-        const Path script = server.Put("my tool", "#!/bin/sh\ncat \"$0.out\" > \"$1\"\n");
+        const Path script = server.Put("my tool", "#!/bin/sh\ncat \"$0.out\" > \"$1\"\nbasename \"$1\" > \"$0.arg\"\n");
         std::filesystem::permissions(script.Native(), std::filesystem::perms::owner_all);
         server.Put("my tool.out", contents);
         return script.Text();
@@ -43,6 +43,8 @@ TEST_F(ObjectToolTest, AMenuToolMakesAButtonFromItsSample) {
     const CellRecord button = Text().Grid().CellAt({});
     EXPECT_EQ(button.kind, CellKind::Other);
     EXPECT_EQ(*ReadFile(app->Doc().Objects().Files().GetFileName(button)), MakePng({9, 9}));
+    EXPECT_EQ(*ReadText(server / "my tool.arg"), "KNZ1101.PNG\n") << "the tool works on the object's own file";
+    EXPECT_EQ(app->Doc().Objects().Files().GetFileName(button).Name(), "KNZ1101.PNG");
 }
 
 TEST_F(ObjectToolTest, TheChoosersToolTakesOnlyAChangedSample) {
@@ -52,8 +54,22 @@ TEST_F(ObjectToolTest, TheChoosersToolTakesOnlyAChangedSample) {
     const Sjis recorder = ToolThatWrites(kit::MakeWav());
     EXPECT_EQ(*ReadFile(RunChooserTool(*app, {recorder, ".WAV", true}).value()), kit::MakeWav());
     EXPECT_EQ(ShownText(), "");
+    EXPECT_EQ(*ReadText(server / "my tool.arg"), "KNN1100.WAV\n");
     EXPECT_TRUE(RunChooserTool(*app, {recorder, ".WAV"}));
     EXPECT_EQ(Text().Grid().CellAt({}).kind, CellKind::Sound);
+    EXPECT_EQ(*ReadText(server / "my tool.arg"), "KNW1101.WAV\n");
+    EXPECT_THAT(ListFiles(pc.temp.Root(), "KNW*"), testing::SizeIs(1));
+}
+
+TEST_F(ObjectToolTest, TheChoosersToolMakesAPictureUnderThePicturesName) {
+    ASSERT_TRUE(Start());
+    pc.home.Put("KRDSMP.PNG", MakePng({8, 8}));
+    EXPECT_TRUE(RunChooserTool(*app, {ToolThatWrites(MakePng({9, 9})), ".PNG"}));
+    const CellRecord picture = Text().Grid().CellAt({});
+    EXPECT_EQ(picture.kind, CellKind::Picture);
+    EXPECT_EQ(*ReadText(server / "my tool.arg"), "KNG1101.PNG\n");
+    EXPECT_EQ(*ReadFile(app->Doc().Objects().Files().GetFileName(picture)), MakePng({9, 9}));
+    EXPECT_THAT(ListFiles(pc.temp.Root(), "KNG*"), testing::SizeIs(1));
 }
 
 TEST_F(ObjectToolTest, ADrawingEditedOutsideIsSaved) {

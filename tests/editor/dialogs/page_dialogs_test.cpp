@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -163,6 +164,36 @@ TEST_F(PageDialogs, PagesAreDraggedAndDeleted) {
     });
     dialogs.Answer(ToQt(words.Caption()), "はい");
     EXPECT_THAT(CPageListDlg(messages, {.reorder = true}, ColouredPage).Run()->order, ElementsAre());
+}
+
+// Above the pages the buttons stay in reach however far the list has scrolled.
+TEST_F(PageDialogs, PageListPutsItsButtonsAboveThePagesAtTheirRightEnd) {
+    const QString hint = "ページをならびかえよう。（マウスで選んで動かし「次へ」をおそう）";
+    for (const bool reorder : {false, true}) {
+        CPageListDlg dialog(messages, {.pageCount = 7, .reorder = reorder}, ColouredPage);
+        dialog.show();
+        const auto place = [&](const QString& name) {
+            QWidget& control = Control(dialog, name);
+            return QRect(control.mapTo(&dialog, QPoint()), control.size());
+        };
+        const QRect pages = place("ページ");
+        const QRect cancel = place("やめる");
+        const QRect next = place("次へ");
+        SCOPED_TRACE(reorder);
+        EXPECT_LT(cancel.bottom(), pages.top());
+        EXPECT_EQ(cancel.right(), pages.right());
+        EXPECT_EQ(next.right() + 1 + 4, cancel.left());
+        EXPECT_EQ(next.top(), cancel.top());
+        const auto labels = dialog.findChildren<QLabel*>();
+        const auto text = std::ranges::find(labels, hint, &QLabel::text);
+        EXPECT_EQ(text != labels.end() && (*text)->isVisible(), reorder);
+        if (text != labels.end()) {
+            const QRect shown((*text)->mapTo(&dialog, QPoint()), (*text)->size());
+            EXPECT_EQ(shown.left(), pages.left());
+            EXPECT_LE(std::abs(shown.center().y() - cancel.center().y()), 1);
+        }
+        SaveScreenshot(dialog, reorder ? "page-list-reorder" : "page-list-jump");
+    }
 }
 
 TEST_F(PageDialogs, PageListOpensAtTheCurrentPageAndRendersOnlyWhatShows) {

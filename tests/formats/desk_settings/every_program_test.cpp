@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client/shell/state/settings.h"
+#include "client/shell/state/client_state.h"
 #include "editor/start/environment.h"
 #include "kit/places.h"
 #include "printing/job/print_job.h"
@@ -109,7 +109,8 @@ Seen Printing() {
 }
 
 Seen Client() {
-    return {.noteDataPath = client::LoadSettings().noteDataPath};
+    const client::ClientState state;
+    return {.noteDataPath = state.settings.config.noteDataPath};
 }
 
 template <typename T>

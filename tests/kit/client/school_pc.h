@@ -18,8 +18,8 @@ public:
             school.StartServer();
         }
         state.link.NetLogout();
-        state.settings = client::LoadSettings();
-        state.settings.autoLogin = AutoLogin::Silent;
+        state.settings = DeskSettings::Read();
+        state.settings.login.autoLogin = AutoLogin::Silent;
         if (client::LoginSequence(nullptr, state, classNumber, false).Run() != client::LoginResult::LoggedIn) {
             throw std::runtime_error("cannot log in");
         }

@@ -26,7 +26,7 @@ public:
         for (const QPoint point : std::span(points).subspan(1)) {
             canvas.OnMouseMove(point, keys);
         }
-        canvas.OnButtonUp();
+        canvas.OnButtonUp(*std::prev(points.end()));
     }
 
     QImage& Drawing() override { return drawing; }

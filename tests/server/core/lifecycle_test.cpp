@@ -1,9 +1,14 @@
 #include <gmock/gmock.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "base/files.h"
 #include "base/format.h"
+#include "base/process.h"
 #include "kit/school.h"
 #include "kit/waiting.h"
 
@@ -64,6 +69,40 @@ TEST(StartUp, NamesTheFileOrFolderBehindItsMessage) {
         ASSERT_NE(message, std::string::npos) << output;
         EXPECT_THAT(output.substr(message), HasSubstr(c.named(school).Utf8() + "を開けません: " + missing)) << output;
     }
+}
+
+TEST(StartUp, ASettingsFileSavedAsUtf8StopsItWithTheFileAndLine) {
+    kit::School school;
+    const std::string utf8 = ReadText(school.SystemFile()).ValueOr({}).Utf8();
+    ASSERT_TRUE(ReplaceFile(school.SystemFile(), Sjis::FromBytes(utf8)));
+    const auto foreign = std::ranges::find_if(utf8, [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+    const auto line = std::count(utf8.begin(), foreign, '\n') + 1;
+    EXPECT_EQ(school.LaunchServer().WaitFor(kit::kPatience), 1);
+    EXPECT_THAT(school.ServerOutput(),
+                HasSubstr(Format("%s の %d 行目に、CP932", school.SystemFile(), static_cast<int>(line)).Utf8()));
+    EXPECT_THAT(school.ServerOutput(), HasSubstr("iconv -f UTF-8 -t CP932"));
+}
+
+// As after "cp -r" back by root: the server, which runs as another user, reads no NOTESYS.INI and is told why.
+TEST(StartUp, NamesTheOwnerAndModeOfAFileItMayNotRead) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can run the server as another user";
+    }
+    kit::School school;
+    ASSERT_EQ(::chmod(school.Root().Native().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(school.SystemFile().Native().c_str(), 0600), 0);
+    const Path output = school.Root() / "server.out";
+    Result<Process> server = Process::Start(
+        "setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", kit::BuiltProgram("KRHOSTD").Native()},
+        {school.Environment("server"), output, true});
+    ASSERT_TRUE(server.Ok());
+    EXPECT_EQ(server->WaitFor(kit::kPatience), 1);
+    const std::string told = ReadText(output).ValueOr({}).Raw();
+    const std::size_t message = told.find("KuralimPathが正しく設定されていません。");
+    ASSERT_NE(message, std::string::npos) << told;
+    EXPECT_THAT(told.substr(message), HasSubstr(school.SystemFile().Utf8() + "を読めません: " +
+                                                Status::Error(EACCES).Message() + "（root:root 0600）"))
+        << told;
 }
 
 TEST(StartUp, ASecondServerGivesWay) {

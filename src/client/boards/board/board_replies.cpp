@@ -37,7 +37,7 @@ void CBoardDlg::OpenPost(const Row& row) {
         return;
     }
     const auto note =
-        m_state.link.AskPath(CommandLine(CommandCode::BbsReceiveNew, Naming(row)), m_state.settings.networkPath);
+        m_state.link.AskPath(CommandLine(CommandCode::BbsReceiveNew, Naming(row)), m_state.settings.config.networkPath);
     if (!note) {
         if (m_state.link.IsConnected()) {
             CMessageDlg(this, "確認（かくにん）", "\nその掲示は、たった今、はずされました。\nだから読めません。").Run();

@@ -16,7 +16,7 @@ namespace kuralim::client {
 
 CBoardDlg::CBoardDlg(QWidget* parent, ClientState& state)
     : Screen(parent, state, "電子掲示板", "common/board"),
-      m_timer(state.settings.mailCheckTime, [this] { RefreshIfChanged(); }),
+      m_timer(state.settings.config.mailCheckTime, [this] { RefreshIfChanged(); }),
       m_boards(new BoardRow),
       m_posts(new CBoardListCtrl(state)),
       m_notes(new NotePicker(state)),
@@ -36,7 +36,7 @@ void CBoardDlg::AddButtons() {
     AddModeButton("その他", "common/settings", enter(Mode::Copying));
     m_copy = AddSubModeButton("コピー", "common/copy", enter(Mode::Copying));
     m_otherButtons = {m_copy, AddSubModeButton("はずそう", "boards/unpin", enter(Mode::Removing))};
-    if (m_state.settings.sealFunction && m_state.session.isTeacher) {
+    if (m_state.settings.config.sealFunction && m_state.session.isTeacher) {
         m_otherButtons.push_back(AddSubModeButton("シール", "stickers/sheet", enter(Mode::Sticking)));
     }
     m_back = AddTopButton("やめる", "common/cancel", [this] {

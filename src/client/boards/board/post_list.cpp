@@ -146,7 +146,7 @@ CBoardListCtrl::CBoardListCtrl(const ClientState& state) : RowList("掲示"), m_
         {.heading = "年 月 日 時 分", .sample = "00.00.00 00:00"},
         {.heading = "見た", .sample = "見た", .alignment = Qt::AlignRight},
     };
-    if (state.settings.sealFunction) {
+    if (state.settings.config.sealFunction) {
         columns.push_back({.sample = "あ"});
     }
     SetColumns(std::move(columns));
@@ -155,7 +155,7 @@ CBoardListCtrl::CBoardListCtrl(const ClientState& state) : RowList("掲示"), m_
 
 void CBoardListCtrl::ShowPosts(const PostList& posts, const Board& board) {
     if (posts) {
-        Reload(PostRows(*posts, board, m_state.session, m_state.settings.sealFunction), "◆掲示はありません。");
+        Reload(PostRows(*posts, board, m_state.session, m_state.settings.config.sealFunction), "◆掲示はありません。");
     } else {
         SetRows({});
     }
@@ -174,7 +174,7 @@ bool CBoardListCtrl::MarkRead(const Sjis& file) {
 }
 
 void CBoardListCtrl::FitSize(SizeMode mode) {
-    ShowColumn(kReadCount, mode != SizeMode::Small || !m_state.settings.sealFunction);
+    ShowColumn(kReadCount, mode != SizeMode::Small || !m_state.settings.config.sealFunction);
 }
 
 }  // namespace kuralim::client

@@ -14,11 +14,11 @@ void CMailBoxDlg::OpenMail(const Row& row) {
     if (RaiseViewerOrEditor(m_state)) {
         return;
     }
-    const auto note = NetFetchMailPath(m_state.link, row.id, m_state.settings.networkPath);
+    const auto note = NetFetchMailPath(m_state.link, row.id, m_state.settings.config.networkPath);
     if (!note) {
         CMessageDlg(this, m_state.ConfirmCaption(),
                     Format("コンピュータから先生へ：\n\nこのメールを読む事ができません。\n(%s\n\\MAIL\\M%s\\%s.NTD)",
-                           m_state.settings.networkPath, m_state.session.userId, row.id))
+                           m_state.settings.config.networkPath, m_state.session.userId, row.id))
             .Run();
         return;
     }

@@ -12,7 +12,7 @@ namespace kuralim::client {
 
 CMailBoxDlg::CMailBoxDlg(QWidget* parent, ClientState& state)
     : Screen(parent, state, "電子メール", "boards/letterbox_empty"),
-      m_timer(state.settings.mailCheckTime,
+      m_timer(state.settings.config.mailCheckTime,
               [this] {
                   if (CheckNewMail() && ShowsReceivedMail()) {
                       RefreshList();

@@ -51,7 +51,7 @@ bool CUploadProgressDlg::UploadRecord(const RecordUploadRequest& request) {
         answer = link.NetRecvFrame();
     }
     // The server answers an added entry with "30 OK 12.0 " and a replaced one with "030 OK 12.0 ".
-    if (!ServerReply(answer.value_or(Sjis())).IsOk()) {
+    if (!ServerReply(answer.value_or(Sjis())).IsOkInAnyDigits()) {
         if (link.IsConnected()) {
             ShowError(m_parent, request.replaced ? Sjis("情報を入れかえるのに失敗しました。")
                                                  : Sjis("情報を加えるのに失敗しました。"));

@@ -6,12 +6,12 @@
 
 namespace kuralim::client {
 
-std::optional<Path> NotePathOf(const ClientSettings& settings, const CTagRecord& entry) {
+std::optional<Path> NotePathOf(const DeskSettings& settings, const CTagRecord& entry) {
     const Sjis& file = entry.Get("FILE");
-    return !file.empty() && IsSafeRelativePath(file) ? std::optional(settings.networkPath / file) : std::nullopt;
+    return !file.empty() && IsSafeRelativePath(file) ? std::optional(settings.config.networkPath / file) : std::nullopt;
 }
 
-Sjis ReadNoteTitle(const ClientSettings& settings, const CTagRecord& entry) {
+Sjis ReadNoteTitle(const DeskSettings& settings, const CTagRecord& entry) {
     Sjis title = entry.Get("TITL");
     if (const auto note = NotePathOf(settings, entry)) {
         if (const auto header = ReadNoteHeader(*note)) {

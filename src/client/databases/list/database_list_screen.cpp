@@ -53,14 +53,13 @@ void CDatabaseListDlg::AddMenu() {
                         CRecordEditDlg(this, m_state, CurrentDatabase::From(record)).exec();
                     }
                 }));
-    AddMenuItem(
-        "キーワードリストを書きかえる", "common/key", OnSelectedRow([this](CTagRecord& record) {
-            if (AllowsEditing(record, "このデータベースのキーワードリストを\n書きかえることは禁止しています。")) {
-                CKeywordListDlg(this, m_state, CurrentDatabase::From(record)).exec();
-            }
-        }));
+    AddMenuItem("キーワードリストを書きかえる", "common/key", OnSelectedRow([this](CTagRecord& record) {
+                    if (AllowsEditing(record, KeywordListTexts(m_state).locked)) {
+                        CKeywordListDlg(this, m_state, CurrentDatabase::From(record)).exec();
+                    }
+                }));
     AddMenuItem("種類リストを書きかえる", "common/tag", OnSelectedRow([this](CTagRecord& record) {
-                    if (AllowsEditing(record, "このデータベースの種類リストを\n書きかえることは禁止しています。")) {
+                    if (AllowsEditing(record, CategoryListTexts(m_state).locked)) {
                         CCategoryListDlg(this, m_state, CurrentDatabase::From(record)).exec();
                     }
                 }));

@@ -120,6 +120,21 @@ void WordListDialog::EnterMode(Mode mode) {
     ShowStep(false);
 }
 
+/// A teacher may lock the database while the list is open. Once the server has refused a change for it, the user is
+/// told so, and every later change stops before it is sent.
+bool WordListDialog::RefusesForLock() {
+    const bool isLocked = m_database.Info().editLocked;
+    if (isLocked) {
+        CNoticeDlg(this, m_state.ConfirmCaption(), m_texts.locked, kLongNotice).Run();
+    }
+    return isLocked;
+}
+
+void WordListDialog::TakeLock() {
+    m_database.TakeEditLock();
+    RefusesForLock();
+}
+
 const WordListTexts::Action& WordListDialog::ActionTexts() const {
     return m_mode == Mode::Adding ? m_texts.adding : m_texts.changing;
 }
@@ -144,6 +159,9 @@ void WordListDialog::ShowStep(bool asksName) {
 }
 
 void WordListDialog::Decide() {
+    if (RefusesForLock()) {
+        return;
+    }
     if (m_mode == Mode::Deleting) {
         DeleteWord();
     } else if (m_asksName) {
@@ -173,7 +191,9 @@ void WordListDialog::StoreWord() {
         return;
     }
     const WordList::Change result = adds ? m_words.Add(word) : m_words.Replace(oldName, word);
-    if (result == WordList::Change::NameTaken || result == WordList::Change::ReadingTaken) {
+    if (result == WordList::Change::Forbidden) {
+        TakeLock();
+    } else if (result == WordList::Change::NameTaken || result == WordList::Change::ReadingTaken) {
         const Sjis& text = result == WordList::Change::NameTaken ? ActionTexts().nameTaken : ActionTexts().readingTaken;
         CNoticeDlg(this, m_state.ConfirmCaption(), text, kLongNotice).Run();
     }
@@ -186,18 +206,23 @@ void WordListDialog::StoreWord() {
 
 void WordListDialog::DeleteWord() {
     const auto row = m_list->Current();
-    if (!row || !AllowsDeleting(m_list->Count())) {
+    if (!row || RefusesForLock() || !AllowsDeleting(m_list->Count())) {
         return;
     }
     if (row->Cell(kUses).ToInt() != 0) {
         CMessageDlg(this, "ヒント", m_texts.inUse).Run();
     } else if (Confirm({row->Cell(kReading), row->Cell(kName)}, "を消していいの？")) {
-        if (!m_words.Remove(row->id)) {
+        const WordList::Change result = m_words.Remove(row->id);
+        if (result == WordList::Change::Failed) {
             reject();
             return;
         }
-        m_list->Select(m_list->CurrentPosition() - 1);
-        LoadList();
+        if (result == WordList::Change::Forbidden) {
+            TakeLock();
+        } else {
+            m_list->Select(m_list->CurrentPosition() - 1);
+            LoadList();
+        }
     }
     EnterMode(m_list->Count() == 0 ? Mode::Adding : Mode::Deleting);
 }

@@ -40,6 +40,8 @@ private:
     void StoreWord();
     void DeleteWord();
     bool Confirm(const ListWord& word, const Sjis& question);
+    bool RefusesForLock();
+    void TakeLock();
     const WordListTexts::Action& ActionTexts() const;
 
     OpenDatabase m_database;

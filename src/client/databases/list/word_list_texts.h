@@ -26,6 +26,8 @@ struct WordListTexts {
     Sjis nothingToChange;
     Sjis nothingToDelete;
     Sjis inUse;
+    /// When a teacher has locked the database.
+    Sjis locked;
     Action adding;
     Action changing;
 };

@@ -54,18 +54,25 @@ bool OwnEntries::HasChildren(const CTagRecord& entry) {
 }
 
 bool OwnEntries::SetDeleted(EntryNumber number, bool deleted) {
-    return m_database.Link().Accepts(
-        CommandLine(CommandCode::DbDelRec, Format("%d.%d %d", number.major, number.minor, deleted ? 1 : 0)));
+    return Change(CommandLine(CommandCode::DbDelRec, Format("%d.%d %d", number.major, number.minor, deleted ? 1 : 0)));
 }
 
 bool OwnEntries::SetCategory(EntryNumber number, const Sjis& category) {
-    return m_database.Link().Accepts(
-        CommandLine(CommandCode::DbAttrib, Format("%d.%d 1 %s", number.major, number.minor, category)));
+    return Change(CommandLine(CommandCode::DbAttrib, Format("%d.%d 1 %s", number.major, number.minor, category)));
 }
 
 bool OwnEntries::SetKeywords(EntryNumber number, const KeywordSlots& keywords) {
-    return m_database.Link().Accepts(
+    return Change(
         CommandLine(CommandCode::DbAttrib, Format("%d.%d 2 %s", number.major, number.minor, keywords.Text())));
+}
+
+bool OwnEntries::Change(const CommandLine& command) {
+    const ServerReply reply = m_database.Link().Ask(command);
+    // A teacher may have locked the database since it was opened.
+    if (IsRefusedForRights(reply)) {
+        m_database.TakeEditLock();
+    }
+    return reply.IsOk();
 }
 
 }  // namespace kuralim::client

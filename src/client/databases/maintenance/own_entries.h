@@ -9,7 +9,8 @@ enum class EntryState { Present, Deleted, ParentDeleted };
 
 EntryState StateOf(const CTagRecord& entry);
 
-/// The entries of an open database that the user may maintain. A change gives false when the server refuses it.
+/// The entries of an open database that the user may maintain. A change gives false when the server refuses it; one
+/// refused for a teacher's lock also notes the lock in the database.
 class OwnEntries {
 public:
     OwnEntries(OpenDatabase& database, bool isTeacher) : m_database(database), m_isTeacher(isTeacher) {}
@@ -27,6 +28,7 @@ public:
 
 private:
     Entries LoadChildren(const CTagRecord& parent);
+    bool Change(const CommandLine& command);
 
     OpenDatabase& m_database;
     bool m_isTeacher;

@@ -24,11 +24,23 @@ void CRecordEditDlg::ShowDone(const Sjis& hiragana, const Sjis& kanji) {
     CNoticeDlg(this, m_state.ConfirmCaption(), m_state.Word(hiragana, kanji)).Run();
 }
 
+/// A teacher may lock the database while the screen is open. Once the server has refused a change for it, the user is
+/// told so, and every later change stops here before it is sent.
+bool CRecordEditDlg::RefusesForLock() {
+    const bool isLocked = m_database.Info().editLocked;
+    if (isLocked) {
+        CNoticeDlg(this, m_state.ConfirmCaption(), "このデータベースの情報を\n消す・変えることは禁止しています。",
+                   kLongNotice)
+            .Run();
+    }
+    return isLocked;
+}
+
 /// The selected entry, unless it is somebody else's or deleted; then the user is told so with one of the texts.
 std::optional<CTagRecord> CRecordEditDlg::EntryToChange(const Sjis& notOwn, const Sjis& deletedCaption,
                                                         const Sjis& deleted) {
     const auto row = m_list->Current();
-    if (!row) {
+    if (!row || RefusesForLock()) {
         return std::nullopt;
     }
     if (m_entries.IsSomebodyElses(row->record)) {
@@ -44,7 +56,7 @@ std::optional<CTagRecord> CRecordEditDlg::EntryToChange(const Sjis& notOwn, cons
 
 void CRecordEditDlg::DeleteOrRestore() {
     auto row = m_list->Current();
-    if (!row) {
+    if (!row || RefusesForLock()) {
         return;
     }
     CTagRecord& entry = row->record;
@@ -63,8 +75,11 @@ void CRecordEditDlg::DeleteOrRestore() {
     }
     const EntryNumber number = NumberOf(entry);
     const bool deletes = !IsDeleted(entry);
-    if (!CAskDlg(this, m_state.ConfirmCaption(), DeleteQuestion(entry)).Ask() ||
-        !m_entries.SetDeleted(number, deletes)) {
+    if (!CAskDlg(this, m_state.ConfirmCaption(), DeleteQuestion(entry)).Ask()) {
+        return;
+    }
+    if (!m_entries.SetDeleted(number, deletes)) {
+        RefusesForLock();
         return;
     }
     const Sjis flag = Sjis::Number(deletes ? 1 : 0);
@@ -99,12 +114,16 @@ void CRecordEditDlg::ChangeKind() {
                       m_state.Word("\nこの情報は消えていますので、\n種類をかえることはできません。",
                                    "\nこの情報は消えていますので、\n種類を変えることはできません。"));
     const Sjis kind = m_kinds->Selected();
-    if (entry && !kind.empty() && m_entries.SetCategory(NumberOf(*entry), kind)) {
-        entry->Set("CAT1", kind);
-        ShowEntry(*entry);
-        ShowDone(Format("\n情報の種類を『%s』にかえました。", kind),
-                 Format("\n情報の種類を『%s』に変えました。", kind));
+    if (!entry || kind.empty()) {
+        return;
     }
+    if (!m_entries.SetCategory(NumberOf(*entry), kind)) {
+        RefusesForLock();
+        return;
+    }
+    entry->Set("CAT1", kind);
+    ShowEntry(*entry);
+    ShowDone(Format("\n情報の種類を『%s』にかえました。", kind), Format("\n情報の種類を『%s』に変えました。", kind));
 }
 
 std::optional<CTagRecord> CRecordEditDlg::EntryForKeywords() {
@@ -129,7 +148,11 @@ void CRecordEditDlg::CommitKeywords() {
     auto entry = EntryForKeywords();
     KeywordSlots keywords = m_keywords->Slots();
     keywords.Pack();
-    if (!entry || !m_entries.SetKeywords(NumberOf(*entry), keywords)) {
+    if (!entry) {
+        return;
+    }
+    if (!m_entries.SetKeywords(NumberOf(*entry), keywords)) {
+        RefusesForLock();
         return;
     }
     for (std::size_t slot = 0; slot < KeywordSlots::kTags.size(); ++slot) {

@@ -45,6 +45,7 @@ private:
     void ExchangeNote();
     void ShowEntry(const CTagRecord& entry);
     void ShowDone(const Sjis& hiragana, const Sjis& kanji);
+    bool RefusesForLock();
 
     OpenDatabase m_database;
     OwnEntries m_entries;

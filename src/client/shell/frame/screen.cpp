@@ -51,17 +51,19 @@ Screen::Screen(QWidget* parent, ClientState& state, const Sjis& caption, const Q
       m_modeRow(new QHBoxLayout),
       m_toolRow(new QHBoxLayout),
       m_bottomButtons(new QHBoxLayout),
+      m_bottomRow(new QHBoxLayout),
       m_body(new QVBoxLayout),
       m_modes(new QButtonGroup(this)),
       m_subModes(new QButtonGroup(this)),
       m_end(NewButton("終わり", "common/finish", [this] { reject(); })),
       m_decide(NewButton("決めた", "common/ok", [this] { Decide(); })),
       m_windowLink(*this, {}, [this](const desktop::WindowCommand& command) { Receive(command); }),
-      m_modeFit(*m_top) {
+      m_modeFit(*m_top),
+      m_bottomFit(*m_bottomRow) {
     setWindowTitle(ToQt(caption));
     m_emblem->setAccessibleName(windowTitle());
     m_decide->setDefault(true);
-    // The longest guide beside "決めた" just fits a 640 x 480 screen.
+    // The longest guide beside "決めた" just fits a 640 x 480 screen; beside wider buttons those draw tighter.
     m_guide->setStyleSheet("QLabel { font-size: 14px; padding: 3px 6px; }");
     m_guide->hide();
 
@@ -80,19 +82,19 @@ Screen::Screen(QWidget* parent, ClientState& state, const Sjis& caption, const Q
     section->addLayout(LeftAligned(m_toolRow));
     section->addLayout(m_body, 1);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(desktop::PictureLabel("mascot/hello", kMascotSize));
-    bottom->addWidget(m_guide, 1);
-    bottom->addStretch();
-    bottom->addLayout(m_bottomButtons);
-    bottom->addWidget(m_decide);
+    m_bottomRow->addWidget(desktop::PictureLabel("mascot/hello", kMascotSize));
+    m_bottomRow->addWidget(m_guide, 1);
+    m_bottomRow->addStretch();
+    m_bottomRow->addLayout(m_bottomButtons);
+    m_bottomRow->addWidget(m_decide);
+    m_bottomFit.Add(m_decide);
 
     auto* contents = new QVBoxLayout(m_contents);
     contents->setContentsMargins(kGap, kGap, kGap, kGap);
     contents->setSpacing(kGap);
     contents->addLayout(m_top);
     contents->addWidget(m_section, 1);
-    contents->addLayout(bottom);
+    contents->addLayout(m_bottomRow);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
@@ -134,6 +136,7 @@ desktop::PictureButton* Screen::AddToolButton(const QString& text, const QString
 desktop::PictureButton* Screen::AddBottomButton(const QString& text, const QString& picture, Action action) {
     auto* button = NewButton(text, picture, std::move(action));
     m_bottomButtons->addWidget(button);
+    m_bottomFit.Add(button);
     return button;
 }
 
@@ -150,6 +153,8 @@ void Screen::SetSection(const Sjis& title) {
 void Screen::SetGuide(const Sjis& text) {
     m_guide->setText(ToQt(text));
     m_guide->setVisible(!text.empty());
+    // The screens set the guide last when they change mode, after the buttons.
+    FitRows();
 }
 
 void Screen::Receive(const desktop::WindowCommand& command) {
@@ -180,12 +185,14 @@ void Screen::keyPressEvent(QKeyEvent* event) {
 
 void Screen::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    FitModeRow();
+    FitRows();
 }
 
-void Screen::FitModeRow() {
+void Screen::FitRows() {
     const QMargins margins = m_contents->layout()->contentsMargins();
-    m_modeFit.Fit(m_contents->width() - margins.left() - margins.right());
+    const int room = m_contents->width() - margins.left() - margins.right();
+    m_modeFit.Fit(room);
+    m_bottomFit.Fit(room);
 }
 
 void Screen::paintEvent(QPaintEvent* /*event*/) {

@@ -71,7 +71,8 @@ protected:
 
 private:
     desktop::PictureButton* NewButton(const QString& text, const QString& picture, Action action);
-    void FitModeRow();
+    /// Tightens the buttons of the top and the bottom row where their words, or the guide, would not fit otherwise.
+    void FitRows();
     void Receive(const desktop::WindowCommand& command);
 
     WindowFrame* m_frame;
@@ -83,6 +84,7 @@ private:
     QHBoxLayout* m_modeRow;
     QHBoxLayout* m_toolRow;
     QHBoxLayout* m_bottomButtons;
+    QHBoxLayout* m_bottomRow;
     QVBoxLayout* m_body;
     QButtonGroup* m_modes;
     QButtonGroup* m_subModes;
@@ -90,6 +92,7 @@ private:
     desktop::PictureButton* m_decide;
     desktop::WindowLink m_windowLink;
     desktop::ButtonRowFit m_modeFit;
+    desktop::ButtonRowFit m_bottomFit;
 };
 
 }  // namespace kuralim::client

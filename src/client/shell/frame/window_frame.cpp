@@ -63,7 +63,7 @@ void WindowFrame::Place() {
 
 void WindowFrame::SwitchSize() {
     const SizeMode next = NextSizeMode(m_state.sizeMode, m_window.screen()->geometry().width());
-    if (m_heldMode || !m_state.settings.sizeSwitching || next == m_state.sizeMode) {
+    if (m_heldMode || !m_state.settings.menu.sizeSwitching || next == m_state.sizeMode) {
         return;
     }
     m_state.sizeMode = next;

@@ -24,6 +24,11 @@ LinkFailure ExchangeFailure() {
         "ノートサーバとの通信に問題があります。"};
 }
 
+/// A line that begins "+++" ends a list, like the frame "+++", whatever follows it.
+bool BeginsEndOfList(const Sjis& unread) {
+    return unread.Raw().starts_with(kEndOfData);
+}
+
 Sjis WithoutControlMarks(const Sjis& line) {
     std::string bytes = line.Raw();
     std::erase_if(bytes, [](char byte) { return byte == '\r' || byte == '\x1A'; });
@@ -97,7 +102,7 @@ std::optional<Sjis> ServerLink::NetRecvFrame() {
 
 std::optional<Sjis> ServerLink::NetReadLine() {
     std::size_t end = m_unreadText.Raw().find('\n');
-    while (end == Sjis::npos && !m_listEnded) {
+    while (end == Sjis::npos && !m_listEnded && !BeginsEndOfList(m_unreadText)) {
         if (m_unreadText.size() > kMaxLine) {
             Fail(ExchangeFailure());
         }
@@ -105,6 +110,12 @@ std::optional<Sjis> ServerLink::NetReadLine() {
         m_listEnded = !frame;
         m_unreadText += frame.value_or(Sjis());
         end = m_unreadText.Raw().find('\n');
+    }
+    if (BeginsEndOfList(m_unreadText)) {
+        // Whatever follows it stays unread, until the next command drops it.
+        m_unreadText = m_unreadText.Mid(kEndOfData.size());
+        m_listEnded = true;
+        return std::nullopt;
     }
     if (m_unreadText.empty()) {
         return std::nullopt;

@@ -51,7 +51,8 @@ public:
     bool SendData(ByteView data);
     /// The next frame that is not empty. Nothing at "+++" and on failure.
     std::optional<Sjis> NetRecvFrame();
-    /// The next line of the data frames, without its line end. Nothing at "+++" and on failure.
+    /// The next line of the data frames, without its line end. Nothing at the end of the list, which is the frame
+    /// "+++" or a line that begins "+++", and on failure.
     std::optional<Sjis> NetReadLine();
 
     Reply NetCommand(const CommandLine& command);

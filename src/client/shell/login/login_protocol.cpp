@@ -4,6 +4,7 @@
 #include "base/socket.h"
 #include "client/shell/link/class_lists.h"
 #include "desktop/drives.h"
+#include "formats/client_files.h"
 
 namespace kuralim::client {
 namespace {
@@ -122,8 +123,8 @@ bool FetchClassName(ServerLink& link, Session& session) {
 
 std::optional<Sjis> FetchPassword(ServerLink& link) {
     const ServerReply reply = link.Ask(CommandLine(CommandCode::GetPass));
-    if (std::optional<Sjis> stored = reply.Rest(); stored && reply.IsOk()) {
-        return stored;
+    if (reply.IsOkInAnyCase()) {
+        return reply.TextAfterOk();
     }
     return reply.Code() == kReplyRefused && reply.Word(1) == "NO_PASS" ? std::optional(Sjis()) : std::nullopt;
 }
@@ -134,7 +135,7 @@ Sjis FetchTeacherClass(ServerLink& link) {
     return reply.IsOk() ? reply.Word(kClassWord) : Sjis();
 }
 
-bool CheckTeacherDisk(const ClientSettings& settings, const Session& session, const Sjis& teacherClass) {
+bool CheckTeacherDisk(const DeskSettings& settings, const Session& session, const Sjis& teacherClass) {
     const Path file = NoteDiskSessionFile(settings);
     if (file.empty() || teacherClass.empty() || ClassKey(session) == teacherClass) {
         return false;
@@ -142,9 +143,9 @@ bool CheckTeacherDisk(const ClientSettings& settings, const Session& session, co
     return ReadSessionFile(file).classId.Left(kClassKeyDigits) == teacherClass.Left(kClassKeyDigits);
 }
 
-Path NoteDiskSessionFile(const ClientSettings& settings) {
-    const Path root = desktop::DriveRoot(settings.noteDisk[0]);
-    return root.IsAbsolute() ? root / "LOGIN.DAT" : Path();
+Path NoteDiskSessionFile(const DeskSettings& settings) {
+    const Path root = desktop::DriveRoot(settings.config.noteDisk[0]);
+    return root.IsAbsolute() ? SessionFileIn(root) : Path();
 }
 
 }  // namespace kuralim::client

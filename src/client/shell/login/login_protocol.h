@@ -40,9 +40,9 @@ Sjis FetchTeacherClass(ServerLink& link);
 
 /// Whether a teacher's note disk, which stands in for a pupil's password, is in the drive. It never stands in for a
 /// teacher's.
-bool CheckTeacherDisk(const ClientSettings& settings, const Session& session, const Sjis& teacherClass);
+bool CheckTeacherDisk(const DeskSettings& settings, const Session& session, const Sjis& teacherClass);
 
 /// LOGIN.DAT on the note disk; empty when no drive is set.
-Path NoteDiskSessionFile(const ClientSettings& settings);
+Path NoteDiskSessionFile(const DeskSettings& settings);
 
 }  // namespace kuralim::client

@@ -13,7 +13,7 @@ namespace {
 constexpr char kNoPassword[] = "NO_PASS";
 
 void RememberSchoolName(ClientState& state) {
-    state.settings.schoolName = state.session.schoolName;
+    state.settings.system.schoolName = state.session.schoolName;
     RememberClientSetting("System", "SchoolName", state.session.schoolName);
 }
 
@@ -25,7 +25,7 @@ LoginSequence::LoginSequence(QWidget* parent, ClientState& state, int loginNumbe
       m_settings(state.settings),
       m_loginNumber(loginNumber),
       m_ctrlHeld(ctrlHeld && loginNumber == 0),
-      m_isManual(m_ctrlHeld || !m_settings.noteDiskUse) {}
+      m_isManual(m_ctrlHeld || !m_settings.login.noteDiskUse) {}
 
 LoginResult LoginSequence::Run() {
     if (!CheckComputer()) {
@@ -46,11 +46,11 @@ bool LoginSequence::CheckComputer() {
     if (!CheckTempFolder(m_parent) || (m_loginNumber == 0 && !CheckNoteDiskSetting(m_parent, m_settings))) {
         return false;
     }
-    if (UsesNoteDisk() && !desktop::IsDriveReady(m_settings.noteDisk[0])) {
+    if (UsesNoteDisk() && !desktop::IsDriveReady(m_settings.config.noteDisk[0])) {
         Complain(NoteDiskProblem::Missing);
         return false;
     }
-    return !m_ctrlHeld || m_settings.ctrlKeyUse;
+    return !m_ctrlHeld || m_settings.login.ctrlKeyUse;
 }
 
 std::optional<LoginResult> LoginSequence::Attempt() {
@@ -62,7 +62,7 @@ std::optional<LoginResult> LoginSequence::Attempt() {
         ReportUnknownUser();
     }
     if (reply == LoginReply::UnknownUser || reply == LoginReply::Failed) {
-        return m_settings.autoLogin == AutoLogin::Off ? LoginResult::Stopped : LoginResult::GaveUp;
+        return m_settings.login.autoLogin == AutoLogin::Off ? LoginResult::Stopped : LoginResult::GaveUp;
     }
     RememberSchoolName(m_state);
 
@@ -104,7 +104,7 @@ LoginReply LoginSequence::Login() {
     if (m_namedByNoteDisk) {
         return LoginWithNoteDisk();
     }
-    if (UsesNoteDisk() && !m_settings.noteDiskMake) {
+    if (UsesNoteDisk() && !m_settings.login.noteDiskMake) {
         Complain(NoteDiskProblem::NotANoteDisk);
         return LoginReply::Failed;
     }
@@ -157,11 +157,11 @@ void LoginSequence::ReportUnknownUser() {
     const Sjis unknownDisk =
         "コンピュータに入っているノートディスクが\nだれのものかわかりません。\n\n"
         "先生に相談して、もう一度、ノートディスクを\n作ってもらって下さい。";
-    CMessageDlg(m_parent, "ヒント", m_settings.autoLogin == AutoLogin::Off ? unknownDisk : notInRoster).Run();
+    CMessageDlg(m_parent, "ヒント", m_settings.login.autoLogin == AutoLogin::Off ? unknownDisk : notInRoster).Run();
 }
 
 bool LoginSequence::AsksForPassword() const {
-    return m_settings.autoLogin == AutoLogin::Off && m_isManual && m_settings.passwordUse;
+    return m_settings.login.autoLogin == AutoLogin::Off && m_isManual && m_settings.login.passwordUse;
 }
 
 Identity LoginSequence::Identify(bool nameInUse) {
@@ -170,7 +170,7 @@ Identity LoginSequence::Identify(bool nameInUse) {
     }
     Session& session = m_state.session;
     Identity identity = Identity::Declined;
-    if (m_settings.autoLogin != AutoLogin::Silent) {
+    if (m_settings.login.autoLogin != AutoLogin::Silent) {
         identity = CConfirmUserDlg(m_parent, m_state, nameInUse).Ask();
     } else if (nameInUse) {
         identity = Identity::Confirmed;  // so that the user is told why the login stops
@@ -179,7 +179,7 @@ Identity LoginSequence::Identify(bool nameInUse) {
         session.password = password.value_or(Sjis());
         identity = password ? Identity::Confirmed : Identity::Declined;
     }
-    if (m_settings.autoLogin != AutoLogin::Off && session.password.empty()) {
+    if (m_settings.login.autoLogin != AutoLogin::Off && session.password.empty()) {
         session.password = kNoPassword;
     }
     return identity;
@@ -200,7 +200,7 @@ Identity LoginSequence::AskForPassword(bool nameInUse) {
 
 /// Where neither a password nor an automatic login vouches for the user, their own note disk must.
 bool LoginSequence::CheckNoteDiskOwner() {
-    if (!m_settings.noteDiskUse || m_settings.autoLogin != AutoLogin::Off || AsksForPassword()) {
+    if (!m_settings.login.noteDiskUse || m_settings.login.autoLogin != AutoLogin::Off || AsksForPassword()) {
         return true;
     }
     const Sjis owner = ReadSessionFile(NoteDiskSessionFile(m_settings)).userId;

@@ -50,7 +50,7 @@ private:
 
     QWidget* m_parent;
     ClientState& m_state;
-    const ClientSettings& m_settings;
+    const DeskSettings& m_settings;
     int m_loginNumber;
     bool m_ctrlHeld;
     /// No note disk vouches for the user, so a password must.

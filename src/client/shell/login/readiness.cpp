@@ -72,8 +72,8 @@ bool CheckTempFolder(QWidget* parent) {
                        "\nコンピュータから先生へ：\n環境変数TEMPフォルダがありません。\n管理者の人に相談して下さい。");
 }
 
-bool CheckNoteDiskSetting(QWidget* parent, const ClientSettings& settings) {
-    if (settings.noteDiskUse && settings.noteDisk.empty()) {
+bool CheckNoteDiskSetting(QWidget* parent, const DeskSettings& settings) {
+    if (settings.login.noteDiskUse && settings.config.noteDisk.empty()) {
         return CallTeacher(parent, "\nコンピュータから先生へ：\n環境設定のノートディスクドライブを設定して下さい。");
     }
     return true;
@@ -81,8 +81,9 @@ bool CheckNoteDiskSetting(QWidget* parent, const ClientSettings& settings) {
 
 bool ConnectToServer(QWidget* parent, ClientState& state) {
     const desktop::WaitCursor wait;
-    const ClientSettings& settings = state.settings;
-    const ServerLink::Connection connection = state.link.NetConnect(settings.serverAddress, settings.port);
+    const DeskSettings& settings = state.settings;
+    const ServerLink::Connection connection =
+        state.link.NetConnect(settings.config.serverAddress, settings.config.port);
     if (connection == ServerLink::Connection::Refused) {
         return CallTeacher(
             parent,
@@ -90,13 +91,15 @@ bool ConnectToServer(QWidget* parent, ClientState& state) {
             "そうしないとクラリムが使えません。");
     }
     return connection == ServerLink::Connection::Connected &&
-           CheckSharedFolder(parent, settings.networkPath, "　ネットワークパスの設定に誤りのある可能性があります。") &&
-           CheckSharedFolder(parent, settings.noteDataPath, "　ノートデータパスの設定に誤りのある可能性があります。") &&
+           CheckSharedFolder(parent, settings.config.networkPath,
+                             "　ネットワークパスの設定に誤りのある可能性があります。") &&
+           CheckSharedFolder(parent, settings.config.noteDataPath,
+                             "　ノートデータパスの設定に誤りのある可能性があります。") &&
            CheckVersion(parent, state.link);
 }
 
 bool MakeUserFolders(QWidget* parent, const ClientState& state) {
-    const Path& share = state.settings.noteDataPath;
+    const Path& share = state.settings.config.noteDataPath;
     const Path notes = UserNoteFolder(share, state.session.userId);
     for (const Path& folder : {UserFolder(share, state.session.userId), notes}) {
         if (!IsFolder(folder) && !MakeFolder(folder)) {

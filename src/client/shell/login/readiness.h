@@ -10,7 +10,7 @@ namespace kuralim::client {
 bool CheckTempFolder(QWidget* parent);
 
 /// Before a login without a number: the note disk's drive must be set, if note disks are in use.
-bool CheckNoteDiskSetting(QWidget* parent, const ClientSettings& settings);
+bool CheckNoteDiskSetting(QWidget* parent, const DeskSettings& settings);
 
 /// Connects, and checks the shared folders and the server's version.
 bool ConnectToServer(QWidget* parent, ClientState& state);

@@ -41,7 +41,7 @@ CKrdeskView::CKrdeskView(WindowFrame& frame, ClientState& state, ClientLaunch la
     layout->setSpacing(0);
     layout->addLayout(m_pages, 1);
     // A login without dialogs needs the start screen only if it fails, and building it would delay the main menu.
-    if (m_state.settings.autoLogin == AutoLogin::Silent) {
+    if (m_state.settings.login.autoLogin == AutoLogin::Silent) {
         HoldStartSize();
         if (const Path background = MenuBackgroundFile(); IsFile(background)) {
             m_menuBackground.emplace(background);  // read while the login runs
@@ -59,7 +59,7 @@ CKrdeskView::~CKrdeskView() {
 
 void CKrdeskView::OnInitialUpdate() {
     // A login without dialogs needs the start screen only if it fails.
-    const bool isSilent = m_state.settings.autoLogin == AutoLogin::Silent;
+    const bool isSilent = m_state.settings.login.autoLogin == AutoLogin::Silent;
     if (isSilent) {
         OnStart();
     }
@@ -83,7 +83,7 @@ void CKrdeskView::OnStart() {
         if (m_startScreen == nullptr) {
             ResetToStart();
         } else {
-            m_startScreen->SetSchoolName(m_state.settings.schoolName);
+            m_startScreen->SetSchoolName(m_state.settings.system.schoolName);
         }
         ShowWindow(window());
         break;
@@ -119,12 +119,12 @@ void CKrdeskView::ResetToStart() {
         m_startScreen = new StartScreen([this] { OnStart(); }, [this] { OnQuit(); });
         m_pages->addWidget(m_startScreen);
     }
-    m_startScreen->SetSchoolName(m_state.settings.schoolName);
+    m_startScreen->SetSchoolName(m_state.settings.system.schoolName);
     m_pages->setCurrentWidget(m_startScreen);
 }
 
 void CKrdeskView::HoldStartSize() {
-    m_state.sizeMode = m_state.settings.sizeMode;
+    m_state.sizeMode = m_state.settings.menu.sizeMode;
     m_frame.HoldSize(SizeMode::Small);
 }
 
@@ -150,7 +150,7 @@ void CKrdeskView::ShowMainMenu() {
     m_frame.HoldSize(std::nullopt);
 
     m_myFolder.emplace(m_state.settings, m_state.session);
-    if (m_state.settings.openIme) {
+    if (m_state.settings.system.fep) {
         desktop::SetImeOpen(true);
     }
 }

@@ -14,7 +14,7 @@ CMainFrame::CMainFrame(ClientState& state, ClientLaunch launch)
     : m_state(state),
       m_windowLink(*this, desktop::kClientWindowClass, [this](const auto& command) { OnCommand(command); }) {
     setWindowTitle("クラリム");
-    state.settings.sizeMode = ClampSizeMode(state.settings.sizeMode, screen()->geometry().width());
+    state.settings.menu.sizeMode = ClampSizeMode(state.settings.menu.sizeMode, screen()->geometry().width());
     // The start screen is small in every size mode, so the window must not open at another size first.
     state.sizeMode = SizeMode::Small;
     auto* frame = new WindowFrame(*this, state);
@@ -29,12 +29,12 @@ CMainFrame::CMainFrame(ClientState& state, ClientLaunch launch)
 }
 
 void CMainFrame::Open() {
-    if (m_state.settings.desktopCover) {
+    if (m_state.settings.config.desktopCover) {
         m_cover = std::make_unique<CDesktopCoverDlg>();
         m_cover->show();
     }
     // Before a login without dialogs, the start screen would only flash up.
-    if (m_state.settings.autoLogin != AutoLogin::Silent) {
+    if (m_state.settings.login.autoLogin != AutoLogin::Silent) {
         show();
     }
     QTimer::singleShot(0, m_view, &CKrdeskView::OnInitialUpdate);
@@ -48,7 +48,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::OnCommand(const desktop::WindowCommand& command) {
     if (command.id == desktop::kCommandSettingsChanged) {
         m_state.link.NetSendFrame(CommandLine(CommandCode::SetMinnaAddress));
-    } else if (command.id == desktop::kCommandViewerDisplayMode && m_state.settings.keepViewerMode) {
+    } else if (command.id == desktop::kCommandViewerDisplayMode && m_state.settings.viewer.keepDispMode) {
         m_state.viewerFullScreen = command.value != 0;
     }
 }

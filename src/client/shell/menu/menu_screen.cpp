@@ -32,10 +32,10 @@ QString IdentityText(const Session& session) {
 MenuScreen::MenuScreen(ClientState& state, const MenuScreens& screens, QPixmap background, std::function<void()> quit)
     : m_state(state),
       m_background(std::move(background)),
-      m_mailTimer(state.settings.mailCheckTime, [this] { CheckNewMail(); }),
+      m_mailTimer(state.settings.config.mailCheckTime, [this] { CheckNewMail(); }),
       m_identity(new QLabel(IdentityText(state.session), this)) {
     AddToRow(new CMenuButton("ノート", "common/note", colour::kGreen, this), screens.notes);
-    if (state.settings.mailButton) {
+    if (state.settings.menu.mailButton) {
         m_mail = AddToRow(new CMenuButton("電子メール", "common/mail", colour::kBlue, this), screens.mail);
         m_mail->SetReading(state.UsesKanji() ? "" : "でんし", 2);
     }

@@ -16,9 +16,9 @@ bool IsLink(const Path& path) {
 
 }  // namespace
 
-MyFolderDrive::MyFolderDrive(const ClientSettings& settings, const Session& session)
-    : m_letter(settings.myFolderDrive[0]) {
-    const Path folder = UserFolder(settings.noteDataPath, session.userId) / "MyFolder";
+MyFolderDrive::MyFolderDrive(const DeskSettings& settings, const Session& session)
+    : m_letter(settings.config.myFolderDrive[0]) {
+    const Path folder = UserFolder(settings.config.noteDataPath, session.userId) / "MyFolder";
     if (m_letter != '\0' && MakeFolders(folder)) {
         desktop::MapDrive(m_letter, folder).Ignore();
         MakeDesktopShortcut(folder, IsPlainName(session.userName) ? session.userName : session.userId);

@@ -7,7 +7,7 @@ namespace kuralim::client {
 /// While it lives, the user's own folder is a drive and has a shortcut on the desktop, if the settings name a drive.
 class MyFolderDrive {
 public:
-    MyFolderDrive(const ClientSettings& settings, const Session& session);
+    MyFolderDrive(const DeskSettings& settings, const Session& session);
     ~MyFolderDrive();
     MyFolderDrive(const MyFolderDrive&) = delete;
     MyFolderDrive& operator=(const MyFolderDrive&) = delete;

@@ -25,7 +25,7 @@ constexpr SizeChoice kSizeChoices[] = {
 
 void ChooseSize(ClientState& state, SizeMode mode) {
     state.sizeMode = mode;
-    state.settings.sizeMode = mode;
+    state.settings.menu.sizeMode = mode;
     RememberClientSetting("Menu", "SizeMode", Sjis::Number(static_cast<int>(mode)));
 }
 
@@ -42,8 +42,8 @@ void AddSizeMenu(QMenuBar& bar, ClientState& state) {
     }
 }
 
-void ShowAboutBox(QWidget* parent, const ClientSettings& settings) {
-    desktop::MascotBox box(parent, "バージョン情報", ToQt(settings.schoolName));
+void ShowAboutBox(QWidget* parent, const DeskSettings& settings) {
+    desktop::MascotBox box(parent, "バージョン情報", ToQt(settings.system.schoolName));
     box.SetPicture("common/app");
     box.SetHeading("クラリム　バージョン 6.5");
     box.AddButton("OK", desktop::kBoxOk);
@@ -57,10 +57,10 @@ void AddStartMenus(QMenuBar& bar, ClientState& state, std::function<void()> star
     file->addAction("始めよう", std::move(start));
     file->addSeparator();
     file->addAction("終わり", [&bar] { bar.window()->close(); });
-    if (state.settings.sizeMenu) {
+    if (state.settings.menu.sizeMenu) {
         AddSizeMenu(bar, state);
     }
-    if (state.settings.utilityMenu) {
+    if (state.settings.menu.utilityMenu) {
         bar.addMenu("補助機能")->addAction("環境設定...", [&bar, &state] { CSettingsDlg(bar.window(), state).exec(); });
     }
     bar.addMenu("ヘルプ")->addAction("バージョン情報...",

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "client/shell/notes/note_boxes.h"
 #include "desktop/drives.h"
+#include "formats/client_files.h"
 
 namespace kuralim::client {
 namespace {
@@ -12,8 +13,8 @@ constexpr char kFloppyFull[] =
     "\n　　　フロッピーがいっぱいでコピーできません。\n　　　いらないノートを消すか、別のフロッピーを\n"
     "　　　使うようにしてください。";
 
-char FloppyDrive(const ClientSettings& settings) {
-    const Sjis& drive = settings.floppyDisk.empty() ? settings.noteDisk : settings.floppyDisk;
+char FloppyDrive(const DeskSettings& settings) {
+    const Sjis& drive = settings.config.floppyDisk.empty() ? settings.config.noteDisk : settings.config.floppyDisk;
     return drive.empty() ? 'A' : drive[0];
 }
 
@@ -77,7 +78,7 @@ void CFloppyDlg::Carry(FolderPane& from, FolderPane& to) {
 }
 
 bool CFloppyDlg::CopyLoginDat() {
-    const Path target = desktop::DriveRoot(m_drive) / "LOGIN.DAT";
+    const Path target = SessionFileIn(desktop::DriveRoot(m_drive));
     if (const Sjis owner = ReadSessionFile(target).userId; !m_state.session.userId.StartsWith(owner)) {
         Hint(Format("\n『%s』に他の人のフロッピーが入っています。\n自分のフロッピーを入れよう。", DriveName()));
         return false;

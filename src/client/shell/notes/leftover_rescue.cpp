@@ -49,7 +49,7 @@ struct Destination {
 };
 
 Destination ChooseDestination(const ClientState& state, const SessionFile& author) {
-    if (!author.userId.empty() && IsFolder(UserFolder(state.settings.noteDataPath, author.userId))) {
+    if (!author.userId.empty() && IsFolder(UserFolder(state.settings.config.noteDataPath, author.userId))) {
         return {author.userId, Format("\n作成者、%sさんのディスクへ保存しました。", author.userName)};
     }
     const Sjis reason = author.userId.empty() ? Sjis("このノートの作成者が特定できません。\n")
@@ -63,7 +63,7 @@ Destination ChooseDestination(const ClientState& state, const SessionFile& autho
 
 void StoreLeftoverNote(QWidget* parent, ClientState& state, const Leftover& leftover, const SessionFile& author) {
     const Destination destination = ChooseDestination(state, author);
-    const Path folder = UserNoteFolder(state.settings.noteDataPath, destination.userId);
+    const Path folder = UserNoteFolder(state.settings.config.noteDataPath, destination.userId);
     MakeFolder(folder).Ignore();
     if (CopyFileReportAll(leftover.NoteFile(), MakeTempNoteName(folder, state.editor.OpenNote()))) {
         DeleteLeftover(leftover);

@@ -6,16 +6,17 @@
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/helpers/note_files.h"
 #include "desktop/window_names.h"
+#include "formats/client_files.h"
 
 namespace kuralim::client {
 
 ClientState::ClientState()
-    : settings(LoadSettings()),
+    : settings(DeskSettings::Read(RememberedClientSettings())),
       link(ShowNetworkError),
-      sizeMode(settings.sizeMode),
+      sizeMode(settings.menu.sizeMode),
       viewer("KRBROWS.EXE", desktop::kViewerWindowClass),
       editor("KRWRITE.EXE", desktop::kEditorWindowClass),
-      viewerFullScreen(settings.viewerFullScreen) {}
+      viewerFullScreen(settings.viewer.fullScreen) {}
 
 ClientState::~ClientState() {
     for (const Path& file : m_tempFiles) {
@@ -24,9 +25,9 @@ ClientState::~ClientState() {
 }
 
 void ClientState::BeginSession() {
-    noteRoot = UserNoteFolder(settings.noteDataPath, session.userId);
+    noteRoot = UserNoteFolder(settings.config.noteDataPath, session.userId);
     currentNoteFolder = noteRoot;
-    viewerFullScreen = settings.viewerFullScreen;
+    viewerFullScreen = settings.viewer.fullScreen;
     driveFolders.clear();
     boardStamps.clear();
     filesUnderNoteAuthor = false;

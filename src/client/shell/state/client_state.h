@@ -6,7 +6,7 @@
 #include "client/shell/handoff/companion.h"
 #include "client/shell/link/server_link.h"
 #include "client/shell/state/session.h"
-#include "client/shell/state/settings.h"
+#include "formats/desk_settings.h"
 
 namespace kuralim::client {
 
@@ -21,7 +21,7 @@ struct ClientState {
     ClientState(const ClientState&) = delete;
     ClientState& operator=(const ClientState&) = delete;
 
-    ClientSettings settings;
+    DeskSettings settings;
     Session session;
     ServerLink link;
 
@@ -48,7 +48,7 @@ struct ClientState {
     /// Enters the note folder of `session` and forgets what belonged to the user before.
     void BeginSession();
 
-    bool UsesKanji() const { return settings.school >= 2; }
+    bool UsesKanji() const { return settings.system.school >= 2; }
     Sjis Word(const Sjis& hiragana, const Sjis& kanji) const { return UsesKanji() ? kanji : hiragana; }
     Sjis ConfirmCaption() const { return Word("確認(かくにん)", "確認"); }
 

@@ -18,7 +18,7 @@ Status WriteLoginDat(const Path& file, const Session& session, const SessionKeys
     });
 }
 
-SessionKeys FetchPaths(ServerLink& link, const ClientSettings& settings, const Session& session) {
+SessionKeys FetchPaths(ServerLink& link, const DeskSettings& settings, const Session& session) {
     SessionKeys paths;
     if (!link.Accepts(CommandLine(CommandCode::PathGet))) {
         return paths;
@@ -28,11 +28,11 @@ SessionKeys FetchPaths(ServerLink& link, const ClientSettings& settings, const S
         if (!line) {
             return paths;
         }
-        paths.push_back({key, (settings.networkPath / *line).Text()});
+        paths.push_back({key, (settings.config.networkPath / *line).Text()});
     }
-    paths.push_back({"Note", UserNoteFolder(settings.noteDataPath, session.userId).Text()});
-    if (!settings.defaultMyFolder.empty()) {
-        paths.push_back({"DefMyFolder", settings.defaultMyFolder});
+    paths.push_back({"Note", UserNoteFolder(settings.config.noteDataPath, session.userId).Text()});
+    if (!settings.editer.defMyFolder.empty()) {
+        paths.push_back({"DefMyFolder", settings.editer.defMyFolder});
     }
     return paths;
 }

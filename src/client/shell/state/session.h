@@ -4,7 +4,7 @@
 #include "base/path.h"
 #include "base/result.h"
 #include "client/shell/link/server_link.h"
-#include "client/shell/state/settings.h"
+#include "formats/desk_settings.h"
 
 namespace kuralim::client {
 
@@ -30,7 +30,7 @@ using SessionKeys = std::vector<IniText::Entry>;
 Status WriteLoginDat(const Path& file, const Session& session, const SessionKeys& further);
 
 /// Asks the server for the user's folders, as the session file in TEMP names them. Stops at the first it is not told.
-SessionKeys FetchPaths(ServerLink& link, const ClientSettings& settings, const Session& session);
+SessionKeys FetchPaths(ServerLink& link, const DeskSettings& settings, const Session& session);
 
 /// Leaves the screen size in the session file, for the editor and the viewer.
 void SaveSizeMode(SizeMode mode);

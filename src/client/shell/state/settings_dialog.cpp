@@ -6,6 +6,7 @@
 #include "client/shell/boxes/message_boxes.h"
 #include "desktop/entry_field.h"
 #include "desktop/look.h"
+#include "formats/client_files.h"
 
 namespace kuralim::client {
 namespace {
@@ -38,7 +39,7 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, ClientState& state) : QDialog(parent
     addField("ノートサーバIPアドレス", "ServerAddress", kMaxPathBytes);
     addField("ネットワークパス", "NetworkPath", kMaxPathBytes);
     addField("ノートデータパス", "NoteDataPath", kMaxPathBytes);
-    addField("ノートディスクドライブ", "NoteDisk", 1)->setEnabled(state.settings.noteDiskUse);
+    addField("ノートディスクドライブ", "NoteDisk", 1)->setEnabled(state.settings.login.noteDiskUse);
     addField("メールチェックの間隔", "MailCheckTime", 3, "分");
     desktop::AddDialogButtons(*this, *layout, "設定する", "設定しない");
 }
@@ -54,7 +55,7 @@ void CSettingsDlg::accept() {
         ShowCannotWrite(file.FilePath());
         return;
     }
-    m_state.settings = LoadSettings();
+    m_state.settings = DeskSettings::Read(RememberedClientSettings());
     QDialog::accept();
 }
 

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "base/files.h"
+#include "choosers/folder_listing.h"
 #include "editor/core/commands/insertion.h"
 #include "editor/core/drawing/drawing_file.h"
 #include "editor/core/krwrite_app.h"
@@ -32,10 +33,13 @@ Path SampleFor(CKrwriteApp& app, const Sjis& extension) {
     return app.Env().paths.ClientIniPath.Parent() / ("KRDSMP" + extension);
 }
 
-/// A copy of the sample for a tool to work on; empty after a message.
-Path CreateFromSample(CKrwriteApp& app, const Sjis& extension) {
+/// A copy of the sample for a tool to work on, named as the page's next object of `kind` will be, or for the background
+/// music as a sample; empty after a message.
+Path CreateFromSample(CKrwriteApp& app, const Sjis& extension, std::optional<CellKind> kind) {
     const Path sample = SampleFor(app, extension);
-    Path file = app.Doc().Store().NameOf(StoreFile::Sample, app.Doc().GetCurrentPage(), 0, extension);
+    CKrwriteDoc& document = app.Doc();
+    Path file = kind ? document.Objects().Files().NextName(*kind, extension)
+                     : document.Store().NameOf(StoreFile::Sample, document.GetCurrentPage(), 0, extension);
     const Status copied = CopyFile(sample, file);
     if (copied) {
         SetReadOnly(file, false).Ignore();
@@ -58,16 +62,20 @@ bool RunTool(CKrwriteApp& app, const Sjis& command, const Path& file) {
     return app.Launcher().RunProgram(command, file) && app.Doc().IsNoteLoaded();
 }
 
+/// The copy becomes the object's own file, or goes.
 bool InsertEditedSample(CKrwriteApp& app, const Path& file, InsertAs as) {
     const bool inserted = InsertFile(app, file, as);
-    RemoveFile(file).Ignore();
+    if (!app.Doc().Objects().Files().Holds(file)) {
+        RemoveFile(file).Ignore();
+    }
     return inserted;
 }
 
 void RunObjectTool(CKrwriteApp& app, const MenuTool& tool) {
     QGuiApplication::inputMethod()->commit();
     const Sjis extension = tool.extension.Upper();
-    const Path file = RequireRoomFor(app, MediaKindOf(extension)) ? CreateFromSample(app, extension) : Path();
+    const CellKind kind = MediaKindOf(extension);
+    const Path file = RequireRoomFor(app, kind) ? CreateFromSample(app, extension, kind) : Path();
     if (file.empty() || !RunTool(app, tool.command, file)) {
         return;
     }
@@ -93,10 +101,15 @@ void LoadObjectTools(CKrwriteApp& app) {
 }
 
 std::optional<Path> RunChooserTool(CKrwriteApp& app, const ObjectTool& tool) {
-    if (!tool.forBackgroundMusic && !RequireRoomFor(app, MediaKindOf(tool.extension))) {
+    const bool picture =
+        choosers::KindOfFile(Path("A" + tool.extension), choosers::kEditorFolderOptions) == choosers::FileKind::Picture;
+    const std::optional<CellKind> kind = tool.forBackgroundMusic ? std::nullopt
+                                         : picture               ? std::optional(CellKind::Picture)
+                                                                 : std::optional(MediaKindOf(tool.extension));
+    if (kind && !RequireRoomFor(app, *kind)) {
         return std::nullopt;
     }
-    const Path file = CreateFromSample(app, tool.extension);
+    const Path file = CreateFromSample(app, tool.extension, kind);
     if (file.empty() || !RunTool(app, tool.command, file)) {
         return std::nullopt;
     }

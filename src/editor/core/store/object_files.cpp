@@ -1,5 +1,6 @@
 #include "editor/core/store/object_files.h"
 
+#include <algorithm>
 #include <set>
 
 #include "base/files.h"
@@ -50,7 +51,7 @@ ObjectFiles::Added ObjectFiles::Add(CellKind kind, const Sjis& extension,
     if (number > kMaxNumber) {
         return {Fault::PageFull};
     }
-    const Path file = m_store.NameOf(StoreFileOf(kind), m_page, number, extension.Upper());
+    const Path file = NextName(kind, extension);
     if (!write(file)) {
         return {Fault::CopyFailed};
     }
@@ -59,7 +60,16 @@ ObjectFiles::Added ObjectFiles::Add(CellKind kind, const Sjis& extension,
 }
 
 ObjectFiles::Added ObjectFiles::AddFile(CellKind kind, const Path& source) {
-    return Add(kind, source.Extension(), [&](const Path& target) { return CopyAsOwn(source, target); });
+    return Add(kind, source.Extension(),
+               [&](const Path& target) { return target.SameAs(source) ? Status() : CopyAsOwn(source, target); });
+}
+
+bool ObjectFiles::Holds(const Path& file) const {
+    return std::ranges::any_of(m_files, [&](const auto& entry) { return entry.second.SameAs(file); });
+}
+
+Path ObjectFiles::NextName(CellKind kind, const Sjis& extension) const {
+    return m_store.NameOf(StoreFileOf(kind), m_page, GetSequence(kind), extension.Upper());
 }
 
 Status ObjectFiles::CopyToClip(const CellRecord& object, int clipNumber) const {

@@ -34,7 +34,12 @@ public:
     int GetSequence(CellKind kind) const;
     /// Lets `write` make the file of a new object, under the name that it is given.
     Added Add(CellKind kind, const Sjis& extension, const std::function<Status(const Path&)>& write);
+    /// Copies `source`, unless it is already the file that the new object is to have.
     Added AddFile(CellKind kind, const Path& source);
+    /// Whether the file belongs to the page.
+    bool Holds(const Path& file) const;
+    /// What the page's next object of that kind will be called.
+    Path NextName(CellKind kind, const Sjis& extension) const;
 
     /// Clip numbers count from 0: one series for pictures and one for all other objects. The copies outlive the editor.
     Status CopyToClip(const CellRecord& object, int clipNumber) const;

@@ -63,7 +63,7 @@ void CKrwriteView::mouseMoveEvent(QMouseEvent* event) {
 
 void CKrwriteView::mouseReleaseEvent(QMouseEvent* event) {
     if (IsIn(EditMode::Draw)) {
-        m_tools.OnButtonUp();
+        m_tools.OnButtonUp(event->pos());
         m_document.SaveSoon();
     } else if (event->button() == Qt::LeftButton && IsIn(EditMode::Write)) {
         m_pointer.OnLButtonUp();

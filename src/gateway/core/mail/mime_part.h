@@ -12,6 +12,10 @@ namespace kuralim::gateway {
 class MimePart {
 public:
     explicit MimePart(std::string_view text);
+    template <std::size_t N>
+    explicit MimePart(const char (&text)[N]) : MimePart(std::string_view(text, N - 1)) {}
+    /// A temporary text would be gone before the part is read.
+    explicit MimePart(std::string&& text) = delete;
 
     /// The unfolded values of the fields of that name, in Shift-JIS (read as FromUndeclared). Encoded words are still
     /// encoded.

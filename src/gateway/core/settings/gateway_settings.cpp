@@ -1,5 +1,6 @@
 #include "gateway/core/settings/gateway_settings.h"
 
+#include "base/format.h"
 #include "base/profile.h"
 #include "gateway/core/mail/addresses.h"
 
@@ -36,6 +37,11 @@ GatewaySettings LoadSettings(const Path& programFolder) {
         .refusesUntitled = system->GetInt("Postman", "NoTitle") == 1};
     settings.ReloadRules();
     return settings;
+}
+
+Sjis MissingSchoolMessage(const AdminPaths& paths) {
+    const Sjis missing = paths.MissingSchool();
+    return missing.empty() ? Sjis() : Format("%sがありません。\n\n%s", paths.systemFile, missing);
 }
 
 }  // namespace kuralim::gateway

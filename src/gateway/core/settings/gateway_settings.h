@@ -49,4 +49,8 @@ struct GatewaySettings {
 /// NOTESYS.INI should exist; without it everything is at its default.
 GatewaySettings LoadSettings(const Path& programFolder);
 
+/// What POSTMAN and POSTCFG say before they end where `paths` lead to no NOTESYS.INI, with the reason after it; empty
+/// where it is there.
+Sjis MissingSchoolMessage(const AdminPaths& paths);
+
 }  // namespace kuralim::gateway

@@ -1,9 +1,8 @@
 #include "gateway/ui/account/settings_app.h"
 
-#include "base/files.h"
-#include "base/format.h"
 #include "base/places.h"
 #include "desktop/mascot_box.h"
+#include "gateway/core/settings/gateway_settings.h"
 #include "gateway/ui/account/settings_dialog.h"
 #include "pictures/qt_text.h"
 
@@ -11,8 +10,8 @@ namespace kuralim::gateway {
 
 int CMailSettingsApp::InitInstance() {
     const AdminPaths paths = AdminPaths::Find(ProgramFolder());
-    if (!IsFile(paths.systemFile)) {
-        desktop::ShowMessage(nullptr, "エラー", ToQt(Format("%sがありません。", paths.systemFile)));
+    if (const Sjis missing = MissingSchoolMessage(paths); !missing.empty()) {
+        desktop::ShowMessage(nullptr, "エラー", ToQt(missing));
         return -1;
     }
     CMailSettingsDlg window(paths);

@@ -2,11 +2,10 @@
 
 #include <QTimer>
 
-#include "base/files.h"
-#include "base/format.h"
 #include "base/places.h"
 #include "desktop/mascot_box.h"
 #include "gateway/core/mail/charsets.h"
+#include "gateway/core/settings/gateway_settings.h"
 #include "gateway/ui/window/transfer_dialog.h"
 #include "pictures/qt_text.h"
 
@@ -24,8 +23,8 @@ int CMailTransferApp::InitInstance() {
         return 0;
     }
     GatewaySettings settings = LoadSettings(ProgramFolder());
-    if (!IsFile(settings.paths.systemFile)) {
-        desktop::ShowMessage(nullptr, "確認", ToQt(Format("%sがありません。", settings.paths.systemFile)));
+    if (const Sjis missing = MissingSchoolMessage(settings.paths); !missing.empty()) {
+        desktop::ShowMessage(nullptr, "確認", ToQt(missing));
         return -1;
     }
     CMailTransferDlg window(std::move(settings), operatorMark);

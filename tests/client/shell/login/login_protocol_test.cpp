@@ -39,6 +39,27 @@ TEST(LoginProtocol, TakesOnlyServersOfItsOwnVersion) {
     }
 }
 
+TEST(LoginProtocol, ReadsTheStoredPasswordAfterOkInAnyCase) {
+    const std::pair<Sjis, std::optional<Sjis>> cases[] = {
+        {"030 OK MjZhYmM\r\n", Sjis("MjZhYmM")},
+        {"030 ok MjZhYmM\r\n", Sjis("MjZhYmM")},
+        {"030 OK\r\n", Sjis()},
+        {"008 NO_PASS\r\n", Sjis()},
+        {"095 LOGIN_PLEASE\r\n", std::nullopt},
+        {"30 OK MjZhYmM\r\n", std::nullopt},
+    };
+    kit::ScriptedServer::Answers answers;
+    for (const auto& [reply, password] : cases) {
+        answers.push_back({reply});
+    }
+    const kit::ScriptedServer server(answers);
+    ServerLink link;
+    link.NetConnect("127.0.0.1", server.Port());
+    for (const auto& [reply, password] : cases) {
+        EXPECT_EQ(FetchPassword(link), password) << reply;
+    }
+}
+
 class LoginOnCannedServer : public testing::Test {
 protected:
     LoginResult Run(const Sjis& loginReply) {
@@ -46,10 +67,10 @@ protected:
         answers.resize(10, {"009 LOGIN_PLEASE\r\n"});
         const kit::ScriptedServer server(answers);
         ClientState state;
-        state.settings.serverAddress = "127.0.0.1";
-        state.settings.port = server.Port();
-        state.settings.networkPath = state.settings.noteDataPath = pc.home.Root();
-        state.settings.noteDiskUse = false;
+        state.settings.config.serverAddress = "127.0.0.1";
+        state.settings.config.port = server.Port();
+        state.settings.config.networkPath = state.settings.config.noteDataPath = pc.home.Root();
+        state.settings.login.noteDiskUse = false;
         return LoginSequence(nullptr, state, 30102, false).Run();
     }
 

@@ -4,6 +4,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "kit/failing_disk.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
 #include "kit/school.h"
@@ -99,7 +100,7 @@ TEST_F(Login, ALostServerIsNotAMissingPassword) {
 
 TEST_F(Login, EvenALoginWithoutDialogsSaysThatTheNameIsInUse) {
     const kit::ProtocolClient elsewhere = school.Login(kit::kPupil);
-    state.settings.autoLogin = AutoLogin::Silent;
+    state.settings.login.autoLogin = AutoLogin::Silent;
     dialogs.Answer("ヒント", "他のコンピュータを使っています。", "はい");
     EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
 }
@@ -124,8 +125,21 @@ TEST_F(Login, AFirstPasswordIsSetWithoutAnOldOne) {
     EXPECT_EQ(state.session.password, "MjZhYmMAAAAA");
 }
 
+// As on a classroom PC, where pupils may not change KRDESKCL.INI.
+TEST_F(Login, TheNextStartShowsTheSchoolsNameAlsoWhereTheSettingsCannotBeWritten) {
+    ASSERT_TRUE(ClientSettingsFile().Set("System", "SchoolName", ""));
+    state.settings.login.autoLogin = AutoLogin::Silent;
+    {
+        const kit::FailingDisk disk({.within = school.Programs().Utf8(), .error = EACCES});
+        ASSERT_EQ(Run(kit::kPupil), LoginResult::LoggedIn);
+    }
+    EXPECT_EQ(ClientSettingsFile().Get("System", "SchoolName"), "");
+    const ClientState nextStart;
+    EXPECT_EQ(nextStart.settings.system.schoolName, school.System().Get("System", "SchoolName"));
+}
+
 TEST_F(Login, ANoteDiskMustBeThereBeOneAndNameAKnownUser) {
-    state.settings.noteDiskUse = true;
+    state.settings.login.noteDiskUse = true;
     const std::pair<Sjis, QString> cases[] = {
         {"", "ノートディスクではありません。"},
         {"[Config]\r\nUserID=../000001\r\n", "ノートディスクをコンピュータに入れてね。"},
@@ -148,12 +162,12 @@ TEST_F(Login, ANoteDiskMustBeThereBeOneAndNameAKnownUser) {
     EXPECT_EQ(Run(), LoginResult::Stopped);
     dialogs.Answer(kSeatDialog, "やめる");
     EXPECT_EQ(Run(0, true), LoginResult::Stopped) << "Ctrl leads past the disk";
-    state.settings.ctrlKeyUse = false;
+    state.settings.login.ctrlKeyUse = false;
     EXPECT_EQ(Run(0, true), LoginResult::Stopped);
 }
 
 TEST_F(Login, AWriteProtectedNoteDiskIsTriedAgain) {
-    state.settings.noteDiskUse = true;
+    state.settings.login.noteDiskUse = true;
     InsertNoteDisk(kit::kPupil);
     ASSERT_TRUE(SetReadOnly(disk, true));
     dialogs.Answer(kConfirm, "はい").Work("ヒント", [&](QWidget& hint) {
@@ -169,11 +183,11 @@ TEST_F(Login, AWriteProtectedNoteDiskIsTriedAgain) {
 }
 
 TEST_F(Login, SaysWhatTheComputerLacks) {
-    state.settings.autoLogin = AutoLogin::Silent;
+    state.settings.login.autoLogin = AutoLogin::Silent;
     dialogs.Answer("ヒント", "めいぼにとうろくされてない", "はい");
     EXPECT_EQ(Run(30199), LoginResult::GaveUp);
 
-    state.settings.noteDataPath = temp / "missing";
+    state.settings.config.noteDataPath = temp / "missing";
     dialogs.Answer("先生を呼ぼう", "ノートデータパスの設定", "はい");
     EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
 

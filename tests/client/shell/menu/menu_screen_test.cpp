@@ -38,7 +38,7 @@ TEST(MenuScreen, TheRowClosesUpWithoutTheMailButton) {
         return kit::Control(menu, button).geometry();
     };
     const QRect second = placeOf("電子メール");
-    state.settings.mailButton = false;
+    state.settings.menu.mailButton = false;
     EXPECT_EQ(placeOf("電子掲示板"), second);
 }
 

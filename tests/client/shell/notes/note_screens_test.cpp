@@ -37,7 +37,7 @@ class NoteScreens : public testing::Test {
 protected:
     NoteScreens() {
         school.StartServer();
-        state.settings.autoLogin = AutoLogin::Silent;
+        state.settings.login.autoLogin = AutoLogin::Silent;
         EXPECT_EQ(LoginSequence(nullptr, state, kit::kPupil, false).Run(), LoginResult::LoggedIn);
     }
 

@@ -60,10 +60,10 @@ TEST_F(ClientDialogs, TheSettingsDialogWritesTheFileAndTakesEffect) {
         Click(box, "設定する");
     });
     CSettingsDlg(nullptr, state).exec();
-    EXPECT_EQ(state.settings.serverAddress, "10.0.0.1");
-    EXPECT_EQ(state.settings.mailCheckTime.count(), 5);
-    EXPECT_EQ(state.settings.port, 99);
-    EXPECT_EQ(state.settings.myFolderDrive, "M:");
+    EXPECT_EQ(state.settings.config.serverAddress, "10.0.0.1");
+    EXPECT_EQ(state.settings.config.mailCheckTime.count(), 5);
+    EXPECT_EQ(state.settings.config.port, 99);
+    EXPECT_EQ(state.settings.config.myFolderDrive, "M:");
 }
 
 TEST_F(ClientDialogs, TheSizeModesSuitTheScreen) {
@@ -75,7 +75,7 @@ TEST_F(ClientDialogs, TheSizeModesSuitTheScreen) {
     EXPECT_EQ(NextSizeMode(Medium, 1280), FullScreen);
     EXPECT_EQ(ClampSizeMode(FullScreen, 640), Small);
     EXPECT_EQ(ClampSizeMode(Medium, 1000), FullScreen);
-    EXPECT_EQ(LoadSettings().sizeMode, FullScreen);
+    EXPECT_EQ(DeskSettings::Read().menu.sizeMode, FullScreen);
 }
 
 }  // namespace

@@ -29,12 +29,38 @@ protected:
     ServerLink link{[this](const LinkFailure&) { ++reports; }};
 };
 
-TEST_F(Link, TellsRepliesApart) {
-    Connect(link, {{"030 OK 12\n"}, {"040 NEW", "030 OK"}, {"040 NEW", "008 NO"}, {"030"}});
-    EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::GetClass)), Reply::Ok);
-    EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::SchoolGet)), Reply::OkWithNews);
-    EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::VersionGet)), Reply::Refused);
-    EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::Reset)), Reply::Refused);
+TEST_F(Link, TellsRepliesApartByTheirFirstBytes) {
+    const std::pair<kit::ScriptedServer::Answers::value_type, Reply> cases[] = {
+        {{"030 OK 12\n"}, Reply::Ok},
+        {{"030 OKAY"}, Reply::Ok},
+        {{"040 NEW", "030 OK"}, Reply::OkWithNews},
+        {{"040 NEW", "008 NO"}, Reply::Refused},
+        {{"040 NEW", "30 OK"}, Reply::Refused},
+        {{"030"}, Reply::Refused},
+        {{"30 OK"}, Reply::Refused},
+        {{"030 ok"}, Reply::Refused},
+    };
+    kit::ScriptedServer::Answers answers;
+    for (const auto& [frames, reply] : cases) {
+        answers.push_back(frames);
+    }
+    Connect(link, answers);
+    for (const auto& [frames, reply] : cases) {
+        EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::NewmailCheck)), reply) << frames.back();
+    }
+    EXPECT_EQ(reports, 0);
+}
+
+TEST_F(Link, AListEndsAtALineThatBeginsWithTheEndMark) {
+    // Each server hangs up after its list, which fails a link that waits for more.
+    Connect(link, {{"030 OK", "一\n+++ and the rest\n"}});
+    EXPECT_THAT(link.AskLines(CommandLine(CommandCode::ClasnameGet)), Optional(ElementsAre("一")));
+    // What follows the mark stays for the next read, which waits for no more frames.
+    EXPECT_THAT(link.NetReadLine(), Optional(Sjis(" and the rest")));
+    EXPECT_EQ(link.NetReadLine(), std::nullopt);
+
+    Connect(link, {{"030 OK", "a\n", "+++\n"}});
+    EXPECT_THAT(link.AskLines(CommandLine(CommandCode::ClasnameGet)), Optional(ElementsAre("a")));
     EXPECT_EQ(reports, 0);
 }
 

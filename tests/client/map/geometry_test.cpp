@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "client/databases/map/arranging.h"
-#include "client/databases/map/viewport.h"
+#include "client/map/arranging.h"
+#include "client/map/viewport.h"
 
 namespace kuralim::client {
 namespace {

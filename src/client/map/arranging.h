@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "client/databases/map/card.h"
+#include "client/map/card.h"
 
 // Where cards go when they are dragged or spread apart. Since cards keep their size at every zoom, distances are in
 // view pixels.

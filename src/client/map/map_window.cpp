@@ -1,11 +1,11 @@
-#include "client/databases/map/map_window.h"
+#include "client/map/map_window.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include "client/databases/info_list_box.h"
-#include "client/databases/map/balloon.h"
+#include "client/map/balloon.h"
 #include "client/shell/state/client_state.h"
 #include "desktop/application.h"
 #include "pictures/qt_text.h"

@@ -1,8 +1,8 @@
-#include "client/databases/map/viewport.h"
+#include "client/map/viewport.h"
 
 #include <algorithm>
 
-#include "client/databases/map/card.h"
+#include "client/map/card.h"
 
 namespace kuralim::client {
 namespace {

@@ -1,9 +1,9 @@
-#include "client/databases/map/background.h"
+#include "client/map/background.h"
 
 #include "base/files.h"
 #include "base/places.h"
 #include "base/profile.h"
-#include "client/databases/map/card.h"
+#include "client/map/card.h"
 #include "client/shell/state/client_state.h"
 #include "pictures/bmp.h"
 #include "pictures/picture_loader.h"
@@ -49,7 +49,7 @@ void MapBackground::Revert() {
 }
 
 Path MapBackground::SharedFile() const {
-    return DatabaseFolder(m_state.settings.networkPath, FolderName(m_database.Info())) / "MAP.PNG";
+    return DatabaseFolder(m_state.settings.config.networkPath, FolderName(m_database.Info())) / "MAP.PNG";
 }
 
 std::optional<int> MapBackground::AskUpdateCounter() {

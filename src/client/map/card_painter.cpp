@@ -1,4 +1,4 @@
-#include "client/databases/map/card_painter.h"
+#include "client/map/card_painter.h"
 
 #include <QPainter>
 

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "client/databases/database_test.h"
-#include "client/databases/map/info_map_screen.h"
-#include "client/databases/map/map_window.h"
+#include "client/map/info_map_screen.h"
+#include "client/map/map_window.h"
 
 namespace kuralim::client {
 
@@ -30,7 +30,7 @@ protected:
         QTest::mouseRelease(Map().viewport(), Qt::LeftButton, {}, to);
     }
 
-    Path SharedPicture() const { return DatabaseFolder(state.settings.networkPath, info.catalog) / "MAP.PNG"; }
+    Path SharedPicture() const { return DatabaseFolder(state.settings.config.networkPath, info.catalog) / "MAP.PNG"; }
 
     CurrentDatabase info{.name = "生き物", .catalog = "D0001", .number = 1, .showNames = true};
     std::set<EntryNumber> viewed;

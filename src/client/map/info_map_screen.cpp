@@ -1,4 +1,4 @@
-#include "client/databases/map/info_map_screen.h"
+#include "client/map/info_map_screen.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 
 #include "base/format.h"
 #include "client/databases/entry_rows.h"
-#include "client/databases/map/map_window.h"
+#include "client/map/map_window.h"
 #include "client/shell/state/client_state.h"
 #include "desktop/look.h"
 #include "pictures/qt_text.h"

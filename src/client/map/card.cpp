@@ -1,4 +1,4 @@
-#include "client/databases/map/card.h"
+#include "client/map/card.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "client/databases/map/drawing_board.h"
 #include "client/databases/map_screen.h"
+#include "client/map/drawing_board.h"
 #include "desktop/button_row_fit.h"
 
 class QBoxLayout;

@@ -1,5 +1,5 @@
 #include "base/files.h"
-#include "client/databases/map/map_test.h"
+#include "client/map/map_test.h"
 #include "kit/qt/sample_pictures.h"
 
 namespace kuralim::client {

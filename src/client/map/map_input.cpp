@@ -1,8 +1,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 
-#include "client/databases/map/balloon.h"
-#include "client/databases/map/map_window.h"
+#include "client/map/balloon.h"
+#include "client/map/map_window.h"
 #include "desktop/look.h"
 
 namespace kuralim::client {

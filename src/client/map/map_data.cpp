@@ -1,8 +1,8 @@
-#include "client/databases/map/map_data.h"
+#include "client/map/map_data.h"
 
 #include <algorithm>
 
-#include "client/databases/map/card_painter.h"
+#include "client/map/card_painter.h"
 
 namespace kuralim::client {
 namespace {

@@ -1,9 +1,9 @@
-#include "client/databases/map/arranging.h"
+#include "client/map/arranging.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "client/databases/map/viewport.h"
+#include "client/map/viewport.h"
 
 namespace kuralim::client {
 namespace {

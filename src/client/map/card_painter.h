@@ -5,7 +5,7 @@
 #include <QStaticText>
 #include <unordered_map>
 
-#include "client/databases/map/card.h"
+#include "client/map/card.h"
 
 class QPainter;
 

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "client/databases/map/card.h"
+#include "client/map/card.h"
 
 namespace kuralim::client {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "client/databases/map/card.h"
+#include "client/map/card.h"
 
 namespace kuralim::client {
 

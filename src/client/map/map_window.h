@@ -4,13 +4,13 @@
 #include <QTimer>
 
 #include "client/databases/adding/record_upload.h"
-#include "client/databases/map/arranging.h"
-#include "client/databases/map/background.h"
-#include "client/databases/map/card_painter.h"
-#include "client/databases/map/drawing_board.h"
-#include "client/databases/map/map_data.h"
-#include "client/databases/map/viewport.h"
 #include "client/databases/map_screen.h"
+#include "client/map/arranging.h"
+#include "client/map/background.h"
+#include "client/map/card_painter.h"
+#include "client/map/drawing_board.h"
+#include "client/map/map_data.h"
+#include "client/map/viewport.h"
 
 namespace kuralim::client {
 

@@ -1,4 +1,4 @@
-#include "client/databases/map/balloon.h"
+#include "client/map/balloon.h"
 
 #include <QPainter>
 #include <QScreen>

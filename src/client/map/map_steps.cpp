@@ -4,9 +4,9 @@
 
 #include "client/databases/adding/add_info_screen.h"
 #include "client/databases/info_list_box.h"
-#include "client/databases/map/balloon.h"
-#include "client/databases/map/map_window.h"
-#include "client/databases/map/style_dialog.h"
+#include "client/map/balloon.h"
+#include "client/map/map_window.h"
+#include "client/map/style_dialog.h"
 #include "client/shell/boxes/message_boxes.h"
 #include "desktop/application.h"
 

@@ -1,4 +1,4 @@
-#include "client/databases/map/style_dialog.h"
+#include "client/map/style_dialog.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

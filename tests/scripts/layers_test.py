@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""scripts/layers on a small project of three libraries, base <- mid <- top, with one breach at a time."""
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+LAYERS = pathlib.Path(__file__).resolve().parent.parent.parent / "scripts/layers"
+
+FILES = {
+    "src/base/base.h": "",
+    "src/base/base.cpp": '#include "base/base.h"\n',
+    "src/mid/mid.h": '#include "base/base.h"\n',
+    "src/mid/mid.cpp": '#include "mid/mid.h"\n',
+    # base only through mid.
+    "src/top/top.cpp": '#include "mid/mid.h"\n#include "base/base.h"\n',
+    "src/other/other.h": "",
+    "src/other/other.cpp": "",
+    "src/top/tool/main.cpp": '#include "top/top.h"\n',
+    "src/top/top.h": "",
+}
+
+# name, type, folder, sources, links
+TARGETS = [
+    ("base", "STATIC_LIBRARY", "src/base", ["src/base/base.cpp"], []),
+    ("mid", "STATIC_LIBRARY", "src/mid", ["src/mid/mid.cpp"], ["base"]),
+    ("top", "STATIC_LIBRARY", "src/top", ["src/top/top.cpp"], ["mid"]),
+    ("other", "STATIC_LIBRARY", "src/other", ["src/other/other.cpp"], []),
+    ("tool", "EXECUTABLE", "src/top/tool", ["src/top/tool/main.cpp"], ["top"]),
+]
+
+
+def with_links(name, links):
+    return [(n, kind, home, sources, links if n == name else linked) for n, kind, home, sources, linked in TARGETS]
+
+
+def with_sources(name, sources):
+    return [(n, kind, home, sources if n == name else s, links) for n, kind, home, s, links in TARGETS]
+
+
+CASES = [
+    # name, files changed, targets, what the check says (None: no fault)
+    ("clean, base reached through mid", {}, TARGETS, None),
+    ("include of a library not linked", {"src/mid/mid.h": '#include "other/other.h"\n'}, TARGETS,
+     "src/mid/mid.h: other/other.h is of other, which mid does not link"),
+    ("a program includes what it does not link", {"src/top/tool/main.cpp": '#include "other/other.h"\n'}, TARGETS,
+     "other/other.h is of other, which tool does not link"),
+    ("libraries in a circle", {}, with_links("base", ["top"]),
+     "the libraries link in a circle: base -> top -> mid -> base"),
+    ("one folder, two libraries", {},
+     TARGETS + [("mid_more", "STATIC_LIBRARY", "src/mid", ["src/mid/more.cpp"], ["base"])],
+     "src/mid: one folder makes the libraries mid, mid_more"),
+    ("a source of another folder", {}, with_sources("top", ["src/top/top.cpp", "src/mid/mid.cpp"]),
+     "src/mid/mid.cpp: compiled into top, but lies in the folder of mid"),
+    ("a source of another folder, reached by ..", {},
+     with_sources("top", ["src/top/top.cpp", "src/top/../other/other.cpp"]),
+     "src/other/other.cpp: compiled into top, but lies in the folder of other"),
+]
+
+
+def check(files, targets):
+    with tempfile.TemporaryDirectory() as folder:
+        root = pathlib.Path(folder)
+        for name, text in {**FILES, **files}.items():
+            (root / name).parent.mkdir(parents=True, exist_ok=True)
+            (root / name).write_text(text)
+        (root / "build").mkdir()
+        lines = [f"{n}\t{kind}\t{root / home}\t{';'.join(str(root / s) for s in sources)}\t{';'.join(links)}\n"
+                 for n, kind, home, sources, links in targets]
+        (root / "build/targets.txt").write_text("".join(lines))
+        run = subprocess.run([sys.executable, LAYERS, root / "build/targets.txt", root], capture_output=True,
+                             text=True)
+        return run.returncode, run.stdout + run.stderr
+
+
+class Layers(unittest.TestCase):
+    def test_cases(self):
+        for name, files, targets, fault in CASES:
+            with self.subTest(name):
+                code, said = check(files, targets)
+                if fault is None:
+                    self.assertEqual((code, said), (0, f"0 faults in the layers of {len(targets)} targets\n"))
+                else:
+                    self.assertEqual(code, 1, said)
+                    self.assertIn(fault, said)
+
+
+if __name__ == "__main__":
+    unittest.main()
