@@ -200,7 +200,19 @@ TEST(Installation, GivesASchoolWhoseFirstTeacherLogsInWithTheShownPasswordAndNev
     // The client compares what the user typed with the stored password.
     const Sjis stored = teacher.Ask("086 GETPASS");
     ASSERT_TRUE(stored.StartsWith("030 OK ")) << stored;
-    EXPECT_EQ(DecodePassword(stored.Mid(7).Trimmed()), Sjis::FromUtf8(password));
+    EXPECT_EQ(stored.Mid(7).Trimmed(), EncodePassword(Sjis::FromUtf8(password)));
+}
+
+// The client compares the codec's form of what is typed with what kuralim-setup stored, so both must agree to the byte.
+TEST(Installation, SetupStoresAPasswordOfAnyLengthAsTheClientEncodesIt) {
+    const kit::ScratchFolder folder;
+    const std::string encoder = "source <(sed -n '/^encode_password()/,/^}/p' \"$0\") && encode_password \"$1\"";
+    const std::string setup = (kit::SourceFolder() / "packaging/kuralim-setup").Native();
+    for (const std::string password : {"a", "ab", "abc", "abcd", "a\"'\\$`!~", "Zz9-Zz9-Zz9", "abcdefghijklmn"}) {
+        EXPECT_EQ(RunToEnd(folder, "bash", {"-c", encoder, setup, password}),
+                  EncodePassword(Sjis::FromBytes(password)).Raw())
+            << password;
+    }
 }
 
 TEST(Installation, ClassroomAndTeachersPcsGetWhatTheirAccountsNeed) {

@@ -56,6 +56,15 @@ TEST_F(SchoolYearTest, TheQuestionSaysWhatBecomesOfThePostsAsTheSettingIs) {
         EXPECT_EQ(question.Contains("内容は削除されます。"), !kept) << setting.value_or("none");
         EXPECT_FALSE(question.Contains("データベース化"));
         EXPECT_EQ(BacksUpBoards(school), kept) << setting.value_or("none");
+        EXPECT_FALSE(question.Contains("前の年度")) << setting.value_or("none");
+    }
+
+    // The backup of the year before goes in either case.
+    const Sjis older = Format("前の年度の「BBS.%02d」は削除されます。", (school.year - 1) % 100);
+    ASSERT_TRUE(MakeFolders(school.networkPath / Format("BBS.%02d", (school.year - 1) % 100)));
+    for (const Sjis& setting : {Sjis("ON"), Sjis("OFF")}) {
+        sample.SetSystem("Meibo", "BBSBackup", setting);
+        EXPECT_TRUE(NewYearQuestion(school).Contains(older)) << setting;
     }
 }
 

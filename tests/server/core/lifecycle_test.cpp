@@ -91,10 +91,14 @@ TEST(StartUp, NamesTheOwnerAndModeOfAFileItMayNotRead) {
     kit::School school;
     ASSERT_EQ(::chmod(school.Root().Native().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(school.SystemFile().Native().c_str(), 0600), 0);
+    // Where that user surely may run it: the build may lie in a folder of root's own.
+    const Path program = school.Root() / "KRHOSTD";
+    ASSERT_TRUE(CopyFile(kit::BuiltProgram("KRHOSTD"), program));
+    ASSERT_EQ(::chmod(program.Native().c_str(), 0755), 0);
     const Path output = school.Root() / "server.out";
-    Result<Process> server = Process::Start(
-        "setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", kit::BuiltProgram("KRHOSTD").Native()},
-        {school.Environment("server"), output, true});
+    Result<Process> server =
+        Process::Start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", program.Native()},
+                       {school.Environment("server"), output, true});
     ASSERT_TRUE(server.Ok());
     EXPECT_EQ(server->WaitFor(kit::kPatience), 1);
     const std::string told = ReadText(output).ValueOr({}).Raw();

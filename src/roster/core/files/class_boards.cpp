@@ -106,6 +106,11 @@ bool BacksUpBoards(const School& school) {
     return Profile(school.SystemFile()).IsOn("Meibo", "BBSBackup", true);
 }
 
+bool HasOlderBackup(const School& school) {
+    return !school.kuralimPath.empty() && (IsFolder(BackupFolder(school.kuralimPath, school.year - 1)) ||
+                                           IsFolder(BackupFolder(school.networkPath, school.year - 1)));
+}
+
 Status RollOverBoards(const School& school, int teacherClass, const LocalTime& now) {
     if (school.kuralimPath.empty()) {
         return {};

@@ -12,5 +12,7 @@ Status CreateClassBoard(const School& school, const Sjis& className, int classCo
 Status RollOverBoards(const School& school, int teacherClass, const LocalTime& now);
 /// Whether RollOverBoards keeps last year's posts in BBS.NN, as NOTESYS.INI [Meibo] BBSBackup says.
 bool BacksUpBoards(const School& school);
+/// Whether there is a BBS.NN of the year before `school.year`, which RollOverBoards deletes.
+bool HasOlderBackup(const School& school);
 
 }  // namespace kuralim::roster

@@ -147,18 +147,23 @@ Sjis PromoteMemo(const Sjis& memo, int schoolKind) {
 
 Sjis NewYearQuestion(const School& school) {
     const int ending = school.year;
+    const Sjis older =
+        HasOlderBackup(school) ? Format("前の年度の「BBS.%02d」は削除されます。\n", (ending - 1) % 100) : Sjis();
     const Sjis boards = BacksUpBoards(school)
                             ? Format(
                                   "また、全校の掲示板や学年・クラスの掲示板の内容は、\n"
                                   "「BBS.%02d」というフォルダに移して残します。\n"
+                                  "%s"
                                   "掲示板は、空になって新しい年度を始めます。\n"
                                   "（先生用の掲示板やインターネット掲示板の内容はそのまま残ります。）\n\n",
-                                  ending % 100)
-                            : Sjis(
+                                  ending % 100, older)
+                            : Format(
                                   "また、全校の掲示板や学年・クラスの掲示板の内容は削除されます。\n"
                                   "（先生用の掲示板やインターネット掲示板の内容は削除されません。）\n"
+                                  "%s"
                                   "残しておく場合は、NOTESYS.INIの[Meibo] BBSBackupを\n"
-                                  "ONにしてから始めてください。\n\n");
+                                  "ONにしてから始めてください。\n\n",
+                                  older);
     return Format(
                "%d年度の名簿を作成します。\n\n"
                "先生の名簿はそのまま残しますが、児童・生徒のクラス名簿は\n"
