@@ -142,6 +142,57 @@ TEST_F(EditorProgram, ANoteThatCouldNotBeSavedOutlivesTheNextSession) {
     EXPECT_EQ(NoteReader(leftovers[0].NoteFile()).Header().Title(), "とどかない");
 }
 
+// Keys typed at a typist's full speed past the end of a full page meet one box, and the note keeps what the page shows.
+TEST_F(EditorProgram, FastKeysPastAFullPageMeetOneBoxAndTheNoteKeepsWhatThePageShows) {
+    constexpr std::chrono::milliseconds kKeyDelay(8);
+    constexpr int kFree = 12;
+    const QString typed = QString("abcdefghij").repeated(8);
+    struct Case {
+        WritingMode mode;
+        int rows;
+        int cells;
+        QString nextRow;
+        QString nextCell;
+    };
+    for (const Case& page : {Case{WritingMode::Horizontal, 24, 38, "Down", "Right"},
+                             Case{WritingMode::Vertical, 38, 24, "Left", "Down"}}) {
+        const int lastRowCells = page.cells - kFree;
+        const Sjis start = ToSjis(QString("あ").repeated((page.rows - 1) * page.cells + lastRowCells));
+        kit::NoteBuilder("いっぱい").Writing(page.mode).Text(start).Save(note);
+        auto editor = Start({"-N1", ToQtPath(note)});
+        auto window = desktop.Window(kEditor);
+        window.WaitForText("いっぱい").WaitUntilActive();
+        window.Press(QStringList(page.rows - 1, page.nextRow).join(' '))
+            .Press(QStringList(lastRowCells, page.nextCell).join(' '))
+            .TypeKeys(typed, kKeyDelay);
+        desktop.Window(kQuestion).WaitForText("このページにはもう入りません。").WaitUntilActive().Press("Return");
+        // A second box would keep the page from taking these.
+        window.WaitUntilActive().Press("BackSpace").Click("読もう");
+        const QImage shown = window.Grab("ページ");
+        Finish();
+        ASSERT_EQ(editor.WaitForExit(), 0);
+
+        Sjis saved;
+        for (const Paragraph& paragraph : TextOf(note).paragraphs) {
+            for (const CellRecord& cell : paragraph.cells) {
+                saved += Sjis::FromBytes(ByteView(cell.text.data(), cell.kind == CellKind::DoubleByte ? 2 : 1));
+            }
+        }
+        ASSERT_TRUE(saved.StartsWith(start));
+        const Sjis added = saved.Mid(start.size());
+        EXPECT_FALSE(added.empty());
+        EXPECT_LT(added.size(), std::size_t(typed.size()));
+        EXPECT_EQ(added, ToSjis(typed.left(std::ssize(added)))) << "the keys went in out of their order";
+
+        auto reopened = Start({"-N1", ToQtPath(note)});
+        desktop.Window(kEditor).WaitForText("いっぱい").Click("読もう");
+        EXPECT_EQ(desktop.Window(kEditor).Grab("ページ"), shown) << "the note lacks what the page showed";
+        desktop.Window(kEditor).Press("alt+F4");
+        desktop.Window(kQuestion).WaitForText("書くのを終わります").Press("Return");
+        ASSERT_EQ(reopened.WaitForExit(), 0);
+    }
+}
+
 // A classroom kiosk may run without a window manager, which would otherwise carry out the full screen.
 TEST_F(EditorProgram, TheWholeScreenSizeCoversTheScreenWithOrWithoutAWindowManager) {
     using enum kit::VirtualDesktop::WindowManager;

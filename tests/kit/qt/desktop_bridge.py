@@ -362,6 +362,11 @@ def step_type(caption, text):
     xdotool("key", "ctrl+v")
 
 
+def step_type_keys(caption, text, delay):
+    active_window(caption)
+    xdotool("type", "--delay", delay, "--", text)
+
+
 def step_screenshot(file, caption=None):
     crop = []
     if caption is not None:

@@ -197,6 +197,10 @@ DesktopWindow& DesktopWindow::Type(const QString& text) {
     return Do("type", {{"text", text}});
 }
 
+DesktopWindow& DesktopWindow::TypeKeys(const QString& text, std::chrono::milliseconds delay) {
+    return Do("type_keys", {{"text", text}, {"delay", static_cast<qint64>(delay.count())}});
+}
+
 DesktopWindow& DesktopWindow::Signal(int signal) {
     return Do("signal_owner", {{"number", signal}});
 }

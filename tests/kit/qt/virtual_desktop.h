@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,6 +51,9 @@ public:
     DesktopWindow& Press(const QString& keys);
     /// Types into whatever has the focus.
     DesktopWindow& Type(const QString& text);
+    /// Types key by key, `delay` apart, as a quick hand or a held key does. Each key that the keyboard lacks, as every
+    /// Japanese one, changes the keyboard map, and a window manager then falls minutes behind: keep to ASCII here.
+    DesktopWindow& TypeKeys(const QString& text, std::chrono::milliseconds delay);
 
     /// Sends a signal to the program that the window belongs to.
     DesktopWindow& Signal(int signal);
