@@ -62,7 +62,7 @@ void ReportKeystroke(const Path& note) {
             editor.View().repaint();
         },
         kKeys);
-    bench::Require(cells.size() == before + kKeys, "typing");
+    bench::Require(cells.size() == before + kKeys, "typing " + std::to_string(cells.size() - before));
     bench::Report("Paint a keystroke on a full page with five pictures", time, 16, "ms");
     editor.Abandon();
 }
@@ -126,8 +126,9 @@ int main(int argc, char** argv) {
                 Format("[Config]\r\nNoteDataPath=%s\r\n[Editer]\r\nImageCompression=OFF\r\n", pc.home.Root()));
     pc.temp.Put("LOGIN.DAT", "[Config]\r\nUserID=000012\r\n");
     bench::ReportStart("From start to an empty note", {(pc.home / "NEW.NTD").Utf8(), kEmptyNoteSwitch}, 2);
-    ReportKeystroke(bench::FullPages(1, 0).Save(pc.home / "FULL.NTD"));
-    ReportPointerMove(pc.home / "FULL.NTD");
+    // A page full but for its last lines: a full one refuses the keys.
+    ReportKeystroke(bench::FullPages(1, 0, 10).Save(pc.home / "ALMOST.NTD"));
+    ReportPointerMove(bench::FullPages(1, 0).Save(pc.home / "FULL.NTD"));
     ReportPageMove(pc.home / "BOOK.NTD");
     bench::RunSelf({bench::FullPages(99, 480'000).Save(pc.home / "LONG.NTD").Utf8(), kLongNoteSwitch});
     return 0;

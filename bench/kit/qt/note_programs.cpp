@@ -26,7 +26,7 @@ Bytes MakeDrawing() {
 
 }  // namespace
 
-kit::NoteBuilder FullPages(int count, int ballast) {
+kit::NoteBuilder FullPages(int count, int ballast, int sentences) {
     const Bytes drawing = MakeDrawing();
     const Bytes small = kit::ArtworkPng("mascot/happy", 100);
     const Bytes large = ballast == 0 ? small : pictures::EncodeBmp(pictures::Dib::Create({400, ballast / 1200}, 24));
@@ -37,7 +37,7 @@ kit::NoteBuilder FullPages(int count, int ballast) {
             note.NewPage();
         }
         note.Drawing(drawing).Picture(large, 100, 100).Picture(small).Picture(small).Picture(small).Picture(small);
-        note.Text(Join(std::vector(16, sentence), {}));
+        note.Text(Join(std::vector(sentences, sentence), {}));
     }
     return note;
 }

@@ -8,7 +8,7 @@
 namespace kuralim::bench {
 
 /// Each page has a drawing, five pictures and text down to its foot. `ballast` bytes more go into one of the pictures.
-kit::NoteBuilder FullPages(int count, int ballast);
+kit::NoteBuilder FullPages(int count, int ballast, int sentences = 16);
 
 /// Ends the process when a widget has been painted for the first time.
 class ExitAfterPaint : public QObject {
