@@ -190,6 +190,48 @@ TEST_F(ViewTest, OneBoxRefusesTypingOnAFullPageAndWhatWasQueuedBehindItGoesNowhe
     EXPECT_EQ(ShownText(), full.Left(full.size() - 2)) << "the page takes keys again after the box";
 }
 
+TEST_F(ViewTest, TheWritingTurnsOnlyWhereThePageStillShowsAllItsText) {
+    const auto lines = [](int count) { return Join(std::vector<Sjis>(count, "あ"), "\n"); };
+    const struct {
+        WritingMode from;
+        Sjis text;
+        bool withControl;
+        WritingMode to;
+    } cases[] = {
+        {WritingMode::Vertical, lines(30), false, WritingMode::Vertical},
+        {WritingMode::Horizontal, Sjis::Repeat('-', 24 * 38).Replaced("-", "あ"), true, WritingMode::Horizontal},
+        {WritingMode::Vertical, lines(20), false, WritingMode::Horizontal},
+    };
+    for (const auto& [from, text, withControl, to] : cases) {
+        ASSERT_TRUE(Open(kit::NoteBuilder().Writing(from).Text(text)));
+        if (to == from) {
+            // Before the manuscript question, which would cost the drawing.
+            dialogs.Answer(kCaption, "このページにはもう入りません。", "はい");
+        }
+        QMenu& menu = app->Commands().Menu(Command::OtherMenu);
+        kit::Click(app->Frame(), "その他");
+        QTest::mouseClick(&menu, Qt::LeftButton, withControl ? Qt::ControlModifier : Qt::NoModifier,
+                          menu.actionGeometry(&app->Commands().Action(Command::VerticalWriting)).center());
+        EXPECT_TRUE(dialogs.IsDone());
+        EXPECT_EQ(app->Doc().Values().writingMode, to);
+        EXPECT_EQ(ShownText(), text);
+        Finish();
+        EXPECT_EQ(SavedText(), text) << "the note lost what the turned page could not show";
+    }
+
+    // Undone on the turned page, an edit made before would bring back more than it shows.
+    ASSERT_TRUE(Open(kit::NoteBuilder().Writing(WritingMode::Vertical).Text(lines(30))));
+    Text().Caret().Select({{0, 0}, {0, 10}});
+    Press(Qt::Key_Delete);
+    Run(Command::VerticalWriting);
+    if (app->Commands().IsEnabled(Command::Undo)) {
+        Run(Command::Undo);
+    }
+    const Sjis kept = ShownText();
+    Finish();
+    EXPECT_EQ(SavedText(), kept);
+}
+
 TEST_F(ViewTest, ADrawingOnManuscriptPaperOutlivesACrash) {
     ASSERT_TRUE(Start());
     Type("げんこう用紙に、「たて」に書くー。");

@@ -14,11 +14,18 @@ void ToggleVerticalWriting(CKrwriteApp& app) {
     if (document.Values().writingMode != WritingMode::Horizontal) {
         mode = WritingMode::Horizontal;
     } else if (IsHeld(Qt::ControlModifier) && app.Env().Desk().editer.genkoMode) {
+        mode = WritingMode::Manuscript;
+    }
+    // What the other direction pushes past the page's edge, the note would lose without a word.
+    if (!document.Text().FitsInWritingMode(mode)) {
+        app.Tell().Confirm(MessageId::PageFull);
+        return;
+    }
+    if (mode == WritingMode::Manuscript) {
         if (!app.Tell().Ask(MessageId::ManuscriptReplacesDrawing)) {
             return;
         }
         document.Drawing().MakeManuscriptPaper();
-        mode = WritingMode::Manuscript;
     }
     document.ChangeValues([mode](PageValues& values) { values.writingMode = mode; });
 }

@@ -39,7 +39,15 @@ void TextEditor::Load(FlowText text, WritingMode mode, int textColour) {
 
 void TextEditor::SetWritingMode(WritingMode mode) {
     Load(m_grid.Text(), mode, m_textColour);
+    // A snapshot was cut to the page's edge the other way, and brought back might run past it this way.
+    m_undo.Clear();
     m_events.edited();
+}
+
+bool TextEditor::FitsInWritingMode(WritingMode mode) const {
+    TextGrid trial = m_grid;
+    trial.LayoutRecords(m_grid.Text(), mode);
+    return trial.Excess() <= m_grid.Excess() && trial.CellsPastPage() <= m_grid.CellsPastPage();
 }
 
 bool TextEditor::RestoreUndoSnapshot() {

@@ -29,8 +29,10 @@ public:
     /// Shows another page, with the caret at its start. `textColour` is the standard colour of new characters.
     void Load(FlowText text, WritingMode mode, int textColour);
     void SetTextColour(int colour) { m_textColour = colour; }
-    /// Keeps the text, even what then lies beyond the grid.
+    /// Keeps the text, even what then lies beyond the grid, but not the undo history.
     void SetWritingMode(WritingMode mode);
+    /// Whether the page, written in `mode`, still shows all that it shows now.
+    bool FitsInWritingMode(WritingMode mode) const;
 
     void TakeUndoSnapshot(bool withDrawing = false) { m_undo.TakeUndoSnapshot(m_grid.Text(), withDrawing); }
     void TakeUndoSnapshotIfDue() { m_undo.TakeUndoSnapshotIfDue(m_grid.Text()); }
