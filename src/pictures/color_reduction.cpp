@@ -130,6 +130,9 @@ Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color>
                 place = i;
             }
         }
+        if (place < 0) {
+            break;  // every entry is someone's already; the net serves the rest
+        }
         palette[place] = color;
         taken[place] = true;
         exact.emplace(color, place);

@@ -194,6 +194,16 @@ TEST(ColorReduction, FewColoursAndTheKeptOnesComeThroughExactly) {
     }
     EXPECT_LT(error / photo.size(), 16);
     EXPECT_EQ(key, ToColor(blue));
+
+    // More kept colours than a palette holds: the first 256 of them fill it.
+    std::vector<Color> all;
+    for (std::size_t i = 0; i < photo.size(); i += 97) {
+        all.push_back(ToColor(photo[i]));
+    }
+    ASSERT_GT(std::set(all.begin(), all.end()).size(), 256U);
+    const Dib full = CColorQuantizer().Quantize(MakeDib({256, 128}, photo), nullptr, all);
+    ASSERT_EQ(full.Palette().size(), 256U);
+    EXPECT_EQ(PixelsOf(full)[0], photo[0]);
 }
 
 TEST(ColorReduction, TheDefaultPaletteHasDistinctColoursInTheirFixedPlaces) {
