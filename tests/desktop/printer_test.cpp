@@ -27,8 +27,9 @@ QComboBox& PrinterList(QWidget& dialog, const QString& printer) {
 }
 
 TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
-    // CUPS takes its server once for the whole program, so every case shares this one.
-    const kit::PrintServer server({Queue::Grey, Queue::Colour, Queue::WithoutDriver});
+    // CUPS takes its server once for the whole program, so every run of the test shares this one, and its jobs.
+    static const kit::PrintServer server({Queue::Grey, Queue::Colour, Queue::WithoutDriver});
+    static int job = 0;
     qputenv("CUPS_SERVER", ToQtPath(server.Socket()).toUtf8());
     const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter();
     ASSERT_TRUE(printer);
@@ -48,7 +49,6 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
         {Queue::Grey, "決めた", Queue::Grey},
         {Queue::Colour, "やめる", Queue::Grey},
     };
-    int job = 0;
     for (const auto& step : steps) {
         const QString picked = kit::PrintServer::NameOf(step.picked);
         const QString printsOn = kit::PrintServer::NameOf(step.printsOn);
