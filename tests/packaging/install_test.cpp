@@ -166,7 +166,7 @@ TEST(Installation, GivesASchoolWhoseFirstTeacherLogsInWithTheShownPasswordAndNev
     const Path setup = folder / "usr/bin/kuralim-setup";
     const std::map<std::string, std::string> menu = {{"KURALIM_MENU_FOLDER", (folder / "menu").Native()}};
     RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
-    const std::string password = ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu));
+    std::string password = ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu));
     ASSERT_GE(password.size(), 8U);
     for (const char* file : {"programs/KRDESKCL.INI", "programs/KRDSMP.WAV", "programs/COUNTRY.TXT", "www/index.htm",
                              "data/BBS/BBS.INI", "data/DB/DATABASE.INI", "home/U800001/PASSWORD.TXT"}) {
@@ -189,6 +189,16 @@ TEST(Installation, GivesASchoolWhoseFirstTeacherLogsInWithTheShownPasswordAndNev
     EXPECT_EQ(system.GetInt("Config", "Port"), port.Number());
     EXPECT_EQ(ReadText(school / "www/index.htm").ValueOr({}), Sjis("our own page"));
     EXPECT_TRUE(IsFile(school / "programs/KRDSMP.WAV"));
+    // A school set up by version 1.0 has the first teacher without a password; another roster is left alone.
+    ASSERT_TRUE(RemoveFile(school / "home/U800001/PASSWORD.TXT"));
+    const Path roster = school / "programs/MEIBO.INI";
+    const Sjis starterRoster = ReadText(roster).ValueOr({});
+    ASSERT_TRUE(ReplaceFile(roster, Sjis("[Member]\r\nU800002=\"two\",0,,2690901\r\n")));
+    EXPECT_EQ(ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu)), "");
+    EXPECT_FALSE(IsFile(school / "home/U800001/PASSWORD.TXT"));
+    ASSERT_TRUE(ReplaceFile(roster, starterRoster));
+    password = ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu));
+    ASSERT_GE(password.size(), 8U);
 
     Result<Process> server =
         Process::Start(folder / "usr/bin/kuralim", {"KRHOSTD"},
