@@ -20,7 +20,8 @@ void RememberClientSetting(const Sjis& section, const Sjis& key, const Sjis& val
 /// REMEMBER.INI in the temporary folder: what RememberClientSetting kept for this account.
 Profile RememberedClientSettingsFile();
 
-/// KRDESKCL.INI as it is, with what this account remembered in place of the values it has there.
+/// KRDESKCL.INI as it is, with the school's name and the size that this account remembered in place of its own. A
+/// REMEMBER.INI that is a link or larger than those keys need is passed over, and replaced at the next remembering.
 IniText RememberedClientSettings();
 
 /// LOGIN.DAT in `folder`: the temporary folder's, a note disk's or a leftover note's.

@@ -286,6 +286,49 @@ TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
     EXPECT_EQ(Owners(folder, school), before);
 }
 
+// As an administrator would paste the guide's commands into a terminal, with an editor that makes one change.
+TEST(Installation, TheGuidesWayOfEditingASettingsFileKeepsItWholeWithItsOwnerAndMode) {
+    const Sjis good = "[System]\r\nSchoolName=わたしたちの学校\r\nSchoolTel=\r\n";
+    const Sjis edited = "[System]\r\nSchoolName=わたしたちの学校\r\nSchoolTel=03-1234-5678\r\n";
+    // Saved as UTF-8, it cannot be read as CP932 to its end.
+    const std::string utf8 = "[System]\r\nSchoolName=学校あ\r\nSchoolTel=\r\n";
+    const struct {
+        const char* name;
+        std::string before;
+        const char* edit;
+        std::string after;
+    } cases[] = {
+        {"a CP932 file", good.Raw(), "s/^SchoolTel=.*/SchoolTel=03-1234-5678/", edited.Raw()},
+        {"a character CP932 lacks", good.Raw(), "s/^SchoolTel=.*/SchoolTel=🍎/", good.Raw()},
+        {"a UTF-8 file", utf8, "s/^SchoolTel=.*/SchoolTel=03-1234-5678/", utf8},
+    };
+    for (const char* guide : {"docs/administration.md", "docs/administration.ja.md"}) {
+        std::smatch found;
+        const std::string text = Utf8File(kit::SourceFolder() / Path::FromUtf8(guide));
+        ASSERT_TRUE(std::regex_search(text, found, std::regex("```sh\n([^`]*iconv -f CP932[^`]*)```"))) << guide;
+        for (const auto& each : cases) {
+            const kit::ScratchFolder folder;
+            const Path programs = folder / "srv/kuralim/programs";
+            ASSERT_TRUE(MakeFolders(programs));
+            ASSERT_TRUE(MakeFolders(folder / "root"));
+            const Path file = programs / "NOTESYS.INI";
+            ASSERT_TRUE(ReplaceFile(file, Sjis::FromBytes(each.before)));
+            if (::geteuid() == 0) {
+                RunToEnd(folder, "chown", {"nobody:nogroup", file.Native()});
+            }
+            RunToEnd(folder, "chmod", {"0660", file.Native()});
+            const std::string owner = RunToEnd(folder, "stat", {"-c", "%U:%G %a", file.Native()});
+
+            std::string commands =
+                std::regex_replace(found[1].str(), std::regex("/srv/kuralim"), (folder / "srv/kuralim").Native());
+            commands = std::regex_replace(commands, std::regex("/root/"), (folder / "root").Native() + "/");
+            RunToEnd(folder, "bash", {"-c", "nano() { sed -i \"$EDIT\" \"$1\"; }\n" + commands}, {{"EDIT", each.edit}});
+            EXPECT_EQ(Utf8File(file), each.after) << guide << ", " << each.name;
+            EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%U:%G %a", file.Native()}), owner) << guide << ", " << each.name;
+        }
+    }
+}
+
 TEST(Installation, DebianPackagesSplitServerAndDesktopAndShipNoSchoolFile) {
     const kit::ScratchFolder folder;
     RunToEnd(folder, "cpack",
