@@ -27,6 +27,11 @@ bool PrintsInColour(const QPrinterInfo& info) {
     return modes.contains(QPrinter::Color) || !modes.contains(QPrinter::GrayScale) || info.makeAndModel() == kRawQueue;
 }
 
+/// Sheets come out in colour wherever the printer's queue can print it, and grey on a grey-only one.
+void ChooseColourMode(QPrinter& printer) {
+    printer.setColorMode(PrintsInColour(QPrinterInfo(printer)) ? QPrinter::Color : QPrinter::GrayScale);
+}
+
 }  // namespace
 
 std::unique_ptr<QPrinter> OpenDefaultPrinter() {
@@ -39,7 +44,7 @@ std::unique_ptr<QPrinter> OpenDefaultPrinter() {
     }
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     printer->setResolution(kPrinterDpi);
-    printer->setColorMode(PrintsInColour(info) ? QPrinter::Color : QPrinter::GrayScale);
+    ChooseColourMode(*printer);
     return printer;
 }
 
@@ -63,7 +68,11 @@ void AbandonJob(QPrinter& printer, QPainter& painter) {
     painter.end();
 }
 
-DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent) : QPrintDialog(&printer, parent) {
+DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)
+    : QPrintDialog(&printer, parent),
+      m_queue(printer.printerName()),
+      m_layout(printer.pageLayout()),
+      m_colourMode(printer.colorMode()) {
     setWindowTitle("ﾌﾟﾘﾝﾀの設定");
     setOptions(QAbstractPrintDialog::PrintShowPageSize);
     for (const QDialogButtonBox* buttons : findChildren<QDialogButtonBox*>(Qt::FindDirectChildrenOnly)) {
@@ -74,6 +83,20 @@ DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent) : QPr
             cancel->setText("やめる");
         }
     }
+}
+
+void DlgCommonPrintDlgC::done(int result) {
+    QPrinter& printer = *this->printer();
+    if (result == Accepted) {
+        // Qt's dialog takes the colour from the driver's default colour model, and colour where there is none.
+        ChooseColourMode(printer);
+    } else {
+        // Qt points the printer at each queue as it is picked in the list, and leaves it there on cancel.
+        printer.setPrinterName(m_queue);
+        printer.setPageLayout(m_layout);
+        printer.setColorMode(m_colourMode);
+    }
+    QPrintDialog::done(result);
 }
 
 void DlgCommonPrintDlgC::showEvent(QShowEvent* event) {

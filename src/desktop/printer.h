@@ -23,15 +23,22 @@ double PageImageScale(QSize pageSize, QSize cell, int deviceDpi);
 void AbandonJob(QPrinter& printer, QPainter& painter);
 
 /// Lets the user choose another printer, its paper and the copies. The caller sets the orientation afterwards.
+/// Once answered, the printer prints in colour wherever its queue can; cancelled, it is as it was.
 class DlgCommonPrintDlgC : public QPrintDialog {
 public:
     DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent);
+
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void ShowAnswerPictures();
+
+    const QString m_queue;
+    const QPageLayout m_layout;
+    const QPrinter::ColorMode m_colourMode;
 };
 
 }  // namespace kuralim::desktop

@@ -1,6 +1,8 @@
 #include "formats/client_files.h"
 
+#include <array>
 #include <cstdio>
+#include <utility>
 
 #include "base/files.h"
 #include "base/places.h"
@@ -11,22 +13,45 @@ Profile ClientSettingsFile() {
     return Profile(ProgramFolder() / "KRDESKCL.INI");
 }
 
+namespace {
+
+// Only what the client remembers by itself comes back from an account's REMEMBER.INI, so that none can lead its
+// logins to another server or its notes to another program.
+constexpr std::array<std::pair<const char*, const char*>, 2> kRemembered{
+    {{"System", "SchoolName"}, {"Menu", "SizeMode"}}};
+
+// Those keys take a few dozen bytes: a larger file, a link or anything but a plain file is none the client wrote.
+constexpr std::uint64_t kMostRemembered = 4096;
+
+bool IsRememberedFile(const Path& path) {
+    const std::optional<FileInfo> about = Inspect(path);
+    return about && !about->isLink && about->size <= kMostRemembered && IsFile(path);
+}
+
+}  // namespace
+
 void RememberClientSetting(const Sjis& section, const Sjis& key, const Sjis& value) {
     const Profile file = ClientSettingsFile();
     const Profile own = RememberedClientSettingsFile();
+    const bool kept = IsRememberedFile(own.FilePath());
     const Status written = file.Set(section, key, value);
     if (written) {
         // What this account kept while the file could not be written would hide the new value.
-        if (IsFile(own.FilePath()) && own.Read()->Find(section, key)) {
+        if (kept && own.Read()->Find(section, key)) {
             own.Remove(section, key).Ignore();
         }
         return;
     }
-    if (own.Set(section, key, value)) {
+    if (!kept) {
+        RemoveFile(own.FilePath()).Ignore();
+    }
+    const Status remembered = own.Set(section, key, value);
+    if (remembered) {
         return;
     }
-    std::fprintf(stderr, "%s に [%s] %s を書き込めません: %s\n", file.FilePath().Utf8().c_str(), section.Utf8().c_str(),
-                 key.Utf8().c_str(), written.Message().c_str());
+    std::fprintf(stderr, "%s に [%s] %s を書き込めません: %s\n%s にも書き込めません: %s\n",
+                 file.FilePath().Utf8().c_str(), section.Utf8().c_str(), key.Utf8().c_str(), written.Message().c_str(),
+                 own.FilePath().Utf8().c_str(), remembered.Message().c_str());
 }
 
 Profile RememberedClientSettingsFile() {
@@ -35,10 +60,14 @@ Profile RememberedClientSettingsFile() {
 
 IniText RememberedClientSettings() {
     IniText settings = *ClientSettingsFile().Read();
-    const std::shared_ptr<const IniText> own = RememberedClientSettingsFile().Read();
-    for (const Sjis& section : own->Sections()) {
-        for (const IniText::Entry& entry : own->Entries(section)) {
-            settings.Set(section, entry.key, entry.value);
+    const Profile own = RememberedClientSettingsFile();
+    if (!IsRememberedFile(own.FilePath())) {
+        return settings;
+    }
+    const std::shared_ptr<const IniText> kept = own.Read();
+    for (const auto& [section, key] : kRemembered) {
+        if (const std::optional<Sjis> value = kept->Find(Sjis::FromBytes(section), Sjis::FromBytes(key))) {
+            settings.Set(Sjis::FromBytes(section), Sjis::FromBytes(key), *value);
         }
     }
     return settings;

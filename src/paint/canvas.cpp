@@ -225,6 +225,9 @@ std::optional<KeyedPicture> CPaintCanvas::TakeSelection() {
     if (m_tools->Selection().IsFloating()) {
         WithTool([&](CPaintTool&) { picture = m_tools->Selection().CopyInto(); });
     }
+    if (picture) {
+        picture->palette = m_colors.All();
+    }
     return picture;
 }
 

@@ -19,7 +19,7 @@ Result<Path> SavePictureAs(const KeyedPicture& picture, const Path& folder, cons
     }
     const bool asPng = desk.imageCompression;
     const Dib dib = DibFromDC(picture.image);
-    const auto contents = asPng ? EncodeReducedPng(dib, compression, picture.key) : EncodeBmp(dib);
+    const auto contents = asPng ? EncodeReducedPng(dib, compression, picture.key, picture.palette) : EncodeBmp(dib);
     if (dib.IsEmpty() || !contents) {
         return Status::Error(ENOMEM);
     }

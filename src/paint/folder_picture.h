@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <vector>
 
 #include "base/profile.h"
 #include "paint/paint_options.h"
@@ -11,6 +12,9 @@ namespace kuralim::paint {
 struct KeyedPicture {
     QImage image;
     pictures::Color key = pictures::kNoColor;
+    /// The colours of the palette it was drawn with. A reduction to 256 colours keeps them, so that strokes look
+    /// the same wherever the picture goes.
+    std::vector<pictures::Color> palette;
 };
 
 /// Writes a picture that is to go into a folder as a new file "KNF" in `folder`: PNG or BMP, reduced as the settings

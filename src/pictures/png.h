@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "base/bytes.h"
 #include "base/path.h"
@@ -43,7 +44,8 @@ inline constexpr int kCompressToPalette = 8;
 inline constexpr int kCompressToHighColor = 16;
 
 /// Encodes a drawing for a note or folder: reduces it as `colorCompression` asks, and `key` with it. An 8-bit picture
-/// keeps its palette.
-std::optional<Bytes> EncodeReducedPng(const Dib& dib, int colorCompression, Color key = kNoColor);
+/// keeps its palette. A reduction to 256 colours keeps those of the `kept` colours that occur exactly.
+std::optional<Bytes> EncodeReducedPng(const Dib& dib, int colorCompression, Color key = kNoColor,
+                                      std::span<const Color> kept = {});
 
 }  // namespace kuralim::pictures

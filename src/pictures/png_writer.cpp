@@ -199,10 +199,10 @@ bool PngSaveDib(const Path& path, const Dib& dib, const PngWriteOptions& options
     return file && ReplaceFile(path, *file);
 }
 
-std::optional<Bytes> EncodeReducedPng(const Dib& dib, int colorCompression, Color key) {
+std::optional<Bytes> EncodeReducedPng(const Dib& dib, int colorCompression, Color key, std::span<const Color> kept) {
     Dib reduced;
     if (colorCompression == kCompressToPalette) {
-        reduced = CColorQuantizer().Quantize(dib, &key);
+        reduced = CColorQuantizer().Quantize(dib, &key, kept);
     } else if (colorCompression == kCompressToHighColor) {
         reduced = CColorQuantizer::ReduceTo15Bit(dib, &key);
     }

@@ -166,7 +166,7 @@ TEST(Installation, GivesASchoolWhoseFirstTeacherLogsInWithTheShownPasswordAndNev
     const Path setup = folder / "usr/bin/kuralim-setup";
     const std::map<std::string, std::string> menu = {{"KURALIM_MENU_FOLDER", (folder / "menu").Native()}};
     RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
-    const std::string password = ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu));
+    std::string password = ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu));
     ASSERT_GE(password.size(), 8U);
     for (const char* file : {"programs/KRDESKCL.INI", "programs/KRDSMP.WAV", "programs/COUNTRY.TXT", "www/index.htm",
                              "data/BBS/BBS.INI", "data/DB/DATABASE.INI", "home/U800001/PASSWORD.TXT"}) {
@@ -189,6 +189,16 @@ TEST(Installation, GivesASchoolWhoseFirstTeacherLogsInWithTheShownPasswordAndNev
     EXPECT_EQ(system.GetInt("Config", "Port"), port.Number());
     EXPECT_EQ(ReadText(school / "www/index.htm").ValueOr({}), Sjis("our own page"));
     EXPECT_TRUE(IsFile(school / "programs/KRDSMP.WAV"));
+    // A school set up by version 1.0 has the first teacher without a password; another roster is left alone.
+    ASSERT_TRUE(RemoveFile(school / "home/U800001/PASSWORD.TXT"));
+    const Path roster = school / "programs/MEIBO.INI";
+    const Sjis starterRoster = ReadText(roster).ValueOr({});
+    ASSERT_TRUE(ReplaceFile(roster, Sjis("[Member]\r\nU800002=\"two\",0,,2690901\r\n")));
+    EXPECT_EQ(ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu)), "");
+    EXPECT_FALSE(IsFile(school / "home/U800001/PASSWORD.TXT"));
+    ASSERT_TRUE(ReplaceFile(roster, starterRoster));
+    password = ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu));
+    ASSERT_GE(password.size(), 8U);
 
     Result<Process> server =
         Process::Start(folder / "usr/bin/kuralim", {"KRHOSTD"},
@@ -229,8 +239,11 @@ TEST(Installation, ClassroomAndTeachersPcsGetWhatTheirAccountsNeed) {
     // Any account runs the client on a pupils' PC, and none may change what the others' clients read: KRDESKCL.INI
     // names the server and the programs that open a note's files.
     EXPECT_EQ(RunToEnd(folder, "find", {classroom.Native(), staff.Native(), "-perm", "-o+w"}), "");
-    EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%a", (classroom / "programs").Native(), (staff / "programs").Native()}),
-              "2775\n2775\n");
+    // A teacher's account, in the group kuralim, still writes the school's name there for every account.
+    EXPECT_EQ(RunToEnd(folder, "stat",
+                       {"-c", "%a", (classroom / "programs").Native(), (staff / "programs").Native(),
+                        (classroom / "programs/KRDESKCL.INI").Native()}),
+              "2775\n2775\n664\n");
     EXPECT_EQ(Profile(classroom / "programs/KRDESKCL.INI").Get("Config", "ServerAddress"), "server.school.example");
     EXPECT_FALSE(Exists(classroom / "programs/ADMINKIT.INI"));
     EXPECT_FALSE(Exists(folder / "classroom-menu/kuralim-KRROSTR.desktop"));
@@ -274,6 +287,49 @@ TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
              {"--extract", "--gzip", "--file=" + backup, "--same-owner", "--same-permissions", "--acls", "--xattrs",
               "-C", (folder / "srv").Native()});
     EXPECT_EQ(Owners(folder, school), before);
+}
+
+// As an administrator would paste the guide's commands into a terminal, with an editor that makes one change.
+TEST(Installation, TheGuidesWayOfEditingASettingsFileKeepsItWholeWithItsOwnerAndMode) {
+    const Sjis good = "[System]\r\nSchoolName=わたしたちの学校\r\nSchoolTel=\r\n";
+    const Sjis edited = "[System]\r\nSchoolName=わたしたちの学校\r\nSchoolTel=03-1234-5678\r\n";
+    // Saved as UTF-8, it cannot be read as CP932 to its end.
+    const std::string utf8 = "[System]\r\nSchoolName=学校あ\r\nSchoolTel=\r\n";
+    const struct {
+        const char* name;
+        std::string before;
+        const char* edit;
+        std::string after;
+    } cases[] = {
+        {"a CP932 file", good.Raw(), "s/^SchoolTel=.*/SchoolTel=03-1234-5678/", edited.Raw()},
+        {"a character CP932 lacks", good.Raw(), "s/^SchoolTel=.*/SchoolTel=🍎/", good.Raw()},
+        {"a UTF-8 file", utf8, "s/^SchoolTel=.*/SchoolTel=03-1234-5678/", utf8},
+    };
+    for (const char* guide : {"docs/administration.md", "docs/administration.ja.md"}) {
+        std::smatch found;
+        const std::string text = Utf8File(kit::SourceFolder() / Path::FromUtf8(guide));
+        ASSERT_TRUE(std::regex_search(text, found, std::regex("```sh\n([^`]*iconv -f CP932[^`]*)```"))) << guide;
+        for (const auto& each : cases) {
+            const kit::ScratchFolder folder;
+            const Path programs = folder / "srv/kuralim/programs";
+            ASSERT_TRUE(MakeFolders(programs));
+            ASSERT_TRUE(MakeFolders(folder / "root"));
+            const Path file = programs / "NOTESYS.INI";
+            ASSERT_TRUE(ReplaceFile(file, Sjis::FromBytes(each.before)));
+            if (::geteuid() == 0) {
+                RunToEnd(folder, "chown", {"nobody:nogroup", file.Native()});
+            }
+            RunToEnd(folder, "chmod", {"0660", file.Native()});
+            const std::string owner = RunToEnd(folder, "stat", {"-c", "%U:%G %a", file.Native()});
+
+            std::string commands =
+                std::regex_replace(found[1].str(), std::regex("/srv/kuralim"), (folder / "srv/kuralim").Native());
+            commands = std::regex_replace(commands, std::regex("/root/"), (folder / "root").Native() + "/");
+            RunToEnd(folder, "bash", {"-c", "nano() { sed -i \"$EDIT\" \"$1\"; }\n" + commands}, {{"EDIT", each.edit}});
+            EXPECT_EQ(Utf8File(file), each.after) << guide << ", " << each.name;
+            EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%U:%G %a", file.Native()}), owner) << guide << ", " << each.name;
+        }
+    }
 }
 
 TEST(Installation, DebianPackagesSplitServerAndDesktopAndShipNoSchoolFile) {

@@ -113,11 +113,7 @@ bool CPaintEditor::Save() {
         if (!m_canvas.IsModified()) {
             return DeleteMapPicture(link, m_surface.background);
         }
-        std::vector<pictures::Color> palette;
-        for (int i = 0; i < paint::CColorTable::kCount; ++i) {
-            palette.push_back(m_canvas.Colors().GetColor(i));
-        }
-        return SaveMapPicture(link, m_surface.background, palette);
+        return SaveMapPicture(link, m_surface.background, m_canvas.Colors().All());
     }();
     if (!outcome.message.empty()) {
         ShowMessage(outcome.message);
@@ -145,7 +141,8 @@ void CPaintEditor::CopyToFolder(choosers::FolderKind target) {
         if (choosers::CFolderWhatDlg(m_words, Window(), offer).Run() == choosers::PutWhat::Nothing) {
             return;
         }
-        picture = paint::KeyedPicture{Drawing().copy(Drawing().rect().adjusted(0, 0, -1, -1))};
+        const QImage whole = Drawing().copy(Drawing().rect().adjusted(0, 0, -1, -1));
+        picture = paint::KeyedPicture{whole, pictures::kNoColor, m_canvas.Colors().All()};
     }
     m_folders.PutPicture(Window(), target, *picture);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "base/profile.h"
 #include "pictures/color.h"
@@ -23,6 +24,8 @@ public:
 
     /// `index` must be below kCount, here and below.
     pictures::Color GetColor(int index) const { return m_colors.at(index); }
+    /// All of them, in the order of their indexes.
+    std::vector<pictures::Color> All() const { return {m_colors.begin(), m_colors.end()}; }
     void SetColor(int index, pictures::Color color);
     void ResetColor(int index);
     bool IsDefault(int index) const;

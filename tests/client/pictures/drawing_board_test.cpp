@@ -80,7 +80,7 @@ TEST_F(DrawingBoardTest, SavesAPalettePictureAndDeletesItWhenCleared) {
     EXPECT_EQ(reopened.Picture().pixelColor(kOnStroke.x(), 200), Qt::white);
 }
 
-TEST_F(DrawingBoardTest, StrokesInPaletteColoursKeepThemOverAPhotograph) {
+TEST_F(DrawingBoardTest, StrokesInPaletteColoursKeepThemOverAPhotographOnTheServerAndInAFolder) {
     Stroke();
     // A photograph of thousands of colours, and a short stroke in each colour of the palette below it.
     for (int y = 0; y < 300; ++y) {
@@ -94,12 +94,22 @@ TEST_F(DrawingBoardTest, StrokesInPaletteColoursKeepThemOverAPhotograph) {
             picture->setPixel(10 * i + x % 10, 320 + x / 10, pictures::ToPixel(colors.GetColor(i)));
         }
     }
+    dialogs.Answer(kConfirm, "画面全体のイメージを入れる。");
+    constexpr char kCaption[] = "このコピーをみんなのフォルダに入れよう";
+    dialogs.Work(kCaption, [](QWidget& box) {
+        Enter(box, "ファイル名", "PHOTO");
+        Click(box, "次へ");
+    });
+    dialogs.Answer(kCaption, "ここに入れる");
+    Board().CopyToFolder(FolderKind::Everyone);
     Finish();
-    const pictures::Dib stored = pictures::LoadPictureFile(SharedPicture()).picture.dib;
-    ASSERT_TRUE(stored.IsIndexed());
-    ASSERT_EQ(stored.Palette().size(), 256U);
-    for (int i = 0; i < paint::CColorTable::kCount; ++i) {
-        EXPECT_EQ(pictures::ToColor(stored.ReadPixel(10 * i, 321)), colors.GetColor(i)) << i;
+    for (const Path& file : {SharedPicture(), school.ObjectLibPath() / "PHOTO.PNG"}) {
+        const pictures::Dib stored = pictures::LoadPictureFile(file).picture.dib;
+        ASSERT_TRUE(stored.IsIndexed()) << file;
+        ASSERT_EQ(stored.Palette().size(), 256U);
+        for (int i = 0; i < paint::CColorTable::kCount; ++i) {
+            EXPECT_EQ(pictures::ToColor(stored.ReadPixel(10 * i, 321)), colors.GetColor(i)) << file << " " << i;
+        }
     }
 }
 

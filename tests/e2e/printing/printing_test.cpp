@@ -108,6 +108,45 @@ TEST(BatchPrinting, PrintsInColourWhereverTheQueueCan) {
     }
 }
 
+TEST(BatchPrinting, APrinterPickedInItsSetupPrintsTheColoursItsQueueCan) {
+    using Queue = kit::PrintServer::Queue;
+    const kit::School school;
+    FillSchool(school);
+    const kit::PrintServer printer({Queue::Grey, Queue::Colour, Queue::WithoutDriver});
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = desktop.Start("KRPRESS", {},
+                                                {{"KURALIM_HOME", ToQtPath(school.Programs())},
+                                                 {"TEMP", ToQtPath(school.Root())},
+                                                 {"CUPS_SERVER", ToQtPath(printer.Socket())}});
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    // Each print starts on the default printer and answers the setup once or more in turn.
+    const struct {
+        std::vector<std::pair<Queue, const char*>> setups;
+        Queue printsOn;
+    } prints[] = {
+        {{{Queue::Colour, "決めた"}}, Queue::Colour},
+        {{{Queue::Colour, "決めた"}, {Queue::Grey, "決めた"}}, Queue::Grey},
+        {{{Queue::WithoutDriver, "決めた"}, {Queue::Grey, "やめる"}}, Queue::WithoutDriver},
+    };
+    for (int job = 1; job <= std::ssize(prints); ++job) {
+        const auto& [setups, printsOn] = prints[job - 1];
+        window.Click("電子掲示板").Click("全校").Click("印刷する");
+        kit::DesktopWindow settings = desktop.Window("印刷設定");
+        for (const auto& [queue, answer] : setups) {
+            settings.Click("ﾌﾟﾘﾝﾀの設定");
+            desktop.Window("ﾌﾟﾘﾝﾀの設定").Choose("名前*", kit::PrintServer::NameOf(queue)).Click(answer);
+        }
+        settings.WaitForText(kit::PrintServer::NameOf(printsOn)).Click("縦に8枚").Click("1ﾍﾟｰｼﾞ目だけ");
+        settings.Click("印刷する");
+        desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+        ASSERT_FALSE(printer.Sheets(job, "print-setup-job").isEmpty());
+        EXPECT_EQ(printer.PrinterOf(job).toStdString(), kit::PrintServer::NameOf(printsOn).toStdString());
+        EXPECT_EQ(printer.HasColour(job), printsOn != Queue::Grey) << job;
+    }
+    window.Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 TEST(BatchPrintingOnASmallScreen, BothWindowsFitWithTheirButtonsInSight) {
     const kit::School school;
     FillSchool(school);

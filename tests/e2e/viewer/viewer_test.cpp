@@ -320,6 +320,40 @@ TEST_F(Viewer, PrintsInColourWhereverTheQueueCan) {
     }
 }
 
+TEST_F(Viewer, APrinterPickedInItsSetupPrintsTheColoursItsQueueCan) {
+    using Queue = kit::PrintServer::Queue;
+    const kit::PrintServer printer({Queue::Grey, Queue::Colour, Queue::WithoutDriver});
+    kit::NoteBuilder note("いろいろ");
+    note.Coloured(9, "あか").Picture(kit::ArtworkPng("common/star", 120));
+    kit::DesktopProgram program = Start(note, {}, ToQtPath(printer.Socket()));
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/1]");
+    // Each print starts on the default printer and answers the setup once or more in turn.
+    const struct {
+        std::vector<std::pair<Queue, const char*>> setups;
+        Queue printsOn;
+    } prints[] = {
+        {{{Queue::Colour, "決めた"}}, Queue::Colour},
+        {{{Queue::Colour, "決めた"}, {Queue::Grey, "決めた"}}, Queue::Grey},
+        {{{Queue::WithoutDriver, "決めた"}, {Queue::Grey, "やめる"}}, Queue::WithoutDriver},
+    };
+    for (int job = 1; job <= std::ssize(prints); ++job) {
+        const auto& [setups, printsOn] = prints[job - 1];
+        window.Click("印刷（いんさつ）しよう");
+        kit::DesktopWindow settings = screen.Window("印刷（いんさつ）しよう");
+        for (const auto& [queue, answer] : setups) {
+            settings.Click("ﾌﾟﾘﾝﾀの設定");
+            screen.Window("ﾌﾟﾘﾝﾀの設定").Choose("名前*", kit::PrintServer::NameOf(queue)).Click(answer);
+        }
+        settings.WaitForText(kit::PrintServer::NameOf(printsOn)).Click("縦に1枚").Click("印刷する");
+        ASSERT_TRUE(kit::WaitUntil([&] { return printer.Sheets(job, "viewer-setup-job").size() == 1; }));
+        EXPECT_EQ(printer.PrinterOf(job).toStdString(), kit::PrintServer::NameOf(printsOn).toStdString());
+        EXPECT_EQ(printer.HasColour(job), printsOn != Queue::Grey) << job;
+    }
+    window.Click("終わり");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 TEST_F(Viewer, ALongJobStopsBetweenTwoSheets) {
     const kit::PrintServer printer;
     kit::NoteBuilder note("ながいノート");

@@ -32,9 +32,24 @@ Sjis DriverDescription(bool colour) {
 
 }  // namespace
 
-PrintServer::PrintServer(Queue queue) {
-    if (queue != Queue::WithoutDriver) {
-        m_folder.Put("ServerRoot/ppd/kyoshitsu.ppd", DriverDescription(queue == Queue::Colour));
+QString PrintServer::NameOf(Queue queue) {
+    switch (queue) {
+    case Queue::WithoutDriver: return "kyoshitsu";
+    case Queue::Colour: return "kyoshitsu-colour";
+    case Queue::Grey: return "kyoshitsu-grey";
+    }
+    return {};
+}
+
+PrintServer::PrintServer(std::initializer_list<Queue> queues) {
+    Sjis printers;
+    for (const Queue queue : queues) {
+        const Sjis name = ToSjis(NameOf(queue));
+        if (queue != Queue::WithoutDriver) {
+            m_folder.Put(Format("ServerRoot/ppd/%s.ppd", name), DriverDescription(queue == Queue::Colour));
+        }
+        printers += Format("<%s %s>\nDeviceURI file:///dev/null\nState Stopped\nAccepting Yes\n</Printer>\n",
+                           printers.empty() ? Sjis("DefaultPrinter") : Sjis("Printer"), name);
     }
     const Sjis root = m_folder.Root().Text();
     Sjis files;
@@ -43,10 +58,11 @@ PrintServer::PrintServer(Queue queue) {
         files += Format("%s %s/%s\n", key, root, key);
     }
     files += "ErrorLog stderr\nAccessLog stderr\nPageLog stderr\nFileDevice Yes\n";
-    m_folder.Put("ServerRoot/printers.conf",
-                 "<DefaultPrinter kyoshitsu>\nDeviceURI file:///dev/null\nState Stopped\nAccepting Yes\n</Printer>\n");
+    m_folder.Put("ServerRoot/printers.conf", printers);
+    // Each job's control file is written at once, so that a test can read where the job went.
     const Path settings =
-        m_folder.Put("ServerRoot/cupsd.conf", Format("Listen %s\nBrowsing No\nPreserveJobFiles Yes\n", Socket()));
+        m_folder.Put("ServerRoot/cupsd.conf",
+                     Format("Listen %s\nBrowsing No\nPreserveJobFiles Yes\nDirtyCleanInterval 0\n", Socket()));
     const Path fileSettings = m_folder.Put("ServerRoot/cups-files.conf", files);
     m_server = *Process::Start("/usr/sbin/cupsd", {"-f", "-c", settings.Native(), "-s", fileSettings.Native()},
                                {{}, m_folder / "log", true});
@@ -55,10 +71,24 @@ PrintServer::PrintServer(Queue queue) {
 
 QStringList PrintServer::Sheets(int job, const QString& shots) const {
     const QString file = ToQtPath(m_folder / Format("RequestRoot/d%05d-001", job));
-    if (const QString folder = qEnvironmentVariable("KURALIM_SHOTS"); !folder.isEmpty()) {
+    const QStringList sheets = ReadPdfSheets(file);
+    // Only once the job is there, or a job that is still arriving would have no pictures.
+    if (const QString folder = qEnvironmentVariable("KURALIM_SHOTS"); !folder.isEmpty() && !sheets.isEmpty()) {
         DrawPdfSheets(file, 80, QString("%1/%2%3").arg(folder, shots).arg(job));
     }
-    return ReadPdfSheets(file);
+    return sheets;
+}
+
+QString PrintServer::PrinterOf(int job) const {
+    const Bytes control = ReadFile(m_folder / Format("RequestRoot/c%05d", job)).ValueOr({});
+    const std::string_view text(reinterpret_cast<const char*>(control.data()), control.size());
+    constexpr std::string_view kPrinters = "/printers/";
+    const std::size_t start = text.find(kPrinters);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view rest = text.substr(start + kPrinters.size());
+    return QString::fromLatin1(rest.substr(0, rest.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-_")));
 }
 
 bool PrintServer::HasColour(int job) const {

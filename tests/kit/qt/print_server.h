@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <initializer_list>
 #include <optional>
 
 #include "base/process.h"
@@ -8,20 +9,27 @@
 
 namespace kuralim::kit {
 
-/// A CUPS server of the test's own. Its one printer is paused, so the documents stay in its spool folder. Programs
+/// A CUPS server of the test's own. Its printers are paused, so the documents stay in its spool folder. Programs
 /// find it through $CUPS_SERVER set to `Socket()`.
 class PrintServer {
 public:
     /// What the queue's driver description says of its colours: none at all, or that it prints in colour or in grey.
     enum class Queue { WithoutDriver, Colour, Grey };
 
-    explicit PrintServer(Queue queue = Queue::WithoutDriver);
+    /// One printer of each kind given, named by `NameOf`; the first is the default.
+    explicit PrintServer(std::initializer_list<Queue> queues = {Queue::WithoutDriver});
+    explicit PrintServer(Queue queue) : PrintServer({queue}) {}
+
+    static QString NameOf(Queue queue);
 
     Path Socket() const { return m_folder / "socket"; }
 
-    /// The text on each sheet of a job, counted from 1. With $KURALIM_SHOTS its sheets are saved there as pictures
-    /// named `<shots><job>-<sheet>.png`.
+    /// The text on each sheet of a job, counted from 1 over all printers. With $KURALIM_SHOTS its sheets are saved
+    /// there as pictures named `<shots><job>-<sheet>.png`.
     QStringList Sheets(int job, const QString& shots = "print-job") const;
+
+    /// The name of the printer that a job was sent to, or empty when there is no such job.
+    QString PrinterOf(int job) const;
 
     /// Whether any sheet of a job shows a colour other than grey.
     bool HasColour(int job) const;

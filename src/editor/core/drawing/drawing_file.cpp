@@ -20,19 +20,21 @@ std::vector<Pixel> GetPicturePalette(const Path& file) {
     return palette;
 }
 
-Dib MakeSaveDib(const QImage& drawing, const DeskSettings::Editer& settings, const Path& replaced) {
+Dib MakeSaveDib(const QImage& drawing, const DeskSettings::Editer& settings, std::span<const Color> palette,
+                const Path& replaced) {
     Dib dib = DibFromDC(drawing);
-    if (std::vector<Pixel> palette = GetPicturePalette(replaced); !palette.empty()) {
-        return MapToPalette(dib, std::move(palette));
+    if (std::vector<Pixel> table = GetPicturePalette(replaced); !table.empty()) {
+        return MapToPalette(dib, std::move(table));
     }
     if (settings.bakGrEditer) {
         return MapToPalette(dib, MakeDefaultPalette());
     }
-    return settings.usualimageQuant ? CColorQuantizer().Quantize(dib) : dib;
+    return settings.usualimageQuant ? CColorQuantizer().Quantize(dib, nullptr, palette) : dib;
 }
 
-Result<Bytes> EncodeForNote(const Dib& dib, const DeskSettings::Editer& settings) {
-    if (auto png = EncodeReducedPng(dib, settings.colorCompression.value_or(kCompressToHighColor))) {
+Result<Bytes> EncodeForNote(const Dib& dib, const DeskSettings::Editer& settings, std::span<const Color> palette) {
+    const int compression = settings.colorCompression.value_or(kCompressToHighColor);
+    if (auto png = EncodeReducedPng(dib, compression, kNoColor, palette)) {
         return std::move(*png);
     }
     return Status::Error(ENOMEM);
@@ -47,16 +49,17 @@ void LoadDrawing(QImage& drawing, const Path& file, Color paper) {
     }
 }
 
-Status SaveDrawing(const QImage& drawing, const Path& file, const Profile& settingsFile, const Path& replaced) {
+Status SaveDrawing(const QImage& drawing, const Path& file, const Profile& settingsFile, std::span<const Color> palette,
+                   const Path& replaced) {
     if (!file.HasExtension(".BMP") && !file.HasExtension(".PNG")) {
         return Status::Error(EINVAL);
     }
     const DeskSettings::Editer settings = DeskSettings::Read(settingsFile).editer;
-    const Dib dib = MakeSaveDib(drawing, settings, replaced);
+    const Dib dib = MakeSaveDib(drawing, settings, palette, replaced);
     if (dib.IsEmpty()) {
         return Status::Error(ENOMEM);
     }
-    const Result<Bytes> contents = file.HasExtension(".PNG") ? EncodeForNote(dib, settings) : EncodeBmp(dib);
+    const Result<Bytes> contents = file.HasExtension(".PNG") ? EncodeForNote(dib, settings, palette) : EncodeBmp(dib);
     return contents ? ReplaceFile(file, *contents) : contents.Error();
 }
 

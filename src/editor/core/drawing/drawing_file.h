@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <optional>
+#include <span>
 
 #include "base/profile.h"
 #include "pictures/color.h"
@@ -13,7 +14,9 @@ namespace kuralim::editor {
 void LoadDrawing(QImage& drawing, const Path& file, pictures::Color paper);
 
 /// Writes the drawing as PNG when `file` ends in ".PNG" and as BMP when it ends in ".BMP"; any other name fails.
-/// When `replaced` is a picture with a colour table, the drawing is converted through that.
-Status SaveDrawing(const QImage& drawing, const Path& file, const Profile& settings, const Path& replaced = {});
+/// When `replaced` is a picture with a colour table, the drawing is converted through that. A reduction to 256 colours
+/// keeps the colours of the drawing `palette` exactly.
+Status SaveDrawing(const QImage& drawing, const Path& file, const Profile& settings,
+                   std::span<const pictures::Color> palette, const Path& replaced = {});
 
 }  // namespace kuralim::editor

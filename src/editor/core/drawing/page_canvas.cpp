@@ -35,7 +35,7 @@ void PageCanvas::LoadPicture(const Path& file, NoteColour paper) {
 }
 
 Status PageCanvas::SavePicture(const Path& file) {
-    const Status status = SaveDrawing(m_drawing, file, m_settings);
+    const Status status = SaveDrawing(m_drawing, file, m_settings, m_tools.Colors().All());
     if (status) {
         m_tools.SetModified(false);
     }

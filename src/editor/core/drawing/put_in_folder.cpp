@@ -21,7 +21,8 @@ Result<Path> SaveInTemp(CKrwriteApp& app, const paint::KeyedPicture& picture) {
 Result<Path> ChoosePageItem(CKrwriteApp& app, const choosers::PutOffer& offer, QSize size) {
     switch (choosers::CFolderWhatDlg(app.Tell().Words(), &app.Frame(), offer).Run()) {
     case choosers::PutWhat::BackgroundMusic: return app.Doc().Objects().Files().Music();
-    case choosers::PutWhat::ScreenImage: return SaveInTemp(app, {WholePage(app.View(), size)});
+    case choosers::PutWhat::ScreenImage:
+        return SaveInTemp(app, {WholePage(app.View(), size), pictures::kNoColor, app.Tools().Colors().All()});
     case choosers::PutWhat::Nothing: break;
     }
     return Path();

@@ -135,7 +135,7 @@ bool PlaceEditedPicture(CKrwriteApp& app) {
     if (tool == tools.end()) {
         tool = tools.begin();
         const auto convert = [&](const Path& to) {
-            return SaveDrawing(document.Drawing().Image(), to, settings, stored);
+            return SaveDrawing(document.Drawing().Image(), to, settings, app.Tools().Colors().All(), stored);
         };
         if (!files.Replace(StoreFile::Drawing, tool->extension, convert)) {
             return true;

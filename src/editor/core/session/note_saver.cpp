@@ -8,6 +8,7 @@
 #include "editor/core/store/note_export.h"
 #include "formats/leftovers.h"
 #include "formats/note/reader.h"
+#include "paint/palettes/color_table.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::editor {
@@ -97,8 +98,11 @@ bool NoteSaver::WriteTempNote(ByteView prefix, const NoteFrontMatter& front) con
         return false;
     }
     const CEditorSettings& settings = m_environment.settings;
-    const ExportResult result =
-        WriteNoteFile(m_store, prefix, front, {settings.ImageCompression, settings.ColorCompression}, TempNote());
+    // The palette as this PC last drew with it; a note saved from what an earlier run left has no other.
+    paint::CColorTable colors;
+    colors.LoadFromIni(Profile(m_environment.paths.OwnIniPath()));
+    const PictureCompression compression{settings.ImageCompression, settings.ColorCompression, colors.All()};
+    const ExportResult result = WriteNoteFile(m_store, prefix, front, compression, TempNote());
     if (result.fault == ExportResult::Fault::None) {
         return true;
     }

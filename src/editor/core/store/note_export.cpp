@@ -10,7 +10,7 @@ namespace {
 using Fault = ExportResult::Fault;
 
 /// An object whose file is missing gets an empty one, and is left out of the note.
-Result<NoteObject> ObjectOf(const CellRecord& cell, const Path& file, PictureCompression compression) {
+Result<NoteObject> ObjectOf(const CellRecord& cell, const Path& file, const PictureCompression& compression) {
     Result<NotePayload> payload = NotePayload();
     if (!file.empty()) {
         payload = cell.kind == CellKind::Picture ? WritePictureBlock(file, {cell.width, cell.height}, compression)
@@ -23,7 +23,8 @@ Result<NoteObject> ObjectOf(const CellRecord& cell, const Path& file, PictureCom
                             cell.height, cell.style);
 }
 
-Status WritePageBlocks(const PageFile& file, const ObjectFiles& files, PictureCompression compression, NotePage& page) {
+Status WritePageBlocks(const PageFile& file, const ObjectFiles& files, const PictureCompression& compression,
+                       NotePage& page) {
     PageText text{
         file.text.Paragraphs(file.visibleCells.value_or(SIZE_MAX)), file.text.targets, file.text.messages, {}};
     for (const Paragraph& paragraph : text.paragraphs) {
@@ -53,7 +54,7 @@ NotePage PageWith(const PageValues& values) {
     return page;
 }
 
-ExportResult WritePage(const PageStore& store, int index, PictureCompression compression, NoteWriter& writer) {
+ExportResult WritePage(const PageStore& store, int index, const PictureCompression& compression, NoteWriter& writer) {
     const int number = index + 1;
     const Result<PageFile> file = store.LoadPageText(index);
     if (!file) {
@@ -85,7 +86,7 @@ ExportResult WritePage(const PageStore& store, int index, PictureCompression com
 }  // namespace
 
 ExportResult WriteNoteFile(const PageStore& store, ByteView prefix, const NoteFrontMatter& front,
-                           PictureCompression compression, const Path& target) {
+                           const PictureCompression& compression, const Path& target) {
     FileReplacement file(target);
     NoteWriter writer([&file](ByteView piece) { return file.Write(piece); });
     const int pageCount = front.header.PageCount();

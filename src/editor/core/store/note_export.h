@@ -22,6 +22,6 @@ struct ExportResult {
 
 /// Writes the pages that the header counts. `target` is replaced as a whole or not at all.
 ExportResult WriteNoteFile(const PageStore& store, ByteView prefix, const NoteFrontMatter& front,
-                           PictureCompression compression, const Path& target);
+                           const PictureCompression& compression, const Path& target);
 
 }  // namespace kuralim::editor

@@ -12,8 +12,10 @@ namespace kuralim::editor {
 namespace {
 
 /// `original` when there is no picture, or it cannot be encoded.
-NotePayload AsPng(const pictures::Dib& dib, PictureCompression compression, NotePayload original) {
-    std::optional<Bytes> png = dib.IsEmpty() ? std::nullopt : pictures::EncodeReducedPng(dib, compression.colours);
+NotePayload AsPng(const pictures::Dib& dib, const PictureCompression& compression, NotePayload original) {
+    std::optional<Bytes> png =
+        dib.IsEmpty() ? std::nullopt
+                      : pictures::EncodeReducedPng(dib, compression.colours, pictures::kNoColor, compression.palette);
     return png ? NotePayload::FromBytes(std::move(*png)) : std::move(original);
 }
 
@@ -30,7 +32,7 @@ bool HasDrawing(const pictures::LoadedPicture& loaded, NoteColour paper) {
 
 }  // namespace
 
-Result<NotePayload> WritePictureBlock(const Path& file, QSize displaySize, PictureCompression compression) {
+Result<NotePayload> WritePictureBlock(const Path& file, QSize displaySize, const PictureCompression& compression) {
     Result<NotePayload> original = NotePayload::FromFile(file);
     const bool isMetafile = pictures::IsMetafileName(file);
     if (!original || !(isMetafile || (compression.toPng && AsChars(original->Head(2)) == "BM"))) {
@@ -43,7 +45,7 @@ Result<NotePayload> WritePictureBlock(const Path& file, QSize displaySize, Pictu
     return AsPng(isMetafile ? MetafileOnWhite(*bytes, displaySize) : pictures::LoadBmp(*bytes), compression, *original);
 }
 
-Result<NotePayload> SavePageImage(const Path& file, NoteColour paper, PictureCompression compression) {
+Result<NotePayload> SavePageImage(const Path& file, NoteColour paper, const PictureCompression& compression) {
     Result<Bytes> bytes = ReadFile(file);
     if (!bytes) {
         return bytes.Error();
