@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
-#include <QProcess>
 
 #include "base/files.h"
 #include "base/format.h"
@@ -70,12 +69,19 @@ PrintServer::PrintServer(std::initializer_list<Queue> queues) {
     EXPECT_TRUE(WaitUntil([this] { return Exists(Socket()); })) << *ReadText(m_folder / "log");
 }
 
+PrintServer::~PrintServer() {
+    m_server.reset();
+    // cupsd leaves its certificates' folder read-only, which the removal of the test's folder keeps, as it keeps
+    // what is in any read-only folder.
+    SetReadOnly(m_folder / "StateDir/certs", false).Ignore();
+}
+
 QStringList PrintServer::Sheets(int job, const QString& shots) const {
     const QString file = ToQtPath(m_folder / Format("RequestRoot/d%05d-001", job));
     const QStringList sheets = ReadPdfSheets(file);
     // Only once the job is there, or a job that is still arriving would have no pictures.
     if (const QString folder = qEnvironmentVariable("KURALIM_SHOTS"); !folder.isEmpty() && !sheets.isEmpty()) {
-        QProcess::execute("pdftoppm", {"-png", "-r", "80", file, QString("%1/%2%3").arg(folder, shots).arg(job)});
+        DrawPdfSheets(file, 80, QString("%1/%2%3").arg(folder, shots).arg(job));
     }
     return sheets;
 }
@@ -95,7 +101,7 @@ QString PrintServer::PrinterOf(int job) const {
 bool PrintServer::HasColour(int job) const {
     const ScratchFolder pictures;
     const QString file = ToQtPath(m_folder / Format("RequestRoot/d%05d-001", job));
-    QProcess::execute("pdftoppm", {"-png", "-r", "20", file, ToQtPath(pictures / "sheet")});
+    DrawPdfSheets(file, 20, ToQtPath(pictures / "sheet"));
     for (const FileInfo& sheet : ListFiles(pictures.Root(), "sheet*")) {
         const QImage image(ToQtPath(sheet.path));
         for (int y = 0; y < image.height(); ++y) {
