@@ -353,7 +353,7 @@ TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
 // As an administrator would paste the guide's commands into a terminal, with an editor that makes one change.
 TEST(Installation, TheGuidesWayOfEditingASettingsFileKeepsItWholeWithItsOwnerAndMode) {
     const Sjis good = "[System]\r\nSchoolName=わたしたちの学校\r\nSchoolTel=\r\n";
-    const Sjis edited = "[System]\r\nSchoolName=わたしたちの学校\r\nSchoolTel=03-1234-5678\r\n";
+    const Sjis edited = "[System]\r\nSchoolName=わたしたちの学校\r\nSchoolTel=0312345678\r\n";
     // Saved as UTF-8, it cannot be read as CP932 to its end.
     const std::string utf8 = "[System]\r\nSchoolName=学校あ\r\nSchoolTel=\r\n";
     const struct {
@@ -362,9 +362,9 @@ TEST(Installation, TheGuidesWayOfEditingASettingsFileKeepsItWholeWithItsOwnerAnd
         const char* edit;
         std::string after;
     } cases[] = {
-        {"a CP932 file", good.Raw(), "s/^SchoolTel=.*/SchoolTel=03-1234-5678/", edited.Raw()},
+        {"a CP932 file", good.Raw(), "s/^SchoolTel=.*/SchoolTel=0312345678/", edited.Raw()},
         {"a character CP932 lacks", good.Raw(), "s/^SchoolTel=.*/SchoolTel=🍎/", good.Raw()},
-        {"a UTF-8 file", utf8, "s/^SchoolTel=.*/SchoolTel=03-1234-5678/", utf8},
+        {"a UTF-8 file", utf8, "s/^SchoolTel=.*/SchoolTel=0312345678/", utf8},
     };
     for (const char* guide : {"docs/administration.md", "docs/administration.ja.md"}) {
         std::smatch found;
