@@ -60,6 +60,14 @@ double PageImageScale(QSize pageSize, QSize cell, int deviceDpi) {
     return fitted * std::min(1.0, static_cast<double>(kFinestPageImageDpi) / deviceDpi);
 }
 
+bool BeginJob(QPainter& painter, QPrinter& printer) {
+    const bool toQueue = printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
+    if (toQueue && QPrinterInfo::printerInfo(printer.printerName()).isNull()) {
+        return false;
+    }
+    return painter.begin(&printer);
+}
+
 void AbandonJob(QPrinter& printer, QPainter& painter) {
     // QPrinter::abort does nothing here, and ending the painter always submits the job. CUPS refuses one of no copies.
     QPrintEngine& engine = *printer.printEngine();

@@ -19,6 +19,10 @@ bool IsSmallerThanB5(const QPageSize& paper);
 /// The scale at which to draw a page of `pageSize` units for a cell of a device with `deviceDpi`.
 double PageImageScale(QSize pageSize, QSize cell, int deviceDpi);
 
+/// Begins a job as QPainter::begin does, but only while the printer's queue is still there: Qt would take the job and
+/// drop it without a word once the queue or the print server has gone.
+bool BeginJob(QPainter& painter, QPrinter& printer);
+
 /// Ends a job that `painter` has begun, so that nothing of it is printed. The printer is of no further use.
 void AbandonJob(QPrinter& printer, QPainter& painter);
 
