@@ -128,7 +128,7 @@ set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME kuralim-desktop)
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS "kuralim-common (= ${version}), ${needed}")
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6, fcitx5-mozc, ${recommended}")
-set(CPACK_DEBIAN_DESKTOP_PACKAGE_SUGGESTS "cups-client, ${suggested}")
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_SUGGESTS "cups, ${suggested}")
 set(CPACK_DEBIAN_DESKTOP_DESCRIPTION "Groupware for Japanese schools - desktop programs
 Pupils write and draw notes with pictures, sounds and videos, post them on
 boards, file them in databases with an information map, and mail them.

@@ -85,8 +85,8 @@ void CheckEncoding(const Path& path, ByteView bytes) {
                                 " 行目に、CP932（シフト JIS）で読めない文字があります。\n"
                                 "設定ファイルは CP932 で保存してください。UTF-8 で保存したときは、"
                                 "次のコマンドで持ち主と権限を変えずに直せます。\n  iconv -f UTF-8 -t CP932 -o " +
-                                converted + " " + file + " && cat " + converted + " > " + file + " && rm " + converted +
-                                "\n";
+                                converted + " " + file + " && cat " + converted + " > " + file + "; rm -f " +
+                                converted + "\n";
     {
         const std::lock_guard lock(MisencodedLock());
         TellMisencoded()(message);

@@ -47,6 +47,11 @@ void RememberClientSetting(const Sjis& section, const Sjis& key, const Sjis& val
     }
     const Status remembered = own.Set(section, key, value);
     if (remembered) {
+        // Expected on a classroom PC, where pupils may not change the file; said all the same, for whoever wonders
+        // why the file does not change.
+        std::fprintf(stderr, "%s に [%s] %s を書き込めません: %s\n%s に残しました\n", file.FilePath().Utf8().c_str(),
+                     section.Utf8().c_str(), key.Utf8().c_str(), written.Message().c_str(),
+                     own.FilePath().Utf8().c_str());
         return;
     }
     std::fprintf(stderr, "%s に [%s] %s を書き込めません: %s\n%s にも書き込めません: %s\n",

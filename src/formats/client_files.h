@@ -13,8 +13,9 @@ Profile ClientSettingsFile();
 
 /// Writes what a program remembers in KRDESKCL.INI by itself, such as the school's name. Where this account may not
 /// write KRDESKCL.INI, as on a classroom PC, whose file names the server and the programs that open a note's files,
-/// the value is kept for this account alone in RememberedClientSettingsFile(). The program goes on with the value it
-/// has, so a failure of both is only told on standard error: the next start would not find the value.
+/// the value is kept for this account alone in RememberedClientSettingsFile(); only [System] SchoolName and [Menu]
+/// SizeMode come back from there. The program goes on with the value it has, so a failure of both is only told on
+/// standard error: the next start would not find the value.
 void RememberClientSetting(const Sjis& section, const Sjis& key, const Sjis& value);
 
 /// REMEMBER.INI in the temporary folder: what RememberClientSetting kept for this account.

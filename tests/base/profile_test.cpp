@@ -145,6 +145,15 @@ TEST(Profile, AHandEditedSettingsFileInUtf8StopsTheProgramAndSaysHowToConvertIt)
     ASSERT_EQ(::stat(settings.Native().c_str(), &about), 0);
     EXPECT_EQ(about.st_mode & 0777, 0640U);
     EXPECT_EQ(ListFiles(folder.Root()).size(), 3U) << "no converted copy is left";
+
+    // Where iconv fails on a character that CP932 lacks, the file stays as it was, and no part of a copy beside it.
+    const std::string lacking = "[System]\r\nSchoolName=わたしたちの学校\r\nSchoolTel=🍎\r\n";
+    ASSERT_TRUE(ReplaceFile(settings, AsBytes(lacking)));
+    Result<Process> failed = Process::Start("/bin/sh", {"-c", command});
+    ASSERT_TRUE(failed.Ok());
+    failed->Wait();
+    EXPECT_EQ(std::string(AsChars(ReadFile(settings).ValueOr({}))), lacking);
+    EXPECT_EQ(ListFiles(folder.Root()).size(), 3U) << "no converted copy is left";
 }
 
 }  // namespace

@@ -43,7 +43,11 @@ TEST(ClientSettings, AnAccountThatMayNotWriteTheFileRemembersForItself) {
         RememberClientSetting("System", "SchoolName", "わたしたちの学校");
         RememberClientSetting("Menu", "SizeMode", "2");
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // Said on standard error, as the failed write and where the value went instead.
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(told, testing::HasSubstr((ProgramFolder() / "KRDESKCL.INI").Utf8() + " に [System] SchoolName"));
+    EXPECT_THAT(told, testing::HasSubstr(Status::Error(EACCES).Message()));
+    EXPECT_THAT(told, testing::HasSubstr(RememberedClientSettingsFile().FilePath().Utf8() + " に残しました"));
     EXPECT_EQ(ClientSettingsFile().Get("System", "SchoolName"), "");
     DeskSettings remembered = DeskSettings::Read(RememberedClientSettings());
     EXPECT_EQ(remembered.system.schoolName, "わたしたちの学校");

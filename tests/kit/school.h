@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/descriptor.h"
 #include "base/process.h"
@@ -26,9 +27,14 @@ inline constexpr int kClassSize = 40;
 ///
 /// A test that starts its server lists KRHOSTD under PROGRAMS. To run a program's code in-process on it, hold a
 /// ScopedVariable("KURALIM_HOME", school.Programs().Native()).
+///
+/// With KURALIM_TEST_UNIT naming an installed kuralim-server.service, the server is the unit's ExecStart, run through
+/// systemd-run with the unit's [Service] settings, so that it is confined as it is installed. The school is then
+/// handed to the unit's group and must lie outside the folders that the unit hides: set TMPDIR to one.
 class School : private ScratchFolder, public samples::SchoolLayout {
 public:
     School();
+    ~School();
 
     using SchoolLayout::Root;
     std::uint16_t Port() const { return m_port.Number(); }
@@ -62,8 +68,13 @@ public:
     ProtocolClient Login(std::int32_t classNumber) const;
 
 private:
+    /// Runs systemctl on the server's unit.
+    bool Tell(const std::vector<std::string>& arguments) const;
+
     ReservedPort m_port;
     std::optional<Process> m_server;
+    /// The transient unit that runs the server when it is confined.
+    std::string m_unit;
 };
 
 }  // namespace kuralim::kit

@@ -239,8 +239,11 @@ TEST(Installation, ClassroomAndTeachersPcsGetWhatTheirAccountsNeed) {
     // Any account runs the client on a pupils' PC, and none may change what the others' clients read: KRDESKCL.INI
     // names the server and the programs that open a note's files.
     EXPECT_EQ(RunToEnd(folder, "find", {classroom.Native(), staff.Native(), "-perm", "-o+w"}), "");
-    EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%a", (classroom / "programs").Native(), (staff / "programs").Native()}),
-              "2775\n2775\n");
+    // A teacher's account, in the group kuralim, still writes the school's name there for every account.
+    EXPECT_EQ(RunToEnd(folder, "stat",
+                       {"-c", "%a", (classroom / "programs").Native(), (staff / "programs").Native(),
+                        (classroom / "programs/KRDESKCL.INI").Native()}),
+              "2775\n2775\n664\n");
     EXPECT_EQ(Profile(classroom / "programs/KRDESKCL.INI").Get("Config", "ServerAddress"), "server.school.example");
     EXPECT_FALSE(Exists(classroom / "programs/ADMINKIT.INI"));
     EXPECT_FALSE(Exists(folder / "classroom-menu/kuralim-KRROSTR.desktop"));

@@ -1,7 +1,12 @@
 #pragma once
 
-#include <QThreadPool>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 
 #include "base/path.h"
 #include "paint/undo_store.h"
@@ -25,10 +30,22 @@ private:
     struct Snapshot;
 
     void DropBeyond(int limit);
+    /// Gives the worker a job; it starts with the first.
+    void Post(std::function<void()> job);
+    /// Until the worker has done every job given so far.
+    void WaitForWorker();
+    void Work(std::stop_token stop);
 
     Path m_folder;
     std::deque<std::shared_ptr<Snapshot>> m_snapshots;
-    QThreadPool m_worker;
+    /// Guards the jobs and whether one is running. Handed over through our own lock rather than Qt's thread pool, so
+    /// that the thread checker sees that each job's data was ready before the worker took it.
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_busy = false;
+    /// Last, so that it has stopped before the rest goes.
+    std::jthread m_worker;
 };
 
 }  // namespace kuralim::client

@@ -138,7 +138,7 @@ TEST_F(Gateway, WithoutTheTeacherMenuItRefusesAndMovesNoMail) {
     EXPECT_FALSE(Exists(school.SpoolPath() / "RECEIVE/TEMP"));
 }
 
-TEST_F(Gateway, OnAPcWithoutTheSchoolBothProgramsSayWhyAndWriteNothing) {
+TEST_F(Gateway, OnAPcWithoutTheSchoolTheMailProgramsSayWhyAndWriteNothing) {
     const kit::ScratchFolder pc;
     ASSERT_TRUE(MakeFolders(pc / "temp"));
     kit::VirtualDesktop desktop;
@@ -155,6 +155,17 @@ TEST_F(Gateway, OnAPcWithoutTheSchoolBothProgramsSayWhyAndWriteNothing) {
             .Click("OK");
         EXPECT_EQ(program.WaitForExit(), 255) << each.program;
     }
+    // The scheduled exchange, started there by hand, says the same in its output.
+    const kit::ScratchFolder elsewhere;
+    Process exchange =
+        *Process::Start(kit::BuiltProgram("POSTMAN-EXCHANGE"), {},
+                        {.environment = {{"KURALIM_HOME", pc.Root().Native()}, {"TEMP", (pc / "temp").Native()}},
+                         .output = elsewhere / "told.txt"});
+    EXPECT_EQ(exchange.Wait(), 1);
+    EXPECT_EQ(std::string(AsChars(ReadFile(elsewhere / "told.txt").ValueOr({}))),
+              Format("%sがありません。\n%sがありません。先生のパソコンでは、kuralim-setup teacher が作ります。\n",
+                     pc / "NOTESYS.INI", pc / "ADMINKIT.INI")
+                  .Utf8());
     EXPECT_THAT(ListFiles(pc.Root()), testing::IsEmpty());
 }
 

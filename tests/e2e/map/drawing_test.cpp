@@ -5,6 +5,7 @@
 #include "e2e/map/map_room.h"
 #include "kit/gif_builder.h"
 #include "kit/qt/sample_pictures.h"
+#include "paint/palettes/color_table.h"
 #include "pictures/drawing.h"
 #include "pictures/qt_text.h"
 
@@ -166,6 +167,53 @@ TEST_F(MapDrawing, ATeacherDrawsTheBackgroundAndASecondPcShowsIt) {
         EXPECT_TRUE(HasInk(shown, QRect(drawn, drawn).adjusted(-30, -30, 30, 30))) << drawn.x();
     }
     EXPECT_FALSE(HasInk(shown, QRect(0, 450, 200, 660)));
+}
+
+TEST_F(MapDrawing, StrokesInEveryPaletteColourOverAPhotographLookTheSameOnASecondPc) {
+    QImage photograph(1100, 650, QImage::Format_RGB32);
+    for (int y = 0; y < photograph.height(); ++y) {
+        for (int x = 0; x < photograph.width(); ++x) {
+            photograph.setPixel(x, y, qRgb(x % 256, y % 256, (x / 4 + y / 3) % 256));
+        }
+    }
+    school.Put(school.ObjectLibPath() / "FIELD.PNG", kit::PngOf(photograph));
+    DesktopWindow map = BeginDrawing().Click("その他").Click("バックに絵・写真を入れよう");
+    desktop.Window("どの絵・写真にする？").Click("FIELD.PNG").Click("決めた").WaitUntilClosed();
+    map.Click("道具").Click("色パレットを出そう");
+    DesktopWindow colours = desktop.Window("どの色にする？");
+    Take("ぬりつぶし四角形");
+    // A patch of each colour, in rows of seven, where neither palette lies.
+    const paint::CColorTable palette;
+    std::vector<QPoint> patches;
+    for (int i = 0; i < paint::CColorTable::kCount; ++i) {
+        const QPoint corner(250 + i % 7 * 110, 100 + i / 7 * 110);
+        colours.Click(paint::GetColorName(palette.GetColor(i)));
+        map.Drag(kMap, corner, corner + QPoint(70, 60));
+        patches.push_back(corner + QPoint(35, 30));
+    }
+    map.Screenshot("colours-first-pc");
+    const QImage drawn = map.Grab(kMap);
+    map.Click("道具").Click("色パレットをかくそう").Press("Escape").Click("終わり");
+    desktop.Window(kConfirm).Click("はい");
+    map.WaitForText("ならべる");
+    LogOut(map);
+
+    DesktopWindow second = OpenMap(kit::kPupil).Screenshot("colours-second-pc");
+    const QImage copy = Load(Temp("pc30101") / "D0001.bmp");
+    const QImage shown = second.Grab(kMap);
+    const auto name = [](const QImage& image, QPoint point) { return image.pixelColor(point).name().toStdString(); };
+    for (int i = 0; i < paint::CColorTable::kCount; ++i) {
+        const std::string wanted = QColor(pictures::ToPixel(palette.GetColor(i))).name().toStdString();
+        EXPECT_EQ(name(drawn, patches[i]), wanted) << i;
+        EXPECT_EQ(name(copy, patches[i]), wanted) << i;
+        EXPECT_EQ(name(shown, patches[i]), wanted) << i;
+    }
+    // The photograph itself went down to 256 colours.
+    int changed = 0;
+    for (int x = 0; x < photograph.width(); ++x) {
+        changed += copy.pixel(x, 640) != photograph.pixel(x, 640);
+    }
+    EXPECT_GT(changed, photograph.width() / 2);
 }
 
 TEST_F(MapDrawing, APhotoFromAnotherFolderBecomesTheBackgroundAndClearingDeletesIt) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
-#include <QProcess>
 
 #include "base/files.h"
 #include "base/format.h"
@@ -35,8 +34,11 @@ Sjis DriverDescription(bool colour) {
 /// installed, and the queues are paused anyway, so the driver is told to take the job's PDF as it comes.
 Sjis SampleDriver(const Sjis& file) {
     static const ScratchFolder drivers;
-    static const int compiled =
-        QProcess::execute("ppdc", {"-l", "en", "-d", ToQtPath(drivers.Root()), "/usr/share/cups/drv/sample.drv"});
+    static const int compiled = [] {
+        Result<Process> ppdc =
+            Process::Start("ppdc", {"-l", "en", "-d", drivers.Root().Native(), "/usr/share/cups/drv/sample.drv"});
+        return ppdc.Ok() ? ppdc->Wait() : -1;
+    }();
     EXPECT_EQ(compiled, 0) << "ppdc, of the cups-ppdc package, compiles the sample drivers";
     const Result<Sjis> driver = ReadText(drivers / file);
     EXPECT_TRUE(driver.Ok()) << file;
@@ -101,6 +103,13 @@ void PrintServer::Start() {
     EXPECT_TRUE(WaitUntil([this] { return Exists(Socket()); })) << *ReadText(m_folder / "log");
 }
 
+PrintServer::~PrintServer() {
+    m_server.reset();
+    // cupsd leaves its certificates' folder read-only, which the removal of the test's folder keeps, as it keeps
+    // what is in any read-only folder.
+    SetReadOnly(m_folder / "StateDir/certs", false).Ignore();
+}
+
 void PrintServer::Stop() {
     // Killed, as a server that fails would end: its socket stays behind and refuses every caller.
     m_server.reset();
@@ -118,7 +127,7 @@ QStringList PrintServer::Sheets(int job, const QString& shots) const {
     const QStringList sheets = ReadPdfSheets(file);
     // Only once the job is there, or a job that is still arriving would have no pictures.
     if (const QString folder = qEnvironmentVariable("KURALIM_SHOTS"); !folder.isEmpty() && !sheets.isEmpty()) {
-        QProcess::execute("pdftoppm", {"-png", "-r", "80", file, QString("%1/%2%3").arg(folder, shots).arg(job)});
+        DrawPdfSheets(file, 80, QString("%1/%2%3").arg(folder, shots).arg(job));
     }
     return sheets;
 }
@@ -138,7 +147,7 @@ QString PrintServer::PrinterOf(int job) const {
 bool PrintServer::HasColour(int job) const {
     const ScratchFolder pictures;
     const QString file = ToQtPath(m_folder / Format("RequestRoot/d%05d-001", job));
-    QProcess::execute("pdftoppm", {"-png", "-r", "20", file, ToQtPath(pictures / "sheet")});
+    DrawPdfSheets(file, 20, ToQtPath(pictures / "sheet"));
     for (const FileInfo& sheet : ListFiles(pictures.Root(), "sheet*")) {
         const QImage image(ToQtPath(sheet.path));
         for (int y = 0; y < image.height(); ++y) {

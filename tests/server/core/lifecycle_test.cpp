@@ -127,6 +127,18 @@ TEST(StartUp, ReportsDoublesInTheRosterAndKeepsTheFirst) {
     EXPECT_EQ(school.Connect().Ask("080 LOGIN 700001"), "008 NO_USERID");
 }
 
+TEST(StartUp, StartsTheExecProcProgramOnceTheRosterIsLoaded) {
+    kit::School school;
+    const Path ran = school.Root() / "ran";
+    const Path program = school.Put(school.Root() / "execproc.sh",
+                                    Sjis::FromUtf8("#!/bin/sh\necho \"$KURALIM_HOME\" > " + ran.Native() + "\n"));
+    ASSERT_EQ(::chmod(program.Native().c_str(), 0775), 0);
+    school.SetSystem("System", "ExecProc", program.Text());
+    school.StartServer();
+    ASSERT_TRUE(kit::WaitUntil([&] { return !ReadText(ran).ValueOr({}).empty(); }));
+    EXPECT_EQ(*ReadText(ran), Sjis::FromUtf8(school.Programs().Native() + "\n"));
+}
+
 TEST(StartUp, TellsTheServiceManagerWhenItIsReady) {
     kit::School school;
     const std::string name = (school.Root() / "notify").Native();

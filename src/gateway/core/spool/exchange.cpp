@@ -5,8 +5,7 @@
 
 #include <ostream>
 
-#include "base/files.h"
-#include "base/format.h"
+#include "gateway/core/settings/gateway_settings.h"
 #include "gateway/core/spool/fetching.h"
 #include "gateway/core/spool/inbox.h"
 #include "gateway/core/spool/outbox.h"
@@ -37,8 +36,8 @@ private:
 
 int RunExchange(const Path& programFolder, std::ostream& errors) {
     const GatewaySettings settings = LoadSettings(programFolder);
-    if (!IsFile(settings.paths.systemFile)) {
-        errors << Format("%sがありません。", settings.paths.systemFile) << '\n';
+    if (const Sjis missing = MissingSchoolMessage(settings.paths); !missing.empty()) {
+        errors << missing.Replaced("\n\n", "\n") << '\n';
         return EXIT_FAILURE;
     }
     const TransferLog log = StartTransferLog(settings, SystemClock());
