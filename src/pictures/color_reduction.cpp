@@ -138,8 +138,13 @@ Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color>
         exact.emplace(color, place);
     }
     const auto search = [&](Pixel pixel) {
-        const auto found = exact.find(pixel);
-        return found != exact.end() ? found->second : net.SearchIndex(pixel);
+        if (const auto found = exact.find(pixel); found != exact.end()) {
+            return found->second;
+        }
+        // An entry that a kept colour took no longer shows what the net learned there, so its pixels look for the
+        // nearest colour left; a photograph then does not take on the strokes' colours.
+        const int index = net.SearchIndex(pixel);
+        return taken[index] ? NearestColor(palette, pixel) : index;
     };
     Dib result = MapPixels(dib, palette, search);
     if (key && IsColor(*key) && !result.IsEmpty()) {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include "base/files.h"
 #include "desktop/print_controls.h"
 #include "desktop/printer.h"
 #include "kit/qt/dialog_driver.h"
@@ -71,6 +72,14 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
         EXPECT_EQ(server.PrinterOf(job).toStdString(), printsOn.toStdString());
         EXPECT_EQ(server.HasColour(job), step.printsOn != Queue::Grey);
     }
+}
+
+// Each test's print server goes with its folder, or every printing test leaves one behind in the temporary folder.
+TEST(PrinterSetup, ATestsPrintServerLeavesNothingBehind) {
+    const kit::ScratchFolder temporary;
+    const kit::ScopedVariable variable("TMPDIR", temporary.Root().Utf8());
+    { const kit::PrintServer server({kit::PrintServer::Queue::Colour}); }
+    EXPECT_THAT(*ListFolder(temporary.Root()), testing::IsEmpty());
 }
 
 }  // namespace

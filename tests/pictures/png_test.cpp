@@ -206,6 +206,37 @@ TEST(ColorReduction, FewColoursAndTheKeptOnesComeThroughExactly) {
     EXPECT_EQ(PixelsOf(full)[0], photo[0]);
 }
 
+TEST(ColorReduction, KeptColoursLeaveAPhotographOfOtherHuesAsTheNetLearnedIt) {
+    // A sepia photograph, with one thin line in each of a few bright colours that it has nothing near.
+    constexpr QSize kSize(400, 300);
+    const std::vector<Color> kept{0xFF0000, 0x00FF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0x8000FF};
+    Pixels photo;
+    for (int y = 0; y < kSize.height(); ++y) {
+        for (int x = 0; x < kSize.width(); ++x) {
+            const int value = (x * 255 / kSize.width() + y / 3) % 256;
+            const int grain = (x * 7 + y * 13) % 9 - 4;
+            const auto channel = [&](int percent) { return std::clamp(value * percent / 100 + grain, 0, 255); };
+            photo.push_back(MakePixel(channel(100), channel(90), channel(70)));
+        }
+    }
+    for (int i = 0; i < std::ssize(kept); ++i) {
+        std::fill_n(photo.begin() + 20 * kSize.width() + 50 * i + 20, 40, ToPixel(kept[i]));
+    }
+    const Pixels back = PixelsOf(CColorQuantizer().Quantize(MakeDib(kSize, photo), nullptr, kept));
+    ASSERT_EQ(back.size(), photo.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < photo.size(); ++i) {
+        if (std::ranges::count(kept, ToColor(photo[i])) > 0) {
+            ASSERT_EQ(back[i], photo[i]) << i;
+            continue;
+        }
+        worst = std::max(worst, std::abs(RedOf(back[i]) - RedOf(photo[i])) +
+                                    std::abs(GreenOf(back[i]) - GreenOf(photo[i])) +
+                                    std::abs(BlueOf(back[i]) - BlueOf(photo[i])));
+    }
+    EXPECT_LT(worst, 24);
+}
+
 TEST(ColorReduction, TheDefaultPaletteHasDistinctColoursInTheirFixedPlaces) {
     const Pixels palette = MakeDefaultPalette();
     ASSERT_EQ(palette.size(), 256U);

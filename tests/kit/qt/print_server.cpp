@@ -69,6 +69,13 @@ PrintServer::PrintServer(std::initializer_list<Queue> queues) {
     EXPECT_TRUE(WaitUntil([this] { return Exists(Socket()); })) << *ReadText(m_folder / "log");
 }
 
+PrintServer::~PrintServer() {
+    m_server.reset();
+    // cupsd leaves its certificates' folder read-only, which the removal of the test's folder keeps, as it keeps
+    // what is in any read-only folder.
+    SetReadOnly(m_folder / "StateDir/certs", false).Ignore();
+}
+
 QStringList PrintServer::Sheets(int job, const QString& shots) const {
     const QString file = ToQtPath(m_folder / Format("RequestRoot/d%05d-001", job));
     const QStringList sheets = ReadPdfSheets(file);

@@ -19,6 +19,9 @@ public:
     /// One printer of each kind given, named by `NameOf`; the first is the default.
     explicit PrintServer(std::initializer_list<Queue> queues = {Queue::WithoutDriver});
     explicit PrintServer(Queue queue) : PrintServer({queue}) {}
+    ~PrintServer();
+    PrintServer(const PrintServer&) = delete;
+    PrintServer& operator=(const PrintServer&) = delete;
 
     static QString NameOf(Queue queue);
 
