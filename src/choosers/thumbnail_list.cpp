@@ -69,10 +69,9 @@ private:
     CThumbListBox& m_list;
 };
 
-CThumbListBox::CThumbListBox(const QString& name) : EntryList(name) {
+CThumbListBox::CThumbListBox(const QString& name) : EntryList(name), m_readers(kReaderThreads) {
     setItemDelegate(new Painter(this));
     desktop::MakeGrid(*this, kCell, kCellsAcross, kCellsAcross);
-    m_readers.setMaxThreadCount(kReaderThreads);
 }
 
 void CThumbListBox::FitInto(QSize room) {
@@ -83,12 +82,12 @@ void CThumbListBox::FitInto(QSize room) {
 }
 
 CThumbListBox::~CThumbListBox() {
-    m_readers.clear();
-    m_readers.waitForDone();
+    m_readers.ClearPending();
+    m_readers.WaitForDone();
 }
 
 void CThumbListBox::Filled() {
-    m_readers.clear();
+    m_readers.ClearPending();
     ++m_filling;
     m_pending = 0;
     m_cells.assign(count(), {});
@@ -110,7 +109,7 @@ void CThumbListBox::StartReading(int row) {
         });
     };
     // The latest request goes first: earlier cells may have been scrolled away.
-    m_readers.start(read, ++m_requests);
+    m_readers.Post(read, ++m_requests);
 }
 
 void CThumbListBox::DrawItem(QPainter& painter, const QRect& area, int row, bool selected) {

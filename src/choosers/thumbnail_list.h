@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QImage>
-#include <QThreadPool>
 #include <vector>
 
+#include "base/work_queue.h"
 #include "choosers/entry_list.h"
 
 namespace kuralim::choosers {
@@ -45,7 +45,7 @@ private:
     int m_filling = 0;  ///< Tells the results for an earlier folder from those for this one.
     int m_pending = 0;
     int m_requests = 0;
-    QThreadPool m_readers;
+    WorkQueue m_readers;
 };
 
 }  // namespace kuralim::choosers

@@ -1,10 +1,12 @@
 #include "desktop/printer.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <algorithm>
 #include <utility>
 
@@ -60,6 +62,14 @@ double PageImageScale(QSize pageSize, QSize cell, int deviceDpi) {
     return fitted * std::min(1.0, static_cast<double>(kFinestPageImageDpi) / deviceDpi);
 }
 
+bool BeginJob(QPainter& painter, QPrinter& printer) {
+    const bool toQueue = printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
+    if (toQueue && QPrinterInfo::printerInfo(printer.printerName()).isNull()) {
+        return false;
+    }
+    return painter.begin(&printer);
+}
+
 void AbandonJob(QPrinter& printer, QPainter& painter) {
     // QPrinter::abort does nothing here, and ending the painter always submits the job. CUPS refuses one of no copies.
     QPrintEngine& engine = *printer.printEngine();
@@ -75,6 +85,18 @@ DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)
       m_colourMode(printer.colorMode()) {
     setWindowTitle("ﾌﾟﾘﾝﾀの設定");
     setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    // Qt's colour choice starts from its own guess at each printer picked in its list; it starts from ours instead.
+    // Qt handles the pick first, as it connected first.
+    const auto* printers = findChild<QComboBox*>("printers");
+    m_colour = findChild<QRadioButton*>("color");
+    m_grey = findChild<QRadioButton*>("grayscale");
+    if (printers != nullptr && m_colour != nullptr && m_grey != nullptr) {
+        connect(printers, &QComboBox::currentIndexChanged, this, [this, printers] {
+            (PrintsInColour(QPrinterInfo::printerInfo(printers->currentText())) ? m_colour : m_grey)->setChecked(true);
+        });
+    } else {
+        m_colour = m_grey = nullptr;
+    }
     for (const QDialogButtonBox* buttons : findChildren<QDialogButtonBox*>(Qt::FindDirectChildrenOnly)) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
             ok->setText("決めた");
@@ -88,8 +110,13 @@ DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)
 void DlgCommonPrintDlgC::done(int result) {
     QPrinter& printer = *this->printer();
     if (result == Accepted) {
-        // Qt's dialog takes the colour from the driver's default colour model, and colour where there is none.
-        ChooseColourMode(printer);
+        // Qt leaves its colour choice to the queue's own options; the sheets take it here, but a grey-only queue
+        // prints grey whatever was chosen.
+        if (m_grey != nullptr && m_grey->isChecked()) {
+            printer.setColorMode(QPrinter::GrayScale);
+        } else {
+            ChooseColourMode(printer);
+        }
     } else {
         // Qt points the printer at each queue as it is picked in the list, and leaves it there on cancel.
         printer.setPrinterName(m_queue);

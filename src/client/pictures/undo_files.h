@@ -1,14 +1,10 @@
 #pragma once
 
-#include <condition_variable>
 #include <deque>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <stop_token>
-#include <thread>
 
 #include "base/path.h"
+#include "base/work_queue.h"
 #include "paint/undo_store.h"
 
 namespace kuralim::client {
@@ -30,22 +26,10 @@ private:
     struct Snapshot;
 
     void DropBeyond(int limit);
-    /// Gives the worker a job; it starts with the first.
-    void Post(std::function<void()> job);
-    /// Until the worker has done every job given so far.
-    void WaitForWorker();
-    void Work(std::stop_token stop);
 
     Path m_folder;
     std::deque<std::shared_ptr<Snapshot>> m_snapshots;
-    /// Guards the jobs and whether one is running. Handed over through our own lock rather than Qt's thread pool, so
-    /// that the thread checker sees that each job's data was ready before the worker took it.
-    std::mutex m_mutex;
-    std::condition_variable_any m_changed;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_busy = false;
-    /// Last, so that it has stopped before the rest goes.
-    std::jthread m_worker;
+    WorkQueue m_worker{1};
 };
 
 }  // namespace kuralim::client

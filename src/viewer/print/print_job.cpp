@@ -72,7 +72,7 @@ JobResult RunJob(QWidget* parent, QPrinter& printer, const CNoteFile& note, cons
         return JobResult::Cancelled;
     }
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (!desktop::BeginJob(painter, printer)) {
         return JobResult::NotStarted;
     }
     desktop::VideoStills stills(desktop::VideoStills::Unsized::OwnSize);

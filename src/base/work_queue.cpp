@@ -1,0 +1,51 @@
+#include "base/work_queue.h"
+
+namespace kuralim {
+
+WorkQueue::~WorkQueue() {
+    ClearPending();
+    for (std::jthread& worker : m_workers) {
+        worker.request_stop();
+    }
+    m_workers.clear();
+}
+
+void WorkQueue::Post(std::function<void()> job, int priority) {
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_jobs.emplace(priority, std::move(job));
+    }
+    m_changed.notify_one();
+    while (std::ssize(m_workers) < m_threads) {
+        m_workers.emplace_back([this](std::stop_token stop) { Work(std::move(stop)); });
+    }
+}
+
+void WorkQueue::ClearPending() {
+    const std::scoped_lock lock(m_mutex);
+    m_jobs.clear();
+    m_changed.notify_all();
+}
+
+void WorkQueue::WaitForDone() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_jobs.empty() && m_running == 0; });
+}
+
+void WorkQueue::Work(std::stop_token stop) {
+    std::unique_lock lock(m_mutex);
+    while (m_changed.wait(lock, stop, [this] { return !m_jobs.empty(); })) {
+        std::function<void()> job = std::move(m_jobs.begin()->second);
+        m_jobs.erase(m_jobs.begin());
+        ++m_running;
+        lock.unlock();
+        job();
+        // Whatever the job holds goes before anyone hears that it has ended.
+        job = nullptr;
+        lock.lock();
+        --m_running;
+        m_changed.notify_all();
+    }
+}
+
+}  // namespace kuralim

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace kuralim {
+
+/// Runs jobs on a few threads of its own, the highest priority first and jobs of one priority in the order given.
+/// Unlike Qt's thread pool, it hands each job over through locks that the thread checker sees, so that it can tell
+/// that a job's data was ready before a worker took it. Call it from one thread; the jobs run on the workers.
+class WorkQueue {
+public:
+    explicit WorkQueue(int threads) : m_threads(threads) {}
+    WorkQueue(const WorkQueue&) = delete;
+    WorkQueue& operator=(const WorkQueue&) = delete;
+    /// Drops the jobs not yet begun and waits for those that have.
+    ~WorkQueue();
+
+    /// The first job starts the workers.
+    void Post(std::function<void()> job, int priority = 0);
+    /// Drops the jobs not yet begun.
+    void ClearPending();
+    /// Until every job given so far has ended.
+    void WaitForDone();
+
+private:
+    void Work(std::stop_token stop);
+
+    int m_threads;
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    /// Guarded by m_mutex, like m_running.
+    std::multimap<int, std::function<void()>, std::greater<>> m_jobs;
+    int m_running = 0;
+    /// Last, so that they have stopped before the rest goes.
+    std::vector<std::jthread> m_workers;
+};
+
+}  // namespace kuralim

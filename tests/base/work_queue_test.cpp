@@ -1,0 +1,66 @@
+#include "base/work_queue.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <future>
+
+namespace kuralim {
+namespace {
+
+/// One worker, held in a first job while the others are given, so that their order is the queue's alone.
+TEST(WorkQueue, TakesTheHighestPriorityFirstAndOneOfEqualPriorityInTurn) {
+    std::vector<int> done;
+    std::promise<void> go;
+    std::promise<void> started;
+    WorkQueue queue(1);
+    queue.Post([&, holding = go.get_future().share()] {
+        started.set_value();
+        holding.wait();
+    });
+    started.get_future().wait();
+    for (const auto& [job, priority] : {std::pair(1, 0), {2, 2}, {3, 1}, {4, 2}, {5, 0}}) {
+        queue.Post([&done, job = job] { done.push_back(job); }, priority);
+    }
+    go.set_value();
+    queue.WaitForDone();
+    EXPECT_THAT(done, testing::ElementsAre(2, 4, 3, 1, 5));
+
+    // Dropped jobs never run; the one running ends, and the queue takes new ones.
+    std::promise<void> again;
+    std::promise<void> startedAgain;
+    queue.Post([&, holding = again.get_future().share()] {
+        startedAgain.set_value();
+        holding.wait();
+        done.push_back(6);
+    });
+    startedAgain.get_future().wait();
+    queue.Post([&done] { done.push_back(7); });
+    queue.ClearPending();
+    again.set_value();
+    queue.Post([&done] { done.push_back(8); });
+    queue.WaitForDone();
+    EXPECT_THAT(done, testing::ElementsAre(2, 4, 3, 1, 5, 6, 8));
+}
+
+TEST(WorkQueue, RunsAsManyJobsAtOnceAsItHasWorkers) {
+    constexpr auto kPatience = std::chrono::seconds(30);
+    std::atomic<int> arrived = 0;
+    std::promise<void> allThere;
+    const std::shared_future<void> together = allThere.get_future().share();
+    WorkQueue queue(3);
+    for (int job = 0; job < 3; ++job) {
+        // Each waits for the others, which they can only join on workers of their own.
+        queue.Post([&, together] {
+            if (++arrived == 3) {
+                allThere.set_value();
+            }
+            together.wait_for(kPatience);
+        });
+    }
+    EXPECT_EQ(together.wait_for(kPatience), std::future_status::ready);
+    queue.WaitForDone();
+}
+
+}  // namespace
+}  // namespace kuralim
