@@ -1,5 +1,6 @@
 #include "desktop/printer.h"
 
+#include <dlfcn.h>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPainter>
@@ -20,6 +21,9 @@ constexpr QSize kAnswerPicture(24, 24);
 /// Where Qt's CUPS engine keeps the job's options, as a list of names and values.
 const auto kCupsOptions = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xFE00);
 
+/// The first of the print server's answers that refuse a request: client-error-bad-request.
+constexpr int kFirstIppError = 0x0400;
+
 /// CUPS's name for a queue without a driver, which hands the sheets on as they come.
 constexpr char kRawQueue[] = "Local Raw Printer";
 
@@ -32,6 +36,23 @@ bool PrintsInColour(const QPrinterInfo& info) {
 /// Sheets come out in colour wherever the printer's queue can print it, and grey on a grey-only one.
 void ChooseColourMode(QPrinter& printer) {
     printer.setColorMode(PrintsInColour(QPrinterInfo(printer)) ? QPrinter::Color : QPrinter::GrayScale);
+}
+
+bool SendsToQueue(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
+}
+
+/// Whether the print server took the job that Qt has just sent it; Qt drops the server's answer. The CUPS library,
+/// which Qt's print support has loaded, keeps its last answer for each thread.
+bool QueueTookJob() {
+    void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (cups == nullptr) {
+        return true;
+    }
+    const auto lastAnswer = reinterpret_cast<int (*)()>(dlsym(cups, "cupsLastError"));
+    const bool took = lastAnswer == nullptr || lastAnswer() < kFirstIppError;
+    dlclose(cups);
+    return took;
 }
 
 }  // namespace
@@ -63,11 +84,14 @@ double PageImageScale(QSize pageSize, QSize cell, int deviceDpi) {
 }
 
 bool BeginJob(QPainter& painter, QPrinter& printer) {
-    const bool toQueue = printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
-    if (toQueue && QPrinterInfo::printerInfo(printer.printerName()).isNull()) {
+    if (SendsToQueue(printer) && QPrinterInfo::printerInfo(printer.printerName()).isNull()) {
         return false;
     }
     return painter.begin(&printer);
+}
+
+bool EndJob(QPainter& painter, QPrinter& printer) {
+    return painter.end() && printer.printerState() != QPrinter::Error && (!SendsToQueue(printer) || QueueTookJob());
 }
 
 void AbandonJob(QPrinter& printer, QPainter& painter) {

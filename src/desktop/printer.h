@@ -25,6 +25,9 @@ double PageImageScale(QSize pageSize, QSize cell, int deviceDpi);
 /// drop it without a word once the queue or the print server has gone.
 bool BeginJob(QPainter& painter, QPrinter& printer);
 
+/// Ends a job that BeginJob has begun, as QPainter::end does, and tells whether the printer's queue took it.
+bool EndJob(QPainter& painter, QPrinter& printer);
+
 /// Ends a job that `painter` has begun, so that nothing of it is printed. The printer is of no further use.
 void AbandonJob(QPrinter& printer, QPainter& painter);
 

@@ -200,7 +200,7 @@ bool CPrintJob::StartSheet() {
 
 void CPrintJob::EndDocument() {
     EndSheet();
-    if (m_painter.isActive() && (!m_painter.end() || HasPrinterFailed())) {
+    if (m_painter.isActive() && (!desktop::EndJob(m_painter, m_printer) || HasPrinterFailed())) {
         ReportSpoolError();
     }
 }

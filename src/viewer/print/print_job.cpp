@@ -90,7 +90,7 @@ JobResult RunJob(QWidget* parent, QPrinter& printer, const CNoteFile& note, cons
             return JobResult::Cancelled;
         }
     }
-    return painter.end() && printer.printerState() != QPrinter::Error ? JobResult::Printed : JobResult::Failed;
+    return desktop::EndJob(painter, printer) ? JobResult::Printed : JobResult::Failed;
 }
 
 }  // namespace

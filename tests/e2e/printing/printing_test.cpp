@@ -152,11 +152,11 @@ TEST(BatchPrinting, APrinterPickedInItsSetupPrintsTheColoursItsQueueCan) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
-TEST(BatchPrinting, SaysSoWhenThePrinterIsGoneAndPrintsOnAnother) {
+TEST(BatchPrinting, SaysSoWhenThePrinterRefusesOrIsGoneAndPrintsOnAnother) {
     using Queue = kit::PrintServer::Queue;
     const kit::School school;
     FillSchool(school);
-    kit::PrintServer printer({Queue::WithoutDriver, Queue::Colour});
+    kit::PrintServer printer({Queue::Refusing, Queue::WithoutDriver});
     kit::VirtualDesktop desktop;
     kit::DesktopProgram program = desktop.Start("KRPRESS", {},
                                                 {{"KURALIM_HOME", ToQtPath(school.Programs())},
@@ -170,18 +170,23 @@ TEST(BatchPrinting, SaysSoWhenThePrinterIsGoneAndPrintsOnAnother) {
         meanwhile();
         settings.Click("印刷する");
     };
+    const auto saysSpoolError = [&] {
+        desktop.Window("確認").WaitForText("文書の印刷\nを開始することができませんでした。").Click("OK");
+        desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+    };
+    print(kit::PrintServer::NameOf(Queue::Refusing), [] {});
+    saysSpoolError();
     // The default queue is deleted while the settings are open; the next print goes to the new default.
-    print(kit::PrintServer::NameOf(Queue::WithoutDriver), [&] { printer.Remove(Queue::WithoutDriver); });
-    desktop.Window("確認").WaitForText("文書の印刷\nを開始することができませんでした。").Click("OK");
+    print(kit::PrintServer::NameOf(Queue::Refusing), [&] { printer.Remove(Queue::Refusing); });
+    saysSpoolError();
+    print(kit::PrintServer::NameOf(Queue::WithoutDriver), [] {});
     desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
-    print(kit::PrintServer::NameOf(Queue::Colour), [] {});
-    desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
-    ASSERT_FALSE(printer.Sheets(1, "print-after-loss").isEmpty());
-    EXPECT_EQ(printer.PrinterOf(1).toStdString(), kit::PrintServer::NameOf(Queue::Colour).toStdString());
+    // The refused job took the first number.
+    ASSERT_FALSE(printer.Sheets(2, "print-after-loss").isEmpty());
+    EXPECT_EQ(printer.PrinterOf(2).toStdString(), kit::PrintServer::NameOf(Queue::WithoutDriver).toStdString());
     // The print server fails while the settings are open.
-    print(kit::PrintServer::NameOf(Queue::Colour), [&] { printer.Stop(); });
-    desktop.Window("確認").WaitForText("文書の印刷\nを開始することができませんでした。").Click("OK");
-    desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+    print(kit::PrintServer::NameOf(Queue::WithoutDriver), [&] { printer.Stop(); });
+    saysSpoolError();
     window.Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);
 }

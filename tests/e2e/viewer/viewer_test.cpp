@@ -359,9 +359,9 @@ TEST_F(Viewer, APrinterPickedInItsSetupPrintsTheColoursItsQueueCan) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
-TEST_F(Viewer, SaysSoWhenThePrinterIsGoneAndPrintsOnAnother) {
+TEST_F(Viewer, SaysSoWhenThePrinterRefusesOrIsGoneAndPrintsOnAnother) {
     using Queue = kit::PrintServer::Queue;
-    kit::PrintServer printer({Queue::WithoutDriver, Queue::Colour});
+    kit::PrintServer printer({Queue::Refusing, Queue::WithoutDriver});
     kit::NoteBuilder note("いろいろ");
     kit::DesktopProgram program = Start(note.Coloured(9, "あか"), {}, ToQtPath(printer.Socket()));
     kit::DesktopWindow window = screen.Window("ノートを読もう");
@@ -373,14 +373,17 @@ TEST_F(Viewer, SaysSoWhenThePrinterIsGoneAndPrintsOnAnother) {
         settings.Click("印刷する");
     };
     window.WaitForText("[1ページ/1]");
+    print(kit::PrintServer::NameOf(Queue::Refusing), [] {});
+    screen.Window("PrinterError").WaitForText("このプリンターでは印刷できません。").Click("OK");
     // The default queue is deleted while the settings are open; the next print goes to the new default.
-    print(kit::PrintServer::NameOf(Queue::WithoutDriver), [&] { printer.Remove(Queue::WithoutDriver); });
+    print(kit::PrintServer::NameOf(Queue::Refusing), [&] { printer.Remove(Queue::Refusing); });
     screen.Window("確認").WaitForText("印刷ｼﾞｮﾌﾞを開始できませんでした。").Click("OK");
-    print(kit::PrintServer::NameOf(Queue::Colour), [] {});
-    ASSERT_TRUE(kit::WaitUntil([&] { return printer.Sheets(1, "viewer-after-loss").size() == 1; }));
-    EXPECT_EQ(printer.PrinterOf(1).toStdString(), kit::PrintServer::NameOf(Queue::Colour).toStdString());
+    print(kit::PrintServer::NameOf(Queue::WithoutDriver), [] {});
+    // The refused job took the first number.
+    ASSERT_TRUE(kit::WaitUntil([&] { return printer.Sheets(2, "viewer-after-loss").size() == 1; }));
+    EXPECT_EQ(printer.PrinterOf(2).toStdString(), kit::PrintServer::NameOf(Queue::WithoutDriver).toStdString());
     // The print server fails while the settings are open.
-    print(kit::PrintServer::NameOf(Queue::Colour), [&] { printer.Stop(); });
+    print(kit::PrintServer::NameOf(Queue::WithoutDriver), [&] { printer.Stop(); });
     screen.Window("確認").WaitForText("印刷ｼﾞｮﾌﾞを開始できませんでした。").Click("OK");
     window.WaitUntilActive().Click("終わり");
     EXPECT_EQ(program.WaitForExit(), 0);

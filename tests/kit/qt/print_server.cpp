@@ -31,8 +31,9 @@ Sjis DriverDescription(bool colour) {
 }
 
 /// One of the sample drivers that CUPS ships, compiled once for the whole test program. Their filters are not
-/// installed, and the queues are paused anyway, so the driver is told to take the job's PDF as it comes.
-Sjis SampleDriver(const Sjis& file) {
+/// installed, and the queues are paused anyway, so unless it is to refuse every job, the driver is told to take the
+/// job's PDF as it comes.
+Sjis SampleDriver(const Sjis& file, bool refusing = false) {
     static const ScratchFolder drivers;
     static const int compiled = [] {
         Result<Process> ppdc =
@@ -42,7 +43,7 @@ Sjis SampleDriver(const Sjis& file) {
     EXPECT_EQ(compiled, 0) << "ppdc, of the cups-ppdc package, compiles the sample drivers";
     const Result<Sjis> driver = ReadText(drivers / file);
     EXPECT_TRUE(driver.Ok()) << file;
-    return driver.ValueOr({}) + "*cupsFilter: \"application/pdf 0 -\"\n";
+    return driver.ValueOr({}) + (refusing ? Sjis() : Sjis("*cupsFilter: \"application/pdf 0 -\"\n"));
 }
 
 Sjis Driver(PrintServer::Queue queue) {
@@ -53,6 +54,7 @@ Sjis Driver(PrintServer::Queue queue) {
     case Queue::Grey: return DriverDescription(false);
     case Queue::SampleColour: return SampleDriver("deskjet.ppd");
     case Queue::SampleGrey: return SampleDriver("laserjet.ppd");
+    case Queue::Refusing: return SampleDriver("deskjet.ppd", true);
     }
     return {};
 }
@@ -66,6 +68,7 @@ QString PrintServer::NameOf(Queue queue) {
     case Queue::Grey: return "kyoshitsu-grey";
     case Queue::SampleColour: return "kyoshitsu-deskjet";
     case Queue::SampleGrey: return "kyoshitsu-laserjet";
+    case Queue::Refusing: return "kyoshitsu-refusing";
     }
     return {};
 }

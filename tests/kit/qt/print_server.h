@@ -15,8 +15,9 @@ namespace kuralim::kit {
 class PrintServer {
 public:
     /// What the queue's driver description says of its colours: none at all, or that it prints in colour or in grey;
-    /// the samples are the drivers that CUPS ships for a colour ink jet and a grey laser printer.
-    enum class Queue { WithoutDriver, Colour, Grey, SampleColour, SampleGrey };
+    /// the samples are the drivers that CUPS ships for a colour ink jet and a grey laser printer. A refusing queue
+    /// lacks its driver's filter, so the server turns every job away.
+    enum class Queue { WithoutDriver, Colour, Grey, SampleColour, SampleGrey, Refusing };
 
     /// One printer of each kind given, named by `NameOf`; the first is the default.
     explicit PrintServer(std::initializer_list<Queue> queues = {Queue::WithoutDriver});
