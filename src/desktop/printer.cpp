@@ -1,10 +1,13 @@
 #include "desktop/printer.h"
 
+#include <dlfcn.h>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <algorithm>
 #include <utility>
 
@@ -18,6 +21,9 @@ constexpr QSize kAnswerPicture(24, 24);
 /// Where Qt's CUPS engine keeps the job's options, as a list of names and values.
 const auto kCupsOptions = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xFE00);
 
+/// The first of the print server's answers that refuse a request: client-error-bad-request.
+constexpr int kFirstIppError = 0x0400;
+
 /// CUPS's name for a queue without a driver, which hands the sheets on as they come.
 constexpr char kRawQueue[] = "Local Raw Printer";
 
@@ -30,6 +36,23 @@ bool PrintsInColour(const QPrinterInfo& info) {
 /// Sheets come out in colour wherever the printer's queue can print it, and grey on a grey-only one.
 void ChooseColourMode(QPrinter& printer) {
     printer.setColorMode(PrintsInColour(QPrinterInfo(printer)) ? QPrinter::Color : QPrinter::GrayScale);
+}
+
+bool SendsToQueue(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
+}
+
+/// Whether the print server took the job that Qt has just sent it; Qt drops the server's answer. The CUPS library,
+/// which Qt's print support has loaded, keeps its last answer for each thread.
+bool QueueTookJob() {
+    void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (cups == nullptr) {
+        return true;
+    }
+    const auto lastAnswer = reinterpret_cast<int (*)()>(dlsym(cups, "cupsLastError"));
+    const bool took = lastAnswer == nullptr || lastAnswer() < kFirstIppError;
+    dlclose(cups);
+    return took;
 }
 
 }  // namespace
@@ -60,6 +83,17 @@ double PageImageScale(QSize pageSize, QSize cell, int deviceDpi) {
     return fitted * std::min(1.0, static_cast<double>(kFinestPageImageDpi) / deviceDpi);
 }
 
+bool BeginJob(QPainter& painter, QPrinter& printer) {
+    if (SendsToQueue(printer) && QPrinterInfo::printerInfo(printer.printerName()).isNull()) {
+        return false;
+    }
+    return painter.begin(&printer);
+}
+
+bool EndJob(QPainter& painter, QPrinter& printer) {
+    return painter.end() && printer.printerState() != QPrinter::Error && (!SendsToQueue(printer) || QueueTookJob());
+}
+
 void AbandonJob(QPrinter& printer, QPainter& painter) {
     // QPrinter::abort does nothing here, and ending the painter always submits the job. CUPS refuses one of no copies.
     QPrintEngine& engine = *printer.printEngine();
@@ -75,6 +109,18 @@ DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)
       m_colourMode(printer.colorMode()) {
     setWindowTitle("ﾌﾟﾘﾝﾀの設定");
     setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    // Qt's colour choice starts from its own guess at each printer picked in its list; it starts from ours instead.
+    // Qt handles the pick first, as it connected first.
+    const auto* printers = findChild<QComboBox*>("printers");
+    m_colour = findChild<QRadioButton*>("color");
+    m_grey = findChild<QRadioButton*>("grayscale");
+    if (printers != nullptr && m_colour != nullptr && m_grey != nullptr) {
+        connect(printers, &QComboBox::currentIndexChanged, this, [this, printers] {
+            (PrintsInColour(QPrinterInfo::printerInfo(printers->currentText())) ? m_colour : m_grey)->setChecked(true);
+        });
+    } else {
+        m_colour = m_grey = nullptr;
+    }
     for (const QDialogButtonBox* buttons : findChildren<QDialogButtonBox*>(Qt::FindDirectChildrenOnly)) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
             ok->setText("決めた");
@@ -88,8 +134,13 @@ DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)
 void DlgCommonPrintDlgC::done(int result) {
     QPrinter& printer = *this->printer();
     if (result == Accepted) {
-        // Qt's dialog takes the colour from the driver's default colour model, and colour where there is none.
-        ChooseColourMode(printer);
+        // Qt leaves its colour choice to the queue's own options; the sheets take it here, but a grey-only queue
+        // prints grey whatever was chosen.
+        if (m_grey != nullptr && m_grey->isChecked()) {
+            printer.setColorMode(QPrinter::GrayScale);
+        } else {
+            ChooseColourMode(printer);
+        }
     } else {
         // Qt points the printer at each queue as it is picked in the list, and leaves it there on cancel.
         printer.setPrinterName(m_queue);

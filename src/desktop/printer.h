@@ -5,6 +5,8 @@
 #include <QPrinter>
 #include <memory>
 
+class QRadioButton;
+
 namespace kuralim::desktop {
 
 /// Pages are drawn for a printer no finer than this; at its own resolution one could take hundreds of megabytes.
@@ -19,11 +21,19 @@ bool IsSmallerThanB5(const QPageSize& paper);
 /// The scale at which to draw a page of `pageSize` units for a cell of a device with `deviceDpi`.
 double PageImageScale(QSize pageSize, QSize cell, int deviceDpi);
 
+/// Begins a job as QPainter::begin does, but only while the printer's queue is still there: Qt would take the job and
+/// drop it without a word once the queue or the print server has gone.
+bool BeginJob(QPainter& painter, QPrinter& printer);
+
+/// Ends a job that BeginJob has begun, as QPainter::end does, and tells whether the printer's queue took it.
+bool EndJob(QPainter& painter, QPrinter& printer);
+
 /// Ends a job that `painter` has begun, so that nothing of it is printed. The printer is of no further use.
 void AbandonJob(QPrinter& printer, QPainter& painter);
 
 /// Lets the user choose another printer, its paper and the copies. The caller sets the orientation afterwards.
-/// Once answered, the printer prints in colour wherever its queue can; cancelled, it is as it was.
+/// Each printer picked there starts in colour wherever its queue can print it; answered, the printer takes the colour
+/// chosen, but grey on a grey-only queue; cancelled, it is as it was.
 class DlgCommonPrintDlgC : public QPrintDialog {
 public:
     DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent);
@@ -39,6 +49,9 @@ private:
     const QString m_queue;
     const QPageLayout m_layout;
     const QPrinter::ColorMode m_colourMode;
+    /// Qt's own colour choice, when the dialog has it.
+    QRadioButton* m_colour = nullptr;
+    QRadioButton* m_grey = nullptr;
 };
 
 }  // namespace kuralim::desktop

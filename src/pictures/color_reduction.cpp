@@ -113,10 +113,15 @@ Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color>
         for (int i = 0; i < std::ssize(palette); ++i) {
             exact.emplace(palette[i], i);
         }
-        palette.resize(ColorNet::kSize, kOpaque);
         if (key && IsColor(*key)) {
+            // A key that no pixel has gets an entry of its own where there is room, so that no pixel turns
+            // transparent with it.
+            if (!exact.contains(ToPixel(*key)) && std::ssize(palette) < ColorNet::kSize) {
+                palette.push_back(ToPixel(*key));
+            }
             *key = ToColor(palette[std::max(0, NearestColor(palette, ToPixel(*key)))]);
         }
+        palette.resize(ColorNet::kSize, kOpaque);
         return MapPixels(dib, std::move(palette), [&exact](Pixel pixel) { return exact.at(pixel); });
     }
     const ColorNet net(dib, m_samplingFactor);

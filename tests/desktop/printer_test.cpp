@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRadioButton>
+#include <algorithm>
 
 #include "base/files.h"
 #include "desktop/print_controls.h"
@@ -29,7 +31,7 @@ QComboBox& PrinterList(QWidget& dialog, const QString& printer) {
 
 TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
     // CUPS takes its server once for the whole program, so every run of the test shares this one, and its jobs.
-    static const kit::PrintServer server({Queue::Grey, Queue::Colour, Queue::WithoutDriver});
+    static const kit::PrintServer server({Queue::Grey, Queue::Colour, Queue::WithoutDriver, Queue::SampleColour});
     static int job = 0;
     qputenv("CUPS_SERVER", ToQtPath(server.Socket()).toUtf8());
     const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter();
@@ -37,18 +39,25 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
     PrinterRow row("プリンタ", *printer);
     row.show();
 
-    // In turn from where the step before left it, each step picks a printer and answers the dialog.
+    // In turn from where the step before left it, each step picks a printer, may choose its colours, and answers the
+    // dialog.
     const struct {
         Queue picked;
+        const char* colours;
         const char* answer;
         Queue printsOn;
+        bool inColour;
     } steps[] = {
-        {Queue::Colour, "決めた", Queue::Colour},
-        {Queue::Grey, "決めた", Queue::Grey},
-        {Queue::WithoutDriver, "決めた", Queue::WithoutDriver},
-        {Queue::Grey, "やめる", Queue::WithoutDriver},
-        {Queue::Grey, "決めた", Queue::Grey},
-        {Queue::Colour, "やめる", Queue::Grey},
+        {Queue::Colour, nullptr, "決めた", Queue::Colour, true},
+        {Queue::Grey, nullptr, "決めた", Queue::Grey, false},
+        {Queue::WithoutDriver, nullptr, "決めた", Queue::WithoutDriver, true},
+        {Queue::Grey, nullptr, "やめる", Queue::WithoutDriver, true},
+        {Queue::Grey, nullptr, "決めた", Queue::Grey, false},
+        {Queue::Colour, nullptr, "やめる", Queue::Grey, false},
+        {Queue::SampleColour, nullptr, "決めた", Queue::SampleColour, true},
+        {Queue::SampleColour, "グレースケール", "決めた", Queue::SampleColour, false},
+        {Queue::Grey, "カラー", "決めた", Queue::Grey, false},
+        {Queue::SampleColour, nullptr, "決めた", Queue::SampleColour, true},
     };
     for (const auto& step : steps) {
         const QString picked = kit::PrintServer::NameOf(step.picked);
@@ -58,6 +67,14 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
         dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
             QComboBox& list = PrinterList(dialog, picked);
             list.setCurrentIndex(list.findText(picked));
+            if (step.colours != nullptr) {
+                // Qt's colour choice is on a page of the dialog that is not shown at first.
+                const QList<QRadioButton*> buttons = dialog.findChildren<QRadioButton*>();
+                const auto button = std::find_if(buttons.begin(), buttons.end(),
+                                                 [&](QRadioButton* button) { return button->text() == step.colours; });
+                ASSERT_NE(button, buttons.end()) << step.colours;
+                (*button)->click();
+            }
             kit::Click(dialog, step.answer);
         });
         kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
@@ -70,7 +87,7 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
         ASSERT_TRUE(painter.end());
         ++job;
         EXPECT_EQ(server.PrinterOf(job).toStdString(), printsOn.toStdString());
-        EXPECT_EQ(server.HasColour(job), step.printsOn != Queue::Grey);
+        EXPECT_EQ(server.HasColour(job), step.inColour);
     }
 }
 

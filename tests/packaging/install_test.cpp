@@ -213,6 +213,74 @@ TEST(Installation, GivesASchoolWhoseFirstTeacherLogsInWithTheShownPasswordAndNev
     EXPECT_EQ(stored.Mid(7).Trimmed(), EncodePassword(Sjis::FromUtf8(password)));
 }
 
+// A school set up by version 1.0 has no password for its first teacher, though the server may have written the
+// teacher's class into PASSWORD.TXT; a rerun gives one there and leaves every other key, and every password, alone.
+TEST(Installation, ARerunGivesTheFirstTeacherAPasswordOnlyWhereThereIsNone) {
+    const kit::ScratchFolder folder;
+    const Path school = folder / "school";
+    const Path setup = folder / "usr/bin/kuralim-setup";
+    const std::map<std::string, std::string> menu = {{"KURALIM_MENU_FOLDER", (folder / "menu").Native()}};
+    RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
+    RunToEnd(folder, setup, {"server", school.Native()}, menu);
+    const Path home = school / "home/U800001";
+    const Path file = home / "PASSWORD.TXT";
+    const struct {
+        const char* name;
+        const char* before;  // nullptr: no file
+        bool given;
+        const char* kept;  // a line that stays
+    } cases[] = {
+        {"no file", nullptr, true, ""},
+        {"only the class", "[Config]\r\nClass=20101\r\n", true, "Class=20101\r\n"},
+        {"an empty password", "[Other]\r\nPassWord=x\r\n[ config ]\r\n password = \r\nClass=1", true, "PassWord=x\r\n"},
+        {"no section", "stray", true, "stray\r\n"},
+        {"a password", "[config]\r\npassword=QkJiAAA=\r\n", false, "password=QkJiAAA=\r\n"},
+    };
+    for (const auto& each : cases) {
+        RemoveFile(file).Ignore();
+        if (each.before) {
+            ASSERT_TRUE(ReplaceFile(file, Sjis::FromBytes(each.before)));
+        }
+        const std::string password = ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu));
+        const std::string after = Utf8File(file);
+        EXPECT_THAT(after, testing::HasSubstr(each.kept)) << each.name;
+        if (!each.given) {
+            EXPECT_EQ(password, "") << each.name;
+            EXPECT_EQ(after, each.before) << each.name;
+            continue;
+        }
+        ASSERT_GE(password.size(), 8U) << each.name;
+        // The server takes the first PassWord of the first [Config].
+        EXPECT_EQ(Profile(file).Get("Config", "PassWord"), EncodePassword(Sjis::FromUtf8(password))) << each.name;
+        EXPECT_EQ(ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu)), "") << each.name;
+        EXPECT_EQ(Utf8File(file), after) << each.name;
+    }
+
+    // Anyone in the group kuralim may put a link there; root must not write through it.
+    const Path elsewhere = folder / "elsewhere";
+    ASSERT_TRUE(RemoveFile(file));
+    ASSERT_EQ(::symlink(elsewhere.Native().c_str(), file.Native().c_str()), 0);
+    Result<Process> refused =
+        Process::Start(setup, {"server", school.Native()}, {.environment = menu, .output = folder / "refused"});
+    ASSERT_TRUE(refused.Ok());
+    EXPECT_NE(refused->Wait(), 0);
+    EXPECT_THAT(Utf8File(folder / "refused"), testing::HasSubstr("PASSWORD.TXT is not a plain file"));
+    EXPECT_FALSE(Exists(elsewhere));
+    ASSERT_TRUE(RemoveFile(file));
+    // Nor through one in place of a settings file.
+    const Path boards = school / "data/BBS/BBS.INI";
+    ASSERT_TRUE(RemoveFile(boards));
+    ASSERT_EQ(::symlink(elsewhere.Native().c_str(), boards.Native().c_str()), 0);
+    RunToEnd(folder, setup, {"server", school.Native()}, menu);
+    EXPECT_FALSE(Exists(elsewhere));
+
+    // Nor is a teacher without that name in the roster given one.
+    ASSERT_TRUE(RemoveFile(file));
+    ASSERT_TRUE(ReplaceFile(school / "programs/MEIBO.INI", Sjis("[Member]\r\nU800002=\"two\",0,,2690901\r\n")));
+    EXPECT_EQ(ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu)), "");
+    EXPECT_FALSE(Exists(file));
+}
+
 // The client compares the codec's form of what is typed with what kuralim-setup stored, so both must agree to the byte.
 TEST(Installation, SetupStoresAPasswordOfAnyLengthAsTheClientEncodesIt) {
     const kit::ScratchFolder folder;
@@ -292,7 +360,7 @@ TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
 // As an administrator would paste the guide's commands into a terminal, with an editor that makes one change.
 TEST(Installation, TheGuidesWayOfEditingASettingsFileKeepsItWholeWithItsOwnerAndMode) {
     const Sjis good = "[System]\r\nSchoolName=わたしたちの学校\r\nSchoolTel=\r\n";
-    const Sjis edited = "[System]\r\nSchoolName=わたしたちの学校\r\nSchoolTel=03-1234-5678\r\n";
+    const Sjis edited = "[System]\r\nSchoolName=わたしたちの学校\r\nSchoolTel=0312345678\r\n";
     // Saved as UTF-8, it cannot be read as CP932 to its end.
     const std::string utf8 = "[System]\r\nSchoolName=学校あ\r\nSchoolTel=\r\n";
     const struct {
@@ -301,9 +369,9 @@ TEST(Installation, TheGuidesWayOfEditingASettingsFileKeepsItWholeWithItsOwnerAnd
         const char* edit;
         std::string after;
     } cases[] = {
-        {"a CP932 file", good.Raw(), "s/^SchoolTel=.*/SchoolTel=03-1234-5678/", edited.Raw()},
+        {"a CP932 file", good.Raw(), "s/^SchoolTel=.*/SchoolTel=0312345678/", edited.Raw()},
         {"a character CP932 lacks", good.Raw(), "s/^SchoolTel=.*/SchoolTel=🍎/", good.Raw()},
-        {"a UTF-8 file", utf8, "s/^SchoolTel=.*/SchoolTel=03-1234-5678/", utf8},
+        {"a UTF-8 file", utf8, "s/^SchoolTel=.*/SchoolTel=0312345678/", utf8},
     };
     for (const char* guide : {"docs/administration.md", "docs/administration.ja.md"}) {
         std::smatch found;

@@ -173,6 +173,12 @@ TEST(ColorReduction, FewColoursAndTheKeptOnesComeThroughExactly) {
     }
     few = strokes(few, 64);
     EXPECT_EQ(PixelsOf(CColorQuantizer().Quantize(MakeDib({64, 16}, few))), few);
+    // A key that no pixel has stays apart from them, so that nothing turns transparent with it.
+    const Pixels redAndWhite{kRed, kRed, ToPixel(kWhite), ToPixel(kWhite)};
+    Color absent = 0xF8FFFF;
+    const Pixels keyed = PixelsOf(CColorQuantizer().Quantize(MakeDib({2, 2}, redAndWhite), &absent));
+    EXPECT_EQ(keyed, redAndWhite);
+    EXPECT_EQ(std::ranges::count(keyed, ToPixel(absent)), 0);
 
     // A photograph of thousands of colours with strokes in palette colours, which the kept list names.
     Pixels photo;

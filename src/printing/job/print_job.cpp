@@ -9,6 +9,7 @@
 #include "base/places.h"
 #include "desktop/application.h"
 #include "desktop/opener.h"
+#include "desktop/printer.h"
 #include "formats/desk_settings.h"
 #include "pictures/qt_text.h"
 #include "printing/job/messages.h"
@@ -189,7 +190,7 @@ bool CPrintJob::StartSheet() {
     if (!m_painter.isActive()) {
         m_printer.setDocName(ToQt(m_item.name));
     }
-    if (!(m_painter.isActive() ? m_printer.newPage() : m_painter.begin(&m_printer))) {
+    if (!(m_painter.isActive() ? m_printer.newPage() : desktop::BeginJob(m_painter, m_printer))) {
         ReportSpoolError();
         return false;
     }
@@ -199,7 +200,7 @@ bool CPrintJob::StartSheet() {
 
 void CPrintJob::EndDocument() {
     EndSheet();
-    if (m_painter.isActive() && (!m_painter.end() || HasPrinterFailed())) {
+    if (m_painter.isActive() && (!desktop::EndJob(m_painter, m_printer) || HasPrinterFailed())) {
         ReportSpoolError();
     }
 }

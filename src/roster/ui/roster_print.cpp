@@ -22,7 +22,7 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     }
     printer->setDocName("Caiprn");
     QPainter painter;
-    if (!painter.begin(printer.get())) {
+    if (!desktop::BeginJob(painter, *printer)) {
         return desktop::ShowMessage(parent, "エラー", "ﾌﾟﾘﾝﾀDCを作成できませんでした。");
     }
     desktop::MascotBox progress(parent, "印刷", "印刷処理中です。");

@@ -72,7 +72,7 @@ JobResult RunJob(QWidget* parent, QPrinter& printer, const CNoteFile& note, cons
         return JobResult::Cancelled;
     }
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (!desktop::BeginJob(painter, printer)) {
         return JobResult::NotStarted;
     }
     desktop::VideoStills stills(desktop::VideoStills::Unsized::OwnSize);
@@ -90,7 +90,7 @@ JobResult RunJob(QWidget* parent, QPrinter& printer, const CNoteFile& note, cons
             return JobResult::Cancelled;
         }
     }
-    return painter.end() && printer.printerState() != QPrinter::Error ? JobResult::Printed : JobResult::Failed;
+    return desktop::EndJob(painter, printer) ? JobResult::Printed : JobResult::Failed;
 }
 
 }  // namespace

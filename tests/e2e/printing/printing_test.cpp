@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include <QFile>
 
 #include "base/files.h"
@@ -89,8 +91,11 @@ TEST(BatchPrinting, PrintsInColourWhereverTheQueueCan) {
     using Queue = kit::PrintServer::Queue;
     const kit::School school;
     FillSchool(school);
-    for (const auto& [queue, colour] :
-         {std::pair(Queue::WithoutDriver, true), {Queue::Colour, true}, {Queue::Grey, false}}) {
+    for (const auto& [queue, colour] : {std::pair(Queue::WithoutDriver, true),
+                                        {Queue::Colour, true},
+                                        {Queue::Grey, false},
+                                        {Queue::SampleColour, true},
+                                        {Queue::SampleGrey, false}}) {
         const kit::PrintServer printer(queue);
         kit::VirtualDesktop desktop;
         kit::DesktopProgram program = desktop.Start("KRPRESS", {},
@@ -143,6 +148,45 @@ TEST(BatchPrinting, APrinterPickedInItsSetupPrintsTheColoursItsQueueCan) {
         EXPECT_EQ(printer.PrinterOf(job).toStdString(), kit::PrintServer::NameOf(printsOn).toStdString());
         EXPECT_EQ(printer.HasColour(job), printsOn != Queue::Grey) << job;
     }
+    window.Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST(BatchPrinting, SaysSoWhenThePrinterRefusesOrIsGoneAndPrintsOnAnother) {
+    using Queue = kit::PrintServer::Queue;
+    const kit::School school;
+    FillSchool(school);
+    kit::PrintServer printer({Queue::Refusing, Queue::WithoutDriver});
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = desktop.Start("KRPRESS", {},
+                                                {{"KURALIM_HOME", ToQtPath(school.Programs())},
+                                                 {"TEMP", ToQtPath(school.Root())},
+                                                 {"CUPS_SERVER", ToQtPath(printer.Socket())}});
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    const auto print = [&](const QString& queue, const std::function<void()>& meanwhile) {
+        window.Click("電子掲示板").Click("全校").Click("印刷する");
+        kit::DesktopWindow settings = desktop.Window("印刷設定");
+        settings.WaitForText(queue).Click("縦に8枚").Click("1ﾍﾟｰｼﾞ目だけ");
+        meanwhile();
+        settings.Click("印刷する");
+    };
+    const auto saysSpoolError = [&] {
+        desktop.Window("確認").WaitForText("文書の印刷\nを開始することができませんでした。").Click("OK");
+        desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+    };
+    print(kit::PrintServer::NameOf(Queue::Refusing), [] {});
+    saysSpoolError();
+    // The default queue is deleted while the settings are open; the next print goes to the new default.
+    print(kit::PrintServer::NameOf(Queue::Refusing), [&] { printer.Remove(Queue::Refusing); });
+    saysSpoolError();
+    print(kit::PrintServer::NameOf(Queue::WithoutDriver), [] {});
+    desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+    // The refused job took the first number.
+    ASSERT_FALSE(printer.Sheets(2, "print-after-loss").isEmpty());
+    EXPECT_EQ(printer.PrinterOf(2).toStdString(), kit::PrintServer::NameOf(Queue::WithoutDriver).toStdString());
+    // The print server fails while the settings are open.
+    print(kit::PrintServer::NameOf(Queue::WithoutDriver), [&] { printer.Stop(); });
+    saysSpoolError();
     window.Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);
 }

@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "base/files.h"
+#include "base/format.h"
 #include "formats/database_files.h"
 #include "kit/media.h"
 #include "kit/qt/sample_pictures.h"
 #include "kit/qt/virtual_desktop.h"
 #include "kit/qt/web_school.h"
+#include "pictures/qt_text.h"
 #include "samples/sample_database.h"
 
 namespace kuralim {
@@ -108,6 +112,28 @@ TEST_F(Publishing, ATeacherPublishesHidesNamesAndWithdraws) {
     window.Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);
     EXPECT_FALSE(Exists(m_school.Programs() / "KRWEBGEN.IN1"));
+}
+
+TEST_F(Publishing, ASiteThatTheDesktopCannotShowIsReported) {
+    // A PC without a browser: the desktop's opener starts, then gives up.
+    const Path opener = m_school.Put(m_school.Root() / "tools/xdg-open", "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(opener.Native(), std::filesystem::perms::owner_all);
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program =
+        desktop.Start("KRWEBSET", {},
+                      {{"KURALIM_HOME", ToQtPath(m_school.Programs())},
+                       {"TEMP", ToQtPath(m_school.Root())},
+                       {"PATH", ToQtPath(opener.Parent()) + ":" + qEnvironmentVariable("PATH")}});
+    kit::DesktopWindow window = desktop.Window(kWindow);
+
+    window.Click("ホームページを開く");
+    desktop.Window("ホームページ実行").WaitForText("index.htm").Click("実行する").WaitUntilClosed();
+    desktop.Window("確認")
+        .WaitForText(ToQt(Format("%s をOPENすることができませんでした。", m_school.HTTPPath() / "index.htm")))
+        .Click("OK")
+        .WaitUntilClosed();
+    window.Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
 }
 
 TEST_F(Publishing, TheConverterNeedsNoDisplayAndItsSiteWorksInABrowser) {

@@ -245,6 +245,26 @@ TEST_F(Roster, PrintsAClassOnTheDefaultPrinter) {
     EXPECT_TRUE(sheets[0].contains("40:"));
 }
 
+TEST_F(Roster, SaysSoWhenThePrintServerHasFailed) {
+    kit::PrintServer printer;
+    kit::VirtualDesktop::Environment environment{{"CUPS_SERVER", ToQtPath(printer.Socket())}};
+    for (const auto& [name, value] : school.Environment()) {
+        environment[QString::fromStdString(name)] = QString::fromStdString(value);
+    }
+    auto program = desktop.Start("KRROSTR", {}, environment);
+    auto window = desktop.Window("名簿管理");
+    window.Click("３年１組").Click("作成・更新");
+    auto roster = desktop.Window("クラス名簿の作成・更新");
+    roster.Click("印刷");
+    kit::DesktopWindow question = desktop.Window("確認").WaitForText("印刷しますか？");
+    printer.Stop();
+    question.Click("はい");
+    desktop.Window("エラー").WaitForText("ﾌﾟﾘﾝﾀDCを作成できませんでした。").Click("OK");
+    roster.WaitUntilActive().Click("やめる").WaitUntilClosed();
+    window.Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 TEST(RosterOnASmallScreen, BothWindowsFitAndKeepEveryButtonInSight) {
     const kit::School school;
     const QSize screen(640, 480);

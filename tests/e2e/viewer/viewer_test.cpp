@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QImage>
 #include <filesystem>
@@ -303,8 +305,11 @@ TEST_F(Viewer, TenPagesArePrintedEightToASheetAndAPageIsCopied) {
 
 TEST_F(Viewer, PrintsInColourWhereverTheQueueCan) {
     using Queue = kit::PrintServer::Queue;
-    for (const auto& [queue, colour] :
-         {std::pair(Queue::WithoutDriver, true), {Queue::Colour, true}, {Queue::Grey, false}}) {
+    for (const auto& [queue, colour] : {std::pair(Queue::WithoutDriver, true),
+                                        {Queue::Colour, true},
+                                        {Queue::Grey, false},
+                                        {Queue::SampleColour, true},
+                                        {Queue::SampleGrey, false}}) {
         const kit::PrintServer printer(queue);
         kit::NoteBuilder note("いろいろ");
         note.Coloured(9, "あか").Picture(kit::ArtworkPng("common/star", 120));
@@ -351,6 +356,36 @@ TEST_F(Viewer, APrinterPickedInItsSetupPrintsTheColoursItsQueueCan) {
         EXPECT_EQ(printer.HasColour(job), printsOn != Queue::Grey) << job;
     }
     window.Click("終わり");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(Viewer, SaysSoWhenThePrinterRefusesOrIsGoneAndPrintsOnAnother) {
+    using Queue = kit::PrintServer::Queue;
+    kit::PrintServer printer({Queue::Refusing, Queue::WithoutDriver});
+    kit::NoteBuilder note("いろいろ");
+    kit::DesktopProgram program = Start(note.Coloured(9, "あか"), {}, ToQtPath(printer.Socket()));
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    const auto print = [&](const QString& queue, const std::function<void()>& meanwhile) {
+        window.WaitUntilActive().Click("印刷（いんさつ）しよう");
+        kit::DesktopWindow settings = screen.Window("印刷（いんさつ）しよう");
+        settings.WaitForText(queue);
+        meanwhile();
+        settings.Click("印刷する");
+    };
+    window.WaitForText("[1ページ/1]");
+    print(kit::PrintServer::NameOf(Queue::Refusing), [] {});
+    screen.Window("PrinterError").WaitForText("このプリンターでは印刷できません。").Click("OK");
+    // The default queue is deleted while the settings are open; the next print goes to the new default.
+    print(kit::PrintServer::NameOf(Queue::Refusing), [&] { printer.Remove(Queue::Refusing); });
+    screen.Window("確認").WaitForText("印刷ｼﾞｮﾌﾞを開始できませんでした。").Click("OK");
+    print(kit::PrintServer::NameOf(Queue::WithoutDriver), [] {});
+    // The refused job took the first number.
+    ASSERT_TRUE(kit::WaitUntil([&] { return printer.Sheets(2, "viewer-after-loss").size() == 1; }));
+    EXPECT_EQ(printer.PrinterOf(2).toStdString(), kit::PrintServer::NameOf(Queue::WithoutDriver).toStdString());
+    // The print server fails while the settings are open.
+    print(kit::PrintServer::NameOf(Queue::WithoutDriver), [&] { printer.Stop(); });
+    screen.Window("確認").WaitForText("印刷ｼﾞｮﾌﾞを開始できませんでした。").Click("OK");
+    window.WaitUntilActive().Click("終わり");
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 

@@ -30,6 +30,35 @@ Sjis DriverDescription(bool colour) {
         colour ? Sjis("True") : Sjis("False"), colour ? Sjis("RGB") : Sjis("Gray"));
 }
 
+/// One of the sample drivers that CUPS ships, compiled once for the whole test program. Their filters are not
+/// installed, and the queues are paused anyway, so unless it is to refuse every job, the driver is told to take the
+/// job's PDF as it comes.
+Sjis SampleDriver(const Sjis& file, bool refusing = false) {
+    static const ScratchFolder drivers;
+    static const int compiled = [] {
+        Result<Process> ppdc =
+            Process::Start("ppdc", {"-l", "en", "-d", drivers.Root().Native(), "/usr/share/cups/drv/sample.drv"});
+        return ppdc.Ok() ? ppdc->Wait() : -1;
+    }();
+    EXPECT_EQ(compiled, 0) << "ppdc, of the cups-ppdc package, compiles the sample drivers";
+    const Result<Sjis> driver = ReadText(drivers / file);
+    EXPECT_TRUE(driver.Ok()) << file;
+    return driver.ValueOr({}) + (refusing ? Sjis() : Sjis("*cupsFilter: \"application/pdf 0 -\"\n"));
+}
+
+Sjis Driver(PrintServer::Queue queue) {
+    using Queue = PrintServer::Queue;
+    switch (queue) {
+    case Queue::WithoutDriver: return {};
+    case Queue::Colour: return DriverDescription(true);
+    case Queue::Grey: return DriverDescription(false);
+    case Queue::SampleColour: return SampleDriver("deskjet.ppd");
+    case Queue::SampleGrey: return SampleDriver("laserjet.ppd");
+    case Queue::Refusing: return SampleDriver("deskjet.ppd", true);
+    }
+    return {};
+}
+
 }  // namespace
 
 QString PrintServer::NameOf(Queue queue) {
@@ -37,19 +66,27 @@ QString PrintServer::NameOf(Queue queue) {
     case Queue::WithoutDriver: return "kyoshitsu";
     case Queue::Colour: return "kyoshitsu-colour";
     case Queue::Grey: return "kyoshitsu-grey";
+    case Queue::SampleColour: return "kyoshitsu-deskjet";
+    case Queue::SampleGrey: return "kyoshitsu-laserjet";
+    case Queue::Refusing: return "kyoshitsu-refusing";
     }
     return {};
 }
 
-PrintServer::PrintServer(std::initializer_list<Queue> queues) {
-    Sjis printers;
-    for (const Queue queue : queues) {
-        const Sjis name = ToSjis(NameOf(queue));
+PrintServer::PrintServer(std::initializer_list<Queue> queues) : m_queues(queues) {
+    for (const Queue queue : m_queues) {
         if (queue != Queue::WithoutDriver) {
-            m_folder.Put(Format("ServerRoot/ppd/%s.ppd", name), DriverDescription(queue == Queue::Colour));
+            m_folder.Put(Format("ServerRoot/ppd/%s.ppd", ToSjis(NameOf(queue))), Driver(queue));
         }
+    }
+    Start();
+}
+
+void PrintServer::Start() {
+    Sjis printers;
+    for (const Queue queue : m_queues) {
         printers += Format("<%s %s>\nDeviceURI file:///dev/null\nState Stopped\nAccepting Yes\n</Printer>\n",
-                           printers.empty() ? Sjis("DefaultPrinter") : Sjis("Printer"), name);
+                           printers.empty() ? Sjis("DefaultPrinter") : Sjis("Printer"), ToSjis(NameOf(queue)));
     }
     const Sjis root = m_folder.Root().Text();
     Sjis files;
@@ -74,6 +111,18 @@ PrintServer::~PrintServer() {
     // cupsd leaves its certificates' folder read-only, which the removal of the test's folder keeps, as it keeps
     // what is in any read-only folder.
     SetReadOnly(m_folder / "StateDir/certs", false).Ignore();
+}
+
+void PrintServer::Stop() {
+    // Killed, as a server that fails would end: its socket stays behind and refuses every caller.
+    m_server.reset();
+}
+
+void PrintServer::Remove(Queue queue) {
+    Stop();
+    std::erase(m_queues, queue);
+    RemoveFile(Socket()).Ignore();
+    Start();
 }
 
 QStringList PrintServer::Sheets(int job, const QString& shots) const {

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "base/process.h"
 #include "kit/places.h"
@@ -13,8 +14,10 @@ namespace kuralim::kit {
 /// find it through $CUPS_SERVER set to `Socket()`.
 class PrintServer {
 public:
-    /// What the queue's driver description says of its colours: none at all, or that it prints in colour or in grey.
-    enum class Queue { WithoutDriver, Colour, Grey };
+    /// What the queue's driver description says of its colours: none at all, or that it prints in colour or in grey;
+    /// the samples are the drivers that CUPS ships for a colour ink jet and a grey laser printer. A refusing queue
+    /// lacks its driver's filter, so the server turns every job away.
+    enum class Queue { WithoutDriver, Colour, Grey, SampleColour, SampleGrey, Refusing };
 
     /// One printer of each kind given, named by `NameOf`; the first is the default.
     explicit PrintServer(std::initializer_list<Queue> queues = {Queue::WithoutDriver});
@@ -27,6 +30,11 @@ public:
 
     Path Socket() const { return m_folder / "socket"; }
 
+    /// Ends the server as a failing one would end, with its socket left behind.
+    void Stop();
+    /// Takes a printer away, as an administrator who deletes its queue would.
+    void Remove(Queue queue);
+
     /// The text on each sheet of a job, counted from 1 over all printers. With $KURALIM_SHOTS its sheets are saved
     /// there as pictures named `<shots><job>-<sheet>.png`.
     QStringList Sheets(int job, const QString& shots = "print-job") const;
@@ -38,6 +46,9 @@ public:
     bool HasColour(int job) const;
 
 private:
+    void Start();
+
+    std::vector<Queue> m_queues;
     ScratchFolder m_folder;
     std::optional<Process> m_server;
 };

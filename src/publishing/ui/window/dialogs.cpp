@@ -1,5 +1,6 @@
 #include "publishing/ui/window/dialogs.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
@@ -108,7 +109,11 @@ void COpenSiteDlg::accept() {
         return Warn(this, "開始するＵＲＬを選んでください。");
     }
     const Path page = m_siteRoot / m_pages[m_list->row(selected.front())];
-    if (desktop::OpenDocument(page) != desktop::OpenResult::Started) {
+    // The desktop may fail after this dialog has closed, so the late message goes to the main window.
+    QWidget* owner = parentWidget();
+    const auto notOpened = [owner, page] { Warn(owner, CannotOpenText(page)); };
+    QObject* context = owner != nullptr ? static_cast<QObject*>(owner) : qApp;
+    if (desktop::OpenDocument(page, context, notOpened) != desktop::OpenResult::Started) {
         return Warn(this, CannotOpenText(page));
     }
     QDialog::accept();
