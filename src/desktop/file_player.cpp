@@ -42,14 +42,15 @@ CDirectShowPlayer::~CDirectShowPlayer() {
     delete m_window;
 }
 
-bool CDirectShowPlayer::PlayFile(const Path& path, QWidget* owner, bool shellFallback) {
+bool CDirectShowPlayer::PlayFile(const Path& path, QWidget* owner, bool shellFallback,
+                                 std::function<void()> onNotOpened) {
     if (owner == nullptr) {
         return false;
     }
     Release();
     if (!m_player.Open(path) || !m_player.Play()) {
         Release();
-        return shellFallback && OpenDocument(path) == OpenResult::Started;
+        return shellFallback && OpenDocument(path, owner, std::move(onNotOpened)) == OpenResult::Started;
     }
     if (!m_player.Frame().isNull()) {
         ShowWindow(path, *owner);

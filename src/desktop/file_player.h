@@ -16,8 +16,9 @@ public:
     ~CDirectShowPlayer();
 
     /// With `shellFallback`, a file that cannot be played goes to the opener; that counts as success, but the player
-    /// stays idle and gives no notice.
-    bool PlayFile(const Path& path, QWidget* owner, bool shellFallback);
+    /// stays idle and gives no notice. When the opener fails after it started, `onNotOpened` runs, unless `owner` is
+    /// gone by then.
+    bool PlayFile(const Path& path, QWidget* owner, bool shellFallback, std::function<void()> onNotOpened = {});
     /// Stops, and closes the video window. Gives no notice.
     void Release();
     bool IsPlaying() const { return m_player.IsOpen(); }

@@ -266,6 +266,13 @@ TEST(Installation, ARerunGivesTheFirstTeacherAPasswordOnlyWhereThereIsNone) {
     EXPECT_NE(refused->Wait(), 0);
     EXPECT_THAT(Utf8File(folder / "refused"), testing::HasSubstr("PASSWORD.TXT is not a plain file"));
     EXPECT_FALSE(Exists(elsewhere));
+    ASSERT_TRUE(RemoveFile(file));
+    // Nor through one in place of a settings file.
+    const Path boards = school / "data/BBS/BBS.INI";
+    ASSERT_TRUE(RemoveFile(boards));
+    ASSERT_EQ(::symlink(elsewhere.Native().c_str(), boards.Native().c_str()), 0);
+    RunToEnd(folder, setup, {"server", school.Native()}, menu);
+    EXPECT_FALSE(Exists(elsewhere));
 
     // Nor is a teacher without that name in the roster given one.
     ASSERT_TRUE(RemoveFile(file));

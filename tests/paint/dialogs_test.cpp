@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "kit/places.h"
 #include "paint/dialogs/color_dialogs.h"
 #include "paint/dialogs/option_lists.h"
 #include "paint/palettes/symbol_palette.h"
@@ -164,6 +165,24 @@ TEST_F(PaintDialogs, ARedefinedColourIsSavedAndCanBePutBack) {
     });
     EXPECT_EQ(CBackColorDlg(&board, canvas.Colors(), board.words).Run(0x1E140A), pictures::ToColor(kRed));
     EXPECT_EQ(board.OwnSettings().Get(kOwnSection, "Color04", "none"), "none");
+}
+
+TEST(ColourTable, AValueInKrwriteIniThatIsNoColourKeepsTheStandardOne) {
+    const kit::ScratchFolder folder;
+    const paint::CColorTable standard;
+    // Color00 ... in turn; the palette's colours go into every saved picture, so none may stray beyond 24 bits.
+    const char* const values[] = {"1E140A", "FFFFFFFFFFFF", "-1", "zz", "", "\x81\x40"};
+    Sjis file = Format("[%s]\r\n", kOwnSection);
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        file = file + Format("Color%02d=%s\r\n", static_cast<int>(i), Sjis::FromBytes(values[i]));
+    }
+    paint::CColorTable colors;
+    colors.LoadFromIni(Profile(folder.Put("KRWRITE.INI", file)));
+    EXPECT_EQ(colors.GetColor(0), 0x1E140AU);
+    EXPECT_EQ(colors.GetColor(1), 0xFFFFFFU);
+    for (int i = 2; i < paint::CColorTable::kCount; ++i) {
+        EXPECT_EQ(colors.GetColor(i), standard.GetColor(i)) << i;
+    }
 }
 
 TEST_F(PaintDialogs, EnterDoesNotPickATextColour) {

@@ -216,6 +216,57 @@ TEST_F(MapDrawing, StrokesInEveryPaletteColourOverAPhotographLookTheSameOnASecon
     EXPECT_GT(changed, photograph.width() / 2);
 }
 
+TEST_F(MapDrawing, PencilLinesInEveryPaletteColourLeaveASepiaPhotographAsItWasOnASecondPc) {
+    // Brown tones with a grain, and nothing near the palette's bright colours: their few pixels must not take the
+    // places of the tones that the photograph is made of.
+    QImage photograph(1100, 650, QImage::Format_RGB32);
+    for (int y = 0; y < photograph.height(); ++y) {
+        for (int x = 0; x < photograph.width(); ++x) {
+            const int value = (x * 255 / photograph.width() + y / 5) % 256;
+            const int grain = (x * 7 + y * 13) % 9 - 4;
+            const auto channel = [&](int percent) { return std::clamp(value * percent / 100 + grain, 0, 255); };
+            photograph.setPixel(x, y, qRgb(channel(100), channel(85), channel(60)));
+        }
+    }
+    school.Put(school.ObjectLibPath() / "SEPIA.PNG", kit::PngOf(photograph));
+    DesktopWindow map = BeginDrawing().Click("その他").Click("バックに絵・写真を入れよう");
+    desktop.Window("どの絵・写真にする？").Click("SEPIA.PNG").Click("決めた").WaitUntilClosed();
+    map.Click("道具").Click("色パレットを出そう");
+    DesktopWindow colours = desktop.Window("どの色にする？");
+    Take("えんぴつ");
+    const paint::CColorTable palette;
+    std::vector<QPoint> lines;
+    for (int i = 0; i < paint::CColorTable::kCount; ++i) {
+        const QPoint start(250 + i % 7 * 110, 100 + i / 7 * 40);
+        colours.Click(paint::GetColorName(palette.GetColor(i)));
+        map.Drag(kMap, start, start + QPoint(60, 0));
+        lines.push_back(start + QPoint(30, 0));
+    }
+    map.Screenshot("colours-sepia-first-pc");
+    map.Click("道具").Click("色パレットをかくそう").Press("Escape").Click("終わり");
+    desktop.Window(kConfirm).Click("はい");
+    map.WaitForText("ならべる");
+    LogOut(map);
+
+    OpenMap(kit::kPupil).Screenshot("colours-sepia-second-pc");
+    const QImage copy = Load(Temp("pc30101") / "D0001.bmp");
+    for (int i = 0; i < paint::CColorTable::kCount; ++i) {
+        EXPECT_EQ(copy.pixelColor(lines[i]).name(), QColor(pictures::ToPixel(palette.GetColor(i))).name()) << i;
+    }
+    // Below the lines the photograph went down to 256 colours, each tone near its own.
+    int stained = 0;
+    for (int y = 300; y < photograph.height(); ++y) {
+        for (int x = 0; x < photograph.width(); ++x) {
+            const QRgb was = photograph.pixel(x, y);
+            const QRgb now = copy.pixel(x, y);
+            stained += std::abs(qRed(was) - qRed(now)) + std::abs(qGreen(was) - qGreen(now)) +
+                           std::abs(qBlue(was) - qBlue(now)) >
+                       24;
+        }
+    }
+    EXPECT_EQ(stained, 0);
+}
+
 TEST_F(MapDrawing, APhotoFromAnotherFolderBecomesTheBackgroundAndClearingDeletesIt) {
     const Path photos = school.Root() / "photos";
     school.Put(photos / "FIELD.PNG", kit::SolidPng(300, 200, QColor(0, 160, 0)));

@@ -1,6 +1,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
+#include <filesystem>
 
 #include "base/files.h"
 #include "desktop/clipboard.h"
@@ -66,6 +67,19 @@ TEST_F(LinksTest, ClicksWhileReadingFollowWhatCanBeFollowed) {
         QTest::mouseClick(&app->View(), Qt::LeftButton, {}, Text().Grid().CellOrigin({column, 0}) + QPoint(4, 4));
     }
     EXPECT_EQ(app->Doc().GetCurrentPage(), 1);
+}
+
+TEST_F(LinksTest, AMovieThatTheDesktopCannotPlayEitherIsReported) {
+    // A PC without a program for the film: the desktop's opener starts, then gives up.
+    const kit::ScratchFolder tools;
+    const Path opener = tools.Put("xdg-open", "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(opener.Native(), std::filesystem::perms::owner_all);
+    const kit::ScopedVariable path{"PATH", tools.Root().Utf8()};
+    ASSERT_TRUE(Open(kit::NoteBuilder().Attachment("MPG", ToBytes("no film inside"))));
+    Run(Command::Read);
+    dialogs.Answer(kCaption, "現在のマシンでは実行することができません。", "はい");
+    QTest::mouseClick(&app->View(), Qt::LeftButton, {}, Text().Grid().CellOrigin({0, 0}) + QPoint(4, 4));
+    EXPECT_TRUE(kit::ProcessEventsUntil([&] { return dialogs.IsDone(); }));
 }
 
 TEST_F(LinksTest, AQuoteInAnAddressStaysInTheTarget) {

@@ -84,8 +84,9 @@ void PressButton(CKrwriteApp& app, const CellRecord& button) {
     const Path file = app.Doc().Objects().Files().GetFileName(button);
     const std::optional<CellKind> playAs =
         button.kind == CellKind::Other ? app.Launcher().OpenObject(file) : button.kind;
-    if (playAs && !app.Sounds().Play(*playAs, file, &app.View())) {
-        app.Tell().Confirm(MessageId::NoPlaybackDevice);
+    const auto notPlayed = [&app] { app.Tell().Confirm(MessageId::NoPlaybackDevice); };
+    if (playAs && !app.Sounds().Play(*playAs, file, &app.View(), notPlayed)) {
+        notPlayed();
     }
 }
 

@@ -8,12 +8,12 @@ PageSounds::PageSounds(std::function<void()> turnPage) {
     m_music.onNextPage = std::move(turnPage);
 }
 
-bool PageSounds::Play(CellKind kind, const Path& file, QWidget* owner) {
+bool PageSounds::Play(CellKind kind, const Path& file, QWidget* owner, std::function<void()> onNotPlayed) {
     if (file.empty()) {
         return false;
     }
     if (kind == CellKind::Movie) {
-        return m_movie.PlayFile(file, owner, true);
+        return m_movie.PlayFile(file, owner, true, std::move(onNotPlayed));
     }
     // The music has its own player here, so its slot serves as the fifth button.
     return m_buttons.Play(file) != CSoundSlots::kNotPlayed ||

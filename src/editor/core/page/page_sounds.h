@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "desktop/file_player.h"
 #include "desktop/sound_player.h"
 #include "formats/note/page_text.h"
@@ -12,8 +14,9 @@ public:
     /// `turnPage` runs when music that asks for it has ended.
     explicit PageSounds(std::function<void()> turnPage);
 
-    /// A sound, MIDI or movie file; a movie gets a window over `owner`. False when it cannot be played.
-    bool Play(CellKind kind, const Path& file, QWidget* owner);
+    /// A sound, MIDI or movie file; a movie gets a window over `owner`. False when it cannot be played. A movie that
+    /// only the desktop's program could take may still fail later: then `onNotPlayed` runs.
+    bool Play(CellKind kind, const Path& file, QWidget* owner, std::function<void()> onNotPlayed = {});
     /// Nothing happens while music plays, or when it cannot be played.
     void PlayMusic(const Path& file, std::uint8_t repeat);
     void StopAll(bool withMusic);
