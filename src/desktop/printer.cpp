@@ -1,13 +1,11 @@
 #include "desktop/printer.h"
 
 #include <dlfcn.h>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QRadioButton>
 #include <algorithm>
 #include <utility>
 
@@ -109,18 +107,6 @@ DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)
       m_colourMode(printer.colorMode()) {
     setWindowTitle("ﾌﾟﾘﾝﾀの設定");
     setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    // Qt's colour choice starts from its own guess at each printer picked in its list; it starts from ours instead.
-    // Qt handles the pick first, as it connected first.
-    const auto* printers = findChild<QComboBox*>("printers");
-    m_colour = findChild<QRadioButton*>("color");
-    m_grey = findChild<QRadioButton*>("grayscale");
-    if (printers != nullptr && m_colour != nullptr && m_grey != nullptr) {
-        connect(printers, &QComboBox::currentIndexChanged, this, [this, printers] {
-            (PrintsInColour(QPrinterInfo::printerInfo(printers->currentText())) ? m_colour : m_grey)->setChecked(true);
-        });
-    } else {
-        m_colour = m_grey = nullptr;
-    }
     for (const QDialogButtonBox* buttons : findChildren<QDialogButtonBox*>(Qt::FindDirectChildrenOnly)) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
             ok->setText("決めた");
@@ -134,13 +120,9 @@ DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)
 void DlgCommonPrintDlgC::done(int result) {
     QPrinter& printer = *this->printer();
     if (result == Accepted) {
-        // Qt leaves its colour choice to the queue's own options; the sheets take it here, but a grey-only queue
-        // prints grey whatever was chosen.
-        if (m_grey != nullptr && m_grey->isChecked()) {
-            printer.setColorMode(QPrinter::GrayScale);
-        } else {
-            ChooseColourMode(printer);
-        }
+        // Qt's dialog takes the colour from the driver's default colour model, and colour where there is none; it
+        // hides its own colour choice.
+        ChooseColourMode(printer);
     } else {
         // Qt points the printer at each queue as it is picked in the list, and leaves it there on cancel.
         printer.setPrinterName(m_queue);

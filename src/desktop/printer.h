@@ -5,8 +5,6 @@
 #include <QPrinter>
 #include <memory>
 
-class QRadioButton;
-
 namespace kuralim::desktop {
 
 /// Pages are drawn for a printer no finer than this; at its own resolution one could take hundreds of megabytes.
@@ -32,8 +30,7 @@ bool EndJob(QPainter& painter, QPrinter& printer);
 void AbandonJob(QPrinter& printer, QPainter& painter);
 
 /// Lets the user choose another printer, its paper and the copies. The caller sets the orientation afterwards.
-/// Each printer picked there starts in colour wherever its queue can print it; answered, the printer takes the colour
-/// chosen, but grey on a grey-only queue; cancelled, it is as it was.
+/// Once answered, the printer prints in colour wherever its queue can; cancelled, it is as it was.
 class DlgCommonPrintDlgC : public QPrintDialog {
 public:
     DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent);
@@ -49,9 +46,6 @@ private:
     const QString m_queue;
     const QPageLayout m_layout;
     const QPrinter::ColorMode m_colourMode;
-    /// Qt's own colour choice, when the dialog has it.
-    QRadioButton* m_colour = nullptr;
-    QRadioButton* m_grey = nullptr;
 };
 
 }  // namespace kuralim::desktop

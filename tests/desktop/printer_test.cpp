@@ -3,8 +3,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRadioButton>
-#include <algorithm>
 
 #include "base/files.h"
 #include "desktop/print_controls.h"
@@ -39,25 +37,19 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
     PrinterRow row("プリンタ", *printer);
     row.show();
 
-    // In turn from where the step before left it, each step picks a printer, may choose its colours, and answers the
-    // dialog.
+    // In turn from where the step before left it, each step picks a printer and answers the dialog.
     const struct {
         Queue picked;
-        const char* colours;
         const char* answer;
         Queue printsOn;
-        bool inColour;
     } steps[] = {
-        {Queue::Colour, nullptr, "決めた", Queue::Colour, true},
-        {Queue::Grey, nullptr, "決めた", Queue::Grey, false},
-        {Queue::WithoutDriver, nullptr, "決めた", Queue::WithoutDriver, true},
-        {Queue::Grey, nullptr, "やめる", Queue::WithoutDriver, true},
-        {Queue::Grey, nullptr, "決めた", Queue::Grey, false},
-        {Queue::Colour, nullptr, "やめる", Queue::Grey, false},
-        {Queue::SampleColour, nullptr, "決めた", Queue::SampleColour, true},
-        {Queue::SampleColour, "グレースケール", "決めた", Queue::SampleColour, false},
-        {Queue::Grey, "カラー", "決めた", Queue::Grey, false},
-        {Queue::SampleColour, nullptr, "決めた", Queue::SampleColour, true},
+        {Queue::Colour, "決めた", Queue::Colour},
+        {Queue::Grey, "決めた", Queue::Grey},
+        {Queue::WithoutDriver, "決めた", Queue::WithoutDriver},
+        {Queue::Grey, "やめる", Queue::WithoutDriver},
+        {Queue::Grey, "決めた", Queue::Grey},
+        {Queue::Colour, "やめる", Queue::Grey},
+        {Queue::SampleColour, "決めた", Queue::SampleColour},
     };
     for (const auto& step : steps) {
         const QString picked = kit::PrintServer::NameOf(step.picked);
@@ -67,14 +59,6 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
         dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
             QComboBox& list = PrinterList(dialog, picked);
             list.setCurrentIndex(list.findText(picked));
-            if (step.colours != nullptr) {
-                // Qt's colour choice is on a page of the dialog that is not shown at first.
-                const QList<QRadioButton*> buttons = dialog.findChildren<QRadioButton*>();
-                const auto button = std::find_if(buttons.begin(), buttons.end(),
-                                                 [&](QRadioButton* button) { return button->text() == step.colours; });
-                ASSERT_NE(button, buttons.end()) << step.colours;
-                (*button)->click();
-            }
             kit::Click(dialog, step.answer);
         });
         kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
@@ -87,7 +71,7 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
         ASSERT_TRUE(painter.end());
         ++job;
         EXPECT_EQ(server.PrinterOf(job).toStdString(), printsOn.toStdString());
-        EXPECT_EQ(server.HasColour(job), step.inColour);
+        EXPECT_EQ(server.HasColour(job), step.printsOn != Queue::Grey);
     }
 }
 
