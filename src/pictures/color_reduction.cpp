@@ -113,14 +113,8 @@ Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color>
         for (int i = 0; i < std::ssize(palette); ++i) {
             exact.emplace(palette[i], i);
         }
-        if (key && IsColor(*key)) {
-            // A key that no pixel has gets an entry of its own where there is room, so that no pixel turns
-            // transparent with it.
-            if (!exact.contains(ToPixel(*key)) && std::ssize(palette) < ColorNet::kSize) {
-                palette.push_back(ToPixel(*key));
-            }
-            *key = ToColor(palette[std::max(0, NearestColor(palette, ToPixel(*key)))]);
-        }
+        // The key stays as it is: an entry of its own when pixels have it, and when none has, it matches no entry,
+        // so that no pixel turns transparent with it.
         palette.resize(ColorNet::kSize, kOpaque);
         return MapPixels(dib, std::move(palette), [&exact](Pixel pixel) { return exact.at(pixel); });
     }

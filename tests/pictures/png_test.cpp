@@ -173,12 +173,18 @@ TEST(ColorReduction, FewColoursAndTheKeptOnesComeThroughExactly) {
     }
     few = strokes(few, 64);
     EXPECT_EQ(PixelsOf(CColorQuantizer().Quantize(MakeDib({64, 16}, few))), few);
-    // A key that no pixel has stays apart from them, so that nothing turns transparent with it.
+    // Saved with a key, they show whole: the key's own pixels go, and a key that no pixel has takes none with it,
+    // even where the palette has no entry to spare.
     const Pixels redAndWhite{kRed, kRed, ToPixel(kWhite), ToPixel(kWhite)};
-    Color absent = 0xF8FFFF;
-    const Pixels keyed = PixelsOf(CColorQuantizer().Quantize(MakeDib({2, 2}, redAndWhite), &absent));
-    EXPECT_EQ(keyed, redAndWhite);
-    EXPECT_EQ(std::ranges::count(keyed, ToPixel(absent)), 0);
+    for (const auto& [size, pixels] : {std::pair{QSize(2, 2), redAndWhite}, std::pair{QSize(64, 16), few}}) {
+        for (const Color key : {Color{0xF8FFFF}, kBlack, ToColor(pixels[1])}) {
+            Pixels shown = pixels;
+            std::ranges::replace(shown, ToPixel(key), kGreen);
+            const std::optional<Bytes> file = EncodeReducedPng(MakeDib(size, pixels), kCompressToPalette, key);
+            ASSERT_TRUE(file);
+            EXPECT_EQ(ShownOnGreen(*file), shown) << pixels.size() << " pixels, key " << key;
+        }
+    }
 
     // A photograph of thousands of colours with strokes in palette colours, which the kept list names.
     Pixels photo;
