@@ -234,6 +234,8 @@ TEST(Installation, ARerunGivesTheFirstTeacherAPasswordOnlyWhereThereIsNone) {
         {"only the class", "[Config]\r\nClass=20101\r\n", true, "Class=20101\r\n"},
         {"an empty password", "[Other]\r\nPassWord=x\r\n[ config ]\r\n password = \r\nClass=1", true, "PassWord=x\r\n"},
         {"no section", "stray", true, "stray\r\n"},
+        {"a password in a second [Config]", "[Config]\r\nClass=1\r\n[CONFIG]\r\nPassWord=QkJiAAA=\r\n", true,
+         "Class=1\r\n"},
         {"a password", "[config]\r\npassword=QkJiAAA=\r\n", false, "password=QkJiAAA=\r\n"},
     };
     for (const auto& each : cases) {
