@@ -39,7 +39,12 @@ void WorkQueue::Work(std::stop_token stop) {
         m_jobs.erase(m_jobs.begin());
         ++m_running;
         lock.unlock();
-        job();
+        try {
+            job();
+        } catch (...) {
+            // Jobs report their own failures; one that throws must neither end the program nor leave WaitForDone
+            // waiting for it.
+        }
         // Whatever the job holds goes before anyone hears that it has ended.
         job = nullptr;
         lock.lock();

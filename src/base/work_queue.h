@@ -21,7 +21,7 @@ public:
     /// Drops the jobs not yet begun and waits for those that have.
     ~WorkQueue();
 
-    /// The first job starts the workers.
+    /// The first job starts the workers. A job that throws ends there, and the queue goes on.
     void Post(std::function<void()> job, int priority = 0);
     /// Drops the jobs not yet begun.
     void ClearPending();

@@ -100,7 +100,7 @@ void CThumbListBox::StartReading(int row) {
                        scale = devicePixelRatioF()] {
         const Cell cell{Cell::State::Read, texts ? QImage() : ReadCellPicture(file, scale),
                         texts ? ReadPreviewText(file, kTextBytes) : QString()};
-        QMetaObject::invokeMethod(this, [this, row, filling, cell] {
+        m_read.Post([this, row, filling, cell] {
             if (filling == m_filling) {
                 m_cells[row] = cell;
                 --m_pending;

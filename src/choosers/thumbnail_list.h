@@ -5,6 +5,7 @@
 
 #include "base/work_queue.h"
 #include "choosers/entry_list.h"
+#include "desktop/hand_back.h"
 
 namespace kuralim::choosers {
 
@@ -45,6 +46,8 @@ private:
     int m_filling = 0;  ///< Tells the results for an earlier folder from those for this one.
     int m_pending = 0;
     int m_requests = 0;
+    desktop::HandBack m_read;
+    /// Last, so that the readers have stopped before they could hand back to what has gone.
     WorkQueue m_readers;
 };
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <future>
+#include <new>
+#include <thread>
 
 namespace kuralim {
 namespace {
@@ -60,6 +62,41 @@ TEST(WorkQueue, RunsAsManyJobsAtOnceAsItHasWorkers) {
     }
     EXPECT_EQ(together.wait_for(kPatience), std::future_status::ready);
     queue.WaitForDone();
+}
+
+TEST(WorkQueue, AJobThatThrowsEndsThereAndTheOthersStillRun) {
+    std::vector<int> done;
+    WorkQueue queue(1);
+    queue.Post([] { throw std::bad_alloc(); });
+    queue.Post([&done] { done.push_back(1); });
+    queue.WaitForDone();
+    queue.Post([&done] { done.push_back(2); });
+    queue.WaitForDone();
+    EXPECT_THAT(done, testing::ElementsAre(1, 2));
+}
+
+TEST(WorkQueue, GoesOnlyWhenTheRunningJobHasEndedAndDropsTheWaitingOnes) {
+    std::promise<void> go;
+    // Lets the running job end a little after the queue has begun to go.
+    const std::jthread later([&go] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        go.set_value();
+    });
+    std::atomic<bool> ended = false;
+    std::atomic<bool> waitingRan = false;
+    {
+        std::promise<void> started;
+        WorkQueue queue(1);
+        queue.Post([&, holding = go.get_future().share()] {
+            started.set_value();
+            holding.wait();
+            ended = true;
+        });
+        started.get_future().wait();
+        queue.Post([&waitingRan] { waitingRan = true; });
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(waitingRan);
 }
 
 }  // namespace
