@@ -1,9 +1,8 @@
 // A scanner for the tests, with no threads: every call does its work and returns. What it does comes from the lines
 // "outcome NAME" and "layout NAME" in kuralim.conf in SANE_CONFIG_DIR, which its options of those names show and can
 // change. Outcomes:
-//   picture     a picture of kWidth x kHeight, each pixel (x * 4, y * 4, 128) in colour, y * 4 in grey
-//   no-paper    sane_start fails
-//   jammed      half the picture, then SANE_STATUS_JAMMED
+//   picture     a picture of 60 x 40 pixels, or as many as the line "size WIDTH HEIGHT" asks, each pixel (x * 4, y * 4,
+//   128) in colour, y * 4 in grey no-paper    sane_start fails jammed      half the picture, then SANE_STATUS_JAMMED
 //   io-error    half the picture, then SANE_STATUS_IO_ERROR
 //   cancelled   half the picture, then SANE_STATUS_CANCELLED, as when the scanner's own button stops it
 //   endless     one row every few milliseconds, never ending
@@ -23,13 +22,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
 namespace {
-
-constexpr int kWidth = 60;
-constexpr int kHeight = 40;
 
 const char* const kOutcomes[] = {"picture", "no-paper", "jammed", "io-error", "cancelled", "endless", nullptr};
 const char* const kLayouts[] = {"rgb", "three-pass", "rgb16", "hand", nullptr};
@@ -50,6 +47,8 @@ struct Device {
     bool open = false;
     bool scanning = false;
     bool color = true;
+    int width = 60;
+    int height = 40;
     std::string outcome = "picture";
     std::string layout = "rgb";
     int frame = 0;  // of three-pass scans, the channel
@@ -112,7 +111,7 @@ int SampleBytes() {
     return g_device.color && g_device.layout == "rgb16" ? 2 : 1;
 }
 int RowBytes() {
-    return kWidth * Channels() * SampleBytes();
+    return g_device.width * Channels() * SampleBytes();
 }
 
 }  // namespace
@@ -145,8 +144,17 @@ SANE_Status sane_kuralim_open(SANE_String_Const name, SANE_Handle* handle) {
     g_device = {};
     g_device.open = true;
     std::ifstream conf(ConfigFile("kuralim.conf"));
-    for (std::string key, value; conf >> key >> value;) {
-        if (key == "outcome" && IsOneOf(kOutcomes, value)) {
+    for (std::string line; std::getline(conf, line);) {
+        std::istringstream words(line);
+        std::string key, value;
+        words >> key;
+        if (key == "size") {
+            int width = 0, height = 0;
+            if (words >> width >> height && width > 0 && height > 0 && width <= 4000 && height <= 4000) {
+                g_device.width = width;
+                g_device.height = height;
+            }
+        } else if (words >> value && key == "outcome" && IsOneOf(kOutcomes, value)) {
             g_device.outcome = value;
         } else if (key == "layout" && IsOneOf(kLayouts, value)) {
             g_device.layout = value;
@@ -212,8 +220,8 @@ SANE_Status sane_kuralim_get_parameters(SANE_Handle, SANE_Parameters* parameters
                                           : SANE_FRAME_GRAY;
     parameters->last_frame = !ThreePass() || channel == 2;
     parameters->bytes_per_line = RowBytes();
-    parameters->pixels_per_line = kWidth;
-    parameters->lines = g_device.outcome == "endless" || g_device.layout == "hand" ? -1 : kHeight;
+    parameters->pixels_per_line = g_device.width;
+    parameters->lines = g_device.outcome == "endless" || g_device.layout == "hand" ? -1 : g_device.height;
     parameters->depth = 8 * SampleBytes();
     return SANE_STATUS_GOOD;
 }
@@ -237,12 +245,12 @@ SANE_Status sane_kuralim_read(SANE_Handle, SANE_Byte* data, SANE_Int room, SANE_
     const std::string& outcome = g_device.outcome;
     if (outcome == "endless") {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    } else if (g_device.row == kHeight / 2 && outcome != "picture") {
+    } else if (g_device.row == g_device.height / 2 && outcome != "picture") {
         g_device.scanning = false;
         return outcome == "jammed"     ? SANE_STATUS_JAMMED
                : outcome == "io-error" ? SANE_STATUS_IO_ERROR
                                        : SANE_STATUS_CANCELLED;
-    } else if (g_device.row == kHeight) {
+    } else if (g_device.row == g_device.height) {
         g_device.scanning = false;
         g_device.row = 0;
         ++g_device.frame;
@@ -254,7 +262,7 @@ SANE_Status sane_kuralim_read(SANE_Handle, SANE_Byte* data, SANE_Int room, SANE_
     for (int byte = 0; byte < count; ++byte) {
         const int at = g_device.column + byte;
         const int sample = at / SampleBytes();
-        const int y = g_device.row % kHeight;
+        const int y = g_device.row % g_device.height;
         // 16-bit samples are in the machine's byte order; their low byte is noise that a reader must drop.
         const bool low = SampleBytes() == 2 && at % 2 == (std::endian::native == std::endian::little ? 0 : 1);
         data[byte] = low               ? 0x5A
