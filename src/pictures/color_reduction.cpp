@@ -136,14 +136,28 @@ Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color>
         taken[place] = true;
         exact.emplace(color, place);
     }
+    // A learned entry that came out as a kept colour is that colour's too, so that the key never takes it on.
+    std::vector<Pixel> left;
+    std::vector<int> leftPlaces;
+    for (int i = 0; i < std::ssize(palette); ++i) {
+        taken[i] = taken[i] || exact.contains(palette[i]);
+        if (!taken[i]) {
+            left.push_back(palette[i]);
+            leftPlaces.push_back(i);
+        }
+    }
     const auto search = [&](Pixel pixel) {
         if (const auto found = exact.find(pixel); found != exact.end()) {
             return found->second;
         }
         // An entry that a kept colour took no longer shows what the net learned there, so its pixels look for the
-        // nearest colour left; a photograph then does not take on the strokes' colours.
+        // nearest learned colour left; neither a photograph nor the key then takes on the strokes' colours.
         const int index = net.SearchIndex(pixel);
-        return taken[index] ? NearestColor(palette, pixel) : index;
+        if (!taken[index]) {
+            return index;
+        }
+        const int nearest = NearestColor(left, pixel);
+        return nearest < 0 ? NearestColor(palette, pixel) : leftPlaces[nearest];
     };
     Dib result = MapPixels(dib, palette, search);
     if (key && IsColor(*key) && !result.IsEmpty()) {

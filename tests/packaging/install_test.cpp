@@ -234,6 +234,8 @@ TEST(Installation, ARerunGivesTheFirstTeacherAPasswordOnlyWhereThereIsNone) {
         {"only the class", "[Config]\r\nClass=20101\r\n", true, "Class=20101\r\n"},
         {"an empty password", "[Other]\r\nPassWord=x\r\n[ config ]\r\n password = \r\nClass=1", true, "PassWord=x\r\n"},
         {"no section", "stray", true, "stray\r\n"},
+        {"a password in a second [Config]", "[Config]\r\nClass=1\r\n[CONFIG]\r\nPassWord=QkJiAAA=\r\n", true,
+         "Class=1\r\n"},
         {"a password", "[config]\r\npassword=QkJiAAA=\r\n", false, "password=QkJiAAA=\r\n"},
     };
     for (const auto& each : cases) {
@@ -332,29 +334,63 @@ TEST(Installation, ClassroomAndTeachersPcsGetWhatTheirAccountsNeed) {
     EXPECT_TRUE(IsFile(folder / "staff-menu/kuralim-POSTCFG.desktop"));
 }
 
-TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
-    const kit::ScratchFolder folder;
-    const Path setup = folder / "usr/bin/kuralim-setup";
-    RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
-    const Path school = folder / "srv/kuralim";
-    RunToEnd(folder, setup, {"server", school.Native()}, {{"KURALIM_MENU_FOLDER", (folder / "menu").Native()}});
-    if (::geteuid() == 0) {
-        // As the package's user would own them.
-        RunToEnd(folder, "chown", {"-R", "nobody:nogroup", school.Native()});
+/// The guide's block of shell commands that holds `marker`.
+std::string GuideCommands(const char* guide, const std::string& marker) {
+    const std::string text = Utf8File(kit::SourceFolder() / Path::FromUtf8(guide));
+    for (std::size_t at = text.find("```sh\n"); at != std::string::npos; at = text.find("```sh\n", at + 1)) {
+        const std::size_t from = at + 6;
+        const std::string block = text.substr(from, text.find("```", from) - from);
+        if (block.find(marker) != std::string::npos) {
+            return block;
+        }
     }
-    const std::string before = Owners(folder, school);
-    ASSERT_THAT(before,
-                testing::ContainsRegex(::geteuid() == 0 ? "\ndata nobody:nogroup 2770\n" : "\ndata \\S+ 2770\n"));
+    ADD_FAILURE() << guide << " has no commands with " << marker;
+    return "";
+}
 
-    const std::string backup = (folder / "kuralim.tar.gz").Native();
-    RunToEnd(
-        folder, "tar",
-        {"--create", "--gzip", "--file=" + backup, "--acls", "--xattrs", "-C", (folder / "srv").Native(), "kuralim"});
-    RunToEnd(folder, "rm", {"-r", school.Native()});
-    RunToEnd(folder, "tar",
-             {"--extract", "--gzip", "--file=" + backup, "--same-owner", "--same-permissions", "--acls", "--xattrs",
-              "-C", (folder / "srv").Native()});
-    EXPECT_EQ(Owners(folder, school), before);
+// The guide's own commands, the service and the clock stood in for; each restore also after an earlier one, whose
+// broken folder is still there.
+TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
+    for (const char* guide : {"docs/administration.md", "docs/administration.ja.md"}) {
+        const kit::ScratchFolder folder;
+        const Path setup = folder / "usr/bin/kuralim-setup";
+        RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
+        const Path school = folder / "srv/kuralim";
+        RunToEnd(folder, setup, {"server", school.Native()}, {{"KURALIM_MENU_FOLDER", (folder / "menu").Native()}});
+        if (::geteuid() == 0) {
+            // As the package's user would own them.
+            RunToEnd(folder, "chown", {"-R", "nobody:nogroup", school.Native()});
+        }
+        const std::string before = Owners(folder, school);
+        ASSERT_THAT(before,
+                    testing::ContainsRegex(::geteuid() == 0 ? "\ndata nobody:nogroup 2770\n" : "\ndata \\S+ 2770\n"));
+        ASSERT_TRUE(MakeFolders(folder / "root"));
+
+        const auto run = [&](const std::string& commands, const std::string& stamp) {
+            std::string local = std::regex_replace(commands, std::regex("/srv/"), (folder / "srv").Native() + "/");
+            local = std::regex_replace(local, std::regex("-C /srv"), "-C " + (folder / "srv").Native());
+            local = std::regex_replace(local, std::regex("/root/"), (folder / "root").Native() + "/");
+            RemoveFile(folder / "service").Ignore();
+            RunToEnd(folder, "bash",
+                     {"-c",
+                      "systemctl() { echo \"$*\" >>\"$SERVICE\"; }\n"
+                      "date() { if [[ $1 == +%F ]]; then echo 2027-03-31; else echo \"$STAMP\"; fi; }\n" +
+                          local},
+                     {{"SERVICE", (folder / "service").Native()}, {"STAMP", stamp}});
+            return Utf8File(folder / "service");
+        };
+        EXPECT_EQ(run(GuideCommands(guide, "tar --create"), ""), "stop kuralim-server\nstart kuralim-server\n");
+        ASSERT_TRUE(IsFile(folder / "root/kuralim-2027-03-31.tar.gz")) << guide;
+        for (const char* stamp : {"2027-04-01-080000", "2027-04-02-080000", "2027-04-03-080000"}) {
+            ASSERT_TRUE(ReplaceFile(school / "share/after-the-backup", Sjis("lost at the restore")));
+            EXPECT_EQ(run(GuideCommands(guide, "tar --extract"), stamp), "stop kuralim-server\nstart kuralim-server\n")
+                << guide << ", " << stamp;
+            EXPECT_EQ(Owners(folder, school), before) << guide << ", " << stamp;
+            EXPECT_TRUE(
+                IsFile(folder / Path::FromUtf8(std::string("srv/kuralim.broken-") + stamp) / "share/after-the-backup"))
+                << guide << ", " << stamp;
+        }
+    }
 }
 
 // As an administrator would paste the guide's commands into a terminal, with an editor that makes one change.

@@ -1,70 +1,160 @@
-#include <dlfcn.h>
-#include <link.h>
-
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTimer>
+#include <fstream>
 
 #include "kit/places.h"
+#include "kit/waiting.h"
 #include "paint/dialogs/scanner_dialogs.h"
 #include "paint_fixture.h"
 
 namespace kuralim::paint {
 namespace {
 
-/// SANE unloads its test device at each sane_exit, and a buffer that the device's own reader thread leaks would then
-/// have no name. Held loaded, the leak checker can tell that it is SANE's (see cmake/leaks.supp).
-void HoldTestDeviceLoaded() {
-    static const bool held = [] {
-        char folder[PATH_MAX] = {};
-        void* sane = ::dlopen("libsane.so.1", RTLD_LAZY);
-        return sane && ::dlinfo(sane, RTLD_DI_ORIGIN, folder) == 0 &&
-               ::dlopen((std::string(folder) + "/sane/libsane-test.so.1").c_str(), RTLD_LAZY | RTLD_NODELETE);
-    }();
-    (void)held;
-}
+/// The size of the pictures of our own device in sane_device/. It has no threads, unlike SANE's test device, which
+/// ends its reader thread with an asynchronous cancel at the end of every scan: that can catch the thread inside the
+/// C library's allocator and leave a lock there taken, so that a later thread waits forever.
+constexpr int kWidth = 60;
+constexpr int kHeight = 40;
 
-/// SANE's test device ends its reader thread with an asynchronous cancel. Only a scan read to its end finds that
-/// thread idle: one that the device fails or the user stops can catch it inside the C library's allocator and leave a
-/// lock there taken, so that the next thread to start or end waits forever. So only whole scans are shown here. The
-/// thread checker stops any process with a thread cancelled inside a call it watches, as even an idle reader is: under
-/// it only the case without a device runs.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kScansWithTheTestDevice = false;
-#else
-constexpr bool kScansWithTheTestDevice = true;
-#endif
+struct Acquired {
+    pictures::Dib picture;
+    /// The text of every box other than the chooser and the waiting boxes.
+    QStringList messages;
+    bool gaveUp = false;
+};
 
-/// The waiting boxes close by themselves at no certain moment, so only the device chooser is answered.
-pictures::Dib ScanWith(const Sjis& backends, const Sjis& testOptions) {
-    // SANE reads the variable only once in a process.
-    HoldTestDeviceLoaded();
-    static const kit::ScratchFolder sane;
-    const kit::ScopedVariable configuration("SANE_CONFIG_DIR", sane.Root().Native());
-    sane.Put("dll.conf", backends);
-    sane.Put("test.conf", "mode Color\ntest-picture \"Color pattern\"\nresolution 50\n" + testOptions);
+class ScannerTest : public testing::Test {
+protected:
+    /// `backends` for dll.conf; `outcome` and `layout` for our device. With `stop` the user stops
+    /// the scan once the device is reading. The waiting boxes close by themselves at no certain moment, so only the
+    /// chooser and the stop are answered.
+    Acquired Acquire(const Sjis& backends, const Sjis& outcome, const Sjis& layout = "rgb", bool stop = false) {
+        sane.Put("dll.conf", backends);
+        sane.Put("kuralim.conf", "outcome " + outcome + "\nlayout " + layout + "\n");
+        std::remove((sane / "kuralim.log").Native().c_str());
 
-    QTimer user;
-    user.callOnTimeout([] {
-        if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog->findChild<QListWidget*>()) {
-            kit::SaveScreenshot(*dialog, "paint-scanners");
-            kit::Click(*dialog, "決めた");
-        }
-    });
-    user.start(10);
-    QWidget owner;
-    return TwainAcquire(owner);
-}
-
-TEST(Scanner, EveryWayOfDeliveringGivesThePictureAndNoDeviceGivesNone) {
-    if (kScansWithTheTestDevice) {
-        const pictures::Dib plain = ScanWith("test\n", "");
-        EXPECT_GT(plain.Width(), 100);
-        EXPECT_FALSE(pictures::IsUniform(plain));
-        EXPECT_TRUE(ScanWith("test\n", "three-pass true\n") == plain);
-        EXPECT_FALSE(pictures::IsUniform(ScanWith("test\n", "three-pass false\ndepth 16\nhand-scanner true\n")));
+        Acquired acquired;
+        bool chosen = false;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer user;
+        user.callOnTimeout([&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            const bool late = clock.elapsed() > std::chrono::milliseconds(kit::kPatience).count();
+            if (!dialog) {
+                return;
+            }
+            if (dialog->findChild<QListWidget*>()) {
+                kit::SaveScreenshot(*dialog, "paint-scanners");
+                kit::Click(*dialog, "決めた");
+                chosen = true;
+            } else if (dialog->findChild<QProgressBar*>()) {
+                // Once our device is open it reads at once.
+                if ((stop && chosen && Log().find("open\n") != std::string::npos) || late) {
+                    acquired.gaveUp = late;
+                    kit::Click(*dialog, "やめる");
+                }
+            } else {
+                QStringList texts;
+                for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+                    texts << label->text();
+                }
+                acquired.messages << texts.join(" ");
+                dialog->close();
+            }
+        });
+        user.start(10);
+        QWidget owner;
+        acquired.picture = TwainAcquire(owner);
+        return acquired;
     }
-    EXPECT_TRUE(ScanWith("", "").IsEmpty());
+
+    std::string Log() const {
+        std::ifstream log((sane / "kuralim.log").Native());
+        return {std::istreambuf_iterator<char>(log), {}};
+    }
+
+    /// What our device was asked, one call a line, once everything it opened is closed again. A scan ends before its
+    /// waiting box closes, one that the user stopped only `later`.
+    std::string Calls(bool later = false) const {
+        std::string calls;
+        const bool settled = kit::WaitUntil(
+            [&] {
+                calls = Log();
+                const auto count = [&](const std::string& call) {
+                    std::size_t found = 0;
+                    for (std::size_t at = calls.find(call + "\n"); at != std::string::npos;
+                         at = calls.find(call + "\n", at + 1)) {
+                        ++found;
+                    }
+                    return found;
+                };
+                return count("init") == count("exit") && count("open") == count("close");
+            },
+            later ? std::chrono::milliseconds(kit::kPatience) : std::chrono::milliseconds(0));
+        return settled ? calls : "still open: " + calls;
+    }
+
+    /// SANE reads its variables only once in a process, so they stay for every test.
+    struct Places {
+        kit::ScratchFolder configuration;
+        kit::ScopedVariable configurationVariable{"SANE_CONFIG_DIR", configuration.Root().Native()};
+        // SANE's loader looks for backends along this variable too, so it finds ours without being told of it.
+        kit::ScopedVariable backendsVariable{"LD_LIBRARY_PATH", [] {
+                                                 const char* before = std::getenv("LD_LIBRARY_PATH");
+                                                 return (kit::BuildFolder() / "tests/sane").Native() +
+                                                        (before ? std::string(":") + before : "");
+                                             }()};
+    };
+    static const kit::ScratchFolder& Sane() {
+        static const Places places;
+        return places.configuration;
+    }
+
+    const kit::ScratchFolder& sane = Sane();
+};
+
+TEST_F(ScannerTest, EveryWayOfDeliveringGivesTheDevicesPictureInColour) {
+    pictures::Dib expected = pictures::Dib::Create({kWidth, kHeight}, 24);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            expected.PixelRow(y)[x] = pictures::MakePixel(x * 4, y * 4, 128);
+        }
+    }
+    for (const char* layout : {"rgb", "three-pass", "rgb16", "hand"}) {
+        SCOPED_TRACE(layout);
+        const Acquired acquired = Acquire("kuralim\n", "picture", Sjis::FromUtf8(layout));
+        EXPECT_TRUE(acquired.picture == expected);
+        EXPECT_THAT(acquired.messages, testing::IsEmpty());
+        EXPECT_FALSE(acquired.gaveUp);
+        EXPECT_EQ(Calls(), "init\nexit\ninit\nopen\nclose\nexit\n");
+    }
+}
+
+TEST_F(ScannerTest, NoDeviceGivesNoPictureAndNoMessage) {
+    const Acquired none = Acquire("", "picture");
+    EXPECT_TRUE(none.picture.IsEmpty());
+    EXPECT_THAT(none.messages, testing::IsEmpty());
+    EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(ScannerTest, AScanThatFailsOrIsStoppedGivesNoPictureNoMessageAndClosesTheDevice) {
+    const struct {
+        Sjis outcome;
+        bool userStops;
+    } cases[] = {{"no-paper", false}, {"jammed", false}, {"io-error", false}, {"cancelled", false}, {"endless", true}};
+    for (const auto& [outcome, userStops] : cases) {
+        SCOPED_TRACE(outcome.Utf8());
+        const Acquired acquired = Acquire("kuralim\n", outcome, "rgb", userStops);
+        EXPECT_TRUE(acquired.picture.IsEmpty());
+        EXPECT_THAT(acquired.messages, testing::IsEmpty());
+        EXPECT_FALSE(acquired.gaveUp);
+        EXPECT_EQ(Calls(userStops), "init\nexit\ninit\nopen\nclose\nexit\n");
+    }
 }
 
 }  // namespace

@@ -249,6 +249,34 @@ TEST(ColorReduction, KeptColoursLeaveAPhotographOfOtherHuesAsTheNetLearnedIt) {
     EXPECT_LT(worst, 24);
 }
 
+TEST(ColorReduction, KeptColoursStayVisibleBesideTheKey) {
+    // A pale photograph with a little white in it, saved as a folder picture with the key that the selection picks.
+    constexpr QSize kSize(400, 300);
+    constexpr Color kKey = 0xF8FFFF;
+    Pixels photo;
+    for (int y = 0; y < kSize.height(); ++y) {
+        for (int x = 0; x < kSize.width(); ++x) {
+            const int grain = (x * 7 + y * 13) % 8;
+            photo.push_back(MakePixel(x * 127 / kSize.width() + 120 + grain, y * 127 / kSize.height() + 120 + grain,
+                                      200 + (x * 3 + y * 5) % 50));
+        }
+    }
+    std::fill_n(photo.begin() + 200 * kSize.width(), 50, ToPixel(kWhite));
+    const std::vector<Color> kept{kWhite};
+    for (const int keyPixels : {0, 3}) {
+        Pixels pixels = photo;
+        std::fill_n(pixels.begin() + 100 * kSize.width(), keyPixels, ToPixel(kKey));
+        const std::optional<Bytes> file = EncodeReducedPng(MakeDib(kSize, pixels), kCompressToPalette, kKey, kept);
+        ASSERT_TRUE(file);
+        const Pixels shown = ShownOnGreen(*file);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            if (pixels[i] == ToPixel(kWhite) || pixels[i] == ToPixel(kKey)) {
+                ASSERT_EQ(shown[i], pixels[i] == ToPixel(kKey) ? kGreen : pixels[i]) << keyPixels << " keyed, " << i;
+            }
+        }
+    }
+}
+
 TEST(ColorReduction, TheDefaultPaletteHasDistinctColoursInTheirFixedPlaces) {
     const Pixels palette = MakeDefaultPalette();
     ASSERT_EQ(palette.size(), 256U);

@@ -39,8 +39,9 @@ protected:
         pc.home.Put("KRDESKCL.INI",
                     Format("[Config]\r\nNoteDataPath=%s\r\n[Editer]\r\nObjectLibPath=%s\r\nGraphPath=%s\r\n",
                            server.Root(), samples / "stamps", samples / "graph_paper"));
-        pc.home.Put("dll.conf", "test\n");
-        pc.home.Put("test.conf", "mode Color\ntest-picture \"Color pattern\"\nresolution 40\n");
+        // The tests' own scanner (tests/paint/sane_device): SANE's test device can leave the program hanging.
+        pc.home.Put("dll.conf", "kuralim\n");
+        pc.home.Put("kuralim.conf", "outcome picture\nsize 125 157\n");
         pc.temp.Put("LOGIN.DAT", Format("[Config]\r\nUserID=000012\r\nClasID=30105\r\nSizeMode=%d\r\n", sizeMode));
         ASSERT_TRUE(MakeFolder(server / "U000012"));
         kit::NoteBuilder("おえかき").NewPage().Save(note);
@@ -51,7 +52,8 @@ protected:
         editor.emplace(desktop.Start("KRWRITE", {"-N1", ToQtPath(note)},
                                      {{"KURALIM_HOME", ToQtPath(pc.home.Root())},
                                       {"TEMP", ToQtPath(pc.temp.Root())},
-                                      {"SANE_CONFIG_DIR", ToQtPath(pc.home.Root())}}));
+                                      {"SANE_CONFIG_DIR", ToQtPath(pc.home.Root())},
+                                      {"LD_LIBRARY_PATH", ToQtPath(kit::BuildFolder() / "tests/sane")}}));
         const QSize view = Editor().WaitUntilActive().Click("絵をかこう").Geometry(kPage).size();
         zoom = std::min(view.width() / 618.0, view.height() / 395.0);
     }

@@ -181,9 +181,9 @@ TEST(BatchPrinting, SaysSoWhenThePrinterRefusesOrIsGoneAndPrintsOnAnother) {
     saysSpoolError();
     print(kit::PrintServer::NameOf(Queue::WithoutDriver), [] {});
     desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
-    // The refused job took the first number.
-    ASSERT_FALSE(printer.Sheets(2, "print-after-loss").isEmpty());
-    EXPECT_EQ(printer.PrinterOf(2).toStdString(), kit::PrintServer::NameOf(Queue::WithoutDriver).toStdString());
+    // The refused job got no number.
+    ASSERT_FALSE(printer.Sheets(1, "print-after-loss").isEmpty());
+    EXPECT_EQ(printer.PrinterOf(1).toStdString(), kit::PrintServer::NameOf(Queue::WithoutDriver).toStdString());
     // The print server fails while the settings are open.
     print(kit::PrintServer::NameOf(Queue::WithoutDriver), [&] { printer.Stop(); });
     saysSpoolError();

@@ -379,9 +379,9 @@ TEST_F(Viewer, SaysSoWhenThePrinterRefusesOrIsGoneAndPrintsOnAnother) {
     print(kit::PrintServer::NameOf(Queue::Refusing), [&] { printer.Remove(Queue::Refusing); });
     screen.Window("確認").WaitForText("印刷ｼﾞｮﾌﾞを開始できませんでした。").Click("OK");
     print(kit::PrintServer::NameOf(Queue::WithoutDriver), [] {});
-    // The refused job took the first number.
-    ASSERT_TRUE(kit::WaitUntil([&] { return printer.Sheets(2, "viewer-after-loss").size() == 1; }));
-    EXPECT_EQ(printer.PrinterOf(2).toStdString(), kit::PrintServer::NameOf(Queue::WithoutDriver).toStdString());
+    // The refused job got no number.
+    ASSERT_TRUE(kit::WaitUntil([&] { return printer.Sheets(1, "viewer-after-loss").size() == 1; }));
+    EXPECT_EQ(printer.PrinterOf(1).toStdString(), kit::PrintServer::NameOf(Queue::WithoutDriver).toStdString());
     // The print server fails while the settings are open.
     print(kit::PrintServer::NameOf(Queue::WithoutDriver), [&] { printer.Stop(); });
     screen.Window("確認").WaitForText("印刷ｼﾞｮﾌﾞを開始できませんでした。").Click("OK");

@@ -30,10 +30,9 @@ Sjis DriverDescription(bool colour) {
         colour ? Sjis("True") : Sjis("False"), colour ? Sjis("RGB") : Sjis("Gray"));
 }
 
-/// One of the sample drivers that CUPS ships, compiled once for the whole test program. Their filters are not
-/// installed, and the queues are paused anyway, so unless it is to refuse every job, the driver is told to take the
-/// job's PDF as it comes.
-Sjis SampleDriver(const Sjis& file, bool refusing = false) {
+/// One of the sample drivers that CUPS ships, compiled once for the whole test program. Their filters need not be
+/// installed, and the queues are paused anyway, so the driver is told to take the job's PDF as it comes.
+Sjis SampleDriver(const Sjis& file) {
     static const ScratchFolder drivers;
     static const int compiled = [] {
         Result<Process> ppdc =
@@ -43,7 +42,7 @@ Sjis SampleDriver(const Sjis& file, bool refusing = false) {
     EXPECT_EQ(compiled, 0) << "ppdc, of the cups-ppdc package, compiles the sample drivers";
     const Result<Sjis> driver = ReadText(drivers / file);
     EXPECT_TRUE(driver.Ok()) << file;
-    return driver.ValueOr({}) + (refusing ? Sjis() : Sjis("*cupsFilter: \"application/pdf 0 -\"\n"));
+    return driver.ValueOr({}) + "*cupsFilter: \"application/pdf 0 -\"\n";
 }
 
 Sjis Driver(PrintServer::Queue queue) {
@@ -54,7 +53,7 @@ Sjis Driver(PrintServer::Queue queue) {
     case Queue::Grey: return DriverDescription(false);
     case Queue::SampleColour: return SampleDriver("deskjet.ppd");
     case Queue::SampleGrey: return SampleDriver("laserjet.ppd");
-    case Queue::Refusing: return SampleDriver("deskjet.ppd", true);
+    case Queue::Refusing: return SampleDriver("deskjet.ppd");
     }
     return {};
 }
@@ -85,8 +84,9 @@ PrintServer::PrintServer(std::initializer_list<Queue> queues) : m_queues(queues)
 void PrintServer::Start() {
     Sjis printers;
     for (const Queue queue : m_queues) {
-        printers += Format("<%s %s>\nDeviceURI file:///dev/null\nState Stopped\nAccepting Yes\n</Printer>\n",
-                           printers.empty() ? Sjis("DefaultPrinter") : Sjis("Printer"), ToSjis(NameOf(queue)));
+        printers += Format("<%s %s>\nDeviceURI file:///dev/null\nState Stopped\nAccepting %s\n</Printer>\n",
+                           printers.empty() ? Sjis("DefaultPrinter") : Sjis("Printer"), ToSjis(NameOf(queue)),
+                           queue == Queue::Refusing ? Sjis("No") : Sjis("Yes"));
     }
     const Sjis root = m_folder.Root().Text();
     Sjis files;

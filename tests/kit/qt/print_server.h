@@ -16,7 +16,8 @@ class PrintServer {
 public:
     /// What the queue's driver description says of its colours: none at all, or that it prints in colour or in grey;
     /// the samples are the drivers that CUPS ships for a colour ink jet and a grey laser printer. A refusing queue
-    /// lacks its driver's filter, so the server turns every job away.
+    /// has the colour sample driver and does not accept jobs, so the server turns every job away, whatever filters
+    /// the machine has.
     enum class Queue { WithoutDriver, Colour, Grey, SampleColour, SampleGrey, Refusing };
 
     /// One printer of each kind given, named by `NameOf`; the first is the default.
