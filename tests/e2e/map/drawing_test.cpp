@@ -19,6 +19,24 @@ protected:
     DesktopWindow BeginDrawing() { return OpenMap(kit::kTeacher).Click("マップをかこう").WaitForText("元にもどす"); }
     void Take(const QString& tool) { desktop.Window("道具").Click(tool); }
 
+    /// The teacher puts a photograph of the school's pictures behind the map and takes a tool with the palette out.
+    DesktopWindow DrawOverPhotograph(const Sjis& file, const QImage& photograph, const QString& tool) {
+        school.Put(school.ObjectLibPath() / file, kit::PngOf(photograph));
+        DesktopWindow map = BeginDrawing().Click("その他").Click("バックに絵・写真を入れよう");
+        desktop.Window("どの絵・写真にする？").Click(ToQt(file)).Click("決めた").WaitUntilClosed();
+        map.Click("道具").Click("色パレットを出そう");
+        Take(tool);
+        return map;
+    }
+
+    /// Saves the drawing to the server and logs the teacher out.
+    void SaveAndLeave(DesktopWindow& map) {
+        map.Click("道具").Click("色パレットをかくそう").Press("Escape").Click("終わり");
+        desktop.Window(kConfirm).Click("はい");
+        map.WaitForText("ならべる");
+        LogOut(map);
+    }
+
     static bool HasInk(const QImage& picture, const QRect& area) {
         QImage blank(area.size(), picture.format());
         blank.fill(Qt::white);
@@ -176,12 +194,8 @@ TEST_F(MapDrawing, StrokesInEveryPaletteColourOverAPhotographLookTheSameOnASecon
             photograph.setPixel(x, y, qRgb(x % 256, y % 256, (x / 4 + y / 3) % 256));
         }
     }
-    school.Put(school.ObjectLibPath() / "FIELD.PNG", kit::PngOf(photograph));
-    DesktopWindow map = BeginDrawing().Click("その他").Click("バックに絵・写真を入れよう");
-    desktop.Window("どの絵・写真にする？").Click("FIELD.PNG").Click("決めた").WaitUntilClosed();
-    map.Click("道具").Click("色パレットを出そう");
+    DesktopWindow map = DrawOverPhotograph("FIELD.PNG", photograph, "ぬりつぶし四角形");
     DesktopWindow colours = desktop.Window("どの色にする？");
-    Take("ぬりつぶし四角形");
     // A patch of each colour, in rows of seven, where neither palette lies.
     const paint::CColorTable palette;
     std::vector<QPoint> patches;
@@ -193,10 +207,7 @@ TEST_F(MapDrawing, StrokesInEveryPaletteColourOverAPhotographLookTheSameOnASecon
     }
     map.Screenshot("colours-first-pc");
     const QImage drawn = map.Grab(kMap);
-    map.Click("道具").Click("色パレットをかくそう").Press("Escape").Click("終わり");
-    desktop.Window(kConfirm).Click("はい");
-    map.WaitForText("ならべる");
-    LogOut(map);
+    SaveAndLeave(map);
 
     DesktopWindow second = OpenMap(kit::kPupil).Screenshot("colours-second-pc");
     const QImage copy = Load(Temp("pc30101") / "D0001.bmp");
@@ -228,12 +239,8 @@ TEST_F(MapDrawing, PencilLinesInEveryPaletteColourLeaveASepiaPhotographAsItWasOn
             photograph.setPixel(x, y, qRgb(channel(100), channel(85), channel(60)));
         }
     }
-    school.Put(school.ObjectLibPath() / "SEPIA.PNG", kit::PngOf(photograph));
-    DesktopWindow map = BeginDrawing().Click("その他").Click("バックに絵・写真を入れよう");
-    desktop.Window("どの絵・写真にする？").Click("SEPIA.PNG").Click("決めた").WaitUntilClosed();
-    map.Click("道具").Click("色パレットを出そう");
+    DesktopWindow map = DrawOverPhotograph("SEPIA.PNG", photograph, "えんぴつ");
     DesktopWindow colours = desktop.Window("どの色にする？");
-    Take("えんぴつ");
     const paint::CColorTable palette;
     std::vector<QPoint> lines;
     for (int i = 0; i < paint::CColorTable::kCount; ++i) {
@@ -243,10 +250,7 @@ TEST_F(MapDrawing, PencilLinesInEveryPaletteColourLeaveASepiaPhotographAsItWasOn
         lines.push_back(start + QPoint(30, 0));
     }
     map.Screenshot("colours-sepia-first-pc");
-    map.Click("道具").Click("色パレットをかくそう").Press("Escape").Click("終わり");
-    desktop.Window(kConfirm).Click("はい");
-    map.WaitForText("ならべる");
-    LogOut(map);
+    SaveAndLeave(map);
 
     OpenMap(kit::kPupil).Screenshot("colours-sepia-second-pc");
     const QImage copy = Load(Temp("pc30101") / "D0001.bmp");
