@@ -29,6 +29,21 @@ protected:
         return map;
     }
 
+    /// A stroke of each palette colour, in rows of seven `pitch` apart, where neither palette lies; gives the middle
+    /// of each.
+    std::vector<QPoint> DrawEachColour(DesktopWindow& map, QSize pitch, QPoint stroke) {
+        DesktopWindow colours = desktop.Window("どの色にする？");
+        const paint::CColorTable palette;
+        std::vector<QPoint> middles;
+        for (int i = 0; i < paint::CColorTable::kCount; ++i) {
+            const QPoint start(250 + i % 7 * pitch.width(), 100 + i / 7 * pitch.height());
+            colours.Click(paint::GetColorName(palette.GetColor(i)));
+            map.Drag(kMap, start, start + stroke);
+            middles.push_back(start + stroke / 2);
+        }
+        return middles;
+    }
+
     /// Saves the drawing to the server and logs the teacher out.
     void SaveAndLeave(DesktopWindow& map) {
         map.Click("道具").Click("色パレットをかくそう").Press("Escape").Click("終わり");
@@ -195,16 +210,8 @@ TEST_F(MapDrawing, StrokesInEveryPaletteColourOverAPhotographLookTheSameOnASecon
         }
     }
     DesktopWindow map = DrawOverPhotograph("FIELD.PNG", photograph, "ぬりつぶし四角形");
-    DesktopWindow colours = desktop.Window("どの色にする？");
-    // A patch of each colour, in rows of seven, where neither palette lies.
+    const std::vector<QPoint> patches = DrawEachColour(map, {110, 110}, {70, 60});
     const paint::CColorTable palette;
-    std::vector<QPoint> patches;
-    for (int i = 0; i < paint::CColorTable::kCount; ++i) {
-        const QPoint corner(250 + i % 7 * 110, 100 + i / 7 * 110);
-        colours.Click(paint::GetColorName(palette.GetColor(i)));
-        map.Drag(kMap, corner, corner + QPoint(70, 60));
-        patches.push_back(corner + QPoint(35, 30));
-    }
     map.Screenshot("colours-first-pc");
     const QImage drawn = map.Grab(kMap);
     SaveAndLeave(map);
@@ -240,15 +247,8 @@ TEST_F(MapDrawing, PencilLinesInEveryPaletteColourLeaveASepiaPhotographAsItWasOn
         }
     }
     DesktopWindow map = DrawOverPhotograph("SEPIA.PNG", photograph, "えんぴつ");
-    DesktopWindow colours = desktop.Window("どの色にする？");
+    const std::vector<QPoint> lines = DrawEachColour(map, {110, 40}, {60, 0});
     const paint::CColorTable palette;
-    std::vector<QPoint> lines;
-    for (int i = 0; i < paint::CColorTable::kCount; ++i) {
-        const QPoint start(250 + i % 7 * 110, 100 + i / 7 * 40);
-        colours.Click(paint::GetColorName(palette.GetColor(i)));
-        map.Drag(kMap, start, start + QPoint(60, 0));
-        lines.push_back(start + QPoint(30, 0));
-    }
     map.Screenshot("colours-sepia-first-pc");
     SaveAndLeave(map);
 
