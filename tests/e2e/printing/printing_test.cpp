@@ -22,6 +22,15 @@ using kit::NoteBuilder;
 
 constexpr char kWindow[] = "電子掲示板・データベース一括印刷";
 
+/// KRPRESS on the school's programs, printing through the test's own print server.
+kit::DesktopProgram StartPrinting(kit::VirtualDesktop& desktop, const kit::School& school,
+                                  const kit::PrintServer& printer) {
+    return desktop.Start("KRPRESS", {},
+                         {{"KURALIM_HOME", ToQtPath(school.Programs())},
+                          {"TEMP", ToQtPath(school.Root())},
+                          {"CUPS_SERVER", ToQtPath(printer.Socket())}});
+}
+
 void FillSchool(const kit::School& school) {
     ASSERT_TRUE(samples::AddSampleDatabase(school));
     const Sjis sample = ReadDatabaseDirectory(school.KuralimPath()).at(0).shortName;
@@ -98,10 +107,7 @@ TEST(BatchPrinting, PrintsInColourWhereverTheQueueCan) {
                                         {Queue::SampleGrey, false}}) {
         const kit::PrintServer printer(queue);
         kit::VirtualDesktop desktop;
-        kit::DesktopProgram program = desktop.Start("KRPRESS", {},
-                                                    {{"KURALIM_HOME", ToQtPath(school.Programs())},
-                                                     {"TEMP", ToQtPath(school.Root())},
-                                                     {"CUPS_SERVER", ToQtPath(printer.Socket())}});
+        kit::DesktopProgram program = StartPrinting(desktop, school, printer);
         kit::DesktopWindow window = desktop.Window(kWindow);
         window.Click("電子掲示板").Click("全校").Click("印刷する");
         desktop.Window("印刷設定").Click("縦に8枚").Click("1ﾍﾟｰｼﾞ目だけ").Click("印刷する");
@@ -119,10 +125,7 @@ TEST(BatchPrinting, APrinterPickedInItsSetupPrintsTheColoursItsQueueCan) {
     FillSchool(school);
     const kit::PrintServer printer({Queue::Grey, Queue::Colour, Queue::WithoutDriver});
     kit::VirtualDesktop desktop;
-    kit::DesktopProgram program = desktop.Start("KRPRESS", {},
-                                                {{"KURALIM_HOME", ToQtPath(school.Programs())},
-                                                 {"TEMP", ToQtPath(school.Root())},
-                                                 {"CUPS_SERVER", ToQtPath(printer.Socket())}});
+    kit::DesktopProgram program = StartPrinting(desktop, school, printer);
     kit::DesktopWindow window = desktop.Window(kWindow);
     // Each print starts on the default printer and answers the setup once or more in turn.
     const struct {
@@ -158,10 +161,7 @@ TEST(BatchPrinting, SaysSoWhenThePrinterRefusesOrIsGoneAndPrintsOnAnother) {
     FillSchool(school);
     kit::PrintServer printer({Queue::Refusing, Queue::WithoutDriver});
     kit::VirtualDesktop desktop;
-    kit::DesktopProgram program = desktop.Start("KRPRESS", {},
-                                                {{"KURALIM_HOME", ToQtPath(school.Programs())},
-                                                 {"TEMP", ToQtPath(school.Root())},
-                                                 {"CUPS_SERVER", ToQtPath(printer.Socket())}});
+    kit::DesktopProgram program = StartPrinting(desktop, school, printer);
     kit::DesktopWindow window = desktop.Window(kWindow);
     const auto print = [&](const QString& queue, const std::function<void()>& meanwhile) {
         window.Click("電子掲示板").Click("全校").Click("印刷する");
@@ -197,10 +197,7 @@ TEST(BatchPrintingOnASmallScreen, BothWindowsFitWithTheirButtonsInSight) {
     const kit::PrintServer printer;
     const QSize screen(640, 480);
     kit::VirtualDesktop desktop(screen);
-    kit::DesktopProgram program = desktop.Start("KRPRESS", {},
-                                                {{"KURALIM_HOME", ToQtPath(school.Programs())},
-                                                 {"TEMP", ToQtPath(school.Root())},
-                                                 {"CUPS_SERVER", ToQtPath(printer.Socket())}});
+    kit::DesktopProgram program = StartPrinting(desktop, school, printer);
     kit::DesktopWindow window = desktop.Window(kWindow);
     EXPECT_THAT(kit::OutOfSight(window, {"電子掲示板", "データベース", "作文集", "印刷する", "やめる"}, screen),
                 testing::IsEmpty());
