@@ -457,6 +457,8 @@ TEST(Installation, DebianPackagesSplitServerAndDesktopAndShipNoSchoolFile) {
     EXPECT_THAT(Related(folder, desktop, "Depends"), IsSupersetOf(ListedPackages("run")));
     EXPECT_THAT(Related(folder, desktop, "Recommends"), IsSupersetOf(ListedPackages("recommended")));
     EXPECT_THAT(Related(folder, desktop, "Suggests"), IsSupersetOf(ListedPackages("suggested")));
+    // The guide's printers come with cups; cups-client alone gives a teacher's PC no queue to print on.
+    EXPECT_TRUE(Related(folder, desktop, "Suggests").contains("cups"));
     EXPECT_THAT(Related(folder, common, "Depends"), testing::ElementsAre("adduser"));
     EXPECT_THAT(Related(folder, transitional, "Depends"), testing::ElementsAre("kuralim-desktop", "kuralim-server"));
     // The server needs no desktop.
