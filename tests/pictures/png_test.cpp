@@ -250,7 +250,8 @@ TEST(ColorReduction, KeptColoursLeaveAPhotographOfOtherHuesAsTheNetLearnedIt) {
 }
 
 TEST(ColorReduction, KeptColoursStayVisibleBesideTheKey) {
-    // A pale photograph with a little white in it, saved as a folder picture with the key that the selection picks.
+    // A pale photograph with white in it, saved as a folder picture with the key that the selection picks. Where
+    // half of it is white, the net learns white in several entries besides the one the kept white takes.
     constexpr QSize kSize(400, 300);
     constexpr Color kKey = 0xF8FFFF;
     Pixels photo;
@@ -261,17 +262,20 @@ TEST(ColorReduction, KeptColoursStayVisibleBesideTheKey) {
                                       200 + (x * 3 + y * 5) % 50));
         }
     }
-    std::fill_n(photo.begin() + 200 * kSize.width(), 50, ToPixel(kWhite));
     const std::vector<Color> kept{kWhite};
-    for (const int keyPixels : {0, 3}) {
-        Pixels pixels = photo;
-        std::fill_n(pixels.begin() + 100 * kSize.width(), keyPixels, ToPixel(kKey));
-        const std::optional<Bytes> file = EncodeReducedPng(MakeDib(kSize, pixels), kCompressToPalette, kKey, kept);
-        ASSERT_TRUE(file);
-        const Pixels shown = ShownOnGreen(*file);
-        for (std::size_t i = 0; i < pixels.size(); ++i) {
-            if (pixels[i] == ToPixel(kWhite) || pixels[i] == ToPixel(kKey)) {
-                ASSERT_EQ(shown[i], pixels[i] == ToPixel(kKey) ? kGreen : pixels[i]) << keyPixels << " keyed, " << i;
+    for (const int whites : {50, kSize.width() * kSize.height() / 2}) {
+        for (const int keyPixels : {0, 3}) {
+            Pixels pixels = photo;
+            std::fill_n(pixels.begin() + kSize.width() * kSize.height() / 2, whites, ToPixel(kWhite));
+            std::fill_n(pixels.begin() + 100 * kSize.width(), keyPixels, ToPixel(kKey));
+            const std::optional<Bytes> file = EncodeReducedPng(MakeDib(kSize, pixels), kCompressToPalette, kKey, kept);
+            ASSERT_TRUE(file);
+            const Pixels shown = ShownOnGreen(*file);
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                if (pixels[i] == ToPixel(kWhite) || pixels[i] == ToPixel(kKey)) {
+                    ASSERT_EQ(shown[i], pixels[i] == ToPixel(kKey) ? kGreen : pixels[i])
+                        << whites << " white, " << keyPixels << " keyed, " << i;
+                }
             }
         }
     }
