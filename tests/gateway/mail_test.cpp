@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "base/format.h"
+#include "formats/base64.h"
 #include "formats/note/text_tokens.h"
 #include "gateway/core/mail/charsets.h"
 #include "gateway/core/mail/dates.h"
@@ -37,6 +38,19 @@ TEST(HeaderWords, AreReadInAnyCharsetAndWrittenAsWholeWords) {
                                            {"=?x?Z?a?= =?utf-8?B?44GE", "=?x?Z?a?= =?utf-8?B?44GE"}};
     for (const auto& [written, meant] : cases) {
         EXPECT_EQ(DecodeWords(written), meant);
+    }
+    // As mail programs split a long subject: by bytes, here inside 件.
+    const std::string utf8 = "分割された件名";
+    const std::size_t cut = utf8.find("件") + 1;
+    const Sjis split = Format("=?UTF-8?B?%s?= \t=?utf-8?b?%s?=", Sjis::FromBytes(EncodeBase64(utf8.substr(0, cut))),
+                              Sjis::FromBytes(EncodeBase64(utf8.substr(cut))));
+    const std::pair<Sjis, Sjis> joined[] = {
+        {split, "分割された件名"},
+        {"=?utf-8?Q?=E4=BB?= =?utf-8*ja?Q?=B6?=", "件"},
+        {"=?utf-8?B?44GC?= =?iso-2022-jp?B?GyRCJCIbKEI=?=", "あ あ"},
+    };
+    for (const auto& [written, meant] : joined) {
+        EXPECT_EQ(DecodeWords(written), meant) << written;
     }
     EXPECT_TRUE(EncodeWordB("Re: 3年2組 遠足　").StartsWith("Re: =?iso-2022-jp?B?"));
     EXPECT_EQ(DecodeWords(EncodeWordB("Re: 3年2組 遠足　")), "Re: 3年2組 遠足");
