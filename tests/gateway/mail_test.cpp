@@ -178,6 +178,33 @@ TEST(IncomingMail, AForwardedMailIsKeptAsATextInCp932) {
     }
 }
 
+TEST(IncomingMail, ParametersMayComeInPiecesAndInACharset) {
+    const std::pair<std::string, Sjis> cases[] = {
+        {"x/y; name*=UTF-8''%E9%81%A0%E8%B6%B3.png", "遠足.png"},
+        {"x/y; name*0*=utf-8'ja'%E9%81%A0; name*1*=%E8%B6%B3; name*2=\".png\"", "遠足.png"},
+        {"x/y; name*1=\"b\"; name*0=\"a;\"", "a;b"},
+        {"x/y; name=\"old\"; name*=''new", "new"},
+        {"x/y; name=\"old\"; name*1=x", "old"},
+        {"x/y; name*=us-ascii''100%25%2", "100%%2"},
+    };
+    for (const auto& [type, name] : cases) {
+        const std::string text = "Content-Type: " + type + "\r\n\r\n";
+        EXPECT_EQ(MimePart(text).Parameter("Content-Type", "name"), name) << type;
+    }
+
+    const MimePart mail(
+        "Content-Type: multipart/mixed; boundary*=us-ascii''b\r\n\r\n--b\r\n\r\nfirst\r\n--b\r\n"
+        "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment;\r\n"
+        " filename*0*=UTF-8''%E9%81%A0%E8%B6%B3%E3%81%AE;\r\n "
+        "filename*1*=%E5%86%99%E7%9C%9F.png\r\n\r\nYWJj\r\n--b--\r\n");
+    ASSERT_EQ(mail.Parts().size(), 2U);
+    EXPECT_EQ(mail.Parts()[1].FileName(), "遠足の写真.png");
+    const MailBody body = WalkMime(mail, "PNG");
+    EXPECT_EQ(body.text, "first\r\n");
+    ASSERT_EQ(body.attachments.size(), 1U);
+    EXPECT_EQ(body.attachments[0].extension, "PNG");
+}
+
 TEST(IncomingMail, AnUnfinishedMultipartKeepsWhatItHasAndNoEscapes) {
     const MimePart mail(
         "Content-Type: multipart/mixed; boundary=b\r\n\r\nignored\r\n--b\r\n\r\na\x1B"
