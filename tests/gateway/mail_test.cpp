@@ -178,6 +178,13 @@ TEST(IncomingMail, AForwardedMailIsKeptAsATextInCp932) {
     }
 }
 
+TEST(IncomingMail, ABareCrBreaksTheLine) {
+    const MimePart plain("Subject: a\r\n\r\nb\rc\r\n\r\nd\r");
+    EXPECT_EQ(WalkMime(plain, "").text, "b\r\nc\r\n\r\nd\r\n");
+    const MimePart quoted("Content-Transfer-Encoding: quoted-printable\r\n\r\nb=0Dc\r\n");
+    EXPECT_EQ(WalkMime(quoted, "").text, "b\r\nc\r\n");
+}
+
 TEST(IncomingMail, ParametersMayComeInPiecesAndInACharset) {
     const std::pair<std::string, Sjis> cases[] = {
         {"x/y; name*=UTF-8''%E9%81%A0%E8%B6%B3.png", "遠足.png"},
