@@ -183,6 +183,17 @@ TEST_F(ProviderTest, ABrokenConnectionKeepsWholeMailAndNoHalfOne) {
     }
 }
 
+TEST_F(ProviderTest, AServerThatEndsItsLinesInLfAloneIsReadAtOnce) {
+    using End = ScriptedPeer::End;
+    const ScriptedPeer peer({"+OK", "+OK", "+OK", "+OK 1 9", "+OK\nSubject: a\n\n..b\rc\n.", "+OK", "+OK"}, End::Stalls,
+                            "\n");
+    peer.Join(settings.account, End::Stalls);
+    EXPECT_TRUE(FetchMail(transfer));
+    EXPECT_THAT(complaints, IsEmpty());
+    ASSERT_THAT(FetchedFiles(), SizeIs(1));
+    EXPECT_EQ(*ReadText(FetchedFiles()[0].path), "Subject: a\r\n\r\n.b\rc\r\n");
+}
+
 TEST_F(ProviderTest, AFullDiskLeavesMailWithTheProvider) {
     kit::MailProvider provider;
     Use(provider);

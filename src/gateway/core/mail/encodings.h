@@ -15,7 +15,8 @@ std::string QuotedPrintableDecode(std::string_view text);
 /// A header text in ASCII: the words before the first Japanese one stay, and the rest becomes one encoded word.
 Sjis EncodeWordB(const Sjis& text);
 
-/// Replaces each encoded word by its text. Everything between them stays, blanks included.
+/// Replaces each encoded word by its text. Words of one charset and encoding with only blanks between are read as
+/// one; everything else between words stays, blanks included.
 Sjis DecodeWords(const Sjis& text);
 
 }  // namespace kuralim::gateway
