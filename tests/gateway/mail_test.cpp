@@ -25,7 +25,15 @@ Sjis BlockOf(const NotePage& page) {
 
 TEST(Charsets, JisHoldsEveryKanjiAndNothingOfEightBits) {
     EXPECT_EQ(SjisToJis("ABあいD"), "AB\x1B$B$\"$$\x1B(BD");
-    EXPECT_EQ(JisToSjis(SjisToJis("表ソ①～熙ﾃｽﾄ髙")), "表ソ①～熙テスト〓");
+    EXPECT_EQ(JisToSjis(SjisToJis("表ソ①～熙ﾃｽﾄ髙")), "表ソ〓～熙テスト〓");
+    // NEC's ∵ and IBM's ¬ have twins in JIS X 0208; ①, ㈱, 髙 and 﨑 do not.
+    const Sjis twins = Sjis::FromBytes("\x87\x9A\xFA\x54\xEE\xF9");
+    EXPECT_EQ(SjisToJis(twins), SjisToJis("∵¬¬"));
+    EXPECT_TRUE(FitsJis(twins + "表ソ～熙ﾃ"));
+    for (const Sjis& outside : std::vector<Sjis>{"①", "㈱", "髙", "﨑", "Ⅲ", "ⅲ"}) {
+        EXPECT_FALSE(FitsJis("橋" + outside)) << outside;
+    }
+    EXPECT_EQ(SjisToUtf8("髙橋①" + Sjis::FromBytes("\xF0\x40")), "髙橋①〓");
     EXPECT_EQ(JisToSjis("\x1B(I1\x1B$B$\"\nx"), "ｱあ\nx");
     EXPECT_EQ(FromCharset("é漢\xFF!", "UTF-8"), "〓漢〓!");
     EXPECT_EQ(FromCharset("\xB4\xC1", "euc-jp"), "漢");

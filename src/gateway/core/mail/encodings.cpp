@@ -103,8 +103,10 @@ Sjis EncodeWordB(const Sjis& text) {
     }
     // Mail programs only recognise an encoded word that begins a word.
     const std::size_t start = bytes.rfind(' ', japanese - bytes.begin()) + 1;
-    return trimmed.Mid(0, start) +
-           Format("=?iso-2022-jp?B?%s?=", Sjis::FromBytes(EncodeBase64(SjisToJis(trimmed.Mid(start)))));
+    const Sjis words = trimmed.Mid(start);
+    const bool fits = FitsJis(words);
+    return trimmed.Mid(0, start) + Format("=?%s?B?%s?=", fits ? Sjis("iso-2022-jp") : Sjis("UTF-8"),
+                                          Sjis::FromBytes(EncodeBase64(fits ? SjisToJis(words) : SjisToUtf8(words))));
 }
 
 Sjis DecodeWords(const Sjis& text) {

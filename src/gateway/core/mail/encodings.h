@@ -12,7 +12,8 @@ std::string_view TakeLine(std::string_view& text);
 
 std::string QuotedPrintableDecode(std::string_view text);
 
-/// A header text in ASCII: the words before the first Japanese one stay, and the rest becomes one encoded word.
+/// A header text in ASCII: the words before the first Japanese one stay, and the rest becomes one encoded word, in
+/// ISO-2022-JP where that carries it (FitsJis), else in UTF-8.
 Sjis EncodeWordB(const Sjis& text);
 
 /// Replaces each encoded word by its text. Words of one charset and encoding with only blanks between are read as
