@@ -165,7 +165,7 @@ TEST_P(Databases, ATeacherHidesNamesAndForbidsAdding) {
     DesktopWindow screen = desktop.Window(kScreen).WaitForText("春").Screenshot(Shot("db-keywords-shown"));
     EXPECT_FALSE(screen.Text().contains("30101"));
     screen.Click("情報を加える");
-    desktop.Window(m_confirm).WaitForText("情報を加えることは禁止しています。");
+    desktop.Window(m_confirm).WaitForText("情報を加えることは禁止しています。").Click("はい").WaitUntilClosed();
 }
 
 class DatabaseDialogs : public testing::Test, protected kit::Classroom {};
