@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "desktop/look.h"
+#include "desktop/print_server.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -55,18 +56,22 @@ bool QueueTookJob() {
 
 }  // namespace
 
-std::unique_ptr<QPrinter> OpenDefaultPrinter() {
-    QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        info = QPrinterInfo::printerInfo(QPrinterInfo::availablePrinterNames().value(0));
+OpenedPrinter OpenDefaultPrinter() {
+    if (AskPrintServer() == PrintServerAnswer::Silent) {
+        return {.trouble = PrinterTrouble::NoAnswer};
     }
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        return nullptr;
+        return {.trouble = PrinterTrouble::NoDefault};
     }
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     printer->setResolution(kPrinterDpi);
+    // Qt keeps its own A4 on any printer until its dialog picks one.
+    if (const QPageSize paper = info.defaultPageSize(); paper.isValid()) {
+        printer->setPageSize(paper);
+    }
     ChooseColourMode(*printer);
-    return printer;
+    return {.printer = std::move(printer)};
 }
 
 bool IsSmallerThanB5(const QPageSize& paper) {
@@ -82,7 +87,7 @@ double PageImageScale(QSize pageSize, QSize cell, int deviceDpi) {
 }
 
 bool BeginJob(QPainter& painter, QPrinter& printer) {
-    if (SendsToQueue(printer) && QPrinterInfo::printerInfo(printer.printerName()).isNull()) {
+    if (SendsToQueue(printer) && AskPrintServer(printer.printerName()) != PrintServerAnswer::Yes) {
         return false;
     }
     return painter.begin(&printer);

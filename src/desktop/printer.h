@@ -10,8 +10,28 @@ namespace kuralim::desktop {
 /// Pages are drawn for a printer no finer than this; at its own resolution one could take hundreds of megabytes.
 inline constexpr int kFinestPageImageDpi = 300;
 
-/// The system's default printer, or its first one when none is the default. Null when there is no printer.
-std::unique_ptr<QPrinter> OpenDefaultPrinter();
+/// Said, under a caption of the program's own, when the print server has not answered in time.
+inline constexpr char kPrinterDoesNotAnswer[] =
+    "ﾌﾟﾘﾝﾀから応答がありません。\nﾌﾟﾘﾝﾀの電源と接続を確かめてから、もう一度印刷してください。";
+
+/// Why there is no printer to print on.
+enum class PrinterTrouble {
+    None,
+    /// There is no printer, or none of them is the system's default.
+    NoDefault,
+    /// The print server has not answered in time.
+    NoAnswer,
+};
+
+struct OpenedPrinter {
+    /// Null unless `trouble` is None.
+    std::unique_ptr<QPrinter> printer;
+    PrinterTrouble trouble = PrinterTrouble::None;
+};
+
+/// The system's default printer, on the paper that its queue takes by default. Asks the print server first, so that
+/// one that does not answer holds the window thread up for no more than a few seconds.
+OpenedPrinter OpenDefaultPrinter();
 
 /// Whether the paper is smaller than JIS B5 in both directions, however it is turned.
 bool IsSmallerThanB5(const QPageSize& paper);
@@ -19,8 +39,8 @@ bool IsSmallerThanB5(const QPageSize& paper);
 /// The scale at which to draw a page of `pageSize` units for a cell of a device with `deviceDpi`.
 double PageImageScale(QSize pageSize, QSize cell, int deviceDpi);
 
-/// Begins a job as QPainter::begin does, but only while the printer's queue is still there: Qt would take the job and
-/// drop it without a word once the queue or the print server has gone.
+/// Begins a job as QPainter::begin does, but only while the printer's queue is still there and its server answers: Qt
+/// would take the job and drop it without a word once the queue or the print server has gone.
 bool BeginJob(QPainter& painter, QPrinter& printer);
 
 /// Ends a job that BeginJob has begun, as QPainter::end does, and tells whether the printer's queue took it.
