@@ -49,7 +49,8 @@ bool EndJob(QPainter& painter, QPrinter& printer);
 /// Ends a job that `painter` has begun, so that nothing of it is printed. The printer is of no further use.
 void AbandonJob(QPrinter& printer, QPainter& painter);
 
-/// Lets the user choose another printer, its paper and the copies. The caller sets the orientation afterwards.
+/// Lets the user choose another printer, its paper and the copies, and nothing else: which pages, in which order and
+/// how many to a sheet are the program's to say, and so is the orientation, which the caller sets afterwards.
 /// Once answered, the printer prints in colour wherever its queue can; cancelled, it is as it was.
 class DlgCommonPrintDlgC : public QPrintDialog {
 public:
@@ -59,9 +60,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowAnswerPictures();
+    void DisableJobChoices(const QWidget& dialog) const;
+    void DropJobChoices() const;
 
     const QString m_queue;
     const QPageLayout m_layout;

@@ -93,6 +93,44 @@ void PrintNumberedSheets(QPrinter& printer, int sheets) {
     ASSERT_TRUE(EndJob(painter, printer));
 }
 
+TEST(PrinterSetup, TakesThePrinterAndItsPaperButNoChoiceOfPagesOrTheirOrder) {
+    const kit::PrintServer server({Queue::Colour, Queue::OnA5});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [](QWidget& dialog) {
+        QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::OnA5));
+        list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::OnA5)));
+        // Left there, say, from a print of other programs; the dialog shows them, greyed.
+        const auto named = [&dialog]<class Control>(const char* name) -> Control& {
+            auto* control = dialog.findChild<Control*>(name);
+            if (control == nullptr) {
+                throw std::runtime_error(std::string("Qt's print dialog has no ") + name);
+            }
+            EXPECT_FALSE(control->isEnabled()) << name;
+            return *control;
+        };
+        named.operator()<QRadioButton>("printRange").setChecked(true);
+        named.operator()<QSpinBox>("to").setValue(1);
+        named.operator()<QComboBox>("pageSetCombo").setCurrentIndex(2);
+        named.operator()<QCheckBox>("reverse").setChecked(true);
+        kit::Click(dialog, "決めた");
+    });
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    ASSERT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A5);
+
+    PrintNumberedSheets(*printer, 3);
+    EXPECT_EQ(server.PrinterOf(1).toStdString(), kit::PrintServer::NameOf(Queue::OnA5).toStdString());
+    EXPECT_EQ(server.Sheets(1, "setup-choices"), QStringList({"1\n", "2\n", "3\n"}));
+    for (const char* attribute : {"page-ranges", "page-set", "outputorder", "number-up"}) {
+        EXPECT_FALSE(server.JobHasAttribute(1, attribute)) << attribute;
+    }
+}
+
 TEST(DefaultPrinter, PrintsOnThePaperOfItsQueue) {
     for (const auto& [queue, paper] : {std::pair(Queue::OnA5, QPageSize::A5),
                                        {Queue::OnLetter, QPageSize::Letter},

@@ -151,6 +151,10 @@ TEST(BatchPrinting, APrinterPickedInItsSetupPrintsTheColoursItsQueueCan) {
         ASSERT_FALSE(printer.Sheets(job, "print-setup-job").isEmpty());
         EXPECT_EQ(printer.PrinterOf(job).toStdString(), kit::PrintServer::NameOf(printsOn).toStdString());
         EXPECT_EQ(printer.HasColour(job), printsOn != Queue::Grey) << job;
+        // The setup chooses printer and paper; Qt's dialog would also send its choices of pages with the job.
+        for (const char* attribute : {"page-ranges", "page-set", "number-up"}) {
+            EXPECT_FALSE(printer.JobHasAttribute(job, attribute)) << attribute;
+        }
     }
     window.Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);

@@ -181,6 +181,15 @@ QSize PrintServer::PaperOf(int job) const {
     return box.hasMatch() ? QSize(qRound(box.captured(1).toDouble()), qRound(box.captured(2).toDouble())) : QSize();
 }
 
+bool PrintServer::JobHasAttribute(int job, const QString& attribute) const {
+    const Bytes control = ReadFile(m_folder / Format("RequestRoot/c%05d", job)).ValueOr({});
+    const std::string_view text(reinterpret_cast<const char*>(control.data()), control.size());
+    // The control file holds the job's attributes as the request gave them, each name after its length.
+    const QByteArray name = attribute.toLatin1();
+    const std::string entry = std::string{char(name.size() >> 8), char(name.size() & 0xFF)} + name.toStdString();
+    return text.find(entry) != std::string_view::npos;
+}
+
 QString PrintServer::PrinterOf(int job) const {
     const Bytes control = ReadFile(m_folder / Format("RequestRoot/c%05d", job)).ValueOr({});
     const std::string_view text(reinterpret_cast<const char*>(control.data()), control.size());

@@ -57,6 +57,9 @@ public:
     /// The size of a job's first sheet in points, rounded; empty when there is no such job.
     QSize PaperOf(int job) const;
 
+    /// Whether a job was sent with the given attribute, such as "page-ranges", whatever its value.
+    bool JobHasAttribute(int job, const QString& attribute) const;
+
     /// Whether any sheet of a job shows a colour other than grey.
     bool HasColour(int job) const;
 
