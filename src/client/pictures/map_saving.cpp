@@ -25,8 +25,8 @@ std::optional<int> Upload(ServerLink& link, MapBackground& background, ByteView 
 }  // namespace
 
 SaveOutcome SaveMapPicture(ServerLink& link, MapBackground& background, std::span<const pictures::Color> palette) {
-    const pictures::Dib picture =
-        pictures::CColorQuantizer().Quantize(pictures::DibFromDC(background.Picture()), nullptr, palette);
+    const pictures::Dib picture = pictures::CColorQuantizer().Quantize(pictures::DibFromDC(background.Picture()),
+                                                                       nullptr, palette, background.SavedColors());
     if (picture.IsEmpty()) {
         return {false, "画像を保存できませんでした。\nメモリの空き容量を増やしてみてください。"};
     }
