@@ -1,6 +1,7 @@
 #include "pictures/color_reduction.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -231,6 +232,64 @@ std::optional<Dib> ReduceAgain(const Dib& dib, Color* key, std::span<const Color
     return MapPixels(dib, std::move(full), search);
 }
 
+/// Empties learned entries until `room` entries have no pixels, taking those whose pixels lose least by moving to the
+/// nearest learned entry that stays. Entries in `taken` stay.
+void MakeRoom(const Dib& dib, Dib& result, const std::vector<bool>& taken, int room) {
+    std::array<std::int64_t, ColorNet::kSize> counts{};
+    for (int y = 0; y < result.Height(); ++y) {
+        const std::uint8_t* row = result.IndexRow(y);
+        for (int x = 0; x < result.Width(); ++x) {
+            ++counts[row[x]];
+        }
+    }
+    const std::vector<Pixel>& palette = result.Palette();
+    std::vector<int> candidates;
+    for (int i = 0; i < ColorNet::kSize; ++i) {
+        room -= counts[i] == 0 ? 1 : 0;
+        if (counts[i] > 0 && !taken[i]) {
+            candidates.push_back(i);
+        }
+    }
+    if (room <= 0 || std::ssize(candidates) <= room) {
+        return;
+    }
+    std::vector<std::int64_t> costs(ColorNet::kSize);
+    for (const int i : candidates) {
+        int nearest = std::numeric_limits<int>::max();
+        for (const int j : candidates) {
+            nearest = i == j ? nearest : std::min(nearest, Distance(palette[i], palette[j]));
+        }
+        costs[i] = counts[i] * nearest;
+    }
+    std::ranges::stable_sort(candidates, [&costs](int a, int b) { return costs[a] < costs[b]; });
+    std::array<bool, ColorNet::kSize> emptied{};
+    for (int i = 0; i < room; ++i) {
+        emptied[candidates[i]] = true;
+    }
+    std::vector<Pixel> left;
+    std::vector<int> leftPlaces;
+    for (const int i : std::span(candidates).subspan(room)) {
+        left.push_back(palette[i]);
+        leftPlaces.push_back(i);
+    }
+    std::unordered_map<Pixel, std::uint8_t> moved;
+    std::vector<Pixel> row(dib.Width());
+    for (int y = 0; y < dib.Height(); ++y) {
+        dib.ReadRow(y, row.data(), ToPixel(kWhite));
+        std::uint8_t* indices = result.IndexRow(y);
+        for (int x = 0; x < dib.Width(); ++x) {
+            if (emptied[indices[x]]) {
+                const Pixel pixel = row[x] | kOpaque;
+                auto found = moved.find(pixel);
+                if (found == moved.end()) {
+                    found = moved.emplace(pixel, leftPlaces[NearestColor(left, pixel)]).first;
+                }
+                indices[x] = found->second;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color> kept, std::span<const Pixel> before) {
@@ -304,6 +363,9 @@ Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color>
     Dib result = MapPixels(dib, palette, search);
     if (key && IsColor(*key) && !result.IsEmpty()) {
         *key = ToColor(palette[search(ToPixel(*key))]);
+    }
+    if (m_room > 0 && !result.IsEmpty()) {
+        MakeRoom(dib, result, taken, m_room);
     }
     return result;
 }

@@ -26,9 +26,14 @@ public:
     /// values the lower four become the first and the upper four stay. White stays white. Empty for other depths.
     static Dib ReduceTo15Bit(const Dib& dib, Color* key = nullptr);
 
+    /// Leaves this many entries without pixels when the net learns a palette, so that colours drawn later and
+    /// reduced again with `before` find room without moving others.
+    void KeepRoom(int entries) { m_room = entries; }
+
 private:
     /// One pixel in this many is learned. Small pictures lower it, for later runs too.
     int m_samplingFactor = 10;
+    int m_room = 0;
 };
 
 /// The fixed 256-colour palette: the twenty system colours around a spread of hues.
