@@ -4,12 +4,14 @@
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "desktop/application.h"
+#include "desktop/hand_back.h"
 #include "desktop/lazy_library.h"
 
 namespace kuralim::desktop {
@@ -104,8 +106,9 @@ struct Question {
     std::mutex lock;
     bool answered = false;
     PrintServerAnswer answer = PrintServerAnswer::Silent;
-    /// Guarded by `lock`; null once the window thread has stopped waiting.
-    QEventLoop* waiting = nullptr;
+    /// Guarded by `lock`: where the answer goes back to the waiting window thread; null once it has stopped waiting.
+    HandBack* waiting = nullptr;
+    std::function<void()> stopWaiting;
 };
 
 }  // namespace
@@ -120,7 +123,7 @@ PrintServerAnswer AskPrintServer(const QString& queue) {
         question->answer = answer;
         question->answered = true;
         if (question->waiting != nullptr) {
-            QMetaObject::invokeMethod(question->waiting, &QEventLoop::quit, Qt::QueuedConnection);
+            question->waiting->Post(question->stopWaiting);
         }
     }).detach();
 
@@ -128,8 +131,11 @@ PrintServerAnswer AskPrintServer(const QString& queue) {
     if (!question->answered) {
         const WaitCursor busy;
         QEventLoop loop;
+        // Goes before the loop, and with it whatever it has not run yet.
+        HandBack answered;
         QTimer::singleShot(kPrintServerPatience + kSlack, &loop, &QEventLoop::quit);
-        question->waiting = &loop;
+        question->waiting = &answered;
+        question->stopWaiting = [&loop] { loop.quit(); };
         held.unlock();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         held.lock();
