@@ -63,6 +63,15 @@ int main(int argc, char** argv) {
     Dib reduced;
     const double quantising = bench::Milliseconds([&] { reduced = CColorQuantizer().Quantize(photograph); }, 3);
     bench::Report("Quantise 1565 x 1112 pixels", quantising, 500, "ms");
+    const double roomy = bench::Milliseconds(
+        [&] {
+            CColorQuantizer quantizer;
+            quantizer.KeepRoom(16);
+            quantizer.Quantize(photograph);
+        },
+        3);
+    bench::ReportAgainst("Quantise the map, leaving room for labels", roomy, 1.2, "filling every entry", quantising,
+                         "ms");
     ReportQuantisingAgain(reduced);
 
     kit::GifImage image;

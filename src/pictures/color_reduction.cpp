@@ -233,8 +233,8 @@ std::optional<Dib> ReduceAgain(const Dib& dib, Color* key, std::span<const Color
 }
 
 /// Empties learned entries until `room` entries have no pixels, taking those whose pixels lose least by moving to the
-/// nearest learned entry that stays. Entries in `taken` stay.
-void MakeRoom(const Dib& dib, Dib& result, const std::vector<bool>& taken, int room) {
+/// learned entry nearest to theirs. Entries in `taken` stay.
+void MakeRoom(Dib& result, const std::vector<bool>& taken, int room) {
     std::array<std::int64_t, ColorNet::kSize> counts{};
     for (int y = 0; y < result.Height(); ++y) {
         const std::uint8_t* row = result.IndexRow(y);
@@ -262,31 +262,20 @@ void MakeRoom(const Dib& dib, Dib& result, const std::vector<bool>& taken, int r
         costs[i] = counts[i] * nearest;
     }
     std::ranges::stable_sort(candidates, [&costs](int a, int b) { return costs[a] < costs[b]; });
-    std::array<bool, ColorNet::kSize> emptied{};
-    for (int i = 0; i < room; ++i) {
-        emptied[candidates[i]] = true;
-    }
-    std::vector<Pixel> left;
-    std::vector<int> leftPlaces;
-    for (const int i : std::span(candidates).subspan(room)) {
-        left.push_back(palette[i]);
-        leftPlaces.push_back(i);
-    }
-    std::unordered_map<Pixel, std::uint8_t> moved;
-    std::vector<Pixel> row(dib.Width());
-    for (int y = 0; y < dib.Height(); ++y) {
-        dib.ReadRow(y, row.data(), ToPixel(kWhite));
-        std::uint8_t* indices = result.IndexRow(y);
-        for (int x = 0; x < dib.Width(); ++x) {
-            if (emptied[indices[x]]) {
-                const Pixel pixel = row[x] | kOpaque;
-                auto found = moved.find(pixel);
-                if (found == moved.end()) {
-                    found = moved.emplace(pixel, leftPlaces[NearestColor(left, pixel)]).first;
-                }
-                indices[x] = found->second;
-            }
+    // Each emptied entry's pixels go where its cost said, to the entry nearest to it, so that the pass is a table.
+    std::array<std::uint8_t, ColorNet::kSize> moves{};
+    std::iota(moves.begin(), moves.end(), 0);
+    const std::span<const int> staying = std::span(candidates).subspan(room);
+    for (const int i : std::span(candidates).first(room)) {
+        int nearest = staying.front();
+        for (const int j : staying) {
+            nearest = Distance(palette[i], palette[j]) < Distance(palette[i], palette[nearest]) ? j : nearest;
         }
+        moves[i] = static_cast<std::uint8_t>(nearest);
+    }
+    for (int y = 0; y < result.Height(); ++y) {
+        std::uint8_t* row = result.IndexRow(y);
+        std::transform(row, row + result.Width(), row, [&moves](std::uint8_t index) { return moves[index]; });
     }
 }
 
@@ -365,7 +354,7 @@ Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color>
         *key = ToColor(palette[search(ToPixel(*key))]);
     }
     if (m_room > 0 && !result.IsEmpty()) {
-        MakeRoom(dib, result, taken, m_room);
+        MakeRoom(result, taken, m_room);
     }
     return result;
 }
