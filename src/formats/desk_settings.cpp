@@ -70,13 +70,14 @@ AutoLogin ToAutoLogin(int number) {
 DeskSettings::Config ReadConfig(const IniText& file) {
     const Reader config(file, "Config");
     return {
-        .serverAddress = config.Text("ServerAddress", "localhost"),
+        .serverAddress = config.Text(Sjis::FromBytes(kServerAddressSetting.key), "localhost"),
         .port = config.Number("Port", kDefaultPort),
-        .networkPath = config.Text("NetworkPath"),
-        .noteDataPath = config.Text("NoteDataPath"),
-        .noteDisk = config.Text("NoteDisk").Left(3),
+        .networkPath = config.Text(Sjis::FromBytes(kNetworkPathSetting.key)),
+        .noteDataPath = config.Text(Sjis::FromBytes(kNoteDataPathSetting.key)),
+        .noteDisk = config.Text(Sjis::FromBytes(kNoteDiskSetting.key)).Left(3),
         .floppyDisk = config.Text("FlopyDisk"),
-        .mailCheckTime = std::chrono::minutes(std::clamp(config.Number("MailCheckTime", 1), 1, kMaxMailCheckMinutes)),
+        .mailCheckTime = std::chrono::minutes(
+            std::clamp(config.Number(Sjis::FromBytes(kMailCheckTimeSetting.key), 1), 1, kMaxMailCheckMinutes)),
         .myFolderDrive = CheckedDriveName(config.Text("MyFolderMapToDriveName")),
         .desktopCover = config.Text("DeskTopCover") == "ON",
         .sealFunction = config.On("SealFunction"),
@@ -92,7 +93,7 @@ DeskSettings::Menu ReadMenu(const IniText& file) {
         .utilityMenu = menu.On("UtilityMenu"),
         .sizeMenu = menu.On("SizeChange", true),
         .sizeSwitching = menu.NotOff("SizeChange"),
-        .sizeMode = ToSizeMode(menu.Number("SizeMode")),
+        .sizeMode = ToSizeMode(menu.Number(Sjis::FromBytes(kSizeModeSetting.key))),
         .printParentsOnly = menu.On("PrintOyaOnlyDsp", true),
         .printPageBreak = menu.On("PrintEachNtdDsp", true),
     };
@@ -113,7 +114,7 @@ DeskSettings::System ReadSystem(const IniText& file) {
     const Reader system(file, "System");
     return {
         .school = system.Text("School", "1").ToInt(),
-        .schoolName = system.Text("SchoolName"),
+        .schoolName = system.Text(Sjis::FromBytes(kSchoolNameSetting.key)),
         .fep = system.NotOff("Fep"),
     };
 }
