@@ -82,7 +82,6 @@ DeskSettings::Config ReadConfig(const IniText& file) {
         .desktopCover = config.Text("DeskTopCover") == "ON",
         .sealFunction = config.On("SealFunction"),
         .menuDispChange = config.On("MenuDispChange"),
-        .mojiHeight2Width = config.On("MojiHeight2Width"),
     };
 }
 
@@ -136,9 +135,6 @@ DeskSettings::Viewer ReadViewer(const IniText& file) {
     return {
         .fullScreen = viewer.Number("DispMode") != 0,
         .keepDispMode = viewer.On("KeepDispMode", true),
-        .autoUrlJump = viewer.On("AutoURLJump"),
-        .imageRect = viewer.On("ImageRect"),
-        .transparentObjectIcon = viewer.On("TransparentObjectIcon"),
         .pageThumbnailDsp = viewer.NotOff("PageThumbnailDsp"),
         .printer = viewer.On("Printer", true) || Reader(file, "Config").On("Printer", true),
         .directJump = viewer.NotOff("DirectJump"),
@@ -268,7 +264,6 @@ DeskSettings::Editer ReadEditer(const IniText& file) {
         .colorCompression = editer.NumberIfSet("ColorCompression"),
         .jpegCompressQuality = static_cast<std::uint8_t>(editer.Number("JpegCompressQuality", 75)),
         // A value such as "1" or "NO" is off, as the editor's picture code has always read it.
-        .ddbLimit = editer.On("DDBLimit", true),
         .bakGrEditer = editer.On("BakGrEditer"),
         .usualimageQuant = editer.On("UsualimageQuant"),
 
@@ -332,6 +327,21 @@ NoteFonts DeskSettings::StandardFonts() {
     return {{{.points = 12}, {.points = 24}, {.points = 21}, {.points = 15}}};
 }
 
+namespace {
+
+DeskSettings::Drawing ReadDrawing(const IniText& file) {
+    const Reader viewer(file, "Viewer");
+    return {
+        .autoUrlJump = viewer.On("AutoURLJump"),
+        .imageRect = viewer.On("ImageRect"),
+        .transparentObjectIcon = viewer.On("TransparentObjectIcon"),
+        .mojiHeight2Width = Reader(file, "Config").On("MojiHeight2Width"),
+        .ddbLimit = Reader(file, "Editer").On("DDBLimit", true),
+    };
+}
+
+}  // namespace
+
 DeskSettings DeskSettings::Read(const IniText& file) {
     return {
         .config = ReadConfig(file),
@@ -340,6 +350,7 @@ DeskSettings DeskSettings::Read(const IniText& file) {
         .system = ReadSystem(file),
         .viewer = ReadViewer(file),
         .editer = ReadEditer(file),
+        .drawing = ReadDrawing(file),
         .fonts = ReadFonts(file),
     };
 }

@@ -72,9 +72,7 @@ void ReadSchoolSettings(const DeskSettings& desk, Environment& environment) {
     settings.GridWidth = editer.gridWidth;
     settings.EnterMark = editer.enterMark;
     settings.PNGSelect = editer.pngSelect;
-    settings.DDBLimit = editer.ddbLimit;
-    settings.MojiHeight2Width = desk.config.mojiHeight2Width;
-    settings.ImageRect = desk.viewer.imageRect;
+    settings.Drawing = desk.drawing;
     settings.UndoTextMode = editer.undoTextMode;
     settings.WordUndoCount = editer.wordUndoCount;
     settings.DefaultFontLevel = editer.DefaultFontLevel(environment.identity.Grade());
