@@ -332,6 +332,56 @@ TEST(Installation, ClassroomAndTeachersPcsGetWhatTheirAccountsNeed) {
     }
     EXPECT_TRUE(IsFile(folder / "staff-menu/kuralim-KRROSTR.desktop"));
     EXPECT_TRUE(IsFile(folder / "staff-menu/kuralim-POSTCFG.desktop"));
+
+    // The server moves to another PC: run again with its address, each PC names it, and keeps the rest.
+    for (const auto& [role, school] : {std::pair("classroom", classroom), std::pair("teacher", staff)}) {
+        const Path settings = school / "programs/KRDESKCL.INI";
+        ASSERT_TRUE(Profile(settings).Set("Config", "Port", "12346"));
+        const std::string told = RunToEnd(folder, setup, {role, "192.168.10.5", school.Native()},
+                                          {{"KURALIM_MENU_FOLDER", (folder / "menus").Native()}});
+        EXPECT_THAT(told, testing::HasSubstr("192.168.10.5")) << role;
+        const Profile moved(settings);
+        EXPECT_EQ(moved.Get("Config", "ServerAddress"), "192.168.10.5") << role;
+        EXPECT_EQ(moved.Get("Config", "Port"), "12346") << role;
+        EXPECT_EQ(moved.Get("Config", "NetworkPath"), (school / "share").Text()) << role;
+        EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%a", settings.Native()}), "664\n") << role;
+        EXPECT_THAT(Utf8File(settings), testing::Not(testing::ContainsRegex("[^\r]\n"))) << role;
+    }
+}
+
+// Every account of the server PC reaches programs: a pupil's there must read neither the roster nor the mail
+// account's password, also in a school whose earlier version left them open.
+TEST(Installation, OnlyTheSchoolsGroupReadsTheRosterAndThePasswords) {
+    const kit::ScratchFolder folder;
+    const Path school = folder / "school";
+    const Path setup = folder / "usr/bin/kuralim-setup";
+    const std::map<std::string, std::string> menu = {{"KURALIM_MENU_FOLDER", (folder / "menu").Native()}};
+    RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
+    RunToEnd(folder, setup, {"server", school.Native()}, menu);
+    const auto modes = [&](const std::vector<const char*>& names) {
+        std::vector<std::string> arguments = {"-c", "%n %a"};
+        for (const char* name : names) {
+            arguments.push_back((school / Path::FromUtf8(name)).Native());
+        }
+        return std::regex_replace(RunToEnd(folder, "stat", arguments), std::regex(school.Native() + "/"), "");
+    };
+    EXPECT_EQ(modes({"programs/NOTESYS.INI", "programs/MEIBO.INI", "programs/CLASNAME.INI", "programs/KRDESKCL.INI",
+                     "home", "home/U800001", "home/U800001/PASSWORD.TXT"}),
+              "programs/NOTESYS.INI 660\nprograms/MEIBO.INI 660\nprograms/CLASNAME.INI 660\n"
+              "programs/KRDESKCL.INI 664\nhome 2770\nhome/U800001 2770\nhome/U800001/PASSWORD.TXT 660\n");
+
+    // As an earlier version left them; a link is not followed.
+    const Path elsewhere = folder / "elsewhere";
+    ASSERT_TRUE(ReplaceFile(elsewhere, Sjis("x")));
+    ASSERT_TRUE(ReplaceFile(school / "programs/Meibo.25", Sjis("[Member]\r\n")));
+    ASSERT_EQ(::symlink(elsewhere.Native().c_str(), (school / "programs/Clasname.25").Native().c_str()), 0);
+    RunToEnd(folder, "chmod",
+             {"0664", (school / "programs/MEIBO.INI").Native(), (school / "programs/Meibo.25").Native(),
+              (school / "programs/NOTESYS.INI").Native(), elsewhere.Native()});
+    RunToEnd(folder, setup, {"server", school.Native()}, menu);
+    EXPECT_EQ(modes({"programs/MEIBO.INI", "programs/Meibo.25", "programs/NOTESYS.INI"}),
+              "programs/MEIBO.INI 660\nprograms/Meibo.25 660\nprograms/NOTESYS.INI 660\n");
+    EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%a", elsewhere.Native()}), "664\n");
 }
 
 /// The guide's block of shell commands that holds `marker`.
