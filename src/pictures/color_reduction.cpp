@@ -121,7 +121,14 @@ Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color>
     const ColorNet net(dib, m_samplingFactor);
     std::vector<Pixel> palette = net.Palette();
     std::vector<bool> taken(palette.size());
-    for (const Pixel color : OccurringColors(dib, kept)) {
+    std::vector<Pixel> own = OccurringColors(dib, kept);
+    // The writer makes the key's entry transparent, so the key comes first to an entry that no other pixel shares,
+    // whether or not pixels have it.
+    if (key && IsColor(*key)) {
+        std::erase(own, ToPixel(*key));
+        own.insert(own.begin(), ToPixel(*key));
+    }
+    for (const Pixel color : own) {
         // The learned colour nearest to a kept one stands for much the same pixels, so the kept one replaces it.
         int place = -1;
         for (int i = 0; i < std::ssize(palette); ++i) {

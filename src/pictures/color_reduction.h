@@ -14,7 +14,7 @@ public:
     /// replaced by its palette entry. A picture of at most 256 colours keeps them exactly, and its key; in a larger one
     /// the net learns the palette, and those of the `kept` colours that occur in the picture take the places of the
     /// learned colours nearest to them, so that they too come through exactly; the pixels those learned colours stood
-    /// for take the nearest learned colour left, and a key that is no kept colour never becomes one.
+    /// for take the nearest learned colour left. So does the key, before them, so that it hides no other pixel.
     Dib Quantize(const Dib& dib, Color* key = nullptr, std::span<const Color> kept = {});
 
     /// Thins every channel of a 24- or 32-bit picture, and of `key`, so that it compresses better: of each eight

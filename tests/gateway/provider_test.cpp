@@ -63,6 +63,28 @@ TEST_F(ProviderTest, APupilsMailWaitsIsSentAndIsReadWithoutDefects) {
     EXPECT_THAT(ListFiles(settings.SendFolder()), IsEmpty());
 }
 
+TEST_F(ProviderTest, TextThatIsoJisCannotCarryGoesInUtf8AndArrivesWhole) {
+    const kit::MailProvider provider;
+    Use(provider);
+    Queue("a@example.org", {{"MAIL", "髙橋さんと﨑田さん"}, {"FRMN", "髙橋 花子"}},
+          kit::NoteBuilder().Text("①②Ⅲ㈱ 髙橋\n").Picture(ToBytes("GIF89a")).Encode());
+    Queue("b@example.org", {{"MAIL", "㈱"}}, kit::NoteBuilder().Text("∵ あいう\n").Encode());
+    Queue("c@example.org", {{"MAIL", "お知らせ"}}, kit::NoteBuilder().Text("﨑\n").Encode());
+    EXPECT_EQ(SendAll(), 3U);
+    ASSERT_THAT(provider.Accepted(), SizeIs(3));
+    EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[2].Native()}),
+                AllOf(HasSubstr("Subject: お知らせ\n﨑\n"), Not(HasSubstr("DEFECT"))));
+    EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[0].Native()}),
+                AllOf(HasSubstr("From: 30101 髙橋花子 東京都 みどり小 <midori@school.example>\n"),
+                      HasSubstr("Subject: 髙橋さんと﨑田さん\n①②Ⅲ㈱ 髙橋\n"), HasSubstr("File: KRPM0101.GIF 6"),
+                      Not(HasSubstr("DEFECT"))));
+    // A text that ISO-2022-JP carries stays in it, whatever the subject needs.
+    EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[1].Native()}),
+                AllOf(HasSubstr("Subject: ㈱\n∵ あいう\n"), Not(HasSubstr("DEFECT"))));
+    EXPECT_THAT(ReadText(provider.Accepted()[0])->Raw(), HasSubstr("charset=UTF-8"));
+    EXPECT_THAT(ReadText(provider.Accepted()[1])->Raw(), Not(HasSubstr("charset=UTF-8")));
+}
+
 TEST_F(ProviderTest, TwoSchoolsExchangeANoteByteForByte) {
     kit::MailProvider provider;
     Use(provider);
@@ -181,6 +203,17 @@ TEST_F(ProviderTest, ABrokenConnectionKeepsWholeMailAndNoHalfOne) {
         EXPECT_EQ(*ReadText(FetchedFiles()[0].path), ".\r\na\r\n");
         ASSERT_TRUE(RemoveFile(FetchedFiles()[0].path));
     }
+}
+
+TEST_F(ProviderTest, AServerThatEndsItsLinesInLfAloneIsReadAtOnce) {
+    using End = ScriptedPeer::End;
+    const ScriptedPeer peer({"+OK", "+OK", "+OK", "+OK 1 9", "+OK\nSubject: a\n\n..b\rc\n.", "+OK", "+OK"}, End::Stalls,
+                            "\n");
+    peer.Join(settings.account, End::Stalls);
+    EXPECT_TRUE(FetchMail(transfer));
+    EXPECT_THAT(complaints, IsEmpty());
+    ASSERT_THAT(FetchedFiles(), SizeIs(1));
+    EXPECT_EQ(*ReadText(FetchedFiles()[0].path), "Subject: a\r\n\r\n.b\rc\r\n");
 }
 
 TEST_F(ProviderTest, AFullDiskLeavesMailWithTheProvider) {

@@ -281,6 +281,37 @@ TEST(ColorReduction, KeptColoursStayVisibleBesideTheKey) {
     }
 }
 
+TEST(ColorReduction, AKeyThatAPhotographLacksHidesNoneOfItsPixels) {
+    // A light-blue photograph of thousands of colours; the keys lie amid its colours, at its edge and far from it.
+    constexpr QSize kSize(300, 200);
+    Pixels photo;
+    for (int y = 0; y < kSize.height(); ++y) {
+        for (int x = 0; x < kSize.width(); ++x) {
+            const int grain = (x * 7 + y * 13) % 6;
+            photo.push_back(MakePixel(120 + x * 100 / kSize.width() + grain, 170 + y * 60 / kSize.height() + grain,
+                                      230 + (x + y) % 20));
+        }
+    }
+    const std::vector<Color> noneKept;
+    const std::vector<Color> whiteKept{kWhite};
+    for (const Color key : {ToColor(MakePixel(171, 201, 241)), ToColor(MakePixel(118, 169, 229)), kBlack}) {
+        ASSERT_EQ(std::ranges::count(photo, ToPixel(key)), 0);
+        for (const std::vector<Color>& kept : {noneKept, whiteKept}) {
+            const std::optional<Bytes> file = EncodeReducedPng(MakeDib(kSize, photo), kCompressToPalette, key, kept);
+            ASSERT_TRUE(file);
+            const Pixels shown = ShownOnGreen(*file);
+            EXPECT_EQ(std::ranges::count(shown, kGreen), 0) << "key " << key << ", " << kept.size() << " kept";
+            int worst = 0;
+            for (std::size_t i = 0; i < photo.size(); ++i) {
+                worst = std::max(worst, std::abs(RedOf(shown[i]) - RedOf(photo[i])) +
+                                            std::abs(GreenOf(shown[i]) - GreenOf(photo[i])) +
+                                            std::abs(BlueOf(shown[i]) - BlueOf(photo[i])));
+            }
+            EXPECT_LT(worst, 24) << "key " << key << ", " << kept.size() << " kept";
+        }
+    }
+}
+
 TEST(ColorReduction, TheDefaultPaletteHasDistinctColoursInTheirFixedPlaces) {
     const Pixels palette = MakeDefaultPalette();
     ASSERT_EQ(palette.size(), 256U);
