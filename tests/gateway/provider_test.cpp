@@ -193,7 +193,7 @@ TEST_F(ProviderTest, AServerThatCannotBeReachedIsNamedWithItsPort) {
 TEST_F(ProviderTest, ABrokenConnectionKeepsWholeMailAndNoHalfOne) {
     using End = ScriptedPeer::End;
     for (const std::vector<std::string>& last : {std::vector<std::string>{}, {"+OK", "+OK\r\nhalf"}}) {
-        std::vector<std::string> replies = {"+OK", "+OK", "+OK", "+OK 3 9", "-ERR", "+OK\r\n..\r\n.a\r\n."};
+        std::vector<std::string> replies = {"+OK", "+OK", "+OK", "+OK 3 9", "-ERR", "-ERR", "+OK\r\n..\r\n.a\r\n."};
         replies.insert(replies.end(), last.begin(), last.end());
         const ScriptedPeer peer(replies, End::HangsUp);
         peer.Join(settings.account, End::HangsUp);
@@ -207,13 +207,51 @@ TEST_F(ProviderTest, ABrokenConnectionKeepsWholeMailAndNoHalfOne) {
 
 TEST_F(ProviderTest, AServerThatEndsItsLinesInLfAloneIsReadAtOnce) {
     using End = ScriptedPeer::End;
-    const ScriptedPeer peer({"+OK", "+OK", "+OK", "+OK 1 9", "+OK\nSubject: a\n\n..b\rc\n.", "+OK", "+OK"}, End::Stalls,
-                            "\n");
+    const ScriptedPeer peer(
+        {"+OK", "+OK", "+OK", "+OK 1 9", "+OK\n1 a\n.", "+OK\nSubject: a\n\n..b\rc\n.", "+OK", "+OK"}, End::Stalls,
+        "\n");
     peer.Join(settings.account, End::Stalls);
     EXPECT_TRUE(FetchMail(transfer));
     EXPECT_THAT(complaints, IsEmpty());
     ASSERT_THAT(FetchedFiles(), SizeIs(1));
     EXPECT_EQ(*ReadText(FetchedFiles()[0].path), "Subject: a\r\n\r\n.b\rc\r\n");
+}
+
+TEST_F(ProviderTest, AMailThatTheServerKeepsIsStoredOnce) {
+    using End = ScriptedPeer::End;
+    const auto exchange = [&](std::vector<std::string> replies) {
+        replies.insert(replies.begin(), {"+OK", "+OK", "+OK"});
+        const ScriptedPeer peer(replies, End::HangsUp);
+        peer.Join(settings.account, End::HangsUp);
+        return FetchMail(transfer);
+    };
+    const std::string first = "+OK 20\r\nMessage-ID: <1@x>\r\n\r\none\r\n.";
+    const std::string second = "+OK\r\nMessage-Id:\r\n <2@x>\r\n\r\ntwo\r\n.";
+    const std::vector<std::string> unlisted = {"+OK 2 40", "-ERR", first, "-ERR no", second, "-ERR no", "+OK"};
+    const std::vector<std::string> listed = {"+OK 2 40", "+OK\r\n1 a\r\n2 b\r\n.", "-ERR", "-ERR", "+OK"};
+    for (const bool hasUidl : {false, true}) {
+        for (int run = 0; run < 3; ++run) {
+            std::vector<std::string> replies = unlisted;
+            if (hasUidl) {
+                replies = run == 0 ? unlisted : listed;
+                replies[1] = listed[1];
+            }
+            EXPECT_TRUE(exchange(replies)) << hasUidl << run;
+        }
+        EXPECT_THAT(complaints, IsEmpty());
+        ASSERT_THAT(FetchedFiles(), SizeIs(2)) << hasUidl;
+        EXPECT_THAT(ReadText(FetchedFiles()[1].path)->Raw(), HasSubstr("two"));
+        for (const FileInfo& file : FetchedFiles()) {
+            ASSERT_TRUE(RemoveFile(file.path));
+        }
+        ASSERT_TRUE(RemoveFile(settings.spoolPath / "POSTMAN.UID"));
+    }
+
+    // The line drops before the reply to DELE.
+    EXPECT_FALSE(exchange({"+OK 1 20", "-ERR", "+OK\r\nMessage-ID: <3@x>\r\n\r\nthree\r\n."}));
+    complaints.clear();
+    EXPECT_TRUE(exchange({"+OK 1 20", "-ERR", "+OK\r\nMessage-ID: <3@x>\r\n\r\nthree\r\n.", "+OK", "+OK"}));
+    EXPECT_THAT(FetchedFiles(), SizeIs(1));
 }
 
 TEST_F(ProviderTest, AFullDiskLeavesMailWithTheProvider) {

@@ -454,8 +454,30 @@ TEST_F(Viewer, PicturesMoveAndMusicAndVideoPlay) {
 
     kit::DesktopWindow window = screen.Window("ノートを読もう");
     window.WaitForText("[1ページ/2]").Screenshot("viewer-animation-1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const auto count = [](const QImage& image, QRgb colour) {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                found += image.pixel(x, y) == colour ? 1 : 0;
+            }
+        }
+        return found;
+    };
+    const QImage first = window.Grab("ページ");
+    QImage second;
+    ASSERT_TRUE(kit::WaitUntil([&] {
+        second = window.Grab("ページ");
+        return second != first;
+    }));
     window.Screenshot("viewer-animation-2");
+    // The picture has turned from one of its frames to the other, and nothing else has changed colour.
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    const auto [before, after] = count(first, red) > 0 ? std::pair(red, blue) : std::pair(blue, red);
+    EXPECT_GT(count(first, before), 0);
+    EXPECT_EQ(count(first, after), 0);
+    EXPECT_EQ(count(second, after), count(first, before));
+    EXPECT_EQ(count(second, before), 0);
     window.WaitForText("[2ページ/2]");
     window.ClickAt("ページ", {14, 30});
     screen.Window("KVW*").Screenshot("viewer-video");
