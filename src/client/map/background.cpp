@@ -59,12 +59,7 @@ Path MapBackground::SharedFile() const {
 }
 
 std::optional<int> MapBackground::AskUpdateCounter() {
-    constexpr std::size_t kCounterWord = 3;
-    const ServerReply reply = m_database.Link().Ask(CommandLine(CommandCode::DbMapUpdate));
-    if (!reply.IsOk() || reply.WordCount() <= kCounterWord) {
-        return std::nullopt;
-    }
-    return reply.Word(kCounterWord).ToInt();
+    return m_database.Link().Ask(CommandLine(CommandCode::DbMapUpdate)).Count();
 }
 
 bool MapBackground::KeepCopy(const pictures::Dib& picture, int counter) {
