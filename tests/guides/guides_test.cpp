@@ -5,6 +5,8 @@
 #include <QTabBar>
 
 #include "base/files.h"
+#include "choosers/picture_chooser.h"
+#include "choosers/test_host.h"
 #include "client/boards/addresses/address_book_screen.h"
 #include "client/boards/board/board_screen.h"
 #include "client/boards/mail/mail_box_screen.h"
@@ -29,7 +31,8 @@
 #include "kit/qt/widgets.h"
 
 // Every guide line of the programs, in every mode of its screen, at every wording and size mode, on the smallest
-// screen that the programs serve: each shows on the lines its text gives it, none wraps inside a word.
+// screen that the programs serve: each shows on the lines its text gives it, none wraps inside a word. The words of
+// every button, label, group title and column heading beside them show whole.
 namespace kuralim {
 namespace {
 
@@ -56,7 +59,7 @@ protected:
 
     /// The guides of `window` as it is now.
     void Check(QWidget& window, const QString& where) {
-        EXPECT_THAT(kit::GuidesThatDoNotFit(window), IsEmpty()) << where.toStdString();
+        EXPECT_THAT(kit::TextsThatDoNotFit(window), IsEmpty()) << where.toStdString();
         kit::SaveScreenshot(window, QString("%1 %2x%3 %4")
                                         .arg(QString::fromStdString(NameOf({GetParam(), 0})))
                                         .arg(KURALIM_TEST_SCREEN_WIDTH)
@@ -150,11 +153,13 @@ protected:
         // Filed under the pupil's number, so that the pupil may maintain it.
         kit::ProtocolClient classmate = school.Login(kit::kClassmate);
         classmate.Require("310 DATABSE-OPEN 1");
-        classmate.AddEntry({{"FRMB", "30101"}, {"MAJR", "0"}, {"TITL", "ちょう"}, {"CAT1", "はる"}},
-                           kit::NoteBuilder("ちょう").Encode());
+        classmate.AddEntry({{"FRMB", "30101"}, {"MAJR", "0"}, {"TITL", kTitle}, {"CAT1", "はる"}, {"KEY1", "なつ"}},
+                           kit::NoteBuilder(kTitle).Encode());
         SaveNote("せみ");
     }
 
+    /// As long as the maintenance shows whole.
+    static constexpr char kTitle[] = "モンシロチョウの幼虫たち";
     const client::CurrentDatabase database{.name = "生き物", .catalog = "D0001", .number = 1, .showNames = true};
 };
 
@@ -191,10 +196,29 @@ TEST_P(DatabaseGuides, OfEveryStepOfAddingAnEntry) {
 }
 
 TEST_P(DatabaseGuides, OfTheMaintenanceOfADatabase) {
+    for (const std::int32_t user : {kit::kTeacher, kit::kPupil}) {
+        LogIn(user);
+        for (const bool showNames : {false, true}) {
+            client::CurrentDatabase shown = database;
+            shown.showNames = showNames;
+            client::CRecordEditDlg maintenance(nullptr, state, shown);
+            ASSERT_TRUE(maintenance.LoadRecords());
+            maintenance.show();
+            // Whose entry it is and its title stay whole in every mode, where the choices beside narrow the list too.
+            const QString who = QString(user == kit::kTeacher ? "teacher" : "pupil") + (showNames ? " names" : "");
+            for (const char* mode : {"", "種類を変える", "ｷｰﾜｰﾄﾞを変える", "入れかえる", "消す・復活する"}) {
+                if (*mode != '\0') {
+                    Click(maintenance, mode);
+                }
+                Check(maintenance, QString("%1 %2 %3").arg(maintenance.windowTitle(), who, mode));
+                EXPECT_THAT(kit::CellsThatDoNotFit(maintenance, "情報"), IsEmpty()) << who.toStdString() << mode;
+            }
+        }
+    }
     client::CRecordEditDlg maintenance(nullptr, state, database);
     ASSERT_TRUE(maintenance.LoadRecords());
     maintenance.show();
-    Walk(maintenance, {"種類を変える", "ｷｰﾜｰﾄﾞを変える", "入れかえる"});
+    Click(maintenance, "入れかえる");
     dialogs.Answer(GetParam().school < 2 ? "確認(かくにん)" : "確認", "はい");
     Click(maintenance, "決めた");
     Check(maintenance, "choosing the note");
@@ -268,6 +292,31 @@ TEST_P(Guides, OfTheEditorsDialogs) {
             Click(box, "やめる");
         });
         editor::CAddNoteDlg(messages, folders).Run();
+        EXPECT_TRUE(dialogs.IsDone());
+    }
+}
+
+TEST_P(Guides, OfTheEditorsChoosers) {
+    choosers::TestHost host;
+    host.PutPicture("LIB/はな/a.bmp", {64, 48}, Qt::red);
+    host.school.Put("LIB/さくぶん.txt", "はるがきた。");
+    // The editor in its smallest window, as on a 640 x 480 screen, wherever it runs.
+    QWidget editor(nullptr, Qt::FramelessWindowHint);
+    editor.resize(640, 480);
+    editor.show();
+    using Mode = choosers::CPictureChooserDlg::Mode;
+    for (const auto& [mode, caption] :
+         {std::pair(Mode::Text, "どの文を入れる？"), std::pair(Mode::Stamp, "どの絵・写真にする？"),
+          std::pair(Mode::Picture, "どの絵・写真にする？")}) {
+        dialogs.Work(caption, [&](QWidget& chooser) {
+            Check(chooser, caption);
+            // With a title bar and borders.
+            const QSize framed = chooser.size() + QSize(8, 40);
+            EXPECT_TRUE(framed.boundedTo({640, 480}) == framed)
+                << caption << " needs " << framed.width() << "x" << framed.height();
+            Click(chooser, "やめる");
+        });
+        choosers::CPictureChooserDlg(host, &editor, mode).Run();
         EXPECT_TRUE(dialogs.IsDone());
     }
 }
