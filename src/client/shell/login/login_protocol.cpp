@@ -126,13 +126,12 @@ std::optional<Sjis> FetchPassword(ServerLink& link) {
     if (reply.IsOkInAnyCase()) {
         return reply.TextAfterOk();
     }
-    return reply.Code() == kReplyRefused && reply.Word(1) == "NO_PASS" ? std::optional(Sjis()) : std::nullopt;
+    return reply.Code() == kReplyRefused && reply.Reason() == "NO_PASS" ? std::optional(Sjis()) : std::nullopt;
 }
 
 Sjis FetchTeacherClass(ServerLink& link) {
-    constexpr std::size_t kClassWord = 3;
-    const ServerReply reply = link.Ask(CommandLine(CommandCode::MonTecher));
-    return reply.IsOk() ? reply.Word(kClassWord) : Sjis();
+    const std::optional<int> teacherClass = link.Ask(CommandLine(CommandCode::MonTecher)).Count();
+    return teacherClass ? Sjis::Number(*teacherClass) : Sjis();
 }
 
 bool CheckTeacherDisk(const DeskSettings& settings, const Session& session, const Sjis& teacherClass) {
