@@ -26,6 +26,8 @@ struct LoggedInUser {
     UserPtr user;
     std::time_t loginTime = 0;
     Sjis clientName;
+    /// The server compared the user's password itself on this session.
+    bool password_proven = false;
 };
 
 /// What all sessions, services and background threads share.
