@@ -16,8 +16,8 @@ void Check(const Status& status, const char* step) {
     }
 }
 
-Socket Connect(std::uint16_t port) {
-    Result<Socket> socket = Socket::Connect("127.0.0.1", port, kPatience);
+Socket Connect(std::uint16_t port, const Sjis& from = {}) {
+    Result<Socket> socket = Socket::Connect("127.0.0.1", port, kPatience, from);
     Check(socket.Error(), "connect");
     socket->SetTimeout(kPatience);
     return std::move(*socket);
@@ -33,6 +33,8 @@ Sjis RequireOk(const Sjis& reply, const Sjis& command) {
 }  // namespace
 
 ProtocolClient::ProtocolClient(std::uint16_t port) : m_channel(Connect(port)) {}
+
+ProtocolClient::ProtocolClient(std::uint16_t port, const Sjis& from) : m_channel(Connect(port, from)) {}
 
 void ProtocolClient::Send(const Sjis& payload) {
     Check(m_channel.Send(payload), "send");

@@ -13,7 +13,8 @@ constexpr std::chrono::seconds kLeavingPatience(10);
 enum class LoginBy { ClassNumber, UserId };
 
 Profile password_file(const Server& server, const user_record& user) {
-    return Profile(server.config.home_folder(user.id) / "PASSWORD.TXT");
+    // The codec is no cipher: only the school's group may read it.
+    return Profile(server.config.home_folder(user.id) / "PASSWORD.TXT", Sharing::Group);
 }
 
 std::optional<std::uint32_t> unsigned_word(const Command& command, int n) {
@@ -147,7 +148,7 @@ void setclass(session& client, const Command& command) {
 }
 
 void setpass(session& client, const Command& command) {
-    client.server.make_folder(client.home_folder());
+    client.server.make_folder(client.home_folder(), Sharing::Group);
     if (password_file(client.server, client.user()).Set("Config", "PassWord", command.text.Left(kMaxPassword))) {
         client.send_ok();
     } else {

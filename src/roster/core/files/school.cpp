@@ -57,8 +57,11 @@ Status School::WritePassword(const Sjis& key, const Sjis& password) const {
     if (homePath.empty() || !IsPlainName(key)) {
         return Status::Error(EINVAL);
     }
-    const Status made = MakeFolders(homePath / key);
-    return made ? Profile(homePath / key / kPasswordFile).Set("Config", "PassWord", EncodePassword(password)) : made;
+    // The codec is no cipher: only the school's group may read them.
+    const Status made = MakeFolders(homePath / key, Sharing::Group);
+    return made ? Profile(homePath / key / kPasswordFile, Sharing::Group)
+                      .Set("Config", "PassWord", EncodePassword(password))
+                : made;
 }
 
 int SchoolYearOf(const LocalTime& day) {
