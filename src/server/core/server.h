@@ -81,6 +81,10 @@ public:
     /// Held by a reset, and by whoever uses the roster and the boards without being a logged-in session.
     std::recursive_mutex reset_lock;
 
+    /// Two-step resets whose caller may be changing the school's files. The nightly pass waits for them as for a
+    /// login.
+    std::atomic<int> resets_waiting = 0;
+
     /// A command for others that is refused again and again from one address is logged once a minute.
     RepeatFolder refusals{std::chrono::minutes(1)};
 
