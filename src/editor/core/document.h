@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "editor/core/page/page_drawing.h"
-#include "editor/core/page/page_objects.h"
+#include "editor/core/page_layers/page_drawing.h"
+#include "editor/core/page_layers/page_objects.h"
 #include "editor/core/text/text_editor.h"
 
 namespace kuralim::editor {

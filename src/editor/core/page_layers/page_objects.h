@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "editor/core/page/picture_layer.h"
+#include "editor/core/page_layers/picture_layer.h"
 #include "editor/core/text/text_grid.h"
 #include "editor/start/environment.h"
 #include "page/glyphs.h"

@@ -1,4 +1,4 @@
-#include "editor/core/page/page_objects.h"
+#include "editor/core/page_layers/page_objects.h"
 
 #include "page/flow.h"
 #include "page/fonts.h"

@@ -1,9 +1,9 @@
-#include "editor/core/page/page_thumbnails.h"
+#include "editor/core/page_layers/page_thumbnails.h"
 
 #include <QPainter>
 
 #include "editor/core/drawing/drawing_file.h"
-#include "editor/core/page/page_painter.h"
+#include "editor/core/page_layers/page_painter.h"
 #include "page/page_colours.h"
 
 namespace kuralim::editor {
