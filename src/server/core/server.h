@@ -10,6 +10,7 @@
 #include "base/file.h"
 #include "base/locks.h"
 #include "server/core/config.h"
+#include "server/core/repeats.h"
 #include "server/core/roster.h"
 #include "server/core/service.h"
 
@@ -79,6 +80,13 @@ public:
 
     /// Held by a reset, and by whoever uses the roster and the boards without being a logged-in session.
     std::recursive_mutex reset_lock;
+
+    /// Two-step resets whose caller may be changing the school's files. The nightly pass waits for them as for a
+    /// login.
+    std::atomic<int> resets_waiting = 0;
+
+    /// A command for others that is refused again and again from one address is logged once a minute.
+    RepeatFolder refusals{std::chrono::minutes(1)};
 
 private:
     mutable std::mutex m_listsLock;
