@@ -8,7 +8,7 @@
 
 namespace kuralim::editor {
 
-PageThumbnails::PageThumbnails(const Environment& environment, PageStore store, const NoteFonts& fonts)
+PageThumbnails::PageThumbnails(const Environment& environment, PageFiles store, const NoteFonts& fonts)
     : m_store(std::move(store)), m_objects(environment, m_videos) {
     m_videos.SetView(m_playerParent);
     m_objects.SetFonts(fonts);
