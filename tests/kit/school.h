@@ -66,6 +66,7 @@ public:
 
     ProtocolClient Connect() const { return ProtocolClient(Port()); }
     ProtocolClient Login(std::int32_t classNumber) const;
+    ProtocolClient Login(std::int32_t classNumber, const Sjis& password) const;
 
 private:
     /// Runs systemctl on the server's unit.

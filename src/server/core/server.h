@@ -9,6 +9,7 @@
 
 #include "base/locks.h"
 #include "server/core/config.h"
+#include "server/core/login_throttle.h"
 #include "server/core/roster.h"
 #include "server/core/service.h"
 
@@ -25,6 +26,8 @@ struct LoggedInUser {
     UserPtr user;
     std::time_t loginTime = 0;
     Sjis clientName;
+    /// The session proved a password: the member's own, or for a pupil that of a teacher in charge of the class.
+    bool password_proven = false;
 };
 
 /// What all sessions, services and background threads share.
@@ -32,7 +35,7 @@ struct LoggedInUser {
 /// Locks are taken in this order: session_list_lock, reset_lock, then a service's own. The logs lock last.
 class Server {
 public:
-    explicit Server(const Clock& timeSource = SystemClock()) : clock(timeSource) {}
+    explicit Server(const Clock& timeSource = SystemClock());
 
     template <class... Arguments>
     void event(EventKind kind, const char* format, const Arguments&... arguments) {
@@ -76,6 +79,9 @@ public:
 
     /// Held by a reset, and by whoever uses the roster and the boards without being a logged-in session.
     std::recursive_mutex reset_lock;
+
+    /// Wrong passwords, by member and by address.
+    LoginThrottle throttle;
 
 private:
     mutable std::mutex m_listsLock;
