@@ -1,11 +1,11 @@
 // A lesson far busier than a real one: every pupil lists, posts, reads or mails about twice a second.
 
 #include <algorithm>
-#include <future>
 #include <random>
 #include <thread>
 
 #include "base/format.h"
+#include "base/side_job.h"
 #include "formats/board_files.h"
 #include "formats/roster_file.h"
 #include "kit/figures.h"
@@ -111,15 +111,15 @@ double HoldLesson(int classCount) {
     const std::vector<int> pupils = AddClasses(school, classCount);
     const Bytes note = kit::NoteBuilder().Text("めが出ました\n").Drawing(Bytes(30'000, 1)).Encode();
     school.StartServer();
-    std::vector<std::future<Tally>> seats;
+    std::vector<SideJob<Tally>> seats;
     for (const int pupil : pupils) {
-        seats.push_back(std::async(std::launch::async, [&, pupil] { return Attend(school, pupil, note); }));
+        seats.emplace_back([&, pupil] { return Attend(school, pupil, note); });
     }
     std::vector<double> times;
     std::size_t sent = 0;
     int failed = 0;
-    for (std::future<Tally>& seat : seats) {
-        const Tally tally = seat.get();
+    for (SideJob<Tally>& seat : seats) {
+        const Tally tally = seat.Take();
         times.insert(times.end(), tally.milliseconds.begin(), tally.milliseconds.end());
         sent += tally.posted + tally.mailed;
         failed += tally.failed;

@@ -1,11 +1,13 @@
 #include <QCoreApplication>
 #include <QImage>
+#include <QPainter>
 #include <random>
 
 #include "kit/figures.h"
 #include "kit/gif_builder.h"
 #include "pictures/bmp.h"
 #include "pictures/color_reduction.h"
+#include "pictures/drawing.h"
 #include "pictures/picture.h"
 #include "pictures/png.h"
 
@@ -37,6 +39,22 @@ void ReportDecoding(const std::string& name, const Bytes& file) {
     bench::ReportAgainst("Decode a 1565 x 1112 " + name, own, 1.3, "QImage::fromData", qt, "ms");
 }
 
+/// The map saved again after a band of a gradation, against learning its palette afresh as every save once did.
+void ReportQuantisingAgain(const Dib& saved) {
+    QImage board = ToImage(saved).convertToFormat(QImage::Format_RGB32);
+    const QRect band(600, 400, 120, 40);
+    QLinearGradient gradation(band.topLeft(), band.bottomRight());
+    gradation.setColorAt(0, Qt::yellow);
+    gradation.setColorAt(1, Qt::magenta);
+    QPainter(&board).fillRect(band, gradation);
+    const Dib drawn = DibFromDC(board);
+    const std::vector<Color> kept{0x0000FF, 0xFF0000, kBlack, kWhite};
+    const double afresh = bench::Milliseconds([&] { CColorQuantizer().Quantize(drawn, nullptr, kept); }, 3);
+    const double again =
+        bench::Milliseconds([&] { CColorQuantizer().Quantize(drawn, nullptr, kept, saved.Palette()); }, 3);
+    bench::ReportAgainst("Quantise the map saved again after a stroke", again, 1.2, "learned afresh", afresh, "ms");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,6 +63,16 @@ int main(int argc, char** argv) {
     Dib reduced;
     const double quantising = bench::Milliseconds([&] { reduced = CColorQuantizer().Quantize(photograph); }, 3);
     bench::Report("Quantise 1565 x 1112 pixels", quantising, 500, "ms");
+    const double roomy = bench::Milliseconds(
+        [&] {
+            CColorQuantizer quantizer;
+            quantizer.KeepRoom(16);
+            quantizer.Quantize(photograph);
+        },
+        3);
+    bench::ReportAgainst("Quantise the map, leaving room for labels", roomy, 1.2, "filling every entry", quantising,
+                         "ms");
+    ReportQuantisingAgain(reduced);
 
     kit::GifImage image;
     image.width = kMapSize.width();

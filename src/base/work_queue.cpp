@@ -1,6 +1,30 @@
 #include "base/work_queue.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace kuralim {
+namespace {
+
+std::string ReasonOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& thrown) {
+        return thrown.what();
+    } catch (...) {
+        return "不明な例外";
+    }
+}
+
+}  // namespace
+
+WorkQueue::WorkQueue(int threads, FailureReport report) : m_threads(threads), m_report(std::move(report)) {
+    if (!m_report) {
+        m_report = [](const std::string& reason) {
+            std::fprintf(stderr, "裏の処理が失敗しました: %s\n", reason.c_str());
+        };
+    }
+}
 
 WorkQueue::~WorkQueue() {
     ClearPending();
@@ -42,8 +66,9 @@ void WorkQueue::Work(std::stop_token stop) {
         try {
             job();
         } catch (...) {
-            // Jobs report their own failures; one that throws must neither end the program nor leave WaitForDone
-            // waiting for it.
+            // One that throws must neither end the program nor leave WaitForDone waiting for it, but it must not pass
+            // unheard either: it has left its work undone.
+            m_report(ReasonOf(std::current_exception()));
         }
         // Whatever the job holds goes before anyone hears that it has ended.
         job = nullptr;

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,13 +16,17 @@ namespace kuralim {
 /// that a job's data was ready before a worker took it. Call it from one thread; the jobs run on the workers.
 class WorkQueue {
 public:
-    explicit WorkQueue(int threads) : m_threads(threads) {}
+    /// Hears, on the worker, what a job that threw gave as its reason; several workers may call it at once.
+    using FailureReport = std::function<void(const std::string& reason)>;
+
+    /// By default a job's failure is written to standard error.
+    explicit WorkQueue(int threads, FailureReport report = {});
     WorkQueue(const WorkQueue&) = delete;
     WorkQueue& operator=(const WorkQueue&) = delete;
     /// Drops the jobs not yet begun and waits for those that have.
     ~WorkQueue();
 
-    /// The first job starts the workers. A job that throws ends there, and the queue goes on.
+    /// The first job starts the workers. A job that throws ends there and is reported, and the queue goes on.
     void Post(std::function<void()> job, int priority = 0);
     /// Drops the jobs not yet begun.
     void ClearPending();
@@ -32,6 +37,7 @@ private:
     void Work(std::stop_token stop);
 
     int m_threads;
+    FailureReport m_report;
     std::mutex m_mutex;
     std::condition_variable_any m_changed;
     /// Guarded by m_mutex, like m_running.

@@ -22,12 +22,27 @@ void HandBack::Post(std::function<void()> function) {
 void HandBack::RunPosted() {
     eventfd_t count = 0;
     ::eventfd_read(m_event.Number(), &count);
-    std::deque<std::function<void()>> posted;
+    // Only those already there, so that a busy worker cannot keep the window thread here.
+    std::size_t waiting = 0;
     {
         const std::scoped_lock lock(m_mutex);
-        posted.swap(m_posted);
+        waiting = m_posted.size();
     }
-    for (const std::function<void()>& function : posted) {
+    const std::weak_ptr<char> alive = m_alive;
+    for (; waiting > 0 && !alive.expired(); --waiting) {
+        std::function<void()> function;
+        {
+            const std::scoped_lock lock(m_mutex);
+            if (m_posted.empty()) {
+                return;
+            }
+            function = std::move(m_posted.front());
+            m_posted.pop_front();
+            if (!m_posted.empty()) {
+                // A dialog that this one opens then runs the rest, in order, from its own loop.
+                ::eventfd_write(m_event.Number(), 1);
+            }
+        }
         function();
     }
 }

@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "base/descriptor.h"
@@ -11,8 +12,9 @@ namespace kuralim::desktop {
 
 /// Runs what other threads hand back on the thread that made it, in the order given, from that thread's event loop.
 /// Unlike a queued call through Qt, the hand-over goes through a lock and a descriptor that the thread checker sees, so
-/// that it can tell that the data handed back was ready before it was used. What has not run when the object goes is
-/// dropped.
+/// that it can tell that the data handed back was ready before it was used. This is the one way back to a window:
+/// results that a window waits for instead come through a `Handover` (base/side_job.h). What has not run when the
+/// object goes is dropped, even when a function that it runs destroys it.
 class HandBack {
 public:
     HandBack();
@@ -20,12 +22,14 @@ public:
     HandBack& operator=(const HandBack&) = delete;
     ~HandBack();
 
-    /// From any thread. The function must not destroy this object.
+    /// From any thread.
     void Post(std::function<void()> function);
 
 private:
     void RunPosted();
 
+    /// Its going tells the posted functions' loop, however deeply nested, that this object has gone.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
     Descriptor m_event;
     std::mutex m_mutex;
     /// Guarded by m_mutex.

@@ -4,12 +4,12 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 #include <QFileInfo>
-#include <QObject>
 #include <QUrl>
 #include <atomic>
 #include <mutex>
 
 #include "base/files.h"
+#include "desktop/hand_back.h"
 #include "desktop/lazy_library.h"
 #include "pictures/qt_text.h"
 
@@ -218,12 +218,10 @@ private:
         });
     }
 
-    void Post(std::function<void()> notice) {
-        QMetaObject::invokeMethod(&m_mailbox, std::move(notice), Qt::QueuedConnection);
-    }
+    void Post(std::function<void()> notice) { m_notices.Post(std::move(notice)); }
 
     MediaPlayer& m_player;
-    QObject m_mailbox;
+    HandBack m_notices;
     std::atomic<bool> m_frameNoticePending = false;
 };
 

@@ -8,6 +8,8 @@
 #include <array>
 
 #include "desktop/look.h"
+#include "desktop/mascot_box.h"
+#include "desktop/print_server.h"
 #include "desktop/printer.h"
 #include "pictures/qt_text.h"
 
@@ -112,6 +114,10 @@ PrinterRow::PrinterRow(const QString& label, QPrinter& printer, QWidget* parent)
 }
 
 void PrinterRow::OnPrinterSetup() {
+    // Qt's dialog lists the printers, and would wait for a silent print server with the window thread.
+    if (AskPrintServer() == PrintServerAnswer::Silent) {
+        return ShowMessage(this, "確認", kPrinterDoesNotAnswer);
+    }
     m_printer.setCopyCount(Copies());
     if (DlgCommonPrintDlgC(m_printer, this).exec() == QDialog::Accepted) {
         m_name->setText(m_printer.printerName());

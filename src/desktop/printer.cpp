@@ -1,15 +1,22 @@
 #include "desktop/printer.h"
 
 #include <dlfcn.h>
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QGroupBox>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <utility>
 
 #include "desktop/look.h"
+#include "desktop/print_server.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -22,8 +29,32 @@ const auto kCupsOptions = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xFE
 /// The first of the print server's answers that refuse a request: client-error-bad-request.
 constexpr int kFirstIppError = 0x0400;
 
+/// What Qt's dialog offers for the job rather than for the printer, under the names that it hands to the print server:
+/// the pages, their order, how many go on a sheet, banner sheets and when and for whom the job prints.
+constexpr auto kJobOptions =
+    std::to_array<std::string_view>({"page-ranges", "page-set", "number-up", "number-up-layout", "OutputOrder",
+                                     "outputorder", "job-sheets", "job-priority", "job-hold-until", "job-billing"});
+
+/// The names that Qt's dialog and its properties give the controls of those choices, and of the orientation.
+constexpr auto kJobControls = std::to_array<const char*>(
+    {"gbPrintRange", "pageSetCombo", "reverse", "pagesPerSheetButtonGroup", "portrait", "landscape", "reversePortrait",
+     "reverseLandscape", "jobControlGroupBox", "bannerPagesGroupBox"});
+
 /// CUPS's name for a queue without a driver, which hands the sheets on as they come.
 constexpr char kRawQueue[] = "Local Raw Printer";
+
+/// Marks a control of Qt's dialog that is to stay disabled.
+constexpr char kDisabledHere[] = "kuralimDisabled";
+
+/// Whether `window` belongs to `owner`, however many windows lie between; QWidget::isAncestorOf stops at a window.
+bool IsOwnedBy(const QWidget& window, const QWidget& owner) {
+    for (const QWidget* parent = window.parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
+        if (parent == &owner) {
+            return true;
+        }
+    }
+    return false;
+}
 
 /// Qt takes a queue without a driver for a grey one; only a driver can say that the printer has no colour.
 bool PrintsInColour(const QPrinterInfo& info) {
@@ -55,18 +86,22 @@ bool QueueTookJob() {
 
 }  // namespace
 
-std::unique_ptr<QPrinter> OpenDefaultPrinter() {
-    QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        info = QPrinterInfo::printerInfo(QPrinterInfo::availablePrinterNames().value(0));
+OpenedPrinter OpenDefaultPrinter() {
+    if (AskPrintServer() == PrintServerAnswer::Silent) {
+        return {.trouble = PrinterTrouble::NoAnswer};
     }
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        return nullptr;
+        return {.trouble = PrinterTrouble::NoDefault};
     }
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     printer->setResolution(kPrinterDpi);
+    // Qt keeps its own A4 on any printer until its dialog picks one.
+    if (const QPageSize paper = info.defaultPageSize(); paper.isValid()) {
+        printer->setPageSize(paper);
+    }
     ChooseColourMode(*printer);
-    return printer;
+    return {.printer = std::move(printer)};
 }
 
 bool IsSmallerThanB5(const QPageSize& paper) {
@@ -82,7 +117,7 @@ double PageImageScale(QSize pageSize, QSize cell, int deviceDpi) {
 }
 
 bool BeginJob(QPainter& painter, QPrinter& printer) {
-    if (SendsToQueue(printer) && QPrinterInfo::printerInfo(printer.printerName()).isNull()) {
+    if (SendsToQueue(printer) && AskPrintServer(printer.printerName()) != PrintServerAnswer::Yes) {
         return false;
     }
     return painter.begin(&printer);
@@ -120,6 +155,7 @@ DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)
 void DlgCommonPrintDlgC::done(int result) {
     QPrinter& printer = *this->printer();
     if (result == Accepted) {
+        DropJobChoices();
         // Qt's dialog takes the colour from the driver's default colour model, and colour where there is none; it
         // hides its own colour choice.
         ChooseColourMode(printer);
@@ -135,6 +171,49 @@ void DlgCommonPrintDlgC::done(int result) {
 void DlgCommonPrintDlgC::showEvent(QShowEvent* event) {
     QPrintDialog::showEvent(event);
     ShowAnswerPictures();
+    DisableJobChoices(*this);
+    // Its properties come in a dialog of their own, made when first asked for.
+    qApp->installEventFilter(this);
+}
+
+bool DlgCommonPrintDlgC::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && widget != this && event->type() == QEvent::Show && widget->isWindow() &&
+        IsOwnedBy(*widget, *this)) {
+        DisableJobChoices(*widget);
+    } else if (widget != nullptr && event->type() == QEvent::EnabledChange && widget->isEnabled() &&
+               widget->property(kDisabledHere).toBool()) {
+        // Qt enables its controls again as another printer is picked.
+        QMetaObject::invokeMethod(
+            widget, [widget] { widget->setEnabled(false); }, Qt::QueuedConnection);
+    }
+    return QPrintDialog::eventFilter(watched, event);
+}
+
+void DlgCommonPrintDlgC::DisableJobChoices(const QWidget& dialog) const {
+    for (const char* name : kJobControls) {
+        for (QWidget* control : dialog.findChildren<QWidget*>(name)) {
+            control->setEnabled(false);
+            control->setProperty(kDisabledHere, true);
+        }
+    }
+}
+
+void DlgCommonPrintDlgC::DropJobChoices() const {
+    QPrinter& printer = *this->printer();
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges({});
+    printer.setPageOrder(QPrinter::FirstPageFirst);
+    printer.setPageOrientation(m_layout.orientation());
+    QPrintEngine& engine = *printer.printEngine();
+    const QStringList options = engine.property(kCupsOptions).toStringList();
+    QStringList kept;
+    for (qsizetype index = 0; index + 1 < options.size(); index += 2) {
+        if (std::find(kJobOptions.begin(), kJobOptions.end(), options[index].toStdString()) == kJobOptions.end()) {
+            kept << options[index] << options[index + 1];
+        }
+    }
+    engine.setProperty(kCupsOptions, kept);
 }
 
 void DlgCommonPrintDlgC::ShowAnswerPictures() {

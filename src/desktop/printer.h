@@ -10,8 +10,28 @@ namespace kuralim::desktop {
 /// Pages are drawn for a printer no finer than this; at its own resolution one could take hundreds of megabytes.
 inline constexpr int kFinestPageImageDpi = 300;
 
-/// The system's default printer, or its first one when none is the default. Null when there is no printer.
-std::unique_ptr<QPrinter> OpenDefaultPrinter();
+/// Said, under a caption of the program's own, when the print server has not answered in time.
+inline constexpr char kPrinterDoesNotAnswer[] =
+    "ﾌﾟﾘﾝﾀから応答がありません。\nﾌﾟﾘﾝﾀの電源と接続を確かめてから、もう一度印刷してください。";
+
+/// Why there is no printer to print on.
+enum class PrinterTrouble {
+    None,
+    /// There is no printer, or none of them is the system's default.
+    NoDefault,
+    /// The print server has not answered in time.
+    NoAnswer,
+};
+
+struct OpenedPrinter {
+    /// Null unless `trouble` is None.
+    std::unique_ptr<QPrinter> printer;
+    PrinterTrouble trouble = PrinterTrouble::None;
+};
+
+/// The system's default printer, on the paper that its queue takes by default. Asks the print server first, so that
+/// one that does not answer holds the window thread up for no more than a few seconds.
+OpenedPrinter OpenDefaultPrinter();
 
 /// Whether the paper is smaller than JIS B5 in both directions, however it is turned.
 bool IsSmallerThanB5(const QPageSize& paper);
@@ -19,8 +39,8 @@ bool IsSmallerThanB5(const QPageSize& paper);
 /// The scale at which to draw a page of `pageSize` units for a cell of a device with `deviceDpi`.
 double PageImageScale(QSize pageSize, QSize cell, int deviceDpi);
 
-/// Begins a job as QPainter::begin does, but only while the printer's queue is still there: Qt would take the job and
-/// drop it without a word once the queue or the print server has gone.
+/// Begins a job as QPainter::begin does, but only while the printer's queue is still there and its server answers: Qt
+/// would take the job and drop it without a word once the queue or the print server has gone.
 bool BeginJob(QPainter& painter, QPrinter& printer);
 
 /// Ends a job that BeginJob has begun, as QPainter::end does, and tells whether the printer's queue took it.
@@ -29,7 +49,8 @@ bool EndJob(QPainter& painter, QPrinter& printer);
 /// Ends a job that `painter` has begun, so that nothing of it is printed. The printer is of no further use.
 void AbandonJob(QPrinter& printer, QPainter& painter);
 
-/// Lets the user choose another printer, its paper and the copies. The caller sets the orientation afterwards.
+/// Lets the user choose another printer, its paper and the copies, and nothing else: which pages, in which order and
+/// how many to a sheet are the program's to say, and so is the orientation, which the caller sets afterwards.
 /// Once answered, the printer prints in colour wherever its queue can; cancelled, it is as it was.
 class DlgCommonPrintDlgC : public QPrintDialog {
 public:
@@ -39,9 +60,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowAnswerPictures();
+    void DisableJobChoices(const QWidget& dialog) const;
+    void DropJobChoices() const;
 
     const QString m_queue;
     const QPageLayout m_layout;

@@ -31,6 +31,18 @@ QPoint CentredOnScreen(const QWidget& window) {
     return area.topLeft() + QPoint(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
 }
 
+QPoint CentredOver(const QWidget& window, const QWidget& over) {
+    const QSize framed = window.frameGeometry().size();
+    QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, framed, over.window()->frameGeometry());
+    if (const QScreen* screen = over.screen(); screen != nullptr) {
+        const QRect area = screen->availableGeometry();
+        placed.moveRight(std::min(placed.right(), area.right()));
+        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+        placed.moveTopLeft({std::max(placed.left(), area.left()), std::max(placed.top(), area.top())});
+    }
+    return placed.topLeft();
+}
+
 void CoverScreen(QWidget& window) {
     if (const QScreen* screen = window.screen(); screen != nullptr) {
         window.setGeometry(screen->geometry());

@@ -16,6 +16,10 @@ namespace kuralim::desktop {
 QSize ScreenRoom(const QWidget& window);
 /// Where `window`, with that title bar above it, stands in the middle of its screen, never higher than the top.
 QPoint CentredOnScreen(const QWidget& window);
+/// Where `move` puts the top-level `window`, with its frame as far as that is known, in the middle of the window of
+/// `over`, kept on the screen. Qt's own placement of a dialog guesses a frame and, without a window manager, puts a
+/// dialog nearly as large as its parent at the parent's corner.
+QPoint CentredOver(const QWidget& window, const QWidget& over);
 
 /// For a dialog whose layout is built: where the screen is too small for it, its contents scroll inside it, all but
 /// a row of buttons at the bottom.

@@ -60,12 +60,6 @@ int CSoundSlots::Play(const Path& path, int slot, std::uint8_t musicByte) {
     return IsSlot(slot) && !IsPlaying(slot) && m_slots[slot].Play(path, musicByte) ? slot : kNotPlayed;
 }
 
-void CSoundSlots::StopSlot(int slot) {
-    if (IsSlot(slot)) {
-        m_slots[slot].Stop();
-    }
-}
-
 void CSoundSlots::StopAll() {
     for (CSoundPlayer& player : m_slots) {
         player.Stop();

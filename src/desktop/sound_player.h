@@ -49,7 +49,6 @@ public:
 
     /// The slot used; `kNotPlayed` when it is busy, none is free or the file cannot be played.
     int Play(const Path& path, int slot = kAnySlot, std::uint8_t musicByte = kPlayOnce);
-    void StopSlot(int slot);
     void StopAll();
     bool IsPlaying(int slot) const;
 

@@ -39,7 +39,6 @@ public:
 
     /// Reads the first frame and lays the bar out at scale 1. An empty `pictureSize` means `NaturalSize`.
     [[nodiscard]] bool Open(const Path& path, QSize pictureSize = {});
-    const Path& GetPath() const { return m_path; }
     /// Call `Layout` afterwards: the seek bar changes the height.
     void SetOptions(std::uint8_t options);
     std::uint8_t GetOptions() const { return m_options; }

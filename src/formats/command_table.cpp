@@ -1,6 +1,7 @@
 #include "formats/command_table.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "base/format.h"
 
@@ -163,7 +164,8 @@ Sjis NumberText(const CommandInfo& info) {
 
 Sjis HeadOf(CommandCode code) {
     const CommandInfo& info = InfoOf(code);
-    return NumberText(info) + ' ' + Sjis::FromBytes(info.word);
+    // Without its row a command still goes out under its own number, never as another one.
+    return NumberText(info.code == code ? info : CommandInfo{code, {}}) + ' ' + Sjis::FromBytes(info.word);
 }
 
 }  // namespace
@@ -175,7 +177,9 @@ std::span<const CommandInfo> AllCommands() {
 const CommandInfo& InfoOf(CommandCode code) {
     const auto* found = std::ranges::lower_bound(kCommands, code, {}, &CommandInfo::code);
     static constexpr CommandInfo kUnknown{};
-    return found != std::end(kCommands) && found->code == code ? *found : kUnknown;
+    const bool known = found != std::end(kCommands) && found->code == code;
+    assert(known && "every command has its row in the table");
+    return known ? *found : kUnknown;
 }
 
 CommandLine::CommandLine(CommandCode code) : m_code(code), m_text(HeadOf(code)) {}

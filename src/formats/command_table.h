@@ -162,7 +162,7 @@ struct CommandInfo {
 
 /// Every command, in the order of the numbers.
 std::span<const CommandInfo> AllCommands();
-/// The entry of a command.
+/// The entry of a command. A code without one stops a debug build; elsewhere it gets an empty entry.
 const CommandInfo& InfoOf(CommandCode code);
 
 /// The numbers up to this one are served without a login.

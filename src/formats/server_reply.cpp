@@ -1,11 +1,15 @@
 #include "formats/server_reply.h"
 
+#include "base/format.h"
+
 namespace kuralim {
 namespace {
 
 constexpr std::string_view kWordSeparators = " \t\r\n";
 constexpr std::string_view kOkHead = "030 OK";
 constexpr std::string_view kNoticeHead = "040";
+/// Where the values begin, behind "030", "OK" and the time.
+constexpr std::size_t kFirstValue = 3;
 
 }  // namespace
 
@@ -37,6 +41,39 @@ bool ServerReply::IsNotice() const {
 
 Sjis ServerReply::TextAfterOk() const {
     return m_text.Mid(kOkHead.size() + 1);
+}
+
+std::optional<int> ServerReply::Count() const {
+    if (!IsOk() || m_words.size() <= kFirstValue) {
+        return std::nullopt;
+    }
+    return Word(kFirstValue).ToInt();
+}
+
+std::optional<ReplyCounts> ServerReply::Counts() const {
+    if (!IsOk() || m_words.size() <= kFirstValue + 1) {
+        return std::nullopt;
+    }
+    return ReplyCounts{Word(kFirstValue).ToInt(), Word(kFirstValue + 1).ToInt()};
+}
+
+std::optional<Sjis> ServerReply::StampAndCount() const {
+    if (m_code != kReplyOk || m_words.size() <= kFirstValue) {
+        return std::nullopt;
+    }
+    return Join({m_words.begin() + kFirstValue, m_words.end()}, " ");
+}
+
+Sjis OkCountText(std::int64_t time, std::uint32_t count) {
+    return Format("OK %ld %u", time, count);
+}
+
+Sjis OkCountsText(std::int64_t time, std::uint32_t first, std::uint32_t second) {
+    return Format("OK %ld %u %u", time, first, second);
+}
+
+Sjis OkStampedCountText(std::int64_t time, const Sjis& stamp, std::uint32_t count) {
+    return Format("OK %ld %s %u", time, stamp, count);
 }
 
 }  // namespace kuralim

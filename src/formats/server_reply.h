@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/sjis.h"
@@ -20,6 +22,18 @@ inline constexpr int kReplyDiskFull = 901;
 /// What a refusal adds to a number: "code+8 NO" for an unknown one, "code+9 LOGIN_PLEASE" before a login.
 inline constexpr int kUnknownCommandOffset = 8;
 inline constexpr int kLoginPleaseOffset = 9;
+
+/// The shapes of the "030 OK" replies that several commands share: the server's time, then the values. The server
+/// writes the text after the code with these, and ServerReply reads it back.
+Sjis OkCountText(std::int64_t time, std::uint32_t count);
+Sjis OkCountsText(std::int64_t time, std::uint32_t first, std::uint32_t second);
+/// A stamp that tells whether something has changed since, and a count.
+Sjis OkStampedCountText(std::int64_t time, const Sjis& stamp, std::uint32_t count);
+
+struct ReplyCounts {
+    int first = 0;
+    int second = 0;
+};
 
 /// One reply line: the number, the word and the fields, "030 OK 30102 000012 0 ...\r\n" or "1007 NO".
 class ServerReply {
@@ -46,14 +60,24 @@ public:
 
     /// The line without its line end.
     const Sjis& Text() const { return m_text; }
-    /// The blank-separated words of the line, counted from the number as 0; empty beyond the last.
-    Sjis Word(std::size_t index) const { return index < m_words.size() ? m_words[index] : Sjis(); }
-    const std::vector<Sjis>& Words() const { return m_words; }
-    std::size_t WordCount() const { return m_words.size(); }
     /// Everything after "030 OK" and the byte that follows it, exactly: the stored password of "030 OK MjZhYmM".
     Sjis TextAfterOk() const;
+    /// The word after the number, which names the reason of a refusal: "NO_PASS" of "008 NO_PASS".
+    Sjis Reason() const { return Word(1); }
+
+    // The shared shapes; nothing when the reply is not OK or lacks the values.
+    /// "030 OK <time> <count>"
+    std::optional<int> Count() const;
+    /// "030 OK <time> <first> <second>"
+    std::optional<ReplyCounts> Counts() const;
+    /// "030 OK <time> <stamp> <count>": stamp and count as one text, to compare with the last one. Taken from any reply
+    /// whose number is 30, as clients always have.
+    std::optional<Sjis> StampAndCount() const;
 
 private:
+    /// The blank-separated words of the line, counted from the number as 0; empty beyond the last.
+    Sjis Word(std::size_t index) const { return index < m_words.size() ? m_words[index] : Sjis(); }
+
     Sjis m_text;
     std::vector<Sjis> m_words;
     int m_code = kNoCode;

@@ -3,13 +3,14 @@
 #include <QSize>
 #include <chrono>
 
+#include "formats/note/note.h"
 #include "pictures/png.h"
 
 namespace kuralim::paint {
 
 /// Where the editor's page and the client's drawing board differ. The defaults are the editor's.
 struct PaintOptions {
-    QSize size{618, 395};
+    QSize size{kPageWidth, kPageHeight};
     /// Without an UndoImgMode setting.
     int undoLimit = 10;
     std::chrono::milliseconds sprayPeriod{10};

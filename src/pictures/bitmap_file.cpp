@@ -32,15 +32,7 @@ bool CDib::ReadFromFile(ByteView file) {
 }
 
 bool CDib::WriteToFile(const Path& file) const {
-    return (!m_dib.IsEmpty() && ReplaceFile(file, EncodeBmp(m_dib, m_compression))) || Fail("write error");
-}
-
-bool CDib::ConvertRle(bool compress) {
-    if (m_dib.BitCount() != 4 && m_dib.BitCount() != 8) {
-        return false;
-    }
-    m_compression = compress ? BmpCompression::RunLength : BmpCompression::None;
-    return true;
+    return (!m_dib.IsEmpty() && ReplaceFile(file, EncodeBmp(m_dib, BmpCompression::None))) || Fail("write error");
 }
 
 QImage CDib::MakeDeviceBitmap() const {
@@ -57,7 +49,6 @@ bool CDib::Draw(QImage& target, const QRect& place) const {
 
 void CDib::Empty() {
     m_dib = {};
-    m_compression = BmpCompression::None;
 }
 
 bool CDib::Fail(const char* message) const {

@@ -19,9 +19,6 @@ public:
     bool ReadFromFile(ByteView file);
     bool WriteToFile(const Path& file) const;
 
-    /// Chooses whether WriteToFile run-length encodes. Only pictures of 4 and 8 bits can be.
-    bool ConvertRle(bool compress);
-
     /// 0 x 0 when empty.
     QSize GetDimensions() const { return m_dib.Size(); }
     QImage MakeDeviceBitmap() const;
@@ -35,7 +32,6 @@ private:
 
     std::function<void(const char*)> m_report;
     Dib m_dib;
-    BmpCompression m_compression = BmpCompression::None;
 };
 
 }  // namespace kuralim::pictures

@@ -1,7 +1,9 @@
 #include "pictures/color_reduction.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -54,25 +56,6 @@ int Distance(Pixel a, Pixel b) {
     return red * red + green * green + blue * blue;
 }
 
-/// The opaque colours of a picture in the order they first occur, or nothing when there are more than `most`.
-std::optional<std::vector<Pixel>> FewColors(const Dib& dib, int most) {
-    std::vector<Pixel> colors;
-    std::unordered_set<Pixel> seen;
-    std::vector<Pixel> row(dib.Width());
-    for (int y = 0; y < dib.Height(); ++y) {
-        dib.ReadRow(y, row.data(), ToPixel(kWhite));
-        for (const Pixel pixel : row) {
-            if (seen.insert(pixel | kOpaque).second) {
-                if (std::ssize(colors) == most) {
-                    return std::nullopt;
-                }
-                colors.push_back(pixel | kOpaque);
-            }
-        }
-    }
-    return colors;
-}
-
 /// Those of `wanted` that occur in the picture, as opaque pixels, each once and in the order of `wanted`.
 std::vector<Pixel> OccurringColors(const Dib& dib, std::span<const Color> wanted) {
     std::vector<Pixel> result;
@@ -101,9 +84,204 @@ std::vector<Pixel> OccurringColors(const Dib& dib, std::span<const Color> wanted
     return result;
 }
 
+/// How many pixels have each colour; nothing when there are more than `most` colours.
+std::optional<std::unordered_map<Pixel, int>> CountColors(const Dib& dib, std::size_t most) {
+    std::unordered_map<Pixel, int> counts;
+    std::vector<Pixel> row(dib.Width());
+    for (int y = 0; y < dib.Height(); ++y) {
+        dib.ReadRow(y, row.data(), ToPixel(kWhite));
+        for (auto run = row.begin(); run != row.end();) {
+            const Pixel pixel = *run | kOpaque;
+            const auto end = std::find_if(run, row.end(), [pixel](Pixel next) { return (next | kOpaque) != pixel; });
+            counts[pixel] += static_cast<int>(end - run);
+            run = end;
+        }
+        if (counts.size() > most) {
+            return std::nullopt;
+        }
+    }
+    return counts;
+}
+
+/// The palette of a picture that had the colours `before` and has since been drawn on, or nothing when most of it is
+/// new. The colours of before that are left keep their entries, and so do the key and the kept colours; what is left
+/// goes to the new colours that would otherwise lie farthest from an entry, weighed by their pixels. Only when the
+/// key and the kept colours need more room than there is do the old colours whose pixels lose least go.
+std::optional<Dib> ReduceAgain(const Dib& dib, Color* key, std::span<const Color> kept, std::span<const Pixel> before) {
+    // Beyond this many colours the picture is a new photograph, which the net serves better.
+    constexpr std::size_t kMostColors = 1 << 16;
+    const std::optional<std::unordered_map<Pixel, int>> counts = CountColors(dib, kMostColors);
+    if (!counts) {
+        return std::nullopt;
+    }
+    const auto countOf = [&counts](Pixel color) {
+        const auto found = counts->find(color);
+        return found == counts->end() ? 0 : found->second;
+    };
+    std::unordered_set<Pixel> listed;
+    std::vector<Pixel> oldColors;
+    std::int64_t untouched = 0;
+    for (const Pixel color : before) {
+        if (listed.insert(color | kOpaque).second) {
+            oldColors.push_back(color | kOpaque);
+            untouched += countOf(color | kOpaque);
+        }
+    }
+    if (untouched * 2 < std::int64_t{dib.Width()} * dib.Height()) {
+        return std::nullopt;
+    }
+
+    // Entries before `firstFree` hold the key and the kept colours, which no other pixel takes on.
+    std::vector<Pixel> palette;
+    std::unordered_map<Pixel, int> exact;
+    const auto add = [&](Pixel color) {
+        if (std::ssize(palette) < ColorNet::kSize && exact.emplace(color, static_cast<int>(palette.size())).second) {
+            palette.push_back(color);
+        }
+    };
+    const bool keyed = key && IsColor(*key);
+    if (keyed) {
+        add(ToPixel(*key));
+    }
+    for (const Color color : kept) {
+        if (countOf(ToPixel(color)) > 0) {
+            add(ToPixel(color));
+        }
+    }
+    const int firstFree = static_cast<int>(palette.size());
+    std::vector<std::pair<Pixel, int>> olds;
+    for (const Pixel opaque : oldColors) {
+        if (const int count = countOf(opaque); count > 0 && !exact.contains(opaque)) {
+            olds.emplace_back(opaque, count);
+        }
+    }
+    if (const std::ptrdiff_t room = ColorNet::kSize - firstFree; std::ssize(olds) > room) {
+        // An old colour costs its pixels times how far they would move to the next colour.
+        std::vector<std::int64_t> costs;
+        for (const auto& [color, count] : olds) {
+            int nearest = std::numeric_limits<int>::max();
+            for (const auto& [other, _] : olds) {
+                nearest = other == color ? nearest : std::min(nearest, Distance(color, other));
+            }
+            costs.push_back(std::int64_t{count} * nearest);
+        }
+        std::vector<int> order(olds.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::ranges::stable_sort(order, [&costs](int a, int b) { return costs[a] > costs[b]; });
+        order.resize(room);
+        std::ranges::sort(order);
+        std::vector<std::pair<Pixel, int>> staying;
+        for (const int i : order) {
+            staying.push_back(olds[i]);
+        }
+        olds = std::move(staying);
+    }
+    for (const auto& [color, _] : olds) {
+        add(color);
+    }
+
+    std::vector<std::pair<Pixel, int>> fresh;
+    for (const auto& [color, count] : *counts) {
+        if (!exact.contains(color)) {
+            fresh.emplace_back(color, count);
+        }
+    }
+    std::ranges::sort(fresh);
+    const auto usable = [&] { return std::span(palette).subspan(std::min<std::size_t>(firstFree, palette.size())); };
+    constexpr std::int64_t kFarther = 3 * 255 * 255 + 1;
+    std::vector<std::int64_t> gaps(fresh.size(), kFarther);
+    const auto narrow = [&](Pixel entry) {
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            gaps[i] = std::min<std::int64_t>(gaps[i], Distance(fresh[i].first, entry));
+        }
+    };
+    for (const Pixel entry : usable()) {
+        narrow(entry);
+    }
+    while (std::ssize(palette) < ColorNet::kSize && !fresh.empty()) {
+        std::size_t farthest = 0;
+        for (std::size_t i = 1; i < fresh.size(); ++i) {
+            if (gaps[i] * fresh[i].second > gaps[farthest] * fresh[farthest].second) {
+                farthest = i;
+            }
+        }
+        if (gaps[farthest] == 0) {
+            break;
+        }
+        add(fresh[farthest].first);
+        narrow(fresh[farthest].first);
+    }
+
+    // The old colours that had to go are the photograph's, which should not take on the strokes' colours; the new
+    // ones are the strokes' own, which may.
+    const std::vector<Pixel> left(usable().begin(), usable().end());
+    const std::span<const Pixel> unkeyed = std::span(palette).subspan(keyed ? 1 : 0);
+    const auto search = [&](Pixel pixel) {
+        if (const auto found = exact.find(pixel); found != exact.end()) {
+            return found->second;
+        }
+        if (!listed.contains(pixel)) {
+            const int nearest = NearestColor(unkeyed, pixel);
+            return nearest < 0 ? 0 : nearest + (keyed ? 1 : 0);
+        }
+        const int nearest = NearestColor(left, pixel);
+        return nearest >= 0 ? firstFree + nearest : std::max(0, NearestColor(palette, pixel));
+    };
+    std::vector<Pixel> full = palette;
+    full.resize(ColorNet::kSize, kOpaque);
+    return MapPixels(dib, std::move(full), search);
+}
+
+/// Empties learned entries until `room` entries have no pixels, taking those whose pixels lose least by moving to the
+/// learned entry nearest to theirs. Entries in `taken` stay.
+void MakeRoom(Dib& result, const std::vector<bool>& taken, int room) {
+    std::array<std::int64_t, ColorNet::kSize> counts{};
+    for (int y = 0; y < result.Height(); ++y) {
+        const std::uint8_t* row = result.IndexRow(y);
+        for (int x = 0; x < result.Width(); ++x) {
+            ++counts[row[x]];
+        }
+    }
+    const std::vector<Pixel>& palette = result.Palette();
+    std::vector<int> candidates;
+    for (int i = 0; i < ColorNet::kSize; ++i) {
+        room -= counts[i] == 0 ? 1 : 0;
+        if (counts[i] > 0 && !taken[i]) {
+            candidates.push_back(i);
+        }
+    }
+    if (room <= 0 || std::ssize(candidates) <= room) {
+        return;
+    }
+    std::vector<std::int64_t> costs(ColorNet::kSize);
+    for (const int i : candidates) {
+        int nearest = std::numeric_limits<int>::max();
+        for (const int j : candidates) {
+            nearest = i == j ? nearest : std::min(nearest, Distance(palette[i], palette[j]));
+        }
+        costs[i] = counts[i] * nearest;
+    }
+    std::ranges::stable_sort(candidates, [&costs](int a, int b) { return costs[a] < costs[b]; });
+    // Each emptied entry's pixels go where its cost said, to the entry nearest to it, so that the pass is a table.
+    std::array<std::uint8_t, ColorNet::kSize> moves{};
+    std::iota(moves.begin(), moves.end(), 0);
+    const std::span<const int> staying = std::span(candidates).subspan(room);
+    for (const int i : std::span(candidates).first(room)) {
+        int nearest = staying.front();
+        for (const int j : staying) {
+            nearest = Distance(palette[i], palette[j]) < Distance(palette[i], palette[nearest]) ? j : nearest;
+        }
+        moves[i] = static_cast<std::uint8_t>(nearest);
+    }
+    for (int y = 0; y < result.Height(); ++y) {
+        std::uint8_t* row = result.IndexRow(y);
+        std::transform(row, row + result.Width(), row, [&moves](std::uint8_t index) { return moves[index]; });
+    }
+}
+
 }  // namespace
 
-Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color> kept) {
+Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color> kept, std::span<const Pixel> before) {
     if (dib.IsEmpty() || dib.IsIndexed()) {
         return {};
     }
@@ -118,10 +296,22 @@ Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color>
         palette.resize(ColorNet::kSize, kOpaque);
         return MapPixels(dib, std::move(palette), [&exact](Pixel pixel) { return exact.at(pixel); });
     }
+    if (!before.empty()) {
+        if (std::optional<Dib> again = ReduceAgain(dib, key, kept, before)) {
+            return std::move(*again);
+        }
+    }
     const ColorNet net(dib, m_samplingFactor);
     std::vector<Pixel> palette = net.Palette();
     std::vector<bool> taken(palette.size());
-    for (const Pixel color : OccurringColors(dib, kept)) {
+    std::vector<Pixel> own = OccurringColors(dib, kept);
+    // The writer makes the key's entry transparent, so the key comes first to an entry that no other pixel shares,
+    // whether or not pixels have it.
+    if (key && IsColor(*key)) {
+        std::erase(own, ToPixel(*key));
+        own.insert(own.begin(), ToPixel(*key));
+    }
+    for (const Pixel color : own) {
         // The learned colour nearest to a kept one stands for much the same pixels, so the kept one replaces it.
         int place = -1;
         for (int i = 0; i < std::ssize(palette); ++i) {
@@ -162,6 +352,9 @@ Dib CColorQuantizer::Quantize(const Dib& dib, Color* key, std::span<const Color>
     Dib result = MapPixels(dib, palette, search);
     if (key && IsColor(*key) && !result.IsEmpty()) {
         *key = ToColor(palette[search(ToPixel(*key))]);
+    }
+    if (m_room > 0 && !result.IsEmpty()) {
+        MakeRoom(result, taken, m_room);
     }
     return result;
 }
@@ -208,6 +401,41 @@ std::vector<Pixel> MakeDefaultPalette() {
         entry |= kOpaque;
     }
     return palette;
+}
+
+std::optional<std::vector<Pixel>> FewColors(const Dib& dib, int most) {
+    // Every map is read through here, so the colours seen go into an open table of twice their number or more,
+    // where 0, which no opaque pixel is, marks a free slot.
+    std::size_t tableSize = 16;
+    while (tableSize < 2 * static_cast<std::size_t>(std::max(most, 1)) + 2) {
+        tableSize *= 2;
+    }
+    std::vector<Pixel> seen(tableSize);
+    std::vector<Pixel> colors;
+    std::vector<Pixel> row(dib.Width());
+    Pixel last = 0;
+    for (int y = 0; y < dib.Height(); ++y) {
+        dib.ReadRow(y, row.data(), ToPixel(kWhite));
+        for (Pixel pixel : row) {
+            pixel |= kOpaque;
+            if (pixel == last) {
+                continue;
+            }
+            last = pixel;
+            std::size_t slot = pixel * 0x9E3779B1U & (tableSize - 1);
+            while (seen[slot] != 0 && seen[slot] != pixel) {
+                slot = (slot + 1) & (tableSize - 1);
+            }
+            if (seen[slot] == 0) {
+                if (std::ssize(colors) == most) {
+                    return std::nullopt;
+                }
+                seen[slot] = pixel;
+                colors.push_back(pixel);
+            }
+        }
+    }
+    return colors;
 }
 
 int NearestColor(std::span<const Pixel> palette, Pixel pixel) {

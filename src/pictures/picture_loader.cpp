@@ -9,14 +9,9 @@ namespace kuralim::pictures {
 CPictureLoader::CPictureLoader(bool ddbLimit, std::function<void()> onTooLarge)
     : m_stamp(ddbLimit, std::move(onTooLarge)) {}
 
-CPictureLoader& CPictureLoader::SetBackgroundColour(Color color) {
-    m_backgroundColour = color;
-    return *this;
-}
-
 QSize CPictureLoader::LoadPicture(QImage& target, const Path& file, const QRect& place, StampBackground background,
                                   Turn turn) {
-    return m_stamp.Load(target, file, place, {background, m_backgroundColour, turn});
+    return m_stamp.Load(target, file, place, {background, kBackgroundColour, turn});
 }
 
 void CPictureLoader::DrawFile(QImage& target, const Path& file, const QRect& destination, const QRect& source) const {
@@ -38,11 +33,6 @@ void CPictureLoader::DrawFile(QImage& target, const Path& file, const QRect& des
                destination.topLeft());
 }
 
-QSize CPictureLoader::GetPictureRect(const Path& file) {
-    const QSize size = IsMetafileName(file) ? QSize(0, 0) : GetPictureFileSize(file);
-    return ExceedsLimit(size, kMaxPictureBytes) ? QSize(0, 0) : size;
-}
-
 bool CPictureLoader::PngFileToBmp(const Path& pngFile, const Path& bmpFile) const {
     Picture picture = LoadPictureFile(pngFile).picture;
     if (picture.format != PictureFormat::Png) {
@@ -56,7 +46,7 @@ Dib CPictureLoader::Flatten(Picture picture) const {
     if (picture.transparency.mode == Transparency::Mode::None) {
         return std::move(picture.dib);
     }
-    return To24BitDib(picture.dib, picture.transparency, m_backgroundColour);
+    return To24BitDib(picture.dib, picture.transparency, kBackgroundColour);
 }
 
 }  // namespace kuralim::pictures

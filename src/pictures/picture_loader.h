@@ -10,8 +10,6 @@ public:
     /// With `ddbLimit`, LoadPicture refuses very large pictures and calls `onTooLarge`.
     explicit CPictureLoader(bool ddbLimit = true, std::function<void()> onTooLarge = {});
 
-    CPictureLoader& SetBackgroundColour(Color color);
-
     /// Draws a picture file as CStampPicture::Load does.
     QSize LoadPicture(QImage& target, const Path& file, const QRect& place, StampBackground background,
                       Turn turn = Turn::None);
@@ -21,9 +19,6 @@ public:
     /// Fills `destination` white, then draws the part `source` of a BMP or PNG file into it. Other files draw nothing.
     void DrawFile(QImage& target, const Path& file, const QRect& destination, const QRect& source) const;
 
-    /// The picture's size; 0 x 0 when it cannot be read or could never be loaded.
-    static QSize GetPictureRect(const Path& file);
-
     /// Converts a PNG file into a BMP file of at most 8 bits a pixel.
     bool PngFileToBmp(const Path& pngFile, const Path& bmpFile) const;
 
@@ -32,7 +27,8 @@ private:
     Dib Flatten(Picture picture) const;
 
     CStampPicture m_stamp;
-    Color m_backgroundColour = kWhite;
+    /// Under an opaque picture, and where a blended one has no background of its own.
+    static constexpr Color kBackgroundColour = kWhite;
 };
 
 }  // namespace kuralim::pictures

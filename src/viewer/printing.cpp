@@ -41,7 +41,7 @@ PrintEntry LoadPrintModule(const Path& file, QString& error) {
     return entry;
 }
 
-void StartPrinting(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile& note, int currentPage) {
+bool StartPrinting(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile& note, int currentPage) {
     static PrintEntry print = nullptr;
     if (print == nullptr) {
         QString error;
@@ -51,10 +51,10 @@ void StartPrinting(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile
         }
     }
     if (print != nullptr) {
-        print(parent, document, note, currentPage);
-    } else {
-        desktop::ShowMessage(parent, "PrinterError", "印刷の部品が見つからないため、印刷できません。");
+        return print(parent, document, note, currentPage);
     }
+    desktop::ShowMessage(parent, "PrinterError", "印刷の部品が見つからないため、印刷できません。");
+    return true;
 }
 
 }  // namespace kuralim::viewer

@@ -13,11 +13,12 @@ class QWidget;
 namespace kuralim::viewer {
 
 /// Asks how to print the open note and prints it. Printing lives in a module beside the program that is loaded at the
-/// first print: linked in, Qt's printing would be loaded at every start.
-void StartPrinting(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile& note, int currentPage);
+/// first print: linked in, Qt's printing would be loaded at every start. False when the viewer is to end: there is no
+/// default printer, and the reader has been told so.
+bool StartPrinting(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile& note, int currentPage);
 
 /// What the module exports.
-using PrintEntry = void (*)(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile& note, int currentPage);
+using PrintEntry = bool (*)(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile& note, int currentPage);
 inline constexpr char kPrintModule[] = "libkrbrows_print.so";
 inline constexpr char kPrintEntry[] = "KuralimPrintNote";
 

@@ -1,10 +1,10 @@
 #include "viewer/start_drawing.h"
 
 #include <algorithm>
-#include <future>
 #include <mutex>
 #include <thread>
 
+#include "base/side_job.h"
 #include "formats/note/reader.h"
 #include "viewer/command_line.h"
 
@@ -17,9 +17,9 @@ struct Decoded {
 };
 
 struct StartDrawing {
-    std::mutex mutex;  // Guards the futures.
-    std::future<Decoded> decoded;
-    std::future<std::vector<EarlyPictures::Decoded>> pictures;
+    std::mutex mutex;  // Guards the hand-overs.
+    Handover<Decoded> decoded;
+    Handover<std::vector<EarlyPictures::Decoded>> pictures;
     std::jthread decoder;
 };
 
@@ -75,15 +75,6 @@ std::vector<EarlyPictures::Decoded> DecodePictures(const std::optional<NotePage>
     return decoded;
 }
 
-template <typename Value, typename Make>
-void Deliver(std::promise<Value>& promise, const Make& make) {
-    try {
-        promise.set_value(make());
-    } catch (...) {
-        promise.set_exception(std::current_exception());
-    }
-}
-
 }  // namespace
 
 void BeginDecodingStartDrawing(int argc, char** argv) {
@@ -95,37 +86,38 @@ void BeginDecodingStartDrawing(int argc, char** argv) {
     if (parsed.notePath.empty() || parsed.startPage.value_or(1) != 1) {
         return;
     }
-    std::promise<Decoded> drawing;
-    std::promise<std::vector<EarlyPictures::Decoded>> pictures;
+    const auto drawing = Handover<Decoded>::Expect();
+    const auto pictures = Handover<std::vector<EarlyPictures::Decoded>>::Expect();
     StartDrawing& early = Early();
     const std::lock_guard lock(early.mutex);
-    early.decoded = drawing.get_future();
-    early.pictures = pictures.get_future();
-    early.decoder =
-        std::jthread([path = parsed.notePath, drawing = std::move(drawing), pictures = std::move(pictures)]() mutable {
-            std::optional<NotePage> page;
-            // The drawing is the largest, and handed over before the rest is decoded.
-            Deliver(drawing, [&] {
-                page = ReadFirstPage(path);
-                return DecodeDrawing(page);
-            });
-            Deliver(pictures, [&] { return DecodePictures(page); });
-        });
+    early.decoded = drawing;
+    early.pictures = pictures;
+    early.decoder = std::jthread([path = parsed.notePath, drawing, pictures] {
+        std::optional<NotePage> page;
+        // The drawing is the largest, and handed over before the rest is decoded.
+        auto decodeDrawing = [&] {
+            page = ReadFirstPage(path);
+            return DecodeDrawing(page);
+        };
+        drawing.GiveMade(decodeDrawing);
+        auto decodePictures = [&] { return DecodePictures(page); };
+        pictures.GiveMade(decodePictures);
+    });
 }
 
 std::optional<pictures::LoadedPicture> TakeStartDrawing(ByteView file) {
-    std::future<Decoded> result;
+    Handover<Decoded> result;
     {
         StartDrawing& early = Early();
         const std::lock_guard lock(early.mutex);
-        result = std::move(early.decoded);
+        result = std::exchange(early.decoded, {});
     }
-    if (!result.valid() || file.empty()) {
+    if (!result.IsExpected() || file.empty()) {
         return std::nullopt;
     }
     Decoded decoded;
     try {
-        decoded = result.get();
+        decoded = result.Take();
     } catch (...) {
         return std::nullopt;  // Then the drawing is decoded anew, and meets the failure again.
     }
@@ -147,17 +139,17 @@ std::optional<pictures::Picture> EarlyPictures::Take(ByteView file) {
 }
 
 EarlyPictures TakeStartPictures() {
-    std::future<std::vector<EarlyPictures::Decoded>> result;
+    Handover<std::vector<EarlyPictures::Decoded>> result;
     {
         StartDrawing& early = Early();
         const std::lock_guard lock(early.mutex);
-        result = std::move(early.pictures);
+        result = std::exchange(early.pictures, {});
     }
-    if (!result.valid()) {
+    if (!result.IsExpected()) {
         return {};
     }
     try {
-        return EarlyPictures(result.get());
+        return EarlyPictures(result.Take());
     } catch (...) {
         return {};  // Then they are decoded anew.
     }

@@ -64,15 +64,18 @@ TEST(WorkQueue, RunsAsManyJobsAtOnceAsItHasWorkers) {
     queue.WaitForDone();
 }
 
-TEST(WorkQueue, AJobThatThrowsEndsThereAndTheOthersStillRun) {
+TEST(WorkQueue, AJobThatThrowsIsReportedAndTheOthersStillRun) {
     std::vector<int> done;
-    WorkQueue queue(1);
+    std::vector<std::string> reported;
+    WorkQueue queue(1, [&reported](const std::string& reason) { reported.push_back(reason); });
     queue.Post([] { throw std::bad_alloc(); });
     queue.Post([&done] { done.push_back(1); });
     queue.WaitForDone();
     queue.Post([&done] { done.push_back(2); });
+    queue.Post([] { throw 7; });
     queue.WaitForDone();
     EXPECT_THAT(done, testing::ElementsAre(1, 2));
+    EXPECT_THAT(reported, testing::ElementsAre(std::bad_alloc().what(), "不明な例外"));
 }
 
 TEST(WorkQueue, GoesOnlyWhenTheRunningJobHasEndedAndDropsTheWaitingOnes) {

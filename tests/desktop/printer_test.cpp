@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 
 #include "base/files.h"
 #include "desktop/print_controls.h"
@@ -31,8 +36,8 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
     // CUPS takes its server once for the whole program, so every run of the test shares this one, and its jobs.
     static const kit::PrintServer server({Queue::Grey, Queue::Colour, Queue::WithoutDriver, Queue::SampleColour});
     static int job = 0;
-    qputenv("CUPS_SERVER", ToQtPath(server.Socket()).toUtf8());
-    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter();
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
     ASSERT_TRUE(printer);
     PrinterRow row("プリンタ", *printer);
     row.show();
@@ -73,6 +78,114 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
         EXPECT_EQ(server.PrinterOf(job).toStdString(), printsOn.toStdString());
         EXPECT_EQ(server.HasColour(job), step.printsOn != Queue::Grey);
     }
+}
+
+/// Prints sheets that read "1", "2", ...
+void PrintNumberedSheets(QPrinter& printer, int sheets) {
+    QPainter painter;
+    ASSERT_TRUE(BeginJob(painter, printer));
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+        if (sheet > 1) {
+            ASSERT_TRUE(printer.newPage());
+        }
+        painter.drawText(QPoint(300, 300), QString::number(sheet));
+    }
+    ASSERT_TRUE(EndJob(painter, printer));
+}
+
+TEST(PrinterSetup, TakesThePrinterAndItsPaperButNoChoiceOfPagesOrTheirOrder) {
+    const kit::PrintServer server({Queue::Colour, Queue::OnA5});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [](QWidget& dialog) {
+        QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::OnA5));
+        list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::OnA5)));
+        // Left there, say, from a print of other programs; the dialog shows them, greyed.
+        const auto named = [&dialog]<class Control>(const char* name) -> Control& {
+            auto* control = dialog.findChild<Control*>(name);
+            if (control == nullptr) {
+                throw std::runtime_error(std::string("Qt's print dialog has no ") + name);
+            }
+            EXPECT_FALSE(control->isEnabled()) << name;
+            return *control;
+        };
+        named.operator()<QRadioButton>("printRange").setChecked(true);
+        named.operator()<QSpinBox>("to").setValue(1);
+        named.operator()<QComboBox>("pageSetCombo").setCurrentIndex(2);
+        named.operator()<QCheckBox>("reverse").setChecked(true);
+        kit::Click(dialog, "決めた");
+    });
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    ASSERT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A5);
+
+    PrintNumberedSheets(*printer, 3);
+    EXPECT_EQ(server.PrinterOf(1).toStdString(), kit::PrintServer::NameOf(Queue::OnA5).toStdString());
+    EXPECT_EQ(server.Sheets(1, "setup-choices"), QStringList({"1\n", "2\n", "3\n"}));
+    for (const char* attribute : {"page-ranges", "page-set", "outputorder", "number-up"}) {
+        EXPECT_FALSE(server.JobHasAttribute(1, attribute)) << attribute;
+    }
+}
+
+TEST(DefaultPrinter, PrintsOnThePaperOfItsQueue) {
+    for (const auto& [queue, paper] : {std::pair(Queue::OnA5, QPageSize::A5),
+                                       {Queue::OnLetter, QPageSize::Letter},
+                                       {Queue::Colour, QPageSize::A4}}) {
+        const kit::PrintServer server({queue, Queue::Grey});
+        server.Use();
+        const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+        ASSERT_TRUE(printer);
+        EXPECT_EQ(printer->pageLayout().pageSize().id(), paper) << kit::PrintServer::NameOf(queue).toStdString();
+    }
+}
+
+TEST(DefaultPrinter, IsNoneWhenNoQueueIsTheDefault) {
+    const kit::PrintServer server({Queue::Colour, Queue::Grey}, kit::PrintServer::Default::None);
+    server.Use();
+    const OpenedPrinter opened = OpenDefaultPrinter();
+    EXPECT_EQ(opened.printer, nullptr);
+    EXPECT_EQ(opened.trouble, PrinterTrouble::NoDefault);
+}
+
+TEST(DefaultPrinter, AServerThatDoesNotAnswerHoldsNothingUpForLong) {
+    kit::PrintServer server({Queue::Colour});
+    server.Use();
+    std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    server.Freeze();
+
+    // Windows go on painting meanwhile.
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start(100);
+    QElapsedTimer waited;
+    waited.start();
+    // Qt alone waits minutes for such a server; these wait a few seconds each.
+    constexpr qint64 kFewSeconds = 10'000;
+    EXPECT_EQ(OpenDefaultPrinter().trouble, PrinterTrouble::NoAnswer);
+    EXPECT_LT(waited.restart(), kFewSeconds);
+    EXPECT_GT(ticks, 5);
+    QPainter painter;
+    EXPECT_FALSE(BeginJob(painter, *printer));
+    EXPECT_LT(waited.restart(), kFewSeconds);
+    kit::DialogDriver dialogs;
+    dialogs.Answer("確認", "ﾌﾟﾘﾝﾀから応答がありません。", "OK");
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    EXPECT_TRUE(dialogs.IsDone()) << "Qt's dialog would wait for the server";
+    EXPECT_LT(waited.restart(), kFewSeconds);
+
+    server.GoOn();
+    const OpenedPrinter opened = OpenDefaultPrinter();
+    ASSERT_TRUE(opened.printer);
+    PrintNumberedSheets(*opened.printer, 1);
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
 }
 
 // Each test's print server goes with its folder, or every printing test leaves one behind in the temporary folder.

@@ -2,7 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include <regex>
+
+#include "base/files.h"
+#include "base/format.h"
 #include "formats/server_reply.h"
+#include "kit/places.h"
 
 namespace kuralim {
 namespace {
@@ -23,6 +28,25 @@ TEST(CommandTable, HoldsEachNumberOnceInOrderWithAWordOfItsOwn) {
         EXPECT_FALSE(command.word.empty());
         EXPECT_EQ(command.word.find_first_of(" \t\r\n"), std::string_view::npos);
     }
+}
+
+// A name added to the list of codes without its row would go out with no word, and trip an assertion only in a
+// debug build: read the list as written.
+TEST(CommandTable, EveryCodeHasItsRow) {
+    const std::string header = ReadText(kit::SourceFolder() / "src/formats/command_table.h").ValueOr({}).Raw();
+    const std::size_t begin = header.find("enum class CommandCode");
+    const std::size_t end = header.find("};", begin);
+    ASSERT_NE(begin, std::string::npos);
+    const std::string list = header.substr(begin, end - begin);
+    const std::regex entry(R"((\w+) = (\d+),)");
+    int names = 0;
+    for (auto found = std::sregex_iterator(list.begin(), list.end(), entry); found != std::sregex_iterator(); ++found) {
+        const auto code = static_cast<CommandCode>(std::stoi((*found)[2]));
+        const auto row = std::ranges::find(AllCommands(), code, &CommandInfo::code);
+        EXPECT_NE(row, AllCommands().end()) << (*found)[1] << " has no row";
+        ++names;
+    }
+    EXPECT_EQ(names, std::ssize(AllCommands()));
 }
 
 TEST(CommandTable, WritesTheLinesByteForByteAsTheClientAlwaysHas) {
@@ -87,7 +111,7 @@ TEST(ServerReply, TestsTheBytesThatBeginTheLineAsClientsAlwaysHave) {
         EXPECT_EQ(reply.IsOkInAnyCase(), (each.passes & AnyCase) != 0);
         EXPECT_EQ(reply.IsOkInAnyDigits(), (each.passes & AnyDigits) != 0);
         EXPECT_EQ(reply.IsNotice(), (each.passes & Notice) != 0);
-        EXPECT_EQ(reply.Word(1), each.word);
+        EXPECT_EQ(reply.Reason(), each.word);
     }
     EXPECT_EQ(ServerReply().Code(), ServerReply::kNoCode);
     EXPECT_FALSE(ServerReply().IsOk());
@@ -101,13 +125,28 @@ TEST(ServerReply, GivesTheTextAfterOkExactly) {
     EXPECT_EQ(ServerReply(Sjis("030 OK\r\n")).TextAfterOk(), "");
 }
 
-TEST(ServerReply, CountsItsWordsFromTheNumberAndMeasuresARefusal) {
-    const ServerReply counts{Sjis("030 OK 1718000000 12 30\r\n")};
-    EXPECT_EQ(counts.Word(3), "12");
-    EXPECT_EQ(counts.Word(4), "30");
-    EXPECT_EQ(counts.Word(5), "");
-    EXPECT_EQ(counts.WordCount(), 5U);
-    EXPECT_EQ(counts.Text(), "030 OK 1718000000 12 30");
+TEST(ServerReply, ReadsTheSharedShapesAsTheServerWritesThem) {
+    const auto reply = [](const Sjis& text) { return ServerReply(Format("%03d %s\r\n", kReplyOk, text)); };
+    EXPECT_EQ(reply(OkCountText(1718000000, 12)).Count(), 12);
+    const std::optional<ReplyCounts> counts = reply(OkCountsText(1718000000, 12, 30)).Counts();
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->first, 12);
+    EXPECT_EQ(counts->second, 30);
+    EXPECT_EQ(reply(OkCountsText(1718000000, 12, 30)).Count(), 12);
+    EXPECT_EQ(reply(OkStampedCountText(1718000000, "20260512 101500", 3)).StampAndCount(), "20260512 101500 3");
+    EXPECT_EQ(reply(OkCountsText(1718000000, 12, 30)).Text(), "030 OK 1718000000 12 30");
+
+    // What lacks the values, or is no OK, has none.
+    EXPECT_EQ(ServerReply(Sjis("030 OK 1718000000")).Count(), std::nullopt);
+    EXPECT_FALSE(reply(OkCountText(1718000000, 12)).Counts());
+    EXPECT_EQ(ServerReply(Sjis("030 OKAY 1718000000 5")).Count(), 5);
+    EXPECT_EQ(ServerReply(Sjis("30 OK 1718000000 5")).Count(), std::nullopt);
+    EXPECT_EQ(ServerReply(Sjis("30 OK 1718000000 5")).StampAndCount(), "5");
+    EXPECT_EQ(ServerReply(Sjis("208 NO 1718000000 5")).StampAndCount(), std::nullopt);
+    EXPECT_EQ(ServerReply(Sjis("008 YOUR_NOT_OWNER")).Reason(), "YOUR_NOT_OWNER");
+}
+
+TEST(ServerReply, MeasuresARefusal) {
     EXPECT_EQ(ServerReply(Sjis("352 NAME_DUP")).Offset(CommandCode::KeywordPut), 2);
     EXPECT_TRUE(ServerReply(Sjis("040 DB_DELETE")).IsNotice());
 }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "base/format.h"
+#include "formats/base64.h"
 #include "formats/note/text_tokens.h"
 #include "gateway/core/mail/charsets.h"
 #include "gateway/core/mail/dates.h"
@@ -24,7 +25,15 @@ Sjis BlockOf(const NotePage& page) {
 
 TEST(Charsets, JisHoldsEveryKanjiAndNothingOfEightBits) {
     EXPECT_EQ(SjisToJis("ABあいD"), "AB\x1B$B$\"$$\x1B(BD");
-    EXPECT_EQ(JisToSjis(SjisToJis("表ソ①～熙ﾃｽﾄ髙")), "表ソ①～熙テスト〓");
+    EXPECT_EQ(JisToSjis(SjisToJis("表ソ①～熙ﾃｽﾄ髙")), "表ソ〓～熙テスト〓");
+    // NEC's ∵ and IBM's ¬ have twins in JIS X 0208; ①, ㈱, 髙 and 﨑 do not.
+    const Sjis twins = Sjis::FromBytes("\x87\x9A\xFA\x54\xEE\xF9");
+    EXPECT_EQ(SjisToJis(twins), SjisToJis("∵¬¬"));
+    EXPECT_TRUE(FitsJis(twins + "表ソ～熙ﾃ"));
+    for (const Sjis& outside : std::vector<Sjis>{"①", "㈱", "髙", "﨑", "Ⅲ", "ⅲ"}) {
+        EXPECT_FALSE(FitsJis("橋" + outside)) << outside;
+    }
+    EXPECT_EQ(SjisToUtf8("髙橋①" + Sjis::FromBytes("\xF0\x40")), "髙橋①〓");
     EXPECT_EQ(JisToSjis("\x1B(I1\x1B$B$\"\nx"), "ｱあ\nx");
     EXPECT_EQ(FromCharset("é漢\xFF!", "UTF-8"), "〓漢〓!");
     EXPECT_EQ(FromCharset("\xB4\xC1", "euc-jp"), "漢");
@@ -37,6 +46,19 @@ TEST(HeaderWords, AreReadInAnyCharsetAndWrittenAsWholeWords) {
                                            {"=?x?Z?a?= =?utf-8?B?44GE", "=?x?Z?a?= =?utf-8?B?44GE"}};
     for (const auto& [written, meant] : cases) {
         EXPECT_EQ(DecodeWords(written), meant);
+    }
+    // As mail programs split a long subject: by bytes, here inside 件.
+    const std::string utf8 = "分割された件名";
+    const std::size_t cut = utf8.find("件") + 1;
+    const Sjis split = Format("=?UTF-8?B?%s?= \t=?utf-8?b?%s?=", Sjis::FromBytes(EncodeBase64(utf8.substr(0, cut))),
+                              Sjis::FromBytes(EncodeBase64(utf8.substr(cut))));
+    const std::pair<Sjis, Sjis> joined[] = {
+        {split, "分割された件名"},
+        {"=?utf-8?Q?=E4=BB?= =?utf-8*ja?Q?=B6?=", "件"},
+        {"=?utf-8?B?44GC?= =?iso-2022-jp?B?GyRCJCIbKEI=?=", "あ あ"},
+    };
+    for (const auto& [written, meant] : joined) {
+        EXPECT_EQ(DecodeWords(written), meant) << written;
     }
     EXPECT_TRUE(EncodeWordB("Re: 3年2組 遠足　").StartsWith("Re: =?iso-2022-jp?B?"));
     EXPECT_EQ(DecodeWords(EncodeWordB("Re: 3年2組 遠足　")), "Re: 3年2組 遠足");
@@ -162,6 +184,40 @@ TEST(IncomingMail, AForwardedMailIsKeptAsATextInCp932) {
         EXPECT_EQ(body.attachments[0].extension, "TXT");
         EXPECT_EQ(Sjis::FromBytes(body.attachments[0].content), c.text) << c.raw;
     }
+}
+
+TEST(IncomingMail, ABareCrBreaksTheLine) {
+    const MimePart plain("Subject: a\r\n\r\nb\rc\r\n\r\nd\r");
+    EXPECT_EQ(WalkMime(plain, "").text, "b\r\nc\r\n\r\nd\r\n");
+    const MimePart quoted("Content-Transfer-Encoding: quoted-printable\r\n\r\nb=0Dc\r\n");
+    EXPECT_EQ(WalkMime(quoted, "").text, "b\r\nc\r\n");
+}
+
+TEST(IncomingMail, ParametersMayComeInPiecesAndInACharset) {
+    const std::pair<std::string, Sjis> cases[] = {
+        {"x/y; name*=UTF-8''%E9%81%A0%E8%B6%B3.png", "遠足.png"},
+        {"x/y; name*0*=utf-8'ja'%E9%81%A0; name*1*=%E8%B6%B3; name*2=\".png\"", "遠足.png"},
+        {"x/y; name*1=\"b\"; name*0=\"a;\"", "a;b"},
+        {"x/y; name=\"old\"; name*=''new", "new"},
+        {"x/y; name=\"old\"; name*1=x", "old"},
+        {"x/y; name*=us-ascii''100%25%2", "100%%2"},
+    };
+    for (const auto& [type, name] : cases) {
+        const std::string text = "Content-Type: " + type + "\r\n\r\n";
+        EXPECT_EQ(MimePart(text).Parameter("Content-Type", "name"), name) << type;
+    }
+
+    const MimePart mail(
+        "Content-Type: multipart/mixed; boundary*=us-ascii''b\r\n\r\n--b\r\n\r\nfirst\r\n--b\r\n"
+        "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment;\r\n"
+        " filename*0*=UTF-8''%E9%81%A0%E8%B6%B3%E3%81%AE;\r\n "
+        "filename*1*=%E5%86%99%E7%9C%9F.png\r\n\r\nYWJj\r\n--b--\r\n");
+    ASSERT_EQ(mail.Parts().size(), 2U);
+    EXPECT_EQ(mail.Parts()[1].FileName(), "遠足の写真.png");
+    const MailBody body = WalkMime(mail, "PNG");
+    EXPECT_EQ(body.text, "first\r\n");
+    ASSERT_EQ(body.attachments.size(), 1U);
+    EXPECT_EQ(body.attachments[0].extension, "PNG");
 }
 
 TEST(IncomingMail, AnUnfinishedMultipartKeepsWhatItHasAndNoEscapes) {

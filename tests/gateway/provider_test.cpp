@@ -63,6 +63,28 @@ TEST_F(ProviderTest, APupilsMailWaitsIsSentAndIsReadWithoutDefects) {
     EXPECT_THAT(ListFiles(settings.SendFolder()), IsEmpty());
 }
 
+TEST_F(ProviderTest, TextThatIsoJisCannotCarryGoesInUtf8AndArrivesWhole) {
+    const kit::MailProvider provider;
+    Use(provider);
+    Queue("a@example.org", {{"MAIL", "髙橋さんと﨑田さん"}, {"FRMN", "髙橋 花子"}},
+          kit::NoteBuilder().Text("①②Ⅲ㈱ 髙橋\n").Picture(ToBytes("GIF89a")).Encode());
+    Queue("b@example.org", {{"MAIL", "㈱"}}, kit::NoteBuilder().Text("∵ あいう\n").Encode());
+    Queue("c@example.org", {{"MAIL", "お知らせ"}}, kit::NoteBuilder().Text("﨑\n").Encode());
+    EXPECT_EQ(SendAll(), 3U);
+    ASSERT_THAT(provider.Accepted(), SizeIs(3));
+    EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[2].Native()}),
+                AllOf(HasSubstr("Subject: お知らせ\n﨑\n"), Not(HasSubstr("DEFECT"))));
+    EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[0].Native()}),
+                AllOf(HasSubstr("From: 30101 髙橋花子 東京都 みどり小 <midori@school.example>\n"),
+                      HasSubstr("Subject: 髙橋さんと﨑田さん\n①②Ⅲ㈱ 髙橋\n"), HasSubstr("File: KRPM0101.GIF 6"),
+                      Not(HasSubstr("DEFECT"))));
+    // A text that ISO-2022-JP carries stays in it, whatever the subject needs.
+    EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[1].Native()}),
+                AllOf(HasSubstr("Subject: ㈱\n∵ あいう\n"), Not(HasSubstr("DEFECT"))));
+    EXPECT_THAT(ReadText(provider.Accepted()[0])->Raw(), HasSubstr("charset=UTF-8"));
+    EXPECT_THAT(ReadText(provider.Accepted()[1])->Raw(), Not(HasSubstr("charset=UTF-8")));
+}
+
 TEST_F(ProviderTest, TwoSchoolsExchangeANoteByteForByte) {
     kit::MailProvider provider;
     Use(provider);
@@ -171,7 +193,7 @@ TEST_F(ProviderTest, AServerThatCannotBeReachedIsNamedWithItsPort) {
 TEST_F(ProviderTest, ABrokenConnectionKeepsWholeMailAndNoHalfOne) {
     using End = ScriptedPeer::End;
     for (const std::vector<std::string>& last : {std::vector<std::string>{}, {"+OK", "+OK\r\nhalf"}}) {
-        std::vector<std::string> replies = {"+OK", "+OK", "+OK", "+OK 3 9", "-ERR", "+OK\r\n..\r\n.a\r\n."};
+        std::vector<std::string> replies = {"+OK", "+OK", "+OK", "+OK 3 9", "-ERR", "-ERR", "+OK\r\n..\r\n.a\r\n."};
         replies.insert(replies.end(), last.begin(), last.end());
         const ScriptedPeer peer(replies, End::HangsUp);
         peer.Join(settings.account, End::HangsUp);
@@ -181,6 +203,55 @@ TEST_F(ProviderTest, ABrokenConnectionKeepsWholeMailAndNoHalfOne) {
         EXPECT_EQ(*ReadText(FetchedFiles()[0].path), ".\r\na\r\n");
         ASSERT_TRUE(RemoveFile(FetchedFiles()[0].path));
     }
+}
+
+TEST_F(ProviderTest, AServerThatEndsItsLinesInLfAloneIsReadAtOnce) {
+    using End = ScriptedPeer::End;
+    const ScriptedPeer peer(
+        {"+OK", "+OK", "+OK", "+OK 1 9", "+OK\n1 a\n.", "+OK\nSubject: a\n\n..b\rc\n.", "+OK", "+OK"}, End::Stalls,
+        "\n");
+    peer.Join(settings.account, End::Stalls);
+    EXPECT_TRUE(FetchMail(transfer));
+    EXPECT_THAT(complaints, IsEmpty());
+    ASSERT_THAT(FetchedFiles(), SizeIs(1));
+    EXPECT_EQ(*ReadText(FetchedFiles()[0].path), "Subject: a\r\n\r\n.b\rc\r\n");
+}
+
+TEST_F(ProviderTest, AMailThatTheServerKeepsIsStoredOnce) {
+    using End = ScriptedPeer::End;
+    const auto exchange = [&](std::vector<std::string> replies) {
+        replies.insert(replies.begin(), {"+OK", "+OK", "+OK"});
+        const ScriptedPeer peer(replies, End::HangsUp);
+        peer.Join(settings.account, End::HangsUp);
+        return FetchMail(transfer);
+    };
+    const std::string first = "+OK 20\r\nMessage-ID: <1@x>\r\n\r\none\r\n.";
+    const std::string second = "+OK\r\nMessage-Id:\r\n <2@x>\r\n\r\ntwo\r\n.";
+    const std::vector<std::string> unlisted = {"+OK 2 40", "-ERR", first, "-ERR no", second, "-ERR no", "+OK"};
+    const std::vector<std::string> listed = {"+OK 2 40", "+OK\r\n1 a\r\n2 b\r\n.", "-ERR", "-ERR", "+OK"};
+    for (const bool hasUidl : {false, true}) {
+        for (int run = 0; run < 3; ++run) {
+            std::vector<std::string> replies = unlisted;
+            if (hasUidl) {
+                replies = run == 0 ? unlisted : listed;
+                replies[1] = listed[1];
+            }
+            EXPECT_TRUE(exchange(replies)) << hasUidl << run;
+        }
+        EXPECT_THAT(complaints, IsEmpty());
+        ASSERT_THAT(FetchedFiles(), SizeIs(2)) << hasUidl;
+        EXPECT_THAT(ReadText(FetchedFiles()[1].path)->Raw(), HasSubstr("two"));
+        for (const FileInfo& file : FetchedFiles()) {
+            ASSERT_TRUE(RemoveFile(file.path));
+        }
+        ASSERT_TRUE(RemoveFile(settings.spoolPath / "POSTMAN.UID"));
+    }
+
+    // The line drops before the reply to DELE.
+    EXPECT_FALSE(exchange({"+OK 1 20", "-ERR", "+OK\r\nMessage-ID: <3@x>\r\n\r\nthree\r\n."}));
+    complaints.clear();
+    EXPECT_TRUE(exchange({"+OK 1 20", "-ERR", "+OK\r\nMessage-ID: <3@x>\r\n\r\nthree\r\n.", "+OK", "+OK"}));
+    EXPECT_THAT(FetchedFiles(), SizeIs(1));
 }
 
 TEST_F(ProviderTest, AFullDiskLeavesMailWithTheProvider) {

@@ -9,13 +9,14 @@
 
 namespace kuralim::gateway {
 
-/// Answers with `replies` in turn, the first without being asked. Then it hangs up, or waits for the other side to.
+/// Answers with `replies` in turn, the first without being asked, each ended by `lineEnd`. Then it hangs up, or waits
+/// for the other side to.
 class ScriptedPeer {
 public:
     enum class End { HangsUp, Stalls };
 
-    ScriptedPeer(std::vector<std::string> replies, End end)
-        : m_thread([this, replies = std::move(replies), end] { Serve(replies, end); }) {}
+    ScriptedPeer(std::vector<std::string> replies, End end, std::string lineEnd = "\r\n")
+        : m_thread([this, replies = std::move(replies), end, lineEnd] { Serve(replies, end, lineEnd); }) {}
     ~ScriptedPeer() { m_listener.Shutdown(); }
 
     std::uint16_t Port() const { return m_listener.Port(); }
@@ -27,7 +28,7 @@ public:
     }
 
 private:
-    void Serve(const std::vector<std::string>& replies, End end) {
+    void Serve(const std::vector<std::string>& replies, End end, const std::string& lineEnd) {
         Result<Socket> socket = m_listener.Accept();
         const auto readUpTo = [&](std::string_view ending) {
             std::string heard;
@@ -39,7 +40,7 @@ private:
             if (i > 0) {
                 readUpTo(replies[i - 1].starts_with("354") ? "\r\n.\r\n" : "\r\n");
             }
-            socket->Send(AsBytes(replies[i] + "\r\n")).Ignore();
+            socket->Send(AsBytes(replies[i] + lineEnd)).Ignore();
         }
         if (socket && end == End::Stalls) {
             readUpTo("nothing that anybody says");

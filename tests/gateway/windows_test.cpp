@@ -32,17 +32,24 @@ TEST_F(GatewayWindows, EachRowActsOnItsOwnMailAfterSortingAndADeclinedDeletion) 
     const SpoolSet a = Queue("a@x", {{"MAIL", "Re: a"}});
     const SpoolSet b = Queue("a@x", {{"MAIL", "B"}});
     CMailTransferDlg window(settings, "90901");
+    // The transfers run on the side, and the window takes no command until the last has ended.
+    const auto shows = [&](int column, const QStringList& rows) {
+        return kit::ProcessEventsUntil(
+            [&] { return kit::Control(window, "終了").isEnabled() && kit::ItemTexts(window, list, column) == rows; });
+    };
     window.OnInitDialog();
+    ASSERT_TRUE(shows(1, {"c", "Re: a", "B"}));
     emit kit::Control<QTreeWidget>(window, list).header()->sectionClicked(1);
     EXPECT_EQ(kit::ItemTexts(window, list, 1), (QStringList{"Re: a", "B", "c"}));
 
     kit::Control<QTreeWidget>(window, list).selectAll();
     dialogs.Answer("確認", "「Re: a」", "はい").Answer("確認", "「B」", "いいえ");
     Click(window, "削除");
-    EXPECT_EQ(kit::ItemTexts(window, list, 1), (QStringList{"c", "B"}));
+    EXPECT_FALSE(kit::Control(window, "終了").isEnabled());
+    EXPECT_TRUE(shows(1, {"c", "B"}));
     EXPECT_FALSE(Exists(a.Marker()));
     Click(window, "送信記録");
-    EXPECT_EQ(kit::ItemTexts(window, list, 4), QStringList{"90901削除"});
+    EXPECT_TRUE(shows(4, {"90901削除"}));
     EXPECT_FALSE(kit::Control(window, "削除").isEnabled());
 }
 
@@ -52,6 +59,7 @@ TEST_F(GatewayWindows, TheSheetWritesOnlyThePagesThatWereSeen) {
     }
     CMailTransferDlg window(settings, "90901");
     window.OnInitDialog();
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return kit::Control(window, "その他").isEnabled(); }));
     dialogs.Work("インターネットメール転送－その他", [](QWidget& sheet) {
         Click(sheet,
               "「みんなのアドレス帳」の学校間共有に参加して、学校のアドレス情報を他のクラリム導入校にも知らせる");

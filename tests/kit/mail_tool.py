@@ -51,11 +51,12 @@ def describe(file):
     for part in mail.walk():
         for defect in itertools.chain(part.defects, *(value.defects for value in part.values())):
             print(f"DEFECT {defect!r}")
-        content = part.get_payload(decode=True)
         if part.get_filename():
-            print(f"File: {part.get_filename()} {len(content)}")
-        elif content is not None:
-            print(content.decode("iso-2022-jp").replace("\r\n", "\n"))
+            print(f"File: {part.get_filename()} {len(part.get_payload(decode=True))}")
+        elif part.get_content_maintype() == "text":
+            # Without MIME, a Japanese mail is ISO-2022-JP.
+            charset = part.get_content_charset() or "iso-2022-jp"
+            print(part.get_payload(decode=True).decode(charset).replace("\r\n", "\n"))
 
 
 def compose(charset, to, subject, text, picture):

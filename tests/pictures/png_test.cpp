@@ -281,6 +281,106 @@ TEST(ColorReduction, KeptColoursStayVisibleBesideTheKey) {
     }
 }
 
+TEST(ColorReduction, AKeyThatAPhotographLacksHidesNoneOfItsPixels) {
+    // A light-blue photograph of thousands of colours; the keys lie amid its colours, at its edge and far from it.
+    constexpr QSize kSize(300, 200);
+    Pixels photo;
+    for (int y = 0; y < kSize.height(); ++y) {
+        for (int x = 0; x < kSize.width(); ++x) {
+            const int grain = (x * 7 + y * 13) % 6;
+            photo.push_back(MakePixel(120 + x * 100 / kSize.width() + grain, 170 + y * 60 / kSize.height() + grain,
+                                      230 + (x + y) % 20));
+        }
+    }
+    const std::vector<Color> noneKept;
+    const std::vector<Color> whiteKept{kWhite};
+    for (const Color key : {ToColor(MakePixel(171, 201, 241)), ToColor(MakePixel(118, 169, 229)), kBlack}) {
+        ASSERT_EQ(std::ranges::count(photo, ToPixel(key)), 0);
+        for (const std::vector<Color>& kept : {noneKept, whiteKept}) {
+            const std::optional<Bytes> file = EncodeReducedPng(MakeDib(kSize, photo), kCompressToPalette, key, kept);
+            ASSERT_TRUE(file);
+            const Pixels shown = ShownOnGreen(*file);
+            EXPECT_EQ(std::ranges::count(shown, kGreen), 0) << "key " << key << ", " << kept.size() << " kept";
+            int worst = 0;
+            for (std::size_t i = 0; i < photo.size(); ++i) {
+                worst = std::max(worst, std::abs(RedOf(shown[i]) - RedOf(photo[i])) +
+                                            std::abs(GreenOf(shown[i]) - GreenOf(photo[i])) +
+                                            std::abs(BlueOf(shown[i]) - BlueOf(photo[i])));
+            }
+            EXPECT_LT(worst, 24) << "key " << key << ", " << kept.size() << " kept";
+        }
+    }
+}
+
+int Difference(Pixel a, Pixel b) {
+    return std::abs(RedOf(a) - RedOf(b)) + std::abs(GreenOf(a) - GreenOf(b)) + std::abs(BlueOf(a) - BlueOf(b));
+}
+
+TEST(ColorReduction, APictureReducedAgainKeepsTheColoursOfWhatNobodyDrewOn) {
+    // A map's photograph on white, saved ten times with a small stroke each time: an ellipse in a palette colour, or
+    // a band of a gradation, which brings colours of its own.
+    constexpr QSize kSize(400, 300);
+    Pixels photo(kSize.width() * kSize.height(), ToPixel(kWhite));
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 280; ++x) {
+            const int grain = (x * 7 + y * 13) % 11;
+            photo[y * kSize.width() + x] =
+                MakePixel(x * 200 / 280 + grain, y * 180 / 200 + grain, (x + y) * 120 / 480 + 60 + grain);
+        }
+    }
+    const std::vector<Color> kept{0x0000FF, 0xFF0000, 0x00FF00, 0x00FFFF, kBlack, kWhite};
+    Dib saved = CColorQuantizer().Quantize(MakeDib(kSize, photo), nullptr, kept);
+    const Pixels first = PixelsOf(saved);
+    std::vector<bool> drawnOn(first.size());
+    for (int session = 0; session < 10; ++session) {
+        QImage board = ToImage(saved).convertToFormat(QImage::Format_RGB32);
+        const Pixels before = PixelsOf(board);
+        const QRect stroke(10 + session * 38, 20 + session % 3 * 90, 30, 24);
+        QPainter painter(&board);
+        if (session % 4 == 3) {
+            QLinearGradient gradation(stroke.topLeft(), stroke.bottomRight());
+            gradation.setColorAt(0, Qt::yellow);
+            gradation.setColorAt(1, Qt::magenta);
+            painter.fillRect(stroke, gradation);
+        } else {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(ToPixel(kept[session % kept.size()])));
+            painter.drawEllipse(stroke);
+        }
+        painter.end();
+        const Pixels drawn = PixelsOf(board);
+        saved = CColorQuantizer().Quantize(DibFromDC(board), nullptr, kept, saved.Palette());
+        ASSERT_EQ(saved.Palette().size(), 256U);
+        const Pixels now = PixelsOf(saved);
+        int moved = 0;
+        int worst = 0;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            drawnOn[i] = drawnOn[i] || drawn[i] != before[i];
+            if (!drawnOn[i]) {
+                moved += now[i] != first[i];
+            } else if (std::ranges::count(kept, ToColor(drawn[i])) > 0) {
+                ASSERT_EQ(now[i], drawn[i]) << "session " << session << ", pixel " << i;
+            } else if (drawn[i] != before[i]) {
+                worst = std::max(worst, Difference(now[i], drawn[i]));
+            }
+        }
+        EXPECT_EQ(moved, 0) << "session " << session;
+        EXPECT_LT(worst, 24) << "session " << session;
+    }
+
+    // A new photograph over most of the map is learned afresh, as if there had been no map before.
+    QImage board = ToImage(saved).convertToFormat(QImage::Format_RGB32);
+    QImage other(400, 250, QImage::Format_RGB32);
+    for (int y = 0; y < other.height(); ++y) {
+        for (int x = 0; x < other.width(); ++x) {
+            other.setPixel(x, y, qRgb(255 - x * 150 / 400 - y % 7, 100 + y * 150 / 250 + x % 5, x % 40 + y % 30));
+        }
+    }
+    QPainter(&board).drawImage(QPoint(0, 0), other);
+    EXPECT_EQ(PixelsOf(CColorQuantizer().Quantize(DibFromDC(board), nullptr, kept, saved.Palette())),
+              PixelsOf(CColorQuantizer().Quantize(DibFromDC(board), nullptr, kept)));
+}
+
 TEST(ColorReduction, TheDefaultPaletteHasDistinctColoursInTheirFixedPlaces) {
     const Pixels palette = MakeDefaultPalette();
     ASSERT_EQ(palette.size(), 256U);

@@ -48,7 +48,7 @@ protected:
             printer->setResolution(100);
             printer->setOutputFileName(ToQtPath(output));
             printer->setPageSize(QPageSize(paper));
-            return printer;
+            return desktop::OpenedPrinter{.printer = std::move(printer)};
         });
         window->show();
     }

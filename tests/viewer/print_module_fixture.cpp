@@ -10,7 +10,7 @@
 extern "C" void KuralimPrintNowhere();
 #endif
 
-extern "C" Q_DECL_EXPORT void KuralimPrintNote(QWidget*, const kuralim::viewer::CKrbrowsDoc&,
+extern "C" Q_DECL_EXPORT bool KuralimPrintNote(QWidget*, const kuralim::viewer::CKrbrowsDoc&,
                                                const kuralim::viewer::CNoteFile&, int) {
 #ifdef KURALIM_UNRESOLVED
     KuralimPrintNowhere();

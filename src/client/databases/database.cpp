@@ -7,11 +7,6 @@
 namespace kuralim::client {
 namespace {
 
-/// The numbers of a reply "030 OK <time> <count> <count of children>".
-DatabaseTotals CountsOf(const ServerReply& reply) {
-    return {reply.Word(3).ToInt(), reply.Word(4).ToInt()};
-}
-
 /// Sends the first `count` entries of the server's selection, as "1-12".
 CommandLine RangeCommand(CommandCode command, int count) {
     return CommandLine(command, Format("1-%d", count));
@@ -32,7 +27,7 @@ CurrentDatabase CurrentDatabase::From(const CTagRecord& listRecord) {
 }
 
 bool IsRefusedForRights(const ServerReply& reply) {
-    return reply.Word(1) == "YOUR_NOT_OWNER";
+    return reply.Reason() == "YOUR_NOT_OWNER";
 }
 
 EntryNumber NumberOf(const CTagRecord& entry) {
@@ -56,8 +51,8 @@ OpenDatabase::~OpenDatabase() {
 
 bool OpenDatabase::UpdateTotals() {
     const ServerReply reply = m_isOpen ? m_link.Ask(CommandLine(CommandCode::DbTotalGet)) : ServerReply();
-    if (reply.IsOk()) {
-        m_totals = CountsOf(reply);
+    if (const std::optional<ReplyCounts> counts = reply.Counts()) {
+        m_totals = {counts->first, counts->second};
     }
     return reply.IsOk();
 }
@@ -83,7 +78,8 @@ std::optional<Entries> OpenDatabase::Select(const CommandLine& query, CommandCod
     if (!reply.IsOk()) {
         return std::nullopt;
     }
-    const int count = CountsOf(reply).parents;
+    // Some selections also count the children of the entries found; only the entries are fetched.
+    const int count = reply.Count().value_or(0);
     return count == 0 ? Entries() : m_link.AskRecords(RangeCommand(sendCommand, count));
 }
 

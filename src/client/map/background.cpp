@@ -6,6 +6,8 @@
 #include "client/map/card.h"
 #include "client/shell/state/client_state.h"
 #include "pictures/bmp.h"
+#include "pictures/color_reduction.h"
+#include "pictures/drawing.h"
 #include "pictures/picture_loader.h"
 
 namespace kuralim::client {
@@ -42,9 +44,13 @@ void MapBackground::LoadBackground() {
 void MapBackground::Revert() {
     m_picture = QImage(kMapSize, QImage::Format_RGB32);
     m_picture.fill(Qt::white);
+    m_savedColors.clear();
     if (const Path file = GetBackgroundFile(); !file.empty()) {
         m_state.RememberTempFile(file);
         pictures::CPictureLoader().DrawFile(m_picture, file, m_picture.rect(), m_picture.rect());
+        constexpr int kPaletteSize = 256;
+        m_savedColors =
+            pictures::FewColors(pictures::DibFromDC(m_picture), kPaletteSize).value_or(std::vector<pictures::Pixel>());
     }
 }
 
@@ -53,15 +59,12 @@ Path MapBackground::SharedFile() const {
 }
 
 std::optional<int> MapBackground::AskUpdateCounter() {
-    constexpr std::size_t kCounterWord = 3;
-    const ServerReply reply = m_database.Link().Ask(CommandLine(CommandCode::DbMapUpdate));
-    if (!reply.IsOk() || reply.WordCount() <= kCounterWord) {
-        return std::nullopt;
-    }
-    return reply.Word(kCounterWord).ToInt();
+    return m_database.Link().Ask(CommandLine(CommandCode::DbMapUpdate)).Count();
 }
 
 bool MapBackground::KeepCopy(const pictures::Dib& picture, int counter) {
+    m_picture = pictures::ToImage(picture).convertToFormat(QImage::Format_RGB32);
+    m_savedColors = picture.Palette();
     DropCopy();
     if (!pictures::WriteBmpFile(CopyNamed(kConverted), picture)) {
         return false;

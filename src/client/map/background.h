@@ -2,8 +2,11 @@
 
 #include <QImage>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "client/databases/database.h"
+#include "pictures/color.h"
 
 namespace kuralim::pictures {
 class Dib;
@@ -21,6 +24,9 @@ public:
 
     /// RGB32 of the map's size; null unless loaded.
     QImage& Picture() { return m_picture; }
+    /// The colours of the picture as it was read or last saved, when it has at most 256; empty without one. A save
+    /// keeps those that are left, so that what nobody drew on stays as it was.
+    std::span<const pictures::Pixel> SavedColors() const { return m_savedColors; }
     /// White when the database has no picture or it cannot be fetched.
     void LoadBackground();
     /// Reads the local copy again, which discards what was drawn.
@@ -31,7 +37,8 @@ public:
     Path SharedFile() const;
     /// Nothing when the server does not tell.
     std::optional<int> AskUpdateCounter();
-    /// Keeps the picture that has just become the server's. False when the copy cannot be written.
+    /// Keeps the picture that has just become the server's, and shows it from now on, as other PCs do. False when
+    /// the copy cannot be written.
     bool KeepCopy(const pictures::Dib& picture, int counter);
     void DropCopy();
 
@@ -44,6 +51,7 @@ private:
     ClientState& m_state;
     OpenDatabase& m_database;
     QImage m_picture;
+    std::vector<pictures::Pixel> m_savedColors;
 };
 
 }  // namespace kuralim::client

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/databases/adding/add_info_screen.h"
+#include "client/databases/adding/record_upload.h"
 #include "client/databases/info_list_box.h"
 #include "client/map/balloon.h"
 #include "client/map/map_window.h"
@@ -136,8 +137,7 @@ void CInfoMapWnd::ChooseStyle() {
 
 void CInfoMapWnd::AddInformation() {
     if (m_host.database.Info().editLocked) {
-        CInfoMessageDlg(this, m_host.state.ConfirmCaption(), "このデータベースに\n情報を加えることは禁止しています。")
-            .Run();
+        ShowAddingForbidden(this, m_host.state);
         return;
     }
     CAddInfoDlg screen(window(), m_host.state, m_host.database);

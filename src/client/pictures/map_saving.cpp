@@ -25,8 +25,13 @@ std::optional<int> Upload(ServerLink& link, MapBackground& background, ByteView 
 }  // namespace
 
 SaveOutcome SaveMapPicture(ServerLink& link, MapBackground& background, std::span<const pictures::Color> palette) {
+    // Room for the palette colours of labels drawn in later sessions, which would otherwise push out colours of the
+    // photograph.
+    constexpr int kRoomForLabels = 16;
+    pictures::CColorQuantizer quantizer;
+    quantizer.KeepRoom(kRoomForLabels);
     const pictures::Dib picture =
-        pictures::CColorQuantizer().Quantize(pictures::DibFromDC(background.Picture()), nullptr, palette);
+        quantizer.Quantize(pictures::DibFromDC(background.Picture()), nullptr, palette, background.SavedColors());
     if (picture.IsEmpty()) {
         return {false, "画像を保存できませんでした。\nメモリの空き容量を増やしてみてください。"};
     }

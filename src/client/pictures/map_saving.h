@@ -18,7 +18,8 @@ struct SaveOutcome {
 };
 
 /// Sends the picture to the server as a PNG of 256 colours, and only then renews the local copy. The `palette`
-/// colours that the picture holds keep their exact values, so that labels drawn with them look alike on every PC.
+/// colours that the picture holds keep their exact values, so that labels drawn with them look alike on every PC, and
+/// so do the colours it was saved with before, so that saving again and again does not wear a photograph down.
 SaveOutcome SaveMapPicture(ServerLink& link, MapBackground& background, std::span<const pictures::Color> palette);
 
 /// Leaves the database without a picture.

@@ -93,7 +93,8 @@ void CKrwriteApp::ShowPalettes(EditMode mode) {
 void CKrwriteApp::ShowSymbolsAtStart() {
     const Sjis grades = m_environment.Desk().editer.kigouStart;
     const Sjis grade = m_environment.identity.Grade();
-    if (m_symbols.HasSymbols() && (grades.StartsWith("A") || (!grade.empty() && grades.Contains(grade)))) {
+    if (m_symbols.HasSymbols() && !m_symbols.IsVisible() &&
+        (grades.StartsWith("A") || (!grade.empty() && grades.Contains(grade)))) {
         m_symbols.Show(true);
     }
 }

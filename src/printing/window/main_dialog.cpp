@@ -82,19 +82,24 @@ void CBatchPrintDlg::StartPrinting() {
         ShowMessage(this, "印刷するものが選択されていません。");
         return;
     }
-    const std::unique_ptr<QPrinter> printer = m_openPrinter();
-    if (!printer) {
+    const desktop::OpenedPrinter opened = m_openPrinter();
+    if (opened.trouble == desktop::PrinterTrouble::NoAnswer) {
+        ShowMessage(this, desktop::kPrinterDoesNotAnswer);
+        return;
+    }
+    if (!opened.printer) {
         ShowMessage(this,
                     "通常使うﾌﾟﾘﾝﾀ設定がされていません。\n"
                     "ﾌﾟﾘﾝﾀをｲﾝｽﾄｰﾙして通常使うﾌﾟﾘﾝﾀを選ぶには、[ｽﾀｰﾄ]ﾒﾆｭｰの[設定]-[ﾌﾟﾘﾝﾀ]を選んで、[ﾌﾟﾘﾝﾀの追加]を\n"
                     "ﾀﾞﾌﾞﾙｸﾘｯｸしてください。");
         return;
     }
-    CBatchPrintSettingDlg settings(this, *printer, OfferFor(selection));
+    QPrinter& printer = *opened.printer;
+    CBatchPrintSettingDlg settings(this, printer, OfferFor(selection));
     if (settings.exec() != QDialog::Accepted) {
         return;
     }
-    CPrintJob job(this, *printer, settings.GetSettings());
+    CPrintJob job(this, printer, settings.GetSettings());
     SetRunningJob(&job);
     PrintSelection(job, m_folders, selection);
     SetRunningJob(nullptr);

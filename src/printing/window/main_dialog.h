@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "desktop/printer.h"
 #include "printing/contents/catalogue.h"
 #include "printing/contents/school_folders.h"
 #include "printing/window/settings_dialog.h"
@@ -16,8 +17,8 @@ class ItemList;
 /// The program's window, where the teacher ticks what to print. It stays open after a run.
 class CBatchPrintDlg : public QDialog {
 public:
-    /// Gives the printer that a run starts with; null when there is none.
-    using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
+    /// Gives the printer that a run starts with, or why there is none.
+    using PrinterSource = std::function<desktop::OpenedPrinter()>;
 
     CBatchPrintDlg(SchoolFolders folders, PrinterSource openPrinter);
 

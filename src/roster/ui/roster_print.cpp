@@ -13,10 +13,14 @@
 namespace kuralim::roster {
 
 void PrintRoster(QWidget* parent, const ClassRoster& roster) {
-    const std::unique_ptr<QPrinter> printer = desktop::OpenDefaultPrinter();
-    if (!printer) {
+    const desktop::OpenedPrinter opened = desktop::OpenDefaultPrinter();
+    if (opened.trouble == desktop::PrinterTrouble::NoAnswer) {
+        return desktop::ShowMessage(parent, "エラー", desktop::kPrinterDoesNotAnswer);
+    }
+    if (!opened.printer) {
         return desktop::ShowMessage(parent, "エラー", "DCを得るための印刷ﾀﾞｲｱﾛｸﾞﾎﾞｯｸｽを作成できませんでした。");
     }
+    QPrinter* printer = opened.printer.get();
     if (!desktop::AskQuestion(parent, "確認", "印刷しますか？")) {
         return;
     }

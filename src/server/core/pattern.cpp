@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "base/sjis.h"
+
 namespace kuralim::server {
 namespace {
 
@@ -26,15 +28,32 @@ ByteSet blanks() {
     return set_of("\t\n\v\f\r ");
 }
 
-bool is_word_character(std::string_view text, size_t position) {
-    if (position >= text.size()) {
-        return false;
-    }
-    const auto c = static_cast<unsigned char>(text[position]);
-    return c < 0x80 && (std::isalnum(c) != 0 || c == '_');
+size_t char_size(std::string_view text, size_t position) {
+    return position + 1 < text.size() && IsLeadByte(static_cast<std::uint8_t>(text[position])) &&
+                   IsTrailByte(static_cast<std::uint8_t>(text[position + 1]))
+               ? 2
+               : 1;
+}
+
+std::uint16_t code_at(std::string_view text, size_t position, size_t size) {
+    const auto lead = static_cast<std::uint8_t>(text[position]);
+    return size == 1 ? lead : static_cast<std::uint16_t>(lead << 8 | static_cast<std::uint8_t>(text[position + 1]));
+}
+
+bool is_word_character(std::uint16_t code) {
+    return code < 0x80 && (std::isalnum(code) != 0 || code == '_');
 }
 
 }  // namespace
+
+bool pattern::Step::takes(std::uint16_t code) const {
+    if (code <= 0xFF) {
+        return bytes.test(code);
+    }
+    const bool listed = std::any_of(wide.begin(), wide.end(),
+                                    [&](const auto& range) { return code >= range.first && code <= range.second; });
+    return listed != wideNegated;
+}
 
 class pattern::Compiler {
 public:
@@ -91,7 +110,7 @@ private:
         if (m_rest.size() == 1 && take("$")) {
             add({Step::Kind::End}, 1);
         } else if (take(".")) {
-            add({Step::Kind::One, ByteSet().set()}, 1);
+            add({Step::Kind::One, ByteSet().set(), {}, true}, 1);
         } else if (take("\\<")) {
             add({Step::Kind::WordStart}, 1);
         } else if (take("\\>")) {
@@ -99,7 +118,10 @@ private:
         } else if (take("\\s")) {
             add({Step::Kind::One, blanks()}, kClassWords);
         } else {
-            add({Step::Kind::One, ByteSet().set(take_character())}, 1);
+            const std::uint16_t code = take_character();
+            Step literal;
+            add_range(literal, code, code);
+            add(literal, code > 0xFF ? 2 : 1);
         }
         return true;
     }
@@ -115,24 +137,35 @@ private:
 
     bool compile_class() {
         const bool negated = take("^");
-        ByteSet members = take("]") ? set_of("]") : ByteSet();
+        Step members{Step::Kind::One, take("]") ? set_of("]") : ByteSet()};
         while (!take("]")) {
             if (m_rest.empty()) {
                 return false;
             }
             if (take("\\s")) {
-                members |= blanks();
+                members.bytes |= blanks();
                 continue;
             }
-            const unsigned first = take_character();
+            const std::uint16_t first = take_character();
             const bool isRange = m_rest.size() > 1 && !m_rest.starts_with("-]") && take("-");
-            const unsigned last = isRange ? take_character() : first;
-            for (unsigned member = std::min(first, last); member <= std::max(first, last); ++member) {
-                members.set(member);
-            }
+            const std::uint16_t last = isRange ? take_character() : first;
+            add_range(members, std::min(first, last), std::max(first, last));
         }
-        add({Step::Kind::One, negated ? ~members : members}, kClassWords);
+        if (negated) {
+            members.bytes.flip();
+            members.wideNegated = true;
+        }
+        add(members, kClassWords);
         return true;
+    }
+
+    static void add_range(Step& step, std::uint16_t first, std::uint16_t last) {
+        for (unsigned member = first; member <= std::min<unsigned>(last, 0xFF); ++member) {
+            step.bytes.set(member);
+        }
+        if (last > 0xFF) {
+            step.wide.emplace_back(std::max<std::uint16_t>(first, 0x100), last);
+        }
     }
 
     unsigned char take_byte() {
@@ -149,13 +182,24 @@ private:
         return end == begin ? std::nullopt : std::optional(static_cast<unsigned char>(value));
     }
 
-    unsigned char take_character() {
-        const unsigned char first = take_byte();
-        if (first != '\\' || m_rest.empty()) {
-            return first;
+    std::uint16_t take_code() {
+        const size_t size = char_size(m_rest, 0);
+        const std::uint16_t code = code_at(m_rest, 0, size);
+        m_rest.remove_prefix(size);
+        return code;
+    }
+
+    /// A whole character, or the byte that an escape gives.
+    std::uint16_t take_character() {
+        if (m_rest.front() != '\\' || m_rest.size() == 1) {
+            return take_code();
         }
+        take_byte();
         if (const auto octal = take_number(8, 3)) {
             return *octal;
+        }
+        if (char_size(m_rest, 0) == 2) {
+            return take_code();
         }
         const unsigned char escaped = take_byte();
         if (escaped == 'x') {
@@ -185,7 +229,13 @@ private:
 class pattern::Attempt {
 public:
     Attempt(std::string_view text, size_t start, size_t steps)
-        : text(text), start(start), m_tried(steps * (text.size() + 1)) {}
+        : text(text), start(start), m_tried(steps * (text.size() + 1)), m_isSecondByte(text.size()) {
+        for (size_t position = 0; position < text.size(); position += char_size(text, position)) {
+            if (char_size(text, position) == 2) {
+                m_isSecondByte[position + 1] = true;
+            }
+        }
+    }
 
     /// Marks the pair; false when it had been tried before.
     bool is_new(size_t step, size_t position) {
@@ -197,11 +247,21 @@ public:
         return true;
     }
 
+    /// Whether the character that ends at `position` is a letter, a digit or "_".
+    bool follows_word(size_t position) const {
+        if (position <= start) {
+            return false;
+        }
+        const size_t previous = m_isSecondByte[position - 1] ? position - 2 : position - 1;
+        return previous >= start && is_word_character(code_at(text, previous, position - previous));
+    }
+
     const std::string_view text;
     const size_t start;
 
 private:
     std::vector<bool> m_tried;
+    std::vector<bool> m_isSecondByte;
 };
 
 pattern::Error pattern::compile(std::string_view text) {
@@ -214,7 +274,7 @@ std::optional<pattern::Match> pattern::match(std::string_view text, size_t start
         return std::nullopt;
     }
     Attempt attempt(text, start, m_program.size());
-    for (size_t offset = start; offset < text.size(); ++offset) {
+    for (size_t offset = start; offset < text.size(); offset += char_size(text, offset)) {
         if (const auto end = run(0, offset, attempt)) {
             return Match{offset, *end - offset};
         }
@@ -230,24 +290,27 @@ std::optional<size_t> pattern::run(size_t step, size_t position, Attempt& attemp
             return std::nullopt;
         }
         const Step& current = m_program[step];
-        const auto takeByte = [&] {
-            const bool fits = position < text.size() && current.bytes.test(static_cast<unsigned char>(text[position]));
-            position += fits ? 1 : 0;
+        const auto takeCharacter = [&] {
+            const size_t size = position < text.size() ? char_size(text, position) : 0;
+            const bool fits = size > 0 && current.takes(code_at(text, position, size));
+            position += fits ? size : 0;
             return fits;
         };
-        const bool afterWord = position > start && is_word_character(text, position - 1);
+        const bool atWord =
+            position < text.size() && is_word_character(code_at(text, position, char_size(text, position)));
+        const bool afterWord = attempt.follows_word(position);
         bool holds = false;
         switch (current.kind) {
         case Step::Kind::Beginning: holds = position == start; break;
         case Step::Kind::End: holds = position == text.size(); break;
-        case Step::Kind::WordStart: holds = !afterWord && is_word_character(text, position); break;
-        case Step::Kind::WordEnd: holds = afterWord && !is_word_character(text, position); break;
-        case Step::Kind::One: holds = takeByte(); break;
+        case Step::Kind::WordStart: holds = !afterWord && atWord; break;
+        case Step::Kind::WordEnd: holds = afterWord && !atWord; break;
+        case Step::Kind::One: holds = takeCharacter(); break;
         case Step::Kind::Optional:
             if (const auto end = run(step + 1, position, attempt)) {
                 return end;
             }
-            holds = takeByte();
+            holds = takeCharacter();
             break;
         case Step::Kind::ZeroOrMore:
             // Going on from a later position is what this closure would do when tried there.
@@ -255,7 +318,7 @@ std::optional<size_t> pattern::run(size_t step, size_t position, Attempt& attemp
                 if (const auto end = run(step + 1, position, attempt)) {
                     return end;
                 }
-            } while (takeByte() && attempt.is_new(step, position));
+            } while (takeCharacter() && attempt.is_new(step, position));
             break;
         }
         if (!holds) {

@@ -2,13 +2,16 @@
 
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kuralim::server {
 
-/// A small regular expression over bytes: ^ $ . [class] * + ? \< \> \s and character escapes. Case-sensitive.
+/// A small regular expression over CP932 text: ^ $ . [class] * + ? \< \> \s and character escapes. Case-sensitive.
+/// Pattern and text are read by whole characters, so the trail byte of ゾ is never taken for "]".
 /// Unlike most engines, a closure takes the shortest run that lets the rest match; the subject cleaner relies on it.
 class pattern {
 public:
@@ -36,7 +39,11 @@ private:
         enum class Kind { Beginning, End, WordStart, WordEnd, One, Optional, ZeroOrMore };
 
         Kind kind = Kind::One;
-        std::bitset<256> bytes = {};
+        std::bitset<256> bytes = {};                                     ///< The single-byte characters it takes.
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> wide = {};  ///< Ranges of double-byte codes.
+        bool wideNegated = false;  ///< Takes the double-byte characters outside `wide` instead.
+
+        bool takes(std::uint16_t code) const;
     };
 
     class Attempt;

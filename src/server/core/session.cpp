@@ -1,6 +1,7 @@
 #include "server/core/session.h"
 
 #include "formats/password_proof.h"
+#include "formats/server_reply.h"
 
 namespace kuralim::server {
 namespace {
@@ -177,15 +178,15 @@ void session::send_ok() {
 }
 
 void session::reply_ok_count(std::uint32_t count) {
-    sendmsg(kReplyOk, Format("OK %ld %u", server.clock.Now(), count));
+    sendmsg(kReplyOk, OkCountText(server.clock.Now(), count));
 }
 
 void session::reply_ok_count2(std::uint32_t first, std::uint32_t second) {
-    sendmsg(kReplyOk, Format("OK %ld %u %u", server.clock.Now(), first, second));
+    sendmsg(kReplyOk, OkCountsText(server.clock.Now(), first, second));
 }
 
 void session::reply_ok_text(const Sjis& text, std::uint32_t count) {
-    sendmsg(kReplyOk, Format("OK %ld %s %u", server.clock.Now(), text, count));
+    sendmsg(kReplyOk, OkStampedCountText(server.clock.Now(), text, count));
 }
 
 void session::write_record(const TaggedRecord& record) {

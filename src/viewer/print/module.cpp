@@ -4,9 +4,9 @@
 #include "viewer/printing.h"
 
 // The module's entries; the rest of what printing needs is bound to the program's own copy when it is loaded.
-extern "C" Q_DECL_EXPORT void KuralimPrintNote(QWidget* parent, const kuralim::viewer::CKrbrowsDoc& document,
+extern "C" Q_DECL_EXPORT bool KuralimPrintNote(QWidget* parent, const kuralim::viewer::CKrbrowsDoc& document,
                                                const kuralim::viewer::CNoteFile& note, int currentPage) {
-    kuralim::viewer::PrintNote(parent, document, note, currentPage);
+    return kuralim::viewer::PrintNote(parent, document, note, currentPage);
 }
 
 extern "C" Q_DECL_EXPORT void KuralimPrintBuild(kuralim::viewer::PrintBuild* build) {

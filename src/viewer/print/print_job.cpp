@@ -110,13 +110,19 @@ void PrintNote(QWidget* parent, QPrinter& printer, const CKrbrowsDoc& document, 
     }
 }
 
-void PrintNote(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile& note, int currentPage) {
-    if (const std::unique_ptr<QPrinter> printer = desktop::OpenDefaultPrinter()) {
-        PrintNote(parent, *printer, document, note, currentPage);
-    } else {
+bool PrintNote(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile& note, int currentPage) {
+    const desktop::OpenedPrinter opened = desktop::OpenDefaultPrinter();
+    switch (opened.trouble) {
+    case desktop::PrinterTrouble::None: PrintNote(parent, *opened.printer, document, note, currentPage); return true;
+    case desktop::PrinterTrouble::NoAnswer:
+        desktop::ShowMessage(parent, "確認", desktop::kPrinterDoesNotAnswer);
+        return true;
+    case desktop::PrinterTrouble::NoDefault:
         desktop::ShowMessage(parent, "確認",
                              "通常使うﾌﾟﾘﾝﾀ設定がされていません。\nﾌﾟﾘﾝﾀﾏﾈｰｼﾞｬからﾌﾟﾘﾝﾀを接続してください。");
+        return false;
     }
+    return true;
 }
 
 }  // namespace kuralim::viewer

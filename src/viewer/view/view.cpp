@@ -27,7 +27,7 @@ constexpr std::size_t kMostAnimations = 64;
 PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::RenderOptions options, bool draw,
                          page::PageRenderer& renderer) {
     // The drawing is usually the largest picture, and the others are decoded meanwhile.
-    std::future drawing = std::async(std::launch::async, [&page] {
+    SideJob<pictures::LoadedPicture> drawing([&page] {
         const Bytes file = page.background ? page.background->drawing.Read().ValueOr({}) : Bytes();
         std::optional early = TakeStartDrawing(file);
         return early ? *std::move(early) : pictures::DecodePicture(file);
@@ -68,7 +68,7 @@ PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::
             prepared.objects.emplace(object->file.Offset(), std::move(loaded.picture));
         }
     }
-    prepared.drawing = drawing.get();
+    prepared.drawing = drawing.Take();
     if (drawableHere) {
         options.drawing = prepared.drawing ? &prepared.drawing.picture : nullptr;
         options.pictures = &prepared.objects;
@@ -126,7 +126,7 @@ CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
     const NotePayload note = NotePayload::FromOpenFile(*std::move(file));
     if (startPage <= 1) {
         // A long note is indexed while the window is made; nothing needs the whole index before the page is shown.
-        opening.index = std::async(std::launch::async, [note] { return NoteReader(note); });
+        opening.index = SideJob<NoteReader>([note] { return NoteReader(note); });
         // The first page need not wait until a long note has been indexed.
         BeginPreparing([note, settings, fonts, scale, draw](page::PageRenderer& renderer) {
             const NoteReader start = NoteReader::UpToFirstPage(note);
@@ -143,7 +143,7 @@ CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
     }
     opening.result = opening.note.Open(path, note);
     opening.pageIndex = opening.note.HasPage(startPage - 1) ? startPage - 1 : 0;
-    if (opening.note.IsOpen() && !m_startPage.valid()) {
+    if (opening.note.IsOpen() && !m_startPage.IsExpected()) {
         page::RenderOptions options = opening.note.RenderOptions(settings, fonts);
         options.scale = scale;
         const PreparedPage::Basis basis{opening.pageIndex, opening.note.PageOffset(opening.pageIndex), scale,
@@ -156,16 +156,12 @@ CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
 }
 
 void CKrbrowsView::BeginPreparing(std::function<PreparedPage(page::PageRenderer& renderer)> preparation) {
-    std::promise<PreparedPage> promise;
-    m_startPage = promise.get_future();
-    m_preparer = std::jthread([promise = std::move(promise), preparation = std::move(preparation)]() mutable {
+    m_startPage = Handover<PreparedPage>::Expect();
+    m_preparer = std::jthread([result = m_startPage, preparation = std::move(preparation)] {
         // A renderer of its own: fonts stay with the thread that made them.
         page::PageRenderer renderer;
-        try {
-            promise.set_value(preparation(renderer));
-        } catch (...) {
-            promise.set_exception(std::current_exception());
-        }
+        auto prepare = [&] { return preparation(renderer); };
+        result.GiveMade(prepare);
         // The renderer and the thread's font caches are let go of while the window shows the page.
     });
 }
@@ -175,8 +171,8 @@ bool CKrbrowsView::Start(const std::function<void()>& showWindow) {
     m_opening.reset();
     showWindow();
     UpdateZoom();
-    if (opening.index.valid()) {
-        opening.result = opening.note.Open(m_document.arguments.notePath, opening.index.get());
+    if (opening.index.IsBegun()) {
+        opening.result = opening.note.Open(m_document.arguments.notePath, opening.index.Take());
     }
     if (m_document.arguments.notePath.empty()) {
         CloseNote();
@@ -223,7 +219,7 @@ void CKrbrowsView::ShowParsedPage(int pageIndex, Videos videos) {
 LoadError CKrbrowsView::ParsePage(int pageIndex, Videos videos) {
     // Loading that cursor would only make the start page come later.
     std::optional<desktop::WaitCursor> waiting;
-    if (!m_startPage.valid()) {
+    if (!m_startPage.IsExpected()) {
         waiting.emplace();
     }
     LeavePage();
@@ -240,7 +236,7 @@ LoadError CKrbrowsView::ParsePage(int pageIndex, Videos videos) {
     options.scale = m_zoom * devicePixelRatioF();
     options.animations = &m_animations;
     options.videos = &m_media.Videos();
-    std::optional started = m_startPage.valid() ? std::optional(m_startPage.get()) : std::nullopt;
+    std::optional started = m_startPage.IsExpected() ? std::optional(m_startPage.Take()) : std::nullopt;
     const PreparedPage::Basis basis{pageIndex, m_note.PageOffset(pageIndex), options.scale, options.fonts,
                                     options.lineGap};
     if (started && started->rendered && started->basis == basis) {

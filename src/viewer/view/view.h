@@ -3,11 +3,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <thread>
 
+#include "base/side_job.h"
 #include "formats/note/text_tokens.h"
 #include "page/animations.h"
 #include "pictures/picture.h"
@@ -94,7 +94,7 @@ private:
         CNoteFile::OpenResult result = CNoteFile::OpenResult::CannotOpen;
         int pageIndex = 0;
         /// When valid, `note` is still to be opened from it.
-        std::future<NoteReader> index;
+        SideJob<NoteReader> index;
     };
     /// Opens the note of the command line and begins to prepare its start page.
     Opening OpenStartNote();
@@ -151,7 +151,7 @@ private:
     bool m_keepJumpLog = false;
     AddressBookOffer m_addressBookOffer;
     /// Valid until the start page is shown.
-    std::future<PreparedPage> m_startPage;
+    Handover<PreparedPage> m_startPage;
     std::jthread m_preparer;
     /// From the view's making until Start. Made after what OpenStartNote uses, and before the members that take a
     /// while to make, so that the start page is prepared meanwhile.

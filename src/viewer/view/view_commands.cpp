@@ -32,7 +32,11 @@ void CKrbrowsView::Execute(Command command) {
     }
     switch (command) {
     case Command::Author: ShowAuthor(); break;
-    case Command::Print: StartPrinting(this, m_document, m_note, m_currentPage); break;
+    case Command::Print:
+        if (!StartPrinting(this, m_document, m_note, m_currentPage)) {
+            m_host.End();
+        }
+        break;
     case Command::Copy: OnCopyPage(); break;
     case Command::Reply: Reply(); break;
     case Command::Jump: AskForPage(); break;

@@ -213,12 +213,13 @@ TEST_F(EntryScreens, AnEntryRefusedForALockSaysSoAndTheNextTryStopsBeforeTheUplo
         for (const char* button : {"決めた", "決めた", "次へ", "親情報"}) {
             Click(adding, button);
         }
-        dialogs.Answer(kConfirm, kLocked, {});
+        // The same box as when the screen already knows of the lock, which stays until it is answered.
+        dialogs.Answer(kConfirm, kLocked, "はい");
         Click(adding, "はい");
     });
     Click(screen, "情報を加える");
     EXPECT_TRUE(dialogs.IsDone());
-    dialogs.Answer(kConfirm, kLocked, {});
+    dialogs.Answer(kConfirm, kLocked, "はい");
     Click(screen, "情報を加える");
     EXPECT_TRUE(dialogs.IsDone());
     EXPECT_EQ(Titles(screen).size(), 2);

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QMimeData>
+#include <QPainter>
 
 #include "base/files.h"
 #include "client/map/map_test.h"
@@ -110,6 +111,56 @@ TEST_F(DrawingBoardTest, StrokesInPaletteColoursKeepThemOverAPhotographOnTheServ
         for (int i = 0; i < paint::CColorTable::kCount; ++i) {
             EXPECT_EQ(pictures::ToColor(stored.ReadPixel(10 * i, 321)), colors.GetColor(i)) << file << " " << i;
         }
+    }
+}
+
+TEST_F(DrawingBoardTest, APhotographSavedAgainAndAgainStaysAsAfterItsFirstSave) {
+    Stroke();
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 600; ++x) {
+            picture->setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 200));
+        }
+    }
+    Finish();
+    const auto stored = [&] {
+        return pictures::ToImage(pictures::LoadPictureFile(SharedPicture()).picture.dib)
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage first = stored();
+    QImage shown = first;
+    std::vector<bool> drawnOn(first.width() * first.height());
+    for (int session = 0; session < 4; ++session) {
+        // Every other time the board reads the server's picture, as another PC does.
+        if (session % 2 == 1) {
+            ASSERT_TRUE(RemoveFile(temp / "D0001.bmp"));
+            OpenBoard();
+        } else {
+            Click(*screen, "マップをかこう");
+        }
+        ASSERT_EQ(*picture, shown) << "session " << session;
+        // A band of a gradation brings colours of its own, and a stroke one of the palette.
+        const QRect band(650 + session * 60, 100, 40, 30);
+        QLinearGradient gradation(band.topLeft(), band.bottomRight());
+        gradation.setColorAt(0, Qt::yellow);
+        gradation.setColorAt(1, QColor(200, 0, 100 + session * 30));
+        QPainter(picture).fillRect(band, gradation);
+        Stroke(400 + session * 20);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                drawnOn[y * shown.width() + x] =
+                    drawnOn[y * shown.width() + x] || picture->pixel(x, y) != shown.pixel(x, y);
+            }
+        }
+        Finish();
+        shown = stored();
+        int moved = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                moved += !drawnOn[y * shown.width() + x] && shown.pixel(x, y) != first.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(moved, 0) << "session " << session;
+        EXPECT_EQ(shown.pixelColor(kOnStroke.x(), 400 + session * 20), Qt::black) << "session " << session;
     }
 }
 

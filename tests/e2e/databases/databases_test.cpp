@@ -4,6 +4,7 @@
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
 #include "kit/waiting.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim {
 namespace {
@@ -164,7 +165,45 @@ TEST_P(Databases, ATeacherHidesNamesAndForbidsAdding) {
     DesktopWindow screen = desktop.Window(kScreen).WaitForText("春").Screenshot(Shot("db-keywords-shown"));
     EXPECT_FALSE(screen.Text().contains("30101"));
     screen.Click("情報を加える");
-    desktop.Window(m_confirm).WaitForText("情報を加えることは禁止しています。");
+    desktop.Window(m_confirm).WaitForText("情報を加えることは禁止しています。").Click("はい").WaitUntilClosed();
+}
+
+class DatabaseDialogs : public testing::Test, protected kit::Classroom {};
+
+// A classroom kiosk may run without a window manager, and then nothing but the client places its dialogs.
+TEST_F(DatabaseDialogs, OfStepsStandInTheMiddleOfTheListWithOrWithoutAWindowManager) {
+    using enum kit::VirtualDesktop::WindowManager;
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    kit::ProtocolClient teacher = school.Login(kit::kTeacher);
+    teacher.CreateDatabase("生き物");
+    teacher.Logout();
+    for (const auto manager : {None, Openbox}) {
+        const QString name = manager == None ? "bare" : "openbox";
+        SCOPED_TRACE(name.toStdString());
+        kit::VirtualDesktop kiosk({1024, 768}, manager);
+        kit::VirtualDesktop::Environment environment;
+        for (const auto& [variable, value] : school.Environment(ToSjis("pc-" + name))) {
+            environment[QString::fromStdString(variable)] = QString::fromStdString(value);
+        }
+        kiosk.Start("KRDESK", {QString::number(kit::kPupil)}, environment);
+        kiosk.Window("クラリム").WaitForText(ToQt(school.Member(kit::kPupil).name)).Click("データベース");
+        DesktopWindow list = kiosk.Window("データベース").WaitForText("生き物").Click("その他");
+        const QPoint middle = list.ScreenArea().center();
+        for (const auto& [item, caption, close] :
+             {std::tuple("新しいデータベースを作る", "新しいデータベースを作ろう", "やめる"),
+              std::tuple("キーワードリストを書きかえる", "キーワードリストを書きかえる", "終わり")}) {
+            list.Click(item);
+            DesktopWindow step = kiosk.Window(caption);
+            QPoint shown;
+            EXPECT_TRUE(kit::WaitUntil([&] {
+                shown = step.ScreenArea().center();
+                return (shown - middle).manhattanLength() <= 2;
+            })) << caption
+                << " has its middle at " << shown.x() << "," << shown.y() << ", not at " << middle.x() << ","
+                << middle.y();
+            step.Screenshot("db-step-" + name).Click(close).WaitUntilClosed();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AtBothWordingLevels, Databases, testing::Values(0, 2));

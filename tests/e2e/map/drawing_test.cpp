@@ -271,6 +271,57 @@ TEST_F(MapDrawing, PencilLinesInEveryPaletteColourLeaveASepiaPhotographAsItWasOn
     EXPECT_EQ(stained, 0);
 }
 
+TEST_F(MapDrawing, TenSavesOverAPhotographOnTwoPcsLeaveWhatNobodyDrewOnAsAfterTheFirst) {
+    QImage photograph(1100, 650, QImage::Format_RGB32);
+    for (int y = 0; y < photograph.height(); ++y) {
+        for (int x = 0; x < photograph.width(); ++x) {
+            photograph.setPixel(x, y, qRgb(x % 256, y % 256, (x / 4 + y / 3) % 256));
+        }
+    }
+    const paint::CColorTable palette;
+    const auto strokeIn = [&](DesktopWindow& map, int save) {
+        const QPoint start(250 + save * 70, 100 + save % 2 * 60);
+        desktop.Window("どの色にする？").Click(paint::GetColorName(palette.GetColor(save * 5 % palette.kCount)));
+        map.Drag(kMap, start, start + QPoint(40, 30));
+        return QRect(start, start + QPoint(40, 30));
+    };
+    const auto onServer = [&] {
+        QDirIterator files(ToQtPath(school.NetworkPath()), {"MAP.PNG"}, QDir::Files, QDirIterator::Subdirectories);
+        return Load(ToPath(files.next())).convertToFormat(QImage::Format_RGB32);
+    };
+    DesktopWindow map = DrawOverPhotograph("FIELD.PNG", photograph, "ぬりつぶし四角形");
+    std::vector<QRect> strokes{strokeIn(map, 0)};
+    SaveAndLeave(map);
+    const QImage first = onServer();
+
+    for (int save = 1; save < 10; ++save) {
+        // The teacher's own PC and another one take turns.
+        DesktopWindow again = OpenMap(kit::kTeacher, save % 2 == 1 ? Sjis("pc2") : Sjis());
+        again.Click("マップをかこう").WaitForText("元にもどす").Click("道具").Click("色パレットを出そう");
+        Take("ぬりつぶし四角形");
+        strokes.push_back(strokeIn(again, save));
+        SaveAndLeave(again);
+
+        const QImage saved = onServer();
+        int moved = 0;
+        for (int y = 0; y < saved.height(); ++y) {
+            for (int x = 0; x < saved.width(); ++x) {
+                const bool drawnOn = std::ranges::any_of(
+                    strokes, [&](const QRect& stroke) { return stroke.adjusted(-4, -4, 4, 4).contains(x, y); });
+                moved += !drawnOn && saved.pixel(x, y) != first.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(moved, 0) << "save " << save + 1;
+        for (int i = 0; i <= save; ++i) {
+            EXPECT_EQ(saved.pixelColor(strokes[i].center()).name(),
+                      QColor(pictures::ToPixel(palette.GetColor(i * 5 % palette.kCount))).name())
+                << "save " << save + 1 << ", stroke " << i;
+        }
+    }
+    OpenMap(kit::kPupil).Screenshot("ten-saves-second-pc");
+    EXPECT_EQ(Load(Temp("pc30101") / "D0001.bmp").convertToFormat(QImage::Format_RGB32), onServer());
+}
+
 TEST_F(MapDrawing, APhotoFromAnotherFolderBecomesTheBackgroundAndClearingDeletesIt) {
     const Path photos = school.Root() / "photos";
     school.Put(photos / "FIELD.PNG", kit::SolidPng(300, 200, QColor(0, 160, 0)));

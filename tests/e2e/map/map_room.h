@@ -31,9 +31,9 @@ protected:
         teacher.AddEntry(entry, kit::NoteBuilder(entry.Get("TITL")).Encode());
     }
 
-    /// With both rows of buttons.
-    kit::DesktopWindow OpenMap(std::int32_t classNumber) {
-        LogIn(classNumber, Format("pc%d", classNumber)).Click("データベース");
+    /// With both rows of buttons. Each user has a PC of their own unless `pc` names another.
+    kit::DesktopWindow OpenMap(std::int32_t classNumber, const Sjis& pc = {}) {
+        LogIn(classNumber, pc.empty() ? Format("pc%d", classNumber) : pc).Click("データベース");
         desktop.Window("データベース").WaitForText("生き物").Click("決めた");
         return desktop.Window("データベース名：生き物").Click("マップ").Click("▼").WaitForText("動かす");
     }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "base/files.h"
@@ -150,6 +151,10 @@ TEST(BatchPrinting, APrinterPickedInItsSetupPrintsTheColoursItsQueueCan) {
         ASSERT_FALSE(printer.Sheets(job, "print-setup-job").isEmpty());
         EXPECT_EQ(printer.PrinterOf(job).toStdString(), kit::PrintServer::NameOf(printsOn).toStdString());
         EXPECT_EQ(printer.HasColour(job), printsOn != Queue::Grey) << job;
+        // The setup chooses printer and paper; Qt's dialog would also send its choices of pages with the job.
+        for (const char* attribute : {"page-ranges", "page-set", "number-up"}) {
+            EXPECT_FALSE(printer.JobHasAttribute(job, attribute)) << attribute;
+        }
     }
     window.Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);
@@ -189,6 +194,31 @@ TEST(BatchPrinting, SaysSoWhenThePrinterRefusesOrIsGoneAndPrintsOnAnother) {
     saysSpoolError();
     window.Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST(BatchPrinting, SaysSoWhenNoPrinterIsTheDefaultOrTheirServerHangs) {
+    using Queue = kit::PrintServer::Queue;
+    const kit::School school;
+    FillSchool(school);
+    kit::PrintServer printer({Queue::Colour, Queue::Grey}, kit::PrintServer::Default::None);
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    window.Click("電子掲示板").Click("全校").Click("印刷する");
+    desktop.Window("確認")
+        .WaitForText("通常使うﾌﾟﾘﾝﾀ設定がされていません。")
+        .Screenshot("print-no-default")
+        .Click("OK");
+    printer.Freeze();
+    QElapsedTimer waited;
+    waited.start();
+    window.WaitUntilActive().Click("印刷する");
+    desktop.Window("確認").WaitForText("ﾌﾟﾘﾝﾀから応答がありません。").Screenshot("print-silent").Click("OK");
+    // Qt alone waits minutes for such a server.
+    EXPECT_LT(waited.elapsed(), 10'000);
+    window.WaitUntilActive().Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_TRUE(printer.Sheets(1).isEmpty());
 }
 
 TEST(BatchPrintingOnASmallScreen, BothWindowsFitWithTheirButtonsInSight) {

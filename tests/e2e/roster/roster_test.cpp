@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <QElapsedTimer>
+
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/board_files.h"
@@ -262,6 +264,32 @@ TEST_F(Roster, SaysSoWhenThePrintServerHasFailed) {
     roster.WaitUntilActive().Click("やめる").WaitUntilClosed();
     window.Click("終了");
     EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(Roster, SaysSoWhenNoPrinterIsTheDefaultOrTheirServerHangs) {
+    using Queue = kit::PrintServer::Queue;
+    kit::PrintServer printer({Queue::Colour, Queue::Grey}, kit::PrintServer::Default::None);
+    kit::VirtualDesktop::Environment environment{{"CUPS_SERVER", ToQtPath(printer.Socket())}};
+    for (const auto& [name, value] : school.Environment()) {
+        environment[QString::fromStdString(name)] = QString::fromStdString(value);
+    }
+    auto program = desktop.Start("KRROSTR", {}, environment);
+    auto window = desktop.Window("名簿管理");
+    window.Click("３年１組").Click("作成・更新");
+    auto roster = desktop.Window("クラス名簿の作成・更新");
+    roster.Click("印刷");
+    desktop.Window("エラー").WaitForText("DCを得るための印刷ﾀﾞｲｱﾛｸﾞﾎﾞｯｸｽを作成できませんでした。").Click("OK");
+    printer.Freeze();
+    QElapsedTimer waited;
+    waited.start();
+    roster.WaitUntilActive().Click("印刷");
+    desktop.Window("エラー").WaitForText("ﾌﾟﾘﾝﾀから応答がありません。").Screenshot("roster-print-silent").Click("OK");
+    // Qt alone waits minutes for such a server, and the roster would not repaint meanwhile.
+    EXPECT_LT(waited.elapsed(), 10'000);
+    roster.WaitUntilActive().Click("やめる").WaitUntilClosed();
+    window.Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_TRUE(printer.Sheets(1).isEmpty());
 }
 
 TEST(RosterOnASmallScreen, BothWindowsFitAndKeepEveryButtonInSight) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <filesystem>
@@ -26,6 +27,9 @@ namespace kuralim {
 namespace {
 
 using Kind = TextToken::Kind;
+
+/// Qt alone waits minutes for a print server that hangs.
+constexpr qint64 kFewSeconds = 10'000;
 
 constexpr char kBox[] = "確認（かくにん）";
 
@@ -413,13 +417,63 @@ TEST_F(Viewer, ALongJobStopsBetweenTwoSheets) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
-TEST_F(Viewer, WithoutAPrinterNothingIsPrinted) {
-    kit::DesktopProgram program = Start(kit::NoteBuilder("ひとりの情報"), {}, ToQtPath(pc.temp / "no-printer"));
+TEST_F(Viewer, WithoutADefaultPrinterSaysSoAndEnds) {
+    // No print server at all, and one whose printers are none of them the default.
+    const kit::PrintServer printers({kit::PrintServer::Queue::Colour, kit::PrintServer::Queue::Grey},
+                                    kit::PrintServer::Default::None);
+    for (const Path& server : {pc.temp / "no-printer", printers.Socket()}) {
+        kit::DesktopProgram program = Start(kit::NoteBuilder("ひとりの情報"), {}, ToQtPath(server));
+        kit::DesktopWindow window = screen.Window("ノートを読もう");
+        window.WaitForText("[1ページ/1]").Click("印刷（いんさつ）しよう");
+        screen.Window("確認").WaitForText("ﾌﾟﾘﾝﾀを接続してください").Screenshot("viewer-no-printer").Press("Return");
+        EXPECT_EQ(program.WaitForExit(), 0) << server;
+    }
+    EXPECT_TRUE(printers.Sheets(1).isEmpty());
+}
+
+TEST_F(Viewer, SaysWithinSecondsThatAPrintServerThatHangsDoesNotAnswer) {
+    kit::PrintServer printer;
+    kit::DesktopProgram program = Start(kit::NoteBuilder("いろいろ"), {}, ToQtPath(printer.Socket()));
     kit::DesktopWindow window = screen.Window("ノートを読もう");
-    window.WaitForText("[1ページ/1]").Click("印刷（いんさつ）しよう");
-    screen.Window("確認").WaitForText("ﾌﾟﾘﾝﾀを接続してください").Screenshot("viewer-no-printer").Press("Return");
+    window.WaitForText("[1ページ/1]");
+    printer.Freeze();
+    QElapsedTimer waited;
+    waited.start();
+    window.Click("印刷（いんさつ）しよう");
+    screen.Window("確認")
+        .WaitForText("ﾌﾟﾘﾝﾀから応答がありません。")
+        .Screenshot("viewer-printer-silent")
+        .Press("Return");
+    EXPECT_LT(waited.elapsed(), kFewSeconds);
     window.WaitUntilActive().Click("終わり");
-    EXPECT_EQ(program.WaitForExit(), 0) << "the viewer goes on without a printer";
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(Viewer, PrintsOnThePaperOfTheQueueAndBelowB5WithoutInformation) {
+    using Queue = kit::PrintServer::Queue;
+    const struct {
+        Queue queue;
+        QSize paper;
+        bool information;
+    } cases[] = {{Queue::OnLetter, {612, 792}, true}, {Queue::OnA5, {420, 595}, false}};
+    for (const auto& [queue, paper, information] : cases) {
+        const kit::PrintServer printer(queue);
+        kit::DesktopProgram program = Start(kit::NoteBuilder("いろいろ").Text("あか"), {}, ToQtPath(printer.Socket()));
+        kit::DesktopWindow window = screen.Window("ノートを読もう");
+        window.WaitForText("[1ページ/1]").Click("印刷（いんさつ）しよう");
+        screen.Window("印刷（いんさつ）しよう").Click("縦に1枚").Click("印刷する");
+        if (!information) {
+            screen.Window("確認*").WaitForText("Ｂ５より小さい").Click("はい");
+        }
+        const QString shots = "viewer-paper-" + kit::PrintServer::NameOf(queue) + "-";
+        QStringList sheets;
+        ASSERT_TRUE(kit::WaitUntil([&] { return (sheets = printer.Sheets(1, shots)).size() == 1; }));
+        EXPECT_EQ(printer.PaperOf(1), paper);
+        EXPECT_EQ(sheets[0].contains("いろいろ"), information) << sheets[0].toStdString();
+        EXPECT_EQ(sheets[0].contains("1ページ"), information);
+        window.WaitUntilActive().Click("終わり");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
 }
 
 TEST_F(Viewer, WithoutItsOwnPrintingModuleTheViewerSaysSoAndGoesOn) {
@@ -454,8 +508,30 @@ TEST_F(Viewer, PicturesMoveAndMusicAndVideoPlay) {
 
     kit::DesktopWindow window = screen.Window("ノートを読もう");
     window.WaitForText("[1ページ/2]").Screenshot("viewer-animation-1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const auto count = [](const QImage& image, QRgb colour) {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                found += image.pixel(x, y) == colour ? 1 : 0;
+            }
+        }
+        return found;
+    };
+    const QImage first = window.Grab("ページ");
+    QImage second;
+    ASSERT_TRUE(kit::WaitUntil([&] {
+        second = window.Grab("ページ");
+        return second != first;
+    }));
     window.Screenshot("viewer-animation-2");
+    // The picture has turned from one of its frames to the other, and nothing else has changed colour.
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    const auto [before, after] = count(first, red) > 0 ? std::pair(red, blue) : std::pair(blue, red);
+    EXPECT_GT(count(first, before), 0);
+    EXPECT_EQ(count(first, after), 0);
+    EXPECT_EQ(count(second, after), count(first, before));
+    EXPECT_EQ(count(second, before), 0);
     window.WaitForText("[2ページ/2]");
     window.ClickAt("ページ", {14, 30});
     screen.Window("KVW*").Screenshot("viewer-video");

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QTimer>
 
 #include "base/files.h"
 #include "desktop/window_names.h"
@@ -110,8 +111,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (auto* box = qobject_cast<QDialog*>(watched); box && event->type() == QEvent::Show) {
-            QMetaObject::invokeMethod(
-                box, [box] { kit::Click(*box, "はい"); }, Qt::QueuedConnection);
+            QTimer::singleShot(0, box, [box] { kit::Click(*box, "はい"); });
         }
         return false;
     }

@@ -20,11 +20,15 @@ namespace kuralim::editor {
 namespace {
 
 constexpr QRect kCanvas(0, 0, kPageWidth, kPageHeight);
+/// They fit more than a hundred narrow characters into a line.
+const NoteFonts kSmallFonts{{{.points = 6}, {.points = 9}, {.points = 7}, {.points = 12}}};
 
 class NoteMetrics : public CellMetrics {
 public:
+    explicit NoteMetrics(const NoteFonts& fonts) : m_noteFonts(fonts) {}
+
     QSize CharacterSize(const CellRecord& character, int level, WritingMode mode) const override {
-        const int points = UsualNoteFonts()[mode == WritingMode::Manuscript ? 0 : level].points;
+        const int points = m_noteFonts[mode == WritingMode::Manuscript ? 0 : level].points;
         const page::GlyphFont& font = m_fonts.Get({.pixelSize = page::PixelsOfPoints(points)});
         return {font.Advance(character.Code()), font.Depth()};
     }
@@ -40,6 +44,7 @@ public:
     }
 
 private:
+    const NoteFonts& m_noteFonts;
     mutable page::GlyphFonts m_fonts;
 };
 
@@ -55,21 +60,23 @@ void AddPicture(PageText& text, CellRecord& cell, QSize size, bool natural) {
 }
 
 /// Every cell is a jump button, so that the viewer and the published page say where they have put it.
-PageText RandomText(std::minstd_rand& random) {
+PageText RandomText(std::minstd_rand& random, bool videos = true) {
     PageText text;
     for (int count = 0; count < 8; ++count) {
         Paragraph& paragraph = text.paragraphs.emplace_back();
         paragraph.level = random() % kFontLevels;
-        for (int length = random() % 60; length > 0; --length) {
+        // Now and then a row of nearly as many narrow characters as the editor takes into one.
+        const bool narrowRun = random() % 4 == 0;
+        for (int length = narrowRun ? 90 + random() % 10 : random() % 60; length > 0; --length) {
             CellRecord& cell = paragraph.cells.emplace_back(CellRecord{.link = 1});
-            const auto dice = random() % 30;
+            const auto dice = narrowRun ? 9 : random() % 30;
             if (dice <= 1) {
                 const QSize size(5 + random() % 200, 5 + random() % 100);
                 AddPicture(text, cell, size, dice == 0);
             } else if (dice == 2) {
                 cell.kind = CellKind::Other;
                 text.objects.push_back(NoteObject::Make(ObjectKind::Other, "TXT", NotePayload::FromBytes({1})));
-            } else if (dice == 3) {
+            } else if (dice == 3 && videos) {
                 // One that a browser plays, and one that it only offers for download.
                 cell.kind = CellKind::Video;
                 cell.width = static_cast<std::int16_t>(random() % 300);
@@ -137,9 +144,10 @@ protected:
     void ExpectSamePlaces(const PageText& text, WritingMode mode, const std::string& what) {
         kit::NoteBuilder note;
         NotePage& page = note.Page();
+        note.Model().fonts = m_fonts;
         page.writingMode = mode;
         page.items = EncodePageText(text, kStandardBlack);
-        const auto shown = m_renderer.Render(page, {.settings = {}, .fonts = UsualNoteFonts()}).hotspots;
+        const auto shown = m_renderer.Render(page, {.settings = {}, .fonts = m_fonts}).hotspots;
         ASSERT_FALSE(shown.empty()) << what;
 
         TextGrid grid(m_metrics);
@@ -187,6 +195,25 @@ protected:
         EXPECT_EQ(PublishedLines(published), rows) << what;
     }
 
+    /// The editor keeps to its own grid; on any other, the viewer and the published page must still agree.
+    void ExpectSamePlacesOnGrid(const PageText& text, ManuscriptGrid grid, const std::string& what) {
+        kit::NoteBuilder note;
+        note.Model().fonts = m_fonts;
+        NotePage& page = note.Page();
+        page.writingMode = WritingMode::Manuscript;
+        page.grid = grid;
+        page.items = EncodePageText(text, kStandardBlack);
+        Corners shownOnPage;
+        for (const page::CItemHotspot& hotspot : m_renderer.Render(page, {.settings = {}, .fonts = m_fonts}).hotspots) {
+            if (hotspot.area.intersects(kCanvas)) {
+                const QPoint corner = Corner(hotspot.area, true);
+                shownOnPage.emplace_back(corner.x(), corner.y());
+            }
+        }
+        ASSERT_FALSE(shownOnPage.empty()) << what;
+        EXPECT_EQ(PublishedCorners(Publish(note)), shownOnPage) << what;
+    }
+
     /// Gives the data frame of the first page.
     Sjis Publish(const kit::NoteBuilder& note) {
         EXPECT_TRUE(RemoveTree(m_folder));
@@ -198,7 +225,8 @@ protected:
         void Tell(const Sjis& /*caption*/, const Sjis& /*message*/) override {}
     };
 
-    const NoteMetrics m_metrics;
+    NoteFonts m_fonts = UsualNoteFonts();
+    const NoteMetrics m_metrics{m_fonts};
     /// Where the editor put each cell but the ends of paragraphs.
     std::vector<GridPos> m_cells;
     page::PageRenderer m_renderer;
@@ -212,9 +240,16 @@ protected:
 
 TEST_F(LineBreaks, TheViewerAndThePublishedPagesPutEveryCellWhereTheEditorDoes) {
     std::minstd_rand random(1);
-    for (int round = 0; round < 90; ++round) {
+    for (int round = 0; round < 120; ++round) {
+        m_fonts = round < 60 ? UsualNoteFonts() : kSmallFonts;
         const PageText text = RandomText(random);
         ExpectSamePlaces(text, static_cast<WritingMode>(round % 3), "round " + std::to_string(round));
+    }
+    // Videos have no hotspot in the viewer, so only the editor could say where they went.
+    const ManuscriptGrid grids[] = {{25, 15}, {40, 30}, {31, 0}, {19, 31}};
+    for (int round = 0; round < 20; ++round) {
+        m_fonts = round % 2 == 0 ? UsualNoteFonts() : kSmallFonts;
+        ExpectSamePlacesOnGrid(RandomText(random, false), grids[round % 4], "grid round " + std::to_string(round));
     }
 }
 
@@ -234,6 +269,31 @@ TEST_F(LineBreaks, APictureThatEndsAtTheRightEdgeLeavesNoRoomBesideIt) {
             EXPECT_EQ(m_cells[1].row, width == 314 ? 1 : 0) << what;
         }
     }
+}
+
+// Each follows its own rule: the editor closes a row after a hundred cells, while the viewer and the published page
+// wrap by width alone, so a note in small letters reads in longer lines than it was written in.
+TEST_F(LineBreaks, OnlyTheEditorClosesARowAfterAHundredCells) {
+    m_fonts = kSmallFonts;
+    PageText text;
+    Paragraph& paragraph = text.paragraphs.emplace_back();
+    for (int cell = 0; cell < 120; ++cell) {
+        paragraph.cells.push_back(CellRecord{.link = 1});
+        paragraph.cells.back().SetCode('a');
+    }
+    paragraph.cells.push_back(RowEndCell());
+    TextGrid grid(m_metrics);
+    grid.LayoutRecords(FlowText::FromParagraphs(text.paragraphs, 0), WritingMode::Horizontal);
+    EXPECT_EQ(grid.PositionOf(99).row, 0);
+    EXPECT_EQ(grid.PositionOf(100).row, 1);
+
+    kit::NoteBuilder note;
+    note.Model().fonts = m_fonts;
+    note.Page().items = EncodePageText(text, kStandardBlack);
+    const auto shown = m_renderer.Render(note.Page(), {.settings = {}, .fonts = m_fonts}).hotspots;
+    ASSERT_EQ(shown.size(), 120U);
+    EXPECT_EQ(shown[100].area.top(), shown[0].area.top());
+    EXPECT_EQ(PublishedLines(Publish(note)), std::vector<int>(120, 0));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "kit/qt/print_server.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QRegularExpression>
+#include <csignal>
 
 #include "base/files.h"
 #include "base/format.h"
@@ -13,8 +16,18 @@ namespace kuralim::kit {
 
 namespace {
 
-/// The least a driver description needs for CUPS to take it, with A4 paper.
-Sjis DriverDescription(bool colour) {
+struct Paper {
+    const char* name;
+    int width;
+    int height;
+};
+constexpr Paper kA4{"A4", 595, 842};
+
+/// The least a driver description needs for CUPS to take it, with one size of paper.
+Sjis DriverDescription(bool colour, const Paper& paper = kA4) {
+    const Sjis size = Format("[%d %d]", paper.width, paper.height);
+    const Sjis area = Format("18 36 %d %d", paper.width - 18, paper.height - 36);
+    const Sjis name = Sjis::FromUtf8(paper.name);
     return Format(
         "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
         "*LanguageEncoding: ISOLatin1\n*PCFileName: \"KYOSHITU.PPD\"\n*Manufacturer: \"Test\"\n"
@@ -22,12 +35,13 @@ Sjis DriverDescription(bool colour) {
         "*NickName: \"Classroom\"\n*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n"
         "*ColorDevice: %s\n*DefaultColorSpace: %s\n*FileSystem: False\n*Throughput: \"1\"\n"
         "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n*cupsFilter: \"application/pdf 0 -\"\n"
-        "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
-        "*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n*DefaultPageRegion: A4\n"
-        "*PageRegion A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
-        "*DefaultImageableArea: A4\n*ImageableArea A4: \"18 36 577 806\"\n"
-        "*DefaultPaperDimension: A4\n*PaperDimension A4: \"595 842\"\n",
-        colour ? Sjis("True") : Sjis("False"), colour ? Sjis("RGB") : Sjis("Gray"));
+        "*OpenUI *PageSize: PickOne\n*DefaultPageSize: %s\n*PageSize %s: \"<</PageSize%s>>setpagedevice\"\n"
+        "*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n*DefaultPageRegion: %s\n"
+        "*PageRegion %s: \"<</PageSize%s>>setpagedevice\"\n*CloseUI: *PageRegion\n"
+        "*DefaultImageableArea: %s\n*ImageableArea %s: \"%s\"\n"
+        "*DefaultPaperDimension: %s\n*PaperDimension %s: \"%d %d\"\n",
+        colour ? Sjis("True") : Sjis("False"), colour ? Sjis("RGB") : Sjis("Gray"), name, name, size, name, name, size,
+        name, name, area, name, name, paper.width, paper.height);
 }
 
 /// One of the sample drivers that CUPS ships, compiled once for the whole test program. Their filters need not be
@@ -54,6 +68,8 @@ Sjis Driver(PrintServer::Queue queue) {
     case Queue::SampleColour: return SampleDriver("deskjet.ppd");
     case Queue::SampleGrey: return SampleDriver("laserjet.ppd");
     case Queue::Refusing: return SampleDriver("deskjet.ppd");
+    case Queue::OnA5: return DriverDescription(true, {"A5", 420, 595});
+    case Queue::OnLetter: return DriverDescription(true, {"Letter", 612, 792});
     }
     return {};
 }
@@ -68,11 +84,13 @@ QString PrintServer::NameOf(Queue queue) {
     case Queue::SampleColour: return "kyoshitsu-deskjet";
     case Queue::SampleGrey: return "kyoshitsu-laserjet";
     case Queue::Refusing: return "kyoshitsu-refusing";
+    case Queue::OnA5: return "kyoshitsu-a5";
+    case Queue::OnLetter: return "kyoshitsu-letter";
     }
     return {};
 }
 
-PrintServer::PrintServer(std::initializer_list<Queue> queues) : m_queues(queues) {
+PrintServer::PrintServer(std::initializer_list<Queue> queues, Default choice) : m_queues(queues), m_default(choice) {
     for (const Queue queue : m_queues) {
         if (queue != Queue::WithoutDriver) {
             m_folder.Put(Format("ServerRoot/ppd/%s.ppd", ToSjis(NameOf(queue))), Driver(queue));
@@ -85,8 +103,8 @@ void PrintServer::Start() {
     Sjis printers;
     for (const Queue queue : m_queues) {
         printers += Format("<%s %s>\nDeviceURI file:///dev/null\nState Stopped\nAccepting %s\n</Printer>\n",
-                           printers.empty() ? Sjis("DefaultPrinter") : Sjis("Printer"), ToSjis(NameOf(queue)),
-                           queue == Queue::Refusing ? Sjis("No") : Sjis("Yes"));
+                           printers.empty() && m_default == Default::First ? Sjis("DefaultPrinter") : Sjis("Printer"),
+                           ToSjis(NameOf(queue)), queue == Queue::Refusing ? Sjis("No") : Sjis("Yes"));
     }
     const Sjis root = m_folder.Root().Text();
     Sjis files;
@@ -107,6 +125,7 @@ void PrintServer::Start() {
 }
 
 PrintServer::~PrintServer() {
+    GoOn();
     m_server.reset();
     // cupsd leaves its certificates' folder read-only, which the removal of the test's folder keeps, as it keeps
     // what is in any read-only folder.
@@ -116,6 +135,16 @@ PrintServer::~PrintServer() {
 void PrintServer::Stop() {
     // Killed, as a server that fails would end: its socket stays behind and refuses every caller.
     m_server.reset();
+}
+
+void PrintServer::Freeze() {
+    ::kill(m_server->Id(), SIGSTOP);
+}
+
+void PrintServer::GoOn() {
+    if (m_server) {
+        ::kill(m_server->Id(), SIGCONT);
+    }
 }
 
 void PrintServer::Remove(Queue queue) {
@@ -133,6 +162,32 @@ QStringList PrintServer::Sheets(int job, const QString& shots) const {
         DrawPdfSheets(file, 80, QString("%1/%2%3").arg(folder, shots).arg(job));
     }
     return sheets;
+}
+
+void PrintServer::Use() const {
+    qputenv("CUPS_SERVER", ToQtPath(Socket()).toUtf8());
+    void* cups = dlopen("libcups.so.2", RTLD_LAZY);
+    ASSERT_NE(cups, nullptr);
+    const auto forgetServer = reinterpret_cast<void (*)(const char*)>(dlsym(cups, "cupsSetServer"));
+    ASSERT_NE(forgetServer, nullptr);
+    forgetServer(nullptr);
+}
+
+QSize PrintServer::PaperOf(int job) const {
+    const Bytes document = ReadFile(m_folder / Format("RequestRoot/d%05d-001", job)).ValueOr({});
+    const QByteArray bytes(reinterpret_cast<const char*>(document.data()), std::ssize(document));
+    const QRegularExpressionMatch box =
+        QRegularExpression(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])").match(QString::fromLatin1(bytes));
+    return box.hasMatch() ? QSize(qRound(box.captured(1).toDouble()), qRound(box.captured(2).toDouble())) : QSize();
+}
+
+bool PrintServer::JobHasAttribute(int job, const QString& attribute) const {
+    const Bytes control = ReadFile(m_folder / Format("RequestRoot/c%05d", job)).ValueOr({});
+    const std::string_view text(reinterpret_cast<const char*>(control.data()), control.size());
+    // The control file holds the job's attributes as the request gave them, each name after its length.
+    const QByteArray name = attribute.toLatin1();
+    const std::string entry = std::string{char(name.size() >> 8), char(name.size() & 0xFF)} + name.toStdString();
+    return text.find(entry) != std::string_view::npos;
 }
 
 QString PrintServer::PrinterOf(int job) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QStringList>
 #include <initializer_list>
 #include <optional>
@@ -17,11 +18,14 @@ public:
     /// What the queue's driver description says of its colours: none at all, or that it prints in colour or in grey;
     /// the samples are the drivers that CUPS ships for a colour ink jet and a grey laser printer. A refusing queue
     /// has the colour sample driver and does not accept jobs, so the server turns every job away, whatever filters
-    /// the machine has.
-    enum class Queue { WithoutDriver, Colour, Grey, SampleColour, SampleGrey, Refusing };
+    /// the machine has. The queues of the colour and grey descriptions take A4, those of the last two A5 and Letter.
+    enum class Queue { WithoutDriver, Colour, Grey, SampleColour, SampleGrey, Refusing, OnA5, OnLetter };
 
-    /// One printer of each kind given, named by `NameOf`; the first is the default.
-    explicit PrintServer(std::initializer_list<Queue> queues = {Queue::WithoutDriver});
+    /// Which of the printers is the system's default.
+    enum class Default { First, None };
+
+    /// One printer of each kind given, named by `NameOf`.
+    explicit PrintServer(std::initializer_list<Queue> queues = {Queue::WithoutDriver}, Default choice = Default::First);
     explicit PrintServer(Queue queue) : PrintServer({queue}) {}
     ~PrintServer();
     PrintServer(const PrintServer&) = delete;
@@ -31,8 +35,15 @@ public:
 
     Path Socket() const { return m_folder / "socket"; }
 
+    /// Points this program's printing at the server. CUPS reads $CUPS_SERVER once for each thread, and this one may
+    /// have asked another server before.
+    void Use() const;
+
     /// Ends the server as a failing one would end, with its socket left behind.
     void Stop();
+    /// Lets the server hang: it keeps its callers connected and answers none of them until it goes on.
+    void Freeze();
+    void GoOn();
     /// Takes a printer away, as an administrator who deletes its queue would.
     void Remove(Queue queue);
 
@@ -43,6 +54,12 @@ public:
     /// The name of the printer that a job was sent to, or empty when there is no such job.
     QString PrinterOf(int job) const;
 
+    /// The size of a job's first sheet in points, rounded; empty when there is no such job.
+    QSize PaperOf(int job) const;
+
+    /// Whether a job was sent with the given attribute, such as "page-ranges", whatever its value.
+    bool JobHasAttribute(int job, const QString& attribute) const;
+
     /// Whether any sheet of a job shows a colour other than grey.
     bool HasColour(int job) const;
 
@@ -50,6 +67,7 @@ private:
     void Start();
 
     std::vector<Queue> m_queues;
+    Default m_default;
     ScratchFolder m_folder;
     std::optional<Process> m_server;
 };

@@ -60,6 +60,34 @@ TEST(Pattern, FindsTheFirstMatchWithTheShortestClosures) {
     }
 }
 
+TEST(Pattern, StepsOverWholeCharacters) {
+    constexpr int kNone = -1;
+    // ゾ ends in the byte of "]", ソ and 表 in that of the backslash, ア in that of "A".
+    const struct {
+        Sjis pattern;
+        Sjis text;
+        int offset;
+        int length;
+    } cases[] = {
+        {"\\]", "ゾ]", 2, 1},
+        {"\\[.+\\]", "[ゾウ組] 遠足", 0, 8},
+        {"^.", "ゾ", 0, 2},
+        {"[^a]x", "表x", 0, 3},
+        {"[ァ-ヶ]+y", "xソフトy", 1, 7},
+        {"表", "ソ表", 2, 2},
+        {"\\表", "表", 0, 2},
+        {"\\\\", "ソ", kNone, 0},
+        {"\\<ab", "アab", 2, 2},
+        {"A\\>", "アA", 2, 1},
+    };
+    for (const auto& c : cases) {
+        const auto match = pattern(c.pattern.Raw()).match(c.text.Raw());
+        EXPECT_EQ(match ? std::pair(int(match->offset), int(match->length)) : std::pair(kNone, 0),
+                  std::pair(c.offset, c.length))
+            << c.pattern << " on " << c.text;
+    }
+}
+
 TEST(Pattern, MatchesNothingAfterAnError) {
     pattern broken("a");
     EXPECT_EQ(broken.compile(""), pattern::Error::Empty);

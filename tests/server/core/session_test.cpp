@@ -1,9 +1,8 @@
 #include <gmock/gmock.h>
 
-#include <future>
-
 #include "base/files.h"
 #include "base/format.h"
+#include "base/side_job.h"
 #include "kit/school.h"
 
 namespace kuralim::server {
@@ -63,13 +62,13 @@ TEST_F(Session, TakesCommandsHoweverTheyAreCut) {
 
 TEST_F(Session, FortyPupilsLogInAtOnceAndNoneTwice) {
     school.StartServer();
-    std::vector<std::future<ProtocolClient>> logins;
+    std::vector<SideJob<ProtocolClient>> logins;
     for (int seat = 0; seat < kit::kClassSize; ++seat) {
-        logins.push_back(std::async(std::launch::async, [this, seat] { return school.Login(kit::kPupil + seat); }));
+        logins.emplace_back([this, seat] { return school.Login(kit::kPupil + seat); });
     }
     std::vector<ProtocolClient> pupils;
     for (auto& login : logins) {
-        pupils.push_back(login.get());
+        pupils.push_back(login.Take());
     }
     ProtocolClient other = school.Connect();
     std::set<Sjis> listed;

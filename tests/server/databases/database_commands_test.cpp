@@ -1,12 +1,12 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
-#include <future>
 #include <set>
 
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "base/side_job.h"
 #include "formats/database_files.h"
 #include "formats/note/header.h"
 #include "kit/school.h"
@@ -331,14 +331,16 @@ TEST_F(DatabaseCommands, EveryAcknowledgedEntrySurvivesAKill) {
         for (int writer = 0; writer < kWriters; ++writer) {
             clients.push_back(Open(kit::kPupil + 2 + writer));
         }
-        std::vector<std::future<Acknowledged>> writers;
+        std::vector<SideJob<Acknowledged>> writers;
         for (int writer = 0; writer < kWriters; ++writer) {
-            writers.push_back(std::async(std::launch::async, write, writer, std::move(clients[writer])));
+            writers.emplace_back([&write, writer, client = std::move(clients[writer])]() mutable {
+                return write(writer, std::move(client));
+            });
         }
         EXPECT_TRUE(kit::WaitUntil([&] { return added >= 100; }));
         school.KillServer();
         for (auto& writer : writers) {
-            const Acknowledged acknowledged = writer.get();
+            const Acknowledged acknowledged = writer.Take();
             for (const auto& entry : acknowledged.titles) {
                 EXPECT_TRUE(all.titles.insert(entry).second) << entry.first << " was given twice";
             }

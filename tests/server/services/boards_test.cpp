@@ -1,5 +1,5 @@
-#include <future>
 
+#include "base/side_job.h"
 #include "kit/failing_disk.h"
 #include "served_school.h"
 
@@ -53,15 +53,15 @@ TEST_F(BoardCommands, EveryoneSeesTheirOwnBoards) {
 
 TEST_F(BoardCommands, FortyPupilsPostAtOnceAndEachPostSurvivesAPowerCut) {
     school.StartServer();
-    std::vector<std::future<void>> pupils;
+    std::vector<SideJob<void>> pupils;
     for (int seat = 0; seat < kit::kClassSize; ++seat) {
-        pupils.push_back(std::async(std::launch::async, [this, seat] {
+        pupils.emplace_back([this, seat] {
             ProtocolClient pupil = school.Login(kit::kPupil + seat);
             pupil.Post("全校", {}, Sjis::Repeat(static_cast<char>('A' + seat), 5000).View());
-        }));
+        });
     }
     for (auto& pupil : pupils) {
-        pupil.get();
+        pupil.Take();
     }
     school.KillServer();
     school.StartServer();

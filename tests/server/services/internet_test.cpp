@@ -50,6 +50,10 @@ TEST(Subjects, LoseTheirListTag) {
     EXPECT_EQ(without_list_tag("[list 12]  hello [x]", "default"), "hello [x]");
     EXPECT_EQ(without_list_tag("hello [list 12]", "default"), "hello [list 12]");
     EXPECT_EQ(without_list_tag("[発表:7] a] b", "[発表:*]"), "a] b");
+    EXPECT_EQ(without_list_tag("[ゾウ組] 遠足", "[*]"), "遠足");
+    EXPECT_EQ(without_list_tag("Re: [ゾウ組] 遠足", "[*]"), "Re: 遠足");
+    EXPECT_EQ(without_list_tag("ソフト 表", "ソ*"), "ト 表");
+    EXPECT_EQ(without_list_tag("[表] 連絡", "[表]"), "連絡");
     EXPECT_EQ(header_clean_value("a\t" + Sjis::Repeat('b', 200)), "a" + Sjis::Repeat('b', 127) + " ");
 }
 
@@ -199,6 +203,14 @@ TEST_F(Internet, ABoardFollowsItsMailingList) {
     ProtocolClient pupil = school.Login(kit::kPupil);
     EXPECT_EQ(pupil.AskData("240 GET 全校 B0000001"), note.Mid(0, 176) + Sjis("やあ").Fitted(62, '\0') + note.Mid(238));
     EXPECT_THAT(pupil.AskRecords("203 BBS-LIST").at(0), HasValue("EXPL", "新しい説明"));
+}
+
+TEST_F(Internet, AListTagIsCutByWholeCharacters) {
+    SetBoard(1, "MailList", kList);
+    SetBoard(1, "DeleteSubject", "[*]");
+    Start();
+    Import({{"INET", "1"}, {"TOXI", kList}, {"TITL", "[ゾウ組] 遠足"}, {"FRMX", "a@far.example"}});
+    EXPECT_THAT(Posts("全校"), ElementsAre(HasValue("TITL", "遠足")));
 }
 
 TEST_F(Internet, ARemovalNoticeWaitsAWeekForItsPost) {

@@ -1,5 +1,5 @@
-#include <future>
 
+#include "base/side_job.h"
 #include "kit/waiting.h"
 #include "served_school.h"
 
@@ -66,16 +66,16 @@ TEST_F(SchoolDay, FortyMixedSessionsLoseNothingBesideImportsResetsAndMaintenance
             }
         }
     };
-    std::vector<std::future<void>> pupils;
+    std::vector<SideJob<void>> pupils;
     for (int seat = 0; seat < kit::kClassSize; ++seat) {
-        pupils.push_back(std::async(std::launch::async, work, seat));
+        pupils.emplace_back([&work, seat] { work(seat); });
     }
     for (int mail = 0; mail < kImports; ++mail) {
         Import({{"INET", "1"}, {"MAIL", mail % 2 == 0 ? Sjis("30101") : Sjis("everyone")}});
         school.Connect().Ask("005 RESETFILE");
     }
     for (auto& pupil : pupils) {
-        pupil.get();
+        pupil.Take();
     }
 
     ProtocolClient teacher = school.Login(kit::kTeacher);

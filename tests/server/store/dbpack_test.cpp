@@ -1,7 +1,6 @@
 #include "server/store/dbpack.h"
 
-#include <future>
-
+#include "base/side_job.h"
 #include "kit/waiting.h"
 #include "server/core/session.h"
 #include "server/store/store_fixture.h"
@@ -42,7 +41,7 @@ TEST_F(MaintenanceTest, WaitsUntilNobodyIsLoggedIn) {
     session pupil(server, nullptr);
     pupil.set_login({.user = server.roster.find_user_by_class_number(kit::kPupil), .clientName = "PC"});
     maintenance.busyPause = 1ms;
-    auto pass = std::async(std::launch::async, [&] { maintenance.run_pass(dbpack::Pass::Daily); });
+    SideJob<void> pass([&] { maintenance.run_pass(dbpack::Pass::Daily); });
     EXPECT_TRUE(kit::WaitUntil([&] { return school.EventLog().Contains("\"DBPACK\",\"Start\""); }));
     {
         // The pass lets go of the barrier only to wait, or at its end.
@@ -50,7 +49,7 @@ TEST_F(MaintenanceTest, WaitsUntilNobodyIsLoggedIn) {
         EXPECT_EQ(steps, "");
     }
     pupil.release_user();
-    pass.get();
+    pass.Take();
     EXPECT_EQ(steps, "bmaeh");
     EXPECT_TRUE(school.EventLog().Contains("\"DBPACK\",\"End\""));
 }

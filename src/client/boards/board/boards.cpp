@@ -56,13 +56,7 @@ std::vector<Board> FetchBoards(ServerLink& link, PostScope scope) {
 Sjis BoardPosts::FetchStamp() {
     // "030 OK", the time, the stamp and the number of posts. The stamp counts seconds only; the number also tells of a
     // post that arrived in the second of the last fetch.
-    const ServerReply reply = m_state.link.Ask(CommandLine(CommandCode::BbsUpdate, m_name));
-    const std::vector<Sjis>& words = reply.Words();
-    constexpr std::ptrdiff_t kStampWord = 3;
-    if (std::ssize(words) <= kStampWord || reply.Code() != kReplyOk) {
-        return "0";
-    }
-    return Join({words.begin() + kStampWord, words.end()}, " ");
+    return m_state.link.Ask(CommandLine(CommandCode::BbsUpdate, m_name)).StampAndCount().value_or("0");
 }
 
 PostList BoardPosts::Load(const Sjis& stamp) {

@@ -35,8 +35,7 @@ std::vector<UploadStory::Scene> TypingStory(bool isLarge) {
 }  // namespace
 
 void ShowAddingForbidden(QWidget* parent, const ClientState& state) {
-    CNoticeDlg(parent, state.ConfirmCaption(), "このデータベースに\n情報を加えることは禁止しています。", kLongNotice)
-        .Run();
+    CInfoMessageDlg(parent, state.ConfirmCaption(), "このデータベースに\n情報を加えることは禁止しています。").Run();
 }
 
 bool CUploadProgressDlg::UploadRecord(const RecordUploadRequest& request) {

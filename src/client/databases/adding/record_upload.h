@@ -27,7 +27,8 @@ struct RecordUploadRequest {
     bool underNoteAuthor = false;
 };
 
-/// Says that the database takes no new entries, as a teacher has locked it.
+/// Says that the database takes no new entries, as a teacher has locked it, in a box that waits for "はい": a pupil
+/// who has just placed a card looks at the map, not at a notice that goes by itself.
 void ShowAddingForbidden(QWidget* parent, const ClientState& state);
 
 /// Sends a note to the open database, and shows a pupil typing it in.

@@ -1,16 +1,29 @@
 #include "client/shell/handoff/companion.h"
 
+#include <QSocketNotifier>
+
 #include "base/places.h"
 #include "desktop/window_link.h"
 
 namespace kuralim::client {
+
+Companion::Companion(const Path& program, const char* windowClass) : m_program(program), m_windowClass(windowClass) {}
+
+Companion::~Companion() = default;
 
 bool Companion::Start(const Path& note, const std::vector<std::string>& arguments) {
     auto process = Process::Start(SiblingProgram(m_program), arguments);
     if (!process) {
         return false;
     }
+    m_ended.reset();
     m_process = *std::move(process);
+    // An ended program stays in the process table until it is waited for.
+    m_ended = std::make_unique<QSocketNotifier>(m_process->ExitNotifier(), QSocketNotifier::Read);
+    QObject::connect(m_ended.get(), &QSocketNotifier::activated, m_ended.get(), [this] {
+        m_ended->setEnabled(false);
+        m_process->Wait();
+    });
     m_note = note;
     m_isStarting = true;
     desktop::RaiseWhenItAppears(m_windowClass);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,12 +8,16 @@
 #include "base/path.h"
 #include "base/process.h"
 
+class QSocketNotifier;
+
 namespace kuralim::client {
 
-/// The viewer or the editor: a program of its own, of which at most one runs on this PC. Nothing here waits for it.
+/// The viewer or the editor: a program of its own, of which at most one runs on this PC. Nothing here waits for it,
+/// but it is reaped as soon as it ends, on the window thread.
 class Companion {
 public:
-    Companion(const Path& program, const char* windowClass) : m_program(program), m_windowClass(windowClass) {}
+    Companion(const Path& program, const char* windowClass);
+    ~Companion();
 
     /// Starts it on `note`, which `arguments` name, and brings its window forward once that appears.
     bool Start(const Path& note, const std::vector<std::string>& arguments);
@@ -39,6 +44,7 @@ private:
     const char* m_windowClass;
     Path m_note;
     std::optional<Process> m_process;
+    std::unique_ptr<QSocketNotifier> m_ended;
     bool m_isStarting = false;
 };
 

@@ -50,7 +50,7 @@ void SplitClassId(Session& session) {
 
 /// The reply that asks for the password carries the fields of a login and then the challenge.
 bool AsksForPassword(const ServerReply& reply, CommandCode command) {
-    return reply.Offset(command) == kLoginPleaseOffset && reply.Word(1) == "PASSWORD_PLEASE";
+    return reply.Offset(command) == kLoginPleaseOffset && reply.Reason() == "PASSWORD_PLEASE";
 }
 
 /// After the notice of new mail, if there is one.
@@ -141,7 +141,7 @@ std::optional<bool> HasPassword(ServerLink& link) {
     if (reply.IsOk()) {
         return true;
     }
-    return reply.Code() == kReplyRefused && reply.Word(1) == "NO_PASS" ? std::optional(false) : std::nullopt;
+    return reply.Code() == kReplyRefused && reply.Reason() == "NO_PASS" ? std::optional(false) : std::nullopt;
 }
 
 Proof ProvePassword(ServerLink& link, const Sjis& typed, Sjis& challenge) {
@@ -150,7 +150,7 @@ Proof ProvePassword(ServerLink& link, const Sjis& typed, Sjis& challenge) {
         if (!reply.IsOk()) {
             return Proof::Failed;
         }
-        challenge = reply.Word(2);
+        challenge = reply.TextAfterOk();
     }
     const Sjis proof = PasswordProof(EncodePassword(typed), std::exchange(challenge, {}));
     const ServerReply reply = FinalReply(link, link.Ask(CommandLine(CommandCode::Proof, proof)));
@@ -164,9 +164,8 @@ Proof ProvePassword(ServerLink& link, const Sjis& typed, Sjis& challenge) {
 }
 
 Sjis FetchTeacherClass(ServerLink& link) {
-    constexpr std::size_t kClassWord = 3;
-    const ServerReply reply = link.Ask(CommandLine(CommandCode::MonTecher));
-    return reply.IsOk() ? reply.Word(kClassWord) : Sjis();
+    const std::optional<int> teacherClass = link.Ask(CommandLine(CommandCode::MonTecher)).Count();
+    return teacherClass ? Sjis::Number(*teacherClass) : Sjis();
 }
 
 Path NoteDiskSessionFile(const DeskSettings& settings) {

@@ -11,17 +11,17 @@ QPixmap LoadBackground(QWidget* parent, const Path& file) {
 }
 
 BackgroundLoad::BackgroundLoad(const Path& file)
-    : m_loaded(std::async(std::launch::async, [file] {
+    : m_loaded([file] {
           Loaded loaded;
           pictures::CDib bitmap([&loaded](const char* message) { loaded.complaints.emplace_back(message); });
           if (bitmap.MapFile(file)) {
               loaded.picture = bitmap.MakeDeviceBitmap();
           }
           return loaded;
-      })) {}
+      }) {}
 
 QPixmap BackgroundLoad::Take(QWidget* parent) {
-    const Loaded loaded = m_loaded.get();
+    const Loaded loaded = m_loaded.Take();
     for (const std::string& complaint : loaded.complaints) {
         desktop::ShowMessage(parent, "クラリム", QString::fromStdString(complaint));
     }

@@ -2,10 +2,10 @@
 
 #include <QImage>
 #include <QPixmap>
-#include <future>
 #include <vector>
 
 #include "base/path.h"
+#include "base/side_job.h"
 
 class QWidget;
 
@@ -28,7 +28,7 @@ private:
         std::vector<std::string> complaints;
     };
 
-    std::future<Loaded> m_loaded;
+    SideJob<Loaded> m_loaded;
 };
 
 }  // namespace kuralim::client

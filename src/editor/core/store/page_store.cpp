@@ -108,12 +108,6 @@ Status PageStore::WriteHeaderTemp(const NoteFrontMatter& front) const {
     return ReplaceFile(HeaderFileIn(m_folder), bytes);
 }
 
-void PageStore::DeletePageFiles(int page) const {
-    for (const Entry& entry : ListPageFiles(page)) {
-        RemoveFile(entry.path).Ignore();
-    }
-}
-
 void PageStore::DeleteSessionTempFiles(bool keepHandOver) const {
     // The header goes first: without it, the pages that remain after a failure are no leftover.
     RemoveFile(HeaderFileIn(m_folder)).Ignore();

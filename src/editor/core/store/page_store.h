@@ -53,7 +53,6 @@ public:
     Result<NoteFrontMatter> ReadHeaderTemp() const;
     Status WriteHeaderTemp(const NoteFrontMatter& front) const;
 
-    void DeletePageFiles(int page) const;
     /// With `keepHandOver`, a note that could not be saved stays, and its author's session file.
     void DeleteSessionTempFiles(bool keepHandOver) const;
 

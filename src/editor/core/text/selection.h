@@ -16,7 +16,6 @@ public:
     explicit Selection(const TextGrid& grid) : m_grid(&grid) {}
 
     GridPos GetCaretCell() const { return m_caret; }
-    GridPos GetAnchorCell() const { return m_anchor; }
     bool IsSelectionActive() const { return m_active; }
 
     /// The two ends in reading order. An end in the last column counts as the start of the next row.

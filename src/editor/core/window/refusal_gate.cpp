@@ -1,5 +1,7 @@
 #include "editor/core/window/refusal_gate.h"
 
+#include <QTimer>
+
 namespace kuralim::editor {
 
 void RefusalGate::Refuse(const std::function<void()>& show) {
@@ -11,8 +13,7 @@ void RefusalGate::Refuse(const std::function<void()>& show) {
     m_open = false;
     // Queued now, this comes behind everything that was posted while the box was open.
     m_draining = true;
-    QMetaObject::invokeMethod(
-        &m_context, [this] { m_draining = false; }, Qt::QueuedConnection);
+    QTimer::singleShot(0, &m_context, [this] { m_draining = false; });
 }
 
 }  // namespace kuralim::editor

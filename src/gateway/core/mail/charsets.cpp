@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/cp932.h"
 #include "formats/japanese_text.h"
@@ -40,6 +41,26 @@ std::uint16_t JisCode(std::uint16_t sjis) {
     const int row = (lead - (lead < 0xE0 ? 0x81 : 0xC1)) * 2 + 0x21 + secondRow;
     const int cell = secondRow ? trail - 0x7E : trail - (trail < 0x80 ? 0x1F : 0x20);
     return static_cast<std::uint16_t>(row << 8 | cell);
+}
+
+/// Whether the character has a code in JIS X 0208, the only double-byte set of ISO-2022-JP. NEC's row 13 and the IBM
+/// extensions have none, although their codes convert.
+bool IsInJisX0208(std::uint16_t sjis) {
+    if (sjis <= 0xFF || (sjis >> 8) > kLastLeadWithJisCode || Cp932ToUnicode(sjis) == 0) {
+        return false;
+    }
+    const int row = (JisCode(sjis) >> 8) - 0x20;
+    return (row >= 1 && row <= 8) || (row >= 16 && row <= 84);
+}
+
+/// The code to send in ISO-2022-JP: the character's own, or that of its twin in JIS X 0208 (NEC's ∵ is also 0x81E6);
+/// nothing when it has neither.
+std::optional<std::uint16_t> JisCarried(std::uint16_t sjis) {
+    if (IsInJisX0208(sjis)) {
+        return sjis;
+    }
+    const std::uint16_t twin = UnicodeToCp932(Cp932ToUnicode(sjis));
+    return IsInJisX0208(twin) ? std::optional(twin) : std::nullopt;
 }
 
 std::uint16_t SjisCode(int row, int cell) {
@@ -149,6 +170,24 @@ bool HasMultibyte(const Sjis& text) {
     return std::any_of(text.Raw().begin(), text.Raw().end(), [](char byte) { return (byte & 0x80) != 0; });
 }
 
+bool FitsJis(const Sjis& text) {
+    const std::vector<std::uint16_t> codes = ToFullWidth(text).Codes();
+    return std::all_of(codes.begin(), codes.end(), [](std::uint16_t code) { return code < 0x80 || JisCarried(code); });
+}
+
+std::string SjisToUtf8(const Sjis& text) {
+    constexpr char16_t kFirstPrivate = 0xE000;
+    constexpr char16_t kLastPrivate = 0xF8FF;
+    Sjis shown;
+    for (const std::uint16_t code : text.Codes()) {
+        // The school's own characters mean nothing outside it.
+        const char16_t character = Cp932ToUnicode(code);
+        const bool isKnown = character != 0 && (character < kFirstPrivate || character > kLastPrivate);
+        shown.AppendCode(isKnown || code < 0x80 ? code : kGeta);
+    }
+    return shown.Utf8();
+}
+
 std::string SjisToJis(const Sjis& text) {
     std::string jis;
     bool inKanji = false;
@@ -161,7 +200,8 @@ std::string SjisToJis(const Sjis& text) {
         if (isAscii) {
             jis += static_cast<char>(code);
         } else {
-            const std::uint16_t pair = code > 0xFF ? JisCode(code) : kGetaInJis;
+            const std::optional<std::uint16_t> carried = JisCarried(code);
+            const std::uint16_t pair = carried ? JisCode(*carried) : kGetaInJis;
             jis += {static_cast<char>(pair >> 8), static_cast<char>(pair)};
         }
     }

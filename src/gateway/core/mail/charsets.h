@@ -12,8 +12,16 @@ namespace kuralim::gateway {
 /// Whether the text holds anything but ASCII.
 bool HasMultibyte(const Sjis& text);
 
-/// ISO-2022-JP that ends in ASCII mode. It has no half-width katakana, so they are widened.
+/// Whether ISO-2022-JP carries every character: JIS X 0208 lacks NEC's and IBM's extensions (①, ㈱, 髙, 﨑) unless
+/// they have a twin in it, and the school's own characters.
+bool FitsJis(const Sjis& text);
+
+/// ISO-2022-JP that ends in ASCII mode. It has no half-width katakana, so they are widened; an extension goes as its
+/// twin, and what FitsJis refuses as "〓".
 std::string SjisToJis(const Sjis& text);
+
+/// For mail that ISO-2022-JP cannot carry. The school's own characters become "〓".
+std::string SjisToUtf8(const Sjis& text);
 
 /// Bytes outside the escapes stay as they are, so plain Shift-JIS passes through. Each line starts in ASCII mode.
 Sjis JisToSjis(std::string_view text);

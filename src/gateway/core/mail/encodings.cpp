@@ -27,8 +27,14 @@ void AppendUnescaped(std::string& bytes, std::string_view line) {
     bytes += line;
 }
 
+struct EncodedWord {
+    Sjis charset;
+    char encoding = 'B';
+    std::string bytes;  ///< Without the transfer encoding, still in the charset.
+};
+
 /// Takes "=?charset?B?content?=" off the front of `text`, if that is what stands there.
-std::optional<Sjis> TakeEncodedWord(std::string_view& text) {
+std::optional<EncodedWord> TakeEncodedWord(std::string_view& text) {
     const std::size_t charsetEnd = text.find('?', 2);
     if (charsetEnd == npos || charsetEnd + 2 >= text.size() || text[charsetEnd + 2] != '?') {
         return std::nullopt;
@@ -39,14 +45,29 @@ std::optional<Sjis> TakeEncodedWord(std::string_view& text) {
     if (end == npos) {
         return std::nullopt;
     }
-    const Sjis charset = Sjis::FromBytes(text.substr(2, charsetEnd - 2));
+    // "utf-8*ja" names a language too.
+    const Sjis charset = Sjis::FromBytes(text.substr(2, charsetEnd - 2)).Before("*");
     std::string content(text.substr(start, end - start));
     text.remove_prefix(end + 2);
     // In JIS an underscore is half of many a kanji, and other schools send it unescaped.
     if (encoding == 'Q' && !charset.EqualsNoCase("iso-2022-jp")) {
         std::replace(content.begin(), content.end(), '_', ' ');
     }
-    return FromCharset(encoding == 'B' ? DecodeBase64(content) : QuotedPrintableDecode(content), charset);
+    return EncodedWord{charset, encoding, encoding == 'B' ? DecodeBase64(content) : QuotedPrintableDecode(content)};
+}
+
+/// Mail programs split a long text into words wherever its bytes reach a length, even inside a character, so the
+/// words that follow of the same kind, with nothing but blanks between, are joined before the charset is read.
+void TakeFollowingWords(EncodedWord& word, std::string_view& text) {
+    for (;;) {
+        std::string_view ahead = text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
+        const std::optional<EncodedWord> next = ahead.starts_with("=?") ? TakeEncodedWord(ahead) : std::nullopt;
+        if (!next || next->encoding != word.encoding || !next->charset.EqualsNoCase(word.charset)) {
+            return;
+        }
+        word.bytes += next->bytes;
+        text = ahead;
+    }
 }
 
 }  // namespace
@@ -82,8 +103,10 @@ Sjis EncodeWordB(const Sjis& text) {
     }
     // Mail programs only recognise an encoded word that begins a word.
     const std::size_t start = bytes.rfind(' ', japanese - bytes.begin()) + 1;
-    return trimmed.Mid(0, start) +
-           Format("=?iso-2022-jp?B?%s?=", Sjis::FromBytes(EncodeBase64(SjisToJis(trimmed.Mid(start)))));
+    const Sjis words = trimmed.Mid(start);
+    const bool fits = FitsJis(words);
+    return trimmed.Mid(0, start) + Format("=?%s?B?%s?=", fits ? Sjis("iso-2022-jp") : Sjis("UTF-8"),
+                                          Sjis::FromBytes(EncodeBase64(fits ? SjisToJis(words) : SjisToUtf8(words))));
 }
 
 Sjis DecodeWords(const Sjis& text) {
@@ -92,8 +115,9 @@ Sjis DecodeWords(const Sjis& text) {
     for (std::size_t start = rest.find("=?"); start != npos; start = rest.find("=?")) {
         decoded += Sjis::FromBytes(rest.substr(0, start));
         rest.remove_prefix(start);
-        if (const std::optional<Sjis> word = TakeEncodedWord(rest)) {
-            decoded += *word;
+        if (std::optional<EncodedWord> word = TakeEncodedWord(rest)) {
+            TakeFollowingWords(*word, rest);
+            decoded += FromCharset(word->bytes, word->charset);
         } else {
             decoded += '=';
             rest.remove_prefix(1);

@@ -12,10 +12,12 @@ std::string_view TakeLine(std::string_view& text);
 
 std::string QuotedPrintableDecode(std::string_view text);
 
-/// A header text in ASCII: the words before the first Japanese one stay, and the rest becomes one encoded word.
+/// A header text in ASCII: the words before the first Japanese one stay, and the rest becomes one encoded word, in
+/// ISO-2022-JP where that carries it (FitsJis), else in UTF-8.
 Sjis EncodeWordB(const Sjis& text);
 
-/// Replaces each encoded word by its text. Everything between them stays, blanks included.
+/// Replaces each encoded word by its text. Words of one charset and encoding with only blanks between are read as
+/// one; everything else between words stays, blanks included.
 Sjis DecodeWords(const Sjis& text);
 
 }  // namespace kuralim::gateway

@@ -54,7 +54,10 @@ Sjis StoredExtension(const Sjis& fileName) {
 void AddText(MailBody& body, const MimePart& part) {
     const Sjis text = FromCharset(part.Content(), part.Charset());
     for (const Sjis& line : text.Lines()) {
-        body.text += WithoutControlBytes(line, "\t") + "\r\n";
+        // Old Macintosh mail ends its lines in CR alone.
+        for (const Sjis& piece : line.empty() ? std::vector<Sjis>(1) : line.Split('\r')) {
+            body.text += WithoutControlBytes(piece, "\t") + "\r\n";
+        }
     }
 }
 

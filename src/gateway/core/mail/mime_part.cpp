@@ -1,6 +1,9 @@
 #include "gateway/core/mail/mime_part.h"
 
 #include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
 
 #include "formats/base64.h"
 #include "gateway/core/mail/charsets.h"
@@ -55,6 +58,21 @@ bool IsMediaType(const Sjis& type) {
            IsToken(std::string_view(text).substr(slash + 1));
 }
 
+std::string PercentDecode(std::string_view text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint8_t byte = 0;
+        const char* digits = text.data() + i + 1;
+        if (text[i] == '%' && i + 2 < text.size() && std::from_chars(digits, digits + 2, byte, 16).ptr == digits + 2) {
+            bytes += static_cast<char>(byte);
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
 
 MimePart::MimePart(std::string_view text) : m_body(text) {
@@ -101,18 +119,38 @@ Sjis MimePart::Charset() const {
 }
 
 Sjis MimePart::Parameter(const Sjis& field, const Sjis& name) const {
-    Sjis value;
+    // A long or Japanese value comes in numbered pieces (name*0, name*1*, ...), and those with a star after their
+    // number are percent-encoded in the charset that the first one names: name*0*=utf-8'ja'%E9%81%A0.
+    std::optional<Sjis> plain;
+    std::map<int, std::pair<bool, Sjis>> pieces;
     for (const Sjis& parameter : SplitParameters(Field(field))) {
         const Sjis key = parameter.Before("=").Trimmed();
+        const Sjis value = parameter.After("=").Trimmed();
         if (key.EqualsNoCase(name)) {
-            return parameter.After("=").Trimmed();
-        }
-        // A long or Japanese value comes in pieces: name*0*=, name*1*= and so on.
-        if (key.StartsWithNoCase(name + '*')) {
-            value += parameter.After("=").Trimmed();
+            plain = plain.value_or(value);
+        } else if (key.StartsWithNoCase(name + '*')) {
+            const Sjis suffix = key.Mid(name.size() + 1);
+            const bool isEncoded = suffix.empty() || suffix.EndsWith("*");
+            const Sjis number = suffix.empty() ? Sjis("0") : suffix.TrimmedRight("*");
+            if (number.IsDigits() && number.size() <= 3) {
+                pieces.try_emplace(number.ToInt(), isEncoded, value);
+            }
         }
     }
-    return value;
+    if (!pieces.contains(0)) {
+        return plain.value_or(Sjis());
+    }
+    Sjis charset;
+    std::string bytes;
+    for (int number = 0; pieces.contains(number); ++number) {
+        auto [isEncoded, value] = pieces[number];
+        if (isEncoded && number == 0 && value.Split('\'').size() >= 3) {
+            charset = value.Before("'");
+            value = value.After("'").After("'");
+        }
+        bytes += isEncoded ? PercentDecode(value.Raw()) : value.Raw();
+    }
+    return pieces[0].first ? FromCharset(bytes, charset) : Sjis::FromBytes(bytes);
 }
 
 Sjis MimePart::FileName() const {

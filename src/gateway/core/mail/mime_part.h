@@ -28,7 +28,8 @@ public:
     Sjis Type() const;
     /// The charset of a text; "us-ascii" when the type cannot be parsed, empty when none is named.
     Sjis Charset() const;
-    /// A parameter of a field, with or without quotes in the mail.
+    /// A parameter of a field, with or without quotes in the mail, also where it comes in pieces or percent-encoded
+    /// in a charset (RFC 2231); such a form wins over the plain one.
     Sjis Parameter(const Sjis& field, const Sjis& name) const;
     /// The name that the sender gave an attachment. Never use it as a path.
     Sjis FileName() const;

@@ -1,5 +1,8 @@
 #include "gateway/core/mail/outgoing_mail.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "base/format.h"
 #include "formats/base64.h"
 #include "gateway/core/mail/charsets.h"
@@ -15,16 +18,21 @@ constexpr std::size_t kPieceSize = 64;
 
 class Composer {
 public:
-    Composer(const Envelope& envelope, bool multipart)
-        : m_boundary(multipart ? "Kuralim_" + WithoutControlBytes(envelope.stem) : Sjis()) {
+    /// `isUtf8` for a text that ISO-2022-JP cannot carry.
+    Composer(const Envelope& envelope, bool multipart, bool isUtf8 = false)
+        : m_boundary(multipart ? "Kuralim_" + WithoutControlBytes(envelope.stem) : Sjis()), m_isUtf8(isUtf8) {
         IdField("Message-Id", envelope.messageId);
         Field("From", envelope.from);
         Field("Date", RfcDate(envelope.date));
         Field("To", envelope.to);
         Field("Subject", EncodeWordB(WithoutControlBytes(envelope.subject)));
-        if (multipart) {
+        if (multipart || isUtf8) {
             Line("MIME-Version: 1.0");
+        }
+        if (multipart) {
             Line(Format("Content-Type: multipart/mixed; Boundary=\"%s\"", m_boundary));
+        } else if (isUtf8) {
+            TextType();
         }
         IdField("In-Reply-To", envelope.inReplyTo);
         Line(kMailerLine);
@@ -33,8 +41,7 @@ public:
             Line("This is multi-part message in MIME format");
             Line("");
             Line("--" + m_boundary);
-            Line("Content-Type: text/plain; charset=iso-2022-jp");
-            Line("Content-Transfer-Encoding: 7bit");
+            TextType();
             Line("");
         }
     }
@@ -53,21 +60,19 @@ public:
 
     /// `gap` stands before the two name parameters.
     void Attach(const Sjis& name, ByteView content, const Sjis& gap) {
+        FinishText();
         Line("--" + m_boundary);
         Line(Format("Content-Type: application/octet-stream;%sname=\"%s\"", gap, name));
         Line("Content-Transfer-Encoding: base64");
         Line(Format("Content-Disposition: attachment;%sfilename=\"%s\"", gap, name));
         Line("");
-        const std::string encoded = EncodeBase64(AsChars(content));
-        std::string& lines = m_mail.pieces.emplace_back(OutgoingMail::Piece{.isBase64 = true}).lines;
-        for (std::size_t start = 0; start < encoded.size(); start += kBase64LineSize) {
-            lines.append(encoded, start, kBase64LineSize).append("\r\n");
-        }
+        Base64Lines(AsChars(content));
         // Other schools' gateways look for the next delimiter only after an empty line.
         Line("");
     }
 
     OutgoingMail Finish() {
+        FinishText();
         if (!m_boundary.empty()) {
             Line("--" + m_boundary + "--");
         }
@@ -84,7 +89,30 @@ private:
         }
     }
 
+    void TextType() {
+        Line(Format("Content-Type: text/plain; charset=%s", m_isUtf8 ? Sjis("UTF-8") : Sjis("iso-2022-jp")));
+        Line(Format("Content-Transfer-Encoding: %s", m_isUtf8 ? Sjis("base64") : Sjis("7bit")));
+    }
+
+    void Base64Lines(std::string_view content) {
+        const std::string encoded = EncodeBase64(content);
+        std::string& lines = m_mail.pieces.emplace_back(OutgoingMail::Piece{.isBase64 = true}).lines;
+        for (std::size_t start = 0; start < encoded.size(); start += kBase64LineSize) {
+            lines.append(encoded, start, kBase64LineSize).append("\r\n");
+        }
+    }
+
+    void FinishText() {
+        if (m_isUtf8 && !std::exchange(m_isTextFinished, true)) {
+            Base64Lines(m_utf8Text);
+        }
+    }
+
     void JisLine(const Sjis& line) {
+        if (m_isUtf8) {
+            m_utf8Text += SjisToUtf8(line) + "\r\n";
+            return;
+        }
         // The boundary is easy to guess, and text must not be able to open a part of its own.
         const bool looksLikeDelimiter = !m_boundary.empty() && line.StartsWith("--" + m_boundary);
         Line(Sjis::FromBytes(SjisToJis(looksLikeDelimiter ? " " + line : line)));
@@ -92,6 +120,9 @@ private:
 
     Sjis m_boundary;
     OutgoingMail m_mail;
+    bool m_isUtf8 = false;
+    bool m_isTextFinished = false;
+    std::string m_utf8Text;
 };
 
 }  // namespace
@@ -104,7 +135,9 @@ OutgoingMail ComposeForSchool(const Envelope& envelope, ByteView record, ByteVie
 }
 
 Result<OutgoingMail> ComposeForAnybody(const Envelope& envelope, const PlainNote& note) {
-    Composer composer(envelope, !note.files.empty());
+    const bool fitsJis =
+        std::all_of(note.lines.begin(), note.lines.end(), [](const Sjis& line) { return FitsJis(line); });
+    Composer composer(envelope, !note.files.empty(), !fitsJis);
     for (const Sjis& line : note.lines) {
         composer.Text(line);
     }
@@ -119,7 +152,7 @@ Result<OutgoingMail> ComposeForAnybody(const Envelope& envelope, const PlainNote
 }
 
 OutgoingMail ComposeSystemInfo(const Envelope& envelope, ByteView record, const Sjis& webAddress) {
-    Composer composer(envelope, true);
+    Composer composer(envelope, true, !FitsJis(webAddress));
     composer.Text("「システム管理情報」についての説明とお願い");
     composer.Text(webAddress);
     composer.Attach(envelope.stem + ".HDR", record, " ");

@@ -55,13 +55,18 @@ bool LineConnection::Send(std::string_view bytes) {
 std::optional<std::string_view> LineConnection::ReadLine() {
     const std::int64_t deadline = MonotonicMilliseconds() + m_timeout.count();
     for (std::size_t searched = m_lineStart; !m_broken;) {
-        if (const std::size_t end = m_received.find("\r\n", searched); end != std::string::npos) {
-            const std::size_t start = std::exchange(m_lineStart, end + 2);
-            return std::string_view(m_received).substr(start, m_lineStart - start);
+        if (const std::size_t end = m_received.find('\n', searched); end != std::string::npos) {
+            const std::size_t start = std::exchange(m_lineStart, end + 1);
+            const std::string_view line = std::string_view(m_received).substr(start, m_lineStart - start);
+            if (line.ends_with("\r\n")) {
+                return line;
+            }
+            // Some servers end their lines in LF alone.
+            m_lfLine.assign(line.substr(0, line.size() - 1)).append("\r\n");
+            return m_lfLine;
         }
         m_received.erase(0, std::exchange(m_lineStart, 0));
-        // The last byte may be the CR of a line end.
-        searched = m_received.empty() ? 0 : m_received.size() - 1;
+        searched = m_received.size();
         if (const Status received = ReceiveMore(deadline); !received) {
             Log(ReceiveErrorText(received));
             m_broken = true;

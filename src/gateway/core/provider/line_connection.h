@@ -31,7 +31,8 @@ public:
     bool SendLine(const Sjis& line);
     /// Logs nothing but a failure.
     bool Send(std::string_view bytes);
-    /// With its CR LF; valid until the next read. The whole line must come within the time-out.
+    /// With its CR LF, also where the server sent LF alone; valid until the next read. The whole line must come
+    /// within the time-out.
     std::optional<std::string_view> ReadLine();
 
 private:
@@ -43,6 +44,7 @@ private:
     std::chrono::milliseconds m_timeout{};
     std::string m_received;
     std::size_t m_lineStart = 0;
+    std::string m_lfLine;  ///< The last line read, where it ended in LF alone.
     Sjis m_unreached;
     bool m_opened = false;
     bool m_broken = false;

@@ -36,6 +36,22 @@ int Pop3Client::Pop3Stat() {
     return IsOk(reply) ? reply.After(" ").ToInt() : 0;
 }
 
+std::optional<std::map<int, Sjis>> Pop3Client::Pop3Uidl() {
+    if (!IsOk(Ask("UIDL"))) {
+        return std::nullopt;
+    }
+    std::map<int, Sjis> uids;
+    const bool whole = ReadMessage([&](std::string_view line) {
+        const Sjis entry = Sjis::FromBytes(line).Trimmed();
+        const std::optional<std::int32_t> number = entry.Before(" ").ParseInt();
+        const Sjis uid = entry.After(" ").Trimmed();
+        if (number && !uid.empty()) {
+            uids.emplace(*number, uid);
+        }
+    });
+    return whole ? std::optional(std::move(uids)) : std::nullopt;
+}
+
 Sjis Pop3Client::Pop3Retrieve(int number) {
     return Ask(Format("RETR %d", number));
 }

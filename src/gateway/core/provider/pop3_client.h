@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <optional>
 
 #include "gateway/core/provider/line_connection.h"
 #include "gateway/core/settings/mail_account.h"
@@ -23,6 +25,8 @@ public:
     Sjis Pop3Pass();
     /// The number of messages.
     int Pop3Stat();
+    /// The unique id of each message by its number; nothing where the server has no UIDL, or the list broke off.
+    std::optional<std::map<int, Sjis>> Pop3Uidl();
     /// After a positive reply, ReadMessage must follow.
     Sjis Pop3Retrieve(int number);
     /// Hands over each line with its CR LF, less a doubled dot. False when the message broke off.

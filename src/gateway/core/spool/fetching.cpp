@@ -1,15 +1,44 @@
 #include "gateway/core/spool/fetching.h"
 
+#include <map>
+#include <set>
+
 #include "base/file.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "gateway/core/mail/charsets.h"
 #include "gateway/core/provider/pop3_client.h"
 #include "gateway/core/spool/spool_numbers.h"
+#include "gateway/core/spool/taken_mail.h"
 
 namespace kuralim::gateway {
 namespace {
 
 constexpr std::size_t kWriteSize = 256 * 1024;
+
+/// The Message-ID of a mail whose lines pass by, also where it is folded onto the next line.
+class MessageIdReader {
+public:
+    void Read(std::string_view line) {
+        if (m_isBodyReached) {
+            return;
+        }
+        m_isBodyReached = line == "\r\n";
+        const Sjis text = Sjis::FromBytes(line);
+        const bool continues = line.starts_with(' ') || line.starts_with('\t');
+        if (m_isReading && continues) {
+            m_value += text.Trimmed();
+        } else if (m_isReading = m_value.empty() && !continues && text.StartsWithNoCase("Message-ID:"); m_isReading) {
+            m_value = text.After(":").Trimmed();
+        }
+    }
+    Sjis Value() const { return WithoutControlBytes(m_value); }
+
+private:
+    Sjis m_value;
+    bool m_isReading = false;
+    bool m_isBodyReached = false;
+};
 
 class Pop3Session {
 public:
@@ -65,26 +94,53 @@ private:
         return true;
     }
 
+    /// A server may refuse DELE, or the line may drop before QUIT, and the mail is there again next time: what was
+    /// taken is remembered, and is deleted again instead of being stored again.
     bool Pop3RetrieveAll() {
+        const MailAccount& account = m_transfer.settings.account;
+        TakenMail taken(m_transfer.settings.spoolPath / "POSTMAN.UID", account.user + "@" + account.pop3Host);
         m_count = m_client.Pop3Stat();
-        for (m_number = 1; m_number <= m_count; ++m_number) {
+        const std::optional<std::map<int, Sjis>> uids = m_count > 0 ? m_client.Pop3Uidl() : std::nullopt;
+        std::set<Sjis> present;
+        bool isListedWhole = true;
+        for (m_number = 1; m_number <= m_count && !m_client.Connection().IsBroken(); ++m_number) {
             m_transfer.watcher.ShowProgress(Format("受信中です。(%d/%d)", m_number, m_count));
+            const auto uid = uids ? uids->find(m_number) : std::map<int, Sjis>::const_iterator();
+            const Sjis key = uids && uid != uids->end() ? TakenMail::ByUid(uid->second) : Sjis();
+            if (taken.Has(key)) {
+                present.insert(key);
+                m_client.Pop3Delete(m_number);
+                continue;
+            }
             const Sjis reply = m_client.Pop3Retrieve(m_number);
             if (Pop3Client::IsRefusal(reply)) {
+                isListedWhole = false;
                 continue;
             }
             const Path file = m_numbers.NewSpoolName();
-            if (m_client.Connection().IsBroken() || !Store(file, reply.After(" ").ToInt64())) {
+            const std::optional<Stored> stored =
+                m_client.Connection().IsBroken() ? std::nullopt : Store(file, reply.After(" ").ToInt64(), key, taken);
+            if (!stored) {
                 return false;
             }
+            present.insert(stored->key);
             m_client.Pop3Delete(m_number);
-            Log(Format("%s受信", file));
+            Log(stored->isNew ? Format("%s受信", file) : Format("%d受信済み", m_number));
         }
-        return true;
+        if (isListedWhole && !m_client.Connection().IsBroken()) {
+            taken.KeepOnly(present).Ignore();
+        }
+        return !m_client.Connection().IsBroken();
     }
 
+    struct Stored {
+        Sjis key;           ///< By which the mail is remembered.
+        bool isNew = true;  ///< False where it had been taken before, and is not stored again.
+    };
+
     /// Reads the message to its end even when the disk has failed, so that QUIT still deletes the earlier ones.
-    bool Store(const Path& path, std::int64_t announcedSize) {
+    /// `uidKey` is the mail's key where the server gives unique ids. Nothing after a failure.
+    std::optional<Stored> Store(const Path& path, std::int64_t announcedSize, const Sjis& uidKey, TakenMail& taken) {
         FileReplacement file(path);
         std::string unwritten;
         const auto write = [&] {
@@ -94,8 +150,10 @@ private:
             file.Write(AsBytes(unwritten)).Ignore();
             unwritten.clear();
         };
+        MessageIdReader messageId;
         const bool whole = m_client.ReadMessage([&](std::string_view line) {
             LogMessageId(line);
+            messageId.Read(line);
             unwritten += line;
             if (unwritten.size() >= kWriteSize) {
                 write();
@@ -105,13 +163,21 @@ private:
         write();
         if (!whole) {
             Log(Format("%s受信ｴﾗｰ", path));
-            return false;
+            return std::nullopt;
+        }
+        const Sjis byMessageId = TakenMail::ByMessageId(messageId.Value(), file.Size());
+        const Sjis key = uidKey.empty() ? byMessageId : uidKey;
+        // Also where the server has only now begun to give ids.
+        if (taken.Has(key) || taken.Has(byMessageId)) {
+            return Stored{key, false};
         }
         if (!file.CommitAsNew(path) || !SyncFolder(path.Parent())) {
             m_transfer.Complain("NMLファイルが作成できません。");
-            return false;
+            return std::nullopt;
         }
-        return true;
+        // Should this fail, the mail is at worst stored once more, if the server keeps it.
+        taken.Remember(key).Ignore();
+        return Stored{key};
     }
 
     void LogMessageId(std::string_view line) const {

@@ -13,7 +13,6 @@
 #include "desktop/mascot_box.h"
 #include "gateway/core/provider/account_check.h"
 #include "gateway/core/spool/transfer.h"
-#include "gateway/ui/window/background.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::gateway {
@@ -167,15 +166,16 @@ void CMailAccountDlg::OnCheck() {
     if (!Save(true)) {
         return;
     }
-    const MailAccount account = MailAccount::Read(*Profile(m_paths.systemFile).Read());
-    Sjis report;
-    {
-        const desktop::WaitCursor waiting;
-        setEnabled(false);
-        RunInBackground([&] { report = CheckAccount(account); });
-        setEnabled(true);
-    }
-    CMailCheckDlg(this, report).Run();
+    auto report = std::make_shared<Sjis>();
+    m_waiting.emplace();
+    setEnabled(false);
+    m_background.Run(
+        [report, account = MailAccount::Read(*Profile(m_paths.systemFile).Read())] { *report = CheckAccount(account); },
+        [this, report] {
+            m_waiting.reset();
+            setEnabled(true);
+            CMailCheckDlg(this, *report).Run();
+        });
 }
 
 void CMailAccountDlg::accept() {

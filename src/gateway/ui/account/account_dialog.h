@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
+#include "desktop/application.h"
 #include "desktop/entry_field.h"
 #include "gateway/core/settings/mail_account.h"
+#include "gateway/ui/window/background.h"
 
 class QCheckBox;
 class QRadioButton;
@@ -42,6 +45,9 @@ private:
     QCheckBox* m_popBeforeSmtp = nullptr;
     QCheckBox* m_authenticates = nullptr;
     QRadioButton* m_plain = nullptr;
+    std::optional<desktop::WaitCursor> m_waiting;
+    /// Last, so that a check has ended before what it uses goes.
+    BackgroundWork m_background;
 };
 
 }  // namespace kuralim::gateway

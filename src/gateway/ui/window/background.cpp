@@ -1,26 +1,20 @@
 #include "gateway/ui/window/background.h"
 
-#include <QCoreApplication>
-
-#include <thread>
-
 #include "gateway/core/spool/exchange.h"
 
 namespace kuralim::gateway {
 
-void RunInBackground(const std::function<void()>& work) {
-    QObject waiter;
-    bool done = false;
-    const std::jthread worker([&] {
+void BackgroundWork::Run(std::function<void()> work, std::function<void()> then) {
+    m_busy = true;
+    // The one before has ended, since its sequel has run.
+    m_worker = std::jthread([this, work = std::move(work), then = std::move(then)]() mutable {
         LowerThreadPriority();
         work();
-        QMetaObject::invokeMethod(
-            &waiter, [&done] { done = true; }, Qt::QueuedConnection);
+        m_back.Post([this, then = std::move(then)] {
+            m_busy = false;
+            then();
+        });
     });
-    // Not an event loop of its own: a request to quit would end that, and a transfer must not be abandoned halfway.
-    while (!done) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
 }
 
 }  // namespace kuralim::gateway

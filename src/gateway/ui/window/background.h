@@ -1,11 +1,28 @@
 #pragma once
 
 #include <functional>
+#include <thread>
+
+#include "desktop/hand_back.h"
 
 namespace kuralim::gateway {
 
-/// Does `work` on a thread of its own and returns when it is done. Meanwhile the windows are painted and take input,
-/// so the caller disables whatever must not be used.
-void RunInBackground(const std::function<void()>& work);
+/// Does one piece of work at a time on a thread of its own, and then its sequel on the window thread. Meanwhile the
+/// windows are painted and take input, so the caller disables whatever must not be used. No loop of the window thread
+/// waits for it, so a request to quit cannot end it halfway: the object's going waits for a transfer to end.
+class BackgroundWork {
+public:
+    /// `then` runs on the window thread once `work` has ended, unless this object went first. Not while busy.
+    void Run(std::function<void()> work, std::function<void()> then);
+    bool IsBusy() const { return m_busy; }
+    /// From the work: runs `notice` on the window thread, before the sequel.
+    void Tell(std::function<void()> notice) { m_back.Post(std::move(notice)); }
+
+private:
+    bool m_busy = false;
+    desktop::HandBack m_back;
+    /// Last, so that it has ended before what it hands back to goes.
+    std::jthread m_worker;
+};
 
 }  // namespace kuralim::gateway

@@ -18,7 +18,6 @@
 #include "gateway/core/spool/fetching.h"
 #include "gateway/core/spool/inbox.h"
 #include "gateway/core/spool/outbox.h"
-#include "gateway/ui/window/background.h"
 #include "gateway/ui/window/dialogs.h"
 #include "gateway/ui/window/recipient_dialog.h"
 #include "gateway/ui/window/settings_sheet.h"
@@ -131,22 +130,25 @@ void CMailTransferDlg::EnableControls() {
     m_delete->setEnabled(m_process->isEnabled());
 }
 
-void CMailTransferDlg::Work(const QString& progress, const std::function<void()>& work) {
+void CMailTransferDlg::Work(const QString& progress, std::function<void()> work, std::function<void()> then) {
     m_list->setFocus();
     m_busy = true;
     EnableControls();
     m_progress->SetText(progress);
-    {
-        const desktop::WaitCursor waiting;
-        RunInBackground(work);
-    }
-    m_progress->hide();
-    m_busy = false;
-    EnableControls();
-    // Only now, so that an unanswered message never keeps the spool locked or the provider waiting.
-    for (const auto& [caption, text] : std::exchange(m_complaints, {})) {
-        desktop::ShowMessage(this, ToQt(caption), ToQt(text));
-    }
+    m_waiting.emplace();
+    m_background.Run(std::move(work), [this, then = std::move(then)] {
+        m_waiting.reset();
+        m_progress->hide();
+        m_busy = false;
+        EnableControls();
+        // Only now, so that an unanswered message never keeps the spool locked or the provider waiting.
+        for (const auto& [caption, text] : std::exchange(m_complaints, {})) {
+            desktop::ShowMessage(this, ToQt(caption), ToQt(text));
+        }
+        if (then) {
+            then();
+        }
+    });
 }
 
 void CMailTransferDlg::Complain(const Sjis& caption, const Sjis& text) {
@@ -154,8 +156,7 @@ void CMailTransferDlg::Complain(const Sjis& caption, const Sjis& text) {
 }
 
 void CMailTransferDlg::ShowProgress(const Sjis& text) {
-    QMetaObject::invokeMethod(
-        m_progress, [this, text] { m_progress->SetText(ToQt(text)); }, Qt::QueuedConnection);
+    m_background.Tell([this, text] { m_progress->SetText(ToQt(text)); });
 }
 
 void CMailTransferDlg::OnSendWait() {
@@ -184,24 +185,35 @@ void CMailTransferDlg::ShowView(Direction direction, ListKind kind) {
     m_process->SetPicture(sends ? "common/send" : "common/mail");
     m_list->SetLayout(direction, kind, fetches ? "◆受信中です。しばらくお待ちください。" : "");
     if (fetches) {
-        Work("接続中です。", [this] { FetchMail(m_transfer); });
+        Work(
+            "接続中です。", [this] { FetchMail(m_transfer); }, [this] { RefreshList(); });
+    } else {
+        RefreshList();
     }
-    RefreshList();
 }
 
-void CMailTransferDlg::RefreshList(int position) {
+void CMailTransferDlg::RefreshList(int position, std::function<void()> then) {
     const bool sends = m_direction == Direction::Send;
-    MailList list;
-    Work(m_kind == ListKind::Records ? "処理中"
-         : sends                     ? "送信待ちリスト作成中"
-                                     : "処理中です。",
-         [&] { list = sends ? Outbox(m_transfer).BuildSendList(m_kind) : Inbox(m_transfer).BuildReceiveList(m_kind); });
-    if (list.rows.empty() && !list.sound) {
-        // Mail may well be waiting, so the list must not say that there is none.
-        m_list->SetLayout(m_direction, m_kind);
-    } else {
-        m_list->SetRows(std::move(list.rows), position);
-    }
+    const ListKind kind = m_kind;
+    auto list = std::make_shared<MailList>();
+    Work(
+        kind == ListKind::Records ? "処理中"
+        : sends                   ? "送信待ちリスト作成中"
+                                  : "処理中です。",
+        [this, list, sends, kind] {
+            *list = sends ? Outbox(m_transfer).BuildSendList(kind) : Inbox(m_transfer).BuildReceiveList(kind);
+        },
+        [this, list, position, then = std::move(then)] {
+            if (list->rows.empty() && !list->sound) {
+                // Mail may well be waiting, so the list must not say that there is none.
+                m_list->SetLayout(m_direction, m_kind);
+            } else {
+                m_list->SetRows(std::move(list->rows), position);
+            }
+            if (then) {
+                then();
+            }
+        });
 }
 
 void CMailTransferDlg::OnListDblClk() {
@@ -233,59 +245,109 @@ void CMailTransferDlg::SendSelected() {
     if (!CConfirmDlg(this, "送信します。よろしいですか？", corner).Ask()) {
         return;
     }
-    std::optional<std::size_t> sent;
-    Work("送信中です。", [&] { sent = Outbox(m_transfer).SendByHand(rows); });
-    if (sent) {
-        const bool all = *sent == rows.size();
-        CNoticeDlg(this,
-                   all         ? "送信しました。"
-                   : *sent > 0 ? "一部送信できませんでした。"
-                               : "送信できませんでした。",
-                   all, corner)
-            .Run();
-        RefreshList(position);
-    }
+    auto sent = std::make_shared<std::optional<std::size_t>>();
+    Work(
+        "送信中です。", [this, rows, sent] { *sent = Outbox(m_transfer).SendByHand(rows); },
+        [this, count = rows.size(), sent, position, corner] {
+            if (!*sent) {
+                return;
+            }
+            const bool all = **sent == count;
+            CNoticeDlg(this,
+                       all          ? "送信しました。"
+                       : **sent > 0 ? "一部送信できませんでした。"
+                                    : "送信できませんでした。",
+                       all, corner)
+                .Run();
+            RefreshList(position);
+        });
 }
+
+struct CMailTransferDlg::Receiving {
+    std::vector<MailRow> rows;
+    std::size_t next = 0;
+    bool redirects = false;
+    int position = 0;
+    QPoint corner;
+};
 
 void CMailTransferDlg::ReceiveSelected(bool redirects) {
-    const std::vector<MailRow> rows = m_list->SelectedRows();
-    const int position = m_list->FirstSelectedPosition();
-    const QPoint corner = CornerBeside(*m_process);
-    const auto confirmed = [&] { return CConfirmDlg(this, "受信します。よろしいですか？", corner).Ask(); };
-    if (!redirects && !confirmed()) {
+    auto receiving = std::make_shared<Receiving>(
+        Receiving{m_list->SelectedRows(), 0, redirects, m_list->FirstSelectedPosition(), CornerBeside(*m_process)});
+    if (!redirects && !CConfirmDlg(this, "受信します。よろしいですか？", receiving->corner).Ask()) {
         return;
     }
-    bool received = true;
-    for (std::size_t i = 0; received && i < rows.size(); ++i) {
-        const auto redirection = redirects ? CRecipientDlg(this, m_settings, rows[i].subject).Ask() : std::nullopt;
-        received = !redirects || (redirection && confirmed());
-        if (received) {
-            Work(ToQt(Format("受信中です。(%d/%d)\n『%s』", i + 1, rows.size(), rows[i].subject)),
-                 [&] { received = Inbox(m_transfer).ReceiveByHand(rows[i].file, redirection); });
-        }
-    }
-    RefreshList(position);
-    if (received) {
-        CNoticeDlg(this, "受信しました。", true, corner).Run();
-    }
+    ReceiveNext(std::move(receiving));
 }
 
-void CMailTransferDlg::OnDelete() {
-    const int position = m_list->FirstSelectedPosition();
-    bool changed = false;
-    for (const MailRow& row : m_list->SelectedRows()) {
-        const Sjis question = Format("「%s」\nを削除します。よろしいですか？", ShortSubject(row.subject));
-        if (!CDeleteConfirmDlg(this, ToQt(question), CornerBeside(*m_delete)).Ask()) {
-            break;
-        }
-        changed = true;
-        Work("処理中", [&] {
-            m_direction == Direction::Send ? Outbox(m_transfer).Delete(row.file) : Inbox(m_transfer).Delete(row.file);
+void CMailTransferDlg::ReceiveNext(std::shared_ptr<Receiving> receiving) {
+    const auto finish = [this, receiving](bool received) {
+        RefreshList(receiving->position, [this, receiving, received] {
+            if (received) {
+                CNoticeDlg(this, "受信しました。", true, receiving->corner).Run();
+            }
         });
+    };
+    const std::size_t i = receiving->next;
+    if (i == receiving->rows.size()) {
+        return finish(true);
     }
-    if (changed) {
-        RefreshList(position);
+    const MailRow& row = receiving->rows[i];
+    const auto redirection = receiving->redirects ? CRecipientDlg(this, m_settings, row.subject).Ask() : std::nullopt;
+    if (receiving->redirects &&
+        !(redirection && CConfirmDlg(this, "受信します。よろしいですか？", receiving->corner).Ask())) {
+        return finish(false);
     }
+    auto received = std::make_shared<bool>(false);
+    Work(
+        ToQt(Format("受信中です。(%d/%d)\n『%s』", i + 1, receiving->rows.size(), row.subject)),
+        [this, file = row.file, redirection, received] {
+            *received = Inbox(m_transfer).ReceiveByHand(file, redirection);
+        },
+        [this, receiving, received, finish] {
+            if (!*received) {
+                return finish(false);
+            }
+            ++receiving->next;
+            ReceiveNext(receiving);
+        });
+}
+
+struct CMailTransferDlg::Deleting {
+    std::vector<MailRow> rows;
+    std::size_t next = 0;
+    int position = 0;
+};
+
+void CMailTransferDlg::OnDelete() {
+    DeleteNext(std::make_shared<Deleting>(Deleting{m_list->SelectedRows(), 0, m_list->FirstSelectedPosition()}));
+}
+
+void CMailTransferDlg::DeleteNext(std::shared_ptr<Deleting> deleting) {
+    const bool changed = deleting->next > 0;
+    if (deleting->next == deleting->rows.size()) {
+        if (changed) {
+            RefreshList(deleting->position);
+        }
+        return;
+    }
+    const MailRow& row = deleting->rows[deleting->next];
+    const Sjis question = Format("「%s」\nを削除します。よろしいですか？", ShortSubject(row.subject));
+    if (!CDeleteConfirmDlg(this, ToQt(question), CornerBeside(*m_delete)).Ask()) {
+        if (changed) {
+            RefreshList(deleting->position);
+        }
+        return;
+    }
+    Work(
+        "処理中",
+        [this, file = row.file, sends = m_direction == Direction::Send] {
+            sends ? Outbox(m_transfer).Delete(file) : Inbox(m_transfer).Delete(file);
+        },
+        [this, deleting] {
+            ++deleting->next;
+            DeleteNext(deleting);
+        });
 }
 
 void CMailTransferDlg::OnShowNote() {
@@ -298,21 +360,23 @@ void CMailTransferDlg::OnShowNote() {
     if (!IsFile(viewer)) {
         return desktop::ShowMessage(this, "確認", noViewer);
     }
-    const Path& mail = rows.front().file;
     const Path note = StagedNote();
-    bool staged = false;
-    Work("処理中", [&] {
-        RemoveFile(note).Ignore();
-        staged = m_direction == Direction::Send ? Outbox(m_transfer).StageNote(mail, note)
-                                                : Inbox(m_transfer).StageNote(mail, note);
-    });
-    if (!staged) {
-        desktop::ShowMessage(this, "確認", "クラリムのノートデータファイルではありません。");
-    } else if (const auto window = desktop::FindWindowByClass(desktop::kViewerWindowClass)) {
-        window->Raise();
-    } else if (!Process::Start(viewer, {note.Native()})) {
-        desktop::ShowMessage(this, "確認", noViewer);
-    }
+    auto staged = std::make_shared<bool>(false);
+    Work(
+        "処理中",
+        [this, mail = rows.front().file, note, staged, sends = m_direction == Direction::Send] {
+            RemoveFile(note).Ignore();
+            *staged = sends ? Outbox(m_transfer).StageNote(mail, note) : Inbox(m_transfer).StageNote(mail, note);
+        },
+        [this, note, staged, viewer, noViewer] {
+            if (!*staged) {
+                desktop::ShowMessage(this, "確認", "クラリムのノートデータファイルではありません。");
+            } else if (const auto window = desktop::FindWindowByClass(desktop::kViewerWindowClass)) {
+                window->Raise();
+            } else if (!Process::Start(viewer, {note.Native()})) {
+                desktop::ShowMessage(this, "確認", noViewer);
+            }
+        });
 }
 
 void CMailTransferDlg::OnOtherSettings() {

@@ -3,10 +3,14 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
+#include "desktop/application.h"
 #include "desktop/window_link.h"
 #include "gateway/core/spool/recipients.h"
 #include "gateway/core/spool/transfer.h"
+#include "gateway/ui/window/background.h"
 #include "gateway/ui/window/mail_list_view.h"
 
 class QGroupBox;
@@ -34,8 +38,9 @@ public:
 private:
     void CreateControls();
     void EnableControls();
-    /// Runs `work` off the window thread with the controls disabled, and then shows what it complained of.
-    void Work(const QString& progress, const std::function<void()>& work);
+    /// Runs `work` off the window thread with the controls disabled, and then shows what it complained of and goes on
+    /// with `then`.
+    void Work(const QString& progress, std::function<void()> work, std::function<void()> then = {});
     void Complain(const Sjis& caption, const Sjis& text) override;
     void ShowProgress(const Sjis& text) override;
 
@@ -43,13 +48,19 @@ private:
     void OnReceiveWait();
     void OnRecords();
     void ShowView(Direction direction, ListKind kind);
-    void RefreshList(int position = 0);
+    /// `then` once the list is there.
+    void RefreshList(int position = 0, std::function<void()> then = {});
 
     void OnListDblClk();
     void ProcessSelected();
     void SendSelected();
     void ReceiveSelected(bool redirects);
+    struct Receiving;
+    /// Receives the rows from the next on, one at a time.
+    void ReceiveNext(std::shared_ptr<Receiving> receiving);
     void OnDelete();
+    struct Deleting;
+    void DeleteNext(std::shared_ptr<Deleting> deleting);
     void OnShowNote();
     void OnOtherSettings();
     QPoint CornerBeside(const QWidget& button) const;
@@ -62,6 +73,7 @@ private:
     bool m_busy = false;
     /// Caption and text. Belongs to the working thread while there is one.
     std::vector<std::pair<Sjis, Sjis>> m_complaints;
+    std::optional<desktop::WaitCursor> m_waiting;
 
     QRadioButton* m_sendWait = nullptr;
     QRadioButton* m_receiveWait = nullptr;
@@ -74,6 +86,8 @@ private:
     std::vector<QWidget*> m_otherControls;
     CProgressDlg* m_progress;
     desktop::WindowLink m_link;
+    /// Last, so that a transfer has ended before what it uses goes.
+    BackgroundWork m_background;
 };
 
 }  // namespace kuralim::gateway

@@ -9,18 +9,19 @@ std::string tag_pattern(const Sjis& rule) {
     if (rule.EqualsNoCase("default")) {
         return "\\[[A-Za-z0-9\\- ]*\\] *";
     }
-    std::string text;
-    for (const char c : rule.Raw()) {
-        if (c == '*') {
+    // By characters: the trail byte of 表 is a backslash that must not be escaped.
+    Sjis text;
+    for (const std::uint16_t code : rule.Codes()) {
+        if (code == '*') {
             text += ".+";
             continue;
         }
-        if (std::string_view(".^$[]+?\\").find(c) != std::string_view::npos) {
+        if (code <= 0x7F && std::string_view(".^$[]+?\\").find(static_cast<char>(code)) != std::string_view::npos) {
             text += '\\';
         }
-        text += c;
+        text.AppendCode(code);
     }
-    return text + " *";
+    return text.Raw() + " *";
 }
 
 }  // namespace

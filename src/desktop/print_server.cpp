@@ -1,0 +1,147 @@
+#include "desktop/print_server.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QUrl>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "desktop/application.h"
+#include "desktop/hand_back.h"
+#include "desktop/lazy_library.h"
+
+namespace kuralim::desktop {
+namespace {
+
+// The few words of the CUPS library and of IPP that the question needs.
+constexpr int kGetPrinterAttributes = 0x000B;
+constexpr int kGetDefault = 0x4001;
+constexpr int kOperationGroup = 0x01;
+constexpr int kUriValue = 0x45;
+constexpr int kKeywordValue = 0x44;
+constexpr int kFirstRefusal = 0x0400;
+constexpr int kLastRefusal = 0x04FF;
+constexpr int kNotFound = 0x0406;
+constexpr int kAnyFamily = 0;
+
+/// The deadline on the connection ends the question by itself; the window thread waits a little longer for it.
+constexpr std::chrono::milliseconds kSlack{500};
+
+struct CupsLibrary : LazyLibrary {
+    CupsLibrary() : LazyLibrary({"libcups.so.2"}) {}
+
+    using Http = void*;
+    using Message = void*;
+    using TimeoutCallback = int (*)(Http, void*);
+
+    const char* (*cupsServer)() = reinterpret_cast<decltype(cupsServer)>(Find("cupsServer"));
+    int (*ippPort)() = reinterpret_cast<decltype(ippPort)>(Find("ippPort"));
+    int (*cupsEncryption)() = reinterpret_cast<decltype(cupsEncryption)>(Find("cupsEncryption"));
+    Http (*httpConnect2)(const char*, int, void*, int, int, int, int,
+                         int*) = reinterpret_cast<decltype(httpConnect2)>(Find("httpConnect2"));
+    void (*httpSetTimeout)(Http, double, TimeoutCallback,
+                           void*) = reinterpret_cast<decltype(httpSetTimeout)>(Find("httpSetTimeout"));
+    void (*httpClose)(Http) = reinterpret_cast<decltype(httpClose)>(Find("httpClose"));
+    Message (*ippNewRequest)(int) = reinterpret_cast<decltype(ippNewRequest)>(Find("ippNewRequest"));
+    void* (*ippAddString)(Message, int, int, const char*, const char*,
+                          const char*) = reinterpret_cast<decltype(ippAddString)>(Find("ippAddString"));
+    Message (*cupsDoRequest)(Http, Message,
+                             const char*) = reinterpret_cast<decltype(cupsDoRequest)>(Find("cupsDoRequest"));
+    int (*ippGetStatusCode)(Message) = reinterpret_cast<decltype(ippGetStatusCode)>(Find("ippGetStatusCode"));
+    void (*ippDelete)(Message) = reinterpret_cast<decltype(ippDelete)>(Find("ippDelete"));
+    int (*cupsLastError)() = reinterpret_cast<decltype(cupsLastError)>(Find("cupsLastError"));
+};
+
+/// Never destroyed: a question left waiting on a silent server may still be using it when the program ends.
+const CupsLibrary& Cups() {
+    static const auto* library = new CupsLibrary;
+    return *library;
+}
+
+int OnTimeout(void*, void* timedOut) {
+    static_cast<std::atomic<bool>*>(timedOut)->store(true);
+    return 0;
+}
+
+/// Runs on the question's own thread. The CUPS library keeps its state for each thread, so nothing here touches the
+/// connection that Qt's printing holds on the window thread.
+PrintServerAnswer Ask(const std::string& queue) {
+    const CupsLibrary& cups = Cups();
+    if (!cups.IsLoaded()) {
+        return PrintServerAnswer::NotRunning;
+    }
+    const auto patience = static_cast<int>(kPrintServerPatience.count());
+    void* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, kAnyFamily, cups.cupsEncryption(), 1,
+                                   patience, nullptr);
+    if (http == nullptr) {
+        return PrintServerAnswer::NotRunning;
+    }
+    std::atomic<bool> timedOut = false;
+    cups.httpSetTimeout(http, patience / 1000.0, OnTimeout, &timedOut);
+    void* request = cups.ippNewRequest(queue.empty() ? kGetDefault : kGetPrinterAttributes);
+    if (!queue.empty()) {
+        const std::string uri = "ipp://localhost/printers/" + queue;
+        cups.ippAddString(request, kOperationGroup, kUriValue, "printer-uri", nullptr, uri.c_str());
+    }
+    cups.ippAddString(request, kOperationGroup, kKeywordValue, "requested-attributes", nullptr, "printer-name");
+    void* response = cups.cupsDoRequest(http, request, "/");
+    const int status = response != nullptr ? cups.ippGetStatusCode(response) : cups.cupsLastError();
+    if (response != nullptr) {
+        cups.ippDelete(response);
+    }
+    cups.httpClose(http);
+    const bool answered = response != nullptr || (status >= kFirstRefusal && status <= kLastRefusal);
+    if (!answered) {
+        return timedOut ? PrintServerAnswer::Silent : PrintServerAnswer::NotRunning;
+    }
+    return !queue.empty() && status == kNotFound ? PrintServerAnswer::NoSuchQueue : PrintServerAnswer::Yes;
+}
+
+/// What the question's thread and the window thread share; whichever ends last frees it.
+struct Question {
+    std::mutex lock;
+    bool answered = false;
+    PrintServerAnswer answer = PrintServerAnswer::Silent;
+    /// Guarded by `lock`: where the answer goes back to the waiting window thread; null once it has stopped waiting.
+    HandBack* waiting = nullptr;
+    std::function<void()> stopWaiting;
+};
+
+}  // namespace
+
+PrintServerAnswer AskPrintServer(const QString& queue) {
+    auto question = std::make_shared<Question>();
+    const std::string name = QUrl::toPercentEncoding(queue).toStdString();
+    // Detached: on a server that never answers, the thread ends at its deadline, after the window thread has gone on.
+    std::thread([question, name] {
+        const PrintServerAnswer answer = Ask(name);
+        const std::scoped_lock held(question->lock);
+        question->answer = answer;
+        question->answered = true;
+        if (question->waiting != nullptr) {
+            question->waiting->Post(question->stopWaiting);
+        }
+    }).detach();
+
+    std::unique_lock held(question->lock);
+    if (!question->answered) {
+        const WaitCursor busy;
+        QEventLoop loop;
+        // Goes before the loop, and with it whatever it has not run yet.
+        HandBack answered;
+        QTimer::singleShot(kPrintServerPatience + kSlack, &loop, &QEventLoop::quit);
+        question->waiting = &answered;
+        question->stopWaiting = [&loop] { loop.quit(); };
+        held.unlock();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        held.lock();
+        question->waiting = nullptr;
+    }
+    return question->answered ? question->answer : PrintServerAnswer::Silent;
+}
+
+}  // namespace kuralim::desktop

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+
+namespace kuralim::desktop {
+
+/// How long a program waits for the print server before it tells the user that the printer does not answer.
+inline constexpr std::chrono::milliseconds kPrintServerPatience{4000};
+
+/// What the print server said when it was asked.
+enum class PrintServerAnswer {
+    /// It answered, and has the queue that was named.
+    Yes,
+    /// It answered, and has no queue of that name.
+    NoSuchQueue,
+    /// Nothing takes the question: no server runs, or the system has no CUPS.
+    NotRunning,
+    /// It took the question and gave no answer in time.
+    Silent,
+};
+
+/// Asks the print server whether it answers and, for a non-empty `queue`, whether it has that queue. A server that
+/// has stopped answering would otherwise hold Qt's printing, and the window thread with it, for minutes: the question
+/// goes on a thread of its own with a deadline on its connection, and the caller's windows repaint meanwhile but take
+/// no input. Returns within about kPrintServerPatience. For the window thread only.
+PrintServerAnswer AskPrintServer(const QString& queue = {});
+
+}  // namespace kuralim::desktop
