@@ -193,33 +193,92 @@ bool Profile::IsOn(const Sjis& section, const Sjis& key, bool fallback) const {
     return Read()->IsOn(section, key, fallback);
 }
 
-Status Profile::Change(const std::function<void(IniText&)>& edit) const {
-    const Result<LockedFile> locked = OpenLocked(m_path);
-    const Result<Bytes> before = locked ? locked->file.Read(0, SIZE_MAX) : locked.Error();
-    if (!before) {
-        return before.Error();
-    }
-    IniText ini = ParseCounted(m_path, *before);
-    edit(ini);
-    const Sjis after = ini.Text();
-    const bool changed = after.Raw() != AsChars(*before);
+/// A change written beside the file and synced, under the file's lock, that only waits to be renamed into place.
+class Profile::Pending {
+public:
+    /// Takes the lock.
+    explicit Pending(const Profile& profile) : m_profile(profile), m_locked(OpenLocked(profile.m_path)) {}
 
-    Status outcome;
-    if (changed) {
-        FileReplacement replacement(m_path);
-        const bool written = replacement.Write(after.View()) && replacement.Sync();
-        const std::optional<Version> version = VersionOf(replacement.TemporaryPath().Utf8());
-        outcome = written ? replacement.Commit() : replacement.State();
-        if (outcome) {
-            const std::lock_guard lock(m_cached->mutex);
-            m_cached->version = version;
-            m_cached->contents = std::make_shared<const IniText>(std::move(ini));
+    void Prepare(const std::function<void(IniText&)>& edit) {
+        const Result<Bytes> before = m_locked ? m_locked->file.Read(0, SIZE_MAX) : m_locked.Error();
+        if (!before) {
+            m_state = before.Error();
+            return;
+        }
+        m_ini = ParseCounted(m_profile.m_path, *before);
+        edit(m_ini);
+        const Sjis after = m_ini.Text();
+        if (after.Raw() != AsChars(*before)) {
+            FileReplacement& replacement = m_replacement.emplace(m_profile.m_path);
+            m_state = replacement.Write(after.View()) && replacement.Sync() ? Status() : replacement.State();
+            m_version = VersionOf(replacement.TemporaryPath().Utf8());
         }
     }
-    if (locked->created && (!changed || !outcome)) {
-        ::unlink(m_path.Native().c_str());
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+
+    ~Pending() {
+        if (m_locked && m_locked->created && !m_isCommitted) {
+            ::unlink(m_profile.m_path.Native().c_str());
+        }
     }
-    return outcome;
+
+    Status State() const { return m_state; }
+
+    Status Commit() {
+        if (m_state && m_replacement) {
+            m_state = m_replacement->Commit();
+            m_isCommitted = m_state.Ok();
+        }
+        if (m_isCommitted) {
+            const std::lock_guard lock(m_profile.m_cached->mutex);
+            m_profile.m_cached->version = m_version;
+            m_profile.m_cached->contents = std::make_shared<const IniText>(std::move(m_ini));
+        }
+        return m_state;
+    }
+
+private:
+    const Profile& m_profile;
+    Result<LockedFile> m_locked;
+    IniText m_ini;
+    std::optional<FileReplacement> m_replacement;
+    std::optional<Version> m_version;
+    Status m_state;
+    bool m_isCommitted = false;
+};
+
+Status Profile::Change(const std::function<void(IniText&)>& edit) const {
+    Pending pending(*this);
+    pending.Prepare(edit);
+    return pending.Commit();
+}
+
+Status Profile::ChangeTogether(const Profile& first, const std::function<void(IniText&)>& firstEdit,
+                               const Profile& second, const std::function<void(IniText&)>& secondEdit) {
+    if (first.m_path == second.m_path) {
+        return first.Change([&](IniText& ini) {
+            firstEdit(ini);
+            secondEdit(ini);
+        });
+    }
+    // Locked always in one order, so that two such changes cannot wait for each other.
+    const bool isFirstFirst = first.m_path < second.m_path;
+    Pending earlier(isFirstFirst ? first : second);
+    Pending later(isFirstFirst ? second : first);
+    Pending& firstChange = isFirstFirst ? earlier : later;
+    Pending& secondChange = isFirstFirst ? later : earlier;
+    firstChange.Prepare(firstEdit);
+    if (!firstChange.State()) {
+        return firstChange.State();
+    }
+    secondChange.Prepare(secondEdit);
+    if (!secondChange.State()) {
+        return secondChange.State();
+    }
+    // Only renames are left, and a full disk still renames.
+    const Status committed = firstChange.Commit();
+    return committed ? secondChange.Commit() : committed;
 }
 
 Status Profile::Set(const Sjis& section, const Sjis& key, const Sjis& value) const {

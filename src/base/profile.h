@@ -31,6 +31,10 @@ public:
     /// file once if anything differs. `edit` may read this file but must not change it through another call. A file
     /// that exists and cannot be read is never replaced.
     Status Change(const std::function<void(IniText&)>& edit) const;
+    /// Changes two files that must agree: both are written and synced before either is replaced, so that a full disk
+    /// changes neither. The edits run in this order; two profiles of one file get both in one change.
+    static Status ChangeTogether(const Profile& first, const std::function<void(IniText&)>& firstEdit,
+                                 const Profile& second, const std::function<void(IniText&)>& secondEdit);
     Status Set(const Sjis& section, const Sjis& key, const Sjis& value) const;
     Status SetInt(const Sjis& section, const Sjis& key, std::int64_t value) const;
     Status Remove(const Sjis& section, const Sjis& key) const;
@@ -47,6 +51,7 @@ public:
 
 private:
     struct Cached;
+    class Pending;
     static std::shared_ptr<Cached> CacheOf(const Path& path);
 
     Path m_path;

@@ -35,10 +35,13 @@ void ButtonRowFit::Fit(int room) {
             fitted.button->setIconSize(tightness == kTightest ? QSize(0, 0) : fitted.pictureSize);
             // Without its picture a button keeps its height, so that the row stays even.
             fitted.button->setMinimumHeight(tightness == kTightest ? fitted.height : 0);
-            // The row asks its inner layouts, which remember the sizes they had.
-            if (const QWidget* parent = fitted.button->parentWidget();
-                parent != nullptr && parent->layout() != nullptr) {
-                parent->layout()->invalidate();
+            // The row asks the widgets and layouts between it and the button, which remember the sizes they had.
+            for (QWidget* holder = fitted.button->parentWidget(); holder != nullptr && holder != m_row.parentWidget();
+                 holder = holder->parentWidget()) {
+                if (holder->layout() != nullptr) {
+                    holder->layout()->invalidate();
+                }
+                holder->updateGeometry();
             }
         }
         InvalidateAll(m_row);

@@ -148,6 +148,31 @@ TEST_F(ProviderTest, MailThatCanNeverGoIsSetAsideAndHoldsUpNoOther) {
                 ElementsAre(setAside, setAside, Field(&MailRow::processing, "自動送信")));
 }
 
+TEST_F(ProviderTest, AMailThatIsPutOffHoldsUpNoOtherAndEveryWaitingMailIsListed) {
+    const kit::MailProvider provider;
+    school.SetSystem("Postman", "SndSelectB", "1");
+    Use(provider);
+    Queue("busy@example.org");
+    Queue("good@example.org");
+    const auto waiting = [&] {
+        std::vector<std::string> addresses;
+        for (const MailRow& row : outbox.BuildSendList(ListKind::Waiting).rows) {
+            addresses.push_back(row.address.Raw());
+        }
+        return addresses;
+    };
+    EXPECT_THAT(waiting(), ElementsAre("busy@example.org"));
+    EXPECT_THAT(provider.Accepted(), SizeIs(1));
+    EXPECT_THAT(complaints, ElementsAre("busy@example.orgが認識できませんでした。"));
+
+    // A provider that cannot be reached sends nothing more, and hides nothing.
+    const kit::ReservedPort nobody;
+    settings.account.smtpPort = nobody.Number();
+    Queue("later@example.org");
+    EXPECT_THAT(waiting(), ElementsAre("busy@example.org", "later@example.org"));
+    EXPECT_THAT(complaints, SizeIs(2));
+}
+
 TEST_F(ProviderTest, MailStaysQueuedWhateverElseGoesWrong) {
     using End = ScriptedPeer::End;
     const std::tuple<std::vector<std::string>, End, Sjis> cases[] = {

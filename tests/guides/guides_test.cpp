@@ -56,7 +56,7 @@ protected:
 
     /// The guides of `window` as it is now.
     void Check(QWidget& window, const QString& where) {
-        EXPECT_THAT(kit::GuidesThatDoNotFit(window), IsEmpty()) << where.toStdString();
+        EXPECT_THAT(kit::TextsThatDoNotFit(window), IsEmpty()) << where.toStdString();
         kit::SaveScreenshot(window, QString("%1 %2x%3 %4")
                                         .arg(QString::fromStdString(NameOf({GetParam(), 0})))
                                         .arg(KURALIM_TEST_SCREEN_WIDTH)
@@ -150,11 +150,13 @@ protected:
         // Filed under the pupil's number, so that the pupil may maintain it.
         kit::ProtocolClient classmate = school.Login(kit::kClassmate);
         classmate.Require("310 DATABSE-OPEN 1");
-        classmate.AddEntry({{"FRMB", "30101"}, {"MAJR", "0"}, {"TITL", "ちょう"}, {"CAT1", "はる"}},
-                           kit::NoteBuilder("ちょう").Encode());
+        classmate.AddEntry({{"FRMB", "30101"}, {"MAJR", "0"}, {"TITL", kTitle}, {"CAT1", "はる"}, {"KEY1", "なつ"}},
+                           kit::NoteBuilder(kTitle).Encode());
         SaveNote("せみ");
     }
 
+    /// As long as the maintenance shows whole.
+    static constexpr char kTitle[] = "モンシロチョウの幼虫たち";
     const client::CurrentDatabase database{.name = "生き物", .catalog = "D0001", .number = 1, .showNames = true};
 };
 
@@ -191,10 +193,29 @@ TEST_P(DatabaseGuides, OfEveryStepOfAddingAnEntry) {
 }
 
 TEST_P(DatabaseGuides, OfTheMaintenanceOfADatabase) {
+    for (const std::int32_t user : {kit::kTeacher, kit::kPupil}) {
+        LogIn(user);
+        for (const bool showNames : {false, true}) {
+            client::CurrentDatabase shown = database;
+            shown.showNames = showNames;
+            client::CRecordEditDlg maintenance(nullptr, state, shown);
+            ASSERT_TRUE(maintenance.LoadRecords());
+            maintenance.show();
+            // Whose entry it is and its title stay whole in every mode, where the choices beside narrow the list too.
+            const QString who = QString(user == kit::kTeacher ? "teacher" : "pupil") + (showNames ? " names" : "");
+            for (const char* mode : {"", "種類を変える", "ｷｰﾜｰﾄﾞを変える", "入れかえる", "消す・復活する"}) {
+                if (*mode != '\0') {
+                    Click(maintenance, mode);
+                }
+                Check(maintenance, QString("%1 %2 %3").arg(maintenance.windowTitle(), who, mode));
+                EXPECT_THAT(kit::CellsThatDoNotFit(maintenance, "情報"), IsEmpty()) << who.toStdString() << mode;
+            }
+        }
+    }
     client::CRecordEditDlg maintenance(nullptr, state, database);
     ASSERT_TRUE(maintenance.LoadRecords());
     maintenance.show();
-    Walk(maintenance, {"種類を変える", "ｷｰﾜｰﾄﾞを変える", "入れかえる"});
+    Click(maintenance, "入れかえる");
     dialogs.Answer(GetParam().school < 2 ? "確認(かくにん)" : "確認", "はい");
     Click(maintenance, "決めた");
     Check(maintenance, "choosing the note");

@@ -15,6 +15,7 @@ public:
     struct Plan {
         int after = 0;          ///< Steps that still succeed.
         bool onlyOnce = false;  ///< Otherwise every later step fails too, except removals, as on a full disk.
+        bool renames = false;   ///< Whether renames still succeed too, as on a real full disk: they need no room.
         std::string within;     ///< Only paths that contain this are affected.
         int error = ENOSPC;
     };
@@ -22,7 +23,8 @@ public:
     FailingDisk() : FailingDisk(Plan{}) {}
     explicit FailingDisk(const Plan& plan) {
         SetDiskGuard([this, plan](DiskStep step, const std::string& path) {
-            if (path.find(plan.within) == std::string::npos || (step == DiskStep::Remove && !plan.onlyOnce)) {
+            const bool isFree = step == DiskStep::Remove || (step == DiskStep::Rename && plan.renames);
+            if (path.find(plan.within) == std::string::npos || (isFree && !plan.onlyOnce)) {
                 return Status();
             }
             const int number = m_steps++;

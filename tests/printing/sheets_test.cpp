@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "formats/map_label.h"
 #include "kit/places.h"
 #include "kit/qt/sample_pictures.h"
 #include "printing/sheets/map_image.h"
 #include "printing/sheets/sheet_layout.h"
+#include "printing/sheets/sheet_painter.h"
 
 namespace kuralim::printing {
 namespace {
@@ -40,6 +44,40 @@ TEST(SheetGrid, KeepsImagesApartAndOnPaperOfAnyShape) {
             }
         }
     }
+}
+
+TEST(SheetHeading, UnderlinesTheTitleFromItsFirstCharacter) {
+    QImage sheet(1100, 200, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    const SheetPainter painter(sheet, {});
+    QPainter drawing(&sheet);
+    painter.DrawHeading(drawing, {.title = " 作文集", .sheetNumber = "1/2"});
+    drawing.end();
+    const auto isInk = [&](int x, int y) { return qGray(sheet.pixel(x, y)) < 128; };
+    // The underline is the row of the longest run of ink in the title's half of the sheet.
+    int lineRow = -1;
+    int lineStart = 0;
+    int longest = 0;
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0, run = 0; x < sheet.width() / 2; ++x) {
+            run = isInk(x, y) ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                lineRow = y;
+                lineStart = x - run + 1;
+            }
+        }
+    }
+    ASSERT_GT(longest, 40);
+    int titleStart = sheet.width();
+    for (int y = 0; y < lineRow - 2; ++y) {
+        for (int x = 0; x < titleStart; ++x) {
+            if (isInk(x, y)) {
+                titleStart = x;
+            }
+        }
+    }
+    EXPECT_GE(lineStart, titleStart - 2) << "the title's ink begins at " << titleStart;
 }
 
 TEST(MapImage, FillsALabelAtItsPlaceUnlessTheFillIsTransparent) {

@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 
 #include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QPrinter>
 
 #include "kit/qt/pdf_sheets.h"
 #include "viewer/print/print_job.h"
 #include "viewer/print/sheet_layout.h"
+#include "viewer/print/sheet_painter.h"
 #include "viewer/printing.h"
 #include "viewer_fixture.h"
 
@@ -112,6 +116,76 @@ TEST_F(Printing, SmallPaperGetsNoInformationAndAFailedStartIsReported) {
     Choose({});
     dialogs.Answer("確認", "印刷ｼﾞｮﾌﾞを開始できませんでした。", "OK");
     Print();
+}
+
+TEST_F(Printing, RepeatStandsInBracketsThatComeAndGoWithIt) {
+    for (const bool offered : {true, false}) {
+        Configure(offered ? Sjis("[Viewer]\nPrintSamePageDsp=on\n") : Sjis());
+        Show(NumberedPages(3));
+        dialogs.Work(kPrintDialog, [offered](QWidget& dialog) {
+            // Hidden, it is not among the controls.
+            const QList<QCheckBox*> boxes = dialog.findChildren<QCheckBox*>();
+            const auto found =
+                std::find_if(boxes.begin(), boxes.end(), [](auto* box) { return box->text() == "くり返し"; });
+            ASSERT_NE(found, boxes.end());
+            QCheckBox& repeat = **found;
+            std::vector<QLabel*> brackets;
+            for (QLabel* label : dialog.findChildren<QLabel*>()) {
+                if (label->text() == "(" || label->text() == ")") {
+                    brackets.push_back(label);
+                }
+            }
+            ASSERT_EQ(brackets.size(), 2u);
+            if (offered) {
+                kit::SaveScreenshot(dialog, "viewer-print-repeat");
+            }
+            const QRect box(repeat.mapTo(&dialog, QPoint()), repeat.size());
+            for (const QLabel* bracket : brackets) {
+                const QRect place(bracket->mapTo(&dialog, QPoint()), bracket->size());
+                EXPECT_EQ(bracket->isVisible(), offered);
+                if (offered) {
+                    EXPECT_TRUE(bracket->text() == "(" ? place.right() <= box.left() : place.left() >= box.right());
+                    EXPECT_LT(std::abs(place.center().y() - box.center().y()), box.height() / 2);
+                }
+            }
+            Click(dialog, "えらぶ");
+            EXPECT_FALSE(repeat.isEnabled());
+            EXPECT_FALSE(brackets[0]->isEnabled() || brackets[1]->isEnabled());
+            Click(dialog, "やめる");
+        });
+        EXPECT_THAT(Print(), testing::IsEmpty());
+    }
+}
+
+TEST_F(Printing, FourToASheetNumberTheirPagesInTheMiddleOfTheGapBetweenTheRows) {
+    Show(NumberedPages(4));
+    const PrintSettings settings{.layout = SheetLayout::FourLandscape, .range = PrintRange::AllPages, .lastPage = 3};
+    constexpr int kDotsPerMetre = 11811;  // 300 dpi
+    QImage sheet(3508, 2480, QImage::Format_RGB32);
+    sheet.setDotsPerMeterX(kDotsPerMetre);
+    sheet.setDotsPerMeterY(kDotsPerMetre);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    SheetPainter sheets(painter, View().Note(), settings,
+                        View().Note().RenderOptions(document->settings.rendering, document->settings.fonts));
+    sheets.PrintPage({0, 1, 2, 3});
+    painter.end();
+    const QRect upper = sheets.Cells()[0];
+    const QRect lower = sheets.Cells()[2];
+    int inkTop = lower.top();
+    int inkBottom = upper.bottom();
+    for (int y = upper.bottom() + 2; y < lower.top() - 1; ++y) {
+        for (int x = upper.left() + 2; x < upper.right() - 1; ++x) {
+            if (qGray(sheet.pixel(x, y)) < 128) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+        }
+    }
+    ASSERT_LT(inkTop, inkBottom) << "no page number between the rows";
+    const int above = inkTop - upper.bottom();
+    const int below = lower.top() - inkBottom;
+    EXPECT_LE(std::abs(above - below), 8) << above << " above, " << below << " below the number";
 }
 
 TEST(SheetLayouts, CellsKeepThePagesShapeOnAnyPaperAndNeverOverlap) {

@@ -73,7 +73,10 @@ void SheetPainter::DrawHeading(QPainter& painter, const SheetHeading& heading) c
     }
     painter.setFont(m_headingFont);
     const int numberWidth = painter.fontMetrics().horizontalAdvance(' ' + ToQt(heading.sheetNumber));
-    DrawLine(painter, line.adjusted(0, 0, -numberWidth, 0), Qt::AlignLeft, heading.title);
+    // The blank before a title keeps it off the edge; the underline begins with the title itself.
+    const Sjis title = heading.title.TrimmedLeft(" ");
+    const int indent = painter.fontMetrics().horizontalAdvance(QString(heading.title.size() - title.size(), ' '));
+    DrawLine(painter, line.adjusted(indent, 0, -numberWidth, 0), Qt::AlignLeft, title);
     DrawLine(painter, line, Qt::AlignRight, heading.sheetNumber);
 }
 

@@ -49,7 +49,7 @@ Result<SpoolSet> Spool::claim(const Path& folder) {
     return claimed;
 }
 
-Status Spool::write_set(SpoolFolder which, const Sjis& header, const NoteWriter& note) {
+Result<SpoolSet> Spool::write_set(SpoolFolder which, const Sjis& header, const NoteWriter& note) {
     const Result<SpoolSet> set = claim(prepared_folder(which));
     Status written = set.Error();
     if (written && note) {
@@ -63,8 +63,9 @@ Status Spool::write_set(SpoolFolder which, const Sjis& header, const NoteWriter&
         if (set) {
             set->Remove().Ignore();
         }
+        return written;
     }
-    return written;
+    return set;
 }
 
 Status Spool::send(SpoolKind kind, TaggedRecord record, const NoteWriter& note) {
@@ -74,7 +75,7 @@ Status Spool::send(SpoolKind kind, TaggedRecord record, const NoteWriter& note) 
     record["INET"] = SpoolKindText(kind);
     record["VERS"] = kServerVersion;
     const std::optional<Sjis> header = m_server.build_record(record, kMaxFramePayload);
-    return header ? write_set(SpoolFolder::Send, *header, note) : Status::Error(EMSGSIZE);
+    return header ? write_set(SpoolFolder::Send, *header, note).Error() : Status::Error(EMSGSIZE);
 }
 
 }  // namespace kuralim::server

@@ -22,7 +22,7 @@ public:
     std::vector<SpoolSet> sets(SpoolFolder which) const;
 
     /// Writes a whole set under a new number, or nothing.
-    Status write_set(SpoolFolder which, const Sjis& header, const NoteWriter& note = {});
+    Result<SpoolSet> write_set(SpoolFolder which, const Sjis& header, const NoteWriter& note = {});
     /// Leaves a record for the gateway, with INET and VERS. Nothing is written without an address in TOXI.
     Status send(SpoolKind kind, TaggedRecord record, const NoteWriter& note = {});
 

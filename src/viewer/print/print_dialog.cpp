@@ -70,19 +70,26 @@ QWidget* CPrintSettingDlg::MakePagesGroup() {
     m_somePages->setEnabled(m_pageCount > 1);
     QWidget* range = MakeRangeFields();
     m_repeat = new QCheckBox("くり返し");
+    auto* repeatRow = new QWidget;
+    auto* brackets = new QHBoxLayout(repeatRow);
+    brackets->setContentsMargins({});
+    brackets->addWidget(new QLabel("("));
+    brackets->addWidget(m_repeat);
+    brackets->addWidget(new QLabel(")"));
+    brackets->addStretch();
     m_background = new QCheckBox("バックを印刷する");
 
     grid->addWidget(currentPage, 0, 0);
-    grid->addWidget(m_repeat, 0, 1);
+    grid->addWidget(repeatRow, 0, 1);
     grid->addWidget(m_allPages, 1, 0);
     grid->addWidget(m_somePages, 2, 0);
     grid->addWidget(range, 2, 1);
     grid->addWidget(m_background, 3, 0, 1, 2);
-    m_repeat->setVisible(m_document.settings.printSamePageDsp);
+    repeatRow->setVisible(m_document.settings.printSamePageDsp);
 
     range->setEnabled(false);
     connect(m_somePages, &QRadioButton::toggled, range, &QWidget::setEnabled);
-    connect(m_somePages, &QRadioButton::toggled, m_repeat, &QWidget::setDisabled);
+    connect(m_somePages, &QRadioButton::toggled, repeatRow, &QWidget::setDisabled);
     return group;
 }
 

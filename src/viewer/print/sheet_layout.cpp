@@ -10,6 +10,10 @@ constexpr int kMargin = 12;
 /// A lone page is this much narrower than the height left for it gives.
 constexpr int kPageMargin = 2;
 
+int RowGap(const PrintSettings& settings, const SheetMeasures& measures) {
+    return (settings.range == PrintRange::CurrentPage ? 3 : 2) * measures.plainLine;
+}
+
 }  // namespace
 
 std::vector<QRect> LayOutCells(const PrintSettings& settings, const SheetMeasures& measures) {
@@ -26,13 +30,20 @@ std::vector<QRect> LayOutCells(const PrintSettings& settings, const SheetMeasure
         .top = alone         ? heading
                : information ? (onePage ? 4 : 6) * line
                              : 0,
-        .gap = (onePage ? 3 : 2) * line,
+        .gap = RowGap(settings, measures),
         .bottom = alone || !information ? 0 : 3 * line,
         // Four pages read across, eight down one column and then the other.
         .acrossRows = settings.layout == desktop::SheetLayout::FourLandscape,
         .alone = desktop::SheetGridSpec::Alone::OnPaper,
         .several = desktop::SheetGridSpec::Several::Cells,
     });
+}
+
+QRect PageNumberBand(const PrintSettings& settings, const SheetMeasures& measures, const QRect& cell) {
+    if (desktop::PagesPerSheet(settings.layout) == 1) {
+        return {cell.bottomLeft() + QPoint(0, 1), QSize(cell.width(), measures.boldLine)};
+    }
+    return {cell.bottomLeft() + QPoint(0, 1), QSize(cell.width(), RowGap(settings, measures))};
 }
 
 }  // namespace kuralim::viewer

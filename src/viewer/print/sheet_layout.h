@@ -20,4 +20,8 @@ struct SheetMeasures {
 /// room for its number below it.
 std::vector<QRect> LayOutCells(const PrintSettings& settings, const SheetMeasures& measures);
 
+/// Where the number of the page in `cell` goes. On a sheet of several pages it is the gap below the cell, which keeps
+/// it clear of the row beneath.
+QRect PageNumberBand(const PrintSettings& settings, const SheetMeasures& measures, const QRect& cell);
+
 }  // namespace kuralim::viewer

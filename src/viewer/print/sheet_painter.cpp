@@ -46,11 +46,12 @@ SheetPainter::SheetPainter(QPainter& painter, const CNoteFile& note, const Print
       m_titleFont(PrintFont(kTitlePoints, QFont::ExtraBold)) {
     m_titleFont.setUnderline(true);
     const QPaintDevice& device = *painter.device();
-    m_cells = LayOutCells(settings, {.paper = {device.width(), device.height()},
-                                     .plainLine = LineHeight(PrintFont(kPlainPoints, QFont::Normal)),
-                                     .smallLine = LineHeight(m_smallFont),
-                                     .boldLine = LineHeight(m_boldFont),
-                                     .titleLine = LineHeight(m_titleFont)});
+    m_measures = {.paper = {device.width(), device.height()},
+                  .plainLine = LineHeight(PrintFont(kPlainPoints, QFont::Normal)),
+                  .smallLine = LineHeight(m_smallFont),
+                  .boldLine = LineHeight(m_boldFont),
+                  .titleLine = LineHeight(m_titleFont)};
+    m_cells = LayOutCells(settings, m_measures);
     m_options.scale = desktop::PageImageScale({kPageWidth, kPageHeight}, m_cells.front().size(), device.logicalDpiY());
     m_options.background = settings.background;
     m_painter.setRenderHint(QPainter::LosslessImageRendering);
@@ -90,7 +91,7 @@ void SheetPainter::DrawCell(const QRect& cell, int pageIndex) {
     }
     if (m_settings.pageNumbers) {
         m_painter.setFont(m_boldFont);
-        m_painter.drawText(cell.translated(0, cell.height()), Qt::AlignHCenter | kOneLine,
+        m_painter.drawText(PageNumberBand(m_settings, m_measures, cell), Qt::AlignCenter | kOneLine,
                            ToQt(Format("%dページ", pageIndex + 1)));
     }
 }

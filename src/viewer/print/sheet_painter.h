@@ -5,6 +5,7 @@
 
 #include "viewer/note_file.h"
 #include "viewer/print/print_settings.h"
+#include "viewer/print/sheet_layout.h"
 
 namespace kuralim::viewer {
 
@@ -18,6 +19,9 @@ public:
 
     /// Draws these pages, counted from 0, into the cells of the current sheet. A damaged page prints as far as it goes.
     void PrintPage(const std::vector<int>& pages);
+
+    /// Where the pages of a sheet go, in the order in which they are filled.
+    const std::vector<QRect>& Cells() const { return m_cells; }
 
 private:
     QFont PrintFont(int points, QFont::Weight weight) const;
@@ -34,6 +38,7 @@ private:
     QFont m_smallFont;
     QFont m_boldFont;
     QFont m_titleFont;
+    SheetMeasures m_measures;
     std::vector<QRect> m_cells;
     QImage m_image;
     int m_pageOfImage = -1;

@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyleOptionHeader>
 #include <QTest>
 #include <stdexcept>
 
@@ -167,6 +171,127 @@ QStringList GuidesThatDoNotFit(QWidget& window) {
                           .arg(shown.y())
                           .arg(window.width())
                           .arg(window.height());
+        }
+    }
+    return faults;
+}
+
+namespace {
+
+/// The part of `widget` that lies in sight of `window`, in the window's coordinates. What a scroll area holds counts
+/// as in sight, since it can be scrolled to.
+QRect ShownPart(const QWidget& widget, const QWidget& window) {
+    QRect shown(widget.mapTo(&window, QPoint()), widget.size());
+    for (const QWidget* holder = widget.parentWidget(); holder != nullptr; holder = holder->parentWidget()) {
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(holder->parentWidget());
+            area != nullptr && area->viewport() == holder) {
+            return QRect(widget.mapTo(&window, QPoint()), widget.size());
+        }
+        shown &= QRect(holder->mapTo(&window, QPoint()), holder->size());
+        if (holder == &window) {
+            break;
+        }
+    }
+    return shown;
+}
+
+QString Fault(const QString& what, const QString& text, QSize needed, const QWidget& widget, const QRect& shown) {
+    return QString("%1 \"%2\" needs %3x%4 and has %5x%6, in sight %7x%8 at %9,%10")
+        .arg(what, text)
+        .arg(needed.width())
+        .arg(needed.height())
+        .arg(widget.width())
+        .arg(widget.height())
+        .arg(shown.width())
+        .arg(shown.height())
+        .arg(shown.x())
+        .arg(shown.y());
+}
+
+/// What a control with a text needs so that none of its words is cut: buttons and labels draw their text unbroken or
+/// broken where the label may wrap, group boxes their title above their contents.
+std::optional<std::pair<QString, QSize>> TextAndNeed(QWidget& widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget); button != nullptr && !button->text().isEmpty()) {
+        return std::pair(button->text(), button->sizeHint());
+    }
+    if (auto* label = qobject_cast<QLabel*>(&widget);
+        label != nullptr && !label->text().isEmpty() && label->property("role") != "guide") {
+        const QSize hint = label->sizeHint();
+        return std::pair(label->text(), label->wordWrap() ? QSize(0, label->heightForWidth(label->width())) : hint);
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(&widget); box != nullptr && !box->title().isEmpty()) {
+        return std::pair(box->title(), box->minimumSizeHint());
+    }
+    return std::nullopt;
+}
+
+void AddCutHeadings(const QHeaderView& header, QStringList& faults) {
+    if (header.orientation() != Qt::Horizontal || header.model() == nullptr) {
+        return;
+    }
+    for (int section = 0; section < header.count(); ++section) {
+        if (header.isSectionHidden(section) || header.sectionSize(section) == 0) {
+            continue;
+        }
+        // The heading begins where the section's label does, and is cut off at its border.
+        QStyleOptionHeader option;
+        option.initFrom(&header);
+        option.section = section;
+        option.text = header.model()->headerData(section, Qt::Horizontal).toString();
+        option.rect = QRect(0, 0, header.sectionSize(section), header.height());
+        const int room = header.sectionSize(section) - 1 -
+                         header.style()->subElementRect(QStyle::SE_HeaderLabel, &option, &header).left();
+        const int needed = header.fontMetrics().tightBoundingRect(option.text).right() + 1;
+        if (room < needed) {
+            faults << QString("column \"%1\" of %2 needs %3 and has %4")
+                          .arg(option.text, header.parentWidget()->accessibleName())
+                          .arg(needed)
+                          .arg(room);
+        }
+    }
+}
+
+}  // namespace
+
+QStringList TextsThatDoNotFit(QWidget& window) {
+    QStringList faults = GuidesThatDoNotFit(window);
+    for (QWidget* widget : VisibleControls(window)) {
+        if (const auto* header = qobject_cast<const QHeaderView*>(widget)) {
+            AddCutHeadings(*header, faults);
+            continue;
+        }
+        const auto text = TextAndNeed(*widget);
+        if (!text) {
+            continue;
+        }
+        const auto& [words, needed] = *text;
+        const QRect shown = ShownPart(*widget, window);
+        if (widget->width() < needed.width() || widget->height() < needed.height() || shown.size() != widget->size()) {
+            faults << Fault(widget->metaObject()->className(), words, needed, *widget, shown);
+        }
+    }
+    return faults;
+}
+
+QStringList CellsThatDoNotFit(QWidget& window, const QString& name) {
+    auto& view = Control<QAbstractItemView>(window, name);
+    const QAbstractItemModel& model = *view.model();
+    QStringList faults;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QModelIndex index = model.index(row, column);
+            QStyleOptionViewItem option;
+            option.initFrom(&view);
+            option.features = QStyleOptionViewItem::HasDisplay;
+            const int needed = view.itemDelegateForIndex(index)->sizeHint(option, index).width();
+            const int has = view.visualRect(index).width();
+            if (has > 0 && has < needed) {
+                faults << QString("\"%1\" in row %2 needs %3 and has %4")
+                              .arg(index.data().toString())
+                              .arg(row)
+                              .arg(needed)
+                              .arg(has);
+            }
         }
     }
     return faults;

@@ -47,6 +47,13 @@ QString VisibleText(QWidget& window);
 /// with what it needs and what it has.
 QStringList GuidesThatDoNotFit(QWidget& window);
 
+/// What of `window` does not show whole: its guide lines as `GuidesThatDoNotFit` finds them, and the words of its
+/// buttons, labels, group titles and column headings that are cut, squeezed or out of the window.
+QStringList TextsThatDoNotFit(QWidget& window);
+
+/// The cells of the list `name` that are narrower than their text, each with its row and column.
+QStringList CellsThatDoNotFit(QWidget& window, const QString& name);
+
 /// Runs the event loop until `condition` holds. False when it still does not after a generous time.
 [[nodiscard]] bool ProcessEventsUntil(const std::function<bool()>& condition);
 

@@ -1,3 +1,4 @@
+#include "formats/roster_file.h"
 #include "kit/failing_disk.h"
 #include "served_school.h"
 
@@ -82,6 +83,43 @@ TEST_F(Mail, ThatCannotBeStoredEndsTheConnection) {
     const kit::FailingDisk disk;
     pupil.SendData(AsBytes("note"));
     EXPECT_TRUE(pupil.IsClosedByServer());
+}
+
+TEST_F(Mail, OnAFullDiskIsInBothBoxesOrInNeither) {
+    Start();
+    std::size_t sent = 0;
+    for (const TaggedRecord& record :
+         {TaggedRecord{{"TOB ", "30102"}}, TaggedRecord{{"TOB ", "30101"}},
+          TaggedRecord{{"TOXI", "friend@far.example"}}, TaggedRecord{{"TOB ", "30102"}, {"SDTE", "20990101"}}}) {
+        const Path spool = school.SpoolPath() / (record.HasTag("SDTE") ? "HOLD" : "SEND");
+        const auto delivered = [&] {
+            return record.HasTag("TOXI") || record.HasTag("SDTE")
+                       ? SpoolSet::List(spool).size()
+                       : school.Login(record.Get("TOB ").ToInt()).AskFrames("110 MAIL-LIST").size();
+        };
+        std::size_t acknowledged = 0;
+        for (int after = 0;; ++after) {
+            bool struck = false;
+            {
+                ProtocolClient pupil = school.Login(kit::kPupil);
+                EXPECT_EQ(Offer(pupil, record), "030 OK\n");
+                const kit::FailingDisk disk({.after = after, .renames = true, .within = school.Root().Native()});
+                pupil.SendData(AsBytes("note"));
+                // Nothing answers an upload that was stored; the next command is answered.
+                pupil.Send("090 NEWMAIL-CHECK");
+                const bool isAcknowledged = !pupil.IsClosedByServer();
+                acknowledged += isAcknowledged ? 1 : 0;
+                sent += isAcknowledged ? 1 : 0;
+                struck = disk.Struck();
+            }
+            EXPECT_EQ(school.Login(kit::kPupil).AskFrames("140 MAIL-STATUS").size(), sent) << after;
+            EXPECT_EQ(delivered(), acknowledged) << after;
+            if (!struck) {
+                break;
+            }
+        }
+        EXPECT_GT(acknowledged, 0U);
+    }
 }
 
 TEST_F(Mail, ToTheInternetLeavesAsACompleteSetAndOverwritesNoOther) {

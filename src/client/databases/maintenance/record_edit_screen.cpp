@@ -19,6 +19,24 @@ namespace {
 constexpr int kKindListWidth = 190;
 constexpr int kKeywordListWidth = 290;
 
+/// Wide enough for whole titles and for whose entry each is, also where the choices beside narrow the list: it then
+/// scrolls sideways rather than cut them.
+std::vector<Column> MaintenanceColumns(bool showNames) {
+    std::vector<Column> columns = {{.heading = " 番号", .sample = "あ 0000", .alignment = Qt::AlignRight},
+                                   {.heading = "　子", .sample = "(0000)"},
+                                   {.heading = "種類", .sample = "ああああ"},
+                                   {.heading = "題名",
+                                    .sample = showNames ? "あああああああああああああ" : "ああああああああああああ",
+                                    .grows = true}};
+    if (showNames) {
+        columns.push_back({.heading = "だれから", .sample = "000000あああああ"});
+        columns.push_back({.heading = "年 月 日", .sample = "00.00.00"});
+    } else {
+        columns.push_back({.heading = "キーワード", .sample = "あああああああああああああ", .sorts = false});
+    }
+    return columns;
+}
+
 }  // namespace
 
 CRecordEditDlg::CRecordEditDlg(QWidget* parent, ClientState& state, const CurrentDatabase& database)
@@ -50,7 +68,7 @@ void CRecordEditDlg::AddButtons() {
 }
 
 void CRecordEditDlg::LayOutBody() {
-    m_list->SetColumns(EntryColumns(m_database.Info().showNames));
+    m_list->SetColumns(MaintenanceColumns(m_database.Info().showNames));
     m_kinds->setFixedWidth(kKindListWidth);
     m_keywords->setFixedWidth(kKeywordListWidth);
     auto* columns = new QHBoxLayout;
@@ -118,9 +136,6 @@ void CRecordEditDlg::ShowMode() {
     m_kinds->setVisible(m_mode == Mode::ChangingKind);
     m_keywords->setVisible(m_mode == Mode::ChangingKeywords);
     m_next->setVisible(m_mode == Mode::ChangingKeywords);
-    if (m_database.Info().showNames) {
-        m_list->ShowColumn(kEntryDate, m_mode != Mode::ChangingKeywords);
-    }
     ShowGuide();
     (choosesNote ? m_notes : m_list)->setFocus();
 }

@@ -156,17 +156,18 @@ void RowList::FitColumns() {
     int freeWidth = viewport()->width();
     int shares = 0;
     for (int index = 0; const Column& column : columns) {
-        if (column.sample.isEmpty()) {
-            shares += isColumnHidden(index) ? 0 : column.share;
-        } else if (!isColumnHidden(index)) {
-            freeWidth -= sampleWidth(column);
+        if (!isColumnHidden(index)) {
+            shares += column.sample.isEmpty() || column.grows ? column.share : 0;
+            freeWidth -= column.sample.isEmpty() ? 0 : sampleWidth(column);
         }
         ++index;
     }
     // Every column that shares the rest may be hidden.
     for (int index = 0; const Column& column : columns) {
         const int share = shares > 0 ? freeWidth * column.share / shares : 0;
-        setColumnWidth(index++, column.sample.isEmpty() ? share : sampleWidth(column));
+        setColumnWidth(index++, column.sample.isEmpty() ? share
+                                : column.grows          ? sampleWidth(column) + std::max(share, 0)
+                                                        : sampleWidth(column));
     }
 }
 

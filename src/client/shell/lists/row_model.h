@@ -15,6 +15,9 @@ struct Column {
     int share = 1;
     Qt::Alignment alignment = Qt::AlignLeft;
     bool sorts = true;
+    /// With a sample, it also takes its share of what is left, and is never narrower than the sample. Without such a
+    /// column, a list narrower than its samples scrolls sideways.
+    bool grows = false;
 };
 
 /// What a `RowList` shows. A position counts the rows as they are shown.

@@ -31,7 +31,9 @@ public:
         }
         if (reply.code != SmtpReply::kOk) {
             NotRecognised(recipient);
-            return reply.IsFinalRefusal() ? Delivery::Refused : Delivery::Failed;
+            return reply.IsFinalRefusal()             ? Delivery::Refused
+                   : m_client.Connection().IsBroken() ? Delivery::Failed
+                                                      : Delivery::Deferred;
         }
         // The mail is on its way, whatever becomes of the farewell.
         m_client.SmtpQuit();

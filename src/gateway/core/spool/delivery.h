@@ -11,8 +11,10 @@ enum class Delivery {
     Sent,
     /// The provider will never take this mail.
     Refused,
-    /// Worth trying again later.
+    /// The provider took no mail: worth trying again later.
     Failed,
+    /// The provider put off this mail (a reply 4xx to its recipient or its text), and may take others.
+    Deferred,
 };
 
 /// One SMTP connection for one mail. Every failure is reported to the watcher, once.

@@ -51,6 +51,7 @@ MailList Outbox::BuildSendList(ListKind kind) {
     const Rules rules(m_transfer.settings);
     m_loggedIn = false;
     MailList list;
+    bool isProviderUp = true;
     for (const SpoolSet& set :
          SpoolSet::List(waiting ? m_transfer.settings.SendFolder() : m_transfer.settings.logDir)) {
         const bool hasNote = Exists(set.Note());
@@ -62,19 +63,21 @@ MailList Outbox::BuildSendList(ListKind kind) {
         std::optional<Outcome> outcome;
         if (!mail) {
             outcome = Outcome::Unreadable;
-        } else if (waiting && (hasNote ? rules.IsAutoSend(mail->record) : mail->record.HasTag("TOXI"))) {
+        } else if (waiting && isProviderUp &&
+                   (hasNote ? rules.IsAutoSend(mail->record) : mail->record.HasTag("TOXI"))) {
             m_transfer.watcher.ShowProgress("ＳＭＴＰサーバ接続中");
             outcome = !LogInOnce() ? Outcome::ProviderFailed
                       : hasNote    ? DeliverOne(*mail, {})
                                    : SmtpSendSystemInfo(*mail);
             m_transfer.watcher.ShowProgress("送信待ちリスト作成中");
         }
-        list.sound = list.sound && outcome != Outcome::Unreadable && outcome != Outcome::ProviderFailed;
-        if (outcome == Outcome::ProviderFailed) {
-            break;
-        }
+        list.sound = list.sound && (!outcome || outcome == Outcome::Sent || outcome == Outcome::SetAside);
+        // The rest waits for the next exchange, and the teacher still sees it.
+        isProviderUp = isProviderUp && outcome != Outcome::ProviderFailed;
         // A note that cannot be converted is listed, so that it can be deleted, and holds up no other.
-        if (mail && hasNote && (!outcome || outcome == Outcome::Unreadable) && !rules.IsFromTeacher(mail->record)) {
+        const bool isWaiting = !outcome || outcome == Outcome::Unreadable || outcome == Outcome::Deferred ||
+                               outcome == Outcome::ProviderFailed;
+        if (mail && hasNote && isWaiting && !rules.IsFromTeacher(mail->record)) {
             list.rows.push_back(RowOf(set, mail->record));
         }
     }
@@ -155,6 +158,7 @@ Outbox::Outcome Outbox::DeliverOne(const Queued& mail, const Sjis& positionText)
     case Delivery::Sent: FileAsSent(mail.set); return Outcome::Sent;
     case Delivery::Refused:
         return MoveToRecords(mail.set, "自動削除[送信先エラー]") ? Outcome::SetAside : Outcome::Unreadable;
+    case Delivery::Deferred: return Outcome::Deferred;
     case Delivery::Failed: break;
     }
     return Outcome::ProviderFailed;
@@ -169,8 +173,8 @@ Outbox::Outcome Outbox::SmtpSendSystemInfo(const Queued& mail) {
                             .subject = "システム管理情報"};
     const OutgoingMail message = ComposeSystemInfo(envelope, mail.text.View(), m_transfer.settings.systemInfoUrl);
     const Delivery delivery = SmtpSessionFor(m_transfer, recipient, message, [](int) {});
-    if (delivery == Delivery::Failed) {
-        return Outcome::ProviderFailed;
+    if (delivery == Delivery::Failed || delivery == Delivery::Deferred) {
+        return delivery == Delivery::Failed ? Outcome::ProviderFailed : Outcome::Deferred;
     }
     if (delivery == Delivery::Sent) {
         m_transfer.log.WriteTransferLog(Format(kSentEntry, mail.set.Header()));

@@ -15,8 +15,9 @@ class Outbox {
 public:
     explicit Outbox(const Transfer& transfer) : m_transfer(transfer) {}
 
-    /// Building the waiting list also sends the system's own mail and what the rules let pass. It ends at the first
-    /// failure of the provider. Teachers' mail is never listed.
+    /// Building the waiting list also sends the system's own mail and what the rules let pass, until the provider
+    /// fails; a mail that it only puts off holds up no other. Every mail that is still waiting is listed, but
+    /// teachers' mail never is.
     MailList BuildSendList(ListKind kind);
     /// Gives how many were sent; nothing when the provider refused the login that has to come first.
     std::optional<std::size_t> SendByHand(const std::vector<MailRow>& rows);
@@ -29,7 +30,7 @@ private:
         Sjis text;
         TaggedRecord record;
     };
-    enum class Outcome { Sent, SetAside, Unreadable, ProviderFailed };
+    enum class Outcome { Sent, SetAside, Unreadable, Deferred, ProviderFailed };
 
     std::optional<Queued> ReadSendRecord(const SpoolSet& set, const Sjis& complaint) const;
     bool LogInOnce();

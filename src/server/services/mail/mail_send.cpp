@@ -58,23 +58,34 @@ public:
             return number.Error();
         }
         m_record["MSGI"] = Format("M%07d.%06lu@%s", *number, sender.id, m_record.Get("SCLT"));
+        // A mail is in both boxes or in neither: the client takes a closed connection for a failure.
         const TaggedRecord sendersCopy = m_record;
-        const Status stored = dispatch(Format("S%07ld", *number), note);
-        if (stored) {
-            const Sjis link = is_local() ? m_record.Get("FILE") : kInternetLink;
-            m_mailboxes.write_sent(sender, *number, link, sendersCopy).Ignore();
-            log_sending();
+        const Sjis sentName = Format("S%07ld", *number);
+        if (is_local()) {
+            const Status delivered = m_mailboxes.deliver(*m_recipient, sentName, m_record, note,
+                                                         Mailboxes::SentCopy{sender, *number, sendersCopy});
+            if (delivered) {
+                log_sending();
+            }
+            return delivered;
         }
-        return stored;
+        const Result<SpoolSet> spooled = spool(sentName, note);
+        if (!spooled) {
+            return spooled.Error();
+        }
+        if (const Status written = m_mailboxes.write_sent(sender, *number, kInternetLink, sendersCopy); !written) {
+            // Nothing but removals, which a full disk allows.
+            spooled->Remove().Ignore();
+            return written;
+        }
+        log_sending();
+        return {};
     }
 
 private:
     bool is_local() const { return !m_isHeld && !m_isInternet; }
 
-    Status dispatch(const Sjis& sentName, const NoteWriter& note) {
-        if (is_local()) {
-            return m_mailboxes.deliver(*m_recipient, sentName, m_record, note);
-        }
+    Result<SpoolSet> spool(const Sjis& sentName, const NoteWriter& note) {
         if (m_isInternet) {
             m_record["INET"] = SpoolKindText(SpoolKind::Mail);
             m_record["VERS"] = kServerVersion;
@@ -83,8 +94,10 @@ private:
             m_record["FILE"] = sentName;
         }
         const Result<Sjis> header = build_stored_record(m_server, m_record);
-        return header ? m_spool.write_set(m_isHeld ? SpoolFolder::Hold : SpoolFolder::Send, *header, note)
-                      : header.Error();
+        if (!header) {
+            return header.Error();
+        }
+        return m_spool.write_set(m_isHeld ? SpoolFolder::Hold : SpoolFolder::Send, *header, note);
     }
 
     void log_sending() const {

@@ -136,12 +136,16 @@ Status Mailboxes::write_sent(user_record& sender, std::int32_t number, const Sji
     });
 }
 
-Status Mailboxes::deliver(user_record& recipient, const Sjis& link, TaggedRecord& record,
-                          const NoteWriter& note) const {
+Status Mailboxes::deliver(user_record& recipient, const Sjis& link, TaggedRecord& record, const NoteWriter& note,
+                          const std::optional<SentCopy>& copy) const {
     const std::lock_guard guard(recipient.mailbox_lock);
     const Path folder = prepared_note_folder(recipient);
+    const Result<Sjis> copyText = copy ? build_stored_record(m_server, copy->record) : Result<Sjis>(Sjis());
+    if (!copyText) {
+        return copyText.Error();
+    }
     Result<Sjis> text = Status::Error(ENOENT);
-    const Status entered = change(recipient, [&](IniText& mailbox) {
+    const auto enter = [&](IniText& mailbox) {
         const std::int32_t number = next_number(mailbox, MailBox::Received);
         record["FILE"] = received_name(number);
         text = store_note(m_server, record, note, folder / (record["FILE"] + ".NTD"));
@@ -149,7 +153,20 @@ Status Mailboxes::deliver(user_record& recipient, const Sjis& link, TaggedRecord
             mailbox.SetInt(kCounters, counter_of(MailBox::Received), number);
             mailbox.Set(section_of(MailBox::Received), key_of(number), MailEntry{link, 0, *text}.value());
         }
-    });
+    };
+    const auto enterCopy = [&](IniText& mailbox) {
+        if (text) {
+            mailbox.Set(section_of(MailBox::Sent), key_of(copy->number),
+                        MailEntry{record["FILE"], 0, *copyText}.value());
+        }
+    };
+    Status entered;
+    if (copy) {
+        const std::lock_guard senderGuard(copy->sender.mailbox_lock);
+        entered = Profile::ChangeTogether(file_of(recipient.id), enter, file_of(copy->sender.id), enterCopy);
+    } else {
+        entered = change(recipient, enter);
+    }
     if (!entered && text) {
         RemoveFile(folder / (record["FILE"] + ".NTD")).Ignore();
     }

@@ -41,8 +41,17 @@ public:
 
     Result<std::int32_t> next_send_number(user_record& sender) const;
     Status write_sent(user_record& sender, std::int32_t number, const Sjis& link, const TaggedRecord& record) const;
-    /// Stores the note and then the entry, and sets the record's FILE to the name that the mail got.
-    Status deliver(user_record& recipient, const Sjis& link, TaggedRecord& record, const NoteWriter& note) const;
+    /// The sender's entry of a mail being delivered. Its link is the FILE that the mail gets.
+    struct SentCopy {
+        user_record& sender;
+        std::int32_t number;
+        const TaggedRecord& record;
+    };
+
+    /// Stores the note and then the entry, and sets the record's FILE to the name that the mail got. With `copy`, the
+    /// sender's entry is written together with the recipient's, or neither is.
+    Status deliver(user_record& recipient, const Sjis& link, TaggedRecord& record, const NoteWriter& note,
+                   const std::optional<SentCopy>& copy = std::nullopt) const;
 
     /// Gives the received mail READ, and the tags of `shown` that it lacks, and tells the sender's copy. Does nothing
     /// to a mail that was read before.
