@@ -66,11 +66,11 @@ std::string NameBeside(const std::string& target) {
 
 }  // namespace
 
-Result<File> File::Open(const Path& path, Mode mode) {
-    return OpenNative(path.Native(), mode);
+Result<File> File::Open(const Path& path, Mode mode, Sharing sharing) {
+    return OpenNative(path.Native(), mode, sharing);
 }
 
-Result<File> File::OpenNative(const std::string& name, Mode mode) {
+Result<File> File::OpenNative(const std::string& name, Mode mode, Sharing sharing) {
     const int flags = OpenFlags(mode);
     if (const Status allowed = mode == Mode::Read ? Status() : CheckMayWrite(name, flags); !allowed) {
         return allowed;
@@ -78,9 +78,9 @@ Result<File> File::OpenNative(const std::string& name, Mode mode) {
     File file;
     file.m_name = name;
     // O_NONBLOCK means nothing to a regular file, and keeps a pipe under that name from hanging us.
-    file.m_descriptor = Descriptor(Retry([&] {
-        return ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode == Mode::CreatePrivate ? 0600 : 0666);
-    }));
+    const mode_t permissions = mode == Mode::CreatePrivate ? 0600 : sharing == Sharing::Group ? 0660 : 0666;
+    file.m_descriptor =
+        Descriptor(Retry([&] { return ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, permissions); }));
     struct stat about {};
     if (!file.IsOpen() || ::fstat(file.Number(), &about) != 0) {
         return Status::LastError();
@@ -154,7 +154,7 @@ Status File::Sync() {
     return allowed ? Check(::fdatasync(Number())) : allowed;
 }
 
-FileReplacement::FileReplacement(const Path& target) : m_target(target) {
+FileReplacement::FileReplacement(const Path& target, Sharing sharing) : m_target(target) {
     const std::string name = target.Native();
     if (!Remember(name.empty() ? Status::Error(ENOENT) : native::CheckNotReadOnly(name))) {
         return;
@@ -163,7 +163,7 @@ FileReplacement::FileReplacement(const Path& target) : m_target(target) {
     const bool replaces = ::stat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     m_temporary = Path::FromUtf8(NameBeside(name));
     Result<File> file =
-        File::OpenNative(m_temporary.Utf8(), replaces ? File::Mode::CreatePrivate : File::Mode::CreateNew);
+        File::OpenNative(m_temporary.Utf8(), replaces ? File::Mode::CreatePrivate : File::Mode::CreateNew, sharing);
     if (!Remember(file.Error())) {
         return;
     }

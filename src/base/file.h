@@ -12,6 +12,13 @@
 
 namespace kuralim {
 
+/// Who may read what is made: a file (or folder) that is made new, before the umask. One that is replaced keeps its
+/// own mode.
+enum class Sharing {
+    Everyone,  ///< 0666 for a file, 0777 for a folder.
+    Group,     ///< 0660; a folder 2770, so that what is made in it stays the group's. The roster and the passwords.
+};
+
 /// An open regular file. To write a whole file use ReplaceFile or FileReplacement instead.
 class File {
 public:
@@ -26,7 +33,8 @@ public:
     };
 
     File() = default;
-    static Result<File> Open(const Path& path, Mode mode = Mode::Read);
+    /// `sharing` is for a file that the call makes.
+    static Result<File> Open(const Path& path, Mode mode = Mode::Read, Sharing sharing = Sharing::Everyone);
 
     bool IsOpen() const { return m_descriptor.IsOpen(); }
     int Number() const { return m_descriptor.Number(); }
@@ -46,19 +54,19 @@ public:
 
 private:
     friend class FileReplacement;
-    static Result<File> OpenNative(const std::string& name, Mode mode);
+    static Result<File> OpenNative(const std::string& name, Mode mode, Sharing sharing = Sharing::Everyone);
 
     Descriptor m_descriptor;
     std::string m_name;  ///< What the disk seam is told.
 };
 
 /// Writes a file's next contents beside it; Commit syncs them and renames them into place. Until then, and after any
-/// failure, the old file is untouched, and nothing stray is left. The mode of the old file is kept; a read-only file
-/// is refused.
+/// failure, the old file is untouched, and nothing stray is left. The mode of the old file is kept; a new one is made
+/// as `sharing` says. A read-only file is refused.
 class FileReplacement {
 public:
     /// Touches no file but its own temporary one. A failure is remembered and given by Write and Commit.
-    explicit FileReplacement(const Path& target);
+    explicit FileReplacement(const Path& target, Sharing sharing = Sharing::Everyone);
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
     ~FileReplacement();

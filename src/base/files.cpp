@@ -155,8 +155,8 @@ Result<Sjis> ReadText(const Path& path) {
     return bytes ? Result(Sjis::FromBytes(*bytes)) : bytes.Error();
 }
 
-Status ReplaceFile(const Path& path, ByteView contents) {
-    FileReplacement replacement(path);
+Status ReplaceFile(const Path& path, ByteView contents, Sharing sharing) {
+    FileReplacement replacement(path, sharing);
     return replacement.Write(contents) ? replacement.Commit() : replacement.State();
 }
 
@@ -237,16 +237,34 @@ Status RemoveTree(const Path& path) {
     return name == "/" ? Status::Error(EINVAL) : RemoveNativeTree(name);
 }
 
-Status MakeFolder(const Path& path) {
+namespace {
+
+Status MakeFolderFor(const Path& path, Sharing sharing) {
     const std::string name = path.Native();
     if (::access(name.c_str(), F_OK) == 0) {
         return Status::Error(EEXIST);
     }
     const Status allowed = CheckStep(DiskStep::MakeFolder, name);
-    return allowed ? Check(::mkdir(name.c_str(), 0777)) : allowed;
+    const Status made = allowed ? Check(::mkdir(name.c_str(), sharing == Sharing::Group ? 0770 : 0777)) : allowed;
+    if (!made || sharing != Sharing::Group) {
+        return made;
+    }
+    // mkdir takes no setgid bit. Without it a file made here by a teacher would get the teacher's own group, which
+    // the server cannot read. As far as this disk allows: a USB stick has no modes.
+    struct stat about {};
+    if (::stat(name.c_str(), &about) == 0 && (about.st_mode & S_ISGID) == 0) {
+        ::chmod(name.c_str(), (about.st_mode & 07777) | S_ISGID);
+    }
+    return made;
 }
 
-Status MakeFolders(const Path& path) {
+}  // namespace
+
+Status MakeFolder(const Path& path) {
+    return MakeFolderFor(path, Sharing::Everyone);
+}
+
+Status MakeFolders(const Path& path, Sharing sharing) {
     if (IsFolder(path)) {
         return {};
     }
@@ -255,7 +273,7 @@ Status MakeFolders(const Path& path) {
         return Status::Error(ENOENT);  // A drive that is not ready is not ours to make.
     }
     const Status above = parent.empty() ? Status() : MakeFolders(parent);
-    const Status made = above ? MakeFolder(path) : above;
+    const Status made = above ? MakeFolderFor(path, sharing) : above;
     return made.IsExisting() && IsFolder(path) ? Status() : made;
 }
 

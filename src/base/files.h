@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/file.h"
 #include "base/path.h"
 #include "base/result.h"
 
@@ -43,10 +44,11 @@ std::vector<FileInfo> ListSubfolders(const Path& folder, const Sjis& pattern = "
 Result<Bytes> ReadFile(const Path& path, std::size_t limit = SIZE_MAX);
 Result<Sjis> ReadText(const Path& path);
 
-/// Write, sync, rename: the file is wholly old or wholly new at every moment.
-Status ReplaceFile(const Path& path, ByteView contents);
-inline Status ReplaceFile(const Path& path, const Sjis& text) {
-    return ReplaceFile(path, text.View());
+/// Write, sync, rename: the file is wholly old or wholly new at every moment. It keeps its mode; `sharing` is for a
+/// file that is made.
+Status ReplaceFile(const Path& path, ByteView contents, Sharing sharing = Sharing::Everyone);
+inline Status ReplaceFile(const Path& path, const Sjis& text, Sharing sharing = Sharing::Everyone) {
+    return ReplaceFile(path, text.View(), sharing);
 }
 /// One write at the end of the file, which is made if missing.
 Status AppendToFile(const Path& path, const Sjis& text);
@@ -70,8 +72,8 @@ Status RemoveFolder(const Path& path);
 Status RemoveTree(const Path& path);
 /// One level; fails with IsExisting() if the name is taken.
 Status MakeFolder(const Path& path);
-/// With the folders above it; an existing folder is no failure.
-Status MakeFolders(const Path& path);
+/// With the folders above it; an existing folder is no failure. `sharing` is for the last one, if it is made.
+Status MakeFolders(const Path& path, Sharing sharing = Sharing::Everyone);
 /// Makes the names in a folder outlast a power cut; for use before the only other copy of a file is given up.
 Status SyncFolder(const Path& folder);
 Status MakeLink(const Path& link, const Path& target);

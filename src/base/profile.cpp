@@ -108,12 +108,13 @@ struct LockedFile {
 };
 
 /// Locks the file itself, so that no lock file is left lying about. A missing one is created to have something to lock.
-Result<LockedFile> OpenLocked(const Path& path) {
+Result<LockedFile> OpenLocked(const Path& path, Sharing sharing) {
     for (;;) {
         Result<File> file = File::Open(path, File::Mode::Update);
         const bool missing = file.Error().IsNotFound();
         if (missing) {
-            file = File::Open(path, File::Mode::UpdateOrCreate);
+            // The replacement keeps the mode that this gives it.
+            file = File::Open(path, File::Mode::UpdateOrCreate, sharing);
         }
         if (!file) {
             return file.Error();
@@ -157,7 +158,7 @@ std::shared_ptr<Profile::Cached> Profile::CacheOf(const Path& path) {
     return cached;
 }
 
-Profile::Profile(const Path& path) : m_path(path), m_cached(CacheOf(path)) {}
+Profile::Profile(const Path& path, Sharing sharing) : m_path(path), m_sharing(sharing), m_cached(CacheOf(path)) {}
 
 std::shared_ptr<const IniText> Profile::Read() const {
     static const auto nothing = std::make_shared<const IniText>();
@@ -197,7 +198,8 @@ bool Profile::IsOn(const Sjis& section, const Sjis& key, bool fallback) const {
 class Profile::Pending {
 public:
     /// Takes the lock.
-    explicit Pending(const Profile& profile) : m_profile(profile), m_locked(OpenLocked(profile.m_path)) {}
+    explicit Pending(const Profile& profile)
+        : m_profile(profile), m_locked(OpenLocked(profile.m_path, profile.m_sharing)) {}
 
     void Prepare(const std::function<void(IniText&)>& edit) {
         const Result<Bytes> before = m_locked ? m_locked->file.Read(0, SIZE_MAX) : m_locked.Error();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/file.h"
 #include "base/ini_text.h"
 #include "base/path.h"
 #include "base/result.h"
@@ -16,7 +17,8 @@ namespace kuralim {
 class Profile {
 public:
     Profile() = default;
-    explicit Profile(const Path& path);
+    /// `sharing` is for the file if a change makes it.
+    explicit Profile(const Path& path, Sharing sharing = Sharing::Everyone);
 
     const Path& FilePath() const { return m_path; }
 
@@ -55,6 +57,7 @@ private:
     static std::shared_ptr<Cached> CacheOf(const Path& path);
 
     Path m_path;
+    Sharing m_sharing = Sharing::Everyone;
     std::shared_ptr<Cached> m_cached;
 };
 

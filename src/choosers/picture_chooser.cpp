@@ -39,7 +39,7 @@ CPictureChooserDlg::CPictureChooserDlg(FolderHost& host, QWidget* parent, Mode m
 
 void CPictureChooserDlg::FitScreen() {
     // Not shown yet, a dialog is on its parent's screen.
-    const QSize room = desktop::ScreenRoom(parentWidget() ? *parentWidget() : *this);
+    const QSize room = parentWidget() ? desktop::DialogRoom(*parentWidget()) : desktop::ScreenRoom(*this);
     auto& list = static_cast<CThumbListBox&>(List());
     const QSize around = sizeHint() - list.size();
     list.FitInto(room - around);

@@ -11,14 +11,29 @@
 
 namespace kuralim::desktop {
 
+namespace {
+
+// Side borders and a title bar as most window managers draw them.
+constexpr QSize kWindowFrame(8, 40);
+
+}  // namespace
+
 QSize ScreenRoom(const QWidget& window) {
     const QScreen* screen = window.screen();
     if (screen == nullptr) {
         return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     }
-    // Side borders and a title bar as most window managers draw them.
-    constexpr QSize kWindowFrame(8, 40);
     return screen->availableGeometry().size() - kWindowFrame;
+}
+
+QSize DialogRoom(const QWidget& owner) {
+    const QSize window = owner.window()->frameGeometry().size();
+    for (const QSize classroom : {QSize(640, 480), QSize(800, 600)}) {
+        if (window.boundedTo(classroom) == window) {
+            return (classroom - kWindowFrame).boundedTo(ScreenRoom(owner));
+        }
+    }
+    return ScreenRoom(owner);
 }
 
 QPoint CentredOnScreen(const QWidget& window) {

@@ -10,6 +10,7 @@ AdminPaths AdminPaths::Find(const Path& programFolder) {
     const Path adminFile = programFolder / "ADMINKIT.INI";
     const Path etcPath = Profile(adminFile).Get("System", "EtcPath");
     AdminPaths paths;
+    paths.programFolder = programFolder;
     paths.adminFile = adminFile;
     paths.hasEtcPath = !etcPath.empty();
     paths.etcFolder = paths.hasEtcPath ? etcPath : programFolder;
@@ -28,9 +29,34 @@ Sjis AdminPaths::MissingSchool() const {
     return Format("%sがありません。先生のパソコンでは、kuralim-setup teacher が作ります。", adminFile);
 }
 
-Path AdminPaths::Folder(const Sjis& section, const Sjis& key, const Path& fallback) const {
-    const Sjis folder = Profile(pathFile).Get(section, key);
-    return folder.empty() ? fallback : Path(folder);
+SchoolPaths SchoolPaths::Read(const AdminPaths& where, SchoolPathRules rules) {
+    const std::shared_ptr<const IniText> file = Profile(where.pathFile).Read();
+    std::shared_ptr<const IniText> besideProgram;
+    if (rules.programFolderFileStandsIn && where.pathFile == where.adminFile) {
+        besideProgram = Profile(where.programFolder / kSystemFileName).Read();
+    }
+    const auto folder = [&](const Sjis& section, const Sjis& key, const Path& fallback = {}) {
+        Sjis given = file->Get(section, key);
+        if (given.empty() && besideProgram) {
+            given = besideProgram->Get(section, key);
+        }
+        if (given.empty()) {
+            return fallback;
+        }
+        const Path path(given);
+        return path.IsAbsolute() ? path : where.programFolder / path;
+    };
+    SchoolPaths paths;
+    paths.kuralimPath = folder("System", "KuralimPath");
+    const Path dataRoot = rules.dataRootStandsIn ? paths.kuralimPath : Path();
+    paths.networkPath = folder("System", "NetworkPath", dataRoot);
+    paths.homePath = folder("System", "HomePath", dataRoot);
+    paths.noteDataPath = folder("System", "NoteDataPath");
+    paths.spoolPath = folder("System", "SpoolPath");
+    paths.httpPath = folder("System", "HTTPPath");
+    paths.logDir = folder("Syslog", "LogDir");
+    paths.meiboDir = folder("Meibo", "MeiboDir");
+    return paths;
 }
 
 }  // namespace kuralim

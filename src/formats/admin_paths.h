@@ -13,18 +13,45 @@ inline constexpr char kSystemFileName[] = "NOTESYS.INI";
 struct AdminPaths {
     static AdminPaths Find(const Path& programFolder);
 
-    /// A folder named in the path file, such as ("System", "KuralimPath") or ("Syslog", "LogDir").
-    Path Folder(const Sjis& section, const Sjis& key, const Path& fallback = {}) const;
     /// Why there is no NOTESYS.INI to work on, for the administrator: ADMINKIT.INI is missing, or its EtcPath leads
     /// to no NOTESYS.INI. Empty when it is there. A program that is told this ends, and writes nothing: beside the
     /// program it would start a school of its own.
     Sjis MissingSchool() const;
 
     bool hasEtcPath = false;
+    Path programFolder;
     Path adminFile;   ///< ADMINKIT.INI beside the program.
     Path etcFolder;   ///< Holds NOTESYS.INI, the roster files, MINNAADR.INI and KRWEBGEN.INI.
     Path pathFile;    ///< ADMINKIT.INI with an EtcPath, else NOTESYS.INI.
     Path systemFile;  ///< NOTESYS.INI.
+};
+
+/// Where two programs' rules for the paths file differ, each keeps its own.
+struct SchoolPathRules {
+    /// The server's: NetworkPath and HomePath that are not given are KuralimPath.
+    bool dataRootStandsIn = false;
+    /// The roster manager's: a key that ADMINKIT.INI lacks is looked for in NOTESYS.INI beside the program.
+    bool programFolderFileStandsIn = false;
+};
+
+inline constexpr SchoolPathRules kServerPathRules{.dataRootStandsIn = true};
+inline constexpr SchoolPathRules kRosterPathRules{.programFolderFileStandsIn = true};
+
+/// The school's folders as this computer reaches them, read from the paths file of AdminPaths: the one reader of its
+/// folder keys for every program. A folder that is given relative lies in the program folder, since no program here
+/// has a working directory to speak of. One that is not given, or empty, is an empty path unless the rules fill it in;
+/// each program says what it does without one.
+struct SchoolPaths {
+    static SchoolPaths Read(const AdminPaths& where, SchoolPathRules rules = {});
+
+    Path kuralimPath;   ///< [System] KuralimPath, the data root of the index files.
+    Path networkPath;   ///< [System] NetworkPath, the notes of boards, mailboxes and databases.
+    Path homePath;      ///< [System] HomePath, the users' folders.
+    Path noteDataPath;  ///< [System] NoteDataPath, the users' note folders.
+    Path spoolPath;     ///< [System] SpoolPath, the mail spool.
+    Path httpPath;      ///< [System] HTTPPath, the published site.
+    Path logDir;        ///< [Syslog] LogDir.
+    Path meiboDir;      ///< [Meibo] MeiboDir, where the roster's file dialogs open.
 };
 
 }  // namespace kuralim

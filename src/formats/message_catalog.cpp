@@ -228,6 +228,9 @@ constexpr Row kRows[] = {
     {MessageId::NoPageInformation, "ページ情報がなくなっています。", "ページじょうほうがなくなっています。"},
     {MessageId::PageFileMissing, "%dページのワークファイルが消えています。\nもう一度書いてください",
      "%dページのワークファイルがきえています。\nもう一度書いてください"},
+    {MessageId::TextPastPageEdge,
+     "%dページの、ページからはみ出した文は、ノートに入りません。\nこのまま終わっていいの？",
+     "%dページの、ページからはみだした文は、ノートに入りません。\nこのままおわっていいの？"},
     {MessageId::PartlyWritten, "(%s)に%d／%d迄しか書けませんでした。", "(%s)に%d／%dまでしか書けませんでした。"},
     {MessageId::KeptOnThisComputer,
      "このノートをサーバに保存しようとしたのですが、ネットワークの状態が悪く保存に失敗しました。そのため、この後に現れ"

@@ -108,6 +108,7 @@ enum class MessageId {
     TipOtherColoursOnHide = 103,
     TipSelectPartOfDrawing = 104,
     TipEmbedVideo = 105,
+    TextPastPageEdge = 106,
 };
 
 }  // namespace kuralim

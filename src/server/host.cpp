@@ -167,7 +167,8 @@ void Host::make_home_folders() {
     }
     for (const UserPtr& user : m_server.roster.users()) {
         if (user->id != 0 && !existing.contains(UserKey(user->id))) {
-            m_server.make_folder(m_server.config.home_folder(user->id));
+            // It holds the user's password.
+            m_server.make_folder(m_server.config.home_folder(user->id), Sharing::Group);
         }
     }
 }

@@ -84,11 +84,14 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
 void PrintNumberedSheets(QPrinter& printer, int sheets) {
     QPainter painter;
     ASSERT_TRUE(BeginJob(painter, printer));
+    QFont large = painter.font();
+    large.setPixelSize(printer.height() / 4);
+    painter.setFont(large);
     for (int sheet = 1; sheet <= sheets; ++sheet) {
         if (sheet > 1) {
             ASSERT_TRUE(printer.newPage());
         }
-        painter.drawText(QPoint(300, 300), QString::number(sheet));
+        painter.drawText(QPoint(printer.width() / 3, printer.height() / 2), QString::number(sheet));
     }
     ASSERT_TRUE(EndJob(painter, printer));
 }

@@ -92,14 +92,20 @@ TEST(RosterFile, ListsMembersInFileOrderWithDoubles) {
 
 TEST(AdminPaths, FollowEtcPathForTheSchoolButNotForTheFolders) {
     const kit::ScratchFolder folder;
-    folder.Put("NOTESYS.INI", "[System]\r\nKuralimPath=/here\r\nHomePath=/home\r\n");
-    EXPECT_EQ(AdminPaths::Find(folder.Root()).Folder("System", "KuralimPath"), "/here");
+    folder.Put("NOTESYS.INI", "[System]\r\nKuralimPath=/here\r\nHomePath=/home\r\nNetworkPath=\r\n");
+    EXPECT_EQ(SchoolPaths::Read(AdminPaths::Find(folder.Root())).kuralimPath, "/here");
+    // The server's own rule fills in what is missing or empty.
+    EXPECT_EQ(SchoolPaths::Read(AdminPaths::Find(folder.Root())).networkPath, "");
+    EXPECT_EQ(SchoolPaths::Read(AdminPaths::Find(folder.Root()), kServerPathRules).networkPath, "/here");
 
-    folder.Put("ADMINKIT.INI", "[System]\r\nEtcPath=/etc/school\r\nKuralimPath=/there\r\n");
+    folder.Put("ADMINKIT.INI", "[System]\r\nEtcPath=/etc/school\r\nKuralimPath=/there\r\nSpoolPath=spool\r\n");
     const AdminPaths paths = AdminPaths::Find(folder.Root());
     EXPECT_EQ(paths.systemFile, "/etc/school/NOTESYS.INI");
-    EXPECT_EQ(paths.Folder("System", "KuralimPath"), "/there");
-    EXPECT_EQ(paths.Folder("System", "HomePath"), "");
+    const SchoolPaths folders = SchoolPaths::Read(paths);
+    EXPECT_EQ(folders.kuralimPath, "/there");
+    EXPECT_EQ(folders.homePath, "");
+    EXPECT_EQ(folders.spoolPath, folder / "spool");
+    EXPECT_EQ(SchoolPaths::Read(paths, kRosterPathRules).homePath, "/home");
 }
 
 TEST(AdminPaths, SayWhyThereIsNoSchoolToWorkOn) {

@@ -5,6 +5,8 @@
 #include <QTabBar>
 
 #include "base/files.h"
+#include "choosers/picture_chooser.h"
+#include "choosers/test_host.h"
 #include "client/boards/addresses/address_book_screen.h"
 #include "client/boards/board/board_screen.h"
 #include "client/boards/mail/mail_box_screen.h"
@@ -29,7 +31,8 @@
 #include "kit/qt/widgets.h"
 
 // Every guide line of the programs, in every mode of its screen, at every wording and size mode, on the smallest
-// screen that the programs serve: each shows on the lines its text gives it, none wraps inside a word.
+// screen that the programs serve: each shows on the lines its text gives it, none wraps inside a word. The words of
+// every button, label, group title and column heading beside them show whole.
 namespace kuralim {
 namespace {
 
@@ -289,6 +292,31 @@ TEST_P(Guides, OfTheEditorsDialogs) {
             Click(box, "やめる");
         });
         editor::CAddNoteDlg(messages, folders).Run();
+        EXPECT_TRUE(dialogs.IsDone());
+    }
+}
+
+TEST_P(Guides, OfTheEditorsChoosers) {
+    choosers::TestHost host;
+    host.PutPicture("LIB/はな/a.bmp", {64, 48}, Qt::red);
+    host.school.Put("LIB/さくぶん.txt", "はるがきた。");
+    // The editor in its smallest window, as on a 640 x 480 screen, wherever it runs.
+    QWidget editor(nullptr, Qt::FramelessWindowHint);
+    editor.resize(640, 480);
+    editor.show();
+    using Mode = choosers::CPictureChooserDlg::Mode;
+    for (const auto& [mode, caption] :
+         {std::pair(Mode::Text, "どの文を入れる？"), std::pair(Mode::Stamp, "どの絵・写真にする？"),
+          std::pair(Mode::Picture, "どの絵・写真にする？")}) {
+        dialogs.Work(caption, [&](QWidget& chooser) {
+            Check(chooser, caption);
+            // With a title bar and borders.
+            const QSize framed = chooser.size() + QSize(8, 40);
+            EXPECT_TRUE(framed.boundedTo({640, 480}) == framed)
+                << caption << " needs " << framed.width() << "x" << framed.height();
+            Click(chooser, "やめる");
+        });
+        choosers::CPictureChooserDlg(host, &editor, mode).Run();
         EXPECT_TRUE(dialogs.IsDone());
     }
 }

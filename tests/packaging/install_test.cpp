@@ -115,8 +115,8 @@ TEST(Installation, LaysOutProgramsUnitDesktopEntriesAndDocuments) {
           "lib/kuralim/starter/teacher/programs/ADMINKIT.INI", "lib/kuralim/KRDSMP.BMP", "lib/kuralim/KRDSMP.WAV",
           "lib/kuralim/site/index.htm", "lib/kuralim/libkrbrows_print.so", "share/doc/kuralim-common/README.md",
           "share/doc/kuralim-common/docs/administration.md", "share/doc/kuralim-server/copyright",
-          "share/doc/kuralim-desktop/changelog.gz", "share/man/man1/kuralim.1.gz",
-          "share/man/man8/kuralim-setup.8.gz"}) {
+          "share/doc/kuralim-desktop/changelog.gz", "share/man/man1/kuralim.1.gz", "share/man/man8/kuralim-setup.8.gz",
+          "share/man/man8/kuralim-server.8.gz"}) {
         EXPECT_TRUE(IsFile(root / Path::FromUtf8(file))) << file;
     }
     EXPECT_FALSE(ListFiles(programs / "sample_pictures/stamps").empty());
@@ -328,6 +328,56 @@ TEST(Installation, ClassroomAndTeachersPcsGetWhatTheirAccountsNeed) {
     }
     EXPECT_TRUE(IsFile(folder / "staff-menu/kuralim-KRROSTR.desktop"));
     EXPECT_TRUE(IsFile(folder / "staff-menu/kuralim-POSTCFG.desktop"));
+
+    // The server moves to another PC: run again with its address, each PC names it, and keeps the rest.
+    for (const auto& [role, school] : {std::pair("classroom", classroom), std::pair("teacher", staff)}) {
+        const Path settings = school / "programs/KRDESKCL.INI";
+        ASSERT_TRUE(Profile(settings).Set("Config", "Port", "12346"));
+        const std::string told = RunToEnd(folder, setup, {role, "192.168.10.5", school.Native()},
+                                          {{"KURALIM_MENU_FOLDER", (folder / "menus").Native()}});
+        EXPECT_THAT(told, testing::HasSubstr("192.168.10.5")) << role;
+        const Profile moved(settings);
+        EXPECT_EQ(moved.Get("Config", "ServerAddress"), "192.168.10.5") << role;
+        EXPECT_EQ(moved.Get("Config", "Port"), "12346") << role;
+        EXPECT_EQ(moved.Get("Config", "NetworkPath"), (school / "share").Text()) << role;
+        EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%a", settings.Native()}), "664\n") << role;
+        EXPECT_THAT(Utf8File(settings), testing::Not(testing::ContainsRegex("[^\r]\n"))) << role;
+    }
+}
+
+// Every account of the server PC reaches programs: a pupil's there must read neither the roster nor the mail
+// account's password, also in a school whose earlier version left them open.
+TEST(Installation, OnlyTheSchoolsGroupReadsTheRosterAndThePasswords) {
+    const kit::ScratchFolder folder;
+    const Path school = folder / "school";
+    const Path setup = folder / "usr/bin/kuralim-setup";
+    const std::map<std::string, std::string> menu = {{"KURALIM_MENU_FOLDER", (folder / "menu").Native()}};
+    RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
+    RunToEnd(folder, setup, {"server", school.Native()}, menu);
+    const auto modes = [&](const std::vector<const char*>& names) {
+        std::vector<std::string> arguments = {"-c", "%n %a"};
+        for (const char* name : names) {
+            arguments.push_back((school / Path::FromUtf8(name)).Native());
+        }
+        return std::regex_replace(RunToEnd(folder, "stat", arguments), std::regex(school.Native() + "/"), "");
+    };
+    EXPECT_EQ(modes({"programs/NOTESYS.INI", "programs/MEIBO.INI", "programs/CLASNAME.INI", "programs/KRDESKCL.INI",
+                     "home", "home/U800001", "home/U800001/PASSWORD.TXT"}),
+              "programs/NOTESYS.INI 660\nprograms/MEIBO.INI 660\nprograms/CLASNAME.INI 660\n"
+              "programs/KRDESKCL.INI 664\nhome 2770\nhome/U800001 2770\nhome/U800001/PASSWORD.TXT 660\n");
+
+    // As an earlier version left them; a link is not followed.
+    const Path elsewhere = folder / "elsewhere";
+    ASSERT_TRUE(ReplaceFile(elsewhere, Sjis("x")));
+    ASSERT_TRUE(ReplaceFile(school / "programs/Meibo.25", Sjis("[Member]\r\n")));
+    ASSERT_EQ(::symlink(elsewhere.Native().c_str(), (school / "programs/Clasname.25").Native().c_str()), 0);
+    RunToEnd(folder, "chmod",
+             {"0664", (school / "programs/MEIBO.INI").Native(), (school / "programs/Meibo.25").Native(),
+              (school / "programs/NOTESYS.INI").Native(), elsewhere.Native()});
+    RunToEnd(folder, setup, {"server", school.Native()}, menu);
+    EXPECT_EQ(modes({"programs/MEIBO.INI", "programs/Meibo.25", "programs/NOTESYS.INI"}),
+              "programs/MEIBO.INI 660\nprograms/Meibo.25 660\nprograms/NOTESYS.INI 660\n");
+    EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%a", elsewhere.Native()}), "664\n");
 }
 
 /// The guide's block of shell commands that holds `marker`.
@@ -362,21 +412,30 @@ TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
                     testing::ContainsRegex(::geteuid() == 0 ? "\ndata nobody:nogroup 2770\n" : "\ndata \\S+ 2770\n"));
         ASSERT_TRUE(MakeFolders(folder / "root"));
 
-        const auto run = [&](const std::string& commands, const std::string& stamp) {
+        // With `mounted`, the school's folder is a mount point, in a namespace of the commands' own.
+        const auto run = [&](const std::string& commands, const std::string& stamp, bool mounted = false) {
             std::string local = std::regex_replace(commands, std::regex("/srv/"), (folder / "srv").Native() + "/");
             local = std::regex_replace(local, std::regex("-C /srv"), "-C " + (folder / "srv").Native());
             local = std::regex_replace(local, std::regex("/root/"), (folder / "root").Native() + "/");
             RemoveFile(folder / "service").Ignore();
-            RunToEnd(folder, "bash",
-                     {"-c",
-                      "systemctl() { echo \"$*\" >>\"$SERVICE\"; }\n"
-                      "date() { if [[ $1 == +%F ]]; then echo 2027-03-31; else echo \"$STAMP\"; fi; }\n" +
-                          local},
-                     {{"SERVICE", (folder / "service").Native()}, {"STAMP", stamp}});
+            const std::string script =
+                std::string(mounted ? "mount --bind \"$SCHOOL\" \"$SCHOOL\" || exit\n" : "") +
+                "systemctl() { echo \"$*\" >>\"$SERVICE\"; }\n"
+                "date() { if [[ $1 == +%F ]]; then echo 2027-03-31; else echo \"$STAMP\"; fi; }\n" +
+                local;
+            std::vector<std::string> arguments = {"-c", script};
+            if (mounted) {
+                arguments.insert(arguments.begin(), {"--mount", "--propagation", "private", "bash"});
+            }
+            RunToEnd(folder, Path::FromUtf8(mounted ? "unshare" : "bash"), arguments,
+                     {{"SERVICE", (folder / "service").Native()}, {"STAMP", stamp}, {"SCHOOL", school.Native()}});
             return Utf8File(folder / "service");
         };
         EXPECT_EQ(run(GuideCommands(guide, "tar --create"), ""), "stop kuralim-server\nstart kuralim-server\n");
         ASSERT_TRUE(IsFile(folder / "root/kuralim-2027-03-31.tar.gz")) << guide;
+        // It holds every password.
+        EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%a", (folder / "root/kuralim-2027-03-31.tar.gz").Native()}), "600\n")
+            << guide;
         for (const char* stamp : {"2027-04-01-080000", "2027-04-02-080000", "2027-04-03-080000"}) {
             ASSERT_TRUE(ReplaceFile(school / "share/after-the-backup", Sjis("lost at the restore")));
             EXPECT_EQ(run(GuideCommands(guide, "tar --extract"), stamp), "stop kuralim-server\nstart kuralim-server\n")
@@ -386,6 +445,23 @@ TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
                 IsFile(folder / Path::FromUtf8(std::string("srv/kuralim.broken-") + stamp) / "share/after-the-backup"))
                 << guide << ", " << stamp;
         }
+
+        // Where the school's folder is a disk of its own, it cannot be moved; the broken files go aside inside it.
+        if (::geteuid() != 0) {
+            continue;
+        }
+        const auto outsideBroken = [&] {
+            return std::regex_replace(Owners(folder, school), std::regex("(^|\n)broken-[^\n]*"), "");
+        };
+        for (const char* stamp : {"2027-04-04-080000", "2027-04-05-080000"}) {
+            ASSERT_TRUE(ReplaceFile(school / "share/after-the-backup", Sjis("lost at the restore")));
+            EXPECT_EQ(run(GuideCommands(guide, "mkdir -m 700"), stamp, true),
+                      "stop kuralim-server\nstart kuralim-server\n")
+                << guide << ", " << stamp;
+            EXPECT_EQ(outsideBroken(), before) << guide << ", " << stamp;
+            EXPECT_TRUE(IsFile(school / Path::FromUtf8(std::string("broken-") + stamp) / "share/after-the-backup"))
+                << guide << ", " << stamp;
+        }
     }
 }
 
@@ -393,8 +469,10 @@ TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
 TEST(Installation, TheGuidesWayOfEditingASettingsFileKeepsItWholeWithItsOwnerAndMode) {
     const Sjis good = "[System]\r\nSchoolName=わたしたちの学校\r\nSchoolTel=\r\n";
     const Sjis edited = "[System]\r\nSchoolName=わたしたちの学校\r\nSchoolTel=0312345678\r\n";
-    // Saved as UTF-8, it cannot be read as CP932 to its end.
+    // Saved as UTF-8: the first cannot be read as CP932 to its end, the second reads as other CP932 characters.
     const std::string utf8 = "[System]\r\nSchoolName=学校あ\r\nSchoolTel=\r\n";
+    const std::string readsAsCp932 = "[System]\r\nSchoolName=学校\r\nSchoolTel=\r\n";
+    const std::string neither = "[System]\r\nSchoolName=\x81\r\nSchoolTel=\r\n";
     const struct {
         const char* name;
         std::string before;
@@ -403,12 +481,14 @@ TEST(Installation, TheGuidesWayOfEditingASettingsFileKeepsItWholeWithItsOwnerAnd
     } cases[] = {
         {"a CP932 file", good.Raw(), "s/^SchoolTel=.*/SchoolTel=0312345678/", edited.Raw()},
         {"a character CP932 lacks", good.Raw(), "s/^SchoolTel=.*/SchoolTel=🍎/", good.Raw()},
-        {"a UTF-8 file", utf8, "s/^SchoolTel=.*/SchoolTel=0312345678/", utf8},
+        {"a UTF-8 file", utf8, "s/^SchoolTel=.*/SchoolTel=0312345678/",
+         Sjis("[System]\r\nSchoolName=学校あ\r\nSchoolTel=0312345678\r\n").Raw()},
+        {"a UTF-8 file that reads as CP932", readsAsCp932, "s/^SchoolTel=.*/SchoolTel=0312345678/",
+         Sjis("[System]\r\nSchoolName=学校\r\nSchoolTel=0312345678\r\n").Raw()},
+        {"neither CP932 nor UTF-8", neither, "s/^SchoolTel=.*/SchoolTel=0312345678/", neither},
     };
     for (const char* guide : {"docs/administration.md", "docs/administration.ja.md"}) {
-        std::smatch found;
-        const std::string text = Utf8File(kit::SourceFolder() / Path::FromUtf8(guide));
-        ASSERT_TRUE(std::regex_search(text, found, std::regex("```sh\n([^`]*iconv -f CP932[^`]*)```"))) << guide;
+        const std::string block = GuideCommands(guide, "nano /root/NOTESYS.txt");
         for (const auto& each : cases) {
             const kit::ScratchFolder folder;
             const Path programs = folder / "srv/kuralim/programs";
@@ -423,7 +503,7 @@ TEST(Installation, TheGuidesWayOfEditingASettingsFileKeepsItWholeWithItsOwnerAnd
             const std::string owner = RunToEnd(folder, "stat", {"-c", "%U:%G %a", file.Native()});
 
             std::string commands =
-                std::regex_replace(found[1].str(), std::regex("/srv/kuralim"), (folder / "srv/kuralim").Native());
+                std::regex_replace(block, std::regex("/srv/kuralim"), (folder / "srv/kuralim").Native());
             commands = std::regex_replace(commands, std::regex("/root/"), (folder / "root").Native() + "/");
             RunToEnd(folder, "bash", {"-c", "nano() { sed -i \"$EDIT\" \"$1\"; }\n" + commands}, {{"EDIT", each.edit}});
             EXPECT_EQ(Utf8File(file), each.after) << guide << ", " << each.name;

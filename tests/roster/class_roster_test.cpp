@@ -1,9 +1,12 @@
+#include <sys/stat.h>
+
 #include "base/format.h"
 #include "formats/board_files.h"
 #include "kit/failing_disk.h"
 #include "roster/core/editing/exchange.h"
 #include "roster/core/editing/name_replacement.h"
 #include "roster/core/editing/names.h"
+#include "roster/core/files/new_school_year.h"
 #include "roster/office.h"
 
 namespace kuralim::roster {
@@ -67,6 +70,38 @@ TEST_F(ClassRosterTest, ANewClassGetsUsersPasswordsAndOneBoard) {
     EXPECT_EQ(boards.Get("System", "GroupCount"), "7");
     EXPECT_EQ(boards.Get("Group 7", "Member1"), "B20300-B20399");
     EXPECT_THAT(teacher.asked, IsEmpty());
+}
+
+unsigned ModeOf(const Path& path) {
+    struct stat about {};
+    return ::stat(path.Native().c_str(), &about) == 0 ? about.st_mode & 07777 : 0;
+}
+
+// Any account on the server PC may reach the programs folder; the roster and the passwords are the group's alone,
+// even where the umask lets others read what is made, as the command kuralim sets it.
+TEST_F(ClassRosterTest, WhatItMakesOnlyTheSchoolsGroupReads) {
+    const int year = school.year;
+    const mode_t umask = ::umask(002);
+    ASSERT_TRUE(RemoveFile(school.ClassNameFile()));
+    ClassRoster roster = Open(203);
+    roster.SetName(5, "山田 花子");
+    roster.SetPassword(5, "abc");
+    ASSERT_TRUE(roster.SaveRoster(teacher));
+    const Path home = school.homePath / Format("U%02d0001", (year - 1) % 100);
+    EXPECT_EQ(Format("%o", ModeOf(home)), "2770");
+    std::map<Path, unsigned> made;
+    for (const Path& file : {home / "PASSWORD.TXT", school.ClassNameFile()}) {
+        made[file] = ModeOf(file);
+    }
+    // The copies of the year that ends.
+    ASSERT_EQ(TurnOverSchoolYear(school, now), NewYearResult::Done);
+    ::umask(umask);
+    for (const Path& file : {school.YearlyFile("Meibo", year), school.YearlyFile("Clasname", year)}) {
+        made[file] = ModeOf(file);
+    }
+    for (const auto& [file, mode] : made) {
+        EXPECT_EQ(Format("%o", mode), "660") << file.Utf8();
+    }
 }
 
 TEST_F(ClassRosterTest, EverybodyKeepsIdAndPasswordThroughAnImportAnInsertAndADeletion) {

@@ -7,7 +7,8 @@ namespace kuralim::printing {
 
 SchoolFolders SchoolFolders::Find(const Path& programFolder) {
     const AdminPaths admin = AdminPaths::Find(programFolder);
-    return {admin, admin.Folder("System", "KuralimPath"), admin.Folder("System", "NetworkPath")};
+    const SchoolPaths folders = SchoolPaths::Read(admin);
+    return {admin, folders.kuralimPath, folders.networkPath};
 }
 
 std::optional<Sjis> SchoolFolders::FindFault() const {

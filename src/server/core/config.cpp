@@ -38,20 +38,15 @@ std::optional<Fatal> Config::load(const Path& folder) {
     programFolder = folder;
     file = Profile(folder / kSystemFileName);
     const auto ini = file.Read();
-    // A service has no working directory to speak of, so a relative path starts at the program folder.
-    const auto path = [&](const Sjis& section, const Sjis& key, const Sjis& fallback) {
-        const Path given = ini->Get(section, key, fallback);
-        return given.empty() || given.IsAbsolute() ? given : folder / given;
-    };
-    const Sjis dataRoot = ini->Get("System", "KuralimPath");
+    const SchoolPaths folders = SchoolPaths::Read(AdminPaths::Find(folder), kServerPathRules);
 
     school = read_school(*ini);
-    kuralimPath = path("System", "KuralimPath", "");
-    networkPath = path("System", "NetworkPath", dataRoot);
-    noteDataPath = path("System", "NoteDataPath", "nothing");
-    logDir = path("Syslog", "LogDir", ".");
-    homePath = path("System", "HomePath", dataRoot);
-    spoolPath = path("System", "SpoolPath", "");
+    kuralimPath = folders.kuralimPath;
+    networkPath = folders.networkPath;
+    noteDataPath = folders.noteDataPath;
+    logDir = folders.logDir.empty() ? folder : folders.logDir;
+    homePath = folders.homePath;
+    spoolPath = folders.spoolPath;
     port = static_cast<std::uint16_t>(get_digits(ini->Get("Config", "Port", "12345")));
     natUse = ini->IsOn("System", "NATUse");
     reload();

@@ -14,7 +14,8 @@ constexpr std::chrono::seconds kLeavingPatience(10);
 enum class LoginBy { ClassNumber, UserId };
 
 Profile password_file(const Server& server, const user_record& user) {
-    return Profile(server.config.home_folder(user.id) / "PASSWORD.TXT");
+    // The codec is no cipher: only the school's group may read it.
+    return Profile(server.config.home_folder(user.id) / "PASSWORD.TXT", Sharing::Group);
 }
 
 Sjis stored_password(const Server& server, const user_record& user) {
@@ -266,7 +267,7 @@ void setpass(session& client, const Command& command) {
         client.sendmsg(command.code + kLoginPleaseOffset, "PASSWORD_PLEASE");
         return;
     }
-    client.server.make_folder(client.home_folder());
+    client.server.make_folder(client.home_folder(), Sharing::Group);
     if (password_file(client.server, client.user()).Set("Config", "PassWord", command.text.Left(kMaxPassword))) {
         client.send_ok();
     } else {

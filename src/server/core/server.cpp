@@ -40,8 +40,8 @@ std::optional<Sjis> Server::build_record(const TaggedRecord& record, std::size_t
     return text;
 }
 
-void Server::make_folder(const Path& folder) {
-    if (!MakeFolders(folder)) {
+void Server::make_folder(const Path& folder, Sharing sharing) {
+    if (!MakeFolders(folder, sharing)) {
         event(EventKind::Server, "\"ERROR\",\"フォルダ%sが作成できません。\"", folder);
     }
 }

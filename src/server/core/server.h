@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/file.h"
 #include "base/locks.h"
 #include "server/core/config.h"
 #include "server/core/login_throttle.h"
@@ -51,7 +52,7 @@ public:
     std::optional<Sjis> build_record(const TaggedRecord& record, std::size_t limit);
 
     /// Makes a folder unless it exists. A failure is only logged.
-    void make_folder(const Path& folder);
+    void make_folder(const Path& folder, Sharing sharing = Sharing::Everyone);
 
     std::shared_ptr<const SchoolLists> lists() const;
     void load_lists();

@@ -246,6 +246,21 @@ TEST_F(EntryScreens, AnUploadCountsOnlyWhenTheServerHasStoredIt) {
         "なつ,いけ,,7,30101");
 }
 
+TEST_F(EntryScreens, ADatabaseFullOfParentsSaysThatTheNewOneFailed) {
+    // The numbers of parents end at 8192; a child can still be added.
+    const CTagRecord last{{"FRMB", "30102"}, {"MAJR", "8192"}, {"MINR", "0"}, {"TITL", "おわり"}, {"CAT1", "むし"}};
+    ASSERT_TRUE(classmate->AddEntry(last, kit::NoteBuilder("おわり").Encode()).StartsWith("30 OK 8192.0"));
+    OpenDatabase open(state.link, database);
+    CUploadProgressDlg upload(nullptr, state, open);
+    upload.SetMapPosition(7, 9);
+    dialogs.Answer("エラー", "情報を加えるのに失敗しました。", "OK");
+    EXPECT_FALSE(upload.UploadRecord({.note = note}));
+    EXPECT_TRUE(dialogs.IsDone());
+    ExpectStory("情報を加えているよ。");
+    EXPECT_TRUE(upload.UploadRecord({.note = note, .parent = 8192}));
+    EXPECT_EQ(Stored("8192.1").Get("TITL"), "せみ");
+}
+
 TEST_F(EntryScreens, TheAuthorChoiceCountsOnlyWhereATeacherSeesIt) {
     LogIn(kit::kTeacher);
     kit::NoteBuilder("せみ").Save(state.noteRoot / "NOTED00.NTD");

@@ -115,6 +115,28 @@ TEST_F(MapScreenTest, TheBackgroundIsFetchedOnlyWhenItHasChanged) {
     EXPECT_EQ(shown(), Qt::white);
 }
 
+TEST_F(MapScreenTest, ACardThatAFullDatabaseRefusesIsExplained) {
+    // The numbers of parents end at 8192.
+    const CTagRecord last{{"FRMB", "30102"},  {"MAJR", "8192"}, {"MINR", "0"},
+                          {"TITL", "おわり"}, {"MAPX", "100"},  {"MAPY", "100"}};
+    ASSERT_TRUE(classmate->AddEntry(last, kit::NoteBuilder("おわり").Encode()).StartsWith("30 OK 8192.0"));
+    kit::NoteBuilder("せみ").Save(state.noteRoot / "NOTED00.NTD");
+    OpenMap();
+    dialogs.Work("データベース名：生き物", [](QWidget& adding) {
+        for (const char* button : {"決めた", "決めた", "次へ", "親情報"}) {
+            Click(adding, button);
+        }
+    });
+    Click(*screen, "情報を加える");
+    ASSERT_EQ(Map().Mode(), MapMode::Place);
+    dialogs.Answer("確認（かくにん）", "ここに情報を加えます。", "はい")
+        .Answer("エラー", "情報を加えるのに失敗しました。", "OK");
+    Click(*screen, "決めた");
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(Map().Mode(), MapMode::View);
+    EXPECT_THAT(Places(), ElementsAre(QPoint(99, 99)));
+}
+
 TEST_F(MapScreenTest, ALockedDatabaseTakesNoEntry) {
     info.editLocked = true;
     OpenMap();

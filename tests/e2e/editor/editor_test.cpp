@@ -274,10 +274,17 @@ TEST(SmallScreen, EditorViewerAndPictureChooserStayWhollyOnIt) {
     editor.WaitForText("あさがお").WaitUntilActive();
     EXPECT_TRUE(screen.contains(editor.Geometry("ページ"))) << "the page's foot is cut off";
     EXPECT_TRUE(screen.contains(desktop.Window("記号パレット").Geometry())) << "the symbol strip is out of sight";
-    editor.Click("マルチメディア").Click("絵・写真を入れよう");
-    kit::DesktopWindow chooser = desktop.Window("どの絵・写真にする？");
-    EXPECT_TRUE(screen.contains(chooser.Geometry("やめる")));
-    chooser.Screenshot("small-screen-picture-chooser").Click("やめる");
+    for (const auto& [item, caption] :
+         {std::pair("絵・写真を入れよう", "どの絵・写真にする？"), std::pair("文を入れよう", "どの文を入れる？")}) {
+        editor.Click("マルチメディア").Click(item);
+        kit::DesktopWindow chooser = desktop.Window(caption);
+        EXPECT_TRUE(screen.contains(chooser.Geometry("やめる")));
+        EXPECT_TRUE(screen.contains(chooser.Geometry()))
+            << caption << " has " << chooser.Geometry().width() << "x" << chooser.Geometry().height();
+        chooser.Screenshot(
+            QString("small-screen-%1-chooser").arg(item == QString("文を入れよう") ? "text" : "picture"));
+        chooser.Click("やめる").WaitUntilClosed();
+    }
 
     const Path note = kit::NoteBuilder("ふたば").Text("めが出た\n").NewPage().Text("はがふえた\n").Save(temp / "N.NTD");
     desktop.Start("KRBROWS", {ToQtPath(note)}, home.Root(), temp.Root());

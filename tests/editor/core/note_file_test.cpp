@@ -52,14 +52,36 @@ TEST_F(NoteFileTest, KeepAuthorModeKeepsPrefixAuthorAndTime) {
     EXPECT_EQ(SavedNote().header.Author(), "山田 花子");
 }
 
-TEST_F(NoteFileTest, OnlyAnEditedPageIsCutAtItsEdge) {
+TEST_F(NoteFileTest, OnlyAnEditedPageIsCutAtItsEdgeAndOnlyWhenThePupilAgrees) {
     const Sjis lines = Join(std::vector<Sjis>(40, "ぎょう\n"), "");
     ASSERT_TRUE(Open(kit::NoteBuilder().Text(lines).NewPage().Text(lines)));
     Type("あ");
     Run(Command::NextPage);
-    Finish();
+    constexpr char kCut[] = "1ページの、ページからはみ出した文は、ノートに入りません。";
+    dialogs.Answer(kCaption, "書くのを終わります", "はい").Answer(kCaption, kCut, "やめる");
+    kit::Click(app->Frame(), "終わり");
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_TRUE(app->Frame().isVisible());
+    EXPECT_EQ(SavedText(0), lines) << "nothing is written while the pupil goes back";
+
+    dialogs.Answer(kCaption, "書くのを終わります", "はい").Answer(kCaption, kCut, "はい");
+    kit::Click(app->Frame(), "終わり");
+    EXPECT_TRUE(dialogs.IsDone());
     EXPECT_EQ(SavedText(0).Lines().size(), 25u);
     EXPECT_EQ(SavedText(1), lines);
+
+    // What fits again after the pupil makes room is saved whole, without a question; blank rows below are no loss.
+    const Sjis fitting = Join(std::vector<Sjis>(20, "ぎょう\n"), "") + Join(std::vector<Sjis>(20, "\n"), "");
+    ASSERT_TRUE(Open(kit::NoteBuilder().Text(lines + "おわり")));
+    Text().Caret().Select({{0, 0}, {0, 20}});
+    Press(Qt::Key_Delete);
+    Finish();
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(SavedText(0), Join(std::vector<Sjis>(20, "ぎょう\n"), "") + "おわり");
+    ASSERT_TRUE(Open(kit::NoteBuilder().Text(fitting)));
+    Type("あ");
+    Finish();
+    EXPECT_TRUE(dialogs.IsDone());
 }
 
 TEST_F(NoteFileTest, BitmapsBecomePngAndABlankDrawingIsLeftOut) {

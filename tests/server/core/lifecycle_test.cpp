@@ -173,6 +173,25 @@ TEST(Stop, SavesTheLiveSessionsAndFreesThePortAtOnce) {
     EXPECT_EQ(school.Login(kit::kPupil).AskFrames("200 BBS-LIST").front(), "新しい掲示 0 0 0 0 0\n");
 }
 
+// The codec is no cipher, and every account of the server PC reaches the school's folder: a password that the server
+// writes is its group's alone, even under the unit's umask, which lets others read the notes.
+TEST(StartUp, MakesHomeFoldersAndPasswordFilesThatOnlyTheSchoolsGroupReads) {
+    kit::School school;
+    ASSERT_TRUE(RemoveTree(school.HomeFolder(kit::kTeacher)));
+    const mode_t umask = ::umask(002);
+    school.StartServer();
+    ::umask(umask);
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    teacher.Require("082 SETCLASS 3");
+    teacher.Settle();
+    const auto mode = [](const Path& path) {
+        struct stat about {};
+        return ::stat(path.Native().c_str(), &about) == 0 ? Format("%o", about.st_mode & 07777) : Sjis("missing");
+    };
+    EXPECT_EQ(mode(school.HomeFolder(kit::kTeacher)), "2770");
+    EXPECT_EQ(mode(school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT"), "660");
+}
+
 TEST(Reset, ReloadsOnlyWhenNobodyElseIsLoggedInAndKeepsItsCaller) {
     kit::School school;
     school.StartServer();

@@ -41,6 +41,23 @@ bool CheckStored(const Messages& messages, const PageStore& store, Status stored
     return stored.Ok();
 }
 
+std::optional<int> FirstPageCutAtItsEdge(const PageStore& store, int pageCount) {
+    for (int page = 0; page < pageCount; ++page) {
+        const Result<PageFile> file = store.LoadPageText(page);
+        if (!file || !file->visibleCells) {
+            continue;
+        }
+        const Cells& cells = file->text.cells;
+        const auto past = cells.begin() + static_cast<std::ptrdiff_t>(std::min(*file->visibleCells, cells.size()));
+        if (std::any_of(past, cells.end(), [](const CellRecord& cell) {
+                return cell.kind != CellKind::RowEnd && cell.kind != CellKind::Empty;
+            })) {
+            return page + 1;
+        }
+    }
+    return std::nullopt;
+}
+
 bool Finishing::FinishWriting(bool ctrlHeld) {
     if (m_busy) {
         return false;
@@ -100,6 +117,11 @@ bool Finishing::Discard() {
 
 bool Finishing::Save(FinishChoice choice) {
     if (!CheckStored(m_messages, m_document.Store(), m_document.SavePageText())) {
+        return false;
+    }
+    // A note holds what its pages show. Text that an edit left below a page's edge would go without a word.
+    if (const std::optional<int> page = FirstPageCutAtItsEdge(m_document.Store(), m_document.PageCount());
+        page && CYesNoDlg(m_messages, m_messages.Text(MessageId::TextPastPageEdge, *page)).Ask() == YesNo::No) {
         return false;
     }
     const SaveResult result =

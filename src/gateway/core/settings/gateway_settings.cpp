@@ -19,18 +19,19 @@ void GatewaySettings::ReloadRules() {
 GatewaySettings LoadSettings(const Path& programFolder) {
     constexpr int kUsualTeacherClassCode = 909;
     const AdminPaths paths = AdminPaths::Find(programFolder);
+    const SchoolPaths folders = SchoolPaths::Read(paths);
     const std::shared_ptr<const IniText> system = Profile(paths.systemFile).Read();
     GatewaySettings settings{
         .paths = paths,
-        .spoolPath = paths.Folder("System", "SpoolPath", programFolder),
-        .logDir = paths.Folder("Syslog", "LogDir", programFolder),
+        .spoolPath = folders.spoolPath.empty() ? programFolder : folders.spoolPath,
+        .logDir = folders.logDir.empty() ? programFolder : folders.logDir,
         .schoolNameEng = system->Get("System", "SchoolNameEng"),
         .schoolTel = system->Get("System", "SchoolTel"),
         .schoolKind = system->GetInt("System", "School"),
         .teacherClassCode =
             Profile(paths.etcFolder / kRosterFileName).GetInt("TFlg", "Teacher", kUsualTeacherClassCode),
         .classes = ReadClassNames(paths.etcFolder / kClassNameFileName),
-        .boards = ReadBoardGroups(*Profile(BoardDirectoryFile(paths.Folder("System", "KuralimPath"))).Read()),
+        .boards = ReadBoardGroups(*Profile(BoardDirectoryFile(folders.kuralimPath)).Read()),
         .account = MailAccount::Read(*system),
         .logLevel = system->GetInt("Internet", "LogFile"),
         .systemInfoUrl = system->Get("Postman", "SystemInfoUrl"),

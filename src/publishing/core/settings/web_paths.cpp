@@ -7,11 +7,12 @@ namespace kuralim::publishing {
 
 WebPaths WebPaths::Find(const Path& programFolder) {
     const AdminPaths admin = AdminPaths::Find(programFolder);
+    const SchoolPaths folders = SchoolPaths::Read(admin);
     return {.admin = admin,
-            .dataRoot = admin.Folder("System", "KuralimPath"),
-            .networkRoot = admin.Folder("System", "NetworkPath"),
-            .siteRoot = admin.Folder("System", "HTTPPath"),
-            .logFolder = admin.Folder("Syslog", "LogDir")};
+            .dataRoot = folders.kuralimPath,
+            .networkRoot = folders.networkPath,
+            .siteRoot = folders.httpPath,
+            .logFolder = folders.logDir};
 }
 
 std::optional<Sjis> WebPaths::FindFault() const {

@@ -22,8 +22,8 @@ NewYearResult CopyForLastYear(const School& school) {
     if (!roster || !classNames) {
         return NewYearResult::CannotRead;
     }
-    FileReplacement rosterCopy(school.YearlyFile("Meibo", school.year));
-    FileReplacement classNameCopy(school.YearlyFile("Clasname", school.year));
+    FileReplacement rosterCopy(school.YearlyFile("Meibo", school.year), Sharing::Group);
+    FileReplacement classNameCopy(school.YearlyFile("Clasname", school.year), Sharing::Group);
     const bool copied = rosterCopy.Write(*roster) && classNameCopy.Write(*classNames) && rosterCopy.Sync() &&
                         classNameCopy.Commit() && rosterCopy.Commit();
     return copied ? NewYearResult::Done : NewYearResult::CannotWrite;

@@ -34,7 +34,8 @@ Status WorkingFile::Save() {
         return {};
     }
     bool untouched = false;
-    const Status written = Profile(m_path).Change([&](IniText& onDisk) {
+    // The roster is the school's group's alone: a pupil's account on the server PC must not read it.
+    const Status written = Profile(m_path, Sharing::Group).Change([&](IniText& onDisk) {
         untouched = onDisk.Text() == m_loaded;
         if (untouched) {
             onDisk = ini;

@@ -12,27 +12,20 @@ namespace {
 
 constexpr char kPasswordFile[] = "PASSWORD.TXT";
 
-Path FolderSetting(const Path& programFolder, const Sjis& section, const Sjis& key, const Path& fallback = {}) {
-    for (const Path& file : {Path("ADMINKIT.INI"), Path(kSystemFileName)}) {
-        if (const Sjis folder = Profile(programFolder / file).Get(section, key); !folder.empty()) {
-            return folder;
-        }
-    }
-    return fallback;
-}
-
 }  // namespace
 
 School School::Locate(const Path& programFolder) {
+    const AdminPaths where = AdminPaths::Find(programFolder);
+    const SchoolPaths folders = SchoolPaths::Read(where, kRosterPathRules);
     School school{.programFolder = programFolder,
-                  .etcFolder = AdminPaths::Find(programFolder).etcFolder,
-                  .kuralimPath = FolderSetting(programFolder, "System", "KuralimPath"),
-                  .meiboDir = FolderSetting(programFolder, "Meibo", "MeiboDir"),
+                  .etcFolder = where.etcFolder,
+                  .kuralimPath = folders.kuralimPath,
+                  .meiboDir = folders.meiboDir,
                   .version = Sjis::FromBytes(ReadFile(programFolder / "Notever.txt", 2).ValueOr({})).ToInt()};
     if (!school.kuralimPath.empty()) {
-        school.homePath = FolderSetting(programFolder, "System", "HomePath", school.kuralimPath);
-        school.networkPath = FolderSetting(programFolder, "System", "NetworkPath", school.kuralimPath);
-        school.noteDataPath = FolderSetting(programFolder, "System", "NoteDataPath");
+        school.homePath = folders.homePath;
+        school.networkPath = folders.networkPath;
+        school.noteDataPath = folders.noteDataPath;
     }
     return school;
 }
@@ -64,8 +57,11 @@ Status School::WritePassword(const Sjis& key, const Sjis& password) const {
     if (homePath.empty() || !IsPlainName(key)) {
         return Status::Error(EINVAL);
     }
-    const Status made = MakeFolders(homePath / key);
-    return made ? Profile(homePath / key / kPasswordFile).Set("Config", "PassWord", EncodePassword(password)) : made;
+    // The codec is no cipher: only the school's group may read them.
+    const Status made = MakeFolders(homePath / key, Sharing::Group);
+    return made ? Profile(homePath / key / kPasswordFile, Sharing::Group)
+                      .Set("Config", "PassWord", EncodePassword(password))
+                : made;
 }
 
 int SchoolYearOf(const LocalTime& day) {
