@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <latch>
 #include <thread>
 
 #include "base/file.h"
@@ -198,15 +199,59 @@ void MeasureListImport() {
                          bench::Milliseconds([&] { importOne("Re: [1] hi"); }, 9), "ms");
 }
 
-/// 004 needs no login, so anyone may send it and then say nothing more.
-void MeasureSilentReset() {
+/// The slowest of a few pupils' logins once eight callers have begun `disturb`, which they repeat until done.
+double SlowestLogin(const kit::School& school, const std::function<void(ProtocolClient& caller)>& disturb,
+                    const Sjis& callerPc) {
+    constexpr int kCallers = 8;
+    constexpr int kLogins = 10;
+    std::atomic<bool> done = false;
+    std::latch begun(kCallers);
+    double slowest = 0;
+    {
+        std::vector<std::jthread> callers;
+        for (int i = 0; i < kCallers; ++i) {
+            callers.emplace_back([&] {
+                ProtocolClient first = school.ConnectFrom(callerPc);
+                disturb(first);
+                begun.count_down();
+                while (!done) {
+                    ProtocolClient caller = school.ConnectFrom(callerPc);
+                    disturb(caller);
+                }
+            });
+        }
+        begun.wait();
+        for (int i = 0; i < kLogins; ++i) {
+            slowest = std::max(slowest, bench::Milliseconds([&] { school.Login(kit::kPupil).Logout(); }));
+        }
+        done = true;
+    }
+    return slowest;
+}
+
+/// Another PC gets 004 refused at once, and the server's own PC is not let bar the logins by staying silent.
+void MeasureSilentResets() {
     kit::School school;
     school.StartServer();
-    ProtocolClient launcher = school.Connect();
-    launcher.Require("004 reset");
-    const double waited = bench::Milliseconds([&] { school.Login(kit::kPupil); });
-    bench::Require(launcher.IsClosedByServer(), "the silent caller let go");
-    bench::Report("A pupil's login while a caller of 004 stays silent", waited, 5500, "ms");
+    const double fromAfar = SlowestLogin(
+        school,
+        [](ProtocolClient& caller) {
+            bench::Require(caller.Ask("004 reset") == "013 LOGIN_PLEASE", "refused to another PC");
+        },
+        "127.0.0.2");
+    bench::Report("A pupil's slowest login while eight callers on another PC repeat 004", fromAfar, 1000, "ms");
+
+    const double fromHere = SlowestLogin(
+        school,
+        [&](ProtocolClient& launcher) {
+            // Refused while a pupil is on; otherwise answered, and then left silent until the server lets go.
+            if (launcher.Ask("004 reset") == "030 OK") {
+                bench::Require(launcher.IsClosedByServer(), "the silent caller let go");
+            }
+        },
+        "127.0.0.1");
+    bench::Report("A pupil's slowest login while eight callers on the server's PC keep 004 silent", fromHere, 1000,
+                  "ms");
 }
 
 /// As the client logs in: a connection of its own, the login and its password.
@@ -248,5 +293,5 @@ int main() {
     MeasureBusyBoard();
     MeasureUpload();
     MeasureListImport();
-    MeasureSilentReset();
+    MeasureSilentResets();
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 
 #include "base/native.h"
@@ -28,10 +29,35 @@ Status TransferError() {
     return errno == EAGAIN ? Status::Error(ETIMEDOUT) : Status::LastError();
 }
 
-Result<Descriptor> ConnectTo(const addrinfo& address, std::chrono::milliseconds limit) {
+Status BindTo(int socket, int family, const Sjis& from) {
+    sockaddr_storage storage{};
+    socklen_t size = 0;
+    if (family == AF_INET) {
+        auto& address = reinterpret_cast<sockaddr_in&>(storage);
+        address.sin_family = AF_INET;
+        size = ::inet_pton(AF_INET, from.Raw().c_str(), &address.sin_addr) == 1 ? sizeof address : 0;
+    } else if (family == AF_INET6) {
+        auto& address = reinterpret_cast<sockaddr_in6&>(storage);
+        address.sin6_family = AF_INET6;
+        size = ::inet_pton(AF_INET6, from.Raw().c_str(), &address.sin6_addr) == 1 ? sizeof address : 0;
+    }
+    if (size == 0) {
+        return Status::Error(EADDRNOTAVAIL);
+    }
+    return ::bind(socket, reinterpret_cast<sockaddr*>(&storage), size) == 0 ? Status() : Status::LastError();
+}
+
+Result<Descriptor> ConnectTo(const addrinfo& address, std::chrono::milliseconds limit, const Sjis& from) {
     Descriptor socket(::socket(address.ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!socket.IsOpen() ||
-        (::connect(socket.Number(), address.ai_addr, address.ai_addrlen) != 0 && errno != EINPROGRESS)) {
+    if (!socket.IsOpen()) {
+        return Status::LastError();
+    }
+    if (!from.empty()) {
+        if (Status bound = BindTo(socket.Number(), address.ai_family, from); !bound) {
+            return bound;
+        }
+    }
+    if (::connect(socket.Number(), address.ai_addr, address.ai_addrlen) != 0 && errno != EINPROGRESS) {
         return Status::LastError();
     }
     int error = ETIMEDOUT;
@@ -54,7 +80,8 @@ Socket::Socket(Descriptor descriptor) : m_descriptor(std::move(descriptor)) {
     TurnOn(Number(), SOL_SOCKET, SO_KEEPALIVE);
 }
 
-Result<Socket> Socket::Connect(const Sjis& host, std::uint16_t port, std::chrono::milliseconds limit) {
+Result<Socket> Socket::Connect(const Sjis& host, std::uint16_t port, std::chrono::milliseconds limit,
+                               const Sjis& from) {
     addrinfo wanted{};
     wanted.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
@@ -64,7 +91,7 @@ Result<Socket> Socket::Connect(const Sjis& host, std::uint16_t port, std::chrono
     const std::unique_ptr<addrinfo, void (*)(addrinfo*)> addresses(found, ::freeaddrinfo);
     Status failure = Status::Error(EHOSTUNREACH);
     for (const addrinfo* address = found; address; address = address->ai_next) {
-        Result<Descriptor> socket = ConnectTo(*address, limit);
+        Result<Descriptor> socket = ConnectTo(*address, limit, from);
         if (socket) {
             return Socket(std::move(*socket));
         }
@@ -169,6 +196,24 @@ void Listener::Shutdown() {
 Sjis HostName() {
     char name[HOST_NAME_MAX + 1] = {};
     return Check(::gethostname(name, HOST_NAME_MAX)) ? Sjis::FromUtf8(name) : Sjis("localhost");
+}
+
+bool IsOwnPcAddress(const Sjis& address) {
+    constexpr std::uint32_t kOwnPc = INADDR_LOOPBACK;
+    in_addr v4{};
+    if (::inet_pton(AF_INET, address.Raw().c_str(), &v4) == 1) {
+        return ntohl(v4.s_addr) == kOwnPc;
+    }
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, address.Raw().c_str(), &v6) != 1) {
+        return false;
+    }
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+        std::uint32_t mapped = 0;
+        std::memcpy(&mapped, &v6.s6_addr[12], sizeof mapped);
+        return ntohl(mapped) == kOwnPc;
+    }
+    return IN6_IS_ADDR_LOOPBACK(&v6);
 }
 
 }  // namespace kuralim

@@ -16,9 +16,10 @@ namespace kuralim {
 class Socket {
 public:
     Socket() = default;
-    /// `host` is a name or an address. An unknown name fails with EHOSTUNREACH.
+    /// `host` is a name or an address. An unknown name fails with EHOSTUNREACH. `from`, an address of this PC,
+    /// is the one the peer sees; by default the system chooses.
     static Result<Socket> Connect(const Sjis& host, std::uint16_t port,
-                                  std::chrono::milliseconds limit = std::chrono::seconds(10));
+                                  std::chrono::milliseconds limit = std::chrono::seconds(10), const Sjis& from = {});
 
     bool IsOpen() const { return m_descriptor.IsOpen(); }
     int Number() const { return m_descriptor.Number(); }
@@ -65,5 +66,9 @@ private:
 };
 
 Sjis HostName();
+
+/// Whether a numeric address, as PeerAddress gives it, is this PC's own loopback address 127.0.0.1 or ::1 (also in
+/// its IPv4-mapped form). Other loopback addresses such as 127.0.0.2 do not count: they may be handed on from afar.
+bool IsOwnPcAddress(const Sjis& address);
 
 }  // namespace kuralim

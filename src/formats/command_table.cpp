@@ -182,6 +182,14 @@ const CommandInfo& InfoOf(CommandCode code) {
     return known ? *found : kUnknown;
 }
 
+bool IsForOthers(int code) {
+    using enum CommandCode;
+    static constexpr CommandCode kForOthers[] = {Reset,        ResetFile,     MailImport, UserListXml,
+                                                 ClassListXml, MonLoginusers, MonDisk,    MonUsers,
+                                                 MonSendmail,  MonRecivemail, UserList,   KillUser};
+    return std::ranges::find(kForOthers, static_cast<CommandCode>(code)) != std::end(kForOthers);
+}
+
 CommandLine::CommandLine(CommandCode code) : m_code(code), m_text(HeadOf(code)) {}
 
 CommandLine::CommandLine(CommandCode code, const Sjis& arguments)

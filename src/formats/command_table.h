@@ -172,6 +172,10 @@ inline bool NeedsLogin(int code) {
     return code > kLastCodeWithoutLogin;
 }
 
+/// Commands that reload the school, tell who is on and where, or end another's session. The server takes them only
+/// from its own PC or from a teacher whose password it has checked.
+bool IsForOthers(int code);
+
 /// The changes of a database's kinds and keywords name themselves in the word: "330 CATEGORY-ADD".
 enum class ListChange { Add, Replace, Delete };
 

@@ -14,7 +14,7 @@ namespace kuralim::server {
 namespace {
 
 constexpr char kEveryEvent[] = "ALL:1";
-/// How long the caller of 004 may keep everybody waiting before its second line (docs/protocol.md).
+/// How long the caller of 004 may take for its second line (docs/protocol.md).
 constexpr std::chrono::seconds kResetAnswerLimit(5);
 
 std::optional<Fatal> check_clock(const Clock& clock) {
@@ -139,6 +139,10 @@ std::optional<Fatal> Host::load_school() {
     exec_proc_start();
     make_home_folders();
     m_server.load_lists();
+    return load_services();
+}
+
+std::optional<Fatal> Host::load_services() {
     for (Service* service : m_server.services) {
         if (auto fatal = service->load()) {
             return fatal;
@@ -229,8 +233,9 @@ void Host::fail(const Fatal& fatal) {
 }
 
 void Host::reset(session& client, ResetKind kind) {
+    const auto othersLoggedIn = [&] { return m_server.logged_in_users().size() > (client.is_logged_in() ? 1U : 0U); };
     std::unique_lock sessionsBarred(m_server.session_list_lock);
-    if (m_server.logged_in_users().size() > (client.is_logged_in() ? 1U : 0U)) {
+    if (othersLoggedIn()) {
         client.sendmsg(kReplyRefused, "Others-Login");
         return;
     }
@@ -240,16 +245,30 @@ void Host::reset(session& client, ResetKind kind) {
     unload_school();
     client.send_ok();
     client.connection().flush();
+    bool othersCame = false;
     if (kind == ResetKind::OnSecondLine) {
-        // The caller has the files to itself until it speaks again or is lost, but no longer than that: the
-        // command needs no login, and anyone who sends it would keep every pupil waiting.
+        // The caller may now change the files of the databases, which stay let go; but nobody waits for it, or a
+        // silent caller would keep every pupil from logging in.
+        importBarred.unlock();
+        sessionsBarred.unlock();
         client.recvmsg(kResetAnswerLimit);
+        sessionsBarred.lock();
+        importBarred.lock();
+        othersCame = othersLoggedIn();
     }
 
-    m_server.config.reload();
-    if (const std::optional<Fatal> fatal = load_school()) {
-        fail(*fatal);
-        return;
+    if (othersCame) {
+        // Whoever logged in meanwhile keeps the roster and the settings of that login; only what was let go comes back.
+        if (const std::optional<Fatal> fatal = load_services()) {
+            fail(*fatal);
+            return;
+        }
+    } else {
+        m_server.config.reload();
+        if (const std::optional<Fatal> fatal = load_school()) {
+            fail(*fatal);
+            return;
+        }
     }
     if (caller.user) {
         resume_login(client, caller);
@@ -257,12 +276,18 @@ void Host::reset(session& client, ResetKind kind) {
     importBarred.unlock();
     sessionsBarred.unlock();
 
+    // The answer goes first: the schedule waits for a run of the gateway that is under way.
+    if (kind == ResetKind::OnSecondLine) {
+        if (othersCame) {
+            client.sendmsg(kReplyRefused, "Others-Login");
+            return;
+        }
+        client.send_ok();
+        client.connection().flush();
+    }
     if (const std::optional<Fatal> fatal = m_gateway.gateway_schedule_load()) {
         fail(*fatal);
         return;
-    }
-    if (kind == ResetKind::OnSecondLine) {
-        client.send_ok();
     }
     m_server.event(EventKind::Server, kind == ResetKind::OnSecondLine ? "\"RESET2\"" : "\"RESET\"");
 }

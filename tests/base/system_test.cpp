@@ -49,6 +49,25 @@ TEST(Socket, JoinsFragmentsAndTellsSilenceFromAClosedPeer) {
     EXPECT_FALSE(listener->Accept());
 }
 
+TEST(Socket, ShowsTheAddressItWasToldToComeFromAndKnowsOnlyTheOwnPcsOwn) {
+    Result<Listener> listener = Listener::Listen(0, Listener::Reach::Loopback);
+    Result<Socket> client = Socket::Connect("127.0.0.1", listener->Port(), 1s, "127.0.0.2");
+    Result<Socket> server = listener->Accept();
+    ASSERT_TRUE(client && server);
+    EXPECT_EQ(server->PeerAddress(), "127.0.0.2");
+    EXPECT_EQ(Socket::Connect("127.0.0.1", listener->Port(), 1s, "no address").Error().Code(), EADDRNOTAVAIL);
+
+    const std::pair<Sjis, bool> addresses[] = {
+        {"127.0.0.1", true},  {"::1", true},           {"::ffff:127.0.0.1", true},
+        {"127.0.0.2", false}, {"127.1.0.1", false},    {"::ffff:127.0.0.2", false},
+        {"::2", false},       {"192.168.1.10", false}, {"localhost", false},
+        {"", false},
+    };
+    for (const auto& [address, own] : addresses) {
+        EXPECT_EQ(IsOwnPcAddress(address), own) << address.Utf8();
+    }
+}
+
 TEST(FileLock, IsHeldUntilItsObjectGoes) {
     const kit::ScratchFolder folder;
     {

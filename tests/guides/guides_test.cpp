@@ -8,20 +8,35 @@
 #include "choosers/picture_chooser.h"
 #include "choosers/test_host.h"
 #include "client/boards/addresses/address_book_screen.h"
+#include "client/boards/addresses/entry_dialog.h"
+#include "client/boards/addresses/information_lists.h"
+#include "client/boards/addresses/recommend_dialog.h"
 #include "client/boards/board/board_screen.h"
+#include "client/boards/mail/delivery_date_dialog.h"
 #include "client/boards/mail/mail_box_screen.h"
 #include "client/databases/adding/add_info_screen.h"
 #include "client/databases/entries/database_screen.h"
 #include "client/databases/entries/keyword_search_dialog.h"
 #include "client/databases/list/database_list_screen.h"
 #include "client/databases/list/new_database_dialog.h"
+#include "client/databases/list/switch_dialogs.h"
 #include "client/databases/list/word_list_dialog.h"
 #include "client/databases/maintenance/record_edit_screen.h"
 #include "client/map/info_map_screen.h"
+#include "client/map/style_dialog.h"
+#include "client/shell/boxes/note_folder_name_dialog.h"
+#include "client/shell/boxes/reply_title_dialog.h"
+#include "client/shell/boxes/sticker_dialog.h"
+#include "client/shell/frame/window_frame.h"
 #include "client/shell/menu/class_display_dialog.h"
+#include "client/shell/menu/menu_screen.h"
+#include "client/shell/menu/start_screen.h"
+#include "client/shell/notes/drive_select_dialog.h"
 #include "client/shell/notes/floppy_screen.h"
+#include "client/shell/notes/note_copy_screen.h"
 #include "client/shell/notes/note_folder_screen.h"
 #include "client/shell/notes/note_list_screen.h"
+#include "client/shell/state/settings_dialog.h"
 #include "editor/dialogs/add_note_dialog.h"
 #include "formats/command_table.h"
 #include "formats/message_catalog.h"
@@ -136,6 +151,44 @@ TEST_P(Guides, OfTheNoteScreens) {
     dialogs.Work("フロッピー", checkRunning);
     client::CFloppyDlg(nullptr, state).Run();
     EXPECT_TRUE(dialogs.IsDone());
+
+    for (const bool teacher : {false, true}) {
+        state.session.isTeacher = teacher;
+        dialogs.Work(teacher ? "ノートのコピー、消そう、名前を変えずに書こう" : "ノートのコピー、消そう",
+                     [&](QWidget& screen) {
+                         Check(screen, screen.windowTitle());
+                         const QString drives = client::CDriveSelectDlg::Caption(state);
+                         dialogs.Work(drives, [&](QWidget& chooser) {
+                             Check(chooser, chooser.windowTitle());
+                             Click(chooser, "やめる");
+                         });
+                         Click(screen, drives);
+                         Click(screen, "終わり");
+                     });
+        client::CNoteCopyDlg(nullptr, state).Run();
+        EXPECT_TRUE(dialogs.IsDone());
+    }
+}
+
+TEST_P(Guides, OfTheMainWindow) {
+    LogIn(kit::kPupil);
+    // As the main window holds them, below its title bar at the size of the size mode.
+    const auto checkInWindow = [&](QWidget& page, const QString& where) {
+        QWidget window;
+        window.setWindowTitle("クラリム");
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins({});
+        layout->setSpacing(0);
+        layout->addWidget(new client::WindowFrame(window, state));
+        layout->addWidget(&page, 1);
+        window.show();
+        Check(window, where);
+        page.setParent(nullptr);
+    };
+    client::StartScreen start([] {}, [] {});
+    checkInWindow(start, "the start");
+    client::MenuScreen menu(state, {}, {}, [] {});
+    checkInWindow(menu, "the main menu");
 }
 
 /// The pupil's database with keywords, kinds and one entry of the pupil's.
@@ -275,6 +328,33 @@ TEST_P(Guides, OfTheTeachersTools) {
     client::CClassDisplayDlg display(nullptr, state);
     display.show();
     Check(display, display.windowTitle());
+}
+
+TEST_P(Guides, OfTheClientsDialogs) {
+    LogIn(kit::kTeacher);
+    const client::AddressEntry school{{"NAME", "北小学校"}, {"KANA", "きた"}, {"MAIL", "kita@a.example"},
+                                      {"PREF", "北海道"},   {"CTRY", "日本"}, {"CITY", "旭川市"}};
+    client::StickerTexts stickers;
+    stickers.fill("たいへんよくできました");
+    client::CTagRecord database{{"NAME", "生き物"}, {"DISP", "1"}, {"EDIT", "0"}, {"EXCG", "0"}};
+    std::vector<std::unique_ptr<QDialog>> shown;
+    shown.push_back(std::make_unique<client::CSettingsDlg>(nullptr, state));
+    shown.push_back(std::make_unique<client::CReplyTitleDlg>(nullptr, state, "雪", "50102"));
+    shown.push_back(std::make_unique<client::CNoteFolderNameDlg>(nullptr, state.link, "フォルダを作ろう"));
+    shown.push_back(std::make_unique<client::CStickerDlg>(nullptr, 1, stickers));
+    shown.push_back(std::make_unique<client::CDeliveryDateDlg>(nullptr, client::Seat{3, 1, 2, "林"}));
+    shown.push_back(std::make_unique<client::CAddressEntryDlg>(nullptr, state, client::AddressBookKind::Everyone,
+                                                               client::EntryEditMode::Change, school));
+    shown.push_back(std::make_unique<client::CAddressInfoDlg>(nullptr, state, client::Keyword{"ゆき", "雪"}));
+    shown.push_back(std::make_unique<client::CRecommendDlg>(nullptr, state, school));
+    shown.push_back(std::make_unique<client::CInfoStyleDlg>(nullptr, MapSettings{}));
+    shown.push_back(std::make_unique<client::CDisplayModeDlg>(nullptr, state.link, database));
+    shown.push_back(std::make_unique<client::CEditModeDlg>(nullptr, state.link, database));
+    for (const std::unique_ptr<QDialog>& dialog : shown) {
+        dialog->show();
+        Check(*dialog, dialog->windowTitle());
+        dialog->hide();
+    }
 }
 
 TEST_P(Guides, OfTheEditorsDialogs) {

@@ -18,8 +18,8 @@ void Check(const Status& status, const char* step) {
     }
 }
 
-Socket Connect(std::uint16_t port) {
-    Result<Socket> socket = Socket::Connect("127.0.0.1", port, kPatience);
+Socket Connect(std::uint16_t port, const Sjis& from = {}) {
+    Result<Socket> socket = Socket::Connect("127.0.0.1", port, kPatience, from);
     Check(socket.Error(), "connect");
     socket->SetTimeout(kPatience);
     return std::move(*socket);
@@ -39,6 +39,8 @@ Sjis SeatArguments(std::int32_t classNumber) {
 }  // namespace
 
 ProtocolClient::ProtocolClient(std::uint16_t port) : m_channel(Connect(port)) {}
+
+ProtocolClient::ProtocolClient(std::uint16_t port, const Sjis& from) : m_channel(Connect(port, from)) {}
 
 void ProtocolClient::Send(const Sjis& payload) {
     Check(m_channel.Send(payload), "send");

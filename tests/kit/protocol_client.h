@@ -12,6 +12,8 @@ namespace kuralim::kit {
 class ProtocolClient {
 public:
     explicit ProtocolClient(std::uint16_t port);
+    /// From an address of its own, such as 127.0.0.2 for another PC.
+    ProtocolClient(std::uint16_t port, const Sjis& from);
 
     FrameChannel& Channel() { return m_channel; }
     /// One frame each way, byte for byte.

@@ -65,6 +65,8 @@ public:
     Sjis EventLog() const;
 
     ProtocolClient Connect() const { return ProtocolClient(Port()); }
+    /// As a client on another PC, which the server sees at that address.
+    ProtocolClient ConnectFrom(const Sjis& pc) const { return ProtocolClient(Port(), pc); }
     ProtocolClient Login(std::int32_t classNumber) const;
     ProtocolClient Login(std::int32_t classNumber, const Sjis& password) const;
 

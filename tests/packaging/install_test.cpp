@@ -318,12 +318,11 @@ TEST(Installation, ClassroomAndTeachersPcsGetWhatTheirAccountsNeed) {
     const AdminPaths paths = AdminPaths::Find(staff / "programs");
     EXPECT_EQ(paths.etcFolder, staff / "etc");
     EXPECT_TRUE(IsFolder(paths.etcFolder));
-    const std::tuple<Sjis, Sjis, Path> folders[] = {{"System", "KuralimPath", "data"},
-                                                    {"System", "HomePath", "home"},
-                                                    {"System", "HTTPPath", "www"},
-                                                    {"Syslog", "LogDir", "log"}};
-    for (const auto& [section, key, name] : folders) {
-        EXPECT_EQ(paths.Folder(section, key), staff / name) << key;
+    const SchoolPaths read = SchoolPaths::Read(paths);
+    const std::pair<Path, Path> folders[] = {
+        {read.kuralimPath, "data"}, {read.homePath, "home"}, {read.httpPath, "www"}, {read.logDir, "log"}};
+    for (const auto& [found, name] : folders) {
+        EXPECT_EQ(found, staff / name) << name.Utf8();
         EXPECT_TRUE(IsFolder(staff / name)) << name.Utf8();
     }
     EXPECT_TRUE(IsFile(folder / "staff-menu/kuralim-KRROSTR.desktop"));

@@ -27,7 +27,8 @@ Connection::Connection(ConnectionTable& table, log& debugLog, int number, Socket
       m_log(debugLog),
       m_number(number),
       m_channel(std::move(socket), FrameChannel::Side::Server),
-      m_address(m_channel.Link().PeerAddress()) {}
+      m_address(m_channel.Link().PeerAddress()),
+      m_ownPc(IsOwnPcAddress(m_address)) {}
 
 Connection::~Connection() {
     flush();

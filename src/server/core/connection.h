@@ -42,6 +42,8 @@ public:
     /// Exempts the connection from the rule of one connection per address.
     void sensei_mode();
     const Sjis& peer_address() const { return m_address; }
+    /// Whether the client runs on the server's own PC.
+    bool from_own_pc() const { return m_ownPc; }
 
 private:
     friend class ConnectionTable;
@@ -54,6 +56,7 @@ private:
     const int m_number;
     FrameChannel m_channel;
     const Sjis m_address;
+    const bool m_ownPc;
     std::atomic<bool> m_killed = false;
     std::atomic<bool> m_teacherMode = false;
 };

@@ -87,9 +87,9 @@ void welcome(session& client, std::int32_t reportedClass) {
     }
 }
 
-/// What the log says of where a caller is: the PC's name and the address. A quote would end the field early.
+/// What the log says of where a caller is: the PC's name and the address. A quote in the name must not end the field.
 Sjis whereabouts(const session& client, const Sjis& pcName) {
-    return Format("\"%s\",\"%s\"", pcName.Replaced("\"", ""), client.connection().peer_address());
+    return Format("\"%s\",\"%s\"", pcName.Replaced("\"", "\"\""), client.connection().peer_address());
 }
 
 /// The session that has the member, after a moment's patience with one that is just ending. Needs the guard.

@@ -27,7 +27,8 @@ struct LoggedInUser {
     UserPtr user;
     std::time_t loginTime = 0;
     Sjis clientName;
-    /// The session proved a password: the member's own, or for a pupil that of a teacher in charge of the class.
+    /// The server compared a password itself on this session: the user's own, or for a pupil that of a teacher in
+    /// charge of the class.
     bool password_proven = false;
 };
 

@@ -1,5 +1,6 @@
 #include "server/core/session.h"
 
+#include "base/socket.h"
 #include "formats/password_proof.h"
 #include "formats/server_reply.h"
 
@@ -53,7 +54,12 @@ bool session::dispatch(const CommandTable& commands, const Command& command) {
     if (server.stop_flag.IsSet()) {
         return false;
     }
-    if (NeedsLogin(command.code) && !is_logged_in()) {
+    const bool forOthers = IsForOthers(command.code);
+    if ((NeedsLogin(command.code) && !is_logged_in()) || (forOthers && !may_act_for_others())) {
+        if (forOthers) {
+            note_for_others(command, false);
+        }
+        // A stranger learns no more than before a login.
         sendmsg(command.code + kLoginPleaseOffset, "LOGIN_PLEASE");
     } else if (server.disk_full_flag) {
         sendmsg(kReplyDiskFull, "Not Available Disk");
@@ -61,11 +67,28 @@ bool session::dispatch(const CommandTable& commands, const Command& command) {
         send_ok();
         return false;
     } else if (const Handler* handler = commands.find(command.code)) {
+        if (forOthers) {
+            note_for_others(command, true);
+        }
         (*handler)(*this, command);
     } else {
         sendmsg(command.code + kUnknownCommandOffset, "NO");
     }
     return true;
+}
+
+Sjis session::pc_name() const {
+    if (is_logged_in()) {
+        return m_login.clientName;
+    }
+    return m_connection->from_own_pc() ? HostName() : Sjis();
+}
+
+void session::note_for_others(const Command& command, bool taken) {
+    // The name comes from the client; a quote in it must not end the field early.
+    const Sjis name = pc_name().Replaced("\"", "\"\"");
+    server.event(EventKind::Server, "\"ADMIN\",%03d,\"%s\",\"%s\",\"%s\"", command.code, taken ? "OK" : "NO", name,
+                 m_connection->peer_address());
 }
 
 void session::set_login(LoggedInUser login) {

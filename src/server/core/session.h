@@ -31,6 +31,10 @@ public:
     /// Only while a user is logged in.
     user_record& user() const { return *m_login.user; }
     bool is_teacher() const { return is_logged_in() && user().teacher; }
+    /// The commands for others come only from the server's own PC, or from a teacher who has proved the password.
+    bool may_act_for_others() const { return m_connection->from_own_pc() || (is_teacher() && login().password_proven); }
+    /// The name of the caller's PC: what its login gave, the server's own name, or empty when it is not known.
+    Sjis pc_name() const;
     /// A teacher who acts for the class in user().classValue.
     bool has_class_in_charge() const { return m_classInCharge; }
     void set_class_in_charge(bool inCharge) { m_classInCharge = inCharge; }
@@ -98,6 +102,8 @@ public:
 
 private:
     bool dispatch(const CommandTable& commands, const Command& command);
+    /// Logs a command for others with where it came from and whether it was taken.
+    void note_for_others(const Command& command, bool taken);
     void send_line(const Sjis& line, const Sjis& shown);
     UserPtr complete_author(TaggedRecord& record);
 

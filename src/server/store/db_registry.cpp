@@ -39,6 +39,7 @@ std::optional<Fatal> db_registry::db_groups_load() {
             enter(std::move(database));
         }
     }
+    m_released = false;
     return std::nullopt;
 }
 
@@ -56,7 +57,7 @@ db2* db_registry::find(int group) const {
 
 db2* db_registry::create(const TaggedRecord& request, uint32_t ownerId) {
     const Profile file = directory();
-    if (!IsFolder(file.FilePath().Parent()) || !GroupSettings::is_usable_name(request.Get("NAME"))) {
+    if (m_released || !IsFolder(file.FilePath().Parent()) || !GroupSettings::is_usable_name(request.Get("NAME"))) {
         return nullptr;
     }
     int group = m_groupCount + 1;

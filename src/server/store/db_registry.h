@@ -22,13 +22,18 @@ public:
 
     /// Loads every group, repairs those that were not closed, and leaves their stores closed.
     std::optional<Fatal> db_groups_load();
-    /// Saves and drops every database.
-    void db_free_caches() { m_databases.clear(); }
+    /// Saves and drops every database. None can be made until the next load: the files may be changing meanwhile,
+    /// and the load drops whatever the registry holds.
+    void db_free_caches() {
+        m_databases.clear();
+        m_released = true;
+    }
 
     const Databases& databases() const { return m_databases; }
     /// Null when there is none.
     db2* find(int group) const;
-    /// Makes a database from the tags of `request`, under the first number that was never used. Null on failure.
+    /// Makes a database from the tags of `request`, under the first number that was never used. Null on failure, and
+    /// while the databases are let go.
     db2* create(const TaggedRecord& request, uint32_t ownerId);
     /// Drops a database and its section, but not its folders.
     bool remove(int group);
@@ -42,6 +47,7 @@ private:
     Server& m_server;
     int m_groupCount = 0;
     Databases m_databases;
+    bool m_released = false;
 };
 
 }  // namespace kuralim::server

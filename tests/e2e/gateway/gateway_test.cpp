@@ -270,6 +270,70 @@ TEST_F(Gateway, AnExchangeBringsInRawUtf8AnUntypedTextAndAnotherSchoolsRecordWit
     EXPECT_TRUE(teacher.AskData("130 MAIL-RECIVE " + other.Get("FILE")).Contains("やまの小からです"));
 }
 
+TEST_F(Gateway, AnExchangeReadsMailAsMailersSendIt) {
+    school.SetSystem("Postman", "EtcExtList", "PNG");
+    // Split by bytes, inside 件.
+    const std::string subject = "90901 分割された件名";
+    const std::size_t cut = subject.find("件") + 1;
+    provider.Deliver("From: a@example.org\r\nTo: midori@school.example\r\nSubject: =?UTF-8?B?" +
+                     EncodeBase64(subject.substr(0, cut)) + "?=\r\n =?UTF-8?B?" + EncodeBase64(subject.substr(cut)) +
+                     "?=\r\n\r\nsplit\r\n");
+    provider.Deliver(
+        "From: b@example.org\r\nTo: midori@school.example\r\nSubject: 90901 parameters\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary*=us-ascii''BOUNDARY\r\n\r\n--BOUNDARY\r\n"
+        "Content-Type: text/plain\r\n\r\nfirst part\r\n--BOUNDARY\r\nContent-Type: text/plain\r\n\r\nsecond part\r\n"
+        "--BOUNDARY--\r\n");
+    const std::string png(AsChars(*ReadFile(picture)));
+    provider.Deliver(
+        "From: c@example.org\r\nTo: midori@school.example\r\nSubject: 90901 picture\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n\r\nsee the picture\r\n--b\r\n"
+        "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment;\r\n"
+        " filename*=UTF-8''%E9%81%A0%E8%B6%B3%E3%81%AE%E5%86%99%E7%9C%9F.png\r\n\r\n" +
+        EncodeBase64(png) + "\r\n--b--\r\n");
+
+    EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string()));
+    school.StartServer();
+    const std::vector<TaggedRecord> mailbox = MailboxAfterImport(kit::kTeacher);
+    ASSERT_THAT(mailbox, testing::SizeIs(3));
+    kit::ProtocolClient teacher = school.Login(kit::kTeacher);
+    const auto noteAbout = [&](const Sjis& words) {
+        const auto found = std::find_if(mailbox.begin(), mailbox.end(),
+                                        [&](const TaggedRecord& mail) { return mail.Get("MAIL").Contains(words); });
+        EXPECT_NE(found, mailbox.end()) << words;
+        return found == mailbox.end() ? Sjis() : teacher.AskData("130 MAIL-RECIVE " + found->Get("FILE"));
+    };
+    EXPECT_TRUE(noteAbout("分割された件名").Contains("split"));
+    const Sjis parts = noteAbout("parameters");
+    EXPECT_TRUE(parts.Contains("first part") && parts.Contains("second part"));
+    EXPECT_TRUE(noteAbout("picture").Contains(Sjis::FromBytes(png.substr(0, 16))));
+}
+
+TEST_F(Gateway, AnExchangeStoresAMailTheServerKeepsOnceAndReadsLinesEndedByLfAlone) {
+    using gateway::ScriptedPeer;
+    const auto mail = [](int number, const std::string& end) {
+        const Sjis lineEnd = Sjis::FromBytes(end);
+        return Format(
+                   "+OK%sFrom: a@example.org%sTo: midori@school.example%sSubject: 90901 mail %d%s"
+                   "Message-ID: <%d@example.org>%s%shello%s.",
+                   lineEnd, lineEnd, lineEnd, number, lineEnd, number, lineEnd, lineEnd, lineEnd)
+            .Raw();
+    };
+    for (int run = 0; run < 3; ++run) {
+        const ScriptedPeer keeper(
+            {"+OK", "+OK", "+OK", "+OK 2 200", "-ERR", mail(1, "\r\n"), "-ERR no", mail(2, "\r\n"), "-ERR no", "+OK"},
+            ScriptedPeer::End::HangsUp);
+        school.SetSystem("Internet", "POP3PORT", Sjis::Number(keeper.Port()));
+        EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string())) << run;
+    }
+    EXPECT_THAT(SpoolSet::List(school.SpoolPath() / "RECEIVE"), testing::SizeIs(2));
+
+    const ScriptedPeer lfOnly({"+OK", "+OK", "+OK", "+OK 1 100", "-ERR", mail(3, "\n"), "+OK", "+OK"},
+                              ScriptedPeer::End::Stalls, "\n");
+    school.SetSystem("Internet", "POP3PORT", Sjis::Number(lfOnly.Port()));
+    EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string()));
+    EXPECT_THAT(SpoolSet::List(school.SpoolPath() / "RECEIVE"), testing::SizeIs(3));
+}
+
 TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {
     using gateway::ScriptedPeer;
     school.SetSystem("Postman", "SndSelectB", "1");
@@ -296,7 +360,7 @@ TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {
 
     provider.Configure(school.System());
     {
-        const ScriptedPeer dropper({"+OK", "+OK", "+OK", "+OK 1 90", "+OK\r\nSubject: half"},
+        const ScriptedPeer dropper({"+OK", "+OK", "+OK", "+OK 1 90", "-ERR", "+OK\r\nSubject: half"},
                                    ScriptedPeer::End::HangsUp);
         school.SetSystem("Internet", "POP3PORT", Sjis::Number(dropper.Port()));
         EXPECT_EQ(Exchange(school), std::pair(EXIT_FAILURE, std::string("ＰＯＰ３サーバに接続されていません。\n")));

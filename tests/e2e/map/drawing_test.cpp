@@ -279,8 +279,22 @@ TEST_F(MapDrawing, TenSavesOverAPhotographOnTwoPcsLeaveWhatNobodyDrewOnAsAfterTh
         }
     }
     const paint::CColorTable palette;
+    // Each save a rectangle in another palette colour, and once a small photograph as a stamp, which brings hundreds
+    // of colours of its own.
+    QImage small(60, 40, QImage::Format_RGB32);
+    for (int y = 0; y < small.height(); ++y) {
+        for (int x = 0; x < small.width(); ++x) {
+            small.setPixel(x, y, qRgb(255 - x * 3, 40 + y * 5, 128 + x * y % 97));
+        }
+    }
+    school.Put(school.ObjectLibPath() / "SMALL.PNG", kit::PngOf(small));
+    constexpr int kStampSave = 5;
     const auto strokeIn = [&](DesktopWindow& map, int save) {
         const QPoint start(250 + save * 70, 100 + save % 2 * 60);
+        if (save == kStampSave) {
+            Stamp(map, "SMALL.PNG", start);
+            return QRect(start, start).adjusted(-70, -50, 70, 50);
+        }
         desktop.Window("どの色にする？").Click(paint::GetColorName(palette.GetColor(save * 5 % palette.kCount)));
         map.Drag(kMap, start, start + QPoint(40, 30));
         return QRect(start, start + QPoint(40, 30));
@@ -313,6 +327,9 @@ TEST_F(MapDrawing, TenSavesOverAPhotographOnTwoPcsLeaveWhatNobodyDrewOnAsAfterTh
         }
         EXPECT_EQ(moved, 0) << "save " << save + 1;
         for (int i = 0; i <= save; ++i) {
+            if (i == kStampSave) {
+                continue;
+            }
             EXPECT_EQ(saved.pixelColor(strokes[i].center()).name(),
                       QColor(pictures::ToPixel(palette.GetColor(i * 5 % palette.kCount))).name())
                 << "save " << save + 1 << ", stroke " << i;

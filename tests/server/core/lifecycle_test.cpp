@@ -9,6 +9,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/process.h"
+#include "formats/server_reply.h"
 #include "kit/school.h"
 #include "kit/waiting.h"
 
@@ -207,7 +208,7 @@ TEST(Reset, ReloadsOnlyWhenNobodyElseIsLoggedInAndKeepsItsCaller) {
     EXPECT_THAT(school.EventLog().Utf8(), HasSubstr(",90901,\"RESET\""));
 }
 
-TEST(Reset, InTwoStepsBarsEveryoneUntilItsCallerSpeaksOrIsLostOrSilentTooLong) {
+TEST(Reset, InTwoStepsBarsNobodyAndReloadsWhenItsCallerSpeaksOrIsLostOrSilentTooLong) {
     enum class Caller { Speaks, HangsUp, StaysSilent };
     kit::School school;
     school.StartServer();
@@ -215,20 +216,41 @@ TEST(Reset, InTwoStepsBarsEveryoneUntilItsCallerSpeaksOrIsLostOrSilentTooLong) {
     for (const Caller caller : {Caller::Speaks, Caller::HangsUp, Caller::StaysSilent}) {
         ProtocolClient launcher = school.Connect();
         launcher.Require("004 reset");
-        ProtocolClient newcomer = school.Connect();
-        newcomer.Send(Format("010 CONNECT 3 1 %d", ++seat));
+        school.Login(kit::kPupil).Logout();
+        ++seat;
         AddMember(school, Format("U7000%d", seat), Format("\"転校生\",0,,00301%d", seat));
         if (caller == Caller::Speaks) {
             launcher.Require("004 go on");
         } else if (caller == Caller::HangsUp) {
             launcher.Channel().Link().Close();
-        }
-        EXPECT_THAT(newcomer.Receive().Utf8(), StartsWith("030 OK")) << "the newcomer was read from the new roster";
-        if (caller == Caller::StaysSilent) {
+        } else {
             EXPECT_TRUE(launcher.IsClosedByServer());
         }
-        newcomer.Logout();
+        const Sjis newcomer = Format("010 CONNECT 3 1 %d", seat);
+        EXPECT_TRUE(kit::WaitUntil([&] { return ServerReply(school.Connect().Ask(newcomer)).IsOk(); }))
+            << "the newcomer is read from the new roster";
     }
+}
+
+TEST(Reset, InTwoStepsLetsTheDatabasesGoAndReloadsNoMoreWhenSomeoneLoggedInMeanwhile) {
+    kit::School school;
+    school.StartServer();
+    {
+        ProtocolClient maker = school.Login(kit::kTeacher);
+        maker.CreateDatabase("こん虫");
+        maker.Logout();
+    }
+    ProtocolClient launcher = school.Connect();
+    launcher.Require("004 reset");
+    AddMember(school, "U700041", "\"転校生\",0,,0030141");
+
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    EXPECT_THAT(teacher.AskRecords("300 DATABASE-LIST"), IsEmpty()) << "their files may be changing";
+    EXPECT_EQ(teacher.Ask("420 ADD_DB HEADNAME001x++++"), "429 DB_NOT_CREATE");
+    EXPECT_EQ(launcher.Ask("004 go on"), "008 Others-Login");
+    EXPECT_THAT(teacher.AskRecords("300 DATABASE-LIST"), SizeIs(1));
+    EXPECT_EQ(school.Connect().Ask("010 CONNECT 3 1 41"), "008 NO_CLASS");
+    EXPECT_THAT(school.EventLog().Utf8(), Not(HasSubstr("RESET2")));
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "kit/failing_disk.h"
 #include "kit/waiting.h"
 #include "served_school.h"
@@ -99,17 +103,52 @@ protected:
     std::vector<TaggedRecord> Inbox(std::int32_t classNumber) {
         return school.Login(classNumber).AskRecords("110 MAIL-LIST");
     }
+    /// Starts the server a minute before the gateway's time, and lets that minute pass.
+    void StartBeforeTheGatewayRuns(const Sjis& command) {
+        school.SetSystem("Postman", "InternetAccessMode", "1");
+        school.SetSystem("Postman", "MailCheckMode", "0");
+        school.SetSystem("Postman", "Schedule0", "9:31");
+        school.SetSystem("Postman", "Exec", command);
+        clock.Advance(std::chrono::seconds(59));
+        Start();
+        clock.Advance(std::chrono::seconds(1));
+    }
 };
 
 TEST_F(Internet, TheGatewayIsRunInTheProgramFolderAtItsTime) {
-    school.SetSystem("Postman", "InternetAccessMode", "1");
-    school.SetSystem("Postman", "MailCheckMode", "0");
-    school.SetSystem("Postman", "Schedule0", "9:31");
-    school.SetSystem("Postman", "Exec", "echo ran > gateway.out");
-    clock.Advance(std::chrono::seconds(59));
-    Start();
-    clock.Advance(std::chrono::seconds(1));
+    StartBeforeTheGatewayRuns("echo ran > gateway.out");
     EXPECT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "gateway.out"); }));
+}
+
+/// The other end of a pipe that a gateway run reads from, so that the run lasts until it is let go, also when the test
+/// fails first.
+class GatewayHold {
+public:
+    explicit GatewayHold(const Path& fifo) : m_fifo(fifo.Native()) { EXPECT_EQ(::mkfifo(m_fifo.c_str(), 0600), 0); }
+    ~GatewayHold() { release(); }
+    void release() const {
+        const int writer = ::open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            EXPECT_EQ(::write(writer, "\n", 1), 1);
+            ::close(writer);
+        }
+    }
+
+private:
+    std::string m_fifo;
+};
+
+TEST_F(Internet, AResetAnswersWithoutWaitingForTheGatewayThatIsUnderWay) {
+    const GatewayHold hold(school.Programs() / "go");
+    StartBeforeTheGatewayRuns("echo > started; read line < go; echo > finished");
+    ASSERT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "started"); }));
+
+    ProtocolClient launcher = school.Connect();
+    launcher.Require("004 reset");
+    launcher.Require("004 go on");
+    EXPECT_FALSE(Exists(school.Programs() / "finished"));
+    hold.release();
+    EXPECT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "finished"); }));
 }
 
 TEST_F(Internet, MailReachesItsPupilsOrElseTheirBoard) {

@@ -1,0 +1,87 @@
+#include <gmock/gmock.h>
+
+#include "base/format.h"
+#include "base/socket.h"
+#include "kit/school.h"
+#include "kit/waiting.h"
+
+namespace kuralim::server {
+namespace {
+
+using namespace testing;
+using kit::ProtocolClient;
+
+constexpr char kOtherPc[] = "127.0.0.2";
+
+/// Every command for others, with an argument it would act on.
+const Sjis kForOthers[] = {"004 reset",        "005 RESETFILE",      "006 IMPORT",    "021 USERS",
+                           "022 CLASSES",      "040 mon_loginusers", "041 DISK",      "042 USERS 301",
+                           "043 mon_sendmail", "044 mon_recivemail", "046 USERLISTT", "050 KILL 3 1 2"};
+
+Sjis LoginPlease(const Sjis& command) {
+    return Format("%03d LOGIN_PLEASE", command.Left(3).ToInt() + 9);
+}
+
+class ForOthers : public Test {
+protected:
+    void SetUp() override {
+        school.StartServer();
+        classmate = school.ConnectFrom("127.0.0.3");
+        classmate->Require("010 CONNECT 3 1 2 PC03");
+    }
+
+    kit::School school;
+    std::optional<ProtocolClient> classmate;
+};
+
+TEST_F(ForOthers, AnotherPcIsAnsweredAsBeforeALoginWhoeverLoggedInThere) {
+    ProtocolClient stranger = school.ConnectFrom(kOtherPc);
+    // Neither a pupil nor a teacher whose password the server has not checked counts.
+    for (const Sjis& login : {Sjis(), Sjis("010 CONNECT 3 1 1 PC02"), Sjis("010 CONNECT 9 9 1 PC02")}) {
+        if (!login.empty()) {
+            stranger.Require(login);
+        }
+        for (const Sjis& command : kForOthers) {
+            EXPECT_EQ(stranger.Ask(command), LoginPlease(command)) << login.Utf8() << " / " << command.Utf8();
+        }
+    }
+    // What the login dialog asks before a login stays open.
+    for (const Sjis& command :
+         {Sjis("001 GET-CLASS C301"), Sjis("002 SCHOOL"), Sjis("003 VERSION_GET"), Sjis("020 CLASNAME_GET")}) {
+        EXPECT_THAT(stranger.AskFrames(command), Not(IsEmpty())) << command.Utf8();
+    }
+    EXPECT_THAT(stranger.Require("45 mon_techer").Utf8(), EndsWith(" 909"));
+
+    EXPECT_THAT(classmate->AskFrames("200 BBS-LIST"), Not(IsEmpty())) << "the classmate is still on";
+    EXPECT_THAT(school.EventLog().Utf8(), AllOf(HasSubstr(",0,\"ADMIN\",050,\"NO\",\"\",\"127.0.0.2\"\r\n"),
+                                                HasSubstr(",30101,\"ADMIN\",040,\"NO\",\"PC02\",\"127.0.0.2\"\r\n"),
+                                                HasSubstr(",90901,\"ADMIN\",004,\"NO\",\"PC02\",\"127.0.0.2\"\r\n")));
+}
+
+TEST_F(ForOthers, TheServersOwnPcIsAnsweredAsAlwaysAndNamedInTheLog) {
+    ProtocolClient staffRoom = school.Connect();
+    const std::vector<Sjis> onLine = staffRoom.AskFrames("040 mon_loginusers");
+    ASSERT_EQ(onLine.size(), 1U);
+    EXPECT_THAT(onLine[0].Utf8(), EndsWith(" 30102 " + school.Member(kit::kClassmate).name.Utf8() + " PC03 "));
+    staffRoom.Require("050 KILL 3 1 2");
+    EXPECT_TRUE(classmate->IsClosedByServer());
+    ASSERT_TRUE(kit::WaitUntil([&] { return staffRoom.AskFrames("040 mon_loginusers").empty(); }));
+    staffRoom.Require("004 reset");
+    staffRoom.Require("004 again");
+
+    ASSERT_TRUE(kit::WaitUntil([&] { return school.EventLog().Contains(",0,\"RESET2\"\r\n"); }));
+    const std::string here = HostName().Utf8();
+    EXPECT_THAT(school.EventLog().Utf8(),
+                AllOf(HasSubstr(",0,\"ADMIN\",050,\"OK\",\"" + here + "\",\"127.0.0.1\"\r\n"),
+                      HasSubstr(",0,\"ADMIN\",004,\"OK\",\"" + here + "\",\"127.0.0.1\"\r\n")));
+}
+
+TEST_F(ForOthers, AQuoteInTheNameOfAPcStaysInsideItsField) {
+    ProtocolClient stranger = school.ConnectFrom(kOtherPc);
+    stranger.Require("010 CONNECT 3 1 1 a\",\"OK");
+    EXPECT_EQ(stranger.Ask("050 KILL 3 1 2"), "059 LOGIN_PLEASE");
+    EXPECT_THAT(school.EventLog().Utf8(), HasSubstr("\"ADMIN\",050,\"NO\",\"a\"\",\"\"OK\",\"127.0.0.2\"\r\n"));
+}
+
+}  // namespace
+}  // namespace kuralim::server
