@@ -154,7 +154,7 @@ void CPaintEditor::OrganizeFolder(choosers::FolderKind kind) {
 
 void CPaintEditor::SetBackgroundPicture() {
     CPictureChooserDlg chooser(m_folders, Window(), CPictureChooserDlg::Mode::Picture);
-    pictures::CStampPicture picture(DeskSettings::Read(Settings()).editer.ddbLimit,
+    pictures::CStampPicture picture(DeskSettings::Read(Settings()).drawing.ddbLimit,
                                     [this] { ShowMessage(pictures::kStampTooLargeText); });
     if (chooser.Run() != choosers::Choice::File || !picture.Open(chooser.GetChosenFile())) {
         return;

@@ -11,6 +11,7 @@
 #include "base/locks.h"
 #include "server/core/config.h"
 #include "server/core/login_throttle.h"
+#include "server/core/repeats.h"
 #include "server/core/roster.h"
 #include "server/core/service.h"
 
@@ -84,6 +85,13 @@ public:
 
     /// Wrong passwords, by member and by address.
     LoginThrottle throttle;
+
+    /// Two-step resets whose caller may be changing the school's files. The nightly pass waits for them as for a
+    /// login.
+    std::atomic<int> resets_waiting = 0;
+
+    /// A command for others that is refused again and again from one address is logged once a minute.
+    RepeatFolder refusals{std::chrono::minutes(1)};
 
 private:
     mutable std::mutex m_listsLock;

@@ -85,10 +85,15 @@ Sjis session::pc_name() const {
 }
 
 void session::note_for_others(const Command& command, bool taken) {
+    const Sjis& address = m_connection->peer_address();
     // The name comes from the client; a quote in it must not end the field early.
     const Sjis name = pc_name().Replaced("\"", "\"\"");
-    server.event(EventKind::Server, "\"ADMIN\",%03d,\"%s\",\"%s\",\"%s\"", command.code, taken ? "OK" : "NO", name,
-                 m_connection->peer_address());
+    if (taken) {
+        server.event(EventKind::Server, "\"ADMIN\",%03d,\"OK\",\"%s\",\"%s\"", command.code, name, address);
+    } else if (const std::optional<std::uint32_t> times =
+                   server.refusals.pass(Format("%s %03d", address, command.code), server.clock.Now())) {
+        server.event(EventKind::Server, "\"ADMIN\",%03d,\"NO\",\"%s\",\"%s\",%u", command.code, name, address, *times);
+    }
 }
 
 void session::set_login(LoggedInUser login) {

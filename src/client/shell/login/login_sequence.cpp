@@ -11,7 +11,7 @@ namespace {
 
 void RememberSchoolName(ClientState& state) {
     state.settings.system.schoolName = state.session.schoolName;
-    RememberClientSetting("System", "SchoolName", state.session.schoolName);
+    RememberClientSetting(kSchoolNameSetting, state.session.schoolName);
 }
 
 }  // namespace
@@ -217,7 +217,7 @@ bool LoginSequence::StoreSession() {
         return false;
     }
     SessionKeys keys = FetchPaths(m_state.link, m_settings, m_state.session);
-    keys.push_back({"SizeMode", Sjis::Number(static_cast<int>(m_state.sizeMode))});
+    keys.push_back(SettingEntry(kSessionSizeMode, SizeModeText(m_state.sizeMode)));
     if (!KeepTrying([&] { return WriteLoginDat(SessionFilePath(), m_state.session, keys).Ok(); })) {
         return false;
     }

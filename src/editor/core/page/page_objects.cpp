@@ -6,12 +6,12 @@
 namespace kuralim::editor {
 
 PageObjects::PageObjects(const Environment& environment, VideoPanels& videos)
-    : m_squareCells(environment.settings.MojiHeight2Width),
+    : m_squareCells(environment.settings.Drawing.mojiHeight2Width),
       m_scales(environment.Desk().editer.stumpContractList),
       m_fonts(environment.fonts),
       m_files(PageStore(environment.paths.TempFolder), 0),
       m_videos(videos),
-      m_pictures(environment.settings.DDBLimit) {}
+      m_pictures(environment.settings.Drawing.ddbLimit) {}
 
 void PageObjects::SetFonts(const NoteFonts& fonts) {
     m_fonts = fonts;
