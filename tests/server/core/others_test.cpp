@@ -62,6 +62,21 @@ TEST_F(ForOthers, AnotherPcIsAnsweredAsBeforeALoginWhoeverLoggedInThere) {
     }
 }
 
+TEST_F(ForOthers, ATeacherWhosePasswordTheServerCheckedIsAnsweredOnAnyPcButAPupilWhoseItCheckedIsNot) {
+    school.SetPassword(kit::kPupil, "ひみつ");
+    ProtocolClient pupil = school.ConnectFrom(kOtherPc);
+    pupil.Login(kit::kPupil, "ひみつ");
+    EXPECT_EQ(pupil.Ask("040 mon_loginusers"), "049 LOGIN_PLEASE");
+
+    school.SetPassword(kit::kTeacher, "せんせい");
+    ProtocolClient teacher = school.ConnectFrom("127.0.0.4");
+    teacher.Login(kit::kTeacher, "せんせい");
+    EXPECT_THAT(teacher.AskFrames("040 mon_loginusers"), SizeIs(3));
+    teacher.Require("050 KILL 3 1 2");
+    EXPECT_TRUE(classmate->IsClosedByServer());
+    EXPECT_THAT(school.EventLog().Utf8(), HasSubstr(",90901,\"ADMIN\",050,\"OK\",\"127.0.0.4\",\"127.0.0.4\"\r\n"));
+}
+
 TEST_F(ForOthers, TheServersOwnPcIsAnsweredAsAlwaysAndNamedInTheLog) {
     ProtocolClient staffRoom = school.Connect();
     const std::vector<Sjis> onLine = staffRoom.AskFrames("040 mon_loginusers");

@@ -1,4 +1,4 @@
-#include "editor/core/page/page_painter.h"
+#include "editor/core/page_layers/page_painter.h"
 
 #include <QPainter>
 
@@ -83,7 +83,7 @@ private:
         if (!m_objects.Pictures().DrawItem(m_painter, file, place)) {
             return false;
         }
-        if (m_options.pictureFrames) {
+        if (FramesPictures(m_options)) {
             DrawFrame(m_painter, place, m_options.linkColour);
         }
         return true;

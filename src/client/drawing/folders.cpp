@@ -1,4 +1,4 @@
-#include "client/pictures/folders.h"
+#include "client/drawing/folders.h"
 
 #include "base/files.h"
 #include "base/places.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "choosers/folder_host.h"
-#include "client/pictures/client_wording.h"
+#include "client/drawing/client_wording.h"
 #include "paint/folder_picture.h"
 
 namespace kuralim::client {

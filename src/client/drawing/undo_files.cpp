@@ -1,4 +1,4 @@
-#include "client/pictures/undo_files.h"
+#include "client/drawing/undo_files.h"
 
 #include "base/files.h"
 #include "pictures/bmp.h"

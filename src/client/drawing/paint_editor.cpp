@@ -1,4 +1,4 @@
-#include "client/pictures/paint_editor.h"
+#include "client/drawing/paint_editor.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -10,9 +10,9 @@
 #include "choosers/organizer_dialog.h"
 #include "choosers/picture_chooser.h"
 #include "choosers/put_dialogs.h"
+#include "client/drawing/drawing_bar.h"
+#include "client/drawing/map_saving.h"
 #include "client/map/background.h"
-#include "client/pictures/drawing_bar.h"
-#include "client/pictures/map_saving.h"
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/state/client_state.h"
 #include "desktop/application.h"
@@ -154,7 +154,7 @@ void CPaintEditor::OrganizeFolder(choosers::FolderKind kind) {
 
 void CPaintEditor::SetBackgroundPicture() {
     CPictureChooserDlg chooser(m_folders, Window(), CPictureChooserDlg::Mode::Picture);
-    pictures::CStampPicture picture(DeskSettings::Read(Settings()).editer.ddbLimit,
+    pictures::CStampPicture picture(DeskSettings::Read(Settings()).drawing.ddbLimit,
                                     [this] { ShowMessage(pictures::kStampTooLargeText); });
     if (chooser.Run() != choosers::Choice::File || !picture.Open(chooser.GetChosenFile())) {
         return;

@@ -1,4 +1,4 @@
-#include "client/pictures/client_wording.h"
+#include "client/drawing/client_wording.h"
 
 #include <algorithm>
 

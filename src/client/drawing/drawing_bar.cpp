@@ -1,9 +1,9 @@
-#include "client/pictures/drawing_bar.h"
+#include "client/drawing/drawing_bar.h"
 
 #include <QBoxLayout>
 #include <QMenu>
 
-#include "client/pictures/paint_editor.h"
+#include "client/drawing/paint_editor.h"
 #include "desktop/clipboard.h"
 #include "desktop/look.h"
 

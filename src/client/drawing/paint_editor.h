@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
+#include "client/drawing/folders.h"
+#include "client/drawing/undo_files.h"
 #include "client/map/drawing_board.h"
-#include "client/pictures/folders.h"
-#include "client/pictures/undo_files.h"
 #include "paint/canvas.h"
 
 class QDropEvent;

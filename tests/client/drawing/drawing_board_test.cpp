@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "base/files.h"
+#include "client/drawing/paint_editor.h"
 #include "client/map/map_test.h"
-#include "client/pictures/paint_editor.h"
 #include "kit/failing_disk.h"
 #include "kit/qt/sample_pictures.h"
 #include "paint/palettes/color_table.h"

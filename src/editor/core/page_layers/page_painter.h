@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "editor/core/page/page_objects.h"
+#include "editor/core/page_layers/page_objects.h"
 
 namespace kuralim::editor {
 
@@ -17,13 +17,20 @@ struct PaintOptions {
     QRect area{0, 0, kPageWidth, kPageHeight};
     QColor linkColour;
     bool enterMarks = false;
-    /// Pictures get a frame in the link colour.
-    bool pictureFrames = false;
+    /// As DeskSettings reads it.
+    DeskSettings::Drawing drawing;
+    /// The page is read, not written.
+    bool reading = false;
     /// Offered each picture with its place in the painter's pixels; true when it takes the drawing over.
     std::function<bool(const Path&, const QRect&)> animate{};
     /// Told each video with its place in page pixels. Without it the stopped player is painted.
     std::function<void(const Path&, const QRect&)> placeVideo{};
 };
+
+/// Pictures get a frame in the link colour.
+inline bool FramesPictures(const PaintOptions& options) {
+    return options.reading && options.drawing.imageRect;
+}
 
 /// Draws the characters and objects of the rows on the page, over whatever the painter's device shows.
 void PaintPageText(QPainter& painter, const TextGrid& grid, const PageObjects& objects, const PaintOptions& options);

@@ -1,4 +1,4 @@
-#include "client/pictures/map_saving.h"
+#include "client/drawing/map_saving.h"
 
 #include "base/files.h"
 #include "client/map/background.h"
