@@ -54,7 +54,7 @@ NotePage PageWith(const PageValues& values) {
     return page;
 }
 
-ExportResult WritePage(const PageStore& store, int index, const PictureCompression& compression, PageEdges edges,
+ExportResult WritePage(const PageFiles& store, int index, const PictureCompression& compression, PageEdges edges,
                        NoteWriter& writer) {
     const int number = index + 1;
     const Result<PageFile> file = store.LoadPageText(index);
@@ -86,7 +86,7 @@ ExportResult WritePage(const PageStore& store, int index, const PictureCompressi
 
 }  // namespace
 
-ExportResult WriteNoteFile(const PageStore& store, ByteView prefix, const NoteFrontMatter& front,
+ExportResult WriteNoteFile(const PageFiles& store, ByteView prefix, const NoteFrontMatter& front,
                            const PictureCompression& compression, const Path& target, PageEdges edges) {
     FileReplacement file(target);
     NoteWriter writer([&file](ByteView piece) { return file.Write(piece); });
