@@ -4,10 +4,10 @@
 #include <QTest>
 
 #include "base/format.h"
+#include "client/drawing/map_saving.h"
+#include "client/drawing/paint_editor.h"
 #include "client/map/info_map_screen.h"
 #include "client/map/map_window.h"
-#include "client/pictures/map_saving.h"
-#include "client/pictures/paint_editor.h"
 #include "desktop/application.h"
 #include "desktop/look.h"
 #include "kit/client/school_pc.h"

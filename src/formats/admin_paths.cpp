@@ -47,15 +47,15 @@ SchoolPaths SchoolPaths::Read(const AdminPaths& where, SchoolPathRules rules) {
         return path.IsAbsolute() ? path : where.programFolder / path;
     };
     SchoolPaths paths;
-    paths.kuralimPath = folder("System", "KuralimPath");
+    paths.kuralimPath = folder("System", kKuralimPathKey);
     const Path dataRoot = rules.dataRootStandsIn ? paths.kuralimPath : Path();
-    paths.networkPath = folder("System", "NetworkPath", dataRoot);
-    paths.homePath = folder("System", "HomePath", dataRoot);
-    paths.noteDataPath = folder("System", "NoteDataPath");
-    paths.spoolPath = folder("System", "SpoolPath");
-    paths.httpPath = folder("System", "HTTPPath");
-    paths.logDir = folder("Syslog", "LogDir");
-    paths.meiboDir = folder("Meibo", "MeiboDir");
+    paths.networkPath = folder("System", kNetworkPathKey, dataRoot);
+    paths.homePath = folder("System", kHomePathKey, dataRoot);
+    paths.noteDataPath = folder("System", kNoteDataPathKey);
+    paths.spoolPath = folder("System", kSpoolPathKey);
+    paths.httpPath = folder("System", kHttpPathKey);
+    paths.logDir = folder("Syslog", kLogDirKey);
+    paths.meiboDir = folder("Meibo", kMeiboDirKey);
     return paths;
 }
 

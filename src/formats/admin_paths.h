@@ -26,6 +26,16 @@ struct AdminPaths {
     Path systemFile;  ///< NOTESYS.INI.
 };
 
+// The folder keys of the paths file, which messages to the administrator name too.
+inline constexpr char kKuralimPathKey[] = "KuralimPath";
+inline constexpr char kNetworkPathKey[] = "NetworkPath";
+inline constexpr char kHomePathKey[] = "HomePath";
+inline constexpr char kNoteDataPathKey[] = "NoteDataPath";
+inline constexpr char kSpoolPathKey[] = "SpoolPath";
+inline constexpr char kHttpPathKey[] = "HTTPPath";
+inline constexpr char kLogDirKey[] = "LogDir";
+inline constexpr char kMeiboDirKey[] = "MeiboDir";
+
 /// Where two programs' rules for the paths file differ, each keeps its own.
 struct SchoolPathRules {
     /// The server's: NetworkPath and HomePath that are not given are KuralimPath.

@@ -13,12 +13,23 @@ Profile ClientSettingsFile() {
     return Profile(ProgramFolder() / "KRDESKCL.INI");
 }
 
+Sjis GetSetting(const IniText& file, SettingKey key, const Sjis& fallback) {
+    return file.Get(Sjis::FromBytes(key.section), Sjis::FromBytes(key.key), fallback);
+}
+
+void SetSetting(IniText& file, SettingKey key, const Sjis& value) {
+    file.Set(Sjis::FromBytes(key.section), Sjis::FromBytes(key.key), value);
+}
+
+IniText::Entry SettingEntry(SettingKey key, Sjis value) {
+    return {Sjis::FromBytes(key.key), std::move(value)};
+}
+
 namespace {
 
 // Only what the client remembers by itself comes back from an account's REMEMBER.INI, so that none can lead its
 // logins to another server or its notes to another program.
-constexpr std::array<std::pair<const char*, const char*>, 2> kRemembered{
-    {{"System", "SchoolName"}, {"Menu", "SizeMode"}}};
+constexpr std::array kRemembered{kSchoolNameSetting, kSizeModeSetting};
 
 // Those keys take a few dozen bytes: a larger file, a link or anything but a plain file is none the client wrote.
 constexpr std::uint64_t kMostRemembered = 4096;
@@ -30,7 +41,9 @@ bool IsRememberedFile(const Path& path) {
 
 }  // namespace
 
-void RememberClientSetting(const Sjis& section, const Sjis& key, const Sjis& value) {
+void RememberClientSetting(SettingKey setting, const Sjis& value) {
+    const Sjis section = Sjis::FromBytes(setting.section);
+    const Sjis key = Sjis::FromBytes(setting.key);
     const Profile file = ClientSettingsFile();
     const Profile own = RememberedClientSettingsFile();
     const bool kept = IsRememberedFile(own.FilePath());
@@ -70,9 +83,9 @@ IniText RememberedClientSettings() {
         return settings;
     }
     const std::shared_ptr<const IniText> kept = own.Read();
-    for (const auto& [section, key] : kRemembered) {
-        if (const std::optional<Sjis> value = kept->Find(Sjis::FromBytes(section), Sjis::FromBytes(key))) {
-            settings.Set(Sjis::FromBytes(section), Sjis::FromBytes(key), *value);
+    for (const SettingKey& key : kRemembered) {
+        if (const std::optional<Sjis> value = kept->Find(Sjis::FromBytes(key.section), Sjis::FromBytes(key.key))) {
+            SetSetting(settings, key, *value);
         }
     }
     return settings;
@@ -91,22 +104,31 @@ SizeMode ToSizeMode(int number) {
     return mode == SizeMode::Medium || mode == SizeMode::FullScreen ? mode : SizeMode::Small;
 }
 
+Sjis SizeModeText(SizeMode mode) {
+    return Sjis::Number(static_cast<int>(mode));
+}
+
+void RememberSizeMode(SizeMode mode) {
+    RememberClientSetting(kSizeModeSetting, SizeModeText(mode));
+}
+
 SessionFile ReadSessionFile(const IniText& file, const SessionFile& missing) {
-    const auto value = [&](const Sjis& key, const Sjis& fallback) { return file.Get("Config", key, fallback); };
-    const std::optional<Sjis> userId = file.Find("Config", "UserID");
-    const std::optional<Sjis> sizeMode = file.Find("Config", "SizeMode");
+    const auto find = [&](SettingKey key) { return file.Find(Sjis::FromBytes(key.section), Sjis::FromBytes(key.key)); };
+    const auto value = [&](SettingKey key, const Sjis& fallback) { return GetSetting(file, key, fallback); };
+    const std::optional<Sjis> userId = find(kSessionUserId);
+    const std::optional<Sjis> sizeMode = find(kSessionSizeMode);
     return {
-        .tel = value("Tel", missing.tel),
-        .classId = value("ClasID", missing.classId),
-        .userName = value("UserName", missing.userName),
-        .schoolName = value("OrganName", missing.schoolName),
+        .tel = value(kSessionTel, missing.tel),
+        .classId = value(kSessionClassId, missing.classId),
+        .userName = value(kSessionUserName, missing.userName),
+        .schoolName = value(kSessionSchoolName, missing.schoolName),
         .userId = !userId              ? missing.userId
                   : userId->IsDigits() ? *userId
                                        : Sjis(),
-        .className = value("ClasName", missing.className),
-        .mailFolder = file.Find("Config", "Mail") ? Path(value("Mail", {})) : missing.mailFolder,
-        .noteFolder = file.Find("Config", "Note") ? Path(value("Note", {})) : missing.noteFolder,
-        .defaultMyFolder = value("DefMyFolder", missing.defaultMyFolder),
+        .className = value(kSessionClassName, missing.className),
+        .mailFolder = find(kSessionMail) ? Path(value(kSessionMail, {})) : missing.mailFolder,
+        .noteFolder = find(kSessionNote) ? Path(value(kSessionNote, {})) : missing.noteFolder,
+        .defaultMyFolder = value(kSessionDefaultMyFolder, missing.defaultMyFolder),
         .sizeMode = sizeMode ? ToSizeMode(sizeMode->ToInt()) : missing.sizeMode,
     };
 }

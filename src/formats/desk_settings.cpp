@@ -70,18 +70,18 @@ AutoLogin ToAutoLogin(int number) {
 DeskSettings::Config ReadConfig(const IniText& file) {
     const Reader config(file, "Config");
     return {
-        .serverAddress = config.Text("ServerAddress", "localhost"),
+        .serverAddress = config.Text(Sjis::FromBytes(kServerAddressSetting.key), "localhost"),
         .port = config.Number("Port", kDefaultPort),
-        .networkPath = config.Text("NetworkPath"),
-        .noteDataPath = config.Text("NoteDataPath"),
-        .noteDisk = config.Text("NoteDisk").Left(3),
+        .networkPath = config.Text(Sjis::FromBytes(kNetworkPathSetting.key)),
+        .noteDataPath = config.Text(Sjis::FromBytes(kNoteDataPathSetting.key)),
+        .noteDisk = config.Text(Sjis::FromBytes(kNoteDiskSetting.key)).Left(3),
         .floppyDisk = config.Text("FlopyDisk"),
-        .mailCheckTime = std::chrono::minutes(std::clamp(config.Number("MailCheckTime", 1), 1, kMaxMailCheckMinutes)),
+        .mailCheckTime = std::chrono::minutes(
+            std::clamp(config.Number(Sjis::FromBytes(kMailCheckTimeSetting.key), 1), 1, kMaxMailCheckMinutes)),
         .myFolderDrive = CheckedDriveName(config.Text("MyFolderMapToDriveName")),
         .desktopCover = config.Text("DeskTopCover") == "ON",
         .sealFunction = config.On("SealFunction"),
         .menuDispChange = config.On("MenuDispChange"),
-        .mojiHeight2Width = config.On("MojiHeight2Width"),
     };
 }
 
@@ -92,7 +92,7 @@ DeskSettings::Menu ReadMenu(const IniText& file) {
         .utilityMenu = menu.On("UtilityMenu"),
         .sizeMenu = menu.On("SizeChange", true),
         .sizeSwitching = menu.NotOff("SizeChange"),
-        .sizeMode = ToSizeMode(menu.Number("SizeMode")),
+        .sizeMode = ToSizeMode(menu.Number(Sjis::FromBytes(kSizeModeSetting.key))),
         .printParentsOnly = menu.On("PrintOyaOnlyDsp", true),
         .printPageBreak = menu.On("PrintEachNtdDsp", true),
     };
@@ -113,7 +113,7 @@ DeskSettings::System ReadSystem(const IniText& file) {
     const Reader system(file, "System");
     return {
         .school = system.Text("School", "1").ToInt(),
-        .schoolName = system.Text("SchoolName"),
+        .schoolName = system.Text(Sjis::FromBytes(kSchoolNameSetting.key)),
         .fep = system.NotOff("Fep"),
     };
 }
@@ -135,9 +135,6 @@ DeskSettings::Viewer ReadViewer(const IniText& file) {
     return {
         .fullScreen = viewer.Number("DispMode") != 0,
         .keepDispMode = viewer.On("KeepDispMode", true),
-        .autoUrlJump = viewer.On("AutoURLJump"),
-        .imageRect = viewer.On("ImageRect"),
-        .transparentObjectIcon = viewer.On("TransparentObjectIcon"),
         .pageThumbnailDsp = viewer.NotOff("PageThumbnailDsp"),
         .printer = viewer.On("Printer", true) || Reader(file, "Config").On("Printer", true),
         .directJump = viewer.NotOff("DirectJump"),
@@ -267,7 +264,6 @@ DeskSettings::Editer ReadEditer(const IniText& file) {
         .colorCompression = editer.NumberIfSet("ColorCompression"),
         .jpegCompressQuality = static_cast<std::uint8_t>(editer.Number("JpegCompressQuality", 75)),
         // A value such as "1" or "NO" is off, as the editor's picture code has always read it.
-        .ddbLimit = editer.On("DDBLimit", true),
         .bakGrEditer = editer.On("BakGrEditer"),
         .usualimageQuant = editer.On("UsualimageQuant"),
 
@@ -331,6 +327,21 @@ NoteFonts DeskSettings::StandardFonts() {
     return {{{.points = 12}, {.points = 24}, {.points = 21}, {.points = 15}}};
 }
 
+namespace {
+
+DeskSettings::Drawing ReadDrawing(const IniText& file) {
+    const Reader viewer(file, "Viewer");
+    return {
+        .autoUrlJump = viewer.On("AutoURLJump"),
+        .imageRect = viewer.On("ImageRect"),
+        .transparentObjectIcon = viewer.On("TransparentObjectIcon"),
+        .mojiHeight2Width = Reader(file, "Config").On("MojiHeight2Width"),
+        .ddbLimit = Reader(file, "Editer").On("DDBLimit", true),
+    };
+}
+
+}  // namespace
+
 DeskSettings DeskSettings::Read(const IniText& file) {
     return {
         .config = ReadConfig(file),
@@ -339,6 +350,7 @@ DeskSettings DeskSettings::Read(const IniText& file) {
         .system = ReadSystem(file),
         .viewer = ReadViewer(file),
         .editer = ReadEditer(file),
+        .drawing = ReadDrawing(file),
         .fonts = ReadFonts(file),
     };
 }

@@ -39,6 +39,23 @@ struct ProgramForExtension {
 };
 
 struct DeskSettings {
+    /// The switches that change how a page is drawn, by every program that draws one: the page renderer, the editor's
+    /// page and its moving pictures. They come from several sections and go as one value, so that a new one is read
+    /// here and followed where pages are drawn, with nothing to copy in between.
+    struct Drawing {
+        /// [Viewer] AutoURLJump: text that begins "http://" is a link.
+        bool autoUrlJump = false;
+        /// [Viewer] ImageRect: a picture that is a link gets a frame; the editor draws it in read mode.
+        bool imageRect = false;
+        /// [Viewer] TransparentObjectIcon: the marks of sounds and files keep their room but are not drawn.
+        bool transparentObjectIcon = false;
+        /// [Config] MojiHeight2Width: characters are as wide as they are high, a half-width one half as wide.
+        bool mojiHeight2Width = false;
+        /// [Editer] DDBLimit: pictures too large to be drawn safely are left out.
+        bool ddbLimit = true;
+
+        bool operator==(const Drawing&) const = default;
+    };
     struct Config {
         Sjis serverAddress = "localhost";
         int port = 12345;
@@ -52,8 +69,6 @@ struct DeskSettings {
         bool sealFunction = false;
         /// The youngest pupils get menus of their own wording.
         bool menuDispChange = false;
-        /// Characters are as wide as they are high, a half-width one half as wide.
-        bool mojiHeight2Width = false;
 
         bool operator==(const Config&) const = default;
     };
@@ -90,11 +105,6 @@ struct DeskSettings {
     struct Viewer {
         bool fullScreen = false;  ///< DispMode is not 0.
         bool keepDispMode = true;
-        /// Text that begins "http://" is a link.
-        bool autoUrlJump = false;
-        /// A picture that is a link gets a frame; the editor does so in read mode.
-        bool imageRect = false;
-        bool transparentObjectIcon = false;
         bool pageThumbnailDsp = true;
         /// The print button: [Viewer] Printer, or else [Config] Printer.
         bool printer = true;
@@ -155,8 +165,6 @@ struct DeskSettings {
         /// Nothing when not set: each program has its own default.
         std::optional<int> colorCompression;
         int jpegCompressQuality = 75;
-        /// Pictures too large to be drawn safely are left out.
-        bool ddbLimit = true;
         bool bakGrEditer = false;
         bool usualimageQuant = false;
 
@@ -205,6 +213,7 @@ struct DeskSettings {
     System system;
     Viewer viewer;
     Editer editer;
+    Drawing drawing;
     /// [Font] Level<n> and Point<n>: for notes without fonts of their own.
     NoteFonts fonts = StandardFonts();
 

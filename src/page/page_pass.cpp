@@ -93,7 +93,7 @@ void PagePass::DrawPictureItem(const NoteObject& object) {
     if (!file) {
         return;
     }
-    const std::int64_t limit = m_options.settings.PictureSizeLimit();
+    const std::int64_t limit = PictureSizeLimit(m_options.settings);
     if (m_options.animations && !m_options.animations->IsFull() && IsGifWithin(*file, limit)) {
         StartAnimation(object, std::move(*file));
         return;

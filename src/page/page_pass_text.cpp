@@ -73,7 +73,7 @@ std::size_t PagePass::BeginAutomaticLink(ByteView rest) {
     if (!AsChars(rest).starts_with("http://")) {
         return 0;
     }
-    const AddressSpan span = m_options.settings.wideAutoUrls ? WideAddress(rest) : AsciiAddress(rest);
+    const AddressSpan span = m_options.wideAutoUrls ? WideAddress(rest) : AsciiAddress(rest);
     m_link = std::make_shared<const Link>(Link{.target = Sjis::FromBytes(rest.first(span.bytes))});
     return span.characters;
 }

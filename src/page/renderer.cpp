@@ -7,18 +7,8 @@
 
 namespace kuralim::page {
 
-RenderSettings RenderSettings::Read(const DeskSettings& settings) {
-    return {
-        .autoUrlJump = settings.viewer.autoUrlJump,
-        .imageRect = settings.viewer.imageRect,
-        .transparentObjectIcon = settings.viewer.transparentObjectIcon,
-        .mojiHeight2Width = settings.config.mojiHeight2Width,
-        .ddbLimit = settings.editer.ddbLimit,
-    };
-}
-
-std::int64_t RenderSettings::PictureSizeLimit() const {
-    return ddbLimit ? pictures::kViewingSizeLimit : pictures::kMaxPictureBytes;
+std::int64_t PictureSizeLimit(const DeskSettings::Drawing& settings) {
+    return settings.ddbLimit ? pictures::kViewingSizeLimit : pictures::kMaxPictureBytes;
 }
 
 const CItemHotspot* RenderedPage::HotspotAt(QPoint point) const {

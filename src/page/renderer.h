@@ -20,26 +20,8 @@ namespace kuralim::page {
 
 class CGifAnimationList;
 
-/// The switches of the client settings file that change how a page is drawn.
-struct RenderSettings {
-    /// Text that begins "http://" is a link.
-    bool autoUrlJump = false;
-    /// Such a link runs on through Japanese characters, up to 255 characters, as the viewer has it. Otherwise, as in
-    /// batch printouts, it ends at the first byte outside printable ASCII or after 256 bytes.
-    bool wideAutoUrls = false;
-    /// A picture that is a link gets a frame.
-    bool imageRect = false;
-    /// The marks of sounds and files keep their room but are not drawn.
-    bool transparentObjectIcon = false;
-    bool mojiHeight2Width = false;
-    /// A picture of more than four million pixels is left out.
-    bool ddbLimit = true;
-
-    static RenderSettings Read(const DeskSettings& settings);
-
-    /// The largest picture that is decoded, in bytes.
-    std::int64_t PictureSizeLimit() const;
-};
+/// The largest picture that is decoded, in bytes: with DDBLimit, one of more than four million pixels is left out.
+std::int64_t PictureSizeLimit(const DeskSettings::Drawing& settings);
 
 /// 12, 24, 21 and 15 points: for a note without fonts of its own.
 inline NoteFonts FallbackFonts() {
@@ -58,7 +40,11 @@ public:
 };
 
 struct RenderOptions {
-    RenderSettings settings;
+    /// As DeskSettings reads them.
+    DeskSettings::Drawing settings;
+    /// A link that AutoURLJump makes runs on through Japanese characters, up to 255 characters, as the viewer has it.
+    /// Otherwise, as in batch printouts, it ends at the first byte outside printable ASCII or after 256 bytes.
+    bool wideAutoUrls = false;
     NoteFonts fonts = FallbackFonts();
     /// Pixels to a page unit.
     double scale = 1.0;

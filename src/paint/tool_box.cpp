@@ -35,7 +35,7 @@ CPaintTool& ToolBox::Get(ToolId tool) {
 QImage ToolBox::LoadPicture(const Path& file) const {
     const desktop::WaitCursor waiting;
     CStampPicture picture(
-        m_board.host.Desk().editer.ddbLimit, [this] { m_board.host.ShowMessage(kStampTooLargeText); },
+        m_board.host.Desk().drawing.ddbLimit, [this] { m_board.host.ShowMessage(kStampTooLargeText); },
         desktop::RenderMetafile);
     return picture.Open(file) ? ToImage(picture.GetPicture()) : QImage();
 }

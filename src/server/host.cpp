@@ -249,11 +249,13 @@ void Host::reset(session& client, ResetKind kind) {
     if (kind == ResetKind::OnSecondLine) {
         // The caller may now change the files of the databases, which stay let go; but nobody waits for it, or a
         // silent caller would keep every pupil from logging in.
+        ++m_server.resets_waiting;
         importBarred.unlock();
         sessionsBarred.unlock();
         client.recvmsg(kResetAnswerLimit);
         sessionsBarred.lock();
         importBarred.lock();
+        --m_server.resets_waiting;
         othersCame = othersLoggedIn();
     }
 

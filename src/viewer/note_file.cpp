@@ -74,15 +74,16 @@ std::optional<std::uint64_t> CNoteFile::PageOffset(int index) const {
     return entry ? std::optional(entry->offset) : std::nullopt;
 }
 
-page::RenderOptions CNoteFile::RenderOptions(const page::RenderSettings& settings,
+page::RenderOptions CNoteFile::RenderOptions(const DeskSettings::Drawing& settings,
                                              const NoteFonts& fallbackFonts) const {
     return RenderOptionsOf(*m_reader, settings, fallbackFonts);
 }
 
-page::RenderOptions RenderOptionsOf(const NoteReader& note, const page::RenderSettings& settings,
+page::RenderOptions RenderOptionsOf(const NoteReader& note, const DeskSettings::Drawing& settings,
                                     const NoteFonts& fallbackFonts) {
     return {
         .settings = settings,
+        .wideAutoUrls = true,
         .fonts = note.Fonts(fallbackFonts),
         .lineGap = note.Header().Get(NoteField::Version) < Sjis(kFirstVersionWithoutLineGap) ? kOldLineGap : 0,
     };

@@ -22,7 +22,7 @@ enum class LoadError {
 LoadError LoadErrorOf(page::RenderFault fault);
 
 /// The given settings, with the note's fonts and the line gap of its version.
-page::RenderOptions RenderOptionsOf(const NoteReader& note, const page::RenderSettings& settings,
+page::RenderOptions RenderOptionsOf(const NoteReader& note, const DeskSettings::Drawing& settings,
                                     const NoteFonts& fallbackFonts);
 
 /// The note being read. The file stays open, so it can be read to its end even when it is replaced meanwhile.
@@ -59,7 +59,7 @@ public:
     /// Where the page's blocks begin; nothing when the file lacks it.
     std::optional<std::uint64_t> PageOffset(int index) const;
     /// The given settings, with the note's fonts and the line gap of its version.
-    page::RenderOptions RenderOptions(const page::RenderSettings& settings, const NoteFonts& fallbackFonts) const;
+    page::RenderOptions RenderOptions(const DeskSettings::Drawing& settings, const NoteFonts& fallbackFonts) const;
 
 private:
     OpenResult Take(NoteReader reader);

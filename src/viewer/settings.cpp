@@ -17,8 +17,7 @@ ViewerSettings LoadSettings() {
     settings.directJump = desk.viewer.directJump;
     settings.pageThumbnailDsp = desk.viewer.pageThumbnailDsp;
     settings.printSamePageDsp = desk.viewer.printSamePageDsp;
-    settings.rendering = page::RenderSettings::Read(desk);
-    settings.rendering.wideAutoUrls = true;
+    settings.rendering = desk.drawing;
     settings.fonts = desk.fonts;
 
     settings.noteDataPath = desk.config.noteDataPath;

@@ -24,7 +24,7 @@ struct ViewerSettings {
     /// The print settings offer to fill a sheet with one page.
     bool printSamePageDsp = false;
 
-    page::RenderSettings rendering;
+    DeskSettings::Drawing rendering;
     /// For a note without fonts of its own.
     NoteFonts fonts = page::FallbackFonts();
 

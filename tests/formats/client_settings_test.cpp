@@ -13,13 +13,13 @@ namespace kuralim {
 namespace {
 
 TEST(ClientSettings, AValueThatCannotBeRememberedIsToldOnStandardError) {
-    RememberClientSetting("System", "SchoolName", "わたしたちの学校");
+    RememberClientSetting(kSchoolNameSetting, "わたしたちの学校");
     EXPECT_EQ(ClientSettingsFile().Get("System", "SchoolName"), "わたしたちの学校");
 
     testing::internal::CaptureStderr();
     {
         const kit::FailingDisk disk({.error = EACCES});
-        RememberClientSetting("System", "SchoolName", "ほかの学校");
+        RememberClientSetting(kSchoolNameSetting, "ほかの学校");
     }
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_THAT(told, testing::HasSubstr((ProgramFolder() / "KRDESKCL.INI").Utf8()));
@@ -40,8 +40,8 @@ TEST(ClientSettings, AnAccountThatMayNotWriteTheFileRemembersForItself) {
     testing::internal::CaptureStderr();
     {
         const kit::FailingDisk disk({.within = ProgramFolder().Utf8(), .error = EACCES});
-        RememberClientSetting("System", "SchoolName", "わたしたちの学校");
-        RememberClientSetting("Menu", "SizeMode", "2");
+        RememberClientSetting(kSchoolNameSetting, "わたしたちの学校");
+        RememberClientSetting(kSizeModeSetting, "2");
     }
     // Said on standard error, as the failed write and where the value went instead.
     const std::string told = testing::internal::GetCapturedStderr();
@@ -55,7 +55,7 @@ TEST(ClientSettings, AnAccountThatMayNotWriteTheFileRemembersForItself) {
     EXPECT_EQ(remembered.config.serverAddress, "server.school.example");
 
     // Once the file may be written again, what it is given is what counts.
-    RememberClientSetting("Menu", "SizeMode", "1");
+    RememberClientSetting(kSizeModeSetting, "1");
     remembered = DeskSettings::Read(RememberedClientSettings());
     EXPECT_EQ(remembered.menu.sizeMode, SizeMode::Medium);
     EXPECT_EQ(remembered.system.schoolName, "わたしたちの学校");
@@ -94,7 +94,7 @@ TEST(ClientSettings, AnAccountsOwnFileGivesBackOnlyWhatTheClientKeptThere) {
         // The next login keeps the name in a file of its own again.
         {
             const kit::FailingDisk disk({.within = ProgramFolder().Utf8(), .error = EACCES});
-            RememberClientSetting("System", "SchoolName", "つぎの学校");
+            RememberClientSetting(kSchoolNameSetting, "つぎの学校");
         }
         EXPECT_EQ(DeskSettings::Read(RememberedClientSettings()).system.schoolName, "つぎの学校") << name;
         EXPECT_LT(Inspect(own)->size, 4096U) << name;

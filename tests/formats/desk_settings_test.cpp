@@ -22,12 +22,12 @@ TEST(DeskSettings, OnOffKeysKeepTheirOwnDefaults) {
     for (const auto& c : cases) {
         const DeskSettings read = Read("[Editer]\nDDBLimit=" + c.value + "\n[Menu]\nMailButton=" + c.value +
                                        "\n[Login]\nNoteDiskMake=" + c.value + "\n");
-        EXPECT_EQ(read.editer.ddbLimit, c.ddbLimit) << c.value;
+        EXPECT_EQ(read.drawing.ddbLimit, c.ddbLimit) << c.value;
         EXPECT_EQ(read.menu.mailButton, c.mailButton) << c.value;
         EXPECT_EQ(read.login.noteDiskMake, c.noteDiskMake) << c.value;
     }
     const DeskSettings none = Read("");
-    EXPECT_TRUE(none.editer.ddbLimit && none.menu.mailButton && !none.login.noteDiskMake);
+    EXPECT_TRUE(none.drawing.ddbLimit && none.menu.mailButton && !none.login.noteDiskMake);
     EXPECT_EQ(none, DeskSettings());
 }
 
@@ -40,7 +40,7 @@ TEST(DeskSettings, NumbersAndTextsFollowTheirRules) {
         "DefaultFontSize=2\nDefaultFontSize3=9\nKigou=☆\nKigou2=○\nKigouR=ON\nKigouStart=12\n"
         "ObjToolName2=録音\nObjectTool2=rec\nObjectToolExt2=wav\nDefImgeFont2=X\nDefImgeFont3=C,9,0\n"
         "[Viewer]\nObjectNum=2\nObjectExt1=wav\nObject1=play\nObjectExt2=MIDI\nObject2=midi\n");
-    EXPECT_TRUE(read.config.mojiHeight2Width);
+    EXPECT_TRUE(read.drawing.mojiHeight2Width);
     EXPECT_EQ(read.config.mailCheckTime, std::chrono::minutes(1));
     EXPECT_EQ(read.config.myFolderDrive, "m:");
     EXPECT_EQ(read.config.noteDisk, "ABC");

@@ -205,7 +205,7 @@ TEST(Renderer, AutomaticLinksEndWhereTheProgramWantsThem) {
     };
     for (const auto& [text, wide, target, characters] : cases) {
         const RenderedPage page =
-            Render(NoteBuilder().Text(text), {.settings = {.autoUrlJump = true, .wideAutoUrls = wide}});
+            Render(NoteBuilder().Text(text), {.settings = {.autoUrlJump = true}, .wideAutoUrls = wide});
         EXPECT_EQ(page.hotspots.size(), characters) << text.Utf8() << wide;
         if (characters != 0) {
             EXPECT_EQ(page.hotspots.back().link->target, target) << text.Utf8() << wide;

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""scripts/layers on a small project of three libraries, base <- mid <- top, with one breach at a time."""
+"""scripts/layers on a small project of shared libraries, base <- mid, and two programs' libraries, top and the two of
+second, with one breach at a time."""
 import pathlib
 import subprocess
 import sys
@@ -19,6 +20,21 @@ FILES = {
     "src/other/other.cpp": "",
     "src/top/tool/main.cpp": '#include "top/top.h"\n',
     "src/top/top.h": "",
+    "src/second/low/low.cpp": "",
+    "src/second/high/high.cpp": "",
+    "docs/architecture.md": """The libraries that several programs share, lowest first.
+
+| Folder in `src/` | Holds |
+|---|---|
+| `base` | the bottom |
+| `other` | what nothing needs |
+| `mid` | the middle, on `base` |
+
+| Program | Its libraries |
+|---|---|
+| TOOL | `top`, on `mid` |
+| SECOND | `second/low`; `second/high` on it |
+""",
 }
 
 # name, type, folder, sources, links
@@ -28,6 +44,8 @@ TARGETS = [
     ("top", "STATIC_LIBRARY", "src/top", ["src/top/top.cpp"], ["mid"]),
     ("other", "STATIC_LIBRARY", "src/other", ["src/other/other.cpp"], []),
     ("tool", "EXECUTABLE", "src/top/tool", ["src/top/tool/main.cpp"], ["top"]),
+    ("second_low", "STATIC_LIBRARY", "src/second/low", ["src/second/low/low.cpp"], ["base"]),
+    ("second_high", "STATIC_LIBRARY", "src/second/high", ["src/second/high/high.cpp"], ["second_low", "mid"]),
 ]
 
 
@@ -56,6 +74,15 @@ CASES = [
     ("a source of another folder, reached by ..", {},
      with_sources("top", ["src/top/top.cpp", "src/top/../other/other.cpp"]),
      "src/other/other.cpp: compiled into top, but lies in the folder of other"),
+    ("a program's library links another program's", {}, with_links("top", ["mid", "second_low"]),
+     "top of TOOL but links second_low of SECOND"),
+    ("a shared library links a program's", {}, with_links("other", ["top"]), "other is shared but links top of TOOL"),
+    ("a shared library links one after it in the table", {}, with_links("other", ["mid"]),
+     "other links mid, which comes after it in its table"),
+    ("a program's library links one after it in its row", {},
+     with_links("second_low", ["base", "second_high"]), "second_low links second_high, which comes after it"),
+    ("a library in no table", {}, TARGETS + [("stray", "STATIC_LIBRARY", "src/stray", [], [])],
+     "src/stray: stray is in no table"),
 ]
 
 

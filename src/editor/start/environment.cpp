@@ -6,17 +6,15 @@
 namespace kuralim::editor {
 namespace {
 
-constexpr char kSessionSection[] = "Config";
 constexpr char kOwnSection[] = "KRDESKEDIT";
 
 void WritePlaceholderSession(const Path& file) {
     Profile(file)
         .Change([](IniText& ini) {
-            ini.SetSection(kSessionSection, {{"Tel", "000111222"},
-                                             {"ClasName", "10203"},
-                                             {"UserName", "一時　使用"},
-                                             {"OrganName", "KRL"},
-                                             {"UserID", "999999"}});
+            ini.SetSection(Sjis::FromBytes(kSessionTel.section),
+                           {SettingEntry(kSessionTel, "000111222"), SettingEntry(kSessionClassName, "10203"),
+                            SettingEntry(kSessionUserName, "一時　使用"), SettingEntry(kSessionSchoolName, "KRL"),
+                            SettingEntry(kSessionUserId, "999999")});
         })
         .Ignore();
 }
@@ -74,9 +72,7 @@ void ReadSchoolSettings(const DeskSettings& desk, Environment& environment) {
     settings.GridWidth = editer.gridWidth;
     settings.EnterMark = editer.enterMark;
     settings.PNGSelect = editer.pngSelect;
-    settings.DDBLimit = editer.ddbLimit;
-    settings.MojiHeight2Width = desk.config.mojiHeight2Width;
-    settings.ImageRect = desk.viewer.imageRect;
+    settings.Drawing = desk.drawing;
     settings.UndoTextMode = editer.undoTextMode;
     settings.WordUndoCount = editer.wordUndoCount;
     settings.DefaultFontLevel = editer.DefaultFontLevel(environment.identity.Grade());

@@ -45,11 +45,10 @@ struct CEditorSettings {
     int DefaultFontLevel = 0;
     bool AutoDakuon = false;
     bool EnterMark = true;
-    bool ImageRect = false;
     bool PNGSelect = true;
-    bool DDBLimit = true;
     bool PageThumbnailDsp = true;
-    bool MojiHeight2Width = false;
+    /// How pages are drawn, as DeskSettings reads it.
+    DeskSettings::Drawing Drawing;
     kuralim::SizeMode SizeMode = kuralim::SizeMode::Small;
 };
 

@@ -87,7 +87,7 @@ void CGraphPaperDlg::ShowSheet(int index) {
     preview.fill(Qt::white);
     if (!m_sheets.empty()) {
         const FileInfo& sheet = m_sheets[index];
-        const QSize size = pictures::CStampPicture(m_host.Desk().editer.ddbLimit).Load(preview, sheet.path, {});
+        const QSize size = pictures::CStampPicture(m_host.Desk().drawing.ddbLimit).Load(preview, sheet.path, {});
         const Sjis name = sheet.name.Upper();
         m_name->setText(ToQt(size.isEmpty() ? name : Format("%s(%d×%d)", name, size.width(), size.height())));
     }

@@ -31,8 +31,8 @@ bool IsIncomplete(const page::RenderedPage& rendered) {
 
 }  // namespace
 
-page::RenderSettings ReadRenderSettings() {
-    return page::RenderSettings::Read(DeskSettings::Read());
+DeskSettings::Drawing ReadRenderSettings() {
+    return DeskSettings::Read().drawing;
 }
 
 int CountSheets(int pages, const PrintSettings& settings) {

@@ -73,7 +73,7 @@ private:
     /// Active from an item's first sheet to its EndDocument.
     QPainter m_painter;
     page::PageRenderer m_renderer;
-    page::RenderSettings m_renderSettings;
+    DeskSettings::Drawing m_renderSettings;
     desktop::VideoStills m_stills{desktop::VideoStills::Unsized::Within320x240};
     CPrintProgressDlg m_progress;
     ErrorLog m_log;
@@ -87,6 +87,6 @@ private:
 int CountSheets(int pages, const PrintSettings& settings);
 
 /// How the client settings file wants pages drawn, as a job reads it when it starts.
-page::RenderSettings ReadRenderSettings();
+DeskSettings::Drawing ReadRenderSettings();
 
 }  // namespace kuralim::printing

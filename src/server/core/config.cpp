@@ -55,11 +55,11 @@ std::optional<Fatal> Config::load(const Path& folder) {
         return Fatal{"KuralimPathが正しく設定されていません。\nKuralimを終了いたします。",
                      access_problem(file.FilePath(), R_OK)};
     }
-    const std::pair<Sjis, Path> required[] = {{"KuralimPath", kuralimPath},
-                                              {"NetworkPath", networkPath},
-                                              {"NoteDataPath", noteDataPath},
-                                              {"LogDir", logDir},
-                                              {"HomePath", homePath}};
+    const std::pair<Sjis, Path> required[] = {{kKuralimPathKey, kuralimPath},
+                                              {kNetworkPathKey, networkPath},
+                                              {kNoteDataPathKey, noteDataPath},
+                                              {kLogDirKey, logDir},
+                                              {kHomePathKey, homePath}};
     for (const auto& [key, value] : required) {
         if (value.empty() || !Exists(value)) {
             return Fatal{key + "に書かれたパスが存在しません。\nKuralimを終了いたします。",

@@ -3,15 +3,16 @@
 #include <utility>
 
 #include "base/files.h"
+#include "formats/admin_paths.h"
 
 namespace kuralim::server {
 
 std::vector<WatchedDisk> measure_disks(const Config& config) {
     constexpr int kMegabyteBits = 20;
-    std::vector<WatchedDisk> disks = {{"KuralimPath", config.kuralimPath, {}},
-                                      {"NetworkPath", config.networkPath, {}},
-                                      {"SpoolPath", config.spoolPath, {}},
-                                      {"HomePath", config.homePath, {}}};
+    std::vector<WatchedDisk> disks = {{kKuralimPathKey, config.kuralimPath, {}},
+                                      {kNetworkPathKey, config.networkPath, {}},
+                                      {kSpoolPathKey, config.spoolPath, {}},
+                                      {kHomePathKey, config.homePath, {}}};
     std::erase_if(disks, [](const WatchedDisk& disk) { return disk.folder.empty(); });
     for (WatchedDisk& disk : disks) {
         if (const Result<std::uint64_t> bytes = FreeSpace(disk.folder)) {

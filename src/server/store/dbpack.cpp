@@ -82,7 +82,8 @@ bool dbpack::is_anybody_logged_in() {
     for (const LoggedInUser& login : logins) {
         console_line(Format("User=%05lu %s", login.user->id, login.user->name));
     }
-    return !logins.empty();
+    // The caller of a reset may be changing the files that the pass would write.
+    return !logins.empty() || m_server.resets_waiting > 0;
 }
 
 void dbpack::dbpack_databases(Pass pass) {

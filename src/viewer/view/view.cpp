@@ -64,7 +64,7 @@ PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::
         if (std::optional picture = early.Take(file)) {
             prepared.objects.emplace(object->file.Offset(), *std::move(picture));
         } else if (pictures::LoadedPicture loaded =
-                       pictures::DecodePicture(file, options.settings.PictureSizeLimit())) {
+                       pictures::DecodePicture(file, page::PictureSizeLimit(options.settings))) {
             prepared.objects.emplace(object->file.Offset(), std::move(loaded.picture));
         }
     }
@@ -111,7 +111,7 @@ CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
     m_hasStartPage = startPage != 0;
 
     const Path& path = m_document.arguments.notePath;
-    const page::RenderSettings& settings = m_document.settings.rendering;
+    const DeskSettings::Drawing& settings = m_document.settings.rendering;
     const NoteFonts& fonts = m_document.settings.fonts;
     // Checked against the real one once the window is up.
     const double scale = WindowZoom() * devicePixelRatioF();

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include "base/files.h"
 #include "base/format.h"
@@ -118,9 +120,38 @@ TEST_F(ClientNotes, TheViewerOpensANoteAndClosesWithTheList) {
     viewer.WaitUntilClosed();
 }
 
+/// The programs that `id` has started and that have ended without being waited for.
+std::vector<int> DefunctChildren(int id) {
+    std::vector<int> defunct;
+    for (const auto& task : std::filesystem::directory_iterator(Format("/proc/%d/task", id).Utf8())) {
+        std::ifstream children(task.path() / "children");
+        for (int child = 0; children >> child;) {
+            std::ifstream status(Format("/proc/%d/stat", child).Utf8());
+            std::string pid, name, state;
+            if (status >> pid >> name >> state && state == "Z") {
+                defunct.push_back(child);
+            }
+        }
+    }
+    return defunct;
+}
+
+TEST_F(ClientNotes, AViewerThatEndedLeavesNothingBehind) {
+    kit::NoteBuilder("あさがお").Text("めが出た").Save(notes / "NOTED00.NTD");
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    const kit::DesktopProgram client = Start("KRDESK", {QString::number(kit::kPupil)});
+    desktop.Window("クラリム").WaitForText(ToQt(school.Member(kit::kPupil).name)).Click("ノート");
+    kit::DesktopWindow list = desktop.Window("ノート");
+    for (int run = 0; run < 2; ++run) {
+        list.DoubleClick("あさがお");
+        desktop.Window("ノートを読もう*").WaitUntilActive().Press("alt+F4").WaitUntilClosed();
+        list.WaitUntilActive();
+    }
+    EXPECT_TRUE(kit::WaitUntil([&] { return DefunctChildren(client.ProcessId()).empty(); }));
+}
+
 TEST_F(ClientNotes, AFloppyThatTookANoteServesAsNoteDisk) {
     kit::NoteBuilder("あさがお").Save(notes / "NOTED00.NTD");
-    school.SetPassword(kit::kPupil, "secret");
     OpenNotes().Click("その他").Click("フロッピー");
     desktop.Window("フロッピー")
         .Click("左のリスト/あさがお")
@@ -131,10 +162,16 @@ TEST_F(ClientNotes, AFloppyThatTookANoteServesAsNoteDisk) {
     desktop.Window("ノート").Click("終わり");
     desktop.Window("クラリム").Click("終わり").WaitUntilClosed();
 
+    school.SetPassword(kit::kPupil, "secret");
     ASSERT_TRUE(school.Client().RemoveSection("Login"));
     Start("KRDESK", {}, "pc2");
     desktop.Window("クラリム").Click("始めよう");
-    desktop.Window(kConfirm).WaitForText("３年１組１番").Screenshot("confirm-user").Click("はい");
+    // The disk names the pupil; the password, which the server checks, still vouches for them.
+    desktop.Window(kConfirm)
+        .WaitForText("３年１組１番")
+        .Screenshot("confirm-user")
+        .Enter("パスワード", "secret")
+        .Click("はい");
     desktop.Window("クラリム").WaitForText("電子掲示板");
     EXPECT_TRUE(ReadSessionFile(Temp("pc2") / "LOGIN.DAT").noteFolder.SameAs(notes));
 }

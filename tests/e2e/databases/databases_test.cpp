@@ -144,6 +144,45 @@ TEST_P(Databases, TheAuthorMaintainsAnEntryAndAnotherPupilIsRefused) {
     desktop.Window("ヒント").WaitForText("他の人が加えたものです");
 }
 
+// The smallest screen that the client serves, where the maintenance's mode buttons and list have room for their words.
+TEST_P(Databases, MaintenanceShowsItsWordsWholeOnTheSmallestScreen) {
+    MakeDatabase();
+    kit::ProtocolClient teacher = school.Login(kit::kTeacher);
+    teacher.Require("310 DATABSE-OPEN 1");
+    teacher.AddEntry({{"FRMB", "30101"}, {"TITL", "モンシロチョウの幼虫たち"}, {"CAT1", "質問"}},
+                     kit::NoteBuilder().Encode());
+    teacher.Logout();
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    const QSize screenSize(640, 480);
+    kit::VirtualDesktop small(screenSize);
+    const QStringList modes = {"消す・復活する", "種類を変える", "ｷｰﾜｰﾄﾞを変える", "入れかえる"};
+    const QStringList guides = {"どれを消す・復活する？", Word("種類をえらんで", "種類を選んで"),
+                                Word("キーワードをえらんで", "キーワードを選んで"), "どれを入れかえる？"};
+    for (const std::int32_t user : {kit::kPupil, kit::kTeacher}) {
+        const QString who = user == kit::kPupil ? "pupil" : "teacher";
+        kit::VirtualDesktop::Environment environment;
+        for (const auto& [variable, value] : school.Environment(ToSjis("small-" + who))) {
+            environment[QString::fromStdString(variable)] = QString::fromStdString(value);
+        }
+        kit::DesktopProgram client = small.Start("KRDESK", {QString::number(user)}, environment);
+        small.Window("クラリム").WaitForText(ToQt(school.Member(user).name)).Click("データベース");
+        DesktopWindow list = small.Window("データベース").WaitForText("生き物");
+        list.Click("その他").Click("情報を消す・変える・入れかえる");
+        DesktopWindow screen = small.Window(kMaintenance).WaitForText("モンシロチョウの幼虫たち");
+        for (int mode = 0; mode < modes.size(); ++mode) {
+            if (mode > 0) {
+                screen.Click(modes[mode]);
+            }
+            screen.WaitForText(guides[mode]).Screenshot(Shot(QString("db-maintenance-640-%1-%2").arg(who).arg(mode)));
+            EXPECT_THAT(kit::OutOfSight(screen, modes, screenSize), testing::IsEmpty()) << who.toStdString() << mode;
+        }
+        screen.Click("終わり").WaitUntilClosed();
+        list.Click("終わり").WaitUntilClosed();
+        small.Window("クラリム").Click("終わり");
+        client.WaitForExit();
+    }
+}
+
 TEST_P(Databases, ATeacherHidesNamesAndForbidsAdding) {
     MakeDatabase();
     DesktopWindow list = OpenList(kit::kTeacher);

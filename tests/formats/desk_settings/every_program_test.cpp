@@ -13,9 +13,8 @@ namespace {
 
 /// What a program took from the files; a program leaves out what it does not read.
 struct Seen {
-    std::optional<bool> ddbLimit;
-    std::optional<bool> mojiHeight2Width;
-    std::optional<bool> imageRect;
+    /// How pages are drawn, as the program hands it to whatever draws them.
+    std::optional<DeskSettings::Drawing> drawing;
     std::optional<bool> menuDispChange;
     std::optional<SizeMode> sizeMode;
     std::optional<WordingLevel> level;
@@ -34,9 +33,11 @@ struct Case {
 const Sjis kSession = "[Config]\r\nUserID=000012\r\n";
 
 Seen Usual() {
-    return {.ddbLimit = true,
-            .mojiHeight2Width = false,
-            .imageRect = false,
+    return {.drawing = DeskSettings::Drawing{.autoUrlJump = false,
+                                             .imageRect = false,
+                                             .transparentObjectIcon = false,
+                                             .mojiHeight2Width = false,
+                                             .ddbLimit = true},
             .menuDispChange = false,
             .sizeMode = SizeMode::Small,
             .level = WordingLevel::Elementary,
@@ -56,13 +57,16 @@ std::vector<Case> Cases() {
     return {
         {"defaults", "", "", Usual()},
         {"DDBLimit on", "[Editer]\r\nDDBLimit=on\r\n", "", Usual()},
-        {"DDBLimit 1", "[Editer]\r\nDDBLimit=1\r\n", "", With([](Seen& s) { s.ddbLimit = false; })},
-        {"DDBLimit NO", "[Editer]\r\nDDBLimit=NO\r\n", "", With([](Seen& s) { s.ddbLimit = false; })},
-        {"DDBLimit empty", "[Editer]\r\nDDBLimit=\r\n", "", With([](Seen& s) { s.ddbLimit = false; })},
+        {"DDBLimit 1", "[Editer]\r\nDDBLimit=1\r\n", "", With([](Seen& s) { s.drawing->ddbLimit = false; })},
+        {"DDBLimit NO", "[Editer]\r\nDDBLimit=NO\r\n", "", With([](Seen& s) { s.drawing->ddbLimit = false; })},
+        {"DDBLimit empty", "[Editer]\r\nDDBLimit=\r\n", "", With([](Seen& s) { s.drawing->ddbLimit = false; })},
         {"MojiHeight2Width set by the school", "[Config]\r\nMojiHeight2Width=ON\r\n", "",
-         With([](Seen& s) { s.mojiHeight2Width = true; })},
+         With([](Seen& s) { s.drawing->mojiHeight2Width = true; })},
         {"MojiHeight2Width in the session only", "", "MojiHeight2Width=ON\r\n", Usual()},
-        {"ImageRect", "[Viewer]\r\nImageRect=On\r\n", "", With([](Seen& s) { s.imageRect = true; })},
+        {"ImageRect", "[Viewer]\r\nImageRect=On\r\n", "", With([](Seen& s) { s.drawing->imageRect = true; })},
+        {"AutoURLJump", "[Viewer]\r\nAutoURLJump=on\r\n", "", With([](Seen& s) { s.drawing->autoUrlJump = true; })},
+        {"TransparentObjectIcon", "[Viewer]\r\nTransparentObjectIcon=ON\r\n", "",
+         With([](Seen& s) { s.drawing->transparentObjectIcon = true; })},
         {"MenuDispChange", "[Config]\r\nMenuDispChange=on\r\n", "", With([](Seen& s) { s.menuDispChange = true; })},
         {"SizeMode 1", "", "SizeMode=1\r\n", With([](Seen& s) { s.sizeMode = SizeMode::Medium; })},
         {"SizeMode 5", "", "SizeMode=5\r\n", Usual()},
@@ -80,9 +84,7 @@ Seen Editor() {
     const editor::StartResult start = editor::LoadSettings(editor::ParseCommandLine({"/srv/notes/A.NTD"}));
     EXPECT_FALSE(start.failure);
     const editor::CEditorSettings& settings = start.environment.settings;
-    return {.ddbLimit = settings.DDBLimit,
-            .mojiHeight2Width = settings.MojiHeight2Width,
-            .imageRect = settings.ImageRect,
+    return {.drawing = settings.Drawing,
             .menuDispChange = settings.MenuDispChange,
             .sizeMode = settings.SizeMode,
             .level = settings.Level,
@@ -92,9 +94,7 @@ Seen Editor() {
 
 Seen Viewer() {
     const viewer::ViewerSettings settings = viewer::LoadSettings();
-    return {.ddbLimit = settings.rendering.ddbLimit,
-            .mojiHeight2Width = settings.rendering.mojiHeight2Width,
-            .imageRect = settings.rendering.imageRect,
+    return {.drawing = settings.rendering,
             .menuDispChange = settings.menuDispChange,
             .sizeMode = settings.sizeMode,
             .level = settings.level,
@@ -103,9 +103,7 @@ Seen Viewer() {
 }
 
 Seen Printing() {
-    const page::RenderSettings settings = printing::ReadRenderSettings();
-    return {
-        .ddbLimit = settings.ddbLimit, .mojiHeight2Width = settings.mojiHeight2Width, .imageRect = settings.imageRect};
+    return {.drawing = printing::ReadRenderSettings()};
 }
 
 Seen Client() {
@@ -130,9 +128,7 @@ TEST(EveryProgram, ReadsTheSharedKeysAlike) {
         for (const auto& [program, read] : programs) {
             SCOPED_TRACE(std::string(c.name) + " in " + program);
             const Seen seen = read();
-            ExpectSame("DDBLimit", seen.ddbLimit, c.expected.ddbLimit);
-            ExpectSame("MojiHeight2Width", seen.mojiHeight2Width, c.expected.mojiHeight2Width);
-            ExpectSame("ImageRect", seen.imageRect, c.expected.imageRect);
+            ExpectSame("drawing", seen.drawing, c.expected.drawing);
             ExpectSame("MenuDispChange", seen.menuDispChange, c.expected.menuDispChange);
             ExpectSame("SizeMode", seen.sizeMode, c.expected.sizeMode);
             ExpectSame("wording", seen.level, c.expected.level);

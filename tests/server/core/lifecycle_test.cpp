@@ -226,9 +226,16 @@ TEST(Reset, InTwoStepsBarsNobodyAndReloadsWhenItsCallerSpeaksOrIsLostOrSilentToo
         } else {
             EXPECT_TRUE(launcher.IsClosedByServer());
         }
-        const Sjis newcomer = Format("010 CONNECT 3 1 %d", seat);
-        EXPECT_TRUE(kit::WaitUntil([&] { return ServerReply(school.Connect().Ask(newcomer)).IsOk(); }))
-            << "the newcomer is read from the new roster";
+        // Logged out at once, or the next 004 could find the newcomer still there.
+        const bool newcomerFound = kit::WaitUntil([&] {
+            ProtocolClient newcomer = school.Connect();
+            const bool found = ServerReply(newcomer.Ask(Format("010 CONNECT 3 1 %d", seat))).IsOk();
+            if (found) {
+                newcomer.Logout();
+            }
+            return found;
+        });
+        EXPECT_TRUE(newcomerFound) << "the newcomer is read from the new roster";
     }
 }
 

@@ -32,8 +32,8 @@ TEST(Command, SkipsTheWordAfterItsCode) {
 TEST(Pattern, FindsTheFirstMatchWithTheShortestClosures) {
     constexpr int kNone = -1;
     const struct {
-        std::string_view pattern;
-        std::string_view text;
+        Sjis pattern;
+        Sjis text;
         int offset;
         int length;
     } cases[] = {
@@ -51,24 +51,7 @@ TEST(Pattern, FindsTheFirstMatchWithTheShortestClosures) {
         {"\\S[\\S]\\X4", " SSX4", 1, 4},
         {"\\T\\N\\x4", "\t\n\x04", 0, 3},
         {"a*", "", kNone, 0},
-    };
-    for (const auto& c : cases) {
-        const auto match = pattern(c.pattern).match(c.text);
-        EXPECT_EQ(match ? std::pair(int(match->offset), int(match->length)) : std::pair(kNone, 0),
-                  std::pair(c.offset, c.length))
-            << c.pattern;
-    }
-}
-
-TEST(Pattern, StepsOverWholeCharacters) {
-    constexpr int kNone = -1;
-    // ゾ ends in the byte of "]", ソ and 表 in that of the backslash, ア in that of "A".
-    const struct {
-        Sjis pattern;
-        Sjis text;
-        int offset;
-        int length;
-    } cases[] = {
+        // By whole characters: ゾ ends in the byte of "]", ソ and 表 in that of the backslash, ア in that of "A".
         {"\\]", "ゾ]", 2, 1},
         {"\\[.+\\]", "[ゾウ組] 遠足", 0, 8},
         {"^.", "ゾ", 0, 2},
@@ -84,7 +67,7 @@ TEST(Pattern, StepsOverWholeCharacters) {
         const auto match = pattern(c.pattern.Raw()).match(c.text.Raw());
         EXPECT_EQ(match ? std::pair(int(match->offset), int(match->length)) : std::pair(kNone, 0),
                   std::pair(c.offset, c.length))
-            << c.pattern << " on " << c.text;
+            << c.pattern;
     }
 }
 

@@ -37,21 +37,32 @@ TEST_F(MaintenanceTest, SleepsUntilTheNextDeleteTime) {
     }
 }
 
-TEST_F(MaintenanceTest, WaitsUntilNobodyIsLoggedIn) {
-    session pupil(server, nullptr);
-    pupil.set_login({.user = server.roster.find_user_by_class_number(kit::kPupil), .clientName = "PC"});
+TEST_F(MaintenanceTest, WaitsUntilNobodyIsLoggedInAndNoResetIsUnderWay) {
     maintenance.busyPause = 1ms;
-    SideJob<void> pass([&] { maintenance.run_pass(dbpack::Pass::Daily); });
-    EXPECT_TRUE(kit::WaitUntil([&] { return school.EventLog().Contains("\"DBPACK\",\"Start\""); }));
-    {
-        // The pass lets go of the barrier only to wait, or at its end.
-        const std::lock_guard barrier(server.session_list_lock);
-        EXPECT_EQ(steps, "");
+    session pupil(server, nullptr);
+    const std::pair<std::function<void()>, std::function<void()>> blockers[] = {
+        {[&] { pupil.set_login({.user = server.roster.find_user_by_class_number(kit::kPupil), .clientName = "PC"}); },
+         [&] { pupil.release_user(); }},
+        {[&] { ++server.resets_waiting; }, [&] { --server.resets_waiting; }},
+    };
+    Sjis earlier;
+    for (const auto& [block, release] : blockers) {
+        steps.clear();
+        block();
+        SideJob<void> pass([&] { maintenance.run_pass(dbpack::Pass::Daily); });
+        EXPECT_TRUE(
+            kit::WaitUntil([&] { return school.EventLog().Mid(earlier.size()).Contains("\"DBPACK\",\"Start\""); }));
+        {
+            // The pass lets go of the barrier only to wait, or at its end.
+            const std::lock_guard barrier(server.session_list_lock);
+            EXPECT_EQ(steps, "");
+        }
+        release();
+        pass.Take();
+        EXPECT_EQ(steps, "bmaeh");
+        EXPECT_TRUE(school.EventLog().Contains("\"DBPACK\",\"End\""));
+        earlier = school.EventLog();
     }
-    pupil.release_user();
-    pass.Take();
-    EXPECT_EQ(steps, "bmaeh");
-    EXPECT_TRUE(school.EventLog().Contains("\"DBPACK\",\"End\""));
 }
 
 TEST_F(MaintenanceTest, DeletesOnlyOldLogs) {

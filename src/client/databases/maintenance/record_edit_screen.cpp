@@ -17,7 +17,7 @@ namespace kuralim::client {
 namespace {
 
 constexpr int kKindListWidth = 190;
-constexpr int kKeywordListWidth = 290;
+constexpr int kKeywordListWidth = 210;
 
 /// Wide enough for whole titles and for whose entry each is, also where the choices beside narrow the list: it then
 /// scrolls sideways rather than cut them.

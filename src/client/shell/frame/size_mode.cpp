@@ -24,7 +24,7 @@ SizeMode ClampSizeMode(SizeMode wanted, int screenWidth) {
         mode = SizeMode::FullScreen;
     }
     if (mode != wanted) {
-        RememberClientSetting("Menu", "SizeMode", Sjis::Number(static_cast<int>(mode)));
+        RememberSizeMode(mode);
     }
     return mode;
 }

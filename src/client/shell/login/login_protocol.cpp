@@ -5,6 +5,8 @@
 #include "client/shell/link/class_lists.h"
 #include "desktop/drives.h"
 #include "formats/client_files.h"
+#include "formats/password.h"
+#include "formats/password_proof.h"
 
 namespace kuralim::client {
 namespace {
@@ -14,8 +16,6 @@ constexpr std::size_t kClassKeyDigits = 3;
 constexpr char kMajorVersion = '6';
 constexpr char kOldestMinorVersion = '5';
 
-enum ReplyField { kClassId = 2, kUserId, kTeacherFlag, kUserName, kTel, kSchoolName, kDisplayClass, kFieldCount };
-
 Sjis ComputerName() {
     return HostName().Left(kComputerNameBytes);
 }
@@ -24,42 +24,39 @@ Sjis ClassKey(const Session& session) {
     return Format("%d%02d", session.grade, session.classNumber);
 }
 
-/// Every blank outside quotes ends a field, so two in a row give an empty one.
-std::vector<Sjis> SplitReplyFields(const Sjis& reply) {
-    std::vector<Sjis> fields(1);
-    bool quoted = false;
-    for (const std::uint16_t code : reply.Codes()) {
-        if (code == '"') {
-            quoted = !quoted;
-        } else if (code < ' ' || (code == ' ' && !quoted)) {
-            fields.emplace_back();
-        } else {
-            fields.back().AppendCode(code);
-        }
-    }
-    return fields;
-}
-
 void SplitClassId(Session& session) {
     session.grade = session.classId.Mid(0, 1).ToInt();
     session.classNumber = session.classId.Mid(1, 2).ToInt();
     session.seat = session.classId.Mid(3, 2).ToInt();
 }
 
+/// The reply that asks for the password carries the fields of a login and then the challenge.
+bool AsksForPassword(const ServerReply& reply, CommandCode command) {
+    return reply.Offset(command) == kLoginPleaseOffset && reply.Reason() == "PASSWORD_PLEASE";
+}
+
+/// After the notice of new mail, if there is one.
+ServerReply FinalReply(ServerLink& link, ServerReply reply) {
+    return reply.IsNotice() ? ServerReply(link.NetRecvFrame().value_or(Sjis())) : reply;
+}
+
 LoginReply Login(ServerLink& link, const CommandLine& command, Session& session) {
-    ServerReply reply = link.Ask(command);
+    const ServerReply reply = FinalReply(link, link.Ask(command));
     if (reply.Code() == kReplyRefused) {
         return LoginReply::UnknownUser;
     }
-    if (reply.IsNotice()) {
-        reply = ServerReply(link.NetRecvFrame().value_or(Sjis()));
-    }
     const bool accepted = reply.IsOk();
-    const std::optional<Session> user = ParseLoginReply(reply.Text());
-    if (!user || !(accepted || reply.Code() == kReplyFailed)) {
+    const bool needsPassword = AsksForPassword(reply, command.Code());
+    const std::optional<Session> user = ParseLoginReply(reply);
+    if (!user || !(accepted || needsPassword || reply.Code() == kReplyFailed)) {
         return LoginReply::Failed;
     }
     session = *user;
+    if (needsPassword) {
+        session.hasPassword = true;
+        session.challenge = reply.Member()->lastField;
+        return LoginReply::NeedsPassword;
+    }
     return accepted ? LoginReply::Accepted : LoginReply::NameInUse;
 }
 
@@ -88,20 +85,19 @@ LoginReply LoginByUserId(ServerLink& link, const Sjis& userId, Session& session)
     return Login(link, CommandLine(CommandCode::Login, Format("%s %s\n", userId, ComputerName())), session);
 }
 
-std::optional<Session> ParseLoginReply(const Sjis& reply) {
-    std::vector<Sjis> fields = SplitReplyFields(reply);
-    fields.resize(kFieldCount);
-    if (!fields[kUserId].IsDigits()) {
+std::optional<Session> ParseLoginReply(const ServerReply& reply) {
+    const std::optional<LoginMember> member = reply.Member();
+    if (!member) {
         return std::nullopt;
     }
     Session session;
-    session.classId = fields[kClassId];
-    session.userId = fields[kUserId];
-    session.isTeacher = fields[kTeacherFlag].ToInt() != 0;
-    session.userName = fields[kUserName];
-    session.tel = fields[kTel];
-    session.schoolName = fields[kSchoolName];
-    const Sjis displayClass = fields[kDisplayClass].Left(kClassKeyDigits);
+    session.classId = member->classId;
+    session.userId = member->userId;
+    session.isTeacher = member->isTeacher;
+    session.userName = member->userName;
+    session.tel = member->tel;
+    session.schoolName = member->schoolName;
+    const Sjis displayClass = member->shownClass.Left(kClassKeyDigits);
     session.displayClass = displayClass.ToInt() == 0 ? Sjis("000") : displayClass;
     SplitClassId(session);
     return session;
@@ -121,25 +117,36 @@ bool FetchClassName(ServerLink& link, Session& session) {
     return false;
 }
 
-std::optional<Sjis> FetchPassword(ServerLink& link) {
+std::optional<bool> HasPassword(ServerLink& link) {
     const ServerReply reply = link.Ask(CommandLine(CommandCode::GetPass));
-    if (reply.IsOkInAnyCase()) {
-        return reply.TextAfterOk();
+    if (reply.IsOk()) {
+        return true;
     }
-    return reply.Code() == kReplyRefused && reply.Reason() == "NO_PASS" ? std::optional(Sjis()) : std::nullopt;
+    return reply.Code() == kReplyRefused && reply.Reason() == "NO_PASS" ? std::optional(false) : std::nullopt;
+}
+
+Proof ProvePassword(ServerLink& link, const Sjis& typed, Sjis& challenge) {
+    if (challenge.empty()) {
+        const ServerReply reply = link.Ask(CommandLine(CommandCode::Challenge));
+        if (!reply.IsOk()) {
+            return Proof::Failed;
+        }
+        challenge = reply.TextAfterOk();
+    }
+    const Sjis proof = PasswordProof(EncodePassword(typed), std::exchange(challenge, {}));
+    const ServerReply reply = FinalReply(link, link.Ask(CommandLine(CommandCode::Proof, proof)));
+    if (reply.IsOk()) {
+        return Proof::Accepted;
+    }
+    if (reply.Offset(CommandCode::Proof) == kUnknownCommandOffset) {
+        return Proof::Wrong;
+    }
+    return reply.Code() == kReplyFailed ? Proof::NameInUse : Proof::Failed;
 }
 
 Sjis FetchTeacherClass(ServerLink& link) {
     const std::optional<int> teacherClass = link.Ask(CommandLine(CommandCode::MonTecher)).Count();
     return teacherClass ? Sjis::Number(*teacherClass) : Sjis();
-}
-
-bool CheckTeacherDisk(const DeskSettings& settings, const Session& session, const Sjis& teacherClass) {
-    const Path file = NoteDiskSessionFile(settings);
-    if (file.empty() || teacherClass.empty() || ClassKey(session) == teacherClass) {
-        return false;
-    }
-    return ReadSessionFile(file).classId.Left(kClassKeyDigits) == teacherClass.Left(kClassKeyDigits);
 }
 
 Path NoteDiskSessionFile(const DeskSettings& settings) {

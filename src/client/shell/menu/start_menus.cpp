@@ -26,7 +26,7 @@ constexpr SizeChoice kSizeChoices[] = {
 void ChooseSize(ClientState& state, SizeMode mode) {
     state.sizeMode = mode;
     state.settings.menu.sizeMode = mode;
-    RememberClientSetting("Menu", "SizeMode", Sjis::Number(static_cast<int>(mode)));
+    RememberSizeMode(mode);
 }
 
 void AddSizeMenu(QMenuBar& bar, ClientState& state) {

@@ -24,8 +24,8 @@ Status WriteIdentity(const Path& target) {
         return Status::Error(EACCES);
     }
     IniText identity = *Profile(SessionFilePath()).Read();
-    for (const Sjis& key : std::vector<Sjis>{"Mail", "Bbs", "Db", "SizeMode", "Note"}) {
-        identity.Remove("Config", key);
+    for (const SettingKey key : {kSessionMail, kSessionBoards, kSessionDatabases, kSessionSizeMode, kSessionNote}) {
+        identity.Remove(Sjis::FromBytes(key.section), Sjis::FromBytes(key.key));
     }
     return ReplaceFile(target, identity.Text());
 }

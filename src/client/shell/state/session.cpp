@@ -6,14 +6,14 @@ namespace kuralim::client {
 
 Status WriteLoginDat(const Path& file, const Session& session, const SessionKeys& further) {
     return Profile(file).Change([&](IniText& ini) {
-        ini.Set("Config", "Tel", session.tel);
-        ini.Set("Config", "ClasID", session.classId);
-        ini.Set("Config", "UserName", session.userName);
-        ini.Set("Config", "OrganName", session.schoolName);
-        ini.Set("Config", "UserID", session.userId);
-        ini.Set("Config", "ClasName", session.className);
+        SetSetting(ini, kSessionTel, session.tel);
+        SetSetting(ini, kSessionClassId, session.classId);
+        SetSetting(ini, kSessionUserName, session.userName);
+        SetSetting(ini, kSessionSchoolName, session.schoolName);
+        SetSetting(ini, kSessionUserId, session.userId);
+        SetSetting(ini, kSessionClassName, session.className);
         for (const IniText::Entry& entry : further) {
-            ini.Set("Config", entry.key, entry.value);
+            ini.Set(Sjis::FromBytes(kSessionTel.section), entry.key, entry.value);
         }
     });
 }
@@ -23,22 +23,24 @@ SessionKeys FetchPaths(ServerLink& link, const DeskSettings& settings, const Ses
     if (!link.Accepts(CommandLine(CommandCode::PathGet))) {
         return paths;
     }
-    for (const Sjis& key : std::vector<Sjis>{"Mail", "Bbs", "Db"}) {
+    for (const SettingKey key : {kSessionMail, kSessionBoards, kSessionDatabases}) {
         const std::optional<Sjis> line = link.NetReadLine();
         if (!line) {
             return paths;
         }
-        paths.push_back({key, (settings.config.networkPath / *line).Text()});
+        paths.push_back(SettingEntry(key, (settings.config.networkPath / *line).Text()));
     }
-    paths.push_back({"Note", UserNoteFolder(settings.config.noteDataPath, session.userId).Text()});
+    paths.push_back(SettingEntry(kSessionNote, UserNoteFolder(settings.config.noteDataPath, session.userId).Text()));
     if (!settings.editer.defMyFolder.empty()) {
-        paths.push_back({"DefMyFolder", settings.editer.defMyFolder});
+        paths.push_back(SettingEntry(kSessionDefaultMyFolder, settings.editer.defMyFolder));
     }
     return paths;
 }
 
 void SaveSizeMode(SizeMode mode) {
-    Profile(SessionFilePath()).SetInt("Config", "SizeMode", static_cast<int>(mode)).Ignore();
+    Profile(SessionFilePath())
+        .Change([mode](IniText& ini) { SetSetting(ini, kSessionSizeMode, SizeModeText(mode)); })
+        .Ignore();
 }
 
 }  // namespace kuralim::client

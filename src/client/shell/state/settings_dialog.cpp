@@ -21,9 +21,9 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, ClientState& state) : QDialog(parent
     auto* form = new QFormLayout;
     layout->addLayout(form);
 
-    const auto addField = [&](const QString& label, const Sjis& key, std::size_t maxBytes, const QString& unit = {}) {
+    const auto addField = [&](const QString& label, SettingKey key, std::size_t maxBytes, const QString& unit = {}) {
         auto* entry = new desktop::EntryField(label, maxBytes);
-        entry->SetValue(ClientSettingsFile().Get("Config", key));
+        entry->SetValue(GetSetting(*ClientSettingsFile().Read(), key));
         auto* row = new QHBoxLayout;
         row->addWidget(entry);
         if (maxBytes == kMaxPathBytes) {
@@ -36,11 +36,11 @@ CSettingsDlg::CSettingsDlg(QWidget* parent, ClientState& state) : QDialog(parent
         m_fields.push_back({key, entry});
         return entry;
     };
-    addField("ノートサーバIPアドレス", "ServerAddress", kMaxPathBytes);
-    addField("ネットワークパス", "NetworkPath", kMaxPathBytes);
-    addField("ノートデータパス", "NoteDataPath", kMaxPathBytes);
-    addField("ノートディスクドライブ", "NoteDisk", 1)->setEnabled(state.settings.login.noteDiskUse);
-    addField("メールチェックの間隔", "MailCheckTime", 3, "分");
+    addField("ノートサーバIPアドレス", kServerAddressSetting, kMaxPathBytes);
+    addField("ネットワークパス", kNetworkPathSetting, kMaxPathBytes);
+    addField("ノートデータパス", kNoteDataPathSetting, kMaxPathBytes);
+    addField("ノートディスクドライブ", kNoteDiskSetting, 1)->setEnabled(state.settings.login.noteDiskUse);
+    addField("メールチェックの間隔", kMailCheckTimeSetting, 3, "分");
     desktop::AddDialogButtons(*this, *layout, "設定する", "設定しない");
 }
 
@@ -48,7 +48,7 @@ void CSettingsDlg::accept() {
     const Profile file = ClientSettingsFile();
     const Status written = file.Change([this](IniText& ini) {
         for (const Field& field : m_fields) {
-            ini.Set("Config", field.key, field.entry->Value());
+            SetSetting(ini, field.key, field.entry->Value());
         }
     });
     if (!written) {

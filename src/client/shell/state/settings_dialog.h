@@ -20,7 +20,7 @@ public:
 
 private:
     struct Field {
-        Sjis key;
+        SettingKey key;
         desktop::EntryField* entry;
     };
 

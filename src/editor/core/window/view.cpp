@@ -5,7 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "editor/core/page/page_painter.h"
+#include "editor/core/page_layers/page_painter.h"
 #include "page/page_colours.h"
 #include "paint/canvas.h"
 
@@ -107,9 +107,10 @@ void CKrwriteView::RenderPage() {
                          .area = stale,
                          .linkColour = page::ToQColor(m_document.Values().colours.link),
                          .enterMarks = m_settings.EnterMark && IsIn(EditMode::Write),
-                         .pictureFrames = m_settings.ImageRect && IsIn(EditMode::Read)};
+                         .drawing = m_settings.Drawing,
+                         .reading = IsIn(EditMode::Read)};
     if (IsIn(EditMode::Read)) {
-        m_animations.SetFrameColor(options.pictureFrames ? std::optional(options.linkColour) : std::nullopt);
+        m_animations.SetFrameColor(FramesPictures(options) ? std::optional(options.linkColour) : std::nullopt);
         options.animate = [this](const Path& file, const QRect& place) { return m_animations.LoadFile(file, place); };
         options.placeVideo = [this](const Path& file, const QRect& place) { m_videos.Show(file, place, GetZoom()); };
     }
@@ -139,7 +140,7 @@ void CKrwriteView::paintEvent(QPaintEvent* event) {
 
 void CKrwriteView::DrawCaretOrSelection(QPainter& painter) const {
     const TextGrid& grid = m_document.Text().Grid();
-    const Selection& selection = m_document.Text().Caret();
+    const TextSelection& selection = m_document.Text().Caret();
     QRegion marks = m_pointer.ObjectFrame();
     if (m_composition.IsActive()) {
         marks = m_composition.Marks();

@@ -23,7 +23,7 @@ std::optional<Sjis> WebPaths::FindFault() const {
         }
     }
     const std::pair<Sjis, Path> folders[] = {
-        {"KuralimPath", dataRoot}, {"NetworkPath", networkRoot}, {"HTTPPath", siteRoot}, {"LogDir", logFolder}};
+        {kKuralimPathKey, dataRoot}, {kNetworkPathKey, networkRoot}, {kHttpPathKey, siteRoot}, {kLogDirKey, logFolder}};
     for (const auto& [key, folder] : folders) {
         if (folder.empty() || !IsFolder(folder)) {
             return Format(" コンピュータ管理者へ\n %sに書かれたパスが存在しません。\n プログラムを終了いたします。",

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/profile.h"
+#include "formats/client_files.h"
 
 namespace kuralim::roster {
 
@@ -14,12 +15,13 @@ Status WriteNoteDisk(const School& school, const ClassRoster& roster, int seat, 
     const Profile system(school.SystemFile());
     const Seat& pupil = roster.At(seat);
     IniText login;
-    login.SetSection("Config", {{"Tel", system.Get("System", "SchoolTel").Left(11)},
-                                {"ClasId", Format("%03d%02d", roster.ClassCode(), seat)},
-                                {"UserName", pupil.name},
-                                {"OrganName", system.Get("System", "SchoolName").Left(63)},
-                                {"UserID", pupil.user.key.Mid(1)},
-                                {"ClasName", roster.ClassName().Left(15)}});
+    login.SetSection(Sjis::FromBytes(kSessionTel.section),
+                     {SettingEntry(kSessionTel, system.Get("System", "SchoolTel").Left(11)),
+                      SettingEntry(kNoteDiskClassId, Format("%03d%02d", roster.ClassCode(), seat)),
+                      SettingEntry(kSessionUserName, pupil.name),
+                      SettingEntry(kSessionSchoolName, system.Get("System", "SchoolName").Left(63)),
+                      SettingEntry(kSessionUserId, pupil.user.key.Mid(1)),
+                      SettingEntry(kSessionClassName, roster.ClassName().Left(15))});
     const Path file = NoteDiskFile(drive);
     // A letter typed by hand may be none, and the name would then be one in the working folder.
     const Status written = file.Drive() ? ReplaceFile(file, login.Text()) : Status::Error(ENOENT);

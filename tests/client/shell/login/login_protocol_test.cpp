@@ -12,8 +12,12 @@ namespace {
 
 constexpr char kNameInUse[] = "009 USER_LOGINED 30102 000012 0 \"山田 花子\" 0312345678 \"みどり小学校\"  30100\r\n";
 
+std::optional<Session> Parse(const Sjis& reply) {
+    return ParseLoginReply(ServerReply(reply));
+}
+
 TEST(LoginProtocol, ReadsTheFieldsOfAReply) {
-    const auto teacher = ParseLoginReply("030 OK 90901 800001 1 \"表 先生\" 0312345678 \"みどり 小学校\" 20000\r\n");
+    const auto teacher = Parse("030 OK 90901 800001 1 \"表 先生\" 0312345678 \"みどり 小学校\" 20000\r\n");
     ASSERT_TRUE(teacher);
     EXPECT_EQ(std::tuple(teacher->grade, teacher->classNumber, teacher->seat), std::tuple(9, 9, 1));
     EXPECT_TRUE(teacher->isTeacher);
@@ -21,9 +25,9 @@ TEST(LoginProtocol, ReadsTheFieldsOfAReply) {
     EXPECT_EQ(teacher->displayClass, "200");
     EXPECT_EQ(IdentityQuestion(*teacher), "あなたは\n１番\n表 先生ですね？");
 
-    EXPECT_EQ(ParseLoginReply(kNameInUse)->displayClass, "000");
-    EXPECT_FALSE(ParseLoginReply("030 OK 30102 ../../x 0"));
-    EXPECT_FALSE(ParseLoginReply("030 OK"));
+    EXPECT_EQ(Parse(kNameInUse)->displayClass, "000");
+    EXPECT_FALSE(Parse("030 OK 30102 ../../x 0"));
+    EXPECT_FALSE(Parse("030 OK"));
 }
 
 TEST(LoginProtocol, TakesOnlyServersOfItsOwnVersion) {
@@ -39,24 +43,22 @@ TEST(LoginProtocol, TakesOnlyServersOfItsOwnVersion) {
     }
 }
 
-TEST(LoginProtocol, ReadsTheStoredPasswordAfterOkInAnyCase) {
-    const std::pair<Sjis, std::optional<Sjis>> cases[] = {
-        {"030 OK MjZhYmM\r\n", Sjis("MjZhYmM")},
-        {"030 ok MjZhYmM\r\n", Sjis("MjZhYmM")},
-        {"030 OK\r\n", Sjis()},
-        {"008 NO_PASS\r\n", Sjis()},
+TEST(LoginProtocol, HearsOnlyWhetherThereIsAPassword) {
+    const std::pair<Sjis, std::optional<bool>> cases[] = {
+        {"030 OK\r\n", true},
+        {"008 NO_PASS\r\n", false},
         {"095 LOGIN_PLEASE\r\n", std::nullopt},
-        {"30 OK MjZhYmM\r\n", std::nullopt},
+        {"30 OK\r\n", std::nullopt},
     };
     kit::ScriptedServer::Answers answers;
-    for (const auto& [reply, password] : cases) {
+    for (const auto& [reply, hasPassword] : cases) {
         answers.push_back({reply});
     }
     const kit::ScriptedServer server(answers);
     ServerLink link;
     link.NetConnect("127.0.0.1", server.Port());
-    for (const auto& [reply, password] : cases) {
-        EXPECT_EQ(FetchPassword(link), password) << reply;
+    for (const auto& [reply, hasPassword] : cases) {
+        EXPECT_EQ(HasPassword(link), hasPassword) << reply;
     }
 }
 

@@ -1,0 +1,52 @@
+#include "editor/core/page_layers/animated_pictures.h"
+
+#include <QPainter>
+
+#include "base/clock.h"
+#include "base/files.h"
+#include "editor/core/page_layers/page_painter.h"
+#include "pictures/gif.h"
+
+namespace kuralim::editor {
+namespace {
+
+constexpr std::size_t kMostAnimations = 20;
+
+}  // namespace
+
+CPagePicture::CPagePicture(QImage& target, std::function<void(const QRegion&)> changed)
+    : m_target(target), m_changed(std::move(changed)), m_animations(kMostAnimations) {
+    m_timer.callOnTimeout([this] { Draw(); });
+}
+
+bool CPagePicture::LoadFile(const Path& file, const QRect& place) {
+    Bytes bytes = ReadFile(file).ValueOr({});
+    if (!pictures::CheckGif(bytes) || !m_animations.StartAnimation(std::move(bytes), place, m_target)) {
+        return false;
+    }
+    m_places.push_back(place);
+    m_timer.start(page::kAnimationInterval);
+    return true;
+}
+
+void CPagePicture::Draw() {
+    const QRegion drawn = m_animations.AnimateAll(m_target, MonotonicMilliseconds());
+    if (m_frameColour && !drawn.isEmpty()) {
+        QPainter painter(&m_target);
+        for (const QRect& place : m_places) {
+            DrawFrame(painter, place, *m_frameColour);
+        }
+    }
+    if (m_animations.IsEmpty()) {
+        m_timer.stop();
+    }
+    m_changed(drawn);
+}
+
+void CPagePicture::ClearItems() {
+    m_timer.stop();
+    m_animations.Clear();
+    m_places.clear();
+}
+
+}  // namespace kuralim::editor

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+
+#include "editor/core/page_layers/page_objects.h"
+
+namespace kuralim::editor {
+
+/// Page pixels to zoomed ones, rounded edge by edge so that neighbours still meet.
+QRect ScaleRect(const QRect& area, double zoom);
+QPoint ViewToPage(QPoint point, double zoom);
+
+struct PaintOptions {
+    /// The painter's pixels to a page pixel.
+    double scale = 1.0;
+    /// Rows that lie wholly outside it are skipped.
+    QRect area{0, 0, kPageWidth, kPageHeight};
+    QColor linkColour;
+    bool enterMarks = false;
+    /// As DeskSettings reads it.
+    DeskSettings::Drawing drawing;
+    /// The page is read, not written.
+    bool reading = false;
+    /// Offered each picture with its place in the painter's pixels; true when it takes the drawing over.
+    std::function<bool(const Path&, const QRect&)> animate{};
+    /// Told each video with its place in page pixels. Without it the stopped player is painted.
+    std::function<void(const Path&, const QRect&)> placeVideo{};
+};
+
+/// Pictures get a frame in the link colour.
+inline bool FramesPictures(const PaintOptions& options) {
+    return options.reading && options.drawing.imageRect;
+}
+
+/// Draws the characters and objects of the rows on the page, over whatever the painter's device shows.
+void PaintPageText(QPainter& painter, const TextGrid& grid, const PageObjects& objects, const PaintOptions& options);
+
+/// One pixel wide, just inside `place`.
+void DrawFrame(QPainter& painter, const QRect& place, const QColor& colour);
+
+/// Covers the page with its drawing.
+void PaintDrawing(QPainter& painter, const QImage& drawing, double scale);
+
+}  // namespace kuralim::editor
