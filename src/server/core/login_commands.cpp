@@ -203,7 +203,14 @@ void prove(session& client, const Command& command) {
         client.sendmsg(command.code + kLoginPleaseOffset, "LOGIN_PLEASE");
         return;
     }
-    const LoggedInUser claim = client.named().user ? client.named() : client.login();
+    LoggedInUser claim = client.named().user ? client.named() : client.login();
+    // A reload since the naming may have changed or removed the member; their old record must not come back.
+    claim.user = server.roster.find_user_by_id(claim.user->id);
+    if (!claim.user) {
+        client.set_named({});
+        client.sendmsg(command.code + kLoginPleaseOffset, "LOGIN_PLEASE");
+        return;
+    }
     const user_record& user = *claim.user;
     const Sjis challenge = client.take_challenge();
     if (challenge.empty()) {

@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "formats/password.h"
 #include "formats/password_proof.h"
+#include "formats/roster_file.h"
 #include "kit/school.h"
 #include "server/core/login_throttle.h"
 
@@ -148,6 +149,22 @@ TEST_F(PasswordLogin, ATeacherInChargeVouchesForAPupilOnly) {
         client.Logout();
     }
     EXPECT_EQ(StoredPassword(kit::kPupil), EncodePassword("new"));
+}
+
+TEST_F(PasswordLogin, AReloadMeanwhileIsHeeded) {
+    school.SetPassword(kit::kPupil, "abc");
+    school.SetPassword(kit::kClassmate, "abc");
+    school.StartServer();
+    ProtocolClient pupil = school.Connect();
+    ProtocolClient classmate = school.Connect();
+    const Sjis pupilChallenge = LastWord(LoginById(pupil, kit::kPupil));
+    const Sjis classmateChallenge = LastWord(LoginById(classmate, kit::kClassmate));
+
+    const Path roster = school.Programs() / kRosterFileName;
+    ASSERT_TRUE(Profile(roster).Remove("Member", UserKey(school.Member(kit::kClassmate).userId)));
+    school.Connect().Require("005 RESETFILE");
+    EXPECT_THAT(pupil.Ask(ProofCommand("abc", pupilChallenge)).Utf8(), StartsWith("030 OK 30101 "));
+    EXPECT_EQ(classmate.Ask(ProofCommand("abc", classmateChallenge)), "022 LOGIN_PLEASE");
 }
 
 TEST_F(PasswordLogin, GuessingIsSlowForThatMemberButHoldsNobodyElse) {
