@@ -316,7 +316,8 @@ void add_login_commands(CommandTable& table) {
 
 void resume_login(session& client, LoggedInUser login) {
     login.user = client.server.roster.find_user_by_id(login.user->id);
-    if (!login.user) {
+    // A reset lets others log in while it waits, the same member among them.
+    if (!login.user || session_of(client.server, *login.user)) {
         user_class_tls = 0;
         return;
     }
