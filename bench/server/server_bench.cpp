@@ -254,6 +254,30 @@ void MeasureSilentResets() {
                   "ms");
 }
 
+/// As the client logs in: a connection of its own, the login and its password.
+void MeasureLogin() {
+    constexpr int kWithPassword = kit::kClassSize / 2;
+    kit::School school;
+    for (int seat = 0; seat < kWithPassword; ++seat) {
+        school.SetPassword(kit::kPupil + seat, Format("pw%02d", seat));
+    }
+    school.StartServer();
+    int turn = 0;
+    const auto logIn = [&](bool withPassword) {
+        const int seat = turn++ % kWithPassword;
+        ProtocolClient pupil = school.Connect();
+        if (withPassword) {
+            pupil.Login(kit::kPupil + seat, Format("pw%02d", seat));
+        } else {
+            pupil.Login(kit::kPupil + kWithPassword + seat);
+        }
+        pupil.Logout();
+    };
+    const double bare = bench::Milliseconds([&] { logIn(false); }, 400);
+    bench::ReportAgainst("A pupil's login with a password, on a connection of its own",
+                         bench::Milliseconds([&] { logIn(true); }, 400), 1.5, "one without a password", bare, "ms");
+}
+
 }  // namespace
 
 int main() {
@@ -262,6 +286,7 @@ int main() {
     descriptors.rlim_cur = descriptors.rlim_max;
     setrlimit(RLIMIT_NOFILE, &descriptors);
 
+    MeasureLogin();
     MeasureRoundTrips(1);
     MeasureRoundTrips(kit::kClassSize);
     MeasureLargeSchool();

@@ -18,6 +18,8 @@ constexpr CommandInfo kCommands[] = {
     {CommandCode::MailImport, "mail_import"},
     {CommandCode::Connect, "CONNECT"},
     {CommandCode::Logout, "LOGOUT"},
+    {CommandCode::Challenge, "CHALLENGE"},
+    {CommandCode::Proof, "PROOF"},
     {CommandCode::ClasnameGet, "CLASNAME_GET", NumberForm::Unpadded},
     {CommandCode::UserListXml, "user_list_xml"},
     {CommandCode::ClassListXml, "class_list_xml"},

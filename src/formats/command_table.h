@@ -21,6 +21,8 @@ enum class CommandCode : int {
     MailImport = 6,
     Connect = 10,
     Logout = 11,
+    Challenge = 12,
+    Proof = 13,
     ClasnameGet = 20,
     UserListXml = 21,
     ClassListXml = 22,

@@ -4,6 +4,7 @@
 #include "formats/admin_paths.h"
 #include "formats/board_files.h"
 #include "formats/password.h"
+#include "formats/password_proof.h"
 #include "formats/roster_file.h"
 #include "formats/spool_set.h"
 #include "kit/places.h"
@@ -18,6 +19,24 @@ TEST(Password, IsPaddedWithZeroBytesAndChecked) {
     EXPECT_EQ(DecodePassword(EncodePassword("ひみつ 14")), Sjis("ひみつ 14"));
     EXPECT_FALSE(DecodePassword("MjZhYnMAAAAA"));
     EXPECT_FALSE(DecodePassword(""));
+}
+
+// The server and every client must make the same proof: HMAC-SHA-256 of the challenge's text under the stored form.
+TEST(PasswordProof, IsTheKeyedHashOfTheChallengeUnderTheStoredForm) {
+    const Sjis challenge = Sjis::Repeat('0', 64);
+    const Sjis proof = "84e9da25a2e1661213856d997bdbbf2826ee5f35c6913590fdd57ca064550c6d";
+    EXPECT_EQ(PasswordProof("MjZhYmMAAAAA", challenge), proof);
+    EXPECT_EQ(PasswordProof("", challenge), "013e60350b8e6efb013b5dda71a4803f2963e371d6b9bdd2d7e52e8c66e2f47d");
+    EXPECT_TRUE(IsPasswordProof(proof, "MjZhYmMAAAAA", challenge));
+    EXPECT_TRUE(IsPasswordProof(proof.Upper(), "MjZhYmMAAAAA", challenge));
+    for (const Sjis& wrong : {proof.Left(63), proof + "0", proof.Left(63) + "x", Sjis()}) {
+        EXPECT_FALSE(IsPasswordProof(wrong, "MjZhYmMAAAAA", challenge)) << wrong;
+    }
+    EXPECT_FALSE(IsPasswordProof(proof, "MjZhYmMAAAAA", challenge.Left(63) + "1"));
+
+    const Sjis fresh = NewChallenge();
+    EXPECT_EQ(fresh.size(), 64U);
+    EXPECT_NE(fresh, NewChallenge());
 }
 
 TEST(CsvScan, ReadsTexts) {

@@ -4,6 +4,8 @@
 
 #include "base/format.h"
 #include "formats/command_table.h"
+#include "formats/password.h"
+#include "formats/password_proof.h"
 #include "formats/server_reply.h"
 #include "kit/waiting.h"
 
@@ -28,6 +30,10 @@ Sjis RequireOk(const Sjis& reply, const Sjis& command) {
         throw std::runtime_error(Format("\"%s\" was answered with \"%s\"", command, reply).Utf8());
     }
     return reply.TrimmedRight("\r\n");
+}
+
+Sjis SeatArguments(std::int32_t classNumber) {
+    return Format("%d %d %d\r\n", classNumber / 10000, classNumber / 100 % 100, classNumber % 100);
 }
 
 }  // namespace
@@ -99,8 +105,25 @@ void ProtocolClient::Settle() {
 }
 
 Sjis ProtocolClient::Login(std::int32_t classNumber) {
-    const Sjis seat = Format("%d %d %d\r\n", classNumber / 10000, classNumber / 100 % 100, classNumber % 100);
-    return Require(CommandLine(CommandCode::Connect, seat).Text());
+    return Require(CommandLine(CommandCode::Connect, SeatArguments(classNumber)).Text());
+}
+
+Sjis ProtocolClient::Login(std::int32_t classNumber, const Sjis& password) {
+    const Sjis command = CommandLine(CommandCode::Connect, SeatArguments(classNumber)).Text();
+    const Sjis reply = Ask(command);
+    if (!reply.StartsWith("019 PASSWORD_PLEASE ")) {
+        return RequireOk(ServerReply(reply).IsNotice() ? Receive() : reply, command);
+    }
+    return Prove(password, reply.Mid(reply.FindLastOf(" ") + 1));
+}
+
+Sjis ProtocolClient::Prove(const Sjis& password, const Sjis& challenge) {
+    const Sjis proof = PasswordProof(EncodePassword(password), challenge);
+    return Require(CommandLine(CommandCode::Proof, proof).Text());
+}
+
+Sjis ProtocolClient::Prove(const Sjis& password) {
+    return Prove(password, Require(CommandLine(CommandCode::Challenge).Text()).Mid(7));
 }
 
 void ProtocolClient::Logout() {

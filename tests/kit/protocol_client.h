@@ -39,7 +39,14 @@ public:
     /// Returns when the server has finished with everything sent so far; for commands without a final reply.
     void Settle();
 
+    /// For a member who has no password.
     Sjis Login(std::int32_t classNumber);
+    /// As the client logs in: with the proof of `password` when the server asks for one.
+    Sjis Login(std::int32_t classNumber, const Sjis& password);
+    /// Answers a challenge, the one given or else a new one, with the proof of `password`; throws unless the server
+    /// takes it.
+    Sjis Prove(const Sjis& password, const Sjis& challenge);
+    Sjis Prove(const Sjis& password);
     void Logout();
     /// These return when the server has stored the note. `record` names the recipient by TOB, TOI or TOXI.
     void SendMail(const TaggedRecord& record, ByteView note);

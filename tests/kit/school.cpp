@@ -193,4 +193,10 @@ ProtocolClient School::Login(std::int32_t classNumber) const {
     return client;
 }
 
+ProtocolClient School::Login(std::int32_t classNumber, const Sjis& password) const {
+    ProtocolClient client = Connect();
+    client.Login(classNumber, password);
+    return client;
+}
+
 }  // namespace kuralim::kit

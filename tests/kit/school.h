@@ -68,6 +68,7 @@ public:
     /// As a client on another PC, which the server sees at that address.
     ProtocolClient ConnectFrom(const Sjis& pc) const { return ProtocolClient(Port(), pc); }
     ProtocolClient Login(std::int32_t classNumber) const;
+    ProtocolClient Login(std::int32_t classNumber, const Sjis& password) const;
 
 private:
     /// Runs systemctl on the server's unit.

@@ -205,12 +205,8 @@ TEST(Installation, GivesASchoolWhoseFirstTeacherLogsInWithTheShownPasswordAndNev
                        {.environment = {{"KURALIM_HOME", (school / "programs").Native()}}, .killOnDestruction = true});
     ASSERT_TRUE(kit::WaitUntil([&] { return Socket::Connect("127.0.0.1", port.Number()).Ok(); }));
     kit::ProtocolClient teacher(port.Number());
-    EXPECT_TRUE(teacher.Login(90901).StartsWith("030"));
+    EXPECT_TRUE(teacher.Login(90901, Sjis::FromUtf8(password)).StartsWith("030"));
     EXPECT_THAT(teacher.AskRecords("203 BBS-LIST"), testing::SizeIs(2));
-    // The client compares what the user typed with the stored password.
-    const Sjis stored = teacher.Ask("086 GETPASS");
-    ASSERT_TRUE(stored.StartsWith("030 OK ")) << stored;
-    EXPECT_EQ(stored.Mid(7).Trimmed(), EncodePassword(Sjis::FromUtf8(password)));
 }
 
 // A school set up by version 1.0 has no password for its first teacher, though the server may have written the

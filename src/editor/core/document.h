@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "editor/core/page/page_drawing.h"
-#include "editor/core/page/page_objects.h"
+#include "editor/core/page_layers/page_drawing.h"
+#include "editor/core/page_layers/page_objects.h"
 #include "editor/core/text/text_editor.h"
 
 namespace kuralim::editor {
@@ -34,7 +34,7 @@ public:
     /// The store's files are no longer this document's: nothing more is written to them.
     void Close();
 
-    const PageStore& Store() const { return m_store; }
+    const PageFiles& Store() const { return m_store; }
     const NoteFrontMatter& FrontMatter() const { return m_front; }
     const NoteHeader& GetHeader() const { return m_front.header; }
     int PageCount() const { return m_front.header.PageCount(); }
@@ -91,7 +91,7 @@ private:
     Status SaveTextAndDrawing();
     void ShowNewBackground(NoteColour paper);
 
-    PageStore m_store;
+    PageFiles m_store;
     int m_defaultLevel;
     PageDrawing& m_drawing;
     PageObjects m_objects;

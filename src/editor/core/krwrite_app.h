@@ -3,7 +3,7 @@
 #include "desktop/window_link.h"
 #include "editor/core/drawing/page_canvas.h"
 #include "editor/core/objects/launcher.h"
-#include "editor/core/page/page_sounds.h"
+#include "editor/core/page_layers/page_sounds.h"
 #include "editor/core/session/finishing.h"
 #include "editor/core/window/main_frame.h"
 #include "editor/core/window/view.h"

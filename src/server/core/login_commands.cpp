@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "formats/password_proof.h"
 #include "server/core/commands.h"
 #include "server/core/session.h"
 
@@ -15,6 +16,10 @@ enum class LoginBy { ClassNumber, UserId };
 Profile password_file(const Server& server, const user_record& user) {
     // The codec is no cipher: only the school's group may read it.
     return Profile(server.config.home_folder(user.id) / "PASSWORD.TXT", Sharing::Group);
+}
+
+Sjis stored_password(const Server& server, const user_record& user) {
+    return password_file(server, user).Get("Config", "PassWord").Left(kMaxPassword);
 }
 
 std::optional<std::uint32_t> unsigned_word(const Command& command, int n) {
@@ -82,36 +87,32 @@ void welcome(session& client, std::int32_t reportedClass) {
     }
 }
 
-void connect(session& client, const Command& command, LoginBy loginBy) {
-    Server& server = client.server;
-    const bool byId = loginBy == LoginBy::UserId;
-    UserPtr user;
-    session* holder = nullptr;
+/// What the log says of where a caller is: the PC's name and the address. A quote in the name must not end the field.
+Sjis whereabouts(const session& client, const Sjis& pcName) {
+    return Format("\"%s\",\"%s\"", pcName.Replaced("\"", "\"\""), client.connection().peer_address());
+}
 
+/// The session that has the member, after a moment's patience with one that is just ending. Needs the guard.
+session* holder_of(session& client, std::unique_lock<std::recursive_mutex>& guard, const user_record& user) {
     // Someone whose connection was just cut is saved and gone in a moment; that must not count as a second login.
-    std::unique_lock guard(server.session_list_lock);
-    server.userLeft.wait_for(guard, kLeavingPatience, [&] {
-        user = byId ? user_with_id(server.roster, command) : user_in_seat(server.roster, command);
-        holder = user ? session_of(server, *user) : nullptr;
+    session* holder = nullptr;
+    client.server.userLeft.wait_for(guard, kLeavingPatience, [&] {
+        holder = session_of(client.server, user);
         return !holder || holder == &client || !holder->connection().is_ending();
     });
-    if (!user) {
-        client.sendmsg(kReplyRefused, byId ? Sjis("NO_USERID") : Sjis("NO_CLASS"));
-        return;
-    }
-    const std::int32_t reportedClass = reported_class(server, *user);
-    if (holder && holder != &client) {
-        client.sendmsg(kReplyFailed, Format("USER_LOGINED %s  %05lu", describe(server, *user), reportedClass));
-        return;
-    }
+    return holder;
+}
 
-    const bool isRepeat = holder == &client;
-    if (!isRepeat) {
-        client.release_user();
-    }
-    const Sjis givenName = command.word(byId ? 2 : 4, kMaxClientName);
-    client.set_login({user, isRepeat ? client.login().loginTime : server.clock.Now(),
-                      givenName.empty() || server.config.ipMode ? client.connection().peer_address() : givenName});
+void refuse_second_login(session& client, const user_record& user, std::int32_t reportedClass) {
+    client.sendmsg(kReplyFailed, Format("USER_LOGINED %s  %05lu", describe(client.server, user), reportedClass));
+}
+
+/// The member was found and vouched for. Needs the guard, and lets it go.
+void log_in(session& client, std::unique_lock<std::recursive_mutex>& guard, LoggedInUser login, bool isRepeat,
+            std::int32_t reportedClass) {
+    Server& server = client.server;
+    const UserPtr user = login.user;
+    client.set_login(std::move(login));
     guard.unlock();
 
     welcome(client, reportedClass);
@@ -121,7 +122,120 @@ void connect(session& client, const Command& command, LoginBy loginBy) {
     client.sendmsg(kReplyOk, Format("OK %s %05lu", describe(server, *user), reportedClass));
     if (!isRepeat) {
         server.event(EventKind::Login, "\"LOGIN\",%05lu,%06lu,%05lu", user->classNumber, user->id, reportedClass);
+        server.event(EventKind::Login, "\"LOGIN-FROM\",%05lu,%06lu,%s", user->classNumber, user->id,
+                     whereabouts(client, client.login().clientName));
     }
+}
+
+/// A member who has a password is only named here, and logs in with the proof.
+void connect(session& client, const Command& command, LoginBy loginBy) {
+    Server& server = client.server;
+    const bool byId = loginBy == LoginBy::UserId;
+
+    std::unique_lock guard(server.session_list_lock);
+    const UserPtr user = byId ? user_with_id(server.roster, command) : user_in_seat(server.roster, command);
+    if (!user) {
+        client.sendmsg(kReplyRefused, byId ? Sjis("NO_USERID") : Sjis("NO_CLASS"));
+        return;
+    }
+    session* holder = holder_of(client, guard, *user);
+    const std::int32_t reportedClass = reported_class(server, *user);
+    if (holder && holder != &client) {
+        refuse_second_login(client, *user, reportedClass);
+        return;
+    }
+
+    const bool isRepeat = holder == &client;
+    const Sjis givenName = command.word(byId ? 2 : 4, kMaxClientName);
+    LoggedInUser login = {user, isRepeat ? client.login().loginTime : server.clock.Now(),
+                          givenName.empty() || server.config.ipMode ? client.connection().peer_address() : givenName,
+                          isRepeat && client.login().password_proven};
+    if (!isRepeat) {
+        client.release_user();
+        if (!stored_password(server, *user).empty()) {
+            client.set_named(std::move(login));
+            guard.unlock();
+            client.sendmsg(
+                command.code + kLoginPleaseOffset,
+                Format("PASSWORD_PLEASE %s %05lu %s", describe(server, *user), reportedClass, client.new_challenge()));
+            return;
+        }
+    }
+    log_in(client, guard, std::move(login), isRepeat, reportedClass);
+}
+
+void challenge(session& client, const Command& command) {
+    if (!client.named().user && !client.is_logged_in()) {
+        client.sendmsg(command.code + kLoginPleaseOffset, "LOGIN_PLEASE");
+        return;
+    }
+    client.sendmsg(kReplyOk, "OK " + client.new_challenge());
+}
+
+/// A teacher in charge of a pupil's class or grade may let the pupil in with the teacher's own password.
+bool vouched_for(const Server& server, const user_record& pupil, const Sjis& proof, const Sjis& challenge) {
+    if (pupil.teacher) {
+        return false;
+    }
+    const std::int32_t schoolClass = pupil.classValue;
+    const std::int32_t grade = schoolClass / 10000 * 10000;
+    const auto teachers = static_cast<std::uint32_t>(server.roster.teacher_class()) * 100;
+    bool vouched = false;
+    for (const UserPtr& member : server.roster.users(teachers, teachers + 99)) {
+        if (!member->teacher) {
+            continue;
+        }
+        const Profile file = password_file(server, *member);
+        const std::int32_t inCharge = class_value_of(file.GetInt("Config", "Class"));
+        const Sjis stored = file.Get("Config", "PassWord").Left(kMaxPassword);
+        // Every teacher is tried, so that the time taken tells nothing.
+        const bool proven = IsPasswordProof(proof, stored, challenge);
+        vouched =
+            vouched || (proven && !stored.empty() && inCharge != 0 && (inCharge == schoolClass || inCharge == grade));
+    }
+    return vouched;
+}
+
+/// Answers the challenge for the member that the session names or has.
+void prove(session& client, const Command& command) {
+    Server& server = client.server;
+    if (!client.named().user && !client.is_logged_in()) {
+        client.sendmsg(command.code + kLoginPleaseOffset, "LOGIN_PLEASE");
+        return;
+    }
+    const LoggedInUser claim = client.named().user ? client.named() : client.login();
+    const user_record& user = *claim.user;
+    const Sjis challenge = client.take_challenge();
+    if (challenge.empty()) {
+        client.sendmsg(command.code + kLoginPleaseOffset, "CHALLENGE_PLEASE");
+        return;
+    }
+    const Sjis memberKey = Format("U%06lu", user.id);
+    const std::vector<Sjis> addressKey = {"A" + client.connection().peer_address()};
+    if (!server.throttle.wait_turn({memberKey, addressKey.front()})) {
+        client.hang_up();
+        return;
+    }
+    const Sjis proof = command.word(1);
+    if (!IsPasswordProof(proof, stored_password(server, user), challenge) &&
+        !vouched_for(server, user, proof, challenge)) {
+        server.event(EventKind::Login, "\"LOGIN-REFUSED\",%05lu,%06lu,%s", user.classNumber, user.id,
+                     whereabouts(client, claim.clientName));
+        client.sendmsg(command.code + kUnknownCommandOffset, "WRONG_PASSWORD");
+        return;
+    }
+    server.throttle.succeeded(memberKey, addressKey);
+
+    std::unique_lock guard(server.session_list_lock);
+    session* holder = holder_of(client, guard, user);
+    const std::int32_t reportedClass = reported_class(server, user);
+    if (holder && holder != &client) {
+        refuse_second_login(client, user, reportedClass);
+        return;
+    }
+    LoggedInUser login = claim;
+    login.password_proven = true;
+    log_in(client, guard, std::move(login), holder == &client, reportedClass);
 }
 
 void kill_user(session& client, const Command& command) {
@@ -147,7 +261,12 @@ void setclass(session& client, const Command& command) {
     take_charge(client, class_value_of(given));
 }
 
+/// Only a session that proved the password may change it, unless the member has none.
 void setpass(session& client, const Command& command) {
+    if (!client.login().password_proven && !stored_password(client.server, client.user()).empty()) {
+        client.sendmsg(command.code + kLoginPleaseOffset, "PASSWORD_PLEASE");
+        return;
+    }
     client.server.make_folder(client.home_folder(), Sharing::Group);
     if (password_file(client.server, client.user()).Set("Config", "PassWord", command.text.Left(kMaxPassword))) {
         client.send_ok();
@@ -156,12 +275,12 @@ void setpass(session& client, const Command& command) {
     }
 }
 
+/// Tells only whether there is a password; the stored text never leaves the server.
 void getpass(session& client, const Command& /*command*/) {
-    const Sjis password = password_file(client.server, client.user()).Get("Config", "PassWord").Left(kMaxPassword);
-    if (password.empty()) {
+    if (stored_password(client.server, client.user()).empty()) {
         client.sendmsg(kReplyRefused, "NO_PASS");
     } else {
-        client.send_secret(kReplyOk, "OK", password);
+        client.send_ok();
     }
 }
 
@@ -178,6 +297,8 @@ void newmail_check(session& client, const Command& /*command*/) {
 
 void add_login_commands(CommandTable& table) {
     table.add(CommandCode::Connect, with_options(connect, LoginBy::ClassNumber));
+    table.add(CommandCode::Challenge, challenge);
+    table.add(CommandCode::Proof, prove);
     table.add(CommandCode::KillUser, kill_user);
     table.add(CommandCode::Login, with_options(connect, LoginBy::UserId));
     table.add(CommandCode::SetClass, setclass);

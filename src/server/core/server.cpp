@@ -6,6 +6,11 @@
 
 namespace kuralim::server {
 
+Server::Server(const Clock& timeSource)
+    : clock(timeSource),
+      throttle({}, MonotonicMilliseconds, [this](std::chrono::milliseconds wait) { return !stop_flag.WaitFor(wait); }) {
+}
+
 TaggedRecord Server::parse_record(const Sjis& text) {
     TaggedRecord record;
     TaggedRecord::Fault fault;

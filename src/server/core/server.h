@@ -10,6 +10,7 @@
 #include "base/file.h"
 #include "base/locks.h"
 #include "server/core/config.h"
+#include "server/core/login_throttle.h"
 #include "server/core/repeats.h"
 #include "server/core/roster.h"
 #include "server/core/service.h"
@@ -27,7 +28,8 @@ struct LoggedInUser {
     UserPtr user;
     std::time_t loginTime = 0;
     Sjis clientName;
-    /// The server compared the user's password itself on this session.
+    /// The server compared a password itself on this session: the user's own, or for a pupil that of a teacher in
+    /// charge of the class.
     bool password_proven = false;
 };
 
@@ -36,7 +38,7 @@ struct LoggedInUser {
 /// Locks are taken in this order: session_list_lock, reset_lock, then a service's own. The logs lock last.
 class Server {
 public:
-    explicit Server(const Clock& timeSource = SystemClock()) : clock(timeSource) {}
+    explicit Server(const Clock& timeSource = SystemClock());
 
     template <class... Arguments>
     void event(EventKind kind, const char* format, const Arguments&... arguments) {
@@ -80,6 +82,9 @@ public:
 
     /// Held by a reset, and by whoever uses the roster and the boards without being a logged-in session.
     std::recursive_mutex reset_lock;
+
+    /// Wrong passwords, by member and by address.
+    LoginThrottle throttle;
 
     /// Two-step resets whose caller may be changing the school's files. The nightly pass waits for them as for a
     /// login.

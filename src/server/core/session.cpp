@@ -1,12 +1,14 @@
 #include "server/core/session.h"
 
 #include "base/socket.h"
+#include "formats/password_proof.h"
 #include "formats/server_reply.h"
 
 namespace kuralim::server {
 namespace {
 
 constexpr int kSetPassword = static_cast<int>(CommandCode::SetPass);
+constexpr int kProof = static_cast<int>(CommandCode::Proof);
 constexpr char kHiddenPassword[] = "**********";
 
 constexpr std::size_t kMaxReplyText = 1453;
@@ -88,15 +90,21 @@ void session::note_for_others(const Command& command, bool taken) {
     const Sjis name = pc_name().Replaced("\"", "\"\"");
     if (taken) {
         server.event(EventKind::Server, "\"ADMIN\",%03d,\"OK\",\"%s\",\"%s\"", command.code, name, address);
-    } else if (const std::optional<std::uint32_t> times =
-                   server.refusals.pass(Format("%s %03d", address, command.code), server.clock.Now())) {
+    } else if (const std::optional<std::uint32_t> times = server.refusals.pass(
+                   Format("%s %03d %05lu", address, command.code, user_class_tls), server.clock.Now())) {
         server.event(EventKind::Server, "\"ADMIN\",%03d,\"NO\",\"%s\",\"%s\",%u", command.code, name, address, *times);
     }
 }
 
 void session::set_login(LoggedInUser login) {
     m_login = std::move(login);
+    m_named = {};
     user_class_tls = user().classNumber;
+}
+
+Sjis session::new_challenge() {
+    m_challenge = NewChallenge();
+    return m_challenge;
 }
 
 void session::release_user() {
@@ -130,6 +138,7 @@ std::optional<Command> session::recvmsg(std::optional<std::chrono::milliseconds>
     if (server.debugLog.enabled(Trace::Command, LogLevel::Flow) ||
         server.debugLog.enabled(Trace::Socket, LogLevel::Detail)) {
         const Sjis shown = command.code == kSetPassword ? Format("%03d SETPASS %s", kSetPassword, kHiddenPassword)
+                           : command.code == kProof     ? Format("%03d PROOF %s", kProof, kHiddenPassword)
                                                         : line->Mid(0, line->FindAnyOf("\r\n"));
         server.debug(Trace::Socket, LogLevel::Detail, "socket::readcmd DATA=%s", shown);
         server.debug(Trace::Command, LogLevel::Flow, "recvmsg::>>> '%0.512s'", shown);
@@ -189,10 +198,6 @@ void session::send_line(const Sjis& line, const Sjis& shown) {
 void session::sendmsg(int code, const Sjis& text) {
     const Sjis line = code_text(code) + ' ' + text.Left(kMaxReplyText);
     send_line(line, line);
-}
-
-void session::send_secret(int code, const Sjis& text, const Sjis& secret) {
-    send_line(Format("%03d %s %s", code, text, secret), Format("%03d %s %s", code, text, kHiddenPassword));
 }
 
 void session::send_ok() {

@@ -44,6 +44,13 @@ public:
 
     /// The caller holds session_list_lock and has made sure that no other session has this user.
     void set_login(LoggedInUser login);
+    /// A member who has a password, named by a login command and not yet proven. Its user is null when there is none.
+    const LoggedInUser& named() const { return m_named; }
+    void set_named(LoggedInUser named) { m_named = std::move(named); }
+    /// A fresh challenge for the next proof; it replaces any earlier one.
+    Sjis new_challenge();
+    /// The challenge, which serves one proof only; empty when there is none.
+    Sjis take_challenge() { return std::exchange(m_challenge, {}); }
     /// Lets the services save and drop what they keep for the user, and forgets the user.
     void release_user();
     /// release_user, with the event that goes with it.
@@ -72,8 +79,6 @@ public:
 
     /// "%03d %s\r\n"
     void sendmsg(int code, const Sjis& text);
-    /// Like sendmsg, with `secret` after the text and never in a log.
-    void send_secret(int code, const Sjis& text, const Sjis& secret);
     void send_ok();
     /// "030 OK", the time and the values.
     void reply_ok_count(std::uint32_t count);
@@ -97,14 +102,16 @@ public:
 
 private:
     bool dispatch(const CommandTable& commands, const Command& command);
-    /// Logs a command for others with where it came from and whether it was taken; repeated refusals are counted
-    /// into one record a minute.
+    /// Logs a command for others with where it came from and whether it was taken; refusals of the same command to
+    /// the same address and user are counted into one record a minute.
     void note_for_others(const Command& command, bool taken);
     void send_line(const Sjis& line, const Sjis& shown);
     UserPtr complete_author(TaggedRecord& record);
 
     std::unique_ptr<Connection> m_connection;
     LoggedInUser m_login;
+    LoggedInUser m_named;
+    Sjis m_challenge;
     bool m_classInCharge = false;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_states;
 };

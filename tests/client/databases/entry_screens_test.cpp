@@ -3,7 +3,7 @@
 #include "base/files.h"
 #include "client/databases/adding/add_info_screen.h"
 #include "client/databases/entries/database_screen.h"
-#include "client/databases/entries/entry_list.h"
+#include "client/databases/entries/record_list.h"
 #include "client/databases/entry_rows.h"
 #include "client/databases/info_list_box.h"
 #include "client/databases/maintenance/record_edit_screen.h"
@@ -76,7 +76,7 @@ TEST_F(EntryScreens, OneFamilyIsShownAtATimeAndFollowsTheSortOrder) {
     screen.show();
     Click(screen, "親と子");
     EXPECT_THAT(Titles(screen), ElementsAre("ちょう", "たまご", "さなぎ", "めだか"));
-    auto& list = kit::Control<EntryList>(screen, "情報");
+    auto& list = kit::Control<RecordList>(screen, "情報");
     list.SortBy(1 + kEntryNumber);
     EXPECT_THAT(Titles(screen), ElementsAre("めだか", "ちょう", "さなぎ", "たまご"));
 
@@ -148,7 +148,7 @@ TEST_F(EntryScreens, TheListComesBackFromTheMapAtItsCardAndCopiesIt) {
         return new StillMap(parent);
     });
     screen.show();
-    kit::Control<EntryList>(screen, "情報").SortBy(1 + kEntryNumber);
+    kit::Control<RecordList>(screen, "情報").SortBy(1 + kEntryNumber);
     Click(screen, "マップ");
     EXPECT_TRUE(screen.isFullScreen());
     showList();

@@ -2,8 +2,10 @@
 
 #include "base/files.h"
 #include "formats/client_files.h"
+#include "formats/password.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
+#include "kit/wire_tap.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim {
@@ -27,6 +29,8 @@ protected:
 TEST_F(ClientLogin, APupilLogsInChangesThePasswordAndLogsInAgain) {
     school.SetPassword(kit::kClassmate, "abc");
     const QString name = ToQt(school.Member(kit::kClassmate).name);
+    const kit::WireTap tap(school.Port());
+    ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(tap.Port())));
     kit::DesktopProgram client = Start("KRDESK");
     kit::DesktopWindow main = desktop.Window("クラリム");
     main.WaitForText("始めよう").Screenshot("start-screen");
@@ -57,6 +61,15 @@ TEST_F(ClientLogin, APupilLogsInChangesThePasswordAndLogsInAgain) {
     AskToLogIn("３年１組", " 2番").Type("xyz").Press("Return");
     main.WaitForText(name).Click("終わり").WaitForText("始めよう").Menu({"ファイル", "終わり"});
     EXPECT_EQ(client.WaitForExit(), 0);
+
+    // Only the change itself carries a password, the new one, and no login does.
+    const std::string wire = tap.Captured();
+    EXPECT_THAT(wire, testing::HasSubstr("013 PROOF "));
+    for (const Sjis& secret : {EncodePassword("abc"), Sjis("ABC"), Sjis("xyz")}) {
+        EXPECT_THAT(wire, testing::Not(testing::HasSubstr(secret.Raw()))) << secret;
+    }
+    const std::string changed = EncodePassword("xyz").Raw();
+    EXPECT_EQ(wire.find(changed), wire.rfind(changed));
 }
 
 TEST_F(ClientLogin, AtAJuniorHighSchoolEveryScreenSpeaksInKanji) {

@@ -152,7 +152,6 @@ TEST_F(ClientNotes, AViewerThatEndedLeavesNothingBehind) {
 
 TEST_F(ClientNotes, AFloppyThatTookANoteServesAsNoteDisk) {
     kit::NoteBuilder("あさがお").Save(notes / "NOTED00.NTD");
-    school.SetPassword(kit::kPupil, "secret");
     OpenNotes().Click("その他").Click("フロッピー");
     desktop.Window("フロッピー")
         .Click("左のリスト/あさがお")
@@ -163,10 +162,16 @@ TEST_F(ClientNotes, AFloppyThatTookANoteServesAsNoteDisk) {
     desktop.Window("ノート").Click("終わり");
     desktop.Window("クラリム").Click("終わり").WaitUntilClosed();
 
+    school.SetPassword(kit::kPupil, "secret");
     ASSERT_TRUE(school.Client().RemoveSection("Login"));
     Start("KRDESK", {}, "pc2");
     desktop.Window("クラリム").Click("始めよう");
-    desktop.Window(kConfirm).WaitForText("３年１組１番").Screenshot("confirm-user").Click("はい");
+    // The disk names the pupil; the password, which the server checks, still vouches for them.
+    desktop.Window(kConfirm)
+        .WaitForText("３年１組１番")
+        .Screenshot("confirm-user")
+        .Enter("パスワード", "secret")
+        .Click("はい");
     desktop.Window("クラリム").WaitForText("電子掲示板");
     EXPECT_TRUE(ReadSessionFile(Temp("pc2") / "LOGIN.DAT").noteFolder.SameAs(notes));
 }

@@ -7,7 +7,6 @@
 #include "formats/leftovers.h"
 #include "formats/note/page_text.h"
 #include "formats/note/reader.h"
-#include "formats/password.h"
 #include "formats/spool_set.h"
 #include "kit/mail_provider.h"
 #include "kit/media.h"
@@ -278,7 +277,7 @@ TEST_F(SchoolDay, ANewClassWritesPostsAnswersFilesPrintsAndPublishesADiaryThroug
     school.StartServer();
     EXPECT_THAT(Titles(Posts("ひまわり")), testing::UnorderedElementsAre("あさがお", "Re: あさがお"));
     ASSERT_NO_FATAL_FAILURE(ExpectTheDiaryWhole());
-    EXPECT_TRUE(school.Login(kHanako).Ask("086 GETPASS").Contains(EncodePassword("abc")));
+    EXPECT_NO_THROW(school.Login(kHanako, "abc").Logout());
     kit::ProtocolClient teacher = school.Login(kit::kTeacher);
     teacher.Require("310 DATABSE-OPEN " + DatabaseNumber(teacher, "生き物"));
     const TaggedRecord placed = teacher.AskRecords("590 DB_ATTRIB 2.0").at(0);

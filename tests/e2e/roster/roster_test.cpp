@@ -5,7 +5,6 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/board_files.h"
-#include "formats/password.h"
 #include "formats/roster_file.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
@@ -72,7 +71,7 @@ TEST_F(Roster, APupilOfANewClassLogsInAndSeesItsBoard) {
         .Click("終わり")
         .WaitUntilClosed();
     main.Click("終わり").WaitForText("始めよう");
-    EXPECT_TRUE(school.Login(20101).AskData("203 BBS-LIST").Contains("ひまわり"));
+    EXPECT_TRUE(school.Login(20101, "abc").AskData("203 BBS-LIST").Contains("ひまわり"));
 }
 
 TEST_F(Roster, ImportingAndInsertingKeepsEveryIdAndPassword) {
@@ -112,7 +111,7 @@ TEST_F(Roster, ImportingAndInsertingKeepsEveryIdAndPassword) {
     school.StartServer();
     const std::pair<std::int32_t, Sjis> passwords[] = {{10103, "abc"}, {10105, "xyz"}, {10101, "new"}};
     for (const auto& [classNumber, password] : passwords) {
-        EXPECT_TRUE(school.Login(classNumber).Ask("086 GETPASS").Contains(EncodePassword(password))) << classNumber;
+        EXPECT_NO_THROW(school.Login(classNumber, password).Logout()) << classNumber;
     }
 }
 

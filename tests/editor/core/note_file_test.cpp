@@ -154,12 +154,12 @@ TEST_F(NoteFileTest, APageNumberedBeyondTheNoteLeavesNothingForALaterPage) {
     Bytes cutOff = numbered(drawn, "132");
     cutOff.resize(cutOff.size() - 8);
     ASSERT_TRUE(Start());
-    const PageStore& store = app->Doc().Store();
+    const PageFiles& store = app->Doc().Store();
     for (const auto& [bytes, pages] : {std::pair(outOfOrder, 2), std::pair(cutOff, 1)}) {
         store.DeleteSessionTempFiles(false);
         const LoadResult read = ReadNoteFile(server.Put("ORDER.NTD", bytes), store, {});
         ASSERT_EQ(read.front.header.PageCount(), pages);
-        for (const PageStore::Entry& entry : store.ListAllPageFiles()) {
+        for (const PageFiles::Entry& entry : store.ListAllPageFiles()) {
             EXPECT_LT(entry.page, pages) << entry.path;
         }
     }
@@ -209,7 +209,7 @@ TEST_F(NoteFileTest, WhateverOfAMangledNoteIsAcceptedCanBeShownAndSaved) {
     builder.Drawing(MakePng({4, 4})).Heading("見出し").Link(2, "へ", "おして").Link("FTP://x", "と");
     const Bytes whole = builder.Picture(MakePng({9, 9}), 20, 20).NewPage(WritingMode::Manuscript).Text("たて").Encode();
     ASSERT_TRUE(Start());
-    const PageStore& store = app->Doc().Store();
+    const PageFiles& store = app->Doc().Store();
     std::mt19937 random(3);
     int accepted = 0;
     for (int round = 0; round < 150; ++round) {

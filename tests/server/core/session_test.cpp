@@ -134,14 +134,16 @@ TEST_F(Session, PasswordsAppearInNoLog) {
     ProtocolClient pupil = school.Login(kit::kPupil);
     EXPECT_EQ(pupil.Ask("086 GETPASS"), "008 NO_PASS");
     pupil.Require(" 85 SETPASS MjZhYmMAAAAA");
-    EXPECT_EQ(pupil.Ask("086 GETPASS"), "030 OK MjZhYmMAAAAA");
+    EXPECT_EQ(pupil.Ask("086 GETPASS"), "030 OK");
     EXPECT_THAT(pupil.AskData("810 GET PASSWORD.TXT").Utf8(), HasSubstr("PassWord=MjZhYmMAAAAA"));
+    pupil.Prove("abc");
     EXPECT_THAT(pupil.AskData("900 SETTINGS").Utf8(), AllOf(HasSubstr("\r\nPASS=\r\n"), Not(HasSubstr("Secret"))));
     school.StopServer();
 
     const Sjis debugLog = *ReadText(ListFiles(school.LogDir(), "debug*").at(0).path);
     EXPECT_THAT((debugLog + school.EventLog()).Utf8() + school.ServerOutput(),
-                AllOf(HasSubstr("recvmsg::>>> '085 SETPASS **********'"), Not(HasSubstr("MjZh"))));
+                AllOf(HasSubstr("recvmsg::>>> '085 SETPASS **********'"),
+                      HasSubstr("recvmsg::>>> '013 PROOF **********'"), Not(HasSubstr("MjZh"))));
 }
 
 TEST_F(Session, ListsClassesAndTheirMembers) {

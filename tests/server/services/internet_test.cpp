@@ -297,5 +297,34 @@ TEST_F(Internet, HeldMailWaitsUntilItsDay) {
     EXPECT_THAT(sent.at(1), HasValue("FILE", "X0000000"));
 }
 
+TEST_F(Internet, HeldMailWhoseSendersCopyCannotBeWrittenStaysHeld) {
+    Start();
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        for (const TaggedRecord& record : {TaggedRecord{{"TOI ", "30102"}, {"SDTE", "20250611"}},
+                                           TaggedRecord{{"TOB ", "39999"}, {"SDTE", "20250611"}}}) {
+            pupil.SendMail(record, AsBytes("held"));
+        }
+    }
+    // Only the sender has a mailbox file yet.
+    const std::vector<FileInfo> mailboxes = ListFiles(school.KuralimPath() / "MAIL", "*.INI");
+    ASSERT_THAT(mailboxes, SizeIs(1));
+    AdvanceDays(1);
+    {
+        const kit::FailingDisk disk({.within = mailboxes.front().path.Native()});
+        Start();
+        Stop();
+        EXPECT_TRUE(disk.Struck());
+    }
+    EXPECT_THAT(SpoolSet::List(school.SpoolPath() / "HOLD"), SizeIs(2));
+    EXPECT_THAT(ListFiles(school.KuralimPath() / "MAIL", "*.INI"), SizeIs(1));
+
+    Start();
+    EXPECT_THAT(ListFiles(school.SpoolPath() / "HOLD"), IsEmpty());
+    EXPECT_THAT(Inbox(kit::kClassmate), SizeIs(1));
+    EXPECT_THAT(Values(school.Login(kit::kPupil).AskRecords("140 MAIL-STATUS"), "FILE"),
+                ElementsAre("R0000001", "X0000000"));
+}
+
 }  // namespace
 }  // namespace kuralim::server

@@ -3,8 +3,8 @@
 
 #include "client/databases/adding/add_info_screen.h"
 #include "client/databases/entries/database_screen.h"
-#include "client/databases/entries/entry_list.h"
 #include "client/databases/entries/entry_note.h"
+#include "client/databases/entries/record_list.h"
 #include "client/shell/boxes/reply_title_dialog.h"
 #include "client/shell/link/note_events.h"
 #include "desktop/window_names.h"

@@ -7,9 +7,9 @@
 
 #include "base/format.h"
 #include "client/databases/adding/add_info_screen.h"
-#include "client/databases/entries/entry_list.h"
 #include "client/databases/entries/entry_note.h"
 #include "client/databases/entries/keyword_search_dialog.h"
+#include "client/databases/entries/record_list.h"
 #include "client/databases/entry_rows.h"
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/handoff/hand_off.h"
@@ -25,7 +25,7 @@ CDatabaseDlg::CDatabaseDlg(QWidget* parent, ClientState& state, const CurrentDat
                            const MapFactory& makeMap)
     : Screen(parent, state, Format("データベース名：%s", database.name), "common/database"),
       m_database(state.link, database),
-      m_entries(new EntryList(state, m_database)),
+      m_entries(new RecordList(state, m_database)),
       m_parentTotal(new QLabel),
       m_childTotal(new QLabel) {
     AddButtons();

@@ -8,7 +8,7 @@
 
 namespace kuralim::client {
 
-class EntryList;
+class RecordList;
 
 /// The screen of one database: searching, reading, answering, copying and adding entries, and its information map.
 class CDatabaseDlg : public Screen {
@@ -59,7 +59,7 @@ private:
     /// The parent of the answer that is being written.
     int m_answeredParent = 0;
 
-    EntryList* m_entries;
+    RecordList* m_entries;
     QLabel* m_parentTotal;
     QLabel* m_childTotal;
     QPushButton* m_listButton = nullptr;

@@ -31,10 +31,11 @@ void AskIdentity(desktop::MascotBox& box, ClientState& state) {
     box.AddButton("いいえ", desktop::kBoxCancel);
 }
 
-bool FetchSessionPassword(ClientState& state) {
-    const std::optional<Sjis> password = FetchPassword(state.link);
-    state.session.password = password.value_or(Sjis());
-    return password.has_value();
+/// Also tells whether the link still works.
+bool FetchHasPassword(ClientState& state) {
+    const std::optional<bool> hasPassword = HasPassword(state.link);
+    state.session.hasPassword = hasPassword.value_or(false);
+    return hasPassword.has_value();
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ CConfirmUserDlg::CConfirmUserDlg(QWidget* parent, ClientState& state, bool nameI
 }
 
 Identity CConfirmUserDlg::Ask() {
-    const bool confirmed = Run() == desktop::kBoxOk && (m_nameInUse || FetchSessionPassword(m_state));
+    const bool confirmed = Run() == desktop::kBoxOk && (m_nameInUse || FetchHasPassword(m_state));
     return confirmed ? Identity::Confirmed : Identity::Declined;
 }
 
@@ -59,8 +60,9 @@ CPasswordDlg::CPasswordDlg(QWidget* parent, ClientState& state, bool nameInUse)
     : MascotBox(parent, ToQt(state.ConfirmCaption()), {}),
       m_state(state),
       m_nameInUse(nameInUse),
-      m_teacherClass(FetchTeacherClass(state.link)),
       m_password(NewPasswordField("パスワード")) {
+    // The server also spares this connection when another one opens from the same PC.
+    FetchTeacherClass(state.link);
     QLabel* key = desktop::PictureLabel("common/key", {32, 32});
     key->setToolTip(kChangeTip);
     m_password->setAccessibleDescription(kChangeTip);
@@ -96,25 +98,25 @@ void CPasswordDlg::done(int result) {
     }
 }
 
+/// The server compares; an empty field is right only for a user who has no password.
 Identity CPasswordDlg::CheckPassword() {
-    if (!FetchSessionPassword(m_state)) {
-        return Identity::Declined;
+    switch (ProvePassword(m_state.link, m_password->Value(), m_state.session.challenge)) {
+    case Proof::Accepted: return Identity::Confirmed;
+    case Proof::Wrong: return Identity::WrongPassword;
+    case Proof::NameInUse:
+    case Proof::Failed: break;
     }
-    const bool accepted = EncodePassword(m_password->Value()) == m_state.session.password || HasTeacherDisk();
-    return accepted ? Identity::Confirmed : Identity::WrongPassword;
+    return Identity::Declined;
 }
 
+/// The old password, or that of the class's teacher, is asked for only where there is one.
 void CPasswordDlg::ChangePassword() {
-    const std::optional<Sjis> stored = FetchPassword(m_state.link);
-    if ((stored && stored->empty()) || HasTeacherDisk()) {
-        CNewPasswordDlg(this, m_state).exec();
-    } else {
-        CChangePasswordDlg(this, m_state).exec();
+    const bool changed = m_state.session.hasPassword ? CChangePasswordDlg(this, m_state).exec() == QDialog::Accepted
+                                                     : CNewPasswordDlg(this, m_state).exec() == QDialog::Accepted;
+    if (changed) {
+        // What was typed before the change is not the password now.
+        m_password->clear();
     }
-}
-
-bool CPasswordDlg::HasTeacherDisk() const {
-    return CheckTeacherDisk(m_state.settings, m_state.session, m_teacherClass);
 }
 
 }  // namespace kuralim::client

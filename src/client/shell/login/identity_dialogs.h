@@ -7,8 +7,8 @@ namespace kuralim::desktop {
 class EntryField;
 }
 
-// Both dialogs ask whether the user is the one that the server named, and leave class name and password in the session.
-// While the name is in use elsewhere the server tells no password; they then confirm, and the login says why it stops.
+// Both dialogs ask whether the user is the one that the server named, and leave the class name in the session.
+// While the name is in use elsewhere the server checks no password; they then confirm, and the login says why it stops.
 namespace kuralim::client {
 
 enum class Identity { Confirmed, WrongPassword, Declined };
@@ -39,11 +39,9 @@ public:
 private:
     Identity CheckPassword();
     void ChangePassword();
-    bool HasTeacherDisk() const;
 
     ClientState& m_state;
     bool m_nameInUse;
-    Sjis m_teacherClass;
     desktop::EntryField* m_password;
 };
 

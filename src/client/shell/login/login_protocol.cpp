@@ -5,6 +5,8 @@
 #include "client/shell/link/class_lists.h"
 #include "desktop/drives.h"
 #include "formats/client_files.h"
+#include "formats/password.h"
+#include "formats/password_proof.h"
 
 namespace kuralim::client {
 namespace {
@@ -46,20 +48,33 @@ void SplitClassId(Session& session) {
     session.seat = session.classId.Mid(3, 2).ToInt();
 }
 
+/// The reply that asks for the password carries the fields of a login and then the challenge.
+bool AsksForPassword(const ServerReply& reply, CommandCode command) {
+    return reply.Offset(command) == kLoginPleaseOffset && reply.Reason() == "PASSWORD_PLEASE";
+}
+
+/// After the notice of new mail, if there is one.
+ServerReply FinalReply(ServerLink& link, ServerReply reply) {
+    return reply.IsNotice() ? ServerReply(link.NetRecvFrame().value_or(Sjis())) : reply;
+}
+
 LoginReply Login(ServerLink& link, const CommandLine& command, Session& session) {
-    ServerReply reply = link.Ask(command);
+    const ServerReply reply = FinalReply(link, link.Ask(command));
     if (reply.Code() == kReplyRefused) {
         return LoginReply::UnknownUser;
     }
-    if (reply.IsNotice()) {
-        reply = ServerReply(link.NetRecvFrame().value_or(Sjis()));
-    }
     const bool accepted = reply.IsOk();
+    const bool needsPassword = AsksForPassword(reply, command.Code());
     const std::optional<Session> user = ParseLoginReply(reply.Text());
-    if (!user || !(accepted || reply.Code() == kReplyFailed)) {
+    if (!user || !(accepted || needsPassword || reply.Code() == kReplyFailed)) {
         return LoginReply::Failed;
     }
     session = *user;
+    if (needsPassword) {
+        session.hasPassword = true;
+        session.challenge = SplitReplyFields(reply.Text()).back();
+        return LoginReply::NeedsPassword;
+    }
     return accepted ? LoginReply::Accepted : LoginReply::NameInUse;
 }
 
@@ -121,25 +136,36 @@ bool FetchClassName(ServerLink& link, Session& session) {
     return false;
 }
 
-std::optional<Sjis> FetchPassword(ServerLink& link) {
+std::optional<bool> HasPassword(ServerLink& link) {
     const ServerReply reply = link.Ask(CommandLine(CommandCode::GetPass));
-    if (reply.IsOkInAnyCase()) {
-        return reply.TextAfterOk();
+    if (reply.IsOk()) {
+        return true;
     }
-    return reply.Code() == kReplyRefused && reply.Reason() == "NO_PASS" ? std::optional(Sjis()) : std::nullopt;
+    return reply.Code() == kReplyRefused && reply.Reason() == "NO_PASS" ? std::optional(false) : std::nullopt;
+}
+
+Proof ProvePassword(ServerLink& link, const Sjis& typed, Sjis& challenge) {
+    if (challenge.empty()) {
+        const ServerReply reply = link.Ask(CommandLine(CommandCode::Challenge));
+        if (!reply.IsOk()) {
+            return Proof::Failed;
+        }
+        challenge = reply.TextAfterOk();
+    }
+    const Sjis proof = PasswordProof(EncodePassword(typed), std::exchange(challenge, {}));
+    const ServerReply reply = FinalReply(link, link.Ask(CommandLine(CommandCode::Proof, proof)));
+    if (reply.IsOk()) {
+        return Proof::Accepted;
+    }
+    if (reply.Offset(CommandCode::Proof) == kUnknownCommandOffset) {
+        return Proof::Wrong;
+    }
+    return reply.Code() == kReplyFailed ? Proof::NameInUse : Proof::Failed;
 }
 
 Sjis FetchTeacherClass(ServerLink& link) {
     const std::optional<int> teacherClass = link.Ask(CommandLine(CommandCode::MonTecher)).Count();
     return teacherClass ? Sjis::Number(*teacherClass) : Sjis();
-}
-
-bool CheckTeacherDisk(const DeskSettings& settings, const Session& session, const Sjis& teacherClass) {
-    const Path file = NoteDiskSessionFile(settings);
-    if (file.empty() || teacherClass.empty() || ClassKey(session) == teacherClass) {
-        return false;
-    }
-    return ReadSessionFile(file).classId.Left(kClassKeyDigits) == teacherClass.Left(kClassKeyDigits);
 }
 
 Path NoteDiskSessionFile(const DeskSettings& settings) {

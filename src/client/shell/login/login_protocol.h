@@ -14,12 +14,14 @@ ServerVersion CheckServerVersion(ServerLink& link);
 
 enum class LoginReply {
     Accepted,
+    /// The user has a password, which the server must check before the login is done; `session` holds the challenge.
+    NeedsPassword,
     NameInUse,  ///< The user is logged in on another computer, and this connection has no user.
     UnknownUser,
     Failed,
 };
 
-// With `Accepted` and `NameInUse`, each has filled `session` but for the class name and the password.
+// Unless the user is unknown or the exchange failed, each has filled `session` but for the class name.
 LoginReply LoginBySeat(ServerLink& link, int loginNumber, Session& session);
 LoginReply LoginByUserId(ServerLink& link, const Sjis& userId, Session& session);
 
@@ -32,15 +34,23 @@ int LoginNumber(int grade, int classNumber, int seat);
 /// Sets the class name of `session`. False when the server does not list the class.
 bool FetchClassName(ServerLink& link, Session& session);
 
-/// The user's encoded password, empty when there is none. Nothing when the server did not say.
-std::optional<Sjis> FetchPassword(ServerLink& link);
+/// Whether the logged-in user has a password. Nothing when the server did not say.
+std::optional<bool> HasPassword(ServerLink& link);
+
+enum class Proof {
+    Accepted,  ///< The user is logged in.
+    Wrong,
+    NameInUse,  ///< Someone logged in as the user meanwhile.
+    Failed,
+};
+
+/// Shows the server that the user knows `typed`, the password as typed (empty for none), for the member whom the
+/// login named or has logged in. Uses `challenge` when there is one, and empties it; else asks for a new one. The
+/// password itself never goes on the wire. A teacher in charge of a pupil's class may type their own for the pupil.
+Proof ProvePassword(ServerLink& link, const Sjis& typed, Sjis& challenge);
 
 /// The key of the class that the teachers form; empty when the server did not say.
 Sjis FetchTeacherClass(ServerLink& link);
-
-/// Whether a teacher's note disk, which stands in for a pupil's password, is in the drive. It never stands in for a
-/// teacher's.
-bool CheckTeacherDisk(const DeskSettings& settings, const Session& session, const Sjis& teacherClass);
 
 /// LOGIN.DAT on the note disk; empty when no drive is set.
 Path NoteDiskSessionFile(const DeskSettings& settings);

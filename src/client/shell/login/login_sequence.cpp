@@ -9,9 +9,6 @@
 namespace kuralim::client {
 namespace {
 
-/// Stands for the password of a user whom an automatic login let in without one, and so opens the teacher's tools.
-constexpr char kNoPassword[] = "NO_PASS";
-
 void RememberSchoolName(ClientState& state) {
     state.settings.system.schoolName = state.session.schoolName;
     RememberClientSetting(kSchoolNameSetting, state.session.schoolName);
@@ -67,6 +64,7 @@ std::optional<LoginResult> LoginSequence::Attempt() {
     RememberSchoolName(m_state);
 
     const bool nameInUse = reply == LoginReply::NameInUse;
+    m_needsPassword = reply == LoginReply::NeedsPassword;
     if (Identify(nameInUse) != Identity::Confirmed) {
         return AfterDeclining();
     }
@@ -160,8 +158,11 @@ void LoginSequence::ReportUnknownUser() {
     CMessageDlg(m_parent, "ヒント", m_settings.login.autoLogin == AutoLogin::Off ? unknownDisk : notInRoster).Run();
 }
 
+/// A user who has a password always types it, for the server to check: neither a note disk, nor the number on the
+/// command line, nor the settings can vouch for them.
 bool LoginSequence::AsksForPassword() const {
-    return m_settings.login.autoLogin == AutoLogin::Off && m_isManual && m_settings.login.passwordUse;
+    return m_needsPassword ||
+           (m_settings.login.autoLogin == AutoLogin::Off && m_isManual && m_settings.login.passwordUse);
 }
 
 Identity LoginSequence::Identify(bool nameInUse) {
@@ -175,13 +176,9 @@ Identity LoginSequence::Identify(bool nameInUse) {
     } else if (nameInUse) {
         identity = Identity::Confirmed;  // so that the user is told why the login stops
     } else if (FetchClassName(m_state.link, session)) {
-        const std::optional<Sjis> password = FetchPassword(m_state.link);
-        session.password = password.value_or(Sjis());
-        identity = password ? Identity::Confirmed : Identity::Declined;
+        identity = HasPassword(m_state.link) ? Identity::Confirmed : Identity::Declined;
     }
-    if (m_settings.login.autoLogin != AutoLogin::Off && session.password.empty()) {
-        session.password = kNoPassword;
-    }
+    session.automatic = m_settings.login.autoLogin != AutoLogin::Off;
     return identity;
 }
 

@@ -56,6 +56,8 @@ private:
     /// No note disk vouches for the user, so a password must.
     bool m_isManual;
     bool m_namedByNoteDisk = false;
+    /// The server asked for the user's password.
+    bool m_needsPassword = false;
 };
 
 }  // namespace kuralim::client

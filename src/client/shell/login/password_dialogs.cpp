@@ -65,9 +65,9 @@ void CNewPasswordDlg::accept() {
         m_new->setFocus();
         return;
     }
-    const Sjis encoded = EncodePassword(m_new->Value());
-    if (m_state.link.Accepts(CommandLine(CommandCode::SetPass, encoded))) {
-        m_state.session.password = encoded;
+    const Sjis password = m_new->Value();
+    if (m_state.link.Accepts(CommandLine(CommandCode::SetPass, EncodePassword(password)))) {
+        m_state.session.hasPassword = !password.empty();
         QDialog::accept();
     }
 }
@@ -77,12 +77,13 @@ CChangePasswordDlg::CChangePasswordDlg(QWidget* parent, ClientState& state)
     setWindowTitle("パスワードを変えよう。");
 }
 
+/// The server checks the old password, which also completes the login, before it takes the new one.
 void CChangePasswordDlg::accept() {
-    const std::optional<Sjis> stored = FetchPassword(m_state.link);
-    if (!stored) {
+    const Proof proof = ProvePassword(m_state.link, m_old->Value(), m_state.session.challenge);
+    if (proof == Proof::Failed || proof == Proof::NameInUse) {
         return;
     }
-    if (EncodePassword(m_old->Value()) != *stored) {
+    if (proof == Proof::Wrong) {
         CMessageDlg(this, "ヒント",
                     "\nこれまでのパスワードがちがいます。\n大文字・小文字に注意して、もう一度入れてください。")
             .Run();

@@ -52,7 +52,8 @@ bool HasInternetMail() {
 }
 
 bool MayUse(const Tool& tool, const Session& session) {
-    return (!tool.needsPassword || !session.password.empty()) && (!tool.needsInternet || HasInternetMail());
+    return (!tool.needsPassword || session.hasPassword || session.automatic) &&
+           (!tool.needsInternet || HasInternetMail());
 }
 
 void Start(const Tool& tool, ClientState& state) {

@@ -21,7 +21,12 @@ struct Session {
     Sjis tel;  ///< The school's telephone number, which tells it from other schools.
     Sjis schoolName;
     Sjis displayClass;  ///< Whose boards and databases a teacher sees: "gcc", "g00" or "000".
-    Sjis password;      ///< Encoded, as the server keeps it.
+    /// The server asked for the user's password and checked it.
+    bool hasPassword = false;
+    /// An automatic login let the user in.
+    bool automatic = false;
+    /// Sent with the request for the password, for the first proof; used once.
+    Sjis challenge;
 };
 
 using SessionKeys = std::vector<IniText::Entry>;

@@ -3,7 +3,7 @@
 #include "desktop/application.h"
 #include "editor/core/commands/commands.h"
 #include "editor/core/krwrite_app.h"
-#include "editor/core/page/page_thumbnails.h"
+#include "editor/core/page_layers/page_thumbnails.h"
 #include "editor/core/session/load_errors.h"
 #include "editor/core/store/page_arrangement.h"
 #include "editor/dialogs/add_note_dialog.h"

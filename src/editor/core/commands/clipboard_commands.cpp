@@ -96,7 +96,7 @@ void PasteStyledText(CKrwriteApp& app, const FlowText& clip) {
 /// It takes the style and the colour of the character before it.
 void PastePlainText(CKrwriteApp& app) {
     TextEditor& text = app.Doc().Text();
-    const Selection& caret = text.Caret();
+    const TextSelection& caret = text.Caret();
     const GridPos start = caret.IsSelectionActive() ? caret.NormalizeSelection().start : caret.GetCaretCell();
     CellRecord before = text.Grid().CellAt({start.column - 1, start.row});
     if (start.column == 0 && start.row > 0 && !text.Grid().RowCells(start.row - 1).empty()) {

@@ -48,7 +48,7 @@ FolderItem ItemFromFile(CKrwriteApp& app, const Result<Path>& file) {
 
 FolderItem ItemFromSelection(const CKrwriteDoc& document) {
     const TextGrid& grid = document.Text().Grid();
-    const Selection& selection = document.Text().Caret();
+    const TextSelection& selection = document.Text().Caret();
     const GridRange range = selection.TrimmedRange().value_or(selection.NormalizeSelection());
     const CellRecord first = grid.CellAt(range.start);
     if (first.kind == CellKind::RowEnd) {

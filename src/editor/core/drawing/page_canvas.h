@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "editor/core/page/page_drawing.h"
+#include "editor/core/page_layers/page_drawing.h"
 #include "editor/messages/messages.h"
 #include "paint/canvas.h"
 #include "paint/undo_store.h"

@@ -33,7 +33,7 @@ MessageId EmptyReplyMessage(ReplyKind kind) {
 
 }  // namespace
 
-bool CheckStored(const Messages& messages, const PageStore& store, Status stored) {
+bool CheckStored(const Messages& messages, const PageFiles& store, Status stored) {
     if (!stored) {
         messages.ReportFileError(store.Folder(), stored);
         messages.CallTeacher(messages.Text(MessageId::TempFolderFull, store.Folder()));
@@ -41,7 +41,7 @@ bool CheckStored(const Messages& messages, const PageStore& store, Status stored
     return stored.Ok();
 }
 
-std::optional<int> FirstPageCutAtItsEdge(const PageStore& store, int pageCount) {
+std::optional<int> FirstPageCutAtItsEdge(const PageFiles& store, int pageCount) {
     for (int page = 0; page < pageCount; ++page) {
         const Result<PageFile> file = store.LoadPageText(page);
         if (!file || !file->visibleCells) {

@@ -38,9 +38,9 @@ private:
 
 /// The first page, from 1, whose stored text runs past the page's edge, where the note leaves it out; none when all
 /// of it fits. Blank rows there are no loss.
-std::optional<int> FirstPageCutAtItsEdge(const PageStore& store, int pageCount);
+std::optional<int> FirstPageCutAtItsEdge(const PageFiles& store, int pageCount);
 
 /// Tells the user when writing the page into the store has failed; true when it has not.
-bool CheckStored(const Messages& messages, const PageStore& store, Status stored);
+bool CheckStored(const Messages& messages, const PageFiles& store, Status stored);
 
 }  // namespace kuralim::editor

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/core/store/page_store.h"
+#include "editor/core/store/page_files.h"
 #include "editor/messages/messages.h"
 #include "editor/start/environment.h"
 
@@ -16,7 +16,7 @@ enum class SaveResult {
 /// Turns a page store into the note file, telling the user of every failure.
 class NoteSaver {
 public:
-    NoteSaver(const Environment& environment, const Messages& messages, PageStore store)
+    NoteSaver(const Environment& environment, const Messages& messages, PageFiles store)
         : m_environment(environment), m_messages(messages), m_store(std::move(store)) {}
 
     /// Saves under the user's name or, in keep-author mode, under that of the note being replaced.
@@ -36,7 +36,7 @@ private:
 
     const Environment& m_environment;
     const Messages& m_messages;
-    PageStore m_store;
+    PageFiles m_store;
 };
 
 }  // namespace kuralim::editor

@@ -105,7 +105,7 @@ LoadResult SessionLoader::StartNewNote() {
 
 std::optional<LoadResult> SessionLoader::ContinueLeftover(const Leftover& leftover) {
     if (leftover.kind == LeftoverKind::WorkingCopy) {
-        switch (NoteSaver(m_environment, m_messages, PageStore(leftover.folder)).RecoverFromTemp()) {
+        switch (NoteSaver(m_environment, m_messages, PageFiles(leftover.folder)).RecoverFromTemp()) {
         case SaveResult::Saved: DeleteLeftover(leftover); return ReadOwnNote();
         case SaveResult::Failed: return std::nullopt;
         case SaveResult::KeptHere: break;
@@ -146,7 +146,7 @@ bool RecoverWorkingCopy(const Environment& environment, const Messages& messages
     if (wanted == leftovers.end()) {
         return false;
     }
-    const PageStore store(wanted->folder);
+    const PageFiles store(wanted->folder);
     if (NoteSaver(environment, messages, store).RecoverFromTemp() != SaveResult::Saved) {
         return false;
     }

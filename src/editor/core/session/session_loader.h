@@ -36,7 +36,7 @@ private:
 
     const Environment& m_environment;
     const Messages& m_messages;
-    PageStore m_store;
+    PageFiles m_store;
     /// The unsaved note that the pages came from.
     std::optional<Leftover> m_continued;
 };

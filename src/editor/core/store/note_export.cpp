@@ -54,7 +54,7 @@ NotePage PageWith(const PageValues& values) {
     return page;
 }
 
-ExportResult WritePage(const PageStore& store, int index, const PictureCompression& compression, NoteWriter& writer) {
+ExportResult WritePage(const PageFiles& store, int index, const PictureCompression& compression, NoteWriter& writer) {
     const int number = index + 1;
     const Result<PageFile> file = store.LoadPageText(index);
     if (!file) {
@@ -85,7 +85,7 @@ ExportResult WritePage(const PageStore& store, int index, const PictureCompressi
 
 }  // namespace
 
-ExportResult WriteNoteFile(const PageStore& store, ByteView prefix, const NoteFrontMatter& front,
+ExportResult WriteNoteFile(const PageFiles& store, ByteView prefix, const NoteFrontMatter& front,
                            const PictureCompression& compression, const Path& target) {
     FileReplacement file(target);
     NoteWriter writer([&file](ByteView piece) { return file.Write(piece); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/core/store/page_store.h"
+#include "editor/core/store/page_files.h"
 #include "editor/core/store/picture_blocks.h"
 
 // From the page store into a note file.
@@ -21,7 +21,7 @@ struct ExportResult {
 };
 
 /// Writes the pages that the header counts. `target` is replaced as a whole or not at all.
-ExportResult WriteNoteFile(const PageStore& store, ByteView prefix, const NoteFrontMatter& front,
+ExportResult WriteNoteFile(const PageFiles& store, ByteView prefix, const NoteFrontMatter& front,
                            const PictureCompression& compression, const Path& target);
 
 }  // namespace kuralim::editor

@@ -60,7 +60,7 @@ LoadError ErrorOf(NoteFault fault) {
 
 class NoteImport {
 public:
-    NoteImport(const PageStore& store, const ImportOptions& options, bool asQuote)
+    NoteImport(const PageFiles& store, const ImportOptions& options, bool asQuote)
         : m_store(store), m_options(options), m_asQuote(asQuote) {}
 
     LoadResult Run(const Path& note) {
@@ -125,7 +125,7 @@ private:
         }
         // A page numbered beyond the count is no part of the note; its drawing or music must not turn up on a page
         // that the user adds there later.
-        for (const PageStore::Entry& entry : m_store.ListAllPageFiles()) {
+        for (const PageFiles::Entry& entry : m_store.ListAllPageFiles()) {
             if (entry.page >= header.PageCount()) {
                 RemoveFile(entry.path).Ignore();
             }
@@ -210,7 +210,7 @@ private:
         }
     }
 
-    const PageStore& m_store;
+    const PageFiles& m_store;
     const ImportOptions& m_options;
     const bool m_asQuote;
     LoadResult m_result;
@@ -221,11 +221,11 @@ private:
 
 }  // namespace
 
-LoadResult ReadNoteFile(const Path& note, const PageStore& store, const ImportOptions& options) {
+LoadResult ReadNoteFile(const Path& note, const PageFiles& store, const ImportOptions& options) {
     return NoteImport(store, options, false).Run(note);
 }
 
-LoadResult ReadNoteAsQuote(const Path& note, const PageStore& store, const ImportOptions& options) {
+LoadResult ReadNoteAsQuote(const Path& note, const PageFiles& store, const ImportOptions& options) {
     return NoteImport(store, options, true).Run(note);
 }
 

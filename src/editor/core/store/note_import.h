@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/core/store/page_store.h"
+#include "editor/core/store/page_files.h"
 
 // From a note file into the page store.
 namespace kuralim::editor {
@@ -38,9 +38,9 @@ struct ImportOptions {
 };
 
 /// Writes the note's pages into an empty store, from its first page on. Does not write the header file.
-LoadResult ReadNoteFile(const Path& note, const PageStore& store, const ImportOptions& options);
+LoadResult ReadNoteFile(const Path& note, const PageFiles& store, const ImportOptions& options);
 
 /// The same with nothing but the note's plain text, each paragraph behind a ">".
-LoadResult ReadNoteAsQuote(const Path& note, const PageStore& store, const ImportOptions& options);
+LoadResult ReadNoteAsQuote(const Path& note, const PageFiles& store, const ImportOptions& options);
 
 }  // namespace kuralim::editor

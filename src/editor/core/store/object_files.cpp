@@ -26,8 +26,8 @@ Status CopyAsOwn(const Path& source, const Path& target) {
 
 }  // namespace
 
-ObjectFiles::ObjectFiles(PageStore store, int page) : m_store(std::move(store)), m_page(page) {
-    for (const PageStore::Entry& entry : m_store.ListPageFiles(page)) {
+ObjectFiles::ObjectFiles(PageFiles store, int page) : m_store(std::move(store)), m_page(page) {
+    for (const PageFiles::Entry& entry : m_store.ListPageFiles(page)) {
         m_files[{entry.file, entry.number}] = entry.path;
     }
 }
@@ -96,7 +96,7 @@ Status ObjectFiles::Replace(StoreFile file, const Sjis& extension, const std::fu
         return written;
     }
     m_files[{file, 0}] = name;
-    for (const PageStore::Entry& entry : m_store.ListPageFiles(m_page)) {
+    for (const PageFiles::Entry& entry : m_store.ListPageFiles(m_page)) {
         if (entry.file != file || entry.path.SameAs(name)) {
             continue;
         }

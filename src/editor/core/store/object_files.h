@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "editor/core/store/page_store.h"
+#include "editor/core/store/page_files.h"
 
 namespace kuralim::editor {
 
@@ -23,7 +23,7 @@ public:
         explicit operator bool() const { return fault == Fault::None; }
     };
 
-    ObjectFiles(PageStore store, int page);
+    ObjectFiles(PageFiles store, int page);
 
     /// Empty when the file is missing.
     Path GetFileName(const CellRecord& object) const { return Find(StoreFileOf(object.kind), FileNumberOf(object)); }
@@ -59,7 +59,7 @@ public:
 private:
     Path Find(StoreFile file, int number) const;
 
-    PageStore m_store;
+    PageFiles m_store;
     int m_page;
     std::map<std::pair<StoreFile, int>, Path> m_files;
 };

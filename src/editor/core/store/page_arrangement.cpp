@@ -43,7 +43,7 @@ bool RenumberPageLinks(PageFile& page, const Renumbering& renumber) {
 }
 
 /// Only text written in this session waits for the disk; the rest is also in the note, and 99 syncs take a second.
-Status WriteTextFile(const PageStore& store, int page, const PageFile& contents) {
+Status WriteTextFile(const PageFiles& store, int page, const PageFile& contents) {
     if (contents.visibleCells) {
         return store.SavePageText(page, contents);
     }
@@ -53,7 +53,7 @@ Status WriteTextFile(const PageStore& store, int page, const PageFile& contents)
 
 /// Gives whether the page's text file had to be written anew, which is done in `to`. One that is missing or damaged has
 /// no links to keep right.
-Result<bool> RenumberTextFile(const PageStore& from, const PageStore& to, int page, const Renumbering& renumber) {
+Result<bool> RenumberTextFile(const PageFiles& from, const PageFiles& to, int page, const Renumbering& renumber) {
     Result<PageFile> file = from.LoadPageText(page);
     if (!file && !file.Error().IsNotFound() && !file.Error().IsDamaged()) {
         return file.Error();
@@ -65,13 +65,13 @@ Result<bool> RenumberTextFile(const PageStore& from, const PageStore& to, int pa
     return saved ? Result<bool>(true) : saved;
 }
 
-Path NameIn(const PageStore& store, int page, const PageStore::Entry& entry) {
+Path NameIn(const PageFiles& store, int page, const PageFiles::Entry& entry) {
     return store.NameOf(entry.file, page, entry.number, entry.path.Extension());
 }
 
 }  // namespace
 
-PageArrangement::PageArrangement(PageStore store, int pageCount)
+PageArrangement::PageArrangement(PageFiles store, int pageCount)
     : m_store(std::move(store)),
       m_pageCount(pageCount),
       m_scratch(m_store.Folder() / "ARRANGE"),
@@ -80,7 +80,7 @@ PageArrangement::PageArrangement(PageStore store, int pageCount)
       m_parked(m_scratch / "PARKED") {
     // A folder that cannot be made fails the first step that needs it.
     RemoveTree(m_scratch).Ignore();
-    for (const PageStore* part : {&m_incoming, &m_renumbered, &m_parked}) {
+    for (const PageFiles* part : {&m_incoming, &m_renumbered, &m_parked}) {
         MakeFolders(part->Folder()).Ignore();
     }
 }
@@ -109,7 +109,7 @@ Status PageArrangement::InsertBlank(int position, const PageValues& values) {
 }
 
 Status PageArrangement::CopyPageFiles(int page) {
-    for (const PageStore::Entry& entry : m_store.ListPageFiles(page)) {
+    for (const PageFiles::Entry& entry : m_store.ListPageFiles(page)) {
         if (const Status copied = CopyFile(entry.path, NameIn(m_incoming, 0, entry)); !copied) {
             return copied;
         }
@@ -154,7 +154,7 @@ Status PageArrangement::Apply(const Places& places, int incomingPosition, int in
 
     std::vector<Move> moves;
     std::vector<Move> arrivals;
-    for (const PageStore::Entry& entry : m_store.ListAllPageFiles()) {
+    for (const PageFiles::Entry& entry : m_store.ListAllPageFiles()) {
         // Files behind the last page are what a damaged note left, and would be in the way.
         const std::optional<int> place = entry.page < m_pageCount ? places[entry.page] : std::nullopt;
         const bool replaced = place && entry.file == StoreFile::Text && renumbered[entry.page];
@@ -167,7 +167,7 @@ Status PageArrangement::Apply(const Places& places, int incomingPosition, int in
                 {NameIn(replaced ? m_renumbered : m_parked, entry.page, entry), NameIn(m_store, *place, entry)});
         }
     }
-    for (const PageStore::Entry& entry : m_incoming.ListAllPageFiles()) {
+    for (const PageFiles::Entry& entry : m_incoming.ListAllPageFiles()) {
         if (entry.page < incomingCount) {
             arrivals.push_back({entry.path, NameIn(m_store, incomingPosition + entry.page, entry)});
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/core/store/page_store.h"
+#include "editor/core/store/page_files.h"
 
 namespace kuralim::editor {
 
@@ -8,7 +8,7 @@ namespace kuralim::editor {
 /// those to a dropped page go. An object serves one change, which is made whole or not at all. Pages count from 0.
 class PageArrangement {
 public:
-    PageArrangement(PageStore store, int pageCount);
+    PageArrangement(PageFiles store, int pageCount);
     ~PageArrangement();
     PageArrangement(const PageArrangement&) = delete;
     PageArrangement& operator=(const PageArrangement&) = delete;
@@ -17,7 +17,7 @@ public:
     int PageCount() const { return m_pageCount; }
 
     /// An empty store for the pages of `InsertIncoming`.
-    const PageStore& Incoming() const { return m_incoming; }
+    const PageFiles& Incoming() const { return m_incoming; }
     /// Their links must already be those of their new place.
     Status InsertIncoming(int position, int count);
     Status InsertBlank(int position, const PageValues& values);
@@ -40,14 +40,14 @@ private:
     Status Apply(const Places& places, int incomingPosition, int incomingCount);
     Status MovePageFiles(const std::vector<Move>& moves);
 
-    PageStore m_store;
+    PageFiles m_store;
     int m_pageCount;
     Path m_scratch;
-    PageStore m_incoming;
+    PageFiles m_incoming;
     /// Text files with renumbered links, under their old page numbers.
-    PageStore m_renumbered;
+    PageFiles m_renumbered;
     /// Files that have left their old names.
-    PageStore m_parked;
+    PageFiles m_parked;
     /// A failure could not be undone, so the scratch folder holds files of the note.
     bool m_keepScratch = false;
 };

@@ -33,7 +33,7 @@ TextEditor::TextEditor(const CellMetrics& metrics, UndoRing undo, Events events)
 
 void TextEditor::Load(FlowText text, WritingMode mode, int textColour) {
     m_grid.LayoutRecords(std::move(text), mode);
-    m_selection = Selection(m_grid);
+    m_selection = TextSelection(m_grid);
     m_textColour = textColour;
 }
 
@@ -64,7 +64,7 @@ bool TextEditor::RestoreUndoSnapshot() {
 
 bool TextEditor::Transaction(const std::function<void()>& work) {
     FlowText before = m_grid.Text();
-    const Selection selection = m_selection;
+    const TextSelection selection = m_selection;
     const std::size_t excess = m_grid.Excess();
     const std::size_t pastPage = m_grid.CellsPastPage();
     work();

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "editor/core/text/selection.h"
+#include "editor/core/text/text_selection.h"
 #include "editor/core/text/undo_ring.h"
 
 namespace kuralim::editor {
@@ -22,8 +22,8 @@ public:
     TextEditor& operator=(const TextEditor&) = delete;
 
     const TextGrid& Grid() const { return m_grid; }
-    Selection& Caret() { return m_selection; }
-    const Selection& Caret() const { return m_selection; }
+    TextSelection& Caret() { return m_selection; }
+    const TextSelection& Caret() const { return m_selection; }
     UndoRing& History() { return m_undo; }
 
     /// Shows another page, with the caret at its start. `textColour` is the standard colour of new characters.
@@ -88,7 +88,7 @@ private:
     void RestyleSelection(const std::function<void(CellRecord&)>& restyle);
 
     TextGrid m_grid;
-    Selection m_selection{m_grid};
+    TextSelection m_selection{m_grid};
     UndoRing m_undo;
     Events m_events;
     int m_textColour = 0;

@@ -17,7 +17,7 @@ bool PageKeys::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool PageKeys::MoveCaret(int key, Qt::KeyboardModifiers modifiers) {
-    Selection& caret = m_text.Caret();
+    TextSelection& caret = m_text.Caret();
     const bool vertical = m_text.Grid().IsVertical();
     GridPos target;
     switch (key) {

@@ -2,7 +2,7 @@
 
 #include <QRegion>
 
-#include "editor/core/page/page_objects.h"
+#include "editor/core/page_layers/page_objects.h"
 #include "editor/core/text/text_editor.h"
 
 namespace kuralim::editor {

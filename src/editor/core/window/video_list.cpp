@@ -1,6 +1,6 @@
 #include "editor/core/window/video_list.h"
 
-#include "editor/core/page/page_painter.h"
+#include "editor/core/page_layers/page_painter.h"
 
 namespace kuralim::editor {
 

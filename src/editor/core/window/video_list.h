@@ -3,7 +3,7 @@
 #include <set>
 
 #include "desktop/video_bar.h"
-#include "editor/core/page/page_objects.h"
+#include "editor/core/page_layers/page_objects.h"
 
 namespace kuralim::editor {
 

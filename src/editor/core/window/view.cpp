@@ -5,7 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "editor/core/page/page_painter.h"
+#include "editor/core/page_layers/page_painter.h"
 #include "page/page_colours.h"
 #include "paint/canvas.h"
 
@@ -140,7 +140,7 @@ void CKrwriteView::paintEvent(QPaintEvent* event) {
 
 void CKrwriteView::DrawCaretOrSelection(QPainter& painter) const {
     const TextGrid& grid = m_document.Text().Grid();
-    const Selection& selection = m_document.Text().Caret();
+    const TextSelection& selection = m_document.Text().Caret();
     QRegion marks = m_pointer.ObjectFrame();
     if (m_composition.IsActive()) {
         marks = m_composition.Marks();

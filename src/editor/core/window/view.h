@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "editor/core/document.h"
-#include "editor/core/page/animated_pictures.h"
+#include "editor/core/page_layers/animated_pictures.h"
 #include "editor/core/window/bars.h"
 #include "editor/core/window/composition.h"
 #include "editor/core/window/page_keys.h"

@@ -6,7 +6,7 @@
 
 #include "base/files.h"
 #include "desktop/window_link.h"
-#include "editor/core/page/page_painter.h"
+#include "editor/core/page_layers/page_painter.h"
 #include "editor/core/window/view.h"
 #include "paint/canvas.h"
 #include "pictures/qt_text.h"

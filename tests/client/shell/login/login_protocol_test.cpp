@@ -39,24 +39,22 @@ TEST(LoginProtocol, TakesOnlyServersOfItsOwnVersion) {
     }
 }
 
-TEST(LoginProtocol, ReadsTheStoredPasswordAfterOkInAnyCase) {
-    const std::pair<Sjis, std::optional<Sjis>> cases[] = {
-        {"030 OK MjZhYmM\r\n", Sjis("MjZhYmM")},
-        {"030 ok MjZhYmM\r\n", Sjis("MjZhYmM")},
-        {"030 OK\r\n", Sjis()},
-        {"008 NO_PASS\r\n", Sjis()},
+TEST(LoginProtocol, HearsOnlyWhetherThereIsAPassword) {
+    const std::pair<Sjis, std::optional<bool>> cases[] = {
+        {"030 OK\r\n", true},
+        {"008 NO_PASS\r\n", false},
         {"095 LOGIN_PLEASE\r\n", std::nullopt},
-        {"30 OK MjZhYmM\r\n", std::nullopt},
+        {"30 OK\r\n", std::nullopt},
     };
     kit::ScriptedServer::Answers answers;
-    for (const auto& [reply, password] : cases) {
+    for (const auto& [reply, hasPassword] : cases) {
         answers.push_back({reply});
     }
     const kit::ScriptedServer server(answers);
     ServerLink link;
     link.NetConnect("127.0.0.1", server.Port());
-    for (const auto& [reply, password] : cases) {
-        EXPECT_EQ(FetchPassword(link), password) << reply;
+    for (const auto& [reply, hasPassword] : cases) {
+        EXPECT_EQ(HasPassword(link), hasPassword) << reply;
     }
 }
 

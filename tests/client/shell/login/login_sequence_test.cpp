@@ -2,8 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <QLineEdit>
+
 #include "base/files.h"
 #include "base/format.h"
+#include "formats/password.h"
 #include "kit/failing_disk.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
@@ -71,9 +74,11 @@ TEST_F(Login, AFreeSeatOrANoLeadsBackToTheChoice) {
     EXPECT_TRUE(state.noteRoot.SameAs(file.noteFolder));
 }
 
-TEST_F(Login, ATeachersDiskStandsInForAPupilsPasswordOnly) {
+// The teacher of the class types the teacher's own password for a pupil who forgot theirs.
+TEST_F(Login, ATeachersPasswordStandsInForAPupilsOnly) {
     school.SetPassword(kit::kPupil, "abc");
-    school.SetPassword(kit::kTeacher, "abc");
+    school.SetPassword(kit::kTeacher, "sensei");
+    ASSERT_TRUE(Profile(school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 301));
     InsertNoteDisk(kit::kTeacher);
 
     EnterPassword("wrong");
@@ -82,7 +87,33 @@ TEST_F(Login, ATeachersDiskStandsInForAPupilsPasswordOnly) {
     EXPECT_FALSE(Exists(SessionFilePath()));
 
     EnterPassword("wrong");
-    EXPECT_EQ(Run(kit::kPupil), LoginResult::LoggedIn);
+    dialogs.Answer("ヒント", "パスワードがちがいます。", "はい");
+    EnterPassword("sensei");
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::LoggedIn) << "the teacher's note disk alone lets nobody in";
+}
+
+// Nothing on the pupil's PC can vouch for a user whom the server asks for a password.
+TEST_F(Login, WhoHasAPasswordTypesItWhateverTheSettings) {
+    school.SetPassword(kit::kPupil, "abc");
+    state.settings.login.passwordUse = false;
+    const std::function<void()> settings[] = {
+        [&] { state.settings.login.autoLogin = AutoLogin::Silent; },
+        [&] { state.settings.login.autoLogin = AutoLogin::ConfirmOnly; },
+        [&] {
+            state.settings.login.autoLogin = AutoLogin::Off;
+            state.settings.login.noteDiskUse = true;
+            InsertNoteDisk(kit::kPupil);
+        },
+    };
+    for (const auto& set : settings) {
+        set();
+        EnterPassword("abd");
+        dialogs.Answer("ヒント", "パスワードがちがいます。", "はい");
+        EnterPassword("abc");
+        EXPECT_EQ(Run(state.settings.login.noteDiskUse ? 0 : kit::kPupil), LoginResult::LoggedIn);
+        EXPECT_TRUE(state.session.hasPassword);
+        state.link.NetLogout();
+    }
 }
 
 TEST_F(Login, ALostServerIsNotAMissingPassword) {
@@ -122,7 +153,36 @@ TEST_F(Login, AFirstPasswordIsSetWithoutAnOldOne) {
     EnterPassword("abc");
 
     EXPECT_EQ(Run(kit::kPupil), LoginResult::LoggedIn);
-    EXPECT_EQ(state.session.password, "MjZhYmMAAAAA");
+    EXPECT_TRUE(state.session.hasPassword);
+    EXPECT_EQ(Profile(school.HomeFolder(kit::kPupil) / "PASSWORD.TXT").Get("Config", "PassWord"), "MjZhYmMAAAAA");
+}
+
+TEST_F(Login, AChangeNeedsTheOldPasswordAndThenAsksForTheNewOne) {
+    school.SetPassword(kit::kPupil, "abc");
+    const auto change = [&](const QString& old) {
+        dialogs.Work("パスワードを変えよう。", [=](QWidget& dialog) {
+            kit::Enter(dialog, "これまでのパスワードを入れてください。", old);
+            kit::Enter(dialog, "新しいパスワードを入れてください。", "xyz");
+            kit::Enter(dialog, "新しいパスワードをもう一度入れてください。", "xyz");
+            kit::Click(dialog, "次へ");
+        });
+    };
+    dialogs.Work(kConfirm, [](QWidget& dialog) {
+        kit::Enter(dialog, "パスワード", "abc");
+        kit::Click(dialog, "はい", Qt::ControlModifier);
+    });
+    change("abd");
+    dialogs.Answer("ヒント", "これまでのパスワードがちがいます。", "はい");
+    change("abc");
+    dialogs.Work(kConfirm, [](QWidget& dialog) {
+        EXPECT_EQ(kit::Control<QLineEdit>(dialog, "パスワード").text(), "") << "the old one would be wrong now";
+        kit::Enter(dialog, "パスワード", "xyz");
+        kit::Click(dialog, "はい");
+    });
+
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::LoggedIn);
+    EXPECT_EQ(Profile(school.HomeFolder(kit::kPupil) / "PASSWORD.TXT").Get("Config", "PassWord"),
+              EncodePassword("xyz"));
 }
 
 // As on a classroom PC, where pupils may not change KRDESKCL.INI.

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "editor/core/page/picture_layer.h"
+#include "editor/core/page_layers/picture_layer.h"
 #include "editor/core/text/text_grid.h"
 #include "editor/start/environment.h"
 #include "page/glyphs.h"
@@ -32,7 +32,7 @@ public:
 
     void SetFonts(const NoteFonts& fonts);
     /// Turns to the files of another page, or looks at the same page's files afresh.
-    void LoadPageObjectsFromTemp(const PageStore& store, int page);
+    void LoadPageObjectsFromTemp(const PageFiles& store, int page);
 
     /// `ObjectFiles::Compact`, and forgets how the deleted objects looked: new ones will get their names.
     void Compact(const FlowText& text);

@@ -1,4 +1,4 @@
-#include "editor/core/page/page_painter.h"
+#include "editor/core/page_layers/page_painter.h"
 
 #include <QPainter>
 

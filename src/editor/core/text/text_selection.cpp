@@ -1,10 +1,10 @@
-#include "editor/core/text/selection.h"
+#include "editor/core/text/text_selection.h"
 
 #include <algorithm>
 
 namespace kuralim::editor {
 
-GridRange Selection::NormalizeSelection() const {
+GridRange TextSelection::NormalizeSelection() const {
     GridRange range{std::min(m_anchor, m_caret), std::max(m_anchor, m_caret)};
     if (range.end.column >= TextGrid::kColumns - 1 && range.end.row < TextGrid::kRows - 1) {
         range.end = {0, range.end.row + 1};
@@ -12,7 +12,7 @@ GridRange Selection::NormalizeSelection() const {
     return range;
 }
 
-std::optional<GridRange> Selection::TrimmedRange() const {
+std::optional<GridRange> TextSelection::TrimmedRange() const {
     GridRange range = NormalizeSelection();
     while (m_grid->CellAt(range.start).kind == CellKind::RowEnd) {
         range.start = {0, range.start.row + 1};
@@ -21,33 +21,33 @@ std::optional<GridRange> Selection::TrimmedRange() const {
     return holdsCells ? std::optional(range) : std::nullopt;
 }
 
-void Selection::SetCaret(GridPos pos) {
+void TextSelection::SetCaret(GridPos pos) {
     m_caret = pos;
     m_active = false;
 }
 
-void Selection::ExtendTo(GridPos pos) {
+void TextSelection::ExtendTo(GridPos pos) {
     Select({m_active ? m_anchor : m_caret, pos});
 }
 
-void Selection::Select(GridRange range) {
+void TextSelection::Select(GridRange range) {
     m_anchor = range.start;
     m_caret = range.end;
     m_active = m_anchor != m_caret;
 }
 
-void Selection::SelectAll() {
+void TextSelection::SelectAll() {
     Select({{}, m_grid->PositionOf(m_grid->Text().cells.size())});
 }
 
-GridPos Selection::LastCaretPlace(GridPos from) const {
+GridPos TextSelection::LastCaretPlace(GridPos from) const {
     while (!m_grid->HoldsCaret(from)) {
         --from.column;
     }
     return from;
 }
 
-GridPos Selection::CaretPrevCell() const {
+GridPos TextSelection::CaretPrevCell() const {
     if (m_caret.column > 0) {
         return {m_caret.column - 1, m_caret.row};
     }
@@ -58,7 +58,7 @@ GridPos Selection::CaretPrevCell() const {
     return LastCaretPlace({static_cast<int>(m_grid->RowCells(row).size()) - (m_grid->EndsParagraph(row) ? 1 : 0), row});
 }
 
-GridPos Selection::CaretNextCell() const {
+GridPos TextSelection::CaretNextCell() const {
     const GridPos next{m_caret.column + 1, m_caret.row};
     if (m_grid->HoldsCaret(next)) {
         return next;
@@ -66,19 +66,19 @@ GridPos Selection::CaretNextCell() const {
     return m_grid->RowBeginsOnPage(m_caret.row + 1) ? GridPos{0, m_caret.row + 1} : m_caret;
 }
 
-GridPos Selection::AcrossTo(int row) const {
+GridPos TextSelection::AcrossTo(int row) const {
     return m_grid->HitInRow(row, m_grid->GetCellPos(m_caret), true).value_or(LastCaretPlace({TextGrid::kColumns, row}));
 }
 
-GridPos Selection::CaretPrevRow() const {
+GridPos TextSelection::CaretPrevRow() const {
     return m_caret.row > 0 ? AcrossTo(m_caret.row - 1) : m_caret;
 }
 
-GridPos Selection::CaretNextRow() const {
+GridPos TextSelection::CaretNextRow() const {
     return m_grid->RowBeginsOnPage(m_caret.row + 1) ? AcrossTo(m_caret.row + 1) : m_caret;
 }
 
-std::optional<GridPos> Selection::PlaceBehind(std::size_t index) const {
+std::optional<GridPos> TextSelection::PlaceBehind(std::size_t index) const {
     const GridPos cell = m_grid->PositionOf(index);
     const GridPos nextRow{0, cell.row + 1};
     if (m_grid->CellAt(cell).kind == CellKind::RowEnd) {
@@ -89,7 +89,7 @@ std::optional<GridPos> Selection::PlaceBehind(std::size_t index) const {
     return place.row <= m_caret.row || m_grid->RowEndsOnPage(place.row) ? std::optional(place) : std::nullopt;
 }
 
-void Selection::AdvanceCaret(std::size_t begin, std::size_t end) {
+void TextSelection::AdvanceCaret(std::size_t begin, std::size_t end) {
     for (std::size_t index = end; index-- > begin;) {
         if (const auto place = PlaceBehind(index)) {
             SetCaret(*place);
@@ -98,7 +98,7 @@ void Selection::AdvanceCaret(std::size_t begin, std::size_t end) {
     }
 }
 
-GridRange Selection::FindLinkExtent(GridPos pos) const {
+GridRange TextSelection::FindLinkExtent(GridPos pos) const {
     const Cells& cells = m_grid->Text().cells;
     const int link = m_grid->CellAt(pos).link;
     std::size_t begin = m_grid->IndexOf(pos);

@@ -9,13 +9,13 @@ namespace kuralim::editor {
 /// Draws any page of a store at zoom 1, without disturbing the page being edited.
 class PageThumbnails {
 public:
-    PageThumbnails(const Environment& environment, PageStore store, const NoteFonts& fonts);
+    PageThumbnails(const Environment& environment, PageFiles store, const NoteFonts& fonts);
 
     /// A page without a readable text file shows no text.
     QImage Render(int page);
 
 private:
-    PageStore m_store;
+    PageFiles m_store;
     /// Never shown; it owns the players whose pictures are drawn.
     QWidget m_playerParent;
     CVideoObjectList m_videos;

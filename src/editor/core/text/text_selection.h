@@ -11,9 +11,9 @@ struct GridRange {
 };
 
 /// The caret, and the range between it and the anchor.
-class Selection {
+class TextSelection {
 public:
-    explicit Selection(const TextGrid& grid) : m_grid(&grid) {}
+    explicit TextSelection(const TextGrid& grid) : m_grid(&grid) {}
 
     GridPos GetCaretCell() const { return m_caret; }
     bool IsSelectionActive() const { return m_active; }

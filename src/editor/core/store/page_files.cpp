@@ -1,4 +1,4 @@
-#include "editor/core/store/page_store.h"
+#include "editor/core/store/page_files.h"
 
 #include <charconv>
 
@@ -22,8 +22,8 @@ Path HeaderFileIn(const Path& folder) {
     return Leftover{LeftoverKind::WorkingCopy, folder}.HeaderFile();
 }
 
-std::vector<PageStore::Entry> ListEntries(const Path& folder, const Sjis& pattern) {
-    std::vector<PageStore::Entry> entries;
+std::vector<PageFiles::Entry> ListEntries(const Path& folder, const Sjis& pattern) {
+    std::vector<PageFiles::Entry> entries;
     for (const FileInfo& file : ListFiles(folder, pattern)) {
         const std::string stem = file.name.Before(".").Upper().Raw();
         const char* end = stem.data() + stem.size();
@@ -53,19 +53,19 @@ StoreFile StoreFileOf(CellKind kind) {
     }
 }
 
-Path PageStore::NameOf(StoreFile file, int page, int number, const Sjis& extension) const {
+Path PageFiles::NameOf(StoreFile file, int page, int number, const Sjis& extension) const {
     return m_folder / Format("KN%c%02X%02X%s", file, kFirstPageDigits + page, number, extension);
 }
 
-std::vector<PageStore::Entry> PageStore::ListPageFiles(int page) const {
+std::vector<PageFiles::Entry> PageFiles::ListPageFiles(int page) const {
     return ListEntries(m_folder, Format("KN?%02X*", kFirstPageDigits + page));
 }
 
-std::vector<PageStore::Entry> PageStore::ListAllPageFiles() const {
+std::vector<PageFiles::Entry> PageFiles::ListAllPageFiles() const {
     return ListEntries(m_folder, "KN*");
 }
 
-Result<PageFile> PageStore::LoadPageText(int page, int defaultLevel) const {
+Result<PageFile> PageFiles::LoadPageText(int page, int defaultLevel) const {
     const Result<Bytes> bytes = ReadFile(NameOf(StoreFile::Text, page));
     if (!bytes) {
         return bytes.Error();
@@ -77,11 +77,11 @@ Result<PageFile> PageStore::LoadPageText(int page, int defaultLevel) const {
     return std::move(*file);
 }
 
-Status PageStore::SavePageText(int page, const PageFile& file) const {
+Status PageFiles::SavePageText(int page, const PageFile& file) const {
     return ReplaceFile(NameOf(StoreFile::Text, page), EncodePageFile(file));
 }
 
-Result<NoteFrontMatter> PageStore::ReadHeaderTemp() const {
+Result<NoteFrontMatter> PageFiles::ReadHeaderTemp() const {
     const Result<Bytes> bytes = ReadFile(HeaderFileIn(m_folder));
     if (!bytes) {
         return bytes.Error();
@@ -98,7 +98,7 @@ Result<NoteFrontMatter> PageStore::ReadHeaderTemp() const {
     return front;
 }
 
-Status PageStore::WriteHeaderTemp(const NoteFrontMatter& front) const {
+Status PageFiles::WriteHeaderTemp(const NoteFrontMatter& front) const {
     Bytes bytes = ToBytes(front.header.View());
     ByteWriter out(bytes);
     for (const NoteFont& font : front.fonts) {
@@ -108,7 +108,7 @@ Status PageStore::WriteHeaderTemp(const NoteFrontMatter& front) const {
     return ReplaceFile(HeaderFileIn(m_folder), bytes);
 }
 
-void PageStore::DeleteSessionTempFiles(bool keepHandOver) const {
+void PageFiles::DeleteSessionTempFiles(bool keepHandOver) const {
     // The header goes first: without it, the pages that remain after a failure are no leftover.
     RemoveFile(HeaderFileIn(m_folder)).Ignore();
     for (const Path& file : ListEditorFiles(m_folder)) {

@@ -1,10 +1,10 @@
-#include "editor/core/page/animated_pictures.h"
+#include "editor/core/page_layers/animated_pictures.h"
 
 #include <QPainter>
 
 #include "base/clock.h"
 #include "base/files.h"
-#include "editor/core/page/page_painter.h"
+#include "editor/core/page_layers/page_painter.h"
 #include "pictures/gif.h"
 
 namespace kuralim::editor {

@@ -1,4 +1,4 @@
-#include "editor/core/page/page_sounds.h"
+#include "editor/core/page_layers/page_sounds.h"
 
 namespace kuralim::editor {
 

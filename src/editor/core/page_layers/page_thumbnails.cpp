@@ -1,14 +1,14 @@
-#include "editor/core/page/page_thumbnails.h"
+#include "editor/core/page_layers/page_thumbnails.h"
 
 #include <QPainter>
 
 #include "editor/core/drawing/drawing_file.h"
-#include "editor/core/page/page_painter.h"
+#include "editor/core/page_layers/page_painter.h"
 #include "page/page_colours.h"
 
 namespace kuralim::editor {
 
-PageThumbnails::PageThumbnails(const Environment& environment, PageStore store, const NoteFonts& fonts)
+PageThumbnails::PageThumbnails(const Environment& environment, PageFiles store, const NoteFonts& fonts)
     : m_store(std::move(store)), m_objects(environment, m_videos) {
     m_videos.SetView(m_playerParent);
     m_objects.SetFonts(fonts);

@@ -1,4 +1,4 @@
-#include "client/databases/entries/entry_list.h"
+#include "client/databases/entries/record_list.h"
 
 #include <QMouseEvent>
 #include <QStyle>
@@ -27,7 +27,7 @@ Sjis SortKey(const Row& row, int column) {
 
 }  // namespace
 
-EntryList::EntryList(ClientState& state, OpenDatabase& database)
+RecordList::RecordList(ClientState& state, OpenDatabase& database)
     : RowList("情報"), m_state(state), m_database(database) {
     std::vector<Column> columns = EntryColumns(database.Info().showNames);
     columns[kEntryNumber].sample = "番号";
@@ -37,14 +37,14 @@ EntryList::EntryList(ClientState& state, OpenDatabase& database)
     onChecked = [this](const Row& row) { SwitchBookmark(row); };
 }
 
-Row EntryList::RowOf(const CTagRecord& entry) const {
+Row RecordList::RowOf(const CTagRecord& entry) const {
     Row row = EntryRow(entry, m_database.Info().showNames);
     row.cells.insert(row.cells.begin(), Sjis());
     row.checked = m_bookmarks.contains(NumberOf(entry));
     return row;
 }
 
-void EntryList::ShowParents(const Entries& parents, const Sjis& keywords) {
+void RecordList::ShowParents(const Entries& parents, const Sjis& keywords) {
     m_keywords = keywords;
     m_family.reset();
     std::vector<Row> rows;
@@ -55,7 +55,7 @@ void EntryList::ShowParents(const Entries& parents, const Sjis& keywords) {
     SetRows(std::move(rows), "◆情報はありません。");
 }
 
-void EntryList::ListAll() {
+void RecordList::ListAll() {
     const desktop::WaitCursor wait;
     if (const auto parents =
             m_state.link.Accepts(CommandLine(CommandCode::DbCheck)) ? m_database.AllParents() : std::nullopt) {
@@ -63,16 +63,16 @@ void EntryList::ListAll() {
     }
 }
 
-void EntryList::ListByKeywords(const Sjis& keywords) {
+void RecordList::ListByKeywords(const Sjis& keywords) {
     ShowFound(CommandLine(CommandCode::DatabaseGet, "0" + keywords), keywords, "\n情報はありませんでした。");
 }
 
-void EntryList::ListNew() {
+void RecordList::ListNew() {
     // The reply does not tell when the last visit was, so a new parent opens on all its children.
     ShowFound(CommandLine(CommandCode::DbTimeGet2), {}, "\n新しい情報はありませんでした。");
 }
 
-void EntryList::ShowFound(const CommandLine& query, const Sjis& keywords, const Sjis& nothingFound) {
+void RecordList::ShowFound(const CommandLine& query, const Sjis& keywords, const Sjis& nothingFound) {
     const auto parents = m_database.SelectParents(query);
     if (parents && parents->empty()) {
         CNoticeDlg(window(), m_state.ConfirmCaption(), nothingFound).Run();
@@ -81,7 +81,7 @@ void EntryList::ShowFound(const CommandLine& query, const Sjis& keywords, const 
     }
 }
 
-void EntryList::ListAllAt(EntryNumber entry) {
+void RecordList::ListAllAt(EntryNumber entry) {
     ListAll();
     SelectId(entry.Parent().NoteName());
     if (!entry.IsParent()) {
@@ -90,7 +90,7 @@ void EntryList::ListAllAt(EntryNumber entry) {
     }
 }
 
-void EntryList::Reveal(int major) {
+void RecordList::Reveal(int major) {
     const EntryNumber parent{major, 0};
     if (!PositionOf(parent.NoteName())) {
         ListAll();
@@ -99,12 +99,12 @@ void EntryList::Reveal(int major) {
     SelectId(parent.NoteName());
 }
 
-bool EntryList::IsInShownFamily() const {
+bool RecordList::IsInShownFamily() const {
     const auto row = Current();
     return row && m_family && NumberOf(row->record).Parent() == m_family->parent;
 }
 
-void EntryList::ShowChildren() {
+void RecordList::ShowChildren() {
     const auto row = Current();
     if (row && IsDeleted(row->record)) {
         const Sjis title = ReadNoteTitle(m_state.settings, row->record);
@@ -114,7 +114,7 @@ void EntryList::ShowChildren() {
     }
 }
 
-void EntryList::ToggleChildren() {
+void RecordList::ToggleChildren() {
     if (IsInShownFamily() && !IsDeleted(Current()->record)) {
         const Sjis parent = m_family->parent.NoteName();
         FoldChildren();
@@ -127,7 +127,7 @@ void EntryList::ToggleChildren() {
     }
 }
 
-void EntryList::ReadChildren(EntryNumber parent) {
+void RecordList::ReadChildren(EntryNumber parent) {
     const auto children = m_keywords.empty() ? m_database.AllChildren(parent.major)
                                              : m_database.SelectChildren(CommandLine(
                                                    CommandCode::DatabaseGet, Format("%d%s", parent.major, m_keywords)));
@@ -154,7 +154,7 @@ void EntryList::ReadChildren(EntryNumber parent) {
     scrollTo(model()->index(position, 0));
 }
 
-void EntryList::FoldChildren() {
+void RecordList::FoldChildren() {
     if (const auto family = std::exchange(m_family, std::nullopt)) {
         const Sjis parent = family->parent.NoteName();
         Remove(*PositionOf(parent) + 1, family->children);
@@ -162,7 +162,7 @@ void EntryList::FoldChildren() {
     }
 }
 
-void EntryList::SortBy(int column) {
+void RecordList::SortBy(int column) {
     const auto current = Current();
     const auto family = m_family;
     FoldChildren();
@@ -175,13 +175,13 @@ void EntryList::SortBy(int column) {
     }
 }
 
-void EntryList::SwitchBookmark(const Row& row) {
+void RecordList::SwitchBookmark(const Row& row) {
     m_database.ToggleBookmark(row.record, m_state.session);
     LoadBookmarks();
     Change(row.id, [this](Row& shown) { shown.checked = m_bookmarks.contains(NumberOf(shown.record)); });
 }
 
-bool EntryList::IsOnPicture(QPoint point) const {
+bool RecordList::IsOnPicture(QPoint point) const {
     const QModelIndex index = indexAt(point);
     if (index.column() != kMarkColumn || index.row() >= Count()) {
         return false;
@@ -193,7 +193,7 @@ bool EntryList::IsOnPicture(QPoint point) const {
     return point.x() > style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, this).right();
 }
 
-void EntryList::mousePressEvent(QMouseEvent* event) {
+void RecordList::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && IsOnPicture(event->pos())) {
         Select(indexAt(event->pos()).row());
         ToggleChildren();

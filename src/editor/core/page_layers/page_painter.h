@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "editor/core/page/page_objects.h"
+#include "editor/core/page_layers/page_objects.h"
 
 namespace kuralim::editor {
 

@@ -7,9 +7,9 @@
 namespace kuralim::client {
 
 /// The list "情報": parents, and below one of them at a time its children. The check boxes are the user's bookmarks.
-class EntryList : public RowList {
+class RecordList : public RowList {
 public:
-    EntryList(ClientState& state, OpenDatabase& database);
+    RecordList(ClientState& state, OpenDatabase& database);
 
     // A listing keeps the sort order. One that is refused or finds nothing leaves the list as it is.
     void ListAll();

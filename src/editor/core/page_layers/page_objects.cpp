@@ -1,4 +1,4 @@
-#include "editor/core/page/page_objects.h"
+#include "editor/core/page_layers/page_objects.h"
 
 #include "page/flow.h"
 #include "page/fonts.h"
@@ -9,7 +9,7 @@ PageObjects::PageObjects(const Environment& environment, VideoPanels& videos)
     : m_squareCells(environment.settings.Drawing.mojiHeight2Width),
       m_scales(environment.Desk().editer.stumpContractList),
       m_fonts(environment.fonts),
-      m_files(PageStore(environment.paths.TempFolder), 0),
+      m_files(PageFiles(environment.paths.TempFolder), 0),
       m_videos(videos),
       m_pictures(environment.settings.Drawing.ddbLimit) {}
 
@@ -18,7 +18,7 @@ void PageObjects::SetFonts(const NoteFonts& fonts) {
     m_lastFont = nullptr;
 }
 
-void PageObjects::LoadPageObjectsFromTemp(const PageStore& store, int page) {
+void PageObjects::LoadPageObjectsFromTemp(const PageFiles& store, int page) {
     m_videos.RemoveAll();
     m_pictures.Forget();
     m_files = ObjectFiles(store, page);

@@ -28,7 +28,7 @@ struct NoteFrontMatter {
 };
 
 /// The open note as files in a folder, so that it outlives a crash. Pages count from 0.
-class PageStore {
+class PageFiles {
 public:
     struct Entry {
         StoreFile file;
@@ -38,7 +38,7 @@ public:
         int page;
     };
 
-    explicit PageStore(Path folder) : m_folder(std::move(folder)) {}
+    explicit PageFiles(Path folder) : m_folder(std::move(folder)) {}
 
     const Path& Folder() const { return m_folder; }
     /// `extension` has its dot.

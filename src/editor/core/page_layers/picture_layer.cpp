@@ -1,4 +1,4 @@
-#include "editor/core/page/picture_layer.h"
+#include "editor/core/page_layers/picture_layer.h"
 
 #include <QPainter>
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "base/sjis.h"
+
+// How a client shows that it knows a password without sending it: the server sends a fresh challenge for each try,
+// and the client answers with HMAC-SHA-256 of the challenge's text under the password in its stored form.
+
+namespace kuralim {
+
+/// 32 bytes from the system's random source, as 64 lower-case hexadecimal digits; empty when it has none to give.
+Sjis NewChallenge();
+
+/// 64 lower-case hexadecimal digits. `storedPassword` is the encoded form, as in PASSWORD.TXT; empty for none.
+Sjis PasswordProof(const Sjis& storedPassword, const Sjis& challenge);
+
+/// Whether `proof` (hexadecimal digits in either case) answers `challenge` for `storedPassword`. Takes as long
+/// wherever the proof differs.
+bool IsPasswordProof(const Sjis& proof, const Sjis& storedPassword, const Sjis& challenge);
+
+}  // namespace kuralim

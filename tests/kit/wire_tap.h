@@ -1,0 +1,35 @@
+#pragma once
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "base/socket.h"
+
+namespace kuralim::kit {
+
+/// A loopback port that passes every connection on to `target` and keeps all the bytes that go either way, as a capture
+/// of the wire would.
+class WireTap {
+public:
+    explicit WireTap(std::uint16_t target);
+    ~WireTap();
+
+    std::uint16_t Port() const { return m_listener.Port(); }
+    /// What passed so far, both ways, in the order it came.
+    std::string Captured() const;
+
+private:
+    void Accept();
+    void Pass(Socket& from, Socket& to);
+
+    const std::uint16_t m_target;
+    Listener m_listener;
+    mutable std::mutex m_lock;  ///< Guards the members below.
+    std::string m_captured;
+    std::vector<std::unique_ptr<Socket>> m_sockets;
+    std::vector<std::jthread> m_pumps;
+    std::jthread m_acceptor;
+};
+
+}  // namespace kuralim::kit

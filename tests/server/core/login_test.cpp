@@ -1,0 +1,213 @@
+#include <gmock/gmock.h>
+
+#include <future>
+
+#include "base/format.h"
+#include "formats/password.h"
+#include "formats/password_proof.h"
+#include "kit/school.h"
+#include "server/core/login_throttle.h"
+
+namespace kuralim::server {
+namespace {
+
+using namespace testing;
+using kit::ProtocolClient;
+
+constexpr std::int32_t kOtherTeacher = kit::kTeacher + 1;
+
+Sjis ProofCommand(const Sjis& password, const Sjis& challenge) {
+    return "013 PROOF " + PasswordProof(EncodePassword(password), challenge);
+}
+
+Sjis LastWord(const Sjis& reply) {
+    return reply.Mid(reply.FindLastOf(" ") + 1);
+}
+
+int Occurrences(const Sjis& text, const Sjis& needle) {
+    int count = 0;
+    for (std::size_t at = text.Find(needle); at != Sjis::npos; at = text.Find(needle, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class PasswordLogin : public Test {
+protected:
+    Sjis StoredPassword(std::int32_t classNumber) const {
+        return Profile(school.HomeFolder(classNumber) / "PASSWORD.TXT").Get("Config", "PassWord");
+    }
+    Sjis LoginById(ProtocolClient& client, std::int32_t classNumber) const {
+        return client.Ask(Format("080 LOGIN %d PC01", school.Member(classNumber).userId));
+    }
+
+    kit::School school;
+};
+
+TEST_F(PasswordLogin, AMemberWithAPasswordIsOnlyNamedUntilTheServerHasCheckedIt) {
+    school.SetPassword(kit::kTeacher, "abc");
+    school.StartServer();
+    ProtocolClient caller = school.Connect();
+    const Sjis named = LoginById(caller, kit::kTeacher);
+    const samples::SchoolMember& teacher = school.Member(kit::kTeacher);
+    EXPECT_THAT(named.Utf8(),
+                StartsWith(Format("089 PASSWORD_PLEASE 90901 %06d 1 \"%s\" 0300000001 \"みどり小学校\" 00000 ",
+                                  teacher.userId, teacher.name)
+                               .Utf8()));
+    EXPECT_THAT(named.Utf8(), Not(HasSubstr(StoredPassword(kit::kTeacher).Utf8())));
+    const Sjis challenge = LastWord(named);
+    EXPECT_EQ(challenge.size(), 64U);
+
+    const std::pair<Sjis, Sjis> beforeTheProof[] = {
+        {"086 GETPASS", "095 LOGIN_PLEASE"},
+        {"085 SETPASS MjZ4eXoAAAAA", "094 LOGIN_PLEASE"},
+        {"082 SETCLASS 3", "091 LOGIN_PLEASE"},
+        {ProofCommand("abd", challenge), "021 WRONG_PASSWORD"},
+        {ProofCommand("abc", challenge), "022 CHALLENGE_PLEASE"},
+        {"013 PROOF", "022 CHALLENGE_PLEASE"},
+    };
+    for (const auto& [command, reply] : beforeTheProof) {
+        EXPECT_EQ(caller.Ask(command), reply) << command;
+    }
+    EXPECT_THAT(school.Connect().AskFrames("040 mon_loginusers"), IsEmpty());
+    EXPECT_EQ(StoredPassword(kit::kTeacher), EncodePassword("abc"));
+
+    // Another challenge, and a proof made of the text as stored and not as typed, is no way in either.
+    const Sjis another = LastWord(caller.Require("012 CHALLENGE"));
+    EXPECT_NE(another, challenge);
+    EXPECT_EQ(caller.Ask("013 PROOF " + PasswordProof(StoredPassword(kit::kTeacher), another + "x")),
+              "021 WRONG_PASSWORD");
+    EXPECT_THAT(caller.Prove("abc").Utf8(), StartsWith("030 OK 90901 "));
+    EXPECT_EQ(caller.Ask("086 GETPASS"), "030 OK");
+    EXPECT_EQ(school.Connect().AskFrames("040 mon_loginusers").size(), 1U);
+
+    ProtocolClient pupil = school.Connect();
+    EXPECT_THAT(pupil.Ask("010 CONNECT 3 1 1 PC02").Utf8(), StartsWith("030 OK 30101 "));
+    EXPECT_EQ(pupil.Ask("086 GETPASS"), "008 NO_PASS");
+    EXPECT_FALSE(pupil.AskFrames("200 BBS-LIST").empty());
+
+    school.StopServer();
+    const std::string log = school.EventLog().Utf8();
+    const std::string where = Format(",90901,%06d,\"PC01\",\"127.0.0.1\"", teacher.userId).Utf8();
+    EXPECT_THAT(log, HasSubstr(Format("\"LOGIN\",90901,%06d,00000\r\n", teacher.userId).Utf8()));
+    EXPECT_THAT(log, HasSubstr("\"LOGIN-FROM\"" + where));
+    EXPECT_EQ(Occurrences(school.EventLog(), "\"LOGIN-REFUSED\"" + Sjis::FromUtf8(where)), 2) << log;
+    EXPECT_THAT(log, HasSubstr(",30101,\"LOGIN-FROM\",30101,"));
+}
+
+TEST_F(PasswordLogin, APasswordChangesOnlyAfterItsProofOrWhereThereWasNone) {
+    school.SetPassword(kit::kPupil, "abc");
+    school.StartServer();
+    ProtocolClient pupil = school.Login(kit::kPupil, "abc");
+    pupil.Require("085 SETPASS " + EncodePassword("xyz"));
+    EXPECT_EQ(StoredPassword(kit::kPupil), EncodePassword("xyz"));
+    EXPECT_THAT(pupil.Prove("xyz").Utf8(), StartsWith("030 OK 30101 ")) << "the session stays";
+    pupil.Logout();
+    EXPECT_THROW(school.Login(kit::kPupil, "abc"), std::runtime_error);
+    school.Login(kit::kPupil, "xyz").Logout();
+
+    // A password that the roster gave after the login must still be proven.
+    ProtocolClient classmate = school.Login(kit::kClassmate);
+    school.SetPassword(kit::kClassmate, "own");
+    EXPECT_EQ(classmate.Ask("085 SETPASS " + EncodePassword("mine")), "094 PASSWORD_PLEASE");
+    EXPECT_EQ(StoredPassword(kit::kClassmate), EncodePassword("own"));
+    classmate.Prove("own");
+    classmate.Require("085 SETPASS " + EncodePassword("mine"));
+    EXPECT_EQ(StoredPassword(kit::kClassmate), EncodePassword("mine"));
+}
+
+// The teacher of a class may let a pupil in who forgot the password, by typing the teacher's own into the pupil's
+// dialog; the pupil may then choose a new one.
+TEST_F(PasswordLogin, ATeacherInChargeVouchesForAPupilOnly) {
+    school.SetPassword(kit::kPupil, "pupil");
+    school.SetPassword(kit::kClassmate, "mate");
+    school.SetPassword(kit::kTeacher, "teacher");
+    school.SetPassword(kOtherTeacher, "other");
+    ASSERT_TRUE(Profile(school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 301));
+    ASSERT_TRUE(Profile(school.HomeFolder(kOtherTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 1));
+    school.StartServer();
+
+    const struct {
+        std::int32_t member;
+        Sjis password;
+        bool getsIn;
+    } cases[] = {
+        {kit::kPupil, "teacher", true},     {kit::kPupil, "other", false},     {kit::kFirstGrader, "teacher", false},
+        {kit::kFirstGrader, "other", true}, {kOtherTeacher, "teacher", false}, {kit::kClassmate, "mate", true},
+        {kit::kClassmate, "pupil", false},
+    };
+    school.SetPassword(kit::kFirstGrader, "first");
+    for (const auto& [member, password, getsIn] : cases) {
+        ProtocolClient client = school.Connect();
+        const Sjis named = client.Ask(Format("010 CONNECT %d %d %d", member / 10000, member / 100 % 100, member % 100));
+        const Sjis reply = client.Ask(ProofCommand(password, LastWord(named)));
+        EXPECT_EQ(reply.StartsWith("030 OK"), getsIn) << member << " " << password << ": " << reply;
+        if (member == kit::kPupil) {
+            EXPECT_EQ(client.Ask("085 SETPASS " + EncodePassword("new")).StartsWith("030 OK"), getsIn);
+        }
+        client.Logout();
+    }
+    EXPECT_EQ(StoredPassword(kit::kPupil), EncodePassword("new"));
+}
+
+TEST_F(PasswordLogin, GuessingIsSlowForThatMemberButHoldsNobodyElse) {
+    school.SetPassword(kit::kPupil, "abc");
+    school.StartServer();
+    ProtocolClient guesser = school.Connect();
+    LoginById(guesser, kit::kPupil);
+    for (int guess = 0; guess < 5; ++guess) {
+        EXPECT_EQ(guesser.Ask(ProofCommand(Format("x%d", guess), LastWord(guesser.Require("012 CHALLENGE")))),
+                  "021 WRONG_PASSWORD");
+    }
+    const Sjis challenge = LastWord(guesser.Require("012 CHALLENGE"));
+    std::future<Sjis> proof =
+        std::async(std::launch::async, [&] { return guesser.Ask(ProofCommand("abc", challenge)); });
+    school.Login(kit::kClassmate).Logout();
+    EXPECT_EQ(proof.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the sixth try waits";
+    EXPECT_THAT(proof.get().Utf8(), StartsWith("030 OK 30101 "));
+}
+
+class FakeTime {
+public:
+    LoginThrottle Throttle() {
+        return LoginThrottle(
+            {}, [this] { return now; },
+            [this](std::chrono::milliseconds wait) {
+                waits.push_back(wait.count());
+                now += wait.count();
+                return true;
+            });
+    }
+
+    std::int64_t now = 1000000;
+    std::vector<std::int64_t> waits;
+};
+
+TEST(LoginThrottle, AfterFiveWrongTriesEachWaitsTwiceAsLongUpToAMinute) {
+    FakeTime time;
+    LoginThrottle throttle = time.Throttle();
+    for (int i = 0; i < 13; ++i) {
+        ASSERT_TRUE(throttle.wait_turn({"U1", "A1"}));
+    }
+    EXPECT_THAT(time.waits, ElementsAre(1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000));
+
+    time.waits.clear();
+    throttle.wait_turn({"U2", "A2"});
+    EXPECT_THAT(time.waits, IsEmpty()) << "another member from another PC";
+    throttle.wait_turn({"U2", "A1"});
+    EXPECT_THAT(time.waits, ElementsAre(60000)) << "from the same PC";
+
+    time.waits.clear();
+    throttle.succeeded("U1", {"A1"});
+    for (int i = 0; i < 5; ++i) {
+        throttle.wait_turn({"U1", "A3"});
+    }
+    EXPECT_THAT(time.waits, IsEmpty()) << "the right password starts the member afresh";
+
+    time.now += 15 * 60000;
+    throttle.wait_turn({"U3", "A1"});
+    EXPECT_THAT(time.waits, IsEmpty()) << "a quarter of an hour's quiet forgets";
+}
+
+}  // namespace
+}  // namespace kuralim::server
