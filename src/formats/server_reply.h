@@ -35,6 +35,25 @@ struct ReplyCounts {
     int second = 0;
 };
 
+/// The member whom each reply of a login describes behind its number and word: "<class> <id> <teacher> "<name>" <tel>
+/// "<school>" <class shown>", and for the question for a password then its challenge. A blank outside quotes ends a
+/// field, so two in a row give an empty one, as the reply to a second login has before the class shown.
+struct LoginMember {
+    Sjis classId;  ///< Grade, class and seat.
+    Sjis userId;
+    bool isTeacher = false;
+    Sjis userName;
+    Sjis tel;
+    Sjis schoolName;
+    Sjis shownClass;
+    /// The challenge, where there is one.
+    Sjis lastField;
+};
+
+/// The member's fields as the server writes them, up to the school's name.
+Sjis LoginMemberText(std::uint32_t classNumber, std::uint32_t userId, int teacher, const Sjis& name, std::uint64_t tel,
+                     const Sjis& school);
+
 /// One reply line: the number, the word and the fields, "030 OK 30102 000012 0 ...\r\n" or "1007 NO".
 class ServerReply {
 public:
@@ -73,6 +92,8 @@ public:
     /// "030 OK <time> <stamp> <count>": stamp and count as one text, to compare with the last one. Taken from any reply
     /// whose number is 30, as clients always have.
     std::optional<Sjis> StampAndCount() const;
+    /// Of a reply to a login, whatever its number; nothing when it names no member by digits.
+    std::optional<LoginMember> Member() const;
 
 private:
     /// The blank-separated words of the line, counted from the number as 0; empty beyond the last.

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "formats/password_proof.h"
+#include "formats/server_reply.h"
 #include "server/core/commands.h"
 #include "server/core/session.h"
 
@@ -76,8 +77,7 @@ void take_charge(session& client, std::int32_t classValue) {
 
 Sjis describe(const Server& server, const user_record& user) {
     const SchoolIdentity& school = server.config.school;
-    return Format("%05lu %06lu %d \"%s\" %010lu \"%s\"", user.classNumber, user.id, user.teacher, user.name, school.tel,
-                  school.name);
+    return LoginMemberText(user.classNumber, user.id, user.teacher ? 1 : 0, user.name, school.tel, school.name);
 }
 
 void welcome(session& client, std::int32_t reportedClass) {
