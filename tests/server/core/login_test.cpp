@@ -1,8 +1,7 @@
 #include <gmock/gmock.h>
 
-#include <future>
-
 #include "base/format.h"
+#include "base/side_job.h"
 #include "formats/password.h"
 #include "formats/password_proof.h"
 #include "kit/school.h"
@@ -160,11 +159,10 @@ TEST_F(PasswordLogin, GuessingIsSlowForThatMemberButHoldsNobodyElse) {
                   "021 WRONG_PASSWORD");
     }
     const Sjis challenge = LastWord(guesser.Require("012 CHALLENGE"));
-    std::future<Sjis> proof =
-        std::async(std::launch::async, [&] { return guesser.Ask(ProofCommand("abc", challenge)); });
+    SideJob<Sjis> proof([&] { return guesser.Ask(ProofCommand("abc", challenge)); });
     school.Login(kit::kClassmate).Logout();
-    EXPECT_EQ(proof.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the sixth try waits";
-    EXPECT_THAT(proof.get().Utf8(), StartsWith("030 OK 30101 "));
+    EXPECT_FALSE(proof.IsDone()) << "the sixth try waits";
+    EXPECT_THAT(proof.Take().Utf8(), StartsWith("030 OK 30101 "));
 }
 
 class FakeTime {
