@@ -125,6 +125,9 @@ bool BeginJob(QPainter& painter, QPrinter& printer) {
 }
 
 bool EndJob(QPainter& painter, QPrinter& printer) {
+    if (SendsToQueue(printer)) {
+        BoundPrintServerWaits();
+    }
     return painter.end() && printer.printerState() != QPrinter::Error && (!SendsToQueue(printer) || QueueTookJob());
 }
 
@@ -133,6 +136,9 @@ void AbandonJob(QPrinter& printer, QPainter& painter) {
     QPrintEngine& engine = *printer.printEngine();
     engine.setProperty(QPrintEngine::PPK_CopyCount, 1);
     engine.setProperty(kCupsOptions, QStringList{"copies", "0"});
+    if (SendsToQueue(printer)) {
+        BoundPrintServerWaits();
+    }
     painter.end();
 }
 

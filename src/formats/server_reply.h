@@ -68,7 +68,7 @@ public:
     /// The line begins "030 OK", byte for byte, and what follows is not looked at: "030 OKAY" is OK, "30 OK" and
     /// "030  OK" are not. Clients have always tested replies so.
     bool IsOk() const;
-    /// The same without regard to case, as the reply that holds a stored password is read.
+    /// The same without regard to case.
     bool IsOkInAnyCase() const;
     /// "030 OK" or "30 OK": the server answers an added database entry with "30 OK 12.0 ".
     bool IsOkInAnyDigits() const;
@@ -79,7 +79,7 @@ public:
 
     /// The line without its line end.
     const Sjis& Text() const { return m_text; }
-    /// Everything after "030 OK" and the byte that follows it, exactly: the stored password of "030 OK MjZhYmM".
+    /// Everything after "030 OK" and the byte that follows it, exactly: the challenge of "030 OK 5f0c…".
     Sjis TextAfterOk() const;
     /// The word after the number, which names the reason of a refusal: "NO_PASS" of "008 NO_PASS".
     Sjis Reason() const { return Word(1); }

@@ -203,7 +203,14 @@ void prove(session& client, const Command& command) {
         client.sendmsg(command.code + kLoginPleaseOffset, "LOGIN_PLEASE");
         return;
     }
-    const LoggedInUser claim = client.named().user ? client.named() : client.login();
+    LoggedInUser claim = client.named().user ? client.named() : client.login();
+    // A reload since the naming may have changed or removed the member; their old record must not come back.
+    claim.user = server.roster.find_user_by_id(claim.user->id);
+    if (!claim.user) {
+        client.set_named({});
+        client.sendmsg(command.code + kLoginPleaseOffset, "LOGIN_PLEASE");
+        return;
+    }
     const user_record& user = *claim.user;
     const Sjis challenge = client.take_challenge();
     if (challenge.empty()) {
@@ -309,7 +316,8 @@ void add_login_commands(CommandTable& table) {
 
 void resume_login(session& client, LoggedInUser login) {
     login.user = client.server.roster.find_user_by_id(login.user->id);
-    if (!login.user) {
+    // A reset lets others log in while it waits, the same member among them.
+    if (!login.user || session_of(client.server, *login.user)) {
         user_class_tls = 0;
         return;
     }

@@ -4,6 +4,7 @@
 #include "base/side_job.h"
 #include "formats/password.h"
 #include "formats/password_proof.h"
+#include "formats/roster_file.h"
 #include "kit/school.h"
 #include "server/core/login_throttle.h"
 
@@ -46,7 +47,7 @@ protected:
 TEST_F(PasswordLogin, AMemberWithAPasswordIsOnlyNamedUntilTheServerHasCheckedIt) {
     school.SetPassword(kit::kTeacher, "abc");
     school.StartServer();
-    ProtocolClient caller = school.Connect();
+    ProtocolClient caller = school.ConnectFrom("127.0.0.2");
     const Sjis named = LoginById(caller, kit::kTeacher);
     const samples::SchoolMember& teacher = school.Member(kit::kTeacher);
     EXPECT_THAT(named.Utf8(),
@@ -80,14 +81,14 @@ TEST_F(PasswordLogin, AMemberWithAPasswordIsOnlyNamedUntilTheServerHasCheckedIt)
     EXPECT_EQ(caller.Ask("086 GETPASS"), "030 OK");
     EXPECT_EQ(school.Connect().AskFrames("040 mon_loginusers").size(), 1U);
 
-    ProtocolClient pupil = school.Connect();
+    ProtocolClient pupil = school.ConnectFrom("127.0.0.3");
     EXPECT_THAT(pupil.Ask("010 CONNECT 3 1 1 PC02").Utf8(), StartsWith("030 OK 30101 "));
     EXPECT_EQ(pupil.Ask("086 GETPASS"), "008 NO_PASS");
     EXPECT_FALSE(pupil.AskFrames("200 BBS-LIST").empty());
 
     school.StopServer();
     const std::string log = school.EventLog().Utf8();
-    const std::string where = Format(",90901,%06d,\"PC01\",\"127.0.0.1\"", teacher.userId).Utf8();
+    const std::string where = Format(",90901,%06d,\"PC01\",\"127.0.0.2\"", teacher.userId).Utf8();
     EXPECT_THAT(log, HasSubstr(Format("\"LOGIN\",90901,%06d,00000\r\n", teacher.userId).Utf8()));
     EXPECT_THAT(log, HasSubstr("\"LOGIN-FROM\"" + where));
     EXPECT_EQ(Occurrences(school.EventLog(), "\"LOGIN-REFUSED\"" + Sjis::FromUtf8(where)), 2) << log;
@@ -147,6 +148,22 @@ TEST_F(PasswordLogin, ATeacherInChargeVouchesForAPupilOnly) {
         client.Logout();
     }
     EXPECT_EQ(StoredPassword(kit::kPupil), EncodePassword("new"));
+}
+
+TEST_F(PasswordLogin, AReloadMeanwhileIsHeeded) {
+    school.SetPassword(kit::kPupil, "abc");
+    school.SetPassword(kit::kClassmate, "abc");
+    school.StartServer();
+    ProtocolClient pupil = school.Connect();
+    ProtocolClient classmate = school.Connect();
+    const Sjis pupilChallenge = LastWord(LoginById(pupil, kit::kPupil));
+    const Sjis classmateChallenge = LastWord(LoginById(classmate, kit::kClassmate));
+
+    const Path roster = school.Programs() / kRosterFileName;
+    ASSERT_TRUE(Profile(roster).Remove("Member", UserKey(school.Member(kit::kClassmate).userId)));
+    school.Connect().Require("005 RESETFILE");
+    EXPECT_THAT(pupil.Ask(ProofCommand("abc", pupilChallenge)).Utf8(), StartsWith("030 OK 30101 "));
+    EXPECT_EQ(classmate.Ask(ProofCommand("abc", classmateChallenge)), "022 LOGIN_PLEASE");
 }
 
 TEST_F(PasswordLogin, GuessingIsSlowForThatMemberButHoldsNobodyElse) {
