@@ -140,7 +140,8 @@ struct Question {
 
 PrintServerAnswer AskPrintServer(const QString& queue) {
     auto question = std::make_shared<Question>();
-    const std::string name = QUrl::toPercentEncoding(queue).toStdString();
+    // Qt names a printer's instances, its settings saved under names of their own, "queue/instance".
+    const std::string name = QUrl::toPercentEncoding(queue.section('/', 0, 0)).toStdString();
     // Detached: on a server that never answers, the thread ends at its deadline, after the window thread has gone on.
     std::thread([question, name] {
         const PrintServerAnswer answer = Ask(name);

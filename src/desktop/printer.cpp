@@ -10,6 +10,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -190,8 +191,7 @@ bool DlgCommonPrintDlgC::eventFilter(QObject* watched, QEvent* event) {
     } else if (widget != nullptr && event->type() == QEvent::EnabledChange && widget->isEnabled() &&
                widget->property(kDisabledHere).toBool()) {
         // Qt enables its controls again as another printer is picked.
-        QMetaObject::invokeMethod(
-            widget, [widget] { widget->setEnabled(false); }, Qt::QueuedConnection);
+        QTimer::singleShot(0, widget, [widget] { widget->setEnabled(false); });
     }
     return QPrintDialog::eventFilter(watched, event);
 }

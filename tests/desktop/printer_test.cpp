@@ -223,6 +223,18 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
 }
 
+TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const QString queue = kit::PrintServer::NameOf(Queue::Colour);
+    for (const auto& [name, answer] : {std::pair(queue, PrintServerAnswer::Yes),
+                                       {queue + "/twice", PrintServerAnswer::Yes},
+                                       {"kyoshitsu-gone", PrintServerAnswer::NoSuchQueue},
+                                       {"kyoshitsu-gone/twice", PrintServerAnswer::NoSuchQueue}}) {
+        EXPECT_EQ(AskPrintServer(name), answer) << name.toStdString();
+    }
+}
+
 // Each test's print server goes with its folder, or every printing test leaves one behind in the temporary folder.
 TEST(PrinterSetup, ATestsPrintServerLeavesNothingBehind) {
     const kit::ScratchFolder temporary;

@@ -172,28 +172,49 @@ void challenge(session& client, const Command& command) {
     client.sendmsg(kReplyOk, "OK " + client.new_challenge());
 }
 
-/// A teacher in charge of a pupil's class or grade may let the pupil in with the teacher's own password.
-bool vouched_for(const Server& server, const user_record& pupil, const Sjis& proof, const Sjis& challenge) {
+Sjis throttle_key(char kind, std::uint32_t id) {
+    return Format("%c%06lu", kind, id);
+}
+
+enum class Check { Right, Wrong, Stopped };
+
+/// A teacher in charge of a pupil's class or grade may let the pupil in with the teacher's own password. Such tries
+/// count against the teacher too, apart from the teacher's own logins, so that many pupils' dialogs guess no faster.
+Check vouch(Server& server, const user_record& pupil, const Sjis& proof, const Sjis& challenge) {
     if (pupil.teacher) {
-        return false;
+        return Check::Wrong;
     }
     const std::int32_t schoolClass = pupil.classValue;
     const std::int32_t grade = schoolClass / 10000 * 10000;
     const auto teachers = static_cast<std::uint32_t>(server.roster.teacher_class()) * 100;
-    bool vouched = false;
+    std::vector<Sjis> keys;
+    std::vector<Sjis> passwords;
     for (const UserPtr& member : server.roster.users(teachers, teachers + 99)) {
-        if (!member->teacher) {
-            continue;
-        }
         const Profile file = password_file(server, *member);
         const std::int32_t inCharge = class_value_of(file.GetInt("Config", "Class"));
         const Sjis stored = file.Get("Config", "PassWord").Left(kMaxPassword);
-        // Every teacher is tried, so that the time taken tells nothing.
-        const bool proven = IsPasswordProof(proof, stored, challenge);
-        vouched =
-            vouched || (proven && !stored.empty() && inCharge != 0 && (inCharge == schoolClass || inCharge == grade));
+        if (member->teacher && !stored.empty() && inCharge != 0 && (inCharge == schoolClass || inCharge == grade)) {
+            keys.push_back(throttle_key('V', member->id));
+            passwords.push_back(stored);
+        }
     }
-    return vouched;
+    if (keys.empty()) {
+        return Check::Wrong;
+    }
+    if (!server.throttle.wait_turn(keys)) {
+        return Check::Stopped;
+    }
+    Check check = Check::Wrong;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        // Every teacher is tried, so that the time taken tells nothing.
+        if (IsPasswordProof(proof, passwords[i], challenge) && check == Check::Wrong) {
+            check = Check::Right;
+            std::vector<Sjis> others = keys;
+            others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+            server.throttle.succeeded(keys[i], others);
+        }
+    }
+    return check;
 }
 
 /// Answers the challenge for the member that the session names or has.
@@ -217,15 +238,21 @@ void prove(session& client, const Command& command) {
         client.sendmsg(command.code + kLoginPleaseOffset, "CHALLENGE_PLEASE");
         return;
     }
-    const Sjis memberKey = Format("U%06lu", user.id);
+    const Sjis memberKey = throttle_key('U', user.id);
     const std::vector<Sjis> addressKey = {"A" + client.connection().peer_address()};
     if (!server.throttle.wait_turn({memberKey, addressKey.front()})) {
         client.hang_up();
         return;
     }
     const Sjis proof = command.word(1);
-    if (!IsPasswordProof(proof, stored_password(server, user), challenge) &&
-        !vouched_for(server, user, proof, challenge)) {
+    const Check check = IsPasswordProof(proof, stored_password(server, user), challenge)
+                            ? Check::Right
+                            : vouch(server, user, proof, challenge);
+    if (check == Check::Stopped) {
+        client.hang_up();
+        return;
+    }
+    if (check == Check::Wrong) {
         server.event(EventKind::Login, "\"LOGIN-REFUSED\",%05lu,%06lu,%s", user.classNumber, user.id,
                      whereabouts(client, claim.clientName));
         client.sendmsg(command.code + kUnknownCommandOffset, "WRONG_PASSWORD");

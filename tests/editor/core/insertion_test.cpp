@@ -6,7 +6,6 @@
 #include "editor/core/commands/insertion.h"
 #include "editor_fixture.h"
 #include "kit/failing_disk.h"
-#include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "kit/metafile_builder.h"
 #include "pictures/qt_text.h"
@@ -58,30 +57,6 @@ TEST_F(InsertionTest, ARefusedFileChangesNothing) {
     EXPECT_EQ(app->Doc().LoadBackgroundPicture(picture), MessageId::CopyFailed);
     EXPECT_EQ(*ReadFile(app->Doc().Objects().Files().Drawing()), MakePng({9, 9}));
     EXPECT_FALSE(app->Doc().IsModified());
-}
-
-TEST_F(InsertionTest, AStillGifIsMeasuredAndShownByItsImageAndAnAnimationByItsScreen) {
-    ASSERT_TRUE(Start());
-    const std::vector<std::uint32_t> colours{0xFF0000, 0x0000FF};
-    const kit::GifImage still{.left = 900, .top = 700, .width = 64, .height = 48, .indices = {0}};
-    const kit::GifImage frame{.width = 8, .height = 8, .indices = {1}, .delay = 10};
-    InsertFile(*app, server.Put("still.gif", kit::BuildGif(3000, 3000, colours, {still})));
-    InsertFile(*app, server.Put("moving.gif", kit::BuildGif(100, 80, colours, {frame, frame})));
-    EXPECT_TRUE(dialogs.IsDone()) << "a still on a large screen fits the page";
-    EXPECT_EQ(app->Doc().Objects().ObjectSize(Text().Grid().CellAt({0, 0})), QSize(64, 48));
-    EXPECT_EQ(app->Doc().Objects().ObjectSize(Text().Grid().CellAt({1, 0})), QSize(100, 80));
-
-    app->View().repaint();
-    const QImage page = app->View().GetPageBitmap();
-    int red = 0;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
-            red += page.pixel(x, y) == qRgb(255, 0, 0);
-        }
-    }
-    EXPECT_GE(red, 64 * 48) << "the still's image fills its place";
-    Finish();
-    EXPECT_EQ(SavedText(), "**");
 }
 
 TEST_F(InsertionTest, AMetafileUnderThePageIsShownAndSaved) {

@@ -1,8 +1,7 @@
 #include <gmock/gmock.h>
 
-#include <future>
-
 #include "base/format.h"
+#include "base/side_job.h"
 #include "formats/password.h"
 #include "formats/password_proof.h"
 #include "formats/roster_file.h"
@@ -177,11 +176,33 @@ TEST_F(PasswordLogin, GuessingIsSlowForThatMemberButHoldsNobodyElse) {
                   "021 WRONG_PASSWORD");
     }
     const Sjis challenge = LastWord(guesser.Require("012 CHALLENGE"));
-    std::future<Sjis> proof =
-        std::async(std::launch::async, [&] { return guesser.Ask(ProofCommand("abc", challenge)); });
+    SideJob<Sjis> proof([&] { return guesser.Ask(ProofCommand("abc", challenge)); });
     school.Login(kit::kClassmate).Logout();
-    EXPECT_EQ(proof.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the sixth try waits";
-    EXPECT_THAT(proof.get().Utf8(), StartsWith("030 OK 30101 "));
+    EXPECT_FALSE(proof.IsDone()) << "the sixth try waits";
+    EXPECT_THAT(proof.Take().Utf8(), StartsWith("030 OK 30101 "));
+}
+
+// Pupils' dialogs on many PCs must not guess their teacher's password faster than the teacher's own login would.
+TEST_F(PasswordLogin, GuessingATeachersPasswordThroughPupilsIsSlowToo) {
+    constexpr int kGuesses = 6;
+    for (int seat = 0; seat <= kGuesses; ++seat) {
+        school.SetPassword(kit::kPupil + seat, "pupil");
+    }
+    school.SetPassword(kit::kTeacher, "teacher");
+    ASSERT_TRUE(Profile(school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 301));
+    school.StartServer();
+    const auto guess = [&](int seat) {
+        ProtocolClient pc = school.ConnectFrom(Format("127.0.0.%d", seat + 2));
+        return pc.Ask(ProofCommand("guess", LastWord(LoginById(pc, kit::kPupil + seat))));
+    };
+    for (int seat = 0; seat < kGuesses - 1; ++seat) {
+        EXPECT_EQ(guess(seat), "021 WRONG_PASSWORD");
+    }
+    SideJob<Sjis> sixth([&] { return guess(kGuesses - 1); });
+    school.Login(kit::kTeacher, "teacher").Logout();
+    school.Login(kit::kPupil + kGuesses, "pupil").Logout();
+    EXPECT_FALSE(sixth.IsDone()) << "the sixth guess waits";
+    EXPECT_EQ(sixth.Take(), "021 WRONG_PASSWORD");
 }
 
 class FakeTime {

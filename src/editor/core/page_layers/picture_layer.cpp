@@ -24,9 +24,8 @@ QSize NaturalSize(const Path& file) {
     if (pictures::IsMetafileName(file)) {
         return desktop::FitInto320x240(pictures::GetMetafileSize(bytes).value_or(QSize(0, 0)));
     }
-    // Only an animation is as large as its logical screen, which it needs for its frames, and that even when they
-    // are damaged. A still GIF is its image: its screen may be far larger and would keep it off the page.
-    return pictures::CheckGif(bytes) ? pictures::GetGifSize(bytes) : pictures::MeasurePicture(bytes);
+    return pictures::RecognisePicture(bytes) == PictureFormat::Gif ? pictures::GetGifSize(bytes)
+                                                                   : pictures::MeasurePicture(bytes);
 }
 
 /// A key colour or alpha would smear in a smooth reduction.
@@ -88,18 +87,12 @@ QImage CPageObjectLayer::Decode(const Path& file, QSize size) const {
             desktop::RenderMetafile(ReadFile(file).ValueOr({}), size.boundedTo(kLargestMetafile));
         return drawn.IsEmpty() ? QImage() : pictures::ToImage(drawn, {pictures::Transparency::Mode::Alpha});
     }
-    pictures::LoadedPicture loaded =
+    const pictures::LoadedPicture loaded =
         pictures::LoadPictureFile(file, m_ddbLimit ? std::optional(pictures::kEditingSizeLimit) : std::nullopt);
     if (!loaded) {
         return {};
     }
-    // Shown as it is measured: a still GIF without the rest of its screen.
-    pictures::Picture& picture = loaded.picture;
-    if (!picture.animated) {
-        picture.screen = picture.dib.Size();
-        picture.offset = {};
-    }
-    const QImage image = pictures::ToImage(picture);
+    const QImage image = pictures::ToImage(loaded.picture);
     return image.scaled(image.size().boundedTo(size), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
