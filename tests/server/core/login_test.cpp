@@ -198,11 +198,11 @@ TEST_F(PasswordLogin, GuessingATeachersPasswordThroughPupilsIsSlowToo) {
     for (int seat = 0; seat < kGuesses - 1; ++seat) {
         EXPECT_EQ(guess(seat), "021 WRONG_PASSWORD");
     }
-    std::future<Sjis> sixth = std::async(std::launch::async, [&] { return guess(kGuesses - 1); });
+    SideJob<Sjis> sixth([&] { return guess(kGuesses - 1); });
     school.Login(kit::kTeacher, "teacher").Logout();
     school.Login(kit::kPupil + kGuesses, "pupil").Logout();
-    EXPECT_EQ(sixth.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the sixth guess waits";
-    EXPECT_EQ(sixth.get(), "021 WRONG_PASSWORD");
+    EXPECT_FALSE(sixth.IsDone()) << "the sixth guess waits";
+    EXPECT_EQ(sixth.Take(), "021 WRONG_PASSWORD");
 }
 
 class FakeTime {

@@ -138,7 +138,7 @@ private:
     std::string m_fifo;
 };
 
-TEST_F(Internet, AResetAnswersWithoutWaitingForTheGatewayThatIsUnderWay) {
+TEST_F(Internet, AResetIsOverWithoutWaitingForTheGatewayThatIsUnderWay) {
     const GatewayHold hold(school.Programs() / "go");
     StartBeforeTheGatewayRuns("echo > started; read line < go; echo > finished");
     ASSERT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "started"); }));
@@ -146,6 +146,7 @@ TEST_F(Internet, AResetAnswersWithoutWaitingForTheGatewayThatIsUnderWay) {
     ProtocolClient launcher = school.Connect();
     launcher.Require("004 reset");
     launcher.Require("004 go on");
+    EXPECT_EQ(launcher.AskData("003 VERSION_GET"), "6.5r46\n") << "the reset is over";
     EXPECT_FALSE(Exists(school.Programs() / "finished"));
     hold.release();
     EXPECT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "finished"); }));
