@@ -393,8 +393,8 @@ TEST_F(Viewer, SaysSoWhenThePrinterRefusesOrIsGoneAndPrintsOnAnother) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
-TEST_F(Viewer, ALongJobStopsBetweenTwoSheets) {
-    const kit::PrintServer printer;
+/// 99 pages, each with a picture: long enough to print that a test can act while it prints.
+kit::NoteBuilder LongNote() {
     kit::NoteBuilder note("ながいノート");
     for (int day = 1; day <= 99; ++day) {
         if (day > 1) {
@@ -402,7 +402,12 @@ TEST_F(Viewer, ALongJobStopsBetweenTwoSheets) {
         }
         note.Heading(Format("%d日目", day)).Picture(kit::ArtworkPng("mascot/happy", 300));
     }
-    kit::DesktopProgram program = Start(note, {}, ToQtPath(printer.Socket()));
+    return note;
+}
+
+TEST_F(Viewer, ALongJobStopsBetweenTwoSheets) {
+    const kit::PrintServer printer;
+    kit::DesktopProgram program = Start(LongNote(), {}, ToQtPath(printer.Socket()));
     kit::DesktopWindow window = screen.Window("ノートを読もう");
     window.WaitForText("[1ページ/99]").Click("印刷（いんさつ）しよう");
     kit::DesktopWindow settings = screen.Window("印刷（いんさつ）しよう");
@@ -451,14 +456,7 @@ TEST_F(Viewer, SaysWithinSecondsThatAPrintServerThatHangsDoesNotAnswer) {
 
 TEST_F(Viewer, SaysSoWhenThePrintServerStopsAnsweringDuringAJob) {
     kit::PrintServer printer;
-    kit::NoteBuilder note("ながいノート");
-    for (int day = 1; day <= 99; ++day) {
-        if (day > 1) {
-            note.NewPage();
-        }
-        note.Heading(Format("%d日目", day)).Picture(kit::ArtworkPng("mascot/happy", 300));
-    }
-    kit::DesktopProgram program = Start(note, {}, ToQtPath(printer.Socket()));
+    kit::DesktopProgram program = Start(LongNote(), {}, ToQtPath(printer.Socket()));
     kit::DesktopWindow window = screen.Window("ノートを読もう");
     window.WaitForText("[1ページ/99]").Click("印刷（いんさつ）しよう");
     screen.Window("印刷（いんさつ）しよう").Click("すべて").Click("縦に1枚").Click("印刷する");
