@@ -55,6 +55,31 @@ void ReportQuantisingAgain(const Dib& saved) {
     bench::ReportAgainst("Quantise the map saved again after a stroke", again, 1.2, "learned afresh", afresh, "ms");
 }
 
+/// The worst the map's reduction meets: a drawing of few colours, and a photograph of tens of thousands stamped over
+/// nearly half of it, whose colours come in no order.
+void ReportQuantisingAStampedPhotograph(const Dib& photograph) {
+    constexpr int kDrawnColours = 40;
+    std::vector<Pixel> drawnColours;
+    for (int i = 0; i < kDrawnColours; ++i) {
+        drawnColours.push_back(MakePixel(i * 6, 255 - i * 6, i * 37 % 256) | kOpaque);
+    }
+    Dib board = Dib::Create(kMapSize, 24);
+    std::minstd_rand random(2);
+    for (int y = 0; y < board.Height(); ++y) {
+        for (int x = 0; x < board.Width(); ++x) {
+            board.PixelRow(y)[x] = y < board.Height() * 52 / 100
+                                       ? drawnColours[(x / 40 + y / 40) % kDrawnColours] & ~kOpaque
+                                       : MakePixel(random() % 40 * 6, random() % 40 * 6, random() % 38 * 6);
+        }
+    }
+    const std::vector<Color> kept{0x0000FF, 0xFF0000, kBlack, kWhite};
+    const double learned = bench::Milliseconds([&] { CColorQuantizer().Quantize(photograph, nullptr, kept); }, 3);
+    const double again =
+        bench::Milliseconds([&] { CColorQuantizer().Quantize(board, nullptr, kept, drawnColours); }, 3);
+    bench::ReportAgainst("Quantise the map saved again after half of it became a photograph", again, 1.2,
+                         "learning a photograph", learned, "ms");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +98,7 @@ int main(int argc, char** argv) {
     bench::ReportAgainst("Quantise the map, leaving room for labels", roomy, 1.2, "filling every entry", quantising,
                          "ms");
     ReportQuantisingAgain(reduced);
+    ReportQuantisingAStampedPhotograph(photograph);
 
     kit::GifImage image;
     image.width = kMapSize.width();

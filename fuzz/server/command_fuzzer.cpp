@@ -19,9 +19,8 @@ namespace {
 class FuzzedSchool {
 public:
     FuzzedSchool() {
-        const samples::SchoolLayout layout(m_root);
         m_host.emplace();
-        if (!layout.Create(0) || !m_host->start(layout.Programs())) {
+        if (!m_layout.Create(0) || !m_host->start(m_layout.Programs())) {
             std::abort();
         }
         m_thread = std::thread([this] { m_host->serve(); });
@@ -35,8 +34,16 @@ public:
 
     std::uint16_t Port() const { return m_host->port(); }
 
+    /// A password that a run set would keep every later run from logging in, and so from reaching most commands.
+    void ForgetPasswords() const {
+        for (const std::int32_t member : {90901, 30101}) {
+            RemoveFile(m_layout.HomeFolder(member) / "PASSWORD.TXT").Ignore();
+        }
+    }
+
 private:
     const Path m_root = Path::FromUtf8(std::filesystem::temp_directory_path()) / Format("kuralim-fuzz-%d", getpid());
+    const samples::SchoolLayout m_layout{m_root};
     std::optional<server::Host> m_host;
     std::thread m_thread;
 };
@@ -53,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Registered after the first start, so that the server stops before the statics that it uses are gone.
     [[maybe_unused]] static const int cleanUp = std::atexit([] { school->reset(); });
+    (*school)->ForgetPasswords();
 
     FrameChannel channel(*Socket::Connect("127.0.0.1", (*school)->Port()));
     channel.Queue(AsBytes(size > 0 && data[0] % 2 == 0 ? "010 CONNECT 9 9 1" : "010 CONNECT 3 1 1")).Ignore();

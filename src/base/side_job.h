@@ -31,6 +31,11 @@ public:
 
     /// Until it has been taken.
     bool IsExpected() const { return m_slot != nullptr; }
+    /// Whether Take would return at once. Only while expected.
+    bool IsGiven() const {
+        const std::scoped_lock lock(m_slot->mutex);
+        return m_slot->value || m_slot->failure;
+    }
 
     /// Once, from any thread.
     void Give(Stored value = {}) const {
@@ -103,6 +108,8 @@ public:
 
     /// Until it has been taken.
     bool IsBegun() const { return m_result.IsExpected(); }
+    /// Whether Take would return at once. Only while begun.
+    bool IsDone() const { return m_result.IsGiven(); }
     /// Once; throws what the job threw.
     T Take() { return m_result.Take(); }
 

@@ -56,6 +56,21 @@ struct CupsLibrary : LazyLibrary {
     int (*cupsLastError)() = reinterpret_cast<decltype(cupsLastError)>(Find("cupsLastError"));
 };
 
+/// The connection that the CUPS library keeps for each thread, which Qt's printing asks through. A table of its own,
+/// for the function that gives it is not among the library's documented ones: without it, the question still works.
+struct ThreadConnection : LazyLibrary {
+    ThreadConnection() : LazyLibrary({"libcups.so.2"}) {}
+
+    CupsLibrary::Http (*cupsConnect)() = reinterpret_cast<decltype(cupsConnect)>(Find("_cupsConnect"));
+    decltype(CupsLibrary::httpSetTimeout) httpSetTimeout =
+        reinterpret_cast<decltype(httpSetTimeout)>(Find("httpSetTimeout"));
+};
+
+const ThreadConnection& Connection() {
+    static const auto* connection = new ThreadConnection;
+    return *connection;
+}
+
 /// Never destroyed: a question left waiting on a silent server may still be using it when the program ends.
 const CupsLibrary& Cups() {
     static const auto* library = new CupsLibrary;
@@ -64,6 +79,20 @@ const CupsLibrary& Cups() {
 
 int OnTimeout(void*, void* timedOut) {
     static_cast<std::atomic<bool>*>(timedOut)->store(true);
+    return 0;
+}
+
+/// How long a request on the window thread waits after one before it has gone unanswered.
+constexpr double kStillSilentSeconds = 0.25;
+
+/// Whether a request on this thread has gone unanswered since the deadline was last put on its connection.
+thread_local bool gaveUp = false;
+
+int GiveUp(void* http, void*) {
+    gaveUp = true;
+    // Qt and CUPS go on to their next requests, which would each wait as long again; the next answer of the server
+    // to AskPrintServer gives the full wait back.
+    Connection().httpSetTimeout(http, kStillSilentSeconds, GiveUp, nullptr);
     return 0;
 }
 
@@ -115,7 +144,8 @@ struct Question {
 
 PrintServerAnswer AskPrintServer(const QString& queue) {
     auto question = std::make_shared<Question>();
-    const std::string name = QUrl::toPercentEncoding(queue).toStdString();
+    // Qt names a printer's instances, its settings saved under names of their own, "queue/instance".
+    const std::string name = QUrl::toPercentEncoding(queue.section('/', 0, 0)).toStdString();
     // Detached: on a server that never answers, the thread ends at its deadline, after the window thread has gone on.
     std::thread([question, name] {
         const PrintServerAnswer answer = Ask(name);
@@ -141,7 +171,27 @@ PrintServerAnswer AskPrintServer(const QString& queue) {
         held.lock();
         question->waiting = nullptr;
     }
-    return question->answered ? question->answer : PrintServerAnswer::Silent;
+    const PrintServerAnswer answer = question->answered ? question->answer : PrintServerAnswer::Silent;
+    held.unlock();
+    if (answer == PrintServerAnswer::Yes || answer == PrintServerAnswer::NoSuchQueue) {
+        BoundPrintServerWaits();
+    }
+    return answer;
+}
+
+void BoundPrintServerWaits() {
+    gaveUp = false;
+    const ThreadConnection& connection = Connection();
+    if (!connection.IsLoaded()) {
+        return;
+    }
+    if (void* http = connection.cupsConnect()) {
+        connection.httpSetTimeout(http, static_cast<double>(kPrintServerPatience.count()) / 1000.0, GiveUp, nullptr);
+    }
+}
+
+bool PrintServerWentSilent() {
+    return gaveUp;
 }
 
 }  // namespace kuralim::desktop

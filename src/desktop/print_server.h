@@ -26,4 +26,14 @@ enum class PrintServerAnswer {
 /// no input. Returns within about kPrintServerPatience. For the window thread only.
 PrintServerAnswer AskPrintServer(const QString& queue = {});
 
+/// Qt asks the server on the window thread too, once it has answered: for the printers, their papers and the job. One
+/// that stops answering then would hold each request a minute, and twice over, as CUPS asks again; this puts the same
+/// deadline on this thread's connection. AskPrintServer does it whenever the server answers; call it again before
+/// a request that may come long after, for which CUPS may have made the connection anew.
+void BoundPrintServerWaits();
+
+/// Whether a request of Qt's on this thread has had no answer in time since the server last answered AskPrintServer,
+/// or since BoundPrintServerWaits: a job that failed then failed for that.
+bool PrintServerWentSilent();
+
 }  // namespace kuralim::desktop

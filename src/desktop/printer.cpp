@@ -10,6 +10,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -124,6 +125,9 @@ bool BeginJob(QPainter& painter, QPrinter& printer) {
 }
 
 bool EndJob(QPainter& painter, QPrinter& printer) {
+    if (SendsToQueue(printer)) {
+        BoundPrintServerWaits();
+    }
     return painter.end() && printer.printerState() != QPrinter::Error && (!SendsToQueue(printer) || QueueTookJob());
 }
 
@@ -132,6 +136,9 @@ void AbandonJob(QPrinter& printer, QPainter& painter) {
     QPrintEngine& engine = *printer.printEngine();
     engine.setProperty(QPrintEngine::PPK_CopyCount, 1);
     engine.setProperty(kCupsOptions, QStringList{"copies", "0"});
+    if (SendsToQueue(printer)) {
+        BoundPrintServerWaits();
+    }
     painter.end();
 }
 
@@ -184,8 +191,7 @@ bool DlgCommonPrintDlgC::eventFilter(QObject* watched, QEvent* event) {
     } else if (widget != nullptr && event->type() == QEvent::EnabledChange && widget->isEnabled() &&
                widget->property(kDisabledHere).toBool()) {
         // Qt enables its controls again as another printer is picked.
-        QMetaObject::invokeMethod(
-            widget, [widget] { widget->setEnabled(false); }, Qt::QueuedConnection);
+        QTimer::singleShot(0, widget, [widget] { widget->setEnabled(false); });
     }
     return QPrintDialog::eventFilter(watched, event);
 }

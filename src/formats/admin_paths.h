@@ -36,6 +36,14 @@ inline constexpr char kHttpPathKey[] = "HTTPPath";
 inline constexpr char kLogDirKey[] = "LogDir";
 inline constexpr char kMeiboDirKey[] = "MeiboDir";
 
+// The keys of NOTESYS.INI's [System] that tell which school this is.
+inline constexpr char kSchoolSection[] = "System";
+inline constexpr char kSchoolNameKey[] = "SchoolName";
+inline constexpr char kSchoolNameEngKey[] = "SchoolNameEng";
+inline constexpr char kSchoolTelKey[] = "SchoolTel";
+/// Its kind, 1 to 5.
+inline constexpr char kSchoolKindKey[] = "School";
+
 /// Where two programs' rules for the paths file differ, each keeps its own.
 struct SchoolPathRules {
     /// The server's: NetworkPath and HomePath that are not given are KuralimPath.

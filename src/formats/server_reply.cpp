@@ -64,6 +64,40 @@ std::optional<Sjis> ServerReply::StampAndCount() const {
     return Join({m_words.begin() + kFirstValue, m_words.end()}, " ");
 }
 
+std::optional<LoginMember> ServerReply::Member() const {
+    std::vector<Sjis> fields(1);
+    bool quoted = false;
+    for (const std::uint16_t code : m_text.Codes()) {
+        if (code == '"') {
+            quoted = !quoted;
+        } else if (code < ' ' || (code == ' ' && !quoted)) {
+            fields.emplace_back();
+        } else {
+            fields.back().AppendCode(code);
+        }
+    }
+    const Sjis last = fields.back();
+    // Behind the number and the word.
+    enum Field { kClassId = 2, kUserId, kTeacher, kUserName, kTel, kSchoolName, kShownClass, kFieldCount };
+    fields.resize(std::max<std::size_t>(fields.size(), kFieldCount));
+    if (!fields[kUserId].IsDigits()) {
+        return std::nullopt;
+    }
+    return LoginMember{.classId = fields[kClassId],
+                       .userId = fields[kUserId],
+                       .isTeacher = fields[kTeacher].ToInt() != 0,
+                       .userName = fields[kUserName],
+                       .tel = fields[kTel],
+                       .schoolName = fields[kSchoolName],
+                       .shownClass = fields[kShownClass],
+                       .lastField = last};
+}
+
+Sjis LoginMemberText(std::uint32_t classNumber, std::uint32_t userId, int teacher, const Sjis& name, std::uint64_t tel,
+                     const Sjis& school) {
+    return Format("%05lu %06lu %d \"%s\" %010lu \"%s\"", classNumber, userId, teacher, name, tel, school);
+}
+
 Sjis OkCountText(std::int64_t time, std::uint32_t count) {
     return Format("OK %ld %u", time, count);
 }

@@ -35,6 +35,25 @@ struct ReplyCounts {
     int second = 0;
 };
 
+/// The member whom each reply of a login describes behind its number and word: "<class> <id> <teacher> "<name>" <tel>
+/// "<school>" <class shown>", and for the question for a password then its challenge. A blank outside quotes ends a
+/// field, so two in a row give an empty one, as the reply to a second login has before the class shown.
+struct LoginMember {
+    Sjis classId;  ///< Grade, class and seat.
+    Sjis userId;
+    bool isTeacher = false;
+    Sjis userName;
+    Sjis tel;
+    Sjis schoolName;
+    Sjis shownClass;
+    /// The challenge, where there is one.
+    Sjis lastField;
+};
+
+/// The member's fields as the server writes them, up to the school's name.
+Sjis LoginMemberText(std::uint32_t classNumber, std::uint32_t userId, int teacher, const Sjis& name, std::uint64_t tel,
+                     const Sjis& school);
+
 /// One reply line: the number, the word and the fields, "030 OK 30102 000012 0 ...\r\n" or "1007 NO".
 class ServerReply {
 public:
@@ -49,7 +68,7 @@ public:
     /// The line begins "030 OK", byte for byte, and what follows is not looked at: "030 OKAY" is OK, "30 OK" and
     /// "030  OK" are not. Clients have always tested replies so.
     bool IsOk() const;
-    /// The same without regard to case, as the reply that holds a stored password is read.
+    /// The same without regard to case.
     bool IsOkInAnyCase() const;
     /// "030 OK" or "30 OK": the server answers an added database entry with "30 OK 12.0 ".
     bool IsOkInAnyDigits() const;
@@ -60,7 +79,7 @@ public:
 
     /// The line without its line end.
     const Sjis& Text() const { return m_text; }
-    /// Everything after "030 OK" and the byte that follows it, exactly: the stored password of "030 OK MjZhYmM".
+    /// Everything after "030 OK" and the byte that follows it, exactly: the challenge of "030 OK 5f0c…".
     Sjis TextAfterOk() const;
     /// The word after the number, which names the reason of a refusal: "NO_PASS" of "008 NO_PASS".
     Sjis Reason() const { return Word(1); }
@@ -73,6 +92,8 @@ public:
     /// "030 OK <time> <stamp> <count>": stamp and count as one text, to compare with the last one. Taken from any reply
     /// whose number is 30, as clients always have.
     std::optional<Sjis> StampAndCount() const;
+    /// Of a reply to a login, whatever its number; nothing when it names no member by digits.
+    std::optional<LoginMember> Member() const;
 
 private:
     /// The blank-separated words of the line, counted from the number as 0; empty beyond the last.

@@ -227,9 +227,15 @@ std::optional<Dib> ReduceAgain(const Dib& dib, Color* key, std::span<const Color
         const int nearest = NearestColor(left, pixel);
         return nearest >= 0 ? firstFree + nearest : std::max(0, NearestColor(palette, pixel));
     };
+    // A photograph stamped on the board brings thousands of colours that its pixels repeat in no order.
+    std::unordered_map<Pixel, std::uint8_t> indices;
+    indices.reserve(counts->size());
+    for (const auto& [color, _] : *counts) {
+        indices.emplace(color, static_cast<std::uint8_t>(search(color)));
+    }
     std::vector<Pixel> full = palette;
     full.resize(ColorNet::kSize, kOpaque);
-    return MapPixels(dib, std::move(full), search);
+    return MapPixels(dib, std::move(full), [&indices](Pixel pixel) { return indices.at(pixel); });
 }
 
 /// Empties learned entries until `room` entries have no pixels, taking those whose pixels lose least by moving to the

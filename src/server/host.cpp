@@ -278,7 +278,7 @@ void Host::reset(session& client, ResetKind kind) {
     importBarred.unlock();
     sessionsBarred.unlock();
 
-    // The answer goes first: the schedule waits for a run of the gateway that is under way.
+    // The answer goes first: the schedule may wait a moment for its thread.
     if (kind == ResetKind::OnSecondLine) {
         if (othersCame) {
             client.sendmsg(kReplyRefused, "Others-Login");

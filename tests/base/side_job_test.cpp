@@ -32,6 +32,7 @@ TEST(Handover, TheTakerWaitsUntilTheValueIsGivenAndTheGiverMayGoOn) {
         second.Give("後");
     });
     EXPECT_EQ(first.Take(), "先");
+    EXPECT_FALSE(second.IsGiven());
     EXPECT_FALSE(first.IsExpected());
     released.Give(nullptr);
     EXPECT_EQ(second.Take(), "後");

@@ -5,12 +5,14 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
 
 #include "base/files.h"
 #include "desktop/print_controls.h"
+#include "desktop/print_server.h"
 #include "desktop/printer.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/print_server.h"
@@ -189,6 +191,50 @@ TEST(DefaultPrinter, AServerThatDoesNotAnswerHoldsNothingUpForLong) {
     ASSERT_TRUE(opened.printer);
     PrintNumberedSheets(*opened.printer, 1);
     EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+}
+
+TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong) {
+    // Once the check has answered, Qt asks the server itself on the window thread: for the job it sends and for the
+    // printers that its setup dialog lists. Left to itself, it waits a minute for each answer, and CUPS asks again.
+    kit::PrintServer server({Queue::Colour, Queue::Grey});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    QPainter painter;
+    ASSERT_TRUE(BeginJob(painter, *printer));
+    painter.drawText(QPoint(100, 100), "1");
+    server.Freeze();
+    constexpr qint64 kFewSeconds = 10'000;
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(EndJob(painter, *printer));
+    EXPECT_LT(waited.restart(), kFewSeconds);
+    EXPECT_TRUE(PrintServerWentSilent());
+
+    server.GoOn();
+    ASSERT_EQ(AskPrintServer(), PrintServerAnswer::Yes);
+    server.Freeze();
+    waited.restart();
+    QPrinterInfo::availablePrinterNames();
+    EXPECT_LT(waited.restart(), kFewSeconds);
+
+    // The server that answers again gets the whole wait, and the job.
+    server.GoOn();
+    PrintNumberedSheets(*OpenDefaultPrinter().printer, 1);
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+    EXPECT_FALSE(PrintServerWentSilent());
+}
+
+TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const QString queue = kit::PrintServer::NameOf(Queue::Colour);
+    for (const auto& [name, answer] : {std::pair(queue, PrintServerAnswer::Yes),
+                                       {queue + "/twice", PrintServerAnswer::Yes},
+                                       {"kyoshitsu-gone", PrintServerAnswer::NoSuchQueue},
+                                       {"kyoshitsu-gone/twice", PrintServerAnswer::NoSuchQueue}}) {
+        EXPECT_EQ(AskPrintServer(name), answer) << name.toStdString();
+    }
 }
 
 // Each test's print server goes with its folder, or every printing test leaves one behind in the temporary folder.

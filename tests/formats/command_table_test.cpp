@@ -146,6 +146,25 @@ TEST(ServerReply, ReadsTheSharedShapesAsTheServerWritesThem) {
     EXPECT_EQ(ServerReply(Sjis("008 YOUR_NOT_OWNER")).Reason(), "YOUR_NOT_OWNER");
 }
 
+TEST(ServerReply, ReadsTheMemberOfALoginAsTheServerWritesIt) {
+    const Sjis member = LoginMemberText(30102, 12, 0, "山田 花子", 312345678, "みどり小学校");
+    const ServerReply accepted(Format("030 OK %s %05lu\r\n", member, 30100));
+    ASSERT_TRUE(accepted.Member());
+    EXPECT_EQ(accepted.Member()->classId, "30102");
+    EXPECT_EQ(accepted.Member()->userId, "000012");
+    EXPECT_FALSE(accepted.Member()->isTeacher);
+    EXPECT_EQ(accepted.Member()->userName, "山田 花子");
+    EXPECT_EQ(accepted.Member()->tel, "0312345678");
+    EXPECT_EQ(accepted.Member()->schoolName, "みどり小学校");
+    EXPECT_EQ(accepted.Member()->shownClass, "30100");
+
+    // Two blanks leave the class shown empty; a question for the password ends in its challenge.
+    EXPECT_EQ(ServerReply(Format("009 USER_LOGINED %s  %05lu", member, 30100)).Member()->shownClass, "");
+    const ServerReply question(Format("089 PASSWORD_PLEASE %s %05lu 3f9a", member, 30100));
+    EXPECT_EQ(question.Member()->lastField, "3f9a");
+    EXPECT_FALSE(ServerReply(Sjis("030 OK 30102 ../../x 0")).Member());
+}
+
 TEST(ServerReply, MeasuresARefusal) {
     EXPECT_EQ(ServerReply(Sjis("352 NAME_DUP")).Offset(CommandCode::KeywordPut), 2);
     EXPECT_TRUE(ServerReply(Sjis("040 DB_DELETE")).IsNotice());

@@ -72,6 +72,10 @@ TEST(Flow, OnAGridAnObjectTakesWholeSquaresAndTheEndOfAParagraphEndsTheColumn) {
     EXPECT_EQ(flow.PlaceCharacter(13, kDepth).start, 38);
     EXPECT_TRUE(flow.HoldsParagraphEnd(376 - 19));
     EXPECT_FALSE(flow.HoldsParagraphEnd(376));
+    // Off the grid the end of a paragraph takes 10 of the text width.
+    const Flow plain(WritingMode::Horizontal, {}, 0);
+    EXPECT_TRUE(plain.HoldsParagraphEnd(kTextWidth - 11));
+    EXPECT_FALSE(plain.HoldsParagraphEnd(kTextWidth - 10));
     flow.EndParagraph(kDepth);
     EXPECT_EQ(flow.Line(), 1);
     EXPECT_EQ(flow.LineEdge(), 614 - 62);

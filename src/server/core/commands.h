@@ -14,7 +14,8 @@ void add_monitor_commands(CommandTable& table);
 /// A user's own files and notes, and the settings file.
 void add_file_commands(CommandTable& table);
 
-/// Logs the same person in again after the roster was reloaded, if it still has them. Needs session_list_lock.
+/// Logs the same person in again after the roster was reloaded, if it still has them and they have not logged in
+/// elsewhere meanwhile. Needs session_list_lock.
 void resume_login(session& client, LoggedInUser login);
 
 }  // namespace kuralim::server

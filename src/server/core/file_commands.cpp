@@ -14,10 +14,12 @@ void refuse(session& client, const Command& command, const Sjis& reason) {
     client.sendmsg(command.code + kReplyFailed, reason);
 }
 
-/// The file that the command names in the user's folder; nothing when the name leads elsewhere.
+/// The file that the command names in the user's folder; nothing when the name leads elsewhere, or to the password,
+/// which only the login commands read and change.
 std::optional<Path> personal_file(const session& client, const Command& command) {
     const Sjis name = command.word(1, kMaxFileName);
-    if (!IsSafeRelativePath(name) || Path(name).Components().empty()) {
+    const std::vector<Sjis> names = Path(name).Components();
+    if (!IsSafeRelativePath(name) || names.empty() || (names.size() == 1 && names[0].EqualsNoCase("PASSWORD.TXT"))) {
         return std::nullopt;
     }
     return client.home_folder() / name;

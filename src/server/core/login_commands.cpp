@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "formats/password_proof.h"
+#include "formats/server_reply.h"
 #include "server/core/commands.h"
 #include "server/core/session.h"
 
@@ -76,8 +77,7 @@ void take_charge(session& client, std::int32_t classValue) {
 
 Sjis describe(const Server& server, const user_record& user) {
     const SchoolIdentity& school = server.config.school;
-    return Format("%05lu %06lu %d \"%s\" %010lu \"%s\"", user.classNumber, user.id, user.teacher, user.name, school.tel,
-                  school.name);
+    return LoginMemberText(user.classNumber, user.id, user.teacher ? 1 : 0, user.name, school.tel, school.name);
 }
 
 void welcome(session& client, std::int32_t reportedClass) {
@@ -172,28 +172,49 @@ void challenge(session& client, const Command& command) {
     client.sendmsg(kReplyOk, "OK " + client.new_challenge());
 }
 
-/// A teacher in charge of a pupil's class or grade may let the pupil in with the teacher's own password.
-bool vouched_for(const Server& server, const user_record& pupil, const Sjis& proof, const Sjis& challenge) {
+Sjis throttle_key(char kind, std::uint32_t id) {
+    return Format("%c%06lu", kind, id);
+}
+
+enum class Check { Right, Wrong, Stopped };
+
+/// A teacher in charge of a pupil's class or grade may let the pupil in with the teacher's own password. Such tries
+/// count against the teacher too, apart from the teacher's own logins, so that many pupils' dialogs guess no faster.
+Check vouch(Server& server, const user_record& pupil, const Sjis& proof, const Sjis& challenge) {
     if (pupil.teacher) {
-        return false;
+        return Check::Wrong;
     }
     const std::int32_t schoolClass = pupil.classValue;
     const std::int32_t grade = schoolClass / 10000 * 10000;
     const auto teachers = static_cast<std::uint32_t>(server.roster.teacher_class()) * 100;
-    bool vouched = false;
+    std::vector<Sjis> keys;
+    std::vector<Sjis> passwords;
     for (const UserPtr& member : server.roster.users(teachers, teachers + 99)) {
-        if (!member->teacher) {
-            continue;
-        }
         const Profile file = password_file(server, *member);
         const std::int32_t inCharge = class_value_of(file.GetInt("Config", "Class"));
         const Sjis stored = file.Get("Config", "PassWord").Left(kMaxPassword);
-        // Every teacher is tried, so that the time taken tells nothing.
-        const bool proven = IsPasswordProof(proof, stored, challenge);
-        vouched =
-            vouched || (proven && !stored.empty() && inCharge != 0 && (inCharge == schoolClass || inCharge == grade));
+        if (member->teacher && !stored.empty() && inCharge != 0 && (inCharge == schoolClass || inCharge == grade)) {
+            keys.push_back(throttle_key('V', member->id));
+            passwords.push_back(stored);
+        }
     }
-    return vouched;
+    if (keys.empty()) {
+        return Check::Wrong;
+    }
+    if (!server.throttle.wait_turn(keys)) {
+        return Check::Stopped;
+    }
+    Check check = Check::Wrong;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        // Every teacher is tried, so that the time taken tells nothing.
+        if (IsPasswordProof(proof, passwords[i], challenge) && check == Check::Wrong) {
+            check = Check::Right;
+            std::vector<Sjis> others = keys;
+            others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+            server.throttle.succeeded(keys[i], others);
+        }
+    }
+    return check;
 }
 
 /// Answers the challenge for the member that the session names or has.
@@ -203,22 +224,35 @@ void prove(session& client, const Command& command) {
         client.sendmsg(command.code + kLoginPleaseOffset, "LOGIN_PLEASE");
         return;
     }
-    const LoggedInUser claim = client.named().user ? client.named() : client.login();
+    LoggedInUser claim = client.named().user ? client.named() : client.login();
+    // A reload since the naming may have changed or removed the member; their old record must not come back.
+    claim.user = server.roster.find_user_by_id(claim.user->id);
+    if (!claim.user) {
+        client.set_named({});
+        client.sendmsg(command.code + kLoginPleaseOffset, "LOGIN_PLEASE");
+        return;
+    }
     const user_record& user = *claim.user;
     const Sjis challenge = client.take_challenge();
     if (challenge.empty()) {
         client.sendmsg(command.code + kLoginPleaseOffset, "CHALLENGE_PLEASE");
         return;
     }
-    const Sjis memberKey = Format("U%06lu", user.id);
+    const Sjis memberKey = throttle_key('U', user.id);
     const std::vector<Sjis> addressKey = {"A" + client.connection().peer_address()};
     if (!server.throttle.wait_turn({memberKey, addressKey.front()})) {
         client.hang_up();
         return;
     }
     const Sjis proof = command.word(1);
-    if (!IsPasswordProof(proof, stored_password(server, user), challenge) &&
-        !vouched_for(server, user, proof, challenge)) {
+    const Check check = IsPasswordProof(proof, stored_password(server, user), challenge)
+                            ? Check::Right
+                            : vouch(server, user, proof, challenge);
+    if (check == Check::Stopped) {
+        client.hang_up();
+        return;
+    }
+    if (check == Check::Wrong) {
         server.event(EventKind::Login, "\"LOGIN-REFUSED\",%05lu,%06lu,%s", user.classNumber, user.id,
                      whereabouts(client, claim.clientName));
         client.sendmsg(command.code + kUnknownCommandOffset, "WRONG_PASSWORD");
@@ -309,7 +343,8 @@ void add_login_commands(CommandTable& table) {
 
 void resume_login(session& client, LoggedInUser login) {
     login.user = client.server.roster.find_user_by_id(login.user->id);
-    if (!login.user) {
+    // A reset lets others log in while it waits, the same member among them.
+    if (!login.user || session_of(client.server, *login.user)) {
         user_class_tls = 0;
         return;
     }

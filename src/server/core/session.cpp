@@ -90,8 +90,8 @@ void session::note_for_others(const Command& command, bool taken) {
     const Sjis name = pc_name().Replaced("\"", "\"\"");
     if (taken) {
         server.event(EventKind::Server, "\"ADMIN\",%03d,\"OK\",\"%s\",\"%s\"", command.code, name, address);
-    } else if (const std::optional<std::uint32_t> times =
-                   server.refusals.pass(Format("%s %03d", address, command.code), server.clock.Now())) {
+    } else if (const std::optional<std::uint32_t> times = server.refusals.pass(
+                   Format("%s %03d %05lu", address, command.code, user_class_tls), server.clock.Now())) {
         server.event(EventKind::Server, "\"ADMIN\",%03d,\"NO\",\"%s\",\"%s\",%u", command.code, name, address, *times);
     }
 }

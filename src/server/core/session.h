@@ -102,8 +102,8 @@ public:
 
 private:
     bool dispatch(const CommandTable& commands, const Command& command);
-    /// Logs a command for others with where it came from and whether it was taken; repeated refusals are counted
-    /// into one record a minute.
+    /// Logs a command for others with where it came from and whether it was taken; refusals of the same command to
+    /// the same address and user are counted into one record a minute.
     void note_for_others(const Command& command, bool taken);
     void send_line(const Sjis& line, const Sjis& shown);
     UserPtr complete_author(TaggedRecord& record);

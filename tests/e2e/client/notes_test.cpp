@@ -144,7 +144,7 @@ TEST_F(ClientNotes, AViewerThatEndedLeavesNothingBehind) {
     kit::DesktopWindow list = desktop.Window("ノート");
     for (int run = 0; run < 2; ++run) {
         list.DoubleClick("あさがお");
-        desktop.Window("ノートを読もう*").WaitUntilActive().Press("alt+F4").WaitUntilClosed();
+        desktop.Window("ノートを読もう*").WaitUntilActive().Click("終わり").WaitUntilClosed();
         list.WaitUntilActive();
     }
     EXPECT_TRUE(kit::WaitUntil([&] { return DefunctChildren(client.ProcessId()).empty(); }));

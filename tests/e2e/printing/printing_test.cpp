@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "base/files.h"
 #include "base/format.h"
@@ -219,6 +220,37 @@ TEST(BatchPrinting, SaysSoWhenNoPrinterIsTheDefaultOrTheirServerHangs) {
     window.WaitUntilActive().Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);
     EXPECT_TRUE(printer.Sheets(1).isEmpty());
+}
+
+TEST(BatchPrinting, PrintsOnThePaperOfTheQueueAndBelowB5WithoutHeadings) {
+    using Queue = kit::PrintServer::Queue;
+    const kit::School school;
+    FillSchool(school);
+    const struct {
+        Queue queue;
+        QSize paper;
+        bool headings;
+    } cases[] = {{Queue::OnLetter, {792, 612}, true}, {Queue::OnA5, {595, 420}, false}};
+    for (const auto& [queue, paper, headings] : cases) {
+        // One page across a landscape sheet, under a heading of title and sheet number.
+        const kit::PrintServer printer(queue);
+        kit::VirtualDesktop desktop;
+        kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+        kit::DesktopWindow window = desktop.Window(kWindow);
+        window.Click("作文集").Click("印刷する");
+        desktop.Window("印刷設定").Click("印刷する");
+        if (!headings) {
+            desktop.Window("確認").WaitForText("Ｂ５より小さい").Click("OK");
+        }
+        desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+        const QString shots = "print-paper-" + kit::PrintServer::NameOf(queue) + "-";
+        const QStringList sheets = printer.Sheets(1, shots);
+        ASSERT_FALSE(sheets.isEmpty());
+        EXPECT_EQ(printer.PaperOf(1), paper);
+        EXPECT_EQ(sheets[0].contains(QRegularExpression("1/[0-9]")), headings) << sheets[0].toStdString();
+        window.Click("やめる");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
 }
 
 TEST(BatchPrintingOnASmallScreen, BothWindowsFitWithTheirButtonsInSight) {

@@ -206,6 +206,30 @@ TEST_F(FinishingTest, PagesLostInAPowerCutDoNotKeepTheOthersFromBeingRescued) {
     EXPECT_EQ(Join({SavedText(0), SavedText(1), SavedText(2), SavedText(3)}, "|"), "だいじ|||4");
 }
 
+TEST_F(FinishingTest, ARescueKeepsTextBelowAPageEdgeThatNobodyWasAskedAbout) {
+    const Sjis lines = Join(std::vector<Sjis>(40, "ぎょう\n"), "");
+    ASSERT_TRUE(Open(kit::NoteBuilder().Text(lines)));
+    Type("あ");
+    AwaitAutosave();
+    note = server / "NOTED02.NTD";
+    dialogs.Answer(kCaption, "作りかけのノートを書くところから", "はい");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(SavedText(), "あ" + lines) << "taken up by the next new note";
+    Finish();
+    EXPECT_EQ(SavedText(), "あ" + lines) << "saved again without being edited, so without a question";
+
+    ASSERT_TRUE(Open(kit::NoteBuilder().Text(lines)));
+    Type("い");
+    app->Suspend();
+    app.reset();
+    ASSERT_TRUE(SetLeftoverAside(pc.temp.Root()));
+    const CMessageCatalog catalog;
+    const Messages messages(catalog, pc.temp.Root());
+    ASSERT_TRUE(RecoverWorkingCopy(LoadSettings(ParseCommandLine({"-R"})).environment, messages));
+    note = FindLeftovers(pc.temp.Root()).at(0).NoteFile();
+    EXPECT_EQ(SavedText(), "い" + lines) << "written by the hidden run";
+}
+
 TEST_F(FinishingTest, AnUnsavedNoteOutlivesOtherSessionsAndOtherPupils) {
     ClientScreen noteList("ノート");
     LeaveUnsavedNote("はなこの");

@@ -223,7 +223,8 @@ TEST_F(NoteFileTest, WhateverOfAMangledNoteIsAcceptedCanBeShownAndSaved) {
             ++accepted;
             app->Doc().Open(read.front);
             app->View().repaint();
-            ASSERT_EQ(WriteNoteFile(store, {}, read.front, {}, note).fault, ExportResult::Fault::None) << round;
+            ASSERT_EQ(WriteNoteFile(store, {}, read.front, {}, note, PageEdges::Cut).fault, ExportResult::Fault::None)
+                << round;
             ASSERT_EQ(ReadNote(NoteReader(note)).fault, NoteFault::None) << round;
         }
     }

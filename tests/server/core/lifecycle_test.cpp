@@ -260,5 +260,16 @@ TEST(Reset, InTwoStepsLetsTheDatabasesGoAndReloadsNoMoreWhenSomeoneLoggedInMeanw
     EXPECT_THAT(school.EventLog().Utf8(), Not(HasSubstr("RESET2")));
 }
 
+TEST(Reset, InTwoStepsLeavesItsCallerOutWhenTheSameMemberLoggedInMeanwhile) {
+    kit::School school;
+    school.StartServer();
+    ProtocolClient launcher = school.Login(kit::kTeacher);
+    launcher.Require("004 reset");
+    const ProtocolClient elsewhere = school.Login(kit::kTeacher);
+    EXPECT_EQ(launcher.Ask("004 go on"), "008 Others-Login");
+    EXPECT_EQ(launcher.Ask("200 BBS-LIST"), "209 LOGIN_PLEASE");
+    EXPECT_THAT(school.Connect().AskFrames("040 mon_loginusers"), SizeIs(1));
+}
+
 }  // namespace
 }  // namespace kuralim::server

@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 
-#include <future>
-
 #include "base/format.h"
+#include "base/side_job.h"
 #include "formats/password.h"
 #include "formats/password_proof.h"
+#include "formats/roster_file.h"
 #include "kit/school.h"
 #include "server/core/login_throttle.h"
 
@@ -47,7 +47,7 @@ protected:
 TEST_F(PasswordLogin, AMemberWithAPasswordIsOnlyNamedUntilTheServerHasCheckedIt) {
     school.SetPassword(kit::kTeacher, "abc");
     school.StartServer();
-    ProtocolClient caller = school.Connect();
+    ProtocolClient caller = school.ConnectFrom("127.0.0.2");
     const Sjis named = LoginById(caller, kit::kTeacher);
     const samples::SchoolMember& teacher = school.Member(kit::kTeacher);
     EXPECT_THAT(named.Utf8(),
@@ -81,14 +81,14 @@ TEST_F(PasswordLogin, AMemberWithAPasswordIsOnlyNamedUntilTheServerHasCheckedIt)
     EXPECT_EQ(caller.Ask("086 GETPASS"), "030 OK");
     EXPECT_EQ(school.Connect().AskFrames("040 mon_loginusers").size(), 1U);
 
-    ProtocolClient pupil = school.Connect();
+    ProtocolClient pupil = school.ConnectFrom("127.0.0.3");
     EXPECT_THAT(pupil.Ask("010 CONNECT 3 1 1 PC02").Utf8(), StartsWith("030 OK 30101 "));
     EXPECT_EQ(pupil.Ask("086 GETPASS"), "008 NO_PASS");
     EXPECT_FALSE(pupil.AskFrames("200 BBS-LIST").empty());
 
     school.StopServer();
     const std::string log = school.EventLog().Utf8();
-    const std::string where = Format(",90901,%06d,\"PC01\",\"127.0.0.1\"", teacher.userId).Utf8();
+    const std::string where = Format(",90901,%06d,\"PC01\",\"127.0.0.2\"", teacher.userId).Utf8();
     EXPECT_THAT(log, HasSubstr(Format("\"LOGIN\",90901,%06d,00000\r\n", teacher.userId).Utf8()));
     EXPECT_THAT(log, HasSubstr("\"LOGIN-FROM\"" + where));
     EXPECT_EQ(Occurrences(school.EventLog(), "\"LOGIN-REFUSED\"" + Sjis::FromUtf8(where)), 2) << log;
@@ -150,6 +150,22 @@ TEST_F(PasswordLogin, ATeacherInChargeVouchesForAPupilOnly) {
     EXPECT_EQ(StoredPassword(kit::kPupil), EncodePassword("new"));
 }
 
+TEST_F(PasswordLogin, AReloadMeanwhileIsHeeded) {
+    school.SetPassword(kit::kPupil, "abc");
+    school.SetPassword(kit::kClassmate, "abc");
+    school.StartServer();
+    ProtocolClient pupil = school.Connect();
+    ProtocolClient classmate = school.Connect();
+    const Sjis pupilChallenge = LastWord(LoginById(pupil, kit::kPupil));
+    const Sjis classmateChallenge = LastWord(LoginById(classmate, kit::kClassmate));
+
+    const Path roster = school.Programs() / kRosterFileName;
+    ASSERT_TRUE(Profile(roster).Remove("Member", UserKey(school.Member(kit::kClassmate).userId)));
+    school.Connect().Require("005 RESETFILE");
+    EXPECT_THAT(pupil.Ask(ProofCommand("abc", pupilChallenge)).Utf8(), StartsWith("030 OK 30101 "));
+    EXPECT_EQ(classmate.Ask(ProofCommand("abc", classmateChallenge)), "022 LOGIN_PLEASE");
+}
+
 TEST_F(PasswordLogin, GuessingIsSlowForThatMemberButHoldsNobodyElse) {
     school.SetPassword(kit::kPupil, "abc");
     school.StartServer();
@@ -160,11 +176,33 @@ TEST_F(PasswordLogin, GuessingIsSlowForThatMemberButHoldsNobodyElse) {
                   "021 WRONG_PASSWORD");
     }
     const Sjis challenge = LastWord(guesser.Require("012 CHALLENGE"));
-    std::future<Sjis> proof =
-        std::async(std::launch::async, [&] { return guesser.Ask(ProofCommand("abc", challenge)); });
+    SideJob<Sjis> proof([&] { return guesser.Ask(ProofCommand("abc", challenge)); });
     school.Login(kit::kClassmate).Logout();
-    EXPECT_EQ(proof.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the sixth try waits";
-    EXPECT_THAT(proof.get().Utf8(), StartsWith("030 OK 30101 "));
+    EXPECT_FALSE(proof.IsDone()) << "the sixth try waits";
+    EXPECT_THAT(proof.Take().Utf8(), StartsWith("030 OK 30101 "));
+}
+
+// Pupils' dialogs on many PCs must not guess their teacher's password faster than the teacher's own login would.
+TEST_F(PasswordLogin, GuessingATeachersPasswordThroughPupilsIsSlowToo) {
+    constexpr int kGuesses = 6;
+    for (int seat = 0; seat <= kGuesses; ++seat) {
+        school.SetPassword(kit::kPupil + seat, "pupil");
+    }
+    school.SetPassword(kit::kTeacher, "teacher");
+    ASSERT_TRUE(Profile(school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 301));
+    school.StartServer();
+    const auto guess = [&](int seat) {
+        ProtocolClient pc = school.ConnectFrom(Format("127.0.0.%d", seat + 2));
+        return pc.Ask(ProofCommand("guess", LastWord(LoginById(pc, kit::kPupil + seat))));
+    };
+    for (int seat = 0; seat < kGuesses - 1; ++seat) {
+        EXPECT_EQ(guess(seat), "021 WRONG_PASSWORD");
+    }
+    SideJob<Sjis> sixth([&] { return guess(kGuesses - 1); });
+    school.Login(kit::kTeacher, "teacher").Logout();
+    school.Login(kit::kPupil + kGuesses, "pupil").Logout();
+    EXPECT_FALSE(sixth.IsDone()) << "the sixth guess waits";
+    EXPECT_EQ(sixth.Take(), "021 WRONG_PASSWORD");
 }
 
 class FakeTime {

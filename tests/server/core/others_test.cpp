@@ -23,6 +23,14 @@ Sjis LoginPlease(const Sjis& command) {
     return Format("%03d LOGIN_PLEASE", command.Left(3).ToInt() + 9);
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 class ForOthers : public Test {
 protected:
     void SetUp() override {
@@ -38,12 +46,21 @@ protected:
 TEST_F(ForOthers, AnotherPcIsAnsweredAsBeforeALoginWhoeverLoggedInThere) {
     ProtocolClient stranger = school.ConnectFrom(kOtherPc);
     // Neither a pupil nor a teacher whose password the server has not checked counts.
-    for (const Sjis& login : {Sjis(), Sjis("010 CONNECT 3 1 1 PC02"), Sjis("010 CONNECT 9 9 1 PC02")}) {
-        if (!login.empty()) {
-            stranger.Require(login);
+    const struct {
+        Sjis login;
+        Sjis classNumber;
+        Sjis pc;
+    } callers[] = {
+        {"", "0", ""}, {"010 CONNECT 3 1 1 PC02", "30101", "PC02"}, {"010 CONNECT 9 9 1 PC02", "90901", "PC02"}};
+    for (const auto& caller : callers) {
+        if (!caller.login.empty()) {
+            stranger.Require(caller.login);
         }
-        for (const Sjis& command : kForOthers) {
-            EXPECT_EQ(stranger.Ask(command), LoginPlease(command)) << login.Utf8() << " / " << command.Utf8();
+        for (int time = 1; time <= 2; ++time) {
+            for (const Sjis& command : kForOthers) {
+                EXPECT_EQ(stranger.Ask(command), LoginPlease(command))
+                    << caller.login.Utf8() << " / " << command.Utf8();
+            }
         }
     }
     // What the login dialog asks before a login stays open.
@@ -52,13 +69,16 @@ TEST_F(ForOthers, AnotherPcIsAnsweredAsBeforeALoginWhoeverLoggedInThere) {
         EXPECT_THAT(stranger.AskFrames(command), Not(IsEmpty())) << command.Utf8();
     }
     EXPECT_THAT(stranger.Require("45 mon_techer").Utf8(), EndsWith(" 909"));
-
     EXPECT_THAT(classmate->AskFrames("200 BBS-LIST"), Not(IsEmpty())) << "the classmate is still on";
-    // The repeats of each within a minute are held back, or a caller could fill the disk with the log.
-    const Sjis log = school.EventLog();
-    for (const Sjis& command : kForOthers) {
-        const Sjis record = Format("\"ADMIN\",%s,\"NO\",\"\",\"127.0.0.2\",1\r\n", command.Left(3));
-        EXPECT_TRUE(log.Contains(",0," + record) && !log.After(record).Contains(record.Left(17))) << record.Utf8();
+
+    // A repeat within a minute is held back, or a caller could fill the disk with the log.
+    const std::string log = school.EventLog().Utf8();
+    for (const auto& caller : callers) {
+        for (const Sjis& command : kForOthers) {
+            const Sjis refused = Format(",%s,\"ADMIN\",%s,\"NO\",", caller.classNumber, command.Left(3));
+            EXPECT_EQ(Occurrences(log, refused.Utf8()), 1U) << refused.Utf8();
+            EXPECT_THAT(log, HasSubstr((refused + Format("\"%s\",\"127.0.0.2\",1\r\n", caller.pc)).Utf8()));
+        }
     }
 }
 

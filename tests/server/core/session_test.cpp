@@ -135,7 +135,7 @@ TEST_F(Session, PasswordsAppearInNoLog) {
     EXPECT_EQ(pupil.Ask("086 GETPASS"), "008 NO_PASS");
     pupil.Require(" 85 SETPASS MjZhYmMAAAAA");
     EXPECT_EQ(pupil.Ask("086 GETPASS"), "030 OK");
-    EXPECT_THAT(pupil.AskData("810 GET PASSWORD.TXT").Utf8(), HasSubstr("PassWord=MjZhYmMAAAAA"));
+    EXPECT_EQ(Profile(school.HomeFolder(kit::kPupil) / "PASSWORD.TXT").Get("Config", "PassWord"), "MjZhYmMAAAAA");
     pupil.Prove("abc");
     EXPECT_THAT(pupil.AskData("900 SETTINGS").Utf8(), AllOf(HasSubstr("\r\nPASS=\r\n"), Not(HasSubstr("Secret"))));
     school.StopServer();
@@ -184,6 +184,18 @@ TEST_F(Session, PersonalFilesStayInsideTheUsersFolder) {
     EXPECT_THAT(pupil.AskFrames("800 LIST 発表"), SizeIs(1));
     pupil.Require("840 DELETE 発表\\a.txt");
     EXPECT_EQ(pupil.Ask("800 LIST 発表"), "809 NO_FILES");
+
+    // The password is the login's alone, also the user's own.
+    school.SetPassword(kit::kPupil, "abc");
+    const std::pair<Sjis, Sjis> ownPassword[] = {
+        {"810 GET PASSWORD.TXT", "819 OPEN_ERROR"},
+        {"820 PUT ./password.txt", "829 CREATE_ERROR"},
+        {"840 DELETE Password.txt", "849 DELETE_ERROR"},
+    };
+    for (const auto& [command, reply] : ownPassword) {
+        EXPECT_EQ(pupil.Ask(command), reply) << command;
+    }
+    EXPECT_TRUE(IsFile(school.HomeFolder(kit::kPupil) / "PASSWORD.TXT"));
 }
 
 TEST_F(Session, NotesTakeTheLowestFreeName) {

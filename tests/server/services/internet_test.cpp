@@ -138,7 +138,7 @@ private:
     std::string m_fifo;
 };
 
-TEST_F(Internet, AResetAnswersWithoutWaitingForTheGatewayThatIsUnderWay) {
+TEST_F(Internet, AResetIsOverWithoutWaitingForTheGatewayThatIsUnderWay) {
     const GatewayHold hold(school.Programs() / "go");
     StartBeforeTheGatewayRuns("echo > started; read line < go; echo > finished");
     ASSERT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "started"); }));
@@ -146,6 +146,7 @@ TEST_F(Internet, AResetAnswersWithoutWaitingForTheGatewayThatIsUnderWay) {
     ProtocolClient launcher = school.Connect();
     launcher.Require("004 reset");
     launcher.Require("004 go on");
+    EXPECT_EQ(launcher.AskData("003 VERSION_GET"), "6.5r46\n") << "the reset is over";
     EXPECT_FALSE(Exists(school.Programs() / "finished"));
     hold.release();
     EXPECT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "finished"); }));
@@ -295,6 +296,35 @@ TEST_F(Internet, HeldMailWaitsUntilItsDay) {
     const std::vector<TaggedRecord> sent = school.Login(kit::kPupil).AskRecords("140 MAIL-STATUS");
     EXPECT_THAT(sent.at(0), AllOf(HasValue("FILE", "R0000001"), HasValue("READ", "20250612093000")));
     EXPECT_THAT(sent.at(1), HasValue("FILE", "X0000000"));
+}
+
+TEST_F(Internet, HeldMailWhoseSendersCopyCannotBeWrittenStaysHeld) {
+    Start();
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        for (const TaggedRecord& record : {TaggedRecord{{"TOI ", "30102"}, {"SDTE", "20250611"}},
+                                           TaggedRecord{{"TOB ", "39999"}, {"SDTE", "20250611"}}}) {
+            pupil.SendMail(record, AsBytes("held"));
+        }
+    }
+    // Only the sender has a mailbox file yet.
+    const std::vector<FileInfo> mailboxes = ListFiles(school.KuralimPath() / "MAIL", "*.INI");
+    ASSERT_THAT(mailboxes, SizeIs(1));
+    AdvanceDays(1);
+    {
+        const kit::FailingDisk disk({.within = mailboxes.front().path.Native()});
+        Start();
+        Stop();
+        EXPECT_TRUE(disk.Struck());
+    }
+    EXPECT_THAT(SpoolSet::List(school.SpoolPath() / "HOLD"), SizeIs(2));
+    EXPECT_THAT(ListFiles(school.KuralimPath() / "MAIL", "*.INI"), SizeIs(1));
+
+    Start();
+    EXPECT_THAT(ListFiles(school.SpoolPath() / "HOLD"), IsEmpty());
+    EXPECT_THAT(Inbox(kit::kClassmate), SizeIs(1));
+    EXPECT_THAT(Values(school.Login(kit::kPupil).AskRecords("140 MAIL-STATUS"), "FILE"),
+                ElementsAre("R0000001", "X0000000"));
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include "client/shell/login/login_boxes.h"
 #include "client/shell/login/login_protocol.h"
 #include "client/shell/login/password_dialogs.h"
+#include "desktop/application.h"
 #include "desktop/entry_field.h"
 #include "desktop/look.h"
 #include "formats/japanese_text.h"
-#include "formats/password.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::client {
@@ -100,6 +100,8 @@ void CPasswordDlg::done(int result) {
 
 /// The server compares; an empty field is right only for a user who has no password.
 Identity CPasswordDlg::CheckPassword() {
+    // After many wrong tries the server takes its time to answer.
+    const desktop::WaitCursor wait;
     switch (ProvePassword(m_state.link, m_password->Value(), m_state.session.challenge)) {
     case Proof::Accepted: return Identity::Confirmed;
     case Proof::Wrong: return Identity::WrongPassword;

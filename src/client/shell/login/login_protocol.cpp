@@ -16,30 +16,12 @@ constexpr std::size_t kClassKeyDigits = 3;
 constexpr char kMajorVersion = '6';
 constexpr char kOldestMinorVersion = '5';
 
-enum ReplyField { kClassId = 2, kUserId, kTeacherFlag, kUserName, kTel, kSchoolName, kDisplayClass, kFieldCount };
-
 Sjis ComputerName() {
     return HostName().Left(kComputerNameBytes);
 }
 
 Sjis ClassKey(const Session& session) {
     return Format("%d%02d", session.grade, session.classNumber);
-}
-
-/// Every blank outside quotes ends a field, so two in a row give an empty one.
-std::vector<Sjis> SplitReplyFields(const Sjis& reply) {
-    std::vector<Sjis> fields(1);
-    bool quoted = false;
-    for (const std::uint16_t code : reply.Codes()) {
-        if (code == '"') {
-            quoted = !quoted;
-        } else if (code < ' ' || (code == ' ' && !quoted)) {
-            fields.emplace_back();
-        } else {
-            fields.back().AppendCode(code);
-        }
-    }
-    return fields;
 }
 
 void SplitClassId(Session& session) {
@@ -65,14 +47,14 @@ LoginReply Login(ServerLink& link, const CommandLine& command, Session& session)
     }
     const bool accepted = reply.IsOk();
     const bool needsPassword = AsksForPassword(reply, command.Code());
-    const std::optional<Session> user = ParseLoginReply(reply.Text());
+    const std::optional<Session> user = ParseLoginReply(reply);
     if (!user || !(accepted || needsPassword || reply.Code() == kReplyFailed)) {
         return LoginReply::Failed;
     }
     session = *user;
     if (needsPassword) {
         session.hasPassword = true;
-        session.challenge = SplitReplyFields(reply.Text()).back();
+        session.challenge = reply.Member()->lastField;
         return LoginReply::NeedsPassword;
     }
     return accepted ? LoginReply::Accepted : LoginReply::NameInUse;
@@ -103,20 +85,19 @@ LoginReply LoginByUserId(ServerLink& link, const Sjis& userId, Session& session)
     return Login(link, CommandLine(CommandCode::Login, Format("%s %s\n", userId, ComputerName())), session);
 }
 
-std::optional<Session> ParseLoginReply(const Sjis& reply) {
-    std::vector<Sjis> fields = SplitReplyFields(reply);
-    fields.resize(kFieldCount);
-    if (!fields[kUserId].IsDigits()) {
+std::optional<Session> ParseLoginReply(const ServerReply& reply) {
+    const std::optional<LoginMember> member = reply.Member();
+    if (!member) {
         return std::nullopt;
     }
     Session session;
-    session.classId = fields[kClassId];
-    session.userId = fields[kUserId];
-    session.isTeacher = fields[kTeacherFlag].ToInt() != 0;
-    session.userName = fields[kUserName];
-    session.tel = fields[kTel];
-    session.schoolName = fields[kSchoolName];
-    const Sjis displayClass = fields[kDisplayClass].Left(kClassKeyDigits);
+    session.classId = member->classId;
+    session.userId = member->userId;
+    session.isTeacher = member->isTeacher;
+    session.userName = member->userName;
+    session.tel = member->tel;
+    session.schoolName = member->schoolName;
+    const Sjis displayClass = member->shownClass.Left(kClassKeyDigits);
     session.displayClass = displayClass.ToInt() == 0 ? Sjis("000") : displayClass;
     SplitClassId(session);
     return session;

@@ -26,7 +26,7 @@ LoginReply LoginBySeat(ServerLink& link, int loginNumber, Session& session);
 LoginReply LoginByUserId(ServerLink& link, const Sjis& userId, Session& session);
 
 /// The user that a login reply names; nothing when it lacks a usable user id.
-std::optional<Session> ParseLoginReply(const Sjis& reply);
+std::optional<Session> ParseLoginReply(const ServerReply& reply);
 
 /// Grade * 10000 + class * 100 + seat.
 int LoginNumber(int grade, int classNumber, int seat);

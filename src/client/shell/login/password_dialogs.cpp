@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/login/login_protocol.h"
+#include "desktop/application.h"
 #include "desktop/entry_field.h"
 #include "desktop/look.h"
 #include "formats/password.h"
@@ -79,7 +80,10 @@ CChangePasswordDlg::CChangePasswordDlg(QWidget* parent, ClientState& state)
 
 /// The server checks the old password, which also completes the login, before it takes the new one.
 void CChangePasswordDlg::accept() {
-    const Proof proof = ProvePassword(m_state.link, m_old->Value(), m_state.session.challenge);
+    const Proof proof = [&] {
+        const desktop::WaitCursor wait;
+        return ProvePassword(m_state.link, m_old->Value(), m_state.session.challenge);
+    }();
     if (proof == Proof::Failed || proof == Proof::NameInUse) {
         return;
     }

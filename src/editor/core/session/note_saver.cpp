@@ -48,7 +48,7 @@ SaveResult NoteSaver::SaveWithRetry(NoteFrontMatter front) const {
         m_environment.identity.Sign(front.header);
         StampTime(front.header);
     }
-    return WriteTempNote(prefix, front) ? Deliver() : SaveResult::Failed;
+    return WriteTempNote(prefix, front, PageEdges::Cut) ? Deliver() : SaveResult::Failed;
 }
 
 SaveResult NoteSaver::RecoverFromTemp() const {
@@ -59,7 +59,7 @@ SaveResult NoteSaver::RecoverFromTemp() const {
     }
     StampTime(front->header);
     ReplaceLostPages(front->header.PageCount());
-    if (!WriteTempNote({}, *front)) {
+    if (!WriteTempNote({}, *front, PageEdges::Kept)) {
         return SaveResult::Failed;
     }
     return m_environment.start.hiddenStart ? SaveResult::Saved : Deliver();
@@ -91,7 +91,7 @@ bool NoteSaver::KeepAuthor(NoteHeader& header, Bytes& prefix) const {
     return true;
 }
 
-bool NoteSaver::WriteTempNote(ByteView prefix, const NoteFrontMatter& front) const {
+bool NoteSaver::WriteTempNote(ByteView prefix, const NoteFrontMatter& front, PageEdges edges) const {
     const int pageCount = front.header.PageCount();
     if (pageCount == 0) {
         m_messages.CallTeacher(m_messages.Text(MessageId::NoPageInformation));
@@ -102,7 +102,7 @@ bool NoteSaver::WriteTempNote(ByteView prefix, const NoteFrontMatter& front) con
     paint::CColorTable colors;
     colors.LoadFromIni(Profile(m_environment.paths.OwnIniPath()));
     const PictureCompression compression{settings.ImageCompression, settings.ColorCompression, colors.All()};
-    const ExportResult result = WriteNoteFile(m_store, prefix, front, compression, TempNote());
+    const ExportResult result = WriteNoteFile(m_store, prefix, front, compression, TempNote(), edges);
     if (result.fault == ExportResult::Fault::None) {
         return true;
     }

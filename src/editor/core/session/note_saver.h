@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/core/store/note_export.h"
 #include "editor/core/store/page_files.h"
 #include "editor/messages/messages.h"
 #include "editor/start/environment.h"
@@ -21,8 +22,9 @@ public:
 
     /// Saves under the user's name or, in keep-author mode, under that of the note being replaced.
     SaveResult SaveWithRetry(NoteFrontMatter front) const;
-    /// Saves the pages that an earlier run left in the store, with the header it left. The hidden recovery run keeps
-    /// the note in the store's folder, which then counts as saved.
+    /// Saves the pages that an earlier run left in the store, with the header it left, and text below a page's edge
+    /// too, which the pupil has not been asked about. The hidden recovery run keeps the note in the store's folder,
+    /// which then counts as saved.
     SaveResult RecoverFromTemp() const;
 
 private:
@@ -30,7 +32,7 @@ private:
     /// A page that the crash has cost comes back empty, or it would keep all the others from being rescued.
     void ReplaceLostPages(int pageCount) const;
     bool KeepAuthor(NoteHeader& header, Bytes& prefix) const;
-    bool WriteTempNote(ByteView prefix, const NoteFrontMatter& front) const;
+    bool WriteTempNote(ByteView prefix, const NoteFrontMatter& front, PageEdges edges) const;
     SaveResult Deliver() const;
     bool CopyWithRetry() const;
 

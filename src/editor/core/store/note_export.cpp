@@ -24,9 +24,9 @@ Result<NoteObject> ObjectOf(const CellRecord& cell, const Path& file, const Pict
 }
 
 Status WritePageBlocks(const PageFile& file, const ObjectFiles& files, const PictureCompression& compression,
-                       NotePage& page) {
-    PageText text{
-        file.text.Paragraphs(file.visibleCells.value_or(SIZE_MAX)), file.text.targets, file.text.messages, {}};
+                       PageEdges edges, NotePage& page) {
+    const std::size_t cells = edges == PageEdges::Cut ? file.visibleCells.value_or(SIZE_MAX) : SIZE_MAX;
+    PageText text{file.text.Paragraphs(cells), file.text.targets, file.text.messages, {}};
     for (const Paragraph& paragraph : text.paragraphs) {
         for (const CellRecord& cell : paragraph.cells) {
             if (!cell.IsObject()) {
@@ -54,7 +54,8 @@ NotePage PageWith(const PageValues& values) {
     return page;
 }
 
-ExportResult WritePage(const PageFiles& store, int index, const PictureCompression& compression, NoteWriter& writer) {
+ExportResult WritePage(const PageFiles& store, int index, const PictureCompression& compression, PageEdges edges,
+                       NoteWriter& writer) {
     const int number = index + 1;
     const Result<PageFile> file = store.LoadPageText(index);
     if (!file) {
@@ -76,7 +77,7 @@ ExportResult WritePage(const PageFiles& store, int index, const PictureCompressi
         }
         page.music = NoteMusic{file->values.musicRepeat, *music};
     }
-    Status written = WritePageBlocks(*file, files, compression, page);
+    Status written = WritePageBlocks(*file, files, compression, edges, page);
     if (written) {
         written = writer.AddPage(page);
     }
@@ -86,13 +87,13 @@ ExportResult WritePage(const PageFiles& store, int index, const PictureCompressi
 }  // namespace
 
 ExportResult WriteNoteFile(const PageFiles& store, ByteView prefix, const NoteFrontMatter& front,
-                           const PictureCompression& compression, const Path& target) {
+                           const PictureCompression& compression, const Path& target, PageEdges edges) {
     FileReplacement file(target);
     NoteWriter writer([&file](ByteView piece) { return file.Write(piece); });
     const int pageCount = front.header.PageCount();
     Status status = writer.Begin(prefix, front.header, front.fonts, pageCount);
     for (int index = 0; status && index < pageCount; ++index) {
-        if (const ExportResult page = WritePage(store, index, compression, writer); page.fault != Fault::None) {
+        if (const ExportResult page = WritePage(store, index, compression, edges, writer); page.fault != Fault::None) {
             return page;
         }
     }

@@ -20,8 +20,11 @@ struct ExportResult {
     int page = 0;
 };
 
+/// Whether an edited page's text below its edge goes into the note.
+enum class PageEdges { Cut, Kept };
+
 /// Writes the pages that the header counts. `target` is replaced as a whole or not at all.
 ExportResult WriteNoteFile(const PageFiles& store, ByteView prefix, const NoteFrontMatter& front,
-                           const PictureCompression& compression, const Path& target);
+                           const PictureCompression& compression, const Path& target, PageEdges edges);
 
 }  // namespace kuralim::editor

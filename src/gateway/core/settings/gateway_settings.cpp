@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/profile.h"
+#include "formats/admin_paths.h"
 #include "gateway/core/mail/addresses.h"
 
 namespace kuralim::gateway {
@@ -25,9 +26,9 @@ GatewaySettings LoadSettings(const Path& programFolder) {
         .paths = paths,
         .spoolPath = folders.spoolPath.empty() ? programFolder : folders.spoolPath,
         .logDir = folders.logDir.empty() ? programFolder : folders.logDir,
-        .schoolNameEng = system->Get("System", "SchoolNameEng"),
-        .schoolTel = system->Get("System", "SchoolTel"),
-        .schoolKind = system->GetInt("System", "School"),
+        .schoolNameEng = system->Get(kSchoolSection, kSchoolNameEngKey),
+        .schoolTel = system->Get(kSchoolSection, kSchoolTelKey),
+        .schoolKind = system->GetInt(kSchoolSection, kSchoolKindKey),
         .teacherClassCode =
             Profile(paths.etcFolder / kRosterFileName).GetInt("TFlg", "Teacher", kUsualTeacherClassCode),
         .classes = ReadClassNames(paths.etcFolder / kClassNameFileName),

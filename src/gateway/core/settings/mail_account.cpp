@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "base/profile.h"
 #include "base/socket.h"
+#include "formats/admin_paths.h"
 #include "formats/base64.h"
 #include "formats/japanese_text.h"
 #include "formats/password.h"
@@ -106,7 +107,7 @@ std::optional<Path> AccountForm::Save(const AdminPaths& paths) const {
         return paths.systemFile;
     }
     const Profile book(paths.etcFolder / "MINNAADR.INI");
-    const bool entered = EnterInSharedAddressBook(book, system.Get("System", "SchoolTel"), address).Ok();
+    const bool entered = EnterInSharedAddressBook(book, system.Get(kSchoolSection, kSchoolTelKey), address).Ok();
     return entered ? std::nullopt : std::optional(book.FilePath());
 }
 

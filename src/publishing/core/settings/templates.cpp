@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/files.h"
+#include "formats/admin_paths.h"
 #include "publishing/core/html/markup.h"
 
 namespace kuralim::publishing {
@@ -36,13 +37,13 @@ bool IsTemplateName(const Sjis& name) {
 }
 
 Sjis FillPlaceholders(const Sjis& page, const IniText& system) {
-    const int type = system.GetInt("System", "School");
+    const int type = system.GetInt(kSchoolSection, kSchoolKindKey);
     if (type != kElementarySchool && type != kSecondarySchool) {
         return page;
     }
     const Sjis worded =
         type == kElementarySchool ? page.Replaced("○○学校の生徒たちが、", "○○学校の児童たちが、") : page;
-    return worded.Replaced("○○学校", EscapeHtml(system.Get("System", "SchoolName")));
+    return worded.Replaced("○○学校", EscapeHtml(system.Get(kSchoolSection, kSchoolNameKey)));
 }
 
 void FillPlaceholders(const Path& siteRoot, const IniText& settings, const IniText& system) {

@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/locks.h"
 #include "base/places.h"
+#include "formats/admin_paths.h"
 #include "formats/board_files.h"
 #include "formats/database_files.h"
 #include "publishing/pages/site/board_site.h"
@@ -38,7 +39,7 @@ WebGenSettings LoadWebGenSettings(const Path& programFolder) {
     const WebPaths paths = WebPaths::Find(programFolder);
     const Profile school(paths.admin.systemFile);
     return {.paths = paths,
-            .schoolTel = school.Get("System", "SchoolTel"),
+            .schoolTel = school.Get(kSchoolSection, kSchoolTelKey),
             .schoolAddress = school.Get("Internet", "ADRS"),
             .excludeRobots = Profile(paths.SettingsFile()).Get(kStandardSection, "ROBOT") == "ON"};
 }

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/profile.h"
+#include "formats/admin_paths.h"
 #include "formats/client_files.h"
 
 namespace kuralim::roster {
@@ -16,10 +17,10 @@ Status WriteNoteDisk(const School& school, const ClassRoster& roster, int seat, 
     const Seat& pupil = roster.At(seat);
     IniText login;
     login.SetSection(Sjis::FromBytes(kSessionTel.section),
-                     {SettingEntry(kSessionTel, system.Get("System", "SchoolTel").Left(11)),
+                     {SettingEntry(kSessionTel, system.Get(kSchoolSection, kSchoolTelKey).Left(11)),
                       SettingEntry(kNoteDiskClassId, Format("%03d%02d", roster.ClassCode(), seat)),
                       SettingEntry(kSessionUserName, pupil.name),
-                      SettingEntry(kSessionSchoolName, system.Get("System", "SchoolName").Left(63)),
+                      SettingEntry(kSessionSchoolName, system.Get(kSchoolSection, kSchoolNameKey).Left(63)),
                       SettingEntry(kSessionUserId, pupil.user.key.Mid(1)),
                       SettingEntry(kSessionClassName, roster.ClassName().Left(15))});
     const Path file = NoteDiskFile(drive);

@@ -34,6 +34,9 @@ void gw_scheduler::stop() {
 }
 
 void gw_scheduler::gw_scheduler_thread(const Schedule& schedule, const Sjis& command) {
+    if (!wait_for_unfinished()) {
+        return;
+    }
     while (const std::optional<std::time_t> next = schedule.next_run(m_server.clock.Now())) {
         if (!wait_until(*next)) {
             return;
@@ -54,13 +57,37 @@ bool gw_scheduler::wait_until(std::time_t time) const {
 }
 
 /// The server does not wait for the gateway in order to stop; the gateway finishes by itself.
-void gw_scheduler::run(const Sjis& command) const {
-    constexpr std::chrono::milliseconds kStopCheck(100);
+void gw_scheduler::run(const Sjis& command) {
     ProcessOptions options;
     options.folder = m_server.config.programFolder;
-    Result<Process> gateway = Process::StartShellCommand(command, options);
-    while (gateway && !gateway->WaitFor(kStopCheck) && !m_server.stop_flag.IsSet()) {
+    if (Result<Process> gateway = Process::StartShellCommand(command, options)) {
+        wait_for(*gateway);
     }
+}
+
+bool gw_scheduler::wait_for_unfinished() {
+    std::optional<Process> previous;
+    {
+        const std::lock_guard guard(m_unfinishedLock);
+        previous.swap(m_unfinished);
+    }
+    return !previous || wait_for(*previous);
+}
+
+bool gw_scheduler::wait_for(Process& gateway) {
+    constexpr std::chrono::milliseconds kStopCheck(100);
+    while (!gateway.WaitFor(kStopCheck)) {
+        if (m_server.stop_flag.IsSet()) {
+            return false;
+        }
+        if (m_halt.IsSet()) {
+            // A reload of the schedule does not wait for the mail that is being exchanged.
+            const std::lock_guard guard(m_unfinishedLock);
+            m_unfinished = std::move(gateway);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace kuralim::server

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <mutex>
+#include <optional>
 #include <thread>
 
+#include "base/process.h"
 #include "server/services/internet/schedule.h"
 #include "server/services/spool.h"
 
@@ -13,20 +16,27 @@ public:
     gw_scheduler(Server& server, Spool& spool) : m_server(server), m_spool(spool) {}
     ~gw_scheduler() { stop(); }
 
-    /// Reads the schedule and starts over with it. Waits for a run that is under way.
+    /// Reads the schedule and starts over with it. A run that is under way goes on, and the new schedule's first run
+    /// waits for it.
     std::optional<Fatal> gateway_schedule_load();
 
 private:
     void stop();
     void gw_scheduler_thread(const Schedule& schedule, const Sjis& command);
     bool wait_until(std::time_t time) const;
-    void run(const Sjis& command) const;
+    void run(const Sjis& command);
+    /// Waits for the run that an earlier schedule left going. False when the wait is called off; the run is kept.
+    bool wait_for_unfinished();
+    /// Waits for a run to end. False when the wait is called off, and then the run is kept for the next schedule.
+    bool wait_for(Process& gateway);
 
     Server& m_server;
     Spool& m_spool;
     std::mutex gw_scheduler_lock;  ///< Guards m_thread.
     std::thread m_thread;
     Event m_halt;
+    std::mutex m_unfinishedLock;          ///< Guards m_unfinished.
+    std::optional<Process> m_unfinished;  ///< The run that the last schedule left going.
 };
 
 }  // namespace kuralim::server

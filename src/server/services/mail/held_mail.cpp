@@ -40,17 +40,15 @@ Status HeldMail::hold_deliver_local(TaggedRecord record, const SpoolSet& set) {
     const std::int32_t sendNumber = record.Get("FILE").Mid(1).ToInt();
     if (const UserPtr recipient = build_recipients(m_server.roster, record)) {
         const Sjis link = sender ? Format("S%07ld", sendNumber) : kInternetLink;
-        if (const Status delivered = m_mailboxes.deliver(*recipient, link, record, copied_note(set.Note()));
-            !delivered) {
-            return delivered;
+        // The sender's copy learns where the mail went in the same change, or the set stays held for the next pass.
+        std::optional<Mailboxes::SentCopy> copy;
+        if (sender) {
+            copy.emplace(Mailboxes::SentCopy{*sender, sendNumber, record});
         }
-    } else {
-        record["FILE"] = kUndeliverableLink;
+        return m_mailboxes.deliver(*recipient, link, record, copied_note(set.Note()), copy);
     }
-    if (sender) {
-        m_mailboxes.write_sent(*sender, sendNumber, record.Get("FILE"), record).Ignore();
-    }
-    return {};
+    record["FILE"] = kUndeliverableLink;
+    return sender ? m_mailboxes.write_sent(*sender, sendNumber, record.Get("FILE"), record) : Status();
 }
 
 }  // namespace kuralim::server

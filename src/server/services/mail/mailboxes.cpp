@@ -140,15 +140,14 @@ Status Mailboxes::deliver(user_record& recipient, const Sjis& link, TaggedRecord
                           const std::optional<SentCopy>& copy) const {
     const std::lock_guard guard(recipient.mailbox_lock);
     const Path folder = prepared_note_folder(recipient);
-    const Result<Sjis> copyText = copy ? build_stored_record(m_server, copy->record) : Result<Sjis>(Sjis());
-    if (!copyText) {
-        return copyText.Error();
-    }
     Result<Sjis> text = Status::Error(ENOENT);
+    Result<Sjis> copyText = Sjis();
     const auto enter = [&](IniText& mailbox) {
         const std::int32_t number = next_number(mailbox, MailBox::Received);
         record["FILE"] = received_name(number);
-        text = store_note(m_server, record, note, folder / (record["FILE"] + ".NTD"));
+        // Built only now, since a released held mail gives the sender the record with its new FILE.
+        copyText = copy ? build_stored_record(m_server, copy->record) : Result<Sjis>(Sjis());
+        text = copyText ? store_note(m_server, record, note, folder / (record["FILE"] + ".NTD")) : copyText;
         if (text) {
             mailbox.SetInt(kCounters, counter_of(MailBox::Received), number);
             mailbox.Set(section_of(MailBox::Received), key_of(number), MailEntry{link, 0, *text}.value());

@@ -41,7 +41,8 @@ public:
 
     Result<std::int32_t> next_send_number(user_record& sender) const;
     Status write_sent(user_record& sender, std::int32_t number, const Sjis& link, const TaggedRecord& record) const;
-    /// The sender's entry of a mail being delivered. Its link is the FILE that the mail gets.
+    /// The sender's entry of a mail being delivered. Its link is the FILE that the mail gets; its record is read once
+    /// that FILE is set, so it may be the delivered record itself.
     struct SentCopy {
         user_record& sender;
         std::int32_t number;

@@ -12,8 +12,12 @@ namespace {
 
 constexpr char kNameInUse[] = "009 USER_LOGINED 30102 000012 0 \"山田 花子\" 0312345678 \"みどり小学校\"  30100\r\n";
 
+std::optional<Session> Parse(const Sjis& reply) {
+    return ParseLoginReply(ServerReply(reply));
+}
+
 TEST(LoginProtocol, ReadsTheFieldsOfAReply) {
-    const auto teacher = ParseLoginReply("030 OK 90901 800001 1 \"表 先生\" 0312345678 \"みどり 小学校\" 20000\r\n");
+    const auto teacher = Parse("030 OK 90901 800001 1 \"表 先生\" 0312345678 \"みどり 小学校\" 20000\r\n");
     ASSERT_TRUE(teacher);
     EXPECT_EQ(std::tuple(teacher->grade, teacher->classNumber, teacher->seat), std::tuple(9, 9, 1));
     EXPECT_TRUE(teacher->isTeacher);
@@ -21,9 +25,9 @@ TEST(LoginProtocol, ReadsTheFieldsOfAReply) {
     EXPECT_EQ(teacher->displayClass, "200");
     EXPECT_EQ(IdentityQuestion(*teacher), "あなたは\n１番\n表 先生ですね？");
 
-    EXPECT_EQ(ParseLoginReply(kNameInUse)->displayClass, "000");
-    EXPECT_FALSE(ParseLoginReply("030 OK 30102 ../../x 0"));
-    EXPECT_FALSE(ParseLoginReply("030 OK"));
+    EXPECT_EQ(Parse(kNameInUse)->displayClass, "000");
+    EXPECT_FALSE(Parse("030 OK 30102 ../../x 0"));
+    EXPECT_FALSE(Parse("030 OK"));
 }
 
 TEST(LoginProtocol, TakesOnlyServersOfItsOwnVersion) {
