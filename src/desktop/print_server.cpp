@@ -85,7 +85,11 @@ int OnTimeout(void*, void* timedOut) {
 /// How long a request on the window thread waits after one before it has gone unanswered.
 constexpr double kStillSilentSeconds = 0.25;
 
+/// Whether a request on this thread has gone unanswered since the deadline was last put on its connection.
+thread_local bool gaveUp = false;
+
 int GiveUp(void* http, void*) {
+    gaveUp = true;
     // Qt and CUPS go on to their next requests, which would each wait as long again; the next answer of the server
     // to AskPrintServer gives the full wait back.
     Connection().httpSetTimeout(http, kStillSilentSeconds, GiveUp, nullptr);
@@ -176,6 +180,7 @@ PrintServerAnswer AskPrintServer(const QString& queue) {
 }
 
 void BoundPrintServerWaits() {
+    gaveUp = false;
     const ThreadConnection& connection = Connection();
     if (!connection.IsLoaded()) {
         return;
@@ -183,6 +188,10 @@ void BoundPrintServerWaits() {
     if (void* http = connection.cupsConnect()) {
         connection.httpSetTimeout(http, static_cast<double>(kPrintServerPatience.count()) / 1000.0, GiveUp, nullptr);
     }
+}
+
+bool PrintServerWentSilent() {
+    return gaveUp;
 }
 
 }  // namespace kuralim::desktop

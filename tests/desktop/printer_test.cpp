@@ -209,6 +209,7 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     waited.start();
     EXPECT_FALSE(EndJob(painter, *printer));
     EXPECT_LT(waited.restart(), kFewSeconds);
+    EXPECT_TRUE(PrintServerWentSilent());
 
     server.GoOn();
     ASSERT_EQ(AskPrintServer(), PrintServerAnswer::Yes);
@@ -221,6 +222,7 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     server.GoOn();
     PrintNumberedSheets(*OpenDefaultPrinter().printer, 1);
     EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+    EXPECT_FALSE(PrintServerWentSilent());
 }
 
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {

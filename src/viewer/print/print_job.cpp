@@ -8,6 +8,7 @@
 
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
+#include "desktop/print_server.h"
 #include "desktop/printer.h"
 #include "desktop/video_stills.h"
 #include "pictures/qt_text.h"
@@ -105,6 +106,8 @@ void PrintNote(QWidget* parent, QPrinter& printer, const CKrbrowsDoc& document, 
                                     note.RenderOptions(document.settings.rendering, document.settings.fonts));
     if (result == JobResult::NotStarted) {
         desktop::ShowMessage(parent, "確認", "印刷ｼﾞｮﾌﾞを開始できませんでした。");
+    } else if (result == JobResult::Failed && desktop::PrintServerWentSilent()) {
+        desktop::ShowMessage(parent, "確認", desktop::kPrinterDoesNotAnswer);
     } else if (result == JobResult::Failed) {
         desktop::ShowMessage(parent, "PrinterError", "このプリンターでは印刷できません。");
     }

@@ -393,8 +393,8 @@ TEST_F(Viewer, SaysSoWhenThePrinterRefusesOrIsGoneAndPrintsOnAnother) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
-TEST_F(Viewer, ALongJobStopsBetweenTwoSheets) {
-    const kit::PrintServer printer;
+/// 99 pages, each with a picture: long enough to print that a test can act while it prints.
+kit::NoteBuilder LongNote() {
     kit::NoteBuilder note("ながいノート");
     for (int day = 1; day <= 99; ++day) {
         if (day > 1) {
@@ -402,7 +402,12 @@ TEST_F(Viewer, ALongJobStopsBetweenTwoSheets) {
         }
         note.Heading(Format("%d日目", day)).Picture(kit::ArtworkPng("mascot/happy", 300));
     }
-    kit::DesktopProgram program = Start(note, {}, ToQtPath(printer.Socket()));
+    return note;
+}
+
+TEST_F(Viewer, ALongJobStopsBetweenTwoSheets) {
+    const kit::PrintServer printer;
+    kit::DesktopProgram program = Start(LongNote(), {}, ToQtPath(printer.Socket()));
     kit::DesktopWindow window = screen.Window("ノートを読もう");
     window.WaitForText("[1ページ/99]").Click("印刷（いんさつ）しよう");
     kit::DesktopWindow settings = screen.Window("印刷（いんさつ）しよう");
@@ -447,6 +452,22 @@ TEST_F(Viewer, SaysWithinSecondsThatAPrintServerThatHangsDoesNotAnswer) {
     EXPECT_LT(waited.elapsed(), kFewSeconds);
     window.WaitUntilActive().Click("終わり");
     EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(Viewer, SaysSoWhenThePrintServerStopsAnsweringDuringAJob) {
+    kit::PrintServer printer;
+    kit::DesktopProgram program = Start(LongNote(), {}, ToQtPath(printer.Socket()));
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/99]").Click("印刷（いんさつ）しよう");
+    screen.Window("印刷（いんさつ）しよう").Click("すべて").Click("縦に1枚").Click("印刷する");
+    screen.Window("印刷中・・・").WaitForText("ながいノート");
+    // The server answered as the job began, and is silent as it is sent.
+    printer.Freeze();
+    screen.Window("確認").WaitForText("ﾌﾟﾘﾝﾀから応答がありません。").Press("Return");
+    printer.GoOn();
+    window.WaitUntilActive().Click("終わり");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_TRUE(printer.Sheets(1).isEmpty());
 }
 
 TEST_F(Viewer, PrintsOnThePaperOfTheQueueAndBelowB5WithoutInformation) {
