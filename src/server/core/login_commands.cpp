@@ -245,9 +245,9 @@ void prove(session& client, const Command& command) {
         return;
     }
     const Sjis proof = command.word(1);
-    const Check check = IsPasswordProof(proof, stored_password(server, user), challenge)
-                            ? Check::Right
-                            : vouch(server, user, proof, challenge);
+    const Sjis stored = stored_password(server, user);
+    const bool isOwn = IsPasswordProof(proof, stored, challenge);
+    const Check check = isOwn ? Check::Right : vouch(server, user, proof, challenge);
     if (check == Check::Stopped) {
         client.hang_up();
         return;
@@ -268,7 +268,8 @@ void prove(session& client, const Command& command) {
         return;
     }
     LoggedInUser login = claim;
-    login.password_proven = true;
+    // Anyone can give an empty password: it logs in, as 010 does, but proves nothing.
+    login.password_proven = claim.password_proven || !isOwn || !stored.empty();
     log_in(client, guard, std::move(login), holder == &client, reportedClass);
 }
 

@@ -15,6 +15,7 @@ using namespace testing;
 using kit::ProtocolClient;
 
 constexpr std::int32_t kOtherTeacher = kit::kTeacher + 1;
+constexpr std::int32_t kThirdTeacher = kit::kTeacher + 2;
 
 Sjis ProofCommand(const Sjis& password, const Sjis& challenge) {
     return "013 PROOF " + PasswordProof(EncodePassword(password), challenge);
@@ -125,7 +126,11 @@ TEST_F(PasswordLogin, ATeacherInChargeVouchesForAPupilOnly) {
     school.SetPassword(kOtherTeacher, "other");
     ASSERT_TRUE(Profile(school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 301));
     ASSERT_TRUE(Profile(school.HomeFolder(kOtherTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 1));
+    // A teacher's login makes the class in charge the teacher's own class, that of a colleague's pupils.
+    school.SetPassword(kThirdTeacher, "third");
+    ASSERT_TRUE(Profile(school.HomeFolder(kThirdTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 301));
     school.StartServer();
+    school.Login(kThirdTeacher, "third").Logout();
 
     const struct {
         std::int32_t member;
@@ -133,8 +138,8 @@ TEST_F(PasswordLogin, ATeacherInChargeVouchesForAPupilOnly) {
         bool getsIn;
     } cases[] = {
         {kit::kPupil, "teacher", true},     {kit::kPupil, "other", false},     {kit::kFirstGrader, "teacher", false},
-        {kit::kFirstGrader, "other", true}, {kOtherTeacher, "teacher", false}, {kit::kClassmate, "mate", true},
-        {kit::kClassmate, "pupil", false},
+        {kit::kFirstGrader, "other", true}, {kOtherTeacher, "teacher", false}, {kThirdTeacher, "teacher", false},
+        {kit::kClassmate, "mate", true},    {kit::kClassmate, "pupil", false},
     };
     school.SetPassword(kit::kFirstGrader, "first");
     for (const auto& [member, password, getsIn] : cases) {

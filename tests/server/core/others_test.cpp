@@ -88,6 +88,13 @@ TEST_F(ForOthers, ATeacherWhosePasswordTheServerCheckedIsAnsweredOnAnyPcButAPupi
     pupil.Login(kit::kPupil, "ひみつ");
     EXPECT_EQ(pupil.Ask("040 mon_loginusers"), "049 LOGIN_PLEASE");
 
+    // Anyone can prove an empty password, which leaves the teacher's login as open as it was.
+    ProtocolClient open = school.ConnectFrom("127.0.0.5");
+    open.Login(kit::kTeacher);
+    EXPECT_THAT(open.Prove("").Utf8(), StartsWith("030 OK 90901 "));
+    EXPECT_EQ(open.Ask("040 mon_loginusers"), "049 LOGIN_PLEASE");
+    open.Logout();
+
     school.SetPassword(kit::kTeacher, "せんせい");
     ProtocolClient teacher = school.ConnectFrom("127.0.0.4");
     teacher.Login(kit::kTeacher, "せんせい");
