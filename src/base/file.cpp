@@ -88,7 +88,16 @@ Result<File> File::OpenNative(const std::string& name, Mode mode, Sharing sharin
     if (!S_ISREG(about.st_mode)) {
         return Status::Error(S_ISDIR(about.st_mode) ? EISDIR : EINVAL);
     }
+    if (sharing == Sharing::Group && (flags & O_EXCL) && mode != Mode::CreatePrivate) {
+        MakeGroupsFile(file.Number());
+    }
     return file;
+}
+
+void File::MakeGroupsFile(int descriptor) {
+    // The umask must not take the group's writing away: the server changes passwords that 名簿管理 made, and
+    // teachers each other's roster.
+    ::fchmod(descriptor, 0660);
 }
 
 std::uint64_t File::Size() const {

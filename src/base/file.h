@@ -12,8 +12,8 @@
 
 namespace kuralim {
 
-/// Who may read what is made: a file (or folder) that is made new, before the umask. One that is replaced keeps its
-/// own mode.
+/// Who may read what is made: a file (or folder) that is made new; Everyone before the umask, Group whatever it is.
+/// One that is replaced keeps its own mode.
 enum class Sharing {
     Everyone,  ///< 0666 for a file, 0777 for a folder.
     Group,     ///< 0660; a folder 2770, so that what is made in it stays the group's. The roster and the passwords.
@@ -51,6 +51,9 @@ public:
     Status WriteAt(std::uint64_t offset, ByteView bytes);
     Status Sync();
     void Close() { m_descriptor.Close(); }
+
+    /// Gives a file that was just made the mode of Sharing::Group, whatever the umask.
+    static void MakeGroupsFile(int descriptor);
 
 private:
     friend class FileReplacement;

@@ -250,10 +250,11 @@ Status MakeFolderFor(const Path& path, Sharing sharing) {
         return made;
     }
     // mkdir takes no setgid bit. Without it a file made here by a teacher would get the teacher's own group, which
-    // the server cannot read. As far as this disk allows: a USB stick has no modes.
+    // the server cannot read; and the umask must not take the group's writing away. As far as this disk allows: a USB
+    // stick has no modes. A folder that has it all already is left alone: the service may set no setgid bit.
     struct stat about {};
-    if (::stat(name.c_str(), &about) == 0 && (about.st_mode & S_ISGID) == 0) {
-        ::chmod(name.c_str(), (about.st_mode & 07777) | S_ISGID);
+    if (::stat(name.c_str(), &about) == 0 && (about.st_mode & 07777) != 02770) {
+        ::chmod(name.c_str(), 02770);
     }
     return made;
 }

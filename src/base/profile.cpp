@@ -129,6 +129,9 @@ Result<LockedFile> OpenLocked(const Path& path, Sharing sharing) {
         // Whoever held the lock before may have put another file in its place.
         if (locked == VersionOf(path.Native())) {
             const bool created = missing && file->Size() == 0;
+            if (created && sharing == Sharing::Group) {
+                File::MakeGroupsFile(file->Number());
+            }
             return LockedFile{std::move(*file), created};
         }
     }

@@ -85,7 +85,7 @@ int OnTimeout(void*, void* timedOut) {
 /// How long a request on the window thread waits after one before it has gone unanswered.
 constexpr double kStillSilentSeconds = 0.25;
 
-/// Whether a request on this thread has gone unanswered since the deadline was last put on its connection.
+/// Whether the last question on this thread, or a request since, has gone unanswered.
 thread_local bool gaveUp = false;
 
 int GiveUp(void* http, void*) {
@@ -175,6 +175,8 @@ PrintServerAnswer AskPrintServer(const QString& queue) {
     held.unlock();
     if (answer == PrintServerAnswer::Yes || answer == PrintServerAnswer::NoSuchQueue) {
         BoundPrintServerWaits();
+    } else {
+        gaveUp = answer == PrintServerAnswer::Silent;
     }
     return answer;
 }

@@ -32,8 +32,8 @@ PrintServerAnswer AskPrintServer(const QString& queue = {});
 /// a request that may come long after, for which CUPS may have made the connection anew.
 void BoundPrintServerWaits();
 
-/// Whether a request of Qt's on this thread has had no answer in time since the server last answered AskPrintServer,
-/// or since BoundPrintServerWaits: a job that failed then failed for that.
+/// Whether the last AskPrintServer on this thread, or a request of Qt's since, has had no answer in time: a job that
+/// could not begin or end then failed for that.
 bool PrintServerWentSilent();
 
 }  // namespace kuralim::desktop

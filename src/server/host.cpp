@@ -139,10 +139,6 @@ std::optional<Fatal> Host::load_school() {
     exec_proc_start();
     make_home_folders();
     m_server.load_lists();
-    return load_services();
-}
-
-std::optional<Fatal> Host::load_services() {
     for (Service* service : m_server.services) {
         if (auto fatal = service->load()) {
             return fatal;
@@ -260,8 +256,9 @@ void Host::reset(session& client, ResetKind kind) {
     }
 
     if (othersCame) {
-        // Whoever logged in meanwhile keeps the roster and the settings of that login; only what was let go comes back.
-        if (const std::optional<Fatal> fatal = load_services()) {
+        // Whoever logged in meanwhile keeps the roster, the boards and the settings of that login, which its commands
+        // read without a lock; only the databases were let go, and only they come back.
+        if (const std::optional<Fatal> fatal = m_databases.load()) {
             fail(*fatal);
             return;
         }

@@ -43,7 +43,6 @@ private:
     ServiceUpkeep upkeep();
     std::optional<Fatal> load_config(const Path& programFolder);
     std::optional<Fatal> load_school();
-    std::optional<Fatal> load_services();
     void unload_school();
     void exec_proc_start();
     void make_home_folders();

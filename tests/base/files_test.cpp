@@ -5,6 +5,7 @@
 
 #include "base/file.h"
 #include "base/native.h"
+#include "base/profile.h"
 #include "kit/failing_disk.h"
 #include "kit/places.h"
 
@@ -36,6 +37,31 @@ TEST_F(Files, AReplacedFileIsWhollyOldOrWhollyNewWhicheverStepFails) {
     struct stat about {};
     ::stat(file.Native().c_str(), &about);
     EXPECT_EQ(about.st_mode & 0777, 0640U);
+}
+
+// The passwords and the roster stay the group's to change whatever umask the program was started with; what was there
+// keeps its own mode.
+TEST_F(Files, WhatIsMadeForTheGroupIsTheGroupsWhateverTheUmask) {
+    const auto mode = [](const Path& path) {
+        struct stat about {};
+        return ::stat(path.Native().c_str(), &about) == 0 ? about.st_mode & 07777 : 0U;
+    };
+    const Path kept = folder.Put("KEPT.INI", "[A]\r\n");
+    ::chmod(kept.Native().c_str(), 0640);
+    const mode_t umask = ::umask(077);
+    const Path home = folder.Root() / "home" / "U800001";
+    EXPECT_TRUE(MakeFolders(home, Sharing::Group));
+    EXPECT_TRUE(Profile(home / "PASSWORD.TXT", Sharing::Group).Set("Config", "PassWord", "x"));
+    EXPECT_TRUE(ReplaceFile(folder.Root() / "MEIBO.INI", "[Date]\r\n", Sharing::Group));
+    EXPECT_TRUE(ReplaceFile(kept, "[B]\r\n", Sharing::Group));
+    EXPECT_TRUE(ReplaceFile(folder.Root() / "NOTE.NTD", "note"));
+    ::umask(umask);
+    EXPECT_EQ(mode(home), 02770U);
+    EXPECT_EQ(mode(home.Parent()), 0700U);
+    EXPECT_EQ(mode(home / "PASSWORD.TXT"), 0660U);
+    EXPECT_EQ(mode(folder.Root() / "MEIBO.INI"), 0660U);
+    EXPECT_EQ(mode(kept), 0640U);
+    EXPECT_EQ(mode(folder.Root() / "NOTE.NTD"), 0600U);
 }
 
 TEST_F(Files, ATakenNameIsKeptWhenAsked) {

@@ -104,6 +104,16 @@ TEST_F(ClassRosterTest, WhatItMakesOnlyTheSchoolsGroupReads) {
     }
 }
 
+// A school whose roster is gone gets a new one at the start, which is the group's alone as well.
+TEST_F(ClassRosterTest, ARosterMadeAtTheStartOnlyTheSchoolsGroupReads) {
+    ASSERT_TRUE(RemoveFile(school.RosterFile()));
+    const mode_t umask = ::umask(002);
+    const Status opened = OpenRoster(school, now, {});
+    ::umask(umask);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(Format("%o", ModeOf(school.RosterFile())), "660");
+}
+
 TEST_F(ClassRosterTest, EverybodyKeepsIdAndPasswordThroughAnImportAnInsertAndADeletion) {
     sample.SetPassword(10101, "first");
     ClassRoster roster = Open(101);

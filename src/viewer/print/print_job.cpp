@@ -104,10 +104,10 @@ void PrintNote(QWidget* parent, QPrinter& printer, const CKrbrowsDoc& document, 
     }
     const JobResult result = RunJob(parent, printer, note, dialog.Settings(),
                                     note.RenderOptions(document.settings.rendering, document.settings.fonts));
-    if (result == JobResult::NotStarted) {
-        desktop::ShowMessage(parent, "確認", "印刷ｼﾞｮﾌﾞを開始できませんでした。");
-    } else if (result == JobResult::Failed && desktop::PrintServerWentSilent()) {
+    if ((result == JobResult::NotStarted || result == JobResult::Failed) && desktop::PrintServerWentSilent()) {
         desktop::ShowMessage(parent, "確認", desktop::kPrinterDoesNotAnswer);
+    } else if (result == JobResult::NotStarted) {
+        desktop::ShowMessage(parent, "確認", "印刷ｼﾞｮﾌﾞを開始できませんでした。");
     } else if (result == JobResult::Failed) {
         desktop::ShowMessage(parent, "PrinterError", "このプリンターでは印刷できません。");
     }

@@ -454,11 +454,20 @@ TEST_F(Viewer, SaysWithinSecondsThatAPrintServerThatHangsDoesNotAnswer) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
-TEST_F(Viewer, SaysSoWhenThePrintServerStopsAnsweringDuringAJob) {
+TEST_F(Viewer, SaysSoWhenThePrintServerStopsAnsweringAsAJobBeginsOrIsSent) {
     kit::PrintServer printer;
     kit::DesktopProgram program = Start(LongNote(), {}, ToQtPath(printer.Socket()));
     kit::DesktopWindow window = screen.Window("ノートを読もう");
+    // The server answered as the settings opened, and is silent as the job begins.
     window.WaitForText("[1ページ/99]").Click("印刷（いんさつ）しよう");
+    kit::DesktopWindow settings = screen.Window("印刷（いんさつ）しよう");
+    settings.WaitForText(kit::PrintServer::NameOf(kit::PrintServer::Queue::WithoutDriver));
+    printer.Freeze();
+    settings.Click("印刷する");
+    screen.Window("確認").WaitForText("ﾌﾟﾘﾝﾀから応答がありません。").Press("Return");
+    printer.GoOn();
+
+    window.WaitUntilActive().Click("印刷（いんさつ）しよう");
     screen.Window("印刷（いんさつ）しよう").Click("すべて").Click("縦に1枚").Click("印刷する");
     screen.Window("印刷中・・・").WaitForText("ながいノート");
     // The server answered as the job began, and is silent as it is sent.

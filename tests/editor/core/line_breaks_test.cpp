@@ -214,6 +214,49 @@ protected:
         EXPECT_EQ(PublishedCorners(Publish(note)), shownOnPage) << what;
     }
 
+    /// A note of an older editor: the viewer leaves room between its lines and the editor does
+    /// not, and the published page wraps it by its own old rule, so only the lines themselves must agree. Each line
+    /// of the editor is one line of the viewer, and each cell begins as far along it.
+    void ExpectSameLinesInOldNote(const PageText& text, WritingMode mode, const std::string& what) {
+        kit::NoteBuilder note;
+        note.Model().fonts = m_fonts;
+        NotePage& page = note.Page();
+        page.writingMode = mode;
+        page.items = EncodePageText(text, kStandardBlack);
+        // As the viewer draws such a note.
+        const auto shown = m_renderer.Render(page, {.settings = {}, .fonts = m_fonts, .lineGap = 3}).hotspots;
+        ASSERT_FALSE(shown.empty()) << what;
+
+        TextGrid grid(m_metrics);
+        grid.LayoutRecords(FlowText::FromParagraphs(text.paragraphs, 0), mode);
+        const bool vertical = grid.IsVertical();
+        std::size_t hotspot = 0;
+        int lastRow = -1;
+        int lastEdge = 0;
+        for (std::size_t index = 0; index < grid.Text().cells.size() && hotspot < shown.size(); ++index) {
+            const CellRecord& cell = grid.Text().cells[index];
+            if (cell.kind == CellKind::RowEnd || cell.kind == CellKind::Video) {
+                continue;
+            }
+            const GridPos place = grid.PositionOf(index);
+            const QPoint origin = grid.CellOrigin(place);
+            const QPoint corner = Corner(shown[hotspot++].area, vertical);
+            ASSERT_EQ(vertical ? corner.y() : corner.x(), vertical ? origin.y() : origin.x())
+                << what << ", cell " << index;
+            // Lines run down the page, columns to the left; the gap only moves a line further on.
+            const int edge = vertical ? -corner.x() : corner.y();
+            if (place.row == lastRow) {
+                ASSERT_EQ(edge, lastEdge) << what << ", cell " << index;
+            } else {
+                ASSERT_GE(edge, vertical ? -origin.x() : origin.y()) << what << ", cell " << index;
+                ASSERT_TRUE(lastRow < 0 || edge > lastEdge) << what << ", cell " << index;
+            }
+            lastRow = place.row;
+            lastEdge = edge;
+        }
+        EXPECT_EQ(hotspot, shown.size()) << what;
+    }
+
     /// Gives the data frame of the first page.
     Sjis Publish(const kit::NoteBuilder& note) {
         EXPECT_TRUE(RemoveTree(m_folder));
@@ -250,6 +293,15 @@ TEST_F(LineBreaks, TheViewerAndThePublishedPagesPutEveryCellWhereTheEditorDoes) 
     for (int round = 0; round < 20; ++round) {
         m_fonts = round % 2 == 0 ? UsualNoteFonts() : kSmallFonts;
         ExpectSamePlacesOnGrid(RandomText(random, false), grids[round % 4], "grid round " + std::to_string(round));
+    }
+}
+
+TEST_F(LineBreaks, TheViewerWrapsAnOldNoteWhereTheEditorDoes) {
+    std::minstd_rand random(2);
+    for (int round = 0; round < 60; ++round) {
+        m_fonts = round % 2 == 0 ? UsualNoteFonts() : kSmallFonts;
+        ExpectSameLinesInOldNote(RandomText(random), static_cast<WritingMode>(round % 3),
+                                 "old round " + std::to_string(round));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/process.h"
+#include "formats/board_files.h"
 #include "formats/server_reply.h"
 #include "kit/school.h"
 #include "kit/waiting.h"
@@ -250,12 +251,16 @@ TEST(Reset, InTwoStepsLetsTheDatabasesGoAndReloadsNoMoreWhenSomeoneLoggedInMeanw
     ProtocolClient launcher = school.Connect();
     launcher.Require("004 reset");
     AddMember(school, "U700041", "\"転校生\",0,,0030141");
+    ASSERT_TRUE(Profile(BoardDirectoryFile(school.KuralimPath())).Set("Group 1", "Name", "改名"));
 
     ProtocolClient teacher = school.Login(kit::kTeacher);
+    const std::vector<Sjis> boards = teacher.AskFrames("203 BBS-LIST");
     EXPECT_THAT(teacher.AskRecords("300 DATABASE-LIST"), IsEmpty()) << "their files may be changing";
     EXPECT_EQ(teacher.Ask("420 ADD_DB HEADNAME001x++++"), "429 DB_NOT_CREATE");
     EXPECT_EQ(launcher.Ask("004 go on"), "008 Others-Login");
     EXPECT_THAT(teacher.AskRecords("300 DATABASE-LIST"), SizeIs(1));
+    // The boards of a session in the middle of its work stay as they are.
+    EXPECT_EQ(teacher.AskFrames("203 BBS-LIST"), boards);
     EXPECT_EQ(school.Connect().Ask("010 CONNECT 3 1 41"), "008 NO_CLASS");
     EXPECT_THAT(school.EventLog().Utf8(), Not(HasSubstr("RESET2")));
 }

@@ -103,7 +103,7 @@ protected:
     std::vector<TaggedRecord> Inbox(std::int32_t classNumber) {
         return school.Login(classNumber).AskRecords("110 MAIL-LIST");
     }
-    /// Starts the server a minute before the gateway's time, and lets that minute pass.
+    /// Starts the server a second before the gateway's time, and lets that second pass as soon as the start is over.
     void StartBeforeTheGatewayRuns(const Sjis& command) {
         school.SetSystem("Postman", "InternetAccessMode", "1");
         school.SetSystem("Postman", "MailCheckMode", "0");

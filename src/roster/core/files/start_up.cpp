@@ -41,7 +41,8 @@ void MarkTeacherClass(RosterFiles& files, const ChooseTeacherClass& choose) {
 }  // namespace
 
 Status OpenRoster(School& school, const LocalTime& today, const ChooseTeacherClass& choose) {
-    const Profile roster(school.RosterFile());
+    // Made here where it is missing; the group's alone, as every roster file.
+    const Profile roster(school.RosterFile(), Sharing::Group);
     if (roster.GetInt("Date", "Nendo") <= 0) {
         roster.SetInt("Date", "Nendo", SchoolYearOf(today)).Ignore();
     }

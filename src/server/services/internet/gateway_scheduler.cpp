@@ -21,7 +21,8 @@ std::optional<Fatal> gw_scheduler::gateway_schedule_load() {
     const auto settings = m_server.config.file.Read();
     if (const Sjis command = settings->Get("Postman", "Exec"); !command.empty()) {
         m_halt.Reset();
-        m_thread = std::thread(&gw_scheduler::gw_scheduler_thread, this, Schedule(*settings), command);
+        m_thread =
+            std::thread(&gw_scheduler::gw_scheduler_thread, this, Schedule(*settings), command, m_server.clock.Now());
     }
     return std::nullopt;
 }
@@ -33,15 +34,22 @@ void gw_scheduler::stop() {
     }
 }
 
-void gw_scheduler::gw_scheduler_thread(const Schedule& schedule, const Sjis& command) {
-    if (!wait_for_unfinished()) {
-        return;
+void gw_scheduler::gw_scheduler_thread(const Schedule& schedule, const Sjis& command, std::time_t loaded) {
+    // Counted from the load, not from whenever this thread gets going: a server started in the last second before
+    // a time of the schedule runs the gateway at that time.
+    std::optional<std::time_t> next = schedule.next_run(loaded);
+    if (std::optional<Process> previous = take_unfinished()) {
+        if (!wait_for(*previous)) {
+            return;
+        }
+        next = schedule.next_run(m_server.clock.Now());
     }
-    while (const std::optional<std::time_t> next = schedule.next_run(m_server.clock.Now())) {
+    while (next) {
         if (!wait_until(*next)) {
             return;
         }
         run(command);
+        next = schedule.next_run(m_server.clock.Now());
     }
 }
 
@@ -65,13 +73,11 @@ void gw_scheduler::run(const Sjis& command) {
     }
 }
 
-bool gw_scheduler::wait_for_unfinished() {
+std::optional<Process> gw_scheduler::take_unfinished() {
     std::optional<Process> previous;
-    {
-        const std::lock_guard guard(m_unfinishedLock);
-        previous.swap(m_unfinished);
-    }
-    return !previous || wait_for(*previous);
+    const std::lock_guard guard(m_unfinishedLock);
+    previous.swap(m_unfinished);
+    return previous;
 }
 
 bool gw_scheduler::wait_for(Process& gateway) {

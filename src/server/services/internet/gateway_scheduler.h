@@ -22,11 +22,11 @@ public:
 
 private:
     void stop();
-    void gw_scheduler_thread(const Schedule& schedule, const Sjis& command);
+    void gw_scheduler_thread(const Schedule& schedule, const Sjis& command, std::time_t loaded);
     bool wait_until(std::time_t time) const;
     void run(const Sjis& command);
-    /// Waits for the run that an earlier schedule left going. False when the wait is called off; the run is kept.
-    bool wait_for_unfinished();
+    /// The run that an earlier schedule left going, if any.
+    std::optional<Process> take_unfinished();
     /// Waits for a run to end. False when the wait is called off, and then the run is kept for the next schedule.
     bool wait_for(Process& gateway);
 
