@@ -36,12 +36,14 @@ SchoolPaths SchoolPaths::Read(const AdminPaths& where, SchoolPathRules rules) {
         besideProgram = Profile(where.programFolder / kSystemFileName).Read();
     }
     const auto folder = [&](const Sjis& section, const Sjis& key, const Path& fallback = {}) {
-        Sjis given = file->Get(section, key);
+        const std::optional<Sjis> found = file->Find(section, key);
+        Sjis given = found.value_or(Sjis());
         if (given.empty() && besideProgram) {
             given = besideProgram->Get(section, key);
         }
         if (given.empty()) {
-            return fallback;
+            // The server's defaults are for a key that is not there; one that is empty stays empty, and it refuses it.
+            return found && rules.dataRootStandsIn ? Path() : fallback;
         }
         const Path path(given);
         return path.IsAbsolute() ? path : where.programFolder / path;
@@ -51,7 +53,8 @@ SchoolPaths SchoolPaths::Read(const AdminPaths& where, SchoolPathRules rules) {
     const Path dataRoot = rules.dataRootStandsIn ? paths.kuralimPath : Path();
     paths.networkPath = folder("System", kNetworkPathKey, dataRoot);
     paths.homePath = folder("System", kHomePathKey, dataRoot);
-    paths.noteDataPath = folder("System", kNoteDataPathKey);
+    paths.noteDataPath =
+        folder("System", kNoteDataPathKey, rules.dataRootStandsIn ? where.programFolder / "nothing" : Path());
     paths.spoolPath = folder("System", kSpoolPathKey);
     paths.httpPath = folder("System", kHttpPathKey);
     paths.logDir = folder("Syslog", kLogDirKey);

@@ -46,7 +46,8 @@ inline constexpr char kSchoolKindKey[] = "School";
 
 /// Where two programs' rules for the paths file differ, each keeps its own.
 struct SchoolPathRules {
-    /// The server's: NetworkPath and HomePath that are not given are KuralimPath.
+    /// The server's: NetworkPath and HomePath that are missing are KuralimPath, and NoteDataPath is the folder
+    /// "nothing" beside it. One that is there but empty stays empty.
     bool dataRootStandsIn = false;
     /// The roster manager's: a key that ADMINKIT.INI lacks is looked for in NOTESYS.INI beside the program.
     bool programFolderFileStandsIn = false;

@@ -94,9 +94,13 @@ TEST(AdminPaths, FollowEtcPathForTheSchoolButNotForTheFolders) {
     const kit::ScratchFolder folder;
     folder.Put("NOTESYS.INI", "[System]\r\nKuralimPath=/here\r\nHomePath=/home\r\nNetworkPath=\r\n");
     EXPECT_EQ(SchoolPaths::Read(AdminPaths::Find(folder.Root())).kuralimPath, "/here");
-    // The server's own rule fills in what is missing or empty.
+    // The server's own rule fills in what is missing, but not what is empty.
     EXPECT_EQ(SchoolPaths::Read(AdminPaths::Find(folder.Root())).networkPath, "");
-    EXPECT_EQ(SchoolPaths::Read(AdminPaths::Find(folder.Root()), kServerPathRules).networkPath, "/here");
+    EXPECT_EQ(SchoolPaths::Read(AdminPaths::Find(folder.Root()), kServerPathRules).networkPath, "");
+    const kit::ScratchFolder missing;
+    missing.Put("NOTESYS.INI", "[System]\r\nKuralimPath=/here\r\n");
+    EXPECT_EQ(SchoolPaths::Read(AdminPaths::Find(missing.Root())).networkPath, "");
+    EXPECT_EQ(SchoolPaths::Read(AdminPaths::Find(missing.Root()), kServerPathRules).networkPath, "/here");
 
     folder.Put("ADMINKIT.INI", "[System]\r\nEtcPath=/etc/school\r\nKuralimPath=/there\r\nSpoolPath=spool\r\n");
     const AdminPaths paths = AdminPaths::Find(folder.Root());

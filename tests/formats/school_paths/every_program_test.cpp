@@ -19,6 +19,7 @@ struct Seen {
     std::optional<Path> network;
     std::optional<Path> home;
     std::optional<Path> spool;
+    std::optional<Path> noteData;
 };
 
 struct Case {
@@ -42,34 +43,38 @@ const Sjis kElsewhere = "[System]\r\nKuralimPath=/other\r\nNetworkPath=/other\r\
 /// In `programs`, where the relative ones lie.
 std::vector<Case> Cases(const Path& programs) {
     return {
-        {"beside the programs", "", kAll, "", {kData, kNet, kHome, kSpool}},
+        {"beside the programs", "", kAll, "", {kData, kNet, kHome, kSpool, Path()}},
         {"through EtcPath",
          "[System]\r\nEtcPath=ETC\r\n" + kAll.Mid(10),
          kElsewhere,
          kElsewhere,
-         {kData, kNet, kHome, kSpool}},
+         {kData, kNet, kHome, kSpool, Path()}},
         {"relative",
          "",
          "[System]\r\nKuralimPath=data\r\nNetworkPath=data/net\r\n",
          "",
-         {programs / "data", programs / "data/net", Path(), Path()}},
-        {"only the data root", "", "[System]\r\nKuralimPath=/school/data\r\n", "", {kData, Path(), Path(), Path()}},
+         {programs / "data", programs / "data/net", Path(), Path(), Path()}},
+        {"only the data root",
+         "",
+         "[System]\r\nKuralimPath=/school/data\r\n",
+         "",
+         {kData, Path(), Path(), Path(), Path()}},
         {"empty values",
          "",
-         "[System]\r\nKuralimPath=/school/data\r\nNetworkPath=\r\nHomePath=\r\nSpoolPath=\r\n",
+         "[System]\r\nKuralimPath=/school/data\r\nNetworkPath=\r\nHomePath=\r\nNoteDataPath=\r\nSpoolPath=\r\n",
          "",
-         {kData, Path(), Path(), Path()}},
+         {kData, Path(), Path(), Path(), Path()}},
         {"only in the server's NOTESYS.INI",
          "[System]\r\nEtcPath=ETC\r\nKuralimPath=/school/data\r\n",
          "",
          kAll,
-         {kData, Path(), Path(), Path()}},
+         {kData, Path(), Path(), Path(), Path()}},
         {"the rest beside the programs",
          "[System]\r\nEtcPath=ETC\r\nKuralimPath=/school/data\r\n",
          "[System]\r\nNetworkPath=/school/net\r\nHomePath=/school/home\r\n",
          kElsewhere,
-         {kData, Path(), Path(), Path()}},
-        {"no paths file", "", "", "", {Path(), Path(), Path(), Path()}},
+         {kData, Path(), Path(), Path(), Path()}},
+        {"no paths file", "", "", "", {Path(), Path(), Path(), Path(), Path()}},
     };
 }
 
@@ -77,9 +82,9 @@ std::map<std::string, Seen> SeenByEach(const Path& programs) {
     std::map<std::string, Seen> seen;
     server::Config config;
     config.load(programs).reset();
-    seen["KRHOSTD"] = {config.kuralimPath, config.networkPath, config.homePath, config.spoolPath};
+    seen["KRHOSTD"] = {config.kuralimPath, config.networkPath, config.homePath, config.spoolPath, config.noteDataPath};
     const roster::School school = roster::School::Locate(programs);
-    seen["KRROSTR"] = {school.kuralimPath, school.networkPath, school.homePath, {}};
+    seen["KRROSTR"] = {school.kuralimPath, school.networkPath, school.homePath, {}, school.noteDataPath};
     const printing::SchoolFolders printing = printing::SchoolFolders::Find(programs);
     seen["KRPRESS"] = {printing.dataRoot, printing.networkRoot, {}, {}};
     // KRWEBGEN and KRWEBSET start alike.
@@ -93,9 +98,11 @@ std::map<std::string, Seen> SeenByEach(const Path& programs) {
 Seen ByItsOwnRule(const std::string& program, const Case& each, const Path& programs) {
     Seen seen = each.expected;
     if (program == "KRHOSTD") {
-        // NetworkPath and HomePath default to KuralimPath.
-        seen.network = seen.network->empty() ? seen.data : seen.network;
-        seen.home = seen.home->empty() ? seen.data : seen.home;
+        // NetworkPath and HomePath that are missing default to KuralimPath, NoteDataPath to a folder beside it.
+        const bool missing = std::string_view(each.name) != "empty values";
+        seen.network = seen.network->empty() && missing ? seen.data : seen.network;
+        seen.home = seen.home->empty() && missing ? seen.data : seen.home;
+        seen.noteData = missing ? programs / "nothing" : Path();
     } else if (program == "KRROSTR" && std::string_view(each.name) == "the rest beside the programs") {
         // What ADMINKIT.INI lacks comes from NOTESYS.INI beside the program.
         seen.network = kNet;
@@ -132,6 +139,7 @@ TEST(SchoolPaths, EveryProgramFindsTheSameFoldersButForItsOwnRule) {
             expect(seen.network, wanted.network, "NetworkPath");
             expect(seen.home, wanted.home, "HomePath");
             expect(seen.spool, wanted.spool, "SpoolPath");
+            expect(seen.noteData, wanted.noteData, "NoteDataPath");
         }
     }
 }
