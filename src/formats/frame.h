@@ -52,6 +52,8 @@ public:
     Result<Sjis> ReceiveText();
     /// The length that the last frame announced, for messages about EMSGSIZE.
     std::size_t AnnouncedLength() const { return m_announced; }
+    /// Whether bytes have come that no Receive has taken yet.
+    bool HasUnread() const { return m_end > m_begin; }
 
 private:
     using Deadline = std::optional<std::chrono::steady_clock::time_point>;

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "base/format.h"
 #include "formats/board_files.h"
 #include "kit/failing_disk.h"
@@ -106,6 +108,33 @@ TEST_F(SchoolYearTest, PupilsKeepTheirDataAndOnlyThoseWhoLeftLoseIt) {
     ASSERT_TRUE(roster.SaveRoster(teacher));
     EXPECT_EQ(KeyAt(40207), KeyOf(30101));
     EXPECT_THAT(teacher.asked, ElementsAre("transfer 転　入生"));
+}
+
+// Without NetworkPath the notes' folders are unknown; paths below an empty one would lie in whatever folder the
+// program was started from.
+TEST_F(SchoolYearTest, WithoutANetworkPathNoFolderBesideTheProgramIsTouched) {
+    ASSERT_TRUE(sample.System().Remove("System", "NetworkPath"));
+    school = School::Locate(sample.Programs());
+    ASSERT_TRUE(OpenRoster(school, now, {}));
+    ASSERT_TRUE(school.networkPath.empty());
+    const kit::ScratchFolder started;
+    const Path kept[] = {started.Put(BoardNoteFolder({}, "B0001") / "post", "post"),
+                         started.Put(Path(Format("BBS.%02d", (school.year - 1) % 100)) / "x", "x"),
+                         started.Put(Path(Format("BBS.%02d", school.year % 100)) / "x", "x"),
+                         started.Put(Path("MAIL/M000001/x"), "x")};
+    sample.Put(BoardFile(school.kuralimPath, "B0001"), "[BBS2]\r\nHozon=30\r\nBBS0000001=x\r\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(started.Root().Utf8());
+    EXPECT_FALSE(NewYearQuestion(school).Contains("前の年度"));
+    // Kept, and then removed.
+    for (const Sjis& setting : {Sjis("ON"), Sjis("OFF")}) {
+        sample.SetSystem("Meibo", "BBSBackup", setting);
+        TurnOverSchoolYear(school, now);
+    }
+    std::filesystem::current_path(before);
+    for (const Path& each : kept) {
+        EXPECT_TRUE(Exists(each)) << each;
+    }
 }
 
 TEST_F(SchoolYearTest, NothingIsRemovedUntilTheCopiesAndTheNewRosterAreWritten) {

@@ -261,13 +261,20 @@ void prove(session& client, const Command& command) {
     server.throttle.succeeded(memberKey, addressKey);
 
     std::unique_lock guard(server.session_list_lock);
-    session* holder = holder_of(client, guard, user);
-    const std::int32_t reportedClass = reported_class(server, user);
-    if (holder && holder != &client) {
-        refuse_second_login(client, user, reportedClass);
+    // A reload while the proof waited its turn replaced the record; the new one is the member now.
+    LoggedInUser login = claim;
+    login.user = server.roster.find_user_by_id(user.id);
+    if (!login.user) {
+        client.set_named({});
+        client.sendmsg(command.code + kLoginPleaseOffset, "LOGIN_PLEASE");
         return;
     }
-    LoggedInUser login = claim;
+    session* holder = holder_of(client, guard, *login.user);
+    const std::int32_t reportedClass = reported_class(server, *login.user);
+    if (holder && holder != &client) {
+        refuse_second_login(client, *login.user, reportedClass);
+        return;
+    }
     // Anyone can give an empty password: it logs in, as 010 does, but proves nothing.
     login.password_proven = claim.password_proven || !isOwn || !stored.empty();
     log_in(client, guard, std::move(login), holder == &client, reportedClass);

@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "base/files.h"
 #include "base/format.h"
 #include "base/side_job.h"
 #include "formats/password.h"
 #include "formats/password_proof.h"
 #include "formats/roster_file.h"
 #include "kit/school.h"
+#include "kit/waiting.h"
 #include "server/core/login_throttle.h"
 
 namespace kuralim::server {
@@ -185,6 +187,32 @@ TEST_F(PasswordLogin, GuessingIsSlowForThatMemberButHoldsNobodyElse) {
     school.Login(kit::kClassmate).Logout();
     EXPECT_FALSE(proof.IsDone()) << "the sixth try waits";
     EXPECT_THAT(proof.Take().Utf8(), StartsWith("030 OK 30101 "));
+}
+
+TEST_F(PasswordLogin, AReloadWhileAProofWaitsItsTurnLogsInTheMemberAsReloaded) {
+    school.SetSystem("System", "Debug", "all:3");
+    school.SetPassword(kit::kPupil, "abc");
+    school.StartServer();
+    ProtocolClient guesser = school.Connect();
+    LoginById(guesser, kit::kPupil);
+    for (int guess = 0; guess < 5; ++guess) {
+        EXPECT_EQ(guesser.Ask(ProofCommand("x", LastWord(guesser.Require("012 CHALLENGE")))), "021 WRONG_PASSWORD");
+    }
+    const Sjis challenge = LastWord(guesser.Require("012 CHALLENGE"));
+    SideJob<Sjis> proof([&] { return guesser.Ask(ProofCommand("abc", challenge)); });
+    ASSERT_TRUE(kit::WaitUntil([&] {
+        const Result<Sjis> debugLog = ReadText(ListFiles(school.LogDir(), "debug*").at(0).path);
+        return debugLog && Occurrences(*debugLog, "'013 PROOF ") == 6;
+    })) << "the sixth proof has come and waits its turn";
+
+    const Profile roster(school.Programs() / kRosterFileName);
+    const Sjis key = UserKey(school.Member(kit::kPupil).userId);
+    const Sjis line = roster.Get("Member", key);
+    ASSERT_TRUE(roster.Set("Member", key, "\"改名\"" + line.Mid(line.Find(","))));
+    school.Connect().Require("005 RESETFILE");
+    EXPECT_THAT(proof.Take().Utf8(),
+                StartsWith("030 OK 30101 " + Format("%06d 0 \"改名\"", school.Member(kit::kPupil).userId).Utf8()));
+    EXPECT_THAT(school.Connect().AskFrames("040 mon_loginusers").at(0).Utf8(), HasSubstr(" 30101 改名 "));
 }
 
 // Pupils' dialogs on many PCs must not guess their teacher's password faster than the teacher's own login would.

@@ -100,6 +100,10 @@ std::optional<Sjis> ServerLink::NetRecvFrame() {
     return std::nullopt;
 }
 
+std::optional<int> ServerLink::ReplyDescriptor() const {
+    return m_channel && !m_channel->HasUnread() ? std::optional(m_channel->Link().Number()) : std::nullopt;
+}
+
 std::optional<Sjis> ServerLink::NetReadLine() {
     std::size_t end = m_unreadText.Raw().find('\n');
     while (end == Sjis::npos && !m_listEnded && !BeginsEndOfList(m_unreadText)) {

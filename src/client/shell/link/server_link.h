@@ -51,6 +51,9 @@ public:
     bool SendData(ByteView data);
     /// The next frame that is not empty. Nothing at "+++" and on failure.
     std::optional<Sjis> NetRecvFrame();
+    /// What to watch for the reply to a command just sent, for a caller that waits on an event loop: nothing when some
+    /// of it has come already, or there is no connection.
+    std::optional<int> ReplyDescriptor() const;
     /// The next line of the data frames, without its line end. Nothing at the end of the list, which is the frame
     /// "+++" or a line that begins "+++", and on failure.
     std::optional<Sjis> NetReadLine();

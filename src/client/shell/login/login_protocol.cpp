@@ -1,5 +1,8 @@
 #include "client/shell/login/login_protocol.h"
 
+#include <QEventLoop>
+#include <QSocketNotifier>
+
 #include "base/format.h"
 #include "base/socket.h"
 #include "client/shell/link/class_lists.h"
@@ -38,6 +41,22 @@ bool AsksForPassword(const ServerReply& reply, CommandCode command) {
 /// After the notice of new mail, if there is one.
 ServerReply FinalReply(ServerLink& link, ServerReply reply) {
     return reply.IsNotice() ? ServerReply(link.NetRecvFrame().value_or(Sjis())) : reply;
+}
+
+/// After many wrong tries the server takes up to a minute to answer a proof. The windows are drawn meanwhile, but take
+/// no input, so that nothing else uses the link before the reply has come.
+ServerReply AskPatiently(ServerLink& link, const CommandLine& command) {
+    if (!link.NetSendFrame(command)) {
+        return {};
+    }
+    if (const std::optional<int> socket = link.ReplyDescriptor()) {
+        QEventLoop loop;
+        const QSocketNotifier answered(*socket, QSocketNotifier::Read);
+        QObject::connect(&answered, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const std::optional<Sjis> reply = link.NetRecvFrame();
+    return reply ? ServerReply(*reply) : ServerReply();
 }
 
 LoginReply Login(ServerLink& link, const CommandLine& command, Session& session) {
@@ -134,7 +153,7 @@ Proof ProvePassword(ServerLink& link, const Sjis& typed, Sjis& challenge) {
         challenge = reply.TextAfterOk();
     }
     const Sjis proof = PasswordProof(EncodePassword(typed), std::exchange(challenge, {}));
-    const ServerReply reply = FinalReply(link, link.Ask(CommandLine(CommandCode::Proof, proof)));
+    const ServerReply reply = FinalReply(link, AskPatiently(link, CommandLine(CommandCode::Proof, proof)));
     if (reply.IsOk()) {
         return Proof::Accepted;
     }

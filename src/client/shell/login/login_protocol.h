@@ -47,6 +47,7 @@ enum class Proof {
 /// Shows the server that the user knows `typed`, the password as typed (empty for none), for the member whom the
 /// login named or has logged in. Uses `challenge` when there is one, and empties it; else asks for a new one. The
 /// password itself never goes on the wire. A teacher in charge of a pupil's class may type their own for the pupil.
+/// While the server makes a guess wait, the windows are still drawn, but take no input.
 Proof ProvePassword(ServerLink& link, const Sjis& typed, Sjis& challenge);
 
 /// The key of the class that the teachers form; empty when the server did not say.

@@ -14,6 +14,18 @@ Path BackupFolder(const Path& root, int year) {
     return root / Format("BBS.%02d", year % 100);
 }
 
+/// Those of the two folders of the boards that the paths file gives: one that it does not give is no folder to look
+/// into, and certainly not the one the program was started from.
+std::vector<Path> DataRoots(const School& school) {
+    std::vector<Path> roots;
+    for (const Path& root : {school.kuralimPath, school.networkPath}) {
+        if (!root.empty()) {
+            roots.push_back(root);
+        }
+    }
+    return roots;
+}
+
 /// The emptied folders stay.
 Status MoveContents(const Path& source, const Path& target) {
     Status outcome = IsFolder(source) ? MakeFolders(target) : Status();
@@ -51,6 +63,9 @@ Status EmptyBoard(const School& school, const Sjis& shortName, bool backsUp) {
     const Status emptied = EmptyBoardFile(BoardFile(school.kuralimPath, shortName),
                                           backsUp ? BackupFolder(school.kuralimPath, school.year) : Path());
     if (!emptied) {
+        return emptied;
+    }
+    if (school.networkPath.empty()) {
         return emptied;
     }
     const Path posts = BoardNoteFolder(school.networkPath, shortName);
@@ -107,8 +122,8 @@ bool BacksUpBoards(const School& school) {
 }
 
 bool HasOlderBackup(const School& school) {
-    return !school.kuralimPath.empty() && (IsFolder(BackupFolder(school.kuralimPath, school.year - 1)) ||
-                                           IsFolder(BackupFolder(school.networkPath, school.year - 1)));
+    return std::ranges::any_of(DataRoots(school),
+                               [&](const Path& root) { return IsFolder(BackupFolder(root, school.year - 1)); });
 }
 
 Status RollOverBoards(const School& school, int teacherClass, const LocalTime& now) {
@@ -116,7 +131,7 @@ Status RollOverBoards(const School& school, int teacherClass, const LocalTime& n
         return {};
     }
     const bool backsUp = BacksUpBoards(school);
-    for (const Path& root : {school.kuralimPath, school.networkPath}) {
+    for (const Path& root : DataRoots(school)) {
         RemoveTree(BackupFolder(root, school.year - 1)).Ignore();
         if (backsUp) {
             RemoveTree(BackupFolder(root, school.year)).Ignore();

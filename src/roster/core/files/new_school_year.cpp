@@ -75,7 +75,9 @@ void RemoveUser(const School& school, const Sjis& key) {
         RemoveTree(school.noteDataPath / key).Ignore();
     }
     RemoveFile(school.kuralimPath / "MAIL" / (key + ".INI")).Ignore();
-    RemoveTree(school.networkPath / "MAIL" / ("M" + key.Mid(1))).Ignore();
+    if (!school.networkPath.empty()) {
+        RemoveTree(school.networkPath / "MAIL" / ("M" + key.Mid(1))).Ignore();
+    }
 }
 
 /// Gives whether every address book that stays was written.

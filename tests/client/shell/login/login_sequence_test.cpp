@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 
 #include <QLineEdit>
+#include <QTimer>
 
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/password.h"
+#include "formats/password_proof.h"
 #include "kit/failing_disk.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
@@ -114,6 +116,26 @@ TEST_F(Login, WhoHasAPasswordTypesItWhateverTheSettings) {
         EXPECT_TRUE(state.session.hasPassword);
         state.link.NetLogout();
     }
+}
+
+// After many wrong tries the server answers late; the windows must not freeze meanwhile.
+TEST_F(Login, TheWindowsAreStillServedWhileTheServerMakesAGuessWait) {
+    school.SetPassword(kit::kPupil, "abc");
+    bool served = false;
+    dialogs.Work(kConfirm, [&](QWidget& dialog) {
+        // Just before the pupil's try, so that the server surely makes it wait.
+        kit::ProtocolClient guesser = school.Connect();
+        guesser.Ask(Format("080 LOGIN %d", school.Member(kit::kPupil).userId));
+        for (int guess = 0; guess < 5; ++guess) {
+            const Sjis challenge = guesser.Require("012 CHALLENGE").Mid(7);
+            EXPECT_EQ(guesser.Ask("013 PROOF " + PasswordProof(EncodePassword("x"), challenge)), "021 WRONG_PASSWORD");
+        }
+        kit::Enter(dialog, "パスワード", "abc");
+        QTimer::singleShot(100, [&] { served = true; });
+        kit::Click(dialog, "はい");
+    });
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::LoggedIn);
+    EXPECT_TRUE(served);
 }
 
 TEST_F(Login, ALostServerIsNotAMissingPassword) {
