@@ -231,7 +231,9 @@ void Host::fail(const Fatal& fatal) {
 void Host::reset(session& client, ResetKind kind) {
     const auto othersLoggedIn = [&] { return m_server.logged_in_users().size() > (client.is_logged_in() ? 1U : 0U); };
     std::unique_lock sessionsBarred(m_server.session_list_lock);
-    if (othersLoggedIn()) {
+    // A reset while another waits would give back the databases that the other's caller may be changing, and could
+    // later drop them under someone who has opened one.
+    if (othersLoggedIn() || m_server.resets_waiting > 0) {
         client.sendmsg(kReplyRefused, "Others-Login");
         return;
     }

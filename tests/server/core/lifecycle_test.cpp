@@ -265,6 +265,19 @@ TEST(Reset, InTwoStepsLetsTheDatabasesGoAndReloadsNoMoreWhenSomeoneLoggedInMeanw
     EXPECT_THAT(school.EventLog().Utf8(), Not(HasSubstr("RESET2")));
 }
 
+TEST(Reset, WhileAnotherWaitsForItsCallerIsRefused) {
+    kit::School school;
+    school.StartServer();
+    ProtocolClient launcher = school.Connect();
+    launcher.Require("004 reset");
+    ProtocolClient second = school.Connect();
+    for (const Sjis& command : {Sjis("004 reset"), Sjis("005 RESETFILE")}) {
+        EXPECT_EQ(second.Ask(command), "008 Others-Login") << command.Utf8();
+    }
+    launcher.Require("004 go on");
+    second.Require("005 RESETFILE");
+}
+
 TEST(Reset, InTwoStepsLeavesItsCallerOutWhenTheSameMemberLoggedInMeanwhile) {
     kit::School school;
     school.StartServer();

@@ -121,14 +121,15 @@ TEST_F(Login, WhoHasAPasswordTypesItWhateverTheSettings) {
 // After many wrong tries the server answers late; the windows must not freeze meanwhile.
 TEST_F(Login, TheWindowsAreStillServedWhileTheServerMakesAGuessWait) {
     school.SetPassword(kit::kPupil, "abc");
-    kit::ProtocolClient guesser = school.Connect();
-    guesser.Ask(Format("080 LOGIN %d", school.Member(kit::kPupil).userId));
-    for (int guess = 0; guess < 5; ++guess) {
-        const Sjis challenge = guesser.Require("012 CHALLENGE").Mid(7);
-        ASSERT_EQ(guesser.Ask("013 PROOF " + PasswordProof(EncodePassword("x"), challenge)), "021 WRONG_PASSWORD");
-    }
     bool served = false;
     dialogs.Work(kConfirm, [&](QWidget& dialog) {
+        // Just before the pupil's try, so that the server surely makes it wait.
+        kit::ProtocolClient guesser = school.Connect();
+        guesser.Ask(Format("080 LOGIN %d", school.Member(kit::kPupil).userId));
+        for (int guess = 0; guess < 5; ++guess) {
+            const Sjis challenge = guesser.Require("012 CHALLENGE").Mid(7);
+            EXPECT_EQ(guesser.Ask("013 PROOF " + PasswordProof(EncodePassword("x"), challenge)), "021 WRONG_PASSWORD");
+        }
         kit::Enter(dialog, "パスワード", "abc");
         QTimer::singleShot(100, [&] { served = true; });
         kit::Click(dialog, "はい");
