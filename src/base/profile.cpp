@@ -96,6 +96,17 @@ void CheckEncoding(const Path& path, ByteView bytes) {
     std::_Exit(EXIT_FAILURE);
 }
 
+const std::shared_ptr<const IniText>& NoContents() {
+    static const auto nothing = std::make_shared<const IniText>();
+    return nothing;
+}
+
+/// Nothing is at the path, not even a link that leads nowhere.
+bool IsMissing(const std::string& name, const Status& failure) {
+    struct stat about {};
+    return failure.Code() == ENOENT && ::lstat(name.c_str(), &about) != 0 && errno == ENOENT;
+}
+
 IniText ParseCounted(const Path& path, ByteView bytes) {
     CheckEncoding(path, bytes);
     ++ParseCounter();
@@ -164,9 +175,21 @@ std::shared_ptr<Profile::Cached> Profile::CacheOf(const Path& path) {
 Profile::Profile(const Path& path, Sharing sharing) : m_path(path), m_sharing(sharing), m_cached(CacheOf(path)) {}
 
 std::shared_ptr<const IniText> Profile::Read() const {
-    static const auto nothing = std::make_shared<const IniText>();
+    Result<std::shared_ptr<const IniText>> contents = ReadOrFail();
+    return contents ? *std::move(contents) : NoContents();
+}
+
+Result<std::shared_ptr<const IniText>> Profile::ReadChecked() const {
+    Result<std::shared_ptr<const IniText>> contents = ReadOrFail();
+    if (!contents && IsMissing(m_path.Native(), contents.Error())) {
+        return NoContents();
+    }
+    return contents;
+}
+
+Result<std::shared_ptr<const IniText>> Profile::ReadOrFail() const {
     if (!m_cached) {
-        return nothing;
+        return NoContents();
     }
     Cached& cached = *m_cached;
     const std::lock_guard lock(cached.mutex);
@@ -177,10 +200,15 @@ std::shared_ptr<const IniText> Profile::Read() const {
     cached.nativeName = m_path.Native();
     const Result<File> file = File::Open(Path::FromUtf8(cached.nativeName));
     const std::optional<Version> version = file ? VersionOf(*file) : std::nullopt;
+    Status failure = file ? Status() : file.Error();
     if (!version || version != cached.version) {
         const Result<Bytes> bytes = file ? file->Read(0, SIZE_MAX) : file.Error();
         cached.version = bytes ? version : std::nullopt;
-        cached.contents = bytes ? std::make_shared<const IniText>(ParseCounted(m_path, *bytes)) : nothing;
+        cached.contents = bytes ? std::make_shared<const IniText>(ParseCounted(m_path, *bytes)) : NoContents();
+        failure = bytes ? Status() : bytes.Error();
+    }
+    if (!failure) {
+        return failure;
     }
     return cached.contents;
 }

@@ -25,6 +25,9 @@ public:
     /// The contents now; never null, and unaffected by later changes. Use it to read many keys, or keys that belong
     /// together.
     std::shared_ptr<const IniText> Read() const;
+    /// The same, but a file that is there and cannot be read is an error, not an empty file: where a missing file
+    /// means "nothing to check", an unreadable one must not. Only nothing at the path, not even a link, is missing.
+    Result<std::shared_ptr<const IniText>> ReadChecked() const;
     Sjis Get(const Sjis& section, const Sjis& key, const Sjis& fallback = {}) const;
     int GetInt(const Sjis& section, const Sjis& key, int fallback = 0) const;
     bool IsOn(const Sjis& section, const Sjis& key, bool fallback = false) const;
@@ -55,6 +58,8 @@ private:
     struct Cached;
     class Pending;
     static std::shared_ptr<Cached> CacheOf(const Path& path);
+    /// Read(), with the reason why there is nothing.
+    Result<std::shared_ptr<const IniText>> ReadOrFail() const;
 
     Path m_path;
     Sharing m_sharing = Sharing::Everyone;

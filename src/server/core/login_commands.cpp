@@ -19,8 +19,22 @@ Profile password_file(const Server& server, const user_record& user) {
     return Profile(server.config.home_folder(user.id) / "PASSWORD.TXT", Sharing::Group);
 }
 
-Sjis stored_password(const Server& server, const user_record& user) {
-    return password_file(server, user).Get("Config", "PassWord").Left(kMaxPassword);
+/// Empty when the member has none. Nothing when PASSWORD.TXT is there but cannot be read: that must let nobody in by
+/// name alone, so the caller refuses and the administrator hears of it.
+std::optional<Sjis> stored_password(const Server& server, const user_record& user) {
+    const Profile file = password_file(server, user);
+    const Result<std::shared_ptr<const IniText>> contents = file.ReadChecked();
+    if (!contents) {
+        admin_message(Format("%s を読めません（%s）。\nこの人はログインもパスワードの変更もできません。",
+                             file.FilePath(), Sjis::FromUtf8(contents.Error().Message())));
+        return std::nullopt;
+    }
+    return (*contents)->Get("Config", "PassWord").Left(kMaxPassword);
+}
+
+/// The server cannot tell whether the member has a password, and so serves nobody as that member.
+void refuse_unreadable(session& client) {
+    client.sendmsg(kReplyDiskFull, "Not Available Disk");
 }
 
 std::optional<std::uint32_t> unsigned_word(const Command& command, int n) {
@@ -151,8 +165,13 @@ void connect(session& client, const Command& command, LoginBy loginBy) {
                           givenName.empty() || server.config.ipMode ? client.connection().peer_address() : givenName,
                           isRepeat && client.login().password_proven};
     if (!isRepeat) {
+        const std::optional<Sjis> stored = stored_password(server, *user);
+        if (!stored) {
+            refuse_unreadable(client);
+            return;
+        }
         client.release_user();
-        if (!stored_password(server, *user).empty()) {
+        if (!stored->empty()) {
             client.set_named(std::move(login));
             guard.unlock();
             client.sendmsg(
@@ -245,7 +264,12 @@ void prove(session& client, const Command& command) {
         return;
     }
     const Sjis proof = command.word(1);
-    const Sjis stored = stored_password(server, user);
+    const std::optional<Sjis> readable = stored_password(server, user);
+    if (!readable) {
+        refuse_unreadable(client);
+        return;
+    }
+    const Sjis& stored = *readable;
     const bool isOwn = IsPasswordProof(proof, stored, challenge);
     const Check check = isOwn ? Check::Right : vouch(server, user, proof, challenge);
     if (check == Check::Stopped) {
@@ -305,7 +329,12 @@ void setclass(session& client, const Command& command) {
 
 /// Only a session that proved the password may change it, unless the member has none.
 void setpass(session& client, const Command& command) {
-    if (!client.login().password_proven && !stored_password(client.server, client.user()).empty()) {
+    const std::optional<Sjis> stored = stored_password(client.server, client.user());
+    if (!stored) {
+        refuse_unreadable(client);
+        return;
+    }
+    if (!client.login().password_proven && !stored->empty()) {
         client.sendmsg(command.code + kLoginPleaseOffset, "PASSWORD_PLEASE");
         return;
     }
@@ -319,7 +348,10 @@ void setpass(session& client, const Command& command) {
 
 /// Tells only whether there is a password; the stored text never leaves the server.
 void getpass(session& client, const Command& /*command*/) {
-    if (stored_password(client.server, client.user()).empty()) {
+    const std::optional<Sjis> stored = stored_password(client.server, client.user());
+    if (!stored) {
+        refuse_unreadable(client);
+    } else if (stored->empty()) {
         client.sendmsg(kReplyRefused, "NO_PASS");
     } else {
         client.send_ok();

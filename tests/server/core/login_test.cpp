@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 
 #include "base/files.h"
@@ -155,6 +157,39 @@ TEST_F(PasswordLogin, ATeacherInChargeVouchesForAPupilOnly) {
         client.Logout();
     }
     EXPECT_EQ(StoredPassword(kit::kPupil), EncodePassword("new"));
+}
+
+// Only a member who truly has no PASSWORD.TXT logs in by name alone; one that the server cannot read is no way in.
+TEST_F(PasswordLogin, APasswordFileThatCannotBeReadLetsNobodyIn) {
+    const Path asFolder = school.HomeFolder(kit::kPupil) / "PASSWORD.TXT";
+    const Path asLink = school.HomeFolder(kit::kFirstGrader) / "PASSWORD.TXT";
+    ASSERT_TRUE(MakeFolders(asFolder));
+    ASSERT_TRUE(MakeFolders(asLink.Parent()));
+    ASSERT_EQ(::symlink("gone", asLink.Native().c_str()), 0);
+    school.Put(school.HomeFolder(kit::kSixthGrader), Sjis("a file where the folder should be"));
+    const Path classmates = school.HomeFolder(kit::kClassmate) / "PASSWORD.TXT";
+    RemoveFile(classmates).Ignore();
+    school.StartServer();
+    const Sjis refused = "901 Not Available Disk";
+
+    for (const std::int32_t member : {kit::kPupil, kit::kFirstGrader, kit::kSixthGrader}) {
+        ProtocolClient client = school.ConnectFrom("127.0.0.2");
+        EXPECT_EQ(client.Ask(Format("010 CONNECT %d %d %d PC01", member / 10000, member / 100 % 100, member % 100)),
+                  refused)
+            << member;
+        EXPECT_EQ(LoginById(client, member), refused) << member;
+        EXPECT_EQ(client.Ask("086 GETPASS"), "095 LOGIN_PLEASE") << member;
+    }
+    EXPECT_THAT(school.Connect().AskFrames("040 mon_loginusers"), IsEmpty());
+
+    ProtocolClient classmate = school.ConnectFrom("127.0.0.3");
+    EXPECT_THAT(classmate.Ask("010 CONNECT 3 1 2 PC02").Utf8(), StartsWith("030 OK 30102 "));
+    ASSERT_TRUE(MakeFolders(classmates));
+    EXPECT_EQ(classmate.Ask("086 GETPASS"), refused);
+    EXPECT_EQ(classmate.Ask("085 SETPASS " + EncodePassword("mine")), refused);
+    EXPECT_TRUE(IsFolder(classmates));
+    EXPECT_THAT(school.ServerOutput(), HasSubstr(asFolder.Native()));
+    EXPECT_THAT(school.ServerOutput(), HasSubstr(asLink.Native()));
 }
 
 TEST_F(PasswordLogin, AReloadMeanwhileIsHeeded) {
