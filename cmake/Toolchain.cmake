@@ -13,6 +13,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
 endif()
 
+# Checks that only a debug build makes: the presets leave assertions on in every build, and the builds that ship must
+# go on where a debug build stops.
+add_compile_definitions($<$<CONFIG:Debug>:KURALIM_CHECKED>)
+
 if(KURALIM_SANITIZE)
     add_compile_options(-fsanitize=${KURALIM_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${KURALIM_SANITIZE})

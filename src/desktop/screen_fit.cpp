@@ -27,9 +27,11 @@ QSize ScreenRoom(const QWidget& window) {
 }
 
 QSize DialogRoom(const QWidget& owner) {
-    const QSize window = owner.window()->frameGeometry().size();
+    // By the width, as the size modes go: on a large screen a small window keeps gaps that make it taller than the
+    // screen it is made for, and a window manager's frame makes it wider.
+    const int width = owner.window()->width();
     for (const QSize classroom : {QSize(640, 480), QSize(800, 600)}) {
-        if (window.boundedTo(classroom) == window) {
+        if (width <= classroom.width()) {
             return (classroom - kWindowFrame).boundedTo(ScreenRoom(owner));
         }
     }

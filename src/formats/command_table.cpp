@@ -178,7 +178,9 @@ const CommandInfo& InfoOf(CommandCode code) {
     const auto* found = std::ranges::lower_bound(kCommands, code, {}, &CommandInfo::code);
     static constexpr CommandInfo kUnknown{};
     const bool known = found != std::end(kCommands) && found->code == code;
+#ifdef KURALIM_CHECKED
     assert(known && "every command has its row in the table");
+#endif
     return known ? *found : kUnknown;
 }
 

@@ -1,13 +1,17 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <fstream>
+#include <optional>
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/format.h"
 #include "base/locks.h"
 #include "base/process.h"
 #include "base/socket.h"
 #include "kit/places.h"
+#include "kit/waiting.h"
 
 namespace kuralim {
 namespace {
@@ -28,6 +32,27 @@ TEST(Process, PassesArgumentsUntouchedAndReportsHowItEnded) {
 
     EXPECT_TRUE(Process::Start(folder / "missing").Error().IsNotFound());
     EXPECT_THAT(SplitCommandLine("\"/a b/x\"  -f \"\""), testing::ElementsAre("/a b/x", "-f", ""));
+}
+
+/// 'Z' for a program that has ended and was not waited for; nothing once it is.
+std::string StateOf(int id) {
+    std::ifstream status(Format("/proc/%d/stat", id).Utf8());
+    std::string number, name, state;
+    status >> number >> name >> state;
+    return state;
+}
+
+// Programs that others start and forget, as the client's teacher tools and documents opened elsewhere.
+TEST(Process, ThatIsLetGoIsWaitedForWhenItEnds) {
+    for (const bool endsFirst : {true, false}) {
+        std::optional<Process> program = *Process::Start("sleep", {endsFirst ? "0" : "0.3"});
+        const int id = program->Id();
+        if (endsFirst) {
+            ASSERT_TRUE(kit::WaitUntil([&] { return StateOf(id) == "Z"; }));
+        }
+        program.reset();
+        EXPECT_TRUE(kit::WaitUntil([&] { return StateOf(id).empty(); })) << endsFirst;
+    }
 }
 
 TEST(Socket, JoinsFragmentsAndTellsSilenceFromAClosedPeer) {

@@ -49,6 +49,16 @@ TEST(CommandTable, EveryCodeHasItsRow) {
     EXPECT_EQ(names, std::ssize(AllCommands()));
 }
 
+// A debug build stops at once; the programs that ship send it under its own number.
+TEST(CommandTable, ACodeWithoutItsRowGoesOutUnderItsOwnNumber) {
+    const auto missing = static_cast<CommandCode>(999);
+#ifdef KURALIM_CHECKED
+    EXPECT_DEATH(CommandLine{missing}, "its row");
+#else
+    EXPECT_EQ(CommandLine(missing).Text(), "999 ");
+#endif
+}
+
 TEST(CommandTable, WritesTheLinesByteForByteAsTheClientAlwaysHas) {
     CommandLine bookmark(CommandCode::DbShiori, "C0012003");
     bookmark += " 30102";

@@ -28,6 +28,10 @@
 #include "client/shell/boxes/reply_title_dialog.h"
 #include "client/shell/boxes/sticker_dialog.h"
 #include "client/shell/frame/window_frame.h"
+#include "client/shell/login/class_number_dialog.h"
+#include "client/shell/login/identity_dialogs.h"
+#include "client/shell/login/login_boxes.h"
+#include "client/shell/login/password_dialogs.h"
 #include "client/shell/menu/class_display_dialog.h"
 #include "client/shell/menu/menu_screen.h"
 #include "client/shell/menu/start_screen.h"
@@ -350,6 +354,16 @@ TEST_P(Guides, OfTheClientsDialogs) {
     shown.push_back(std::make_unique<client::CInfoStyleDlg>(nullptr, MapSettings{}));
     shown.push_back(std::make_unique<client::CDisplayModeDlg>(nullptr, state.link, database));
     shown.push_back(std::make_unique<client::CEditModeDlg>(nullptr, state.link, database));
+    shown.push_back(std::make_unique<client::CClassNumberDlg>(nullptr, state));
+    shown.push_back(std::make_unique<client::CConfirmUserDlg>(nullptr, state, true));
+    shown.push_back(std::make_unique<client::CPasswordDlg>(nullptr, state, true));
+    shown.push_back(std::make_unique<client::CNewPasswordDlg>(nullptr, state));
+    shown.push_back(std::make_unique<client::CChangePasswordDlg>(nullptr, state));
+    shown.push_back(std::make_unique<client::CNoteDiskDlg>(nullptr, client::NoteDiskProblem::SomeoneElses));
+    shown.push_back(std::make_unique<client::CWriteProtectHintDlg>(nullptr, state));
+    shown.push_back(std::make_unique<client::CSaveOrKeepDlg>(
+        nullptr, client::LeftoverNoteInfo{"北小学校", "３年１組２番", "林", "あさがおのかんさつ"}));
+    shown.push_back(std::make_unique<client::CReadAgainDlg>(nullptr, state.ConfirmCaption(), "もう一度読む？"));
     for (const std::unique_ptr<QDialog>& dialog : shown) {
         dialog->show();
         Check(*dialog, dialog->windowTitle());

@@ -387,6 +387,21 @@ TEST_F(EntryScreens, ChangedKindsAndKeywordsReachTheServerAndStayWithTheRow) {
     EXPECT_EQ(Join({stored.Get("CAT1"), stored.Get("KEY1"), stored.Get("KEY2")}, ","), "くさ,はる,なつ");
 }
 
+// The list keeps one narrow width for both choices beside it, so that it stands still between the two modes.
+TEST_F(EntryScreens, MaintenanceNarrowsItsListAlikeBesideKindsAndKeywords) {
+    CRecordEditDlg screen(nullptr, state, database);
+    ASSERT_TRUE(screen.LoadRecords());
+    screen.show();
+    const auto widthIn = [&](const char* mode) {
+        Click(screen, mode);
+        return kit::Control<RowList>(screen, "情報").width();
+    };
+    const int whole = widthIn("入れかえる");
+    const int besideKinds = widthIn("種類を変える");
+    EXPECT_LT(besideKinds, whole);
+    EXPECT_EQ(widthIn("ｷｰﾜｰﾄﾞを変える"), besideKinds);
+}
+
 TEST_F(EntryScreens, AChangeRefusedForALockSaysSoAndTheNextStopsBeforeTheServer) {
     CRecordEditDlg screen(nullptr, state, database);
     ASSERT_TRUE(screen.LoadRecords());

@@ -293,5 +293,31 @@ TEST(SmallScreen, EditorViewerAndPictureChooserStayWhollyOnIt) {
     EXPECT_TRUE(screen.contains(viewer.Geometry("  [1ページ/2]"))) << "the page count is cut off";
 }
 
+// On a large screen the smallest window keeps its gaps and is taller than on a small one; its choosers are as small.
+TEST(SmallWindow, KeepsItsChoosersWithinASmallScreenOnALargeOne) {
+    kit::VirtualDesktop desktop({1280, 1024});
+    kit::ScratchFolder home;
+    kit::ScratchFolder temp;
+    kit::ScratchFolder server;
+    home.Put("KRDESKCL.INI", Format("[Config]\r\nNoteDataPath=%s\r\n", server.Root()));
+    temp.Put("LOGIN.DAT", "[Config]\r\nUserID=000012\r\nClasID=30105\r\nSizeMode=0\r\n");
+    server.Put("U000012/MYFOLDER/メモ.TXT", "めが出た");
+    desktop.Start("KRWRITE", {"-N0", ToQtPath(server / "NOTED01.NTD"), "あさがお"}, home.Root(), temp.Root());
+    kit::DesktopWindow editor = desktop.Window(kEditor);
+    editor.WaitForText("あさがお").WaitUntilActive();
+    for (const auto& [item, caption] :
+         {std::pair("絵・写真を入れよう", "どの絵・写真にする？"), std::pair("文を入れよう", "どの文を入れる？")}) {
+        editor.Click("マルチメディア").Click(item);
+        kit::DesktopWindow chooser = desktop.Window(caption);
+        // With a title bar and borders.
+        const QSize framed = chooser.ScreenArea().size() + QSize(8, 40);
+        EXPECT_TRUE(framed.boundedTo({640, 480}) == framed)
+            << caption << " needs " << framed.width() << "x" << framed.height();
+        chooser.Screenshot(QString("small-window-%1-chooser").arg(item == QString("文を入れよう") ? "text" : "picture"))
+            .Click("やめる")
+            .WaitUntilClosed();
+    }
+}
+
 }  // namespace
 }  // namespace kuralim

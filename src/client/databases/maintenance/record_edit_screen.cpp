@@ -16,8 +16,8 @@
 namespace kuralim::client {
 namespace {
 
-constexpr int kKindListWidth = 190;
-constexpr int kKeywordListWidth = 210;
+/// The kinds and the keywords beside the list take the same width, so that the list narrows alike for both.
+constexpr int kChoicesWidth = 210;
 
 /// Wide enough for whole titles and for whose entry each is, also where the choices beside narrow the list: it then
 /// scrolls sideways rather than cut them.
@@ -69,8 +69,8 @@ void CRecordEditDlg::AddButtons() {
 
 void CRecordEditDlg::LayOutBody() {
     m_list->SetColumns(MaintenanceColumns(m_database.Info().showNames));
-    m_kinds->setFixedWidth(kKindListWidth);
-    m_keywords->setFixedWidth(kKeywordListWidth);
+    m_kinds->setFixedWidth(kChoicesWidth);
+    m_keywords->setFixedWidth(kChoicesWidth);
     auto* columns = new QHBoxLayout;
     columns->addWidget(m_list, 1);
     columns->addWidget(m_kinds);
