@@ -195,45 +195,25 @@ Sjis throttle_key(char kind, std::uint32_t id) {
     return Format("%c%06lu", kind, id);
 }
 
-enum class Check { Right, Wrong, Stopped };
-
 /// A teacher in charge of a pupil's class or grade may let the pupil in with the teacher's own password. Such tries
-/// count against the teacher too, apart from the teacher's own logins, so that many pupils' dialogs guess no faster.
-Check vouch(Server& server, const user_record& pupil, const Sjis& proof, const Sjis& challenge) {
+/// count against the teacher apart from the teacher's own logins, so that many pupils' dialogs guess no faster.
+std::vector<LoginThrottle::Voucher> vouchers(const Server& server, const user_record& pupil) {
+    std::vector<LoginThrottle::Voucher> found;
     if (pupil.teacher) {
-        return Check::Wrong;
+        return found;
     }
     const std::int32_t schoolClass = pupil.classValue;
     const std::int32_t grade = schoolClass / 10000 * 10000;
     const auto teachers = static_cast<std::uint32_t>(server.roster.teacher_class()) * 100;
-    std::vector<Sjis> keys;
-    std::vector<Sjis> passwords;
     for (const UserPtr& member : server.roster.users(teachers, teachers + 99)) {
         const Profile file = password_file(server, *member);
         const std::int32_t inCharge = class_value_of(file.GetInt("Config", "Class"));
         const Sjis stored = file.Get("Config", "PassWord").Left(kMaxPassword);
         if (member->teacher && !stored.empty() && inCharge != 0 && (inCharge == schoolClass || inCharge == grade)) {
-            keys.push_back(throttle_key('V', member->id));
-            passwords.push_back(stored);
+            found.push_back({throttle_key('V', member->id), stored});
         }
     }
-    if (keys.empty()) {
-        return Check::Wrong;
-    }
-    if (!server.throttle.wait_turn(keys)) {
-        return Check::Stopped;
-    }
-    Check check = Check::Wrong;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        // Every teacher is tried, so that the time taken tells nothing.
-        if (IsPasswordProof(proof, passwords[i], challenge) && check == Check::Wrong) {
-            check = Check::Right;
-            std::vector<Sjis> others = keys;
-            others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
-            server.throttle.succeeded(keys[i], others);
-        }
-    }
-    return check;
+    return found;
 }
 
 /// Answers the challenge for the member that the session names or has.
@@ -257,32 +237,34 @@ void prove(session& client, const Command& command) {
         client.sendmsg(command.code + kLoginPleaseOffset, "CHALLENGE_PLEASE");
         return;
     }
-    const Sjis memberKey = throttle_key('U', user.id);
-    const std::vector<Sjis> addressKey = {"A" + client.connection().peer_address()};
-    if (!server.throttle.wait_turn({memberKey, addressKey.front()})) {
-        client.hang_up();
-        return;
-    }
     const Sjis proof = command.word(1);
-    const std::optional<Sjis> readable = stored_password(server, user);
-    if (!readable) {
+    Sjis stored;
+    bool isUnreadable = false;
+    const LoginThrottle::Proof check = server.throttle.check(
+        {throttle_key('U', user.id), "A" + client.connection().peer_address()},
+        [&] {
+            const std::optional<Sjis> readable = stored_password(server, user);
+            isUnreadable = !readable;
+            stored = readable.value_or(Sjis());
+            return isUnreadable ? LoginThrottle::Passwords{} : LoginThrottle::Passwords{stored, vouchers(server, user)};
+        },
+        // An empty proof must not pass for a password that could not be read.
+        [&](const Sjis& password) { return !isUnreadable && IsPasswordProof(proof, password, challenge); });
+    if (isUnreadable) {
         refuse_unreadable(client);
         return;
     }
-    const Sjis& stored = *readable;
-    const bool isOwn = IsPasswordProof(proof, stored, challenge);
-    const Check check = isOwn ? Check::Right : vouch(server, user, proof, challenge);
-    if (check == Check::Stopped) {
+    if (check == LoginThrottle::Proof::Stopped) {
         client.hang_up();
         return;
     }
-    if (check == Check::Wrong) {
+    if (check == LoginThrottle::Proof::Wrong) {
         server.event(EventKind::Login, "\"LOGIN-REFUSED\",%05lu,%06lu,%s", user.classNumber, user.id,
                      whereabouts(client, claim.clientName));
         client.sendmsg(command.code + kUnknownCommandOffset, "WRONG_PASSWORD");
         return;
     }
-    server.throttle.succeeded(memberKey, addressKey);
+    const bool isOwn = check == LoginThrottle::Proof::Own;
 
     std::unique_lock guard(server.session_list_lock);
     // A reload while the proof waited its turn replaced the record; the new one is the member now.

@@ -1,6 +1,7 @@
 #include "server/core/login_throttle.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kuralim::server {
 
@@ -60,6 +61,50 @@ void LoginThrottle::succeeded(const Sjis& memberKey, const std::vector<Sjis>& ot
             m_tries.erase(found);
         }
     }
+}
+
+bool LoginThrottle::try_now(const Sjis& key) {
+    const std::lock_guard guard(m_lock);
+    const std::int64_t now = m_now();
+    if (ready_at(key) > now) {
+        return false;
+    }
+    Tries& tries = m_tries[key];
+    ++tries.wrong;
+    tries.last = now;
+    return true;
+}
+
+LoginThrottle::Proof LoginThrottle::check(const std::vector<Sjis>& keys, const std::function<Passwords()>& passwords,
+                                          const std::function<bool(const Sjis& password)>& proves) {
+    if (!wait_turn(keys)) {
+        return Proof::Stopped;
+    }
+    const auto [own, vouchers] = passwords();
+    const std::vector<Sjis> others(keys.begin() + 1, keys.end());
+    if (proves(own)) {
+        succeeded(keys.front(), others);
+        return Proof::Own;
+    }
+    std::vector<Sjis> tried;
+    std::optional<Sjis> voucher;
+    for (const Voucher& each : vouchers) {
+        if (!try_now(each.key)) {
+            continue;
+        }
+        tried.push_back(each.key);
+        // Every voucher that may be tried is, so that the time taken tells nothing.
+        if (proves(each.password) && !voucher) {
+            voucher = each.key;
+        }
+    }
+    if (!voucher) {
+        return Proof::Wrong;
+    }
+    std::erase(tried, *voucher);
+    succeeded(*voucher, tried);
+    succeeded(keys.front(), others);
+    return Proof::Vouched;
 }
 
 }  // namespace kuralim::server

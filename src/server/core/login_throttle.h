@@ -36,6 +36,24 @@ public:
     /// The try of `wait_turn` was right: the member's key starts afresh, the others lose the try.
     void succeeded(const Sjis& memberKey, const std::vector<Sjis>& otherKeys);
 
+    /// Someone whose own password is a right proof for the member too, and the key such tries count against.
+    struct Voucher {
+        Sjis key;
+        Sjis password;
+    };
+    /// The member's own password and those who may vouch for the member, read once the try's turn has come.
+    struct Passwords {
+        Sjis own;
+        std::vector<Voucher> vouchers;
+    };
+    enum class Proof { Own, Vouched, Wrong, Stopped };
+    /// Checks a proof after the turn of `keys` (the member's first, then the address's) against the member's own
+    /// password, and failing that against the vouchers'. A voucher whose key is over its limit is not tried until its
+    /// wait is over, and nobody waits for it: a class's typos must not hold the class, and a guess at the voucher's
+    /// password meanwhile learns nothing.
+    Proof check(const std::vector<Sjis>& keys, const std::function<Passwords()>& passwords,
+                const std::function<bool(const Sjis& password)>& proves);
+
 private:
     struct Tries {
         int wrong = 0;
@@ -44,6 +62,8 @@ private:
 
     /// Needs m_lock.
     std::int64_t ready_at(const Sjis& key);
+    /// Counts a try for `key` if one may be made now; false, counting nothing, while it must wait.
+    bool try_now(const Sjis& key);
 
     const Timing m_timing;
     const TimeSource m_now;

@@ -169,6 +169,7 @@ TEST_F(PasswordLogin, APasswordFileThatCannotBeReadLetsNobodyIn) {
     school.Put(school.HomeFolder(kit::kSixthGrader), Sjis("a file where the folder should be"));
     const Path classmates = school.HomeFolder(kit::kClassmate) / "PASSWORD.TXT";
     RemoveFile(classmates).Ignore();
+    school.SetPassword(kit::kTeacher, "abc");
     school.StartServer();
     const Sjis refused = "901 Not Available Disk";
 
@@ -180,6 +181,13 @@ TEST_F(PasswordLogin, APasswordFileThatCannotBeReadLetsNobodyIn) {
         EXPECT_EQ(LoginById(client, member), refused) << member;
         EXPECT_EQ(client.Ask("086 GETPASS"), "095 LOGIN_PLEASE") << member;
     }
+    // Nor can a proof of no password get in once a named member's file has become unreadable.
+    ProtocolClient named = school.ConnectFrom("127.0.0.2");
+    const Sjis challenge = LastWord(LoginById(named, kit::kTeacher));
+    const Path teachers = school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT";
+    ASSERT_TRUE(RemoveFile(teachers));
+    ASSERT_TRUE(MakeFolders(teachers));
+    EXPECT_EQ(named.Ask("013 PROOF " + PasswordProof(Sjis(), challenge)), refused);
     EXPECT_THAT(school.Connect().AskFrames("040 mon_loginusers"), IsEmpty());
 
     ProtocolClient classmate = school.ConnectFrom("127.0.0.3");
@@ -252,25 +260,23 @@ TEST_F(PasswordLogin, AReloadWhileAProofWaitsItsTurnLogsInTheMemberAsReloaded) {
 
 // Pupils' dialogs on many PCs must not guess their teacher's password faster than the teacher's own login would.
 TEST_F(PasswordLogin, GuessingATeachersPasswordThroughPupilsIsSlowToo) {
-    constexpr int kGuesses = 6;
-    for (int seat = 0; seat <= kGuesses; ++seat) {
+    constexpr int kGuesses = 5;
+    for (int seat = 0; seat <= kGuesses + 1; ++seat) {
         school.SetPassword(kit::kPupil + seat, "pupil");
     }
     school.SetPassword(kit::kTeacher, "teacher");
     ASSERT_TRUE(Profile(school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 301));
     school.StartServer();
-    const auto guess = [&](int seat) {
+    const auto offer = [&](int seat, const Sjis& password) {
         ProtocolClient pc = school.ConnectFrom(Format("127.0.0.%d", seat + 2));
-        return pc.Ask(ProofCommand("guess", LastWord(LoginById(pc, kit::kPupil + seat))));
+        return pc.Ask(ProofCommand(password, LastWord(LoginById(pc, kit::kPupil + seat))));
     };
-    for (int seat = 0; seat < kGuesses - 1; ++seat) {
-        EXPECT_EQ(guess(seat), "021 WRONG_PASSWORD");
+    for (int seat = 0; seat < kGuesses; ++seat) {
+        EXPECT_EQ(offer(seat, "guess"), "021 WRONG_PASSWORD");
     }
-    SideJob<Sjis> sixth([&] { return guess(kGuesses - 1); });
+    EXPECT_EQ(offer(kGuesses, "teacher"), "021 WRONG_PASSWORD") << "the teacher's password is not tried meanwhile";
     school.Login(kit::kTeacher, "teacher").Logout();
-    school.Login(kit::kPupil + kGuesses, "pupil").Logout();
-    EXPECT_FALSE(sixth.IsDone()) << "the sixth guess waits";
-    EXPECT_EQ(sixth.Take(), "021 WRONG_PASSWORD");
+    school.Login(kit::kPupil + kGuesses + 1, "pupil").Logout();
 }
 
 class FakeTime {
@@ -313,6 +319,40 @@ TEST(LoginThrottle, AfterFiveWrongTriesEachWaitsTwiceAsLongUpToAMinute) {
     time.now += 15 * 60000;
     throttle.wait_turn({"U3", "A1"});
     EXPECT_THAT(time.waits, IsEmpty()) << "a quarter of an hour's quiet forgets";
+}
+
+// A class's typos hold nobody; the teacher's password offered meanwhile is not tried until the teacher's wait is over.
+TEST(LoginThrottle, TriesAtAVoucherMakeNobodyWait) {
+    using Proof = LoginThrottle::Proof;
+    FakeTime time;
+    LoginThrottle throttle = time.Throttle();
+    int seat = 0;
+    const auto offer = [&](const Sjis& typed) {
+        ++seat;
+        return throttle.check(
+            {Format("U%d", seat), Format("A%d", seat)},
+            [] {
+                return LoginThrottle::Passwords{"pupil", {{"V1", "other"}, {"V9", "teacher"}}};
+            },
+            [&](const Sjis& password) { return password == typed; });
+    };
+    for (int typo = 0; typo < 8; ++typo) {
+        EXPECT_EQ(offer("typo"), Proof::Wrong);
+    }
+    EXPECT_EQ(offer("pupil"), Proof::Own);
+    EXPECT_EQ(offer("teacher"), Proof::Wrong);
+    EXPECT_THAT(time.waits, IsEmpty());
+
+    // The teacher's tries go on as the teacher's own logins would: one more after a second, the next two later.
+    time.now += 1000;
+    EXPECT_EQ(offer("typo"), Proof::Wrong);
+    time.now += 1999;
+    EXPECT_EQ(offer("teacher"), Proof::Wrong);
+    time.now += 1;
+    EXPECT_EQ(offer("teacher"), Proof::Vouched);
+    EXPECT_EQ(offer("teacher"), Proof::Vouched) << "the teacher starts afresh";
+    EXPECT_EQ(offer("other"), Proof::Wrong) << "the other teacher's wait is not over";
+    EXPECT_THAT(time.waits, IsEmpty());
 }
 
 }  // namespace
