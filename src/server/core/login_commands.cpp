@@ -246,7 +246,10 @@ void prove(session& client, const Command& command) {
             const std::optional<Sjis> readable = stored_password(server, user);
             isUnreadable = !readable;
             stored = readable.value_or(Sjis());
-            return isUnreadable ? LoginThrottle::Passwords{} : LoginThrottle::Passwords{stored, vouchers(server, user)};
+            if (isUnreadable) {
+                return LoginThrottle::Passwords{};
+            }
+            return LoginThrottle::Passwords{stored, [&] { return vouchers(server, user); }};
         },
         // An empty proof must not pass for a password that could not be read.
         [&](const Sjis& password) { return !isUnreadable && IsPasswordProof(proof, password, challenge); });

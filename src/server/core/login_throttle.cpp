@@ -80,15 +80,15 @@ LoginThrottle::Proof LoginThrottle::check(const std::vector<Sjis>& keys, const s
     if (!wait_turn(keys)) {
         return Proof::Stopped;
     }
-    const auto [own, vouchers] = passwords();
+    const Passwords found = passwords();
     const std::vector<Sjis> others(keys.begin() + 1, keys.end());
-    if (proves(own)) {
+    if (proves(found.own)) {
         succeeded(keys.front(), others);
         return Proof::Own;
     }
     std::vector<Sjis> tried;
     std::optional<Sjis> voucher;
-    for (const Voucher& each : vouchers) {
+    for (const Voucher& each : found.vouchers ? found.vouchers() : std::vector<Voucher>()) {
         if (!try_now(each.key)) {
             continue;
         }

@@ -41,10 +41,11 @@ public:
         Sjis key;
         Sjis password;
     };
-    /// The member's own password and those who may vouch for the member, read once the try's turn has come.
+    /// The member's own password, read once the try's turn has come, and those who may vouch for the member, read only
+    /// when the member's own password was not the proof: most logins are a pupil's own, and each voucher is a file.
     struct Passwords {
         Sjis own;
-        std::vector<Voucher> vouchers;
+        std::function<std::vector<Voucher>()> vouchers;
     };
     enum class Proof { Own, Vouched, Wrong, Stopped };
     /// Checks a proof after the turn of `keys` (the member's first, then the address's) against the member's own

@@ -332,7 +332,10 @@ TEST(LoginThrottle, TriesAtAVoucherMakeNobodyWait) {
         return throttle.check(
             {Format("U%d", seat), Format("A%d", seat)},
             [] {
-                return LoginThrottle::Passwords{"pupil", {{"V1", "other"}, {"V9", "teacher"}}};
+                return LoginThrottle::Passwords{
+                    "pupil", [] {
+                        return std::vector<LoginThrottle::Voucher>{{"V1", "other"}, {"V9", "teacher"}};
+                    }};
             },
             [&](const Sjis& password) { return password == typed; });
     };
