@@ -3,6 +3,7 @@
 #include "page/animations.h"
 #include "page/object_marks.h"
 #include "page/page_colours.h"
+#include "page/picture_frame.h"
 #include "page/picture_painter.h"
 
 namespace kuralim::page {
@@ -121,10 +122,10 @@ QRect PagePass::PlacePicture(const NoteObject& object, QSize naturalSize) {
     const QRect place = m_flow.PlaceObject(hasSize ? QSize(object.width, object.height) : naturalSize).area;
     if (m_link) {
         m_result.hotspots.push_back({place, m_link});
-        if (m_options.settings.imageRect) {
-            m_painter.setPen(ToQColor(m_colours.link));
-            m_painter.drawRect(Scaled(place.adjusted(-1, -1, 1, 1), m_options.scale).adjusted(0, 0, -1, -1));
-        }
+    }
+    if (const std::optional<QRect> frame =
+            PictureFrame(m_options.settings, PageUse::Reading, place, m_link != nullptr)) {
+        DrawPictureFrame(m_painter, Scaled(*frame, m_options.scale), ToQColor(m_colours.link));
     }
     return Scaled(place, m_options.scale);
 }
