@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 #include "base/format.h"
 #include "desktop/mascot_box.h"
+#include "desktop/print_server.h"
 #include "desktop/printer.h"
 #include "pictures/qt_text.h"
 #include "roster/core/editing/exchange.h"
+#include "roster/core/editing/names.h"
 
 namespace kuralim::roster {
 
@@ -27,7 +30,9 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     printer->setDocName("Caiprn");
     QPainter painter;
     if (!desktop::BeginJob(painter, *printer)) {
-        return desktop::ShowMessage(parent, "エラー", "ﾌﾟﾘﾝﾀDCを作成できませんでした。");
+        return desktop::ShowMessage(
+            parent, "エラー",
+            desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "ﾌﾟﾘﾝﾀDCを作成できませんでした。");
     }
     desktop::MascotBox progress(parent, "印刷", "印刷処理中です。");
     progress.SetPicture("common/print");
@@ -38,12 +43,17 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     progress.show();
     DrawRoster(painter, roster);
     QCoreApplication::processEvents();
-    if (!progress.isVisible()) {
-        desktop::AbandonJob(*printer, painter);
-    }
+    const bool cancelled = !progress.isVisible();
     // Otherwise the roster is left without the focus, and the next click only brings it back.
     progress.hide();
     parent->window()->activateWindow();
+    if (cancelled) {
+        desktop::AbandonJob(*printer, painter);
+    } else if (!desktop::EndJob(painter, *printer)) {
+        desktop::ShowMessage(
+            parent, "エラー",
+            desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "印刷ｼﾞｮﾌﾞを開始できませんでした。");
+    }
 }
 
 void DrawRoster(QPainter& painter, const ClassRoster& roster) {
@@ -51,6 +61,13 @@ void DrawRoster(QPainter& painter, const ClassRoster& roster) {
     constexpr int kColumnBytes = 50;
     painter.setFont(QFont("Ume Mincho", 12));
     const QFontMetricsF metrics(painter.font(), painter.device());
+    // On paper too small for the sheet at its size, such as A5, the whole sheet is made smaller: no seat is lost.
+    // The widest line ends with a name in the right column, after its seat and a colon.
+    constexpr int kWidestLine = kColumnBytes + 3 + static_cast<int>(kLongestName);
+    const QSizeF sheet(kWidestLine * metrics.horizontalAdvance('0'), (kLines + 2) * metrics.lineSpacing());
+    const double scale =
+        std::min({1.0, painter.device()->width() / sheet.width(), painter.device()->height() / sheet.height()});
+    painter.scale(scale, scale);
     const auto draw = [&](int column, int line, const Sjis& text) {
         const QPointF start(column * kColumnBytes * metrics.horizontalAdvance('0'),
                             metrics.ascent() + line * metrics.lineSpacing());
