@@ -259,8 +259,15 @@ void prove(session& client, const Command& command) {
     bool isUnreadable = false;
     std::vector<VouchingTeacher> teachers;
     Sjis provedWith;
+    const Sjis member = throttle_key('U', user.id);
+    const Sjis& address = client.connection().peer_address();
+    const bool isOwnPc = client.connection().from_own_pc();
+    const bool isKnownPc = server.knownPlaces.knows(member, address, claim.clientName, server.clock.Now());
     const LoginThrottle::Proof check = server.throttle.check(
-        {throttle_key('U', user.id), "A" + client.connection().peer_address()},
+        {member, address,
+         isOwnPc     ? Sjis("*")
+         : isKnownPc ? address + " " + claim.clientName
+                     : Sjis()},
         [&] {
             const std::optional<PasswordEntry> entry = password_entry(server, user);
             isUnreadable = !entry;
@@ -285,13 +292,20 @@ void prove(session& client, const Command& command) {
                 provedWith = password;
             }
             return proves;
+        },
+        [&](std::chrono::milliseconds wait) {
+            return client.connection().stays_open(wait) && !server.stop_flag.IsSet();
         });
     if (isUnreadable) {
         refuse_unreadable(client);
         return;
     }
-    if (check == LoginThrottle::Proof::Stopped) {
+    if (check == LoginThrottle::Proof::Gone) {
         client.hang_up();
+        return;
+    }
+    if (check == LoginThrottle::Proof::Busy) {
+        client.sendmsg(command.code + kUnknownCommandOffset, "TOO_MANY_PROOFS");
         return;
     }
     if (check == LoginThrottle::Proof::Wrong) {
@@ -302,10 +316,13 @@ void prove(session& client, const Command& command) {
     }
     const bool isOwn = check == LoginThrottle::Proof::Own;
     // The password went while the member was named: as at 010, a teacher without one gets in only on the server's PC.
-    if (isOwn && stored.empty() && user.teacher && !client.connection().from_own_pc()) {
+    if (isOwn && stored.empty() && user.teacher && !isOwnPc) {
         client.set_named({});
         client.sendmsg(command.code + kPasswordUnsetOffset, "PASSWORD_UNSET");
         return;
+    }
+    if (isOwn && !stored.empty() && !isOwnPc) {
+        server.knownPlaces.remember(member, address, claim.clientName, server.clock.Now());
     }
     UserPtr provenBy = isOwn ? (stored.empty() ? nullptr : claim.user) : nullptr;
     for (const VouchingTeacher& teacher : teachers) {
