@@ -8,7 +8,7 @@ namespace kuralim {
 
 using Digest = std::array<std::uint8_t, 32>;
 
-/// SHA-256.
+/// SHA-256, from libcrypto.
 Digest Sha256(ByteView data);
 /// HMAC with SHA-256.
 Digest HmacSha256(ByteView key, ByteView message);

@@ -45,7 +45,7 @@ struct DeskSettings {
     struct Drawing {
         /// [Viewer] AutoURLJump: text that begins "http://" is a link.
         bool autoUrlJump = false;
-        /// [Viewer] ImageRect: a picture that is a link gets a frame; the editor draws it in read mode.
+        /// [Viewer] ImageRect: pictures get the frames that page::PictureFrame places.
         bool imageRect = false;
         /// [Viewer] TransparentObjectIcon: the marks of sounds and files keep their room but are not drawn.
         bool transparentObjectIcon = false;

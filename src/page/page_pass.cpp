@@ -3,6 +3,7 @@
 #include "page/animations.h"
 #include "page/object_marks.h"
 #include "page/page_colours.h"
+#include "page/picture_frame.h"
 #include "page/picture_painter.h"
 
 namespace kuralim::page {
@@ -11,18 +12,20 @@ namespace {
 constexpr QColor kAbsentVideoColour(0xE8, 0xE4, 0xDA);
 constexpr int kLargestPlayerMark = 64;
 
-/// A few bytes of GIF can claim images so large that drawing them over and over would stall the program.
-bool IsGifWithin(ByteView file, std::int64_t sizeLimit) {
+/// A GIF of two or more images, none above the limit: a few bytes of GIF can claim images so large that drawing them
+/// over and over would stall the program. A GIF of one image is a still, whatever its logical screen.
+bool IsAnimationWithin(ByteView file, std::int64_t sizeLimit) {
     if (pictures::RecognisePicture(file) != pictures::PictureFormat::Gif) {
         return false;
     }
     pictures::GifReader reader(file);
-    while (const std::optional<QRect> image = reader.Skip()) {
+    int images = 0;
+    for (; const std::optional<QRect> image = reader.Skip(); ++images) {
         if (pictures::ExceedsLimit(image->size(), sizeLimit)) {
             return false;
         }
     }
-    return true;
+    return images >= 2;
 }
 
 }  // namespace
@@ -94,7 +97,7 @@ void PagePass::DrawPictureItem(const NoteObject& object) {
         return;
     }
     const std::int64_t limit = PictureSizeLimit(m_options.settings);
-    if (m_options.animations && !m_options.animations->IsFull() && IsGifWithin(*file, limit)) {
+    if (m_options.animations && !m_options.animations->IsFull() && IsAnimationWithin(*file, limit)) {
         StartAnimation(object, std::move(*file));
         return;
     }
@@ -119,10 +122,10 @@ QRect PagePass::PlacePicture(const NoteObject& object, QSize naturalSize) {
     const QRect place = m_flow.PlaceObject(hasSize ? QSize(object.width, object.height) : naturalSize).area;
     if (m_link) {
         m_result.hotspots.push_back({place, m_link});
-        if (m_options.settings.imageRect) {
-            m_painter.setPen(ToQColor(m_colours.link));
-            m_painter.drawRect(Scaled(place.adjusted(-1, -1, 1, 1), m_options.scale).adjusted(0, 0, -1, -1));
-        }
+    }
+    if (const std::optional<QRect> frame =
+            PictureFrame(m_options.settings, PageUse::Reading, place, m_link != nullptr)) {
+        DrawPictureFrame(m_painter, Scaled(*frame, m_options.scale), ToQColor(m_colours.link));
     }
     return Scaled(place, m_options.scale);
 }

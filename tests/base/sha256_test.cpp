@@ -45,6 +45,8 @@ TEST(HmacSha256, GivesTheStandardValuesAlsoForLongKeys) {
         std::string message;
         std::string mac;
     } cases[] = {
+        // A member without a stored password has an empty key.
+        {Bytes{}, "", "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
         {Bytes(20, 0x0b), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
         {ToBytes("Jefe"), "what do ya want for nothing?",
          "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
@@ -60,6 +62,16 @@ TEST(HmacSha256, GivesTheStandardValuesAlsoForLongKeys) {
     };
     for (const auto& [key, message, mac] : cases) {
         EXPECT_EQ(Hex(HmacSha256(key, AsBytes(message))), mac) << message;
+    }
+}
+
+TEST(SameDigest, TellsEveryDifferingByte) {
+    const Digest digest = Sha256(AsBytes("abc"));
+    EXPECT_TRUE(SameDigest(digest, Sha256(AsBytes("abc"))));
+    for (const std::size_t at : {std::size_t{0}, std::size_t{17}, digest.size() - 1}) {
+        Digest other = digest;
+        other[at] ^= 1;
+        EXPECT_FALSE(SameDigest(digest, other)) << at;
     }
 }
 

@@ -173,6 +173,52 @@ TEST_F(ProviderTest, AMailThatIsPutOffHoldsUpNoOtherAndEveryWaitingMailIsListed)
     EXPECT_THAT(complaints, SizeIs(2));
 }
 
+TEST_F(ProviderTest, AnAnswerToDataConcernsThatMailAlone) {
+    const kit::MailProvider provider;
+    school.SetSystem("Postman", "SndSelectB", "1");
+    Use(provider);
+    Queue("spam@example.org");
+    Queue("good@example.org");
+    Queue("full@example.org");
+    Queue("also@example.org");
+    const std::vector<MailRow> waiting = outbox.BuildSendList(ListKind::Waiting).rows;
+    EXPECT_THAT(waiting, ElementsAre(Field(&MailRow::address, "full@example.org")));
+    EXPECT_THAT(provider.Accepted(), SizeIs(2));
+    EXPECT_THAT(complaints, ElementsAre("DATAが認識できませんでした。", "DATAが認識できませんでした。"));
+    EXPECT_THAT(outbox.BuildSendList(ListKind::Records).rows,
+                ElementsAre(Field(&MailRow::processing, "自動削除[送信先エラー]"),
+                            Field(&MailRow::processing, "自動送信"), Field(&MailRow::processing, "自動送信")));
+}
+
+TEST_F(ProviderTest, AMailIsFiledAsSentBeforeTheFarewell) {
+    using End = ScriptedPeer::End;
+    const SpoolSet set = Queue("a@x");
+    const SpoolSet copy(settings.logDir / set.Base().Leaf());
+    constexpr std::size_t kReplyToQuit = 6;
+    bool wasFiled = false;
+    {
+        const ScriptedPeer peer({"220", "250", "250", "250", "354", "250 ok", "221 bye"}, End::HangsUp, "\r\n",
+                                [&](std::size_t reply) {
+                                    if (reply == kReplyToQuit) {
+                                        wasFiled = Exists(copy.Marker()) && !Exists(set.Marker());
+                                    }
+                                });
+        peer.Join(settings.account, End::HangsUp);
+        EXPECT_EQ(SendAll(), 1U);
+    }
+    EXPECT_TRUE(wasFiled);
+    EXPECT_THAT(complaints, IsEmpty());
+
+    // Killed while it was being filed: the whole copy is there, and the set is still queued.
+    school.SetSystem("Postman", "SndSelectB", "1");
+    Reload();
+    const SpoolSet again = Queue("b@x");
+    ASSERT_TRUE(again.CopyTo(settings.logDir));
+    EXPECT_THAT(outbox.BuildSendList(ListKind::Waiting).rows, IsEmpty());
+    EXPECT_FALSE(Exists(again.Marker()));
+    EXPECT_THAT(complaints, IsEmpty());
+}
+
 TEST_F(ProviderTest, MailStaysQueuedWhateverElseGoesWrong) {
     using End = ScriptedPeer::End;
     const std::tuple<std::vector<std::string>, End, Sjis> cases[] = {
@@ -181,7 +227,7 @@ TEST_F(ProviderTest, MailStaysQueuedWhateverElseGoesWrong) {
         {{"220", "250", "550 no"}, End::HangsUp, "MAIL FROM: <midori@school.example>が認識できませんでした。"},
         {{"220", "250", "250", "451 later"}, End::HangsUp, "a@xが認識できませんでした。"},
         {{"220", "250", "250"}, End::HangsUp, "ＳＭＴＰサーバに接続されていません。"},
-        {{"220", "250", "250", "250", "554 no"}, End::HangsUp, "DATAが認識できませんでした。"},
+        {{"220", "250", "250", "250", "451 later"}, End::HangsUp, "DATAが認識できませんでした。"},
         {{"220", "250", "250", "250", "354"}, End::HangsUp, "ＳＭＴＰサーバに接続されていません。"},
         {{"220", "250", "250", "250", "354", "451 later"}, End::HangsUp, "a@xが認識できませんでした。"}};
     const SpoolSet set = Queue("a@x");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,13 +11,15 @@
 namespace kuralim::gateway {
 
 /// Answers with `replies` in turn, the first without being asked, each ended by `lineEnd`. Then it hangs up, or waits
-/// for the other side to.
+/// for the other side to. `heard` is told the number of each reply before it is given.
 class ScriptedPeer {
 public:
     enum class End { HangsUp, Stalls };
 
-    ScriptedPeer(std::vector<std::string> replies, End end, std::string lineEnd = "\r\n")
-        : m_thread([this, replies = std::move(replies), end, lineEnd] { Serve(replies, end, lineEnd); }) {}
+    ScriptedPeer(std::vector<std::string> replies, End end, std::string lineEnd = "\r\n",
+                 std::function<void(std::size_t)> heard = {})
+        : m_heard(std::move(heard)),
+          m_thread([this, replies = std::move(replies), end, lineEnd] { Serve(replies, end, lineEnd); }) {}
     ~ScriptedPeer() { m_listener.Shutdown(); }
 
     std::uint16_t Port() const { return m_listener.Port(); }
@@ -40,6 +43,9 @@ private:
             if (i > 0) {
                 readUpTo(replies[i - 1].starts_with("354") ? "\r\n.\r\n" : "\r\n");
             }
+            if (m_heard) {
+                m_heard(i);
+            }
             socket->Send(AsBytes(replies[i] + lineEnd)).Ignore();
         }
         if (socket && end == End::Stalls) {
@@ -47,6 +53,7 @@ private:
         }
     }
 
+    std::function<void(std::size_t)> m_heard;
     Listener m_listener = *Listener::Listen(0, Listener::Reach::Loopback);
     std::jthread m_thread;
 };

@@ -10,7 +10,8 @@ from email.message import EmailMessage
 
 
 def smtp(port, folder, account):
-    """Keeps each mail as a numbered file. Refuses "nobody@..." for good and "busy@..." for now."""
+    """Keeps each mail as a numbered file. Refuses "nobody@..." for good and "busy@..." for now, and answers DATA for
+    "spam@..." with 554 and for "full@..." with 451."""
     import asyncio
     from aiosmtpd.smtp import SMTP, AuthResult
 
@@ -32,8 +33,19 @@ def smtp(port, folder, account):
     def authenticate(server, session, envelope, mechanism, login):
         return AuthResult(success=b":".join(login).decode() == account, handled=False)
 
+    class Server(SMTP):
+        async def smtp_DATA(self, arg):
+            recipients = self.envelope.rcpt_tos if self.envelope else []
+            refusal = {"spam": "554 Transaction failed", "full": "451 Mailbox full"}.get(
+                recipients[0].split("@")[0] if recipients else "")
+            if refusal:
+                self._set_rset_state()
+                await self.push(refusal)
+            else:
+                await super().smtp_DATA(arg)
+
     def connection():
-        return SMTP(Handler(), hostname="provider.example", authenticator=authenticate, auth_required=bool(account),
+        return Server(Handler(), hostname="provider.example", authenticator=authenticate, auth_required=bool(account),
                     auth_require_tls=False)
 
     async def serve():

@@ -539,6 +539,8 @@ TEST(Installation, DebianPackagesSplitServerAndDesktopAndShipNoSchoolFile) {
     // The server needs no desktop.
     const std::set<std::string> serverNeeds = Related(folder, server, "Depends");
     EXPECT_TRUE(serverNeeds.contains("kuralim-common"));
+    // The login's proof is libcrypto's HMAC.
+    EXPECT_TRUE(serverNeeds.contains("libssl3"));
     for (const std::string& name : serverNeeds) {
         EXPECT_FALSE(name.starts_with("libqt") || name.starts_with("libx") || name.starts_with("libgst") ||
                      name.starts_with("libgl") || name.starts_with("libfontconfig"))

@@ -6,6 +6,7 @@
 #include "kit/note_builder.h"
 #include "kit/qt/sample_pictures.h"
 #include "page/animations.h"
+#include "page/picture_frame.h"
 #include "pictures/bmp.h"
 
 namespace kuralim::page {
@@ -83,6 +84,28 @@ TEST(Renderer, LinksAndColoursRunAcrossObjects) {
     EXPECT_EQ(page.hotspots.back().link->target, "http://a.jp/");
     EXPECT_EQ(page.text, "■■ http://a.jp/ x\r\n");
     EXPECT_EQ(Render(note).hotspots.size(), 2u);
+}
+
+TEST(Renderer, ImageRectFramesALinkJustOutsideWhenReadAndEveryPictureOnItsEdgeInTheEditorsReadMode) {
+    const QRect place(10, 20, 30, 40);
+    const struct {
+        const char* name;
+        bool imageRect;
+        PageUse use;
+        bool isLink;
+        std::optional<QRect> frame;
+    } cases[] = {
+        {"a link, read", true, PageUse::Reading, true, QRect(9, 19, 32, 42)},
+        {"no link, read", true, PageUse::Reading, false, std::nullopt},
+        {"in the editor's read mode", true, PageUse::EditorReading, false, place},
+        {"a link in the editor's read mode", true, PageUse::EditorReading, true, place},
+        {"while written", true, PageUse::Writing, true, std::nullopt},
+        {"ImageRect off", false, PageUse::Reading, true, std::nullopt},
+        {"ImageRect off in the editor", false, PageUse::EditorReading, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PictureFrame({.imageRect = c.imageRect}, c.use, place, c.isLink), c.frame) << c.name;
+    }
 }
 
 TEST(Renderer, WithoutBackgroundsOnlyADrawingIsKept) {

@@ -5,6 +5,7 @@
 #include "editor_fixture.h"
 #include "kit/gif_builder.h"
 #include "kit/media.h"
+#include "page/page_colours.h"
 #include "page/renderer.h"
 #include "pictures/qt_text.h"
 
@@ -30,6 +31,18 @@ protected:
     }
     QRect ImeCaret() { return app->View().inputMethodQuery(Qt::ImCursorRectangle).toRect(); }
 };
+
+QRect PixelsOf(const QImage& image, const QColor& colour) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
 
 TEST_F(ViewTest, StyledTextLooksTheSameAfterSavingAndReopening) {
     ASSERT_TRUE(Start());
@@ -283,6 +296,38 @@ TEST_F(ViewTest, ReadModeAnimatesGifsAndTurnsPagesByItself) {
     for (const QColor colour : {Qt::blue, Qt::red}) {
         EXPECT_TRUE(kit::ProcessEventsUntil([&] { return Page().pixelColor(4, 4) == colour; }));
     }
+}
+
+TEST_F(ViewTest, ImageRectFramesEveryPictureOnItsEdgeWhileTheNoteIsReadAndKeepsTheFrameOfAMovingOne) {
+    Configure("ImageRect", "ON", "Viewer");
+    const Bytes blinking = kit::BuildGif(8, 8, {0xFF0000, 0x0000FF},
+                                         {{.width = 8, .height = 8, .indices = {0}, .delay = 10},
+                                          {.width = 8, .height = 8, .indices = {1}, .delay = 10}});
+    ASSERT_TRUE(
+        Open(kit::NoteBuilder().Text("あ").Picture(MakePng({20, 20}, qRgb(0, 200, 0))).Text("い").Picture(blinking)));
+    const QImage writing = Page();
+    const QRect still = PixelsOf(writing, QColor(0, 200, 0));
+    const QRect moving = PixelsOf(writing, Qt::red);
+    ASSERT_EQ(still.size(), QSize(20, 20));
+    ASSERT_EQ(moving.size(), QSize(8, 8));
+
+    Run(Command::Read);
+    const QColor frame = page::ToQColor(app->Doc().Values().colours.link);
+    const QImage reading = Page();
+    EXPECT_EQ(PixelsOf(reading, QColor(0, 200, 0)), still.adjusted(1, 1, -1, -1));
+    for (const QPoint corner : {still.topLeft(), still.bottomRight(), moving.topLeft(), moving.bottomRight()}) {
+        EXPECT_EQ(reading.pixelColor(corner), frame) << corner.x() << "," << corner.y();
+    }
+    const QPoint beside(still.left() - 1, still.center().y());
+    EXPECT_EQ(reading.pixelColor(beside), writing.pixelColor(beside));
+    for (const QColor colour : {Qt::blue, Qt::red}) {
+        ASSERT_TRUE(kit::ProcessEventsUntil([&] { return Page().pixelColor(moving.center()) == colour; }));
+        EXPECT_EQ(Page().pixelColor(moving.topLeft()), frame);
+        EXPECT_EQ(Page().pixelColor(moving.bottomRight()), frame);
+    }
+
+    Run(Command::Write);
+    EXPECT_EQ(PixelsOf(Page(), QColor(0, 200, 0)), still);
 }
 
 }  // namespace

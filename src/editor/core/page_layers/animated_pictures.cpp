@@ -4,7 +4,6 @@
 
 #include "base/clock.h"
 #include "base/files.h"
-#include "editor/core/page_layers/page_painter.h"
 #include "pictures/gif.h"
 
 namespace kuralim::editor {
@@ -19,22 +18,30 @@ CPagePicture::CPagePicture(QImage& target, std::function<void(const QRegion&)> c
     m_timer.callOnTimeout([this] { Draw(); });
 }
 
-bool CPagePicture::LoadFile(const Path& file, const QRect& place) {
+void CPagePicture::SetOptions(const PaintOptions& options) {
+    m_options = options;
+    m_options.animate = {};
+    m_options.placeVideo = {};
+}
+
+bool CPagePicture::LoadFile(const Path& file, const QRect& place, bool isLink) {
     Bytes bytes = ReadFile(file).ValueOr({});
-    if (!pictures::CheckGif(bytes) || !m_animations.StartAnimation(std::move(bytes), place, m_target)) {
+    if (!pictures::CheckGif(bytes) ||
+        !m_animations.StartAnimation(std::move(bytes), ScaleRect(place, m_options.scale), m_target)) {
         return false;
     }
-    m_places.push_back(place);
+    m_places.push_back({place, isLink});
     m_timer.start(page::kAnimationInterval);
     return true;
 }
 
 void CPagePicture::Draw() {
     const QRegion drawn = m_animations.AnimateAll(m_target, MonotonicMilliseconds());
-    if (m_frameColour && !drawn.isEmpty()) {
+    // A frame lies on the picture's edge, where each step draws over it.
+    if (!drawn.isEmpty()) {
         QPainter painter(&m_target);
-        for (const QRect& place : m_places) {
-            DrawFrame(painter, place, *m_frameColour);
+        for (const Placed& placed : m_places) {
+            DrawPictureFrame(painter, placed.place, placed.isLink, m_options);
         }
     }
     if (m_animations.IsEmpty()) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/path.h"
+#include "editor/core/page_layers/page_painter.h"
 #include "page/animations.h"
 
 namespace kuralim::editor {
@@ -17,10 +18,11 @@ public:
     /// `changed` is told which pixels of `target` a step has drawn.
     CPagePicture(QImage& target, std::function<void(const QRegion&)> changed);
 
-    /// False for a file that is no animation, and from the 21st on: the caller draws those still.
-    bool LoadFile(const Path& file, const QRect& place);
-    /// The pictures get a frame in this colour.
-    void SetFrameColor(std::optional<QColor> colour) { m_frameColour = colour; }
+    /// Places and frames the pictures as the page painter does with these options.
+    void SetOptions(const PaintOptions& options);
+    /// `place` is in page pixels. False for a file that is no animation, and from the 21st on: the caller draws those
+    /// still.
+    bool LoadFile(const Path& file, const QRect& place, bool isLink);
     /// Draws the images that are due.
     void Draw();
     void ClearItems();
@@ -29,8 +31,12 @@ private:
     QImage& m_target;
     std::function<void(const QRegion&)> m_changed;
     page::CGifAnimationList m_animations;
-    std::vector<QRect> m_places;
-    std::optional<QColor> m_frameColour;
+    struct Placed {
+        QRect place;
+        bool isLink = false;
+    };
+    std::vector<Placed> m_places;
+    PaintOptions m_options;
     QTimer m_timer;
 };
 

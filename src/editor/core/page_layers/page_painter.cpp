@@ -62,7 +62,7 @@ private:
         const std::optional<QSize> size = m_objects.ShownSize(cell);
         if (size && cell.kind == CellKind::Video) {
             DrawVideo(file, m_grid.ObjectRect(pos, *size));
-        } else if (!size || !DrawPicture(file, ScaleRect(m_grid.ObjectRect(pos, *size), m_options.scale))) {
+        } else if (!size || !DrawPicture(file, m_grid.ObjectRect(pos, *size), cell.link != 0)) {
             const QRect mark = m_grid.ObjectRect(pos, {page::kObjectMarkSize, page::kObjectMarkSize});
             page::DrawObjectMark(m_painter, MarkOf(cell.kind), ScaleRect(mark, m_options.scale));
         }
@@ -76,16 +76,14 @@ private:
         }
     }
 
-    bool DrawPicture(const Path& file, const QRect& place) {
-        if (m_options.animate && m_options.animate(file, place)) {
+    bool DrawPicture(const Path& file, const QRect& place, bool isLink) {
+        if (m_options.animate && m_options.animate(file, place, isLink)) {
             return true;
         }
-        if (!m_objects.Pictures().DrawItem(m_painter, file, place)) {
+        if (!m_objects.Pictures().DrawItem(m_painter, file, ScaleRect(place, m_options.scale))) {
             return false;
         }
-        if (FramesPictures(m_options)) {
-            DrawFrame(m_painter, place, m_options.linkColour);
-        }
+        DrawPictureFrame(m_painter, place, isLink, m_options);
         return true;
     }
 
@@ -106,10 +104,10 @@ QPoint ViewToPage(QPoint point, double zoom) {
     return point / zoom;
 }
 
-void DrawFrame(QPainter& painter, const QRect& place, const QColor& colour) {
-    painter.setPen(colour);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(place.adjusted(0, 0, -1, -1));
+void DrawPictureFrame(QPainter& painter, const QRect& place, bool isLink, const PaintOptions& options) {
+    if (const std::optional<QRect> frame = page::PictureFrame(options.drawing, options.use, place, isLink)) {
+        page::DrawPictureFrame(painter, ScaleRect(*frame, options.scale), options.linkColour);
+    }
 }
 
 void PaintPageText(QPainter& painter, const TextGrid& grid, const PageObjects& objects, const PaintOptions& options) {

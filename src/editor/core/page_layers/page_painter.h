@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "editor/core/page_layers/page_objects.h"
+#include "page/picture_frame.h"
 
 namespace kuralim::editor {
 
@@ -19,24 +20,20 @@ struct PaintOptions {
     bool enterMarks = false;
     /// As DeskSettings reads it.
     DeskSettings::Drawing drawing;
-    /// The page is read, not written.
-    bool reading = false;
-    /// Offered each picture with its place in the painter's pixels; true when it takes the drawing over.
-    std::function<bool(const Path&, const QRect&)> animate{};
+    /// EditorReading in read mode.
+    page::PageUse use = page::PageUse::Writing;
+    /// Offered each picture with its place in page pixels and whether it is a link; true when it takes the drawing
+    /// over.
+    std::function<bool(const Path&, const QRect&, bool)> animate{};
     /// Told each video with its place in page pixels. Without it the stopped player is painted.
     std::function<void(const Path&, const QRect&)> placeVideo{};
 };
 
-/// Pictures get a frame in the link colour.
-inline bool FramesPictures(const PaintOptions& options) {
-    return options.reading && options.drawing.imageRect;
-}
-
 /// Draws the characters and objects of the rows on the page, over whatever the painter's device shows.
 void PaintPageText(QPainter& painter, const TextGrid& grid, const PageObjects& objects, const PaintOptions& options);
 
-/// One pixel wide, just inside `place`.
-void DrawFrame(QPainter& painter, const QRect& place, const QColor& colour);
+/// The frame of a picture at `place`, in page pixels, as the editor draws it in the link colour.
+void DrawPictureFrame(QPainter& painter, const QRect& place, bool isLink, const PaintOptions& options);
 
 /// Covers the page with its drawing.
 void PaintDrawing(QPainter& painter, const QImage& drawing, double scale);

@@ -108,10 +108,12 @@ void CKrwriteView::RenderPage() {
                          .linkColour = page::ToQColor(m_document.Values().colours.link),
                          .enterMarks = m_settings.EnterMark && IsIn(EditMode::Write),
                          .drawing = m_settings.Drawing,
-                         .reading = IsIn(EditMode::Read)};
+                         .use = IsIn(EditMode::Read) ? page::PageUse::EditorReading : page::PageUse::Writing};
     if (IsIn(EditMode::Read)) {
-        m_animations.SetFrameColor(FramesPictures(options) ? std::optional(options.linkColour) : std::nullopt);
-        options.animate = [this](const Path& file, const QRect& place) { return m_animations.LoadFile(file, place); };
+        m_animations.SetOptions(options);
+        options.animate = [this](const Path& file, const QRect& place, bool isLink) {
+            return m_animations.LoadFile(file, place, isLink);
+        };
         options.placeVideo = [this](const Path& file, const QRect& place) { m_videos.Show(file, place, GetZoom()); };
     }
     PaintDrawing(painter, m_document.Drawing().Image(), scale);

@@ -88,8 +88,8 @@ SmtpReply SmtpClient::SmtpRcptTo(const Sjis& address) {
     return Ask(Format("RCPT TO: <%s>", address));
 }
 
-bool SmtpClient::SmtpData() {
-    return Ask("DATA").code == SmtpReply::kSendMail;
+SmtpReply SmtpClient::SmtpData() {
+    return Ask("DATA");
 }
 
 SmtpReply SmtpClient::SmtpSendMail(const OutgoingMail& mail, const std::function<void(int percent)>& progress) {

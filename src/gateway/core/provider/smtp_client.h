@@ -44,7 +44,7 @@ public:
     Authentication SmtpAuth();
     bool SmtpMailFrom();
     SmtpReply SmtpRcptTo(const Sjis& address);
-    bool SmtpData();
+    SmtpReply SmtpData();
     /// Sends the mail and the final dot.
     SmtpReply SmtpSendMail(const OutgoingMail& mail, const std::function<void(int percent)>& progress);
     /// Whether the server answered.

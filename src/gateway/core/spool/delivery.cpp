@@ -13,7 +13,8 @@ public:
     explicit SmtpSession(const Transfer& transfer)
         : m_transfer(transfer), m_account(transfer.settings.account), m_client(m_account, transfer.log) {}
 
-    Delivery Run(const Sjis& recipient, const OutgoingMail& mail, const std::function<void(int)>& progress) {
+    Delivery Run(const Sjis& recipient, const OutgoingMail& mail, const std::function<void(int)>& progress,
+                 const std::function<void()>& accepted) {
         if (!IsSendableAddress(recipient)) {
             NotRecognised(WithoutControlBytes(recipient));
             return Delivery::Refused;
@@ -22,20 +23,23 @@ public:
             return Delivery::Failed;
         }
         SmtpReply reply = m_client.SmtpRcptTo(recipient);
+        Sjis refused = recipient;
         if (reply.code == SmtpReply::kOk) {
-            if (!m_client.SmtpData()) {
-                NotRecognised("DATA");
-                return Delivery::Failed;
+            reply = m_client.SmtpData();
+            if (reply.code == SmtpReply::kSendMail) {
+                reply = m_client.SmtpSendMail(mail, progress);
+            } else {
+                refused = "DATA";
             }
-            reply = m_client.SmtpSendMail(mail, progress);
         }
         if (reply.code != SmtpReply::kOk) {
-            NotRecognised(recipient);
+            NotRecognised(refused);
+            // An answer to this mail alone, as at RCPT: the next one may still go.
             return reply.IsFinalRefusal()             ? Delivery::Refused
                    : m_client.Connection().IsBroken() ? Delivery::Failed
                                                       : Delivery::Deferred;
         }
-        // The mail is on its way, whatever becomes of the farewell.
+        accepted();
         m_client.SmtpQuit();
         return Delivery::Sent;
     }
@@ -90,8 +94,8 @@ private:
 }  // namespace
 
 Delivery SmtpSessionFor(const Transfer& transfer, const Sjis& recipient, const OutgoingMail& mail,
-                        const std::function<void(int percent)>& progress) {
-    return SmtpSession(transfer).Run(recipient, mail, progress);
+                        const std::function<void(int percent)>& progress, const std::function<void()>& accepted) {
+    return SmtpSession(transfer).Run(recipient, mail, progress, accepted);
 }
 
 }  // namespace kuralim::gateway

@@ -9,16 +9,17 @@ namespace kuralim::gateway {
 
 enum class Delivery {
     Sent,
-    /// The provider will never take this mail.
+    /// The provider will never take this mail (a reply 5xx to its recipient, to DATA or to its text).
     Refused,
     /// The provider took no mail: worth trying again later.
     Failed,
-    /// The provider put off this mail (a reply 4xx to its recipient or its text), and may take others.
+    /// The provider put off this mail (a reply 4xx to its recipient, to DATA or to its text), and may take others.
     Deferred,
 };
 
-/// One SMTP connection for one mail. Every failure is reported to the watcher, once.
+/// One SMTP connection for one mail. Every failure is reported to the watcher, once. `accepted` runs as soon as the
+/// provider has taken the mail, before the farewell, so that a gateway killed after it does not send the mail again.
 Delivery SmtpSessionFor(const Transfer& transfer, const Sjis& recipient, const OutgoingMail& mail,
-                        const std::function<void(int percent)>& progress);
+                        const std::function<void(int percent)>& progress, const std::function<void()>& accepted);
 
 }  // namespace kuralim::gateway

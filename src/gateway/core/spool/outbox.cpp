@@ -142,20 +142,25 @@ bool Outbox::LogInOnce() {
 }
 
 Outbox::Outcome Outbox::DeliverOne(const Queued& mail, const Sjis& positionText) {
+    if (IsFiledAsSent(mail)) {
+        return Outcome::Sent;
+    }
     Delivery delivery = Delivery::Refused;
     if (const std::optional<FileInfo> note = Inspect(mail.set.Note()); !note || note->size > 0) {
         const std::optional<OutgoingMail> message = Compose(mail);
         if (!message) {
             return Outcome::Unreadable;
         }
-        delivery =
-            SmtpSessionFor(m_transfer, SplitAddress(mail.record.Get("TOXI")).address, *message, [&](int percent) {
+        delivery = SmtpSessionFor(
+            m_transfer, SplitAddress(mail.record.Get("TOXI")).address, *message,
+            [&](int percent) {
                 m_transfer.watcher.ShowProgress(
                     Format("送信中です。%3d%%%s\n『%s』", percent, positionText, SubjectOf(mail.record)));
-            });
+            },
+            [&] { FileAsSent(mail.set); });
     }
     switch (delivery) {
-    case Delivery::Sent: FileAsSent(mail.set); return Outcome::Sent;
+    case Delivery::Sent: return Outcome::Sent;
     case Delivery::Refused:
         return MoveToRecords(mail.set, "自動削除[送信先エラー]") ? Outcome::SetAside : Outcome::Unreadable;
     case Delivery::Deferred: return Outcome::Deferred;
@@ -172,17 +177,24 @@ Outbox::Outcome Outbox::SmtpSendSystemInfo(const Queued& mail) {
                             .to = recipient,
                             .subject = "システム管理情報"};
     const OutgoingMail message = ComposeSystemInfo(envelope, mail.text.View(), m_transfer.settings.systemInfoUrl);
-    const Delivery delivery = SmtpSessionFor(m_transfer, recipient, message, [](int) {});
-    if (delivery == Delivery::Failed || delivery == Delivery::Deferred) {
-        return delivery == Delivery::Failed ? Outcome::ProviderFailed : Outcome::Deferred;
+    const auto remove = [&] {
+        if (!mail.set.Remove()) {
+            m_transfer.ComplainCannotWrite(mail.set.Marker());
+        }
+    };
+    const Delivery delivery = SmtpSessionFor(
+        m_transfer, recipient, message, [](int) {},
+        [&] {
+            m_transfer.log.WriteTransferLog(Format(kSentEntry, mail.set.Header()));
+            remove();
+        });
+    switch (delivery) {
+    case Delivery::Sent: return Outcome::Sent;
+    case Delivery::Refused: remove(); return Outcome::SetAside;
+    case Delivery::Deferred: return Outcome::Deferred;
+    case Delivery::Failed: break;
     }
-    if (delivery == Delivery::Sent) {
-        m_transfer.log.WriteTransferLog(Format(kSentEntry, mail.set.Header()));
-    }
-    if (!mail.set.Remove()) {
-        m_transfer.ComplainCannotWrite(mail.set.Marker());
-    }
-    return delivery == Delivery::Sent ? Outcome::Sent : Outcome::SetAside;
+    return Outcome::ProviderFailed;
 }
 
 Envelope Outbox::EnvelopeOf(const Queued& mail) const {
@@ -256,6 +268,18 @@ bool Outbox::MoveToRecords(const SpoolSet& set, const Sjis& mark) const {
         return false;
     }
     SetHeaderTag(SpoolSet(folder / set.Base().Leaf()), "CHEK", mark);
+    return true;
+}
+
+/// A gateway killed while it filed a sent mail leaves the whole copy in the record folder, and the set still queued.
+bool Outbox::IsFiledAsSent(const Queued& mail) const {
+    const SpoolSet copy(m_transfer.settings.logDir / mail.set.Base().Leaf());
+    if (!Exists(copy.Marker()) || copy.ReadHeader().ValueOr({}) != mail.text) {
+        return false;
+    }
+    if (!mail.set.Remove()) {
+        m_transfer.ComplainCannotWrite(mail.set.Marker());
+    }
     return true;
 }
 

@@ -40,6 +40,7 @@ private:
     std::optional<OutgoingMail> Compose(const Queued& mail) const;
     bool SetHeaderTag(const SpoolSet& set, Tag tag, const Sjis& value) const;
     bool MoveToRecords(const SpoolSet& set, const Sjis& mark) const;
+    bool IsFiledAsSent(const Queued& mail) const;
     void FileAsSent(const SpoolSet& set) const;
 
     const Transfer& m_transfer;
