@@ -208,6 +208,10 @@ void DlgCommonPrintDlgC::done(int result) {
     QPrinter& printer = *this->printer();
     if (result == Accepted) {
         DropJobChoices();
+        // Its properties can set margins, which would move and shrink the sheet: the programs lay their sheets out
+        // on all that the printer can print.
+        const QPageLayout layout = printer.pageLayout();
+        printer.setPageMargins(layout.minimumMargins(), layout.units());
         // Qt's dialog takes the colour from the driver's default colour model, and colour where there is none; it
         // hides its own colour choice.
         ChooseColourMode(printer);
