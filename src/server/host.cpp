@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/beneath.h"
 #include "base/files.h"
 #include "base/process.h"
 #include "formats/roster_file.h"
@@ -107,6 +108,8 @@ std::optional<Fatal> Host::load_config(const Path& programFolder) {
     if (auto fatal = m_server.config.load(programFolder)) {
         return fatal;
     }
+    // Every classroom account writes these, so nothing read there may lead elsewhere.
+    SetSharedFolders({config.networkPath, config.noteDataPath});
     for (const Sjis& problem : config.problems()) {
         console_error(problem);
     }

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/side_job.h"
+#include "formats/password_file.h"
 #include "kit/school.h"
 
 namespace kuralim::server {
@@ -162,7 +163,7 @@ TEST_F(Session, PasswordsAppearInNoLog) {
     EXPECT_EQ(pupil.Ask("086 GETPASS"), "008 NO_PASS");
     pupil.Require(" 85 SETPASS MjZhYmMAAAAA");
     EXPECT_EQ(pupil.Ask("086 GETPASS"), "030 OK");
-    EXPECT_EQ(Profile(school.HomeFolder(kit::kPupil) / "PASSWORD.TXT").Get("Config", "PassWord"), "MjZhYmMAAAAA");
+    EXPECT_EQ(ReadPasswordFile(school.HomeFolder(kit::kPupil))->stored, "MjZhYmMAAAAA");
     pupil.Prove("abc");
     EXPECT_THAT(pupil.AskData("900 SETTINGS").Utf8(), AllOf(HasSubstr("\r\nPASS=\r\n"), Not(HasSubstr("Secret"))));
     school.StopServer();
