@@ -261,6 +261,32 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     EXPECT_FALSE(PrintServerWentSilent());
 }
 
+TEST(PrinterSetup, AQueuePickedWhileTheServerIsSilentIsToldWithinSecondsAndLeavesThePrinterAsItWas) {
+    kit::PrintServer server({Queue::Colour, Queue::Grey});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    QElapsedTimer waited;
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
+        QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::Grey));
+        server.Freeze();
+        waited.start();
+        // Qt asks the server for the queue's driver as it is picked, on the window thread.
+        list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::Grey)));
+    });
+    dialogs.Answer("確認", "ﾌﾟﾘﾝﾀから応答がありません。", "OK");
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_LT(waited.elapsed(), 7'000);
+    server.GoOn();
+    EXPECT_EQ(printer->printerName().toStdString(), kit::PrintServer::NameOf(Queue::Colour).toStdString());
+    EXPECT_EQ(kit::Control<QLineEdit>(row, "プリンタ").text().toStdString(),
+              kit::PrintServer::NameOf(Queue::Colour).toStdString());
+}
+
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {
     const kit::PrintServer server({Queue::Colour});
     server.Use();
