@@ -1,18 +1,18 @@
 #include "desktop/print_server.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <sys/eventfd.h>
+
 #include <QUrl>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "desktop/application.h"
-#include "desktop/hand_back.h"
 #include "desktop/lazy_library.h"
+#include "desktop/waiting.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -66,6 +66,29 @@ struct ThreadConnection : LazyLibrary {
         reinterpret_cast<decltype(httpSetTimeout)>(Find("httpSetTimeout"));
 };
 
+/// A printer's saved choices, which CUPS reads from the user's and the system's option files and from the server.
+struct Destinations : LazyLibrary {
+    Destinations() : LazyLibrary({"libcups.so.2"}) {}
+
+    struct Option {
+        char* name;
+        char* value;
+    };
+    struct Destination {
+        char* name;
+        char* instance;
+        int isDefault;
+        int optionCount;
+        Option* options;
+    };
+
+    Destination* (*cupsGetNamedDest)(void*, const char*, const char*) =
+        reinterpret_cast<decltype(cupsGetNamedDest)>(Find("cupsGetNamedDest"));
+    const char* (*cupsGetOption)(const char*, int,
+                                 Option*) = reinterpret_cast<decltype(cupsGetOption)>(Find("cupsGetOption"));
+    void (*cupsFreeDests)(int, Destination*) = reinterpret_cast<decltype(cupsFreeDests)>(Find("cupsFreeDests"));
+};
+
 const ThreadConnection& Connection() {
     static const auto* connection = new ThreadConnection;
     return *connection;
@@ -85,8 +108,9 @@ int OnTimeout(void*, void* timedOut) {
 /// How long a request on the window thread waits after one before it has gone unanswered.
 constexpr double kStillSilentSeconds = 0.25;
 
-/// Whether the last question on this thread, or a request since, has gone unanswered.
-thread_local bool gaveUp = false;
+/// Whether the last question, or a request since on the window thread or a worker that sends a job, has gone
+/// unanswered.
+std::atomic<bool> gaveUp = false;
 
 int GiveUp(void* http, void*) {
     gaveUp = true;
@@ -133,11 +157,11 @@ PrintServerAnswer Ask(const std::string& queue) {
 /// What the question's thread and the window thread share; whichever ends last frees it.
 struct Question {
     std::mutex lock;
+    /// Guarded by `lock`, like the answer.
     bool answered = false;
     PrintServerAnswer answer = PrintServerAnswer::Silent;
-    /// Guarded by `lock`: where the answer goes back to the waiting window thread; null once it has stopped waiting.
-    HandBack* waiting = nullptr;
-    std::function<void()> stopWaiting;
+    /// Readable once answered.
+    Descriptor done{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
 };
 
 }  // namespace
@@ -152,25 +176,13 @@ PrintServerAnswer AskPrintServer(const QString& queue) {
         const std::scoped_lock held(question->lock);
         question->answer = answer;
         question->answered = true;
-        if (question->waiting != nullptr) {
-            question->waiting->Post(question->stopWaiting);
-        }
+        ::eventfd_write(question->done.Number(), 1);
     }).detach();
-
-    std::unique_lock held(question->lock);
-    if (!question->answered) {
+    {
         const WaitCursor busy;
-        QEventLoop loop;
-        // Goes before the loop, and with it whatever it has not run yet.
-        HandBack answered;
-        QTimer::singleShot(kPrintServerPatience + kSlack, &loop, &QEventLoop::quit);
-        question->waiting = &answered;
-        question->stopWaiting = [&loop] { loop.quit(); };
-        held.unlock();
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        held.lock();
-        question->waiting = nullptr;
+        WaitUntilReadable(question->done.Number(), kPrintServerPatience + kSlack);
     }
+    std::unique_lock held(question->lock);
     const PrintServerAnswer answer = question->answered ? question->answer : PrintServerAnswer::Silent;
     held.unlock();
     if (answer == PrintServerAnswer::Yes || answer == PrintServerAnswer::NoSuchQueue) {
@@ -190,6 +202,39 @@ void BoundPrintServerWaits() {
     if (void* http = connection.cupsConnect()) {
         connection.httpSetTimeout(http, static_cast<double>(kPrintServerPatience.count()) / 1000.0, GiveUp, nullptr);
     }
+}
+
+QString SavedPaper(const QString& printer) {
+    static const auto* library = new Destinations;
+    if (!library->IsLoaded()) {
+        return {};
+    }
+    const QByteArray queue = printer.section('/', 0, 0).toUtf8();
+    const QByteArray instance = printer.section('/', 1).toUtf8();
+    // An instance starts from its queue's choices, and may have none of its own.
+    std::vector<const char*> asked{nullptr};
+    if (!instance.isEmpty()) {
+        asked.insert(asked.begin(), instance.constData());
+    }
+    for (const char* named : asked) {
+        Destinations::Destination* destination = library->cupsGetNamedDest(nullptr, queue.constData(), named);
+        if (destination == nullptr) {
+            continue;
+        }
+        QString paper;
+        for (const char* option : {"media", "PageSize"}) {
+            if (const char* value = library->cupsGetOption(option, destination->optionCount, destination->options)) {
+                // A list of media names the paper first, then its source or kind.
+                paper = QString::fromUtf8(value).section(',', 0, 0).trimmed();
+                break;
+            }
+        }
+        library->cupsFreeDests(1, destination);
+        if (!paper.isEmpty()) {
+            return paper;
+        }
+    }
+    return {};
 }
 
 bool PrintServerWentSilent() {
