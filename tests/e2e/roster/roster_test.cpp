@@ -74,6 +74,25 @@ TEST_F(Roster, APupilOfANewClassLogsInAndSeesItsBoard) {
     EXPECT_TRUE(school.Login(20101, "abc").AskData("203 BBS-LIST").Contains("ひまわり"));
 }
 
+// A teacher without a password gets in only on the server's own PC, so the roster asks for one before it saves.
+TEST_F(Roster, ANewTeacherIsSavedOnlyWithAPassword) {
+    auto program = StartRoster();
+    auto window = desktop.Window("名簿管理");
+    window.DoubleClick("先生");
+    auto roster = desktop.Window("クラス名簿の作成・更新");
+    roster.Press("Return").Press("Return").Press("Return").Enter("名前", "新任 花子").Click("終了");
+    desktop.Window("確認")
+        .WaitForText("4番の先生のパスワードを入れてください。")
+        .Screenshot("roster-teacher-password")
+        .Click("はい");
+    roster.Enter("パスワード", "sensei").Screenshot("roster-teacher-password-entered").Click("終了").WaitUntilClosed();
+    window.Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+
+    school.StartServer();
+    EXPECT_NO_THROW(school.ConnectFrom("127.0.0.2").Login(90904, "sensei"));
+}
+
 TEST_F(Roster, ImportingAndInsertingKeepsEveryIdAndPassword) {
     school.SetPassword(10101, "abc");
     school.SetPassword(10104, "xyz");
@@ -222,28 +241,34 @@ TEST_F(Roster, OnAPcWithoutTheSchoolSaysSoAndWritesNothing) {
 }
 
 TEST_F(Roster, PrintsAClassOnTheDefaultPrinter) {
-    const kit::PrintServer printer;
-    kit::VirtualDesktop::Environment environment{{"CUPS_SERVER", ToQtPath(printer.Socket())}};
-    for (const auto& [name, value] : school.Environment()) {
-        environment[QString::fromStdString(name)] = QString::fromStdString(value);
-    }
-    auto program = desktop.Start("KRROSTR", {}, environment);
-    auto window = desktop.Window("名簿管理");
-    window.Click("３年１組").Click("作成・更新");
-    auto roster = desktop.Window("クラス名簿の作成・更新");
-    roster.Click("印刷");
-    desktop.Window("確認").WaitForText("印刷しますか？").Screenshot("roster-print-question").Click("はい");
-    QStringList sheets;
-    ASSERT_TRUE(kit::WaitUntil([&] { return !(sheets = printer.Sheets(1, "roster-print")).isEmpty(); }));
-    roster.WaitUntilActive().Click("やめる").WaitUntilClosed();
-    window.Click("終了");
-    EXPECT_EQ(program.WaitForExit(), 0);
+    using Queue = kit::PrintServer::Queue;
+    // On A5 the sheet is made smaller, and every line is still there.
+    for (const Queue queue : {Queue::WithoutDriver, Queue::OnA5}) {
+        const kit::PrintServer printer(queue);
+        kit::VirtualDesktop::Environment environment{{"CUPS_SERVER", ToQtPath(printer.Socket())}};
+        for (const auto& [name, value] : school.Environment()) {
+            environment[QString::fromStdString(name)] = QString::fromStdString(value);
+        }
+        auto program = desktop.Start("KRROSTR", {}, environment);
+        auto window = desktop.Window("名簿管理");
+        window.Click("３年１組").Click("作成・更新");
+        auto roster = desktop.Window("クラス名簿の作成・更新");
+        roster.Click("印刷");
+        desktop.Window("確認").WaitForText("印刷しますか？").Screenshot("roster-print-question").Click("はい");
+        QStringList sheets;
+        const QString shots = "roster-print-" + kit::PrintServer::NameOf(queue);
+        ASSERT_TRUE(kit::WaitUntil([&] { return !(sheets = printer.Sheets(1, shots)).isEmpty(); }));
+        roster.WaitUntilActive().Click("やめる").WaitUntilClosed();
+        window.Click("終了");
+        EXPECT_EQ(program.WaitForExit(), 0);
 
-    ASSERT_EQ(sheets.size(), 1);
-    EXPECT_TRUE(sheets[0].contains("クラス名(３年１組)"));
-    // Seat 51 stands on the line of seat 1; the text of a sheet comes without its blanks.
-    EXPECT_TRUE(sheets[0].contains(ToQt("1:" + school.Member(kit::kPupil).name.Replaced("　", "") + "51:")));
-    EXPECT_TRUE(sheets[0].contains("40:"));
+        ASSERT_EQ(sheets.size(), 1);
+        EXPECT_TRUE(sheets[0].contains("クラス名(３年１組)"));
+        // Seat 51 stands on the line of seat 1; the text of a sheet comes without its blanks.
+        EXPECT_TRUE(sheets[0].contains(ToQt("1:" + school.Member(kit::kPupil).name.Replaced("　", "") + "51:")));
+        EXPECT_TRUE(sheets[0].contains("40:"));
+        EXPECT_TRUE(sheets[0].contains("99:") && sheets[0].contains("50:")) << sheets[0].right(80).toStdString();
+    }
 }
 
 TEST_F(Roster, SaysSoWhenThePrintServerFailsOrFallsSilentOrTheQueueRefuses) {
