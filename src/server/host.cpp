@@ -37,6 +37,10 @@ void make_data_folders(Server& server, const Path& root) {
     }
 }
 
+/// A connection that has not logged in by then is closed: the client opens it before the pupil picks a seat and types
+/// the password, which a young pupil may take a while over (docs/protocol.md).
+constexpr std::chrono::minutes kLoginTimeLimit(3);
+
 void log_flush_thread(Server& server) {
     while (!server.stop_flag.WaitFor(std::chrono::minutes(1))) {
         server.eventLog.flush();
@@ -185,12 +189,20 @@ void Host::start_background_threads() {
     m_backgroundThreads.emplace_back([this] { disk_watch(m_server); });
     m_backgroundThreads.emplace_back([this] { stray_file_watch(m_server); });
     m_backgroundThreads.emplace_back([this] { log_flush_thread(m_server); });
+    m_backgroundThreads.emplace_back([this] { end_silent_connections(); });
+}
+
+void Host::end_silent_connections() {
+    while (!m_server.stop_flag.WaitFor(std::chrono::seconds(1))) {
+        m_connections.end_without_login(m_server.clock.Now() - std::chrono::seconds(kLoginTimeLimit).count());
+    }
 }
 
 bool Host::serve() {
     constexpr std::chrono::milliseconds kPauseAfterFailure(100);
     while (!m_server.stop_flag.IsSet()) {
-        Result<std::unique_ptr<Connection>> connection = m_connections.accept(m_server.config.natUse);
+        Result<std::unique_ptr<Connection>> connection =
+            m_connections.accept(m_server.config.natUse, [this] { return m_server.clock.Now(); });
         m_sessionThreads.remove_if([](SessionThread& each) {
             if (each.finished) {
                 each.thread.join();
