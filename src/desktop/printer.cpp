@@ -10,6 +10,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -85,6 +86,40 @@ bool QueueTookJob() {
     return took;
 }
 
+/// A paper named by an IPP name, which ends in its size: "iso_a5_148x210mm", "na_letter_8.5x11in".
+QPageSize PaperOfIppName(const QString& name) {
+    static const QRegularExpression size(R"(_([0-9.]+)x([0-9.]+)(mm|in)$)");
+    const QRegularExpressionMatch match = size.match(name);
+    if (!match.hasMatch()) {
+        return {};
+    }
+    const QPageSize::Unit unit = match.captured(3) == "mm" ? QPageSize::Millimeter : QPageSize::Inch;
+    const QSizeF measured(match.captured(1).toDouble(), match.captured(2).toDouble());
+    const QPageSize::PageSizeId id = QPageSize::id(measured, unit, QPageSize::FuzzyMatch);
+    return id == QPageSize::Custom ? QPageSize(measured, unit, name) : QPageSize(id);
+}
+
+/// The paper that the printer's saved options name, or else the default of its driver.
+QPageSize PaperOf(const QPrinterInfo& info) {
+    const QString saved = SavedPaper(info.printerName());
+    if (!saved.isEmpty()) {
+        for (const QPageSize& paper : info.supportedPageSizes()) {
+            if (paper.key().compare(saved, Qt::CaseInsensitive) == 0) {
+                return paper;
+            }
+        }
+        for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+            if (QPageSize::key(static_cast<QPageSize::PageSizeId>(id)).compare(saved, Qt::CaseInsensitive) == 0) {
+                return QPageSize(static_cast<QPageSize::PageSizeId>(id));
+            }
+        }
+        if (const QPageSize paper = PaperOfIppName(saved); paper.isValid()) {
+            return paper;
+        }
+    }
+    return info.defaultPageSize();
+}
+
 }  // namespace
 
 OpenedPrinter OpenDefaultPrinter() {
@@ -97,8 +132,8 @@ OpenedPrinter OpenDefaultPrinter() {
     }
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     printer->setResolution(kPrinterDpi);
-    // Qt keeps its own A4 on any printer until its dialog picks one.
-    if (const QPageSize paper = info.defaultPageSize(); paper.isValid()) {
+    // Qt keeps its own A4 on any printer until its dialog picks one, and knows nothing of an instance's paper.
+    if (const QPageSize paper = PaperOf(info); paper.isValid()) {
         printer->setPageSize(paper);
     }
     ChooseColourMode(*printer);
@@ -115,6 +150,16 @@ double PageImageScale(QSize pageSize, QSize cell, int deviceDpi) {
     const double fitted = std::min(static_cast<double>(cell.width()) / pageSize.width(),
                                    static_cast<double>(cell.height()) / pageSize.height());
     return fitted * std::min(1.0, static_cast<double>(kFinestPageImageDpi) / deviceDpi);
+}
+
+void DrawFrame(QPainter& painter, const QRect& outline) {
+    painter.save();
+    // A pen that differs from the painter's own is handed to the print engine on every sheet.
+    QPen pen(painter.pen().color(), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(outline.adjusted(0, 0, -1, -1));
+    painter.restore();
 }
 
 bool BeginJob(QPainter& painter, QPrinter& printer) {
@@ -163,6 +208,10 @@ void DlgCommonPrintDlgC::done(int result) {
     QPrinter& printer = *this->printer();
     if (result == Accepted) {
         DropJobChoices();
+        // Its properties can set margins, which would move and shrink the sheet: the programs lay their sheets out
+        // on all that the printer can print.
+        const QPageLayout layout = printer.pageLayout();
+        printer.setPageMargins(layout.minimumMargins(), layout.units());
         // Qt's dialog takes the colour from the driver's default colour model, and colour where there is none; it
         // hides its own colour choice.
         ChooseColourMode(printer);

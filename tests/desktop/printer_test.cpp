@@ -2,10 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -134,6 +137,39 @@ TEST(PrinterSetup, TakesThePrinterAndItsPaperButNoChoiceOfPagesOrTheirOrder) {
     for (const char* attribute : {"page-ranges", "page-set", "outputorder", "number-up"}) {
         EXPECT_FALSE(server.JobHasAttribute(1, attribute)) << attribute;
     }
+}
+
+TEST(PrinterSetup, LeavesThePrintableAreaAsTheDeviceHasItWhateverMarginsItsPropertiesSet) {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    const QRect printable = printer->pageRect(QPrinter::DevicePixel).toRect();
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [](QWidget& dialog) {
+        auto* properties = dialog.findChild<QPushButton*>("properties");
+        ASSERT_NE(properties, nullptr);
+        properties->click();
+        kit::Click(dialog, "決めた");
+    });
+    dialogs.Work("プリンタのプロパティ", [](QWidget& dialog) {
+        auto* top = dialog.findChild<QDoubleSpinBox*>("topMargin");
+        ASSERT_NE(top, nullptr) << "Qt's printer properties have no top margin";
+        auto* unit = dialog.findChild<QComboBox*>("unitCombo");
+        ASSERT_NE(unit, nullptr);
+        unit->setCurrentIndex(0);
+        top->setValue(60);
+        for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+                ok->click();
+            }
+        }
+    });
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    ASSERT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(printer->pageRect(QPrinter::DevicePixel).toRect(), printable);
 }
 
 TEST(DefaultPrinter, PrintsOnThePaperOfItsQueue) {

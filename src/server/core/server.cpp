@@ -6,10 +6,7 @@
 
 namespace kuralim::server {
 
-Server::Server(const Clock& timeSource)
-    : clock(timeSource),
-      throttle({}, MonotonicMilliseconds, [this](std::chrono::milliseconds wait) { return !stop_flag.WaitFor(wait); }) {
-}
+Server::Server(const Clock& timeSource) : clock(timeSource) {}
 
 TaggedRecord Server::parse_record(const Sjis& text) {
     TaggedRecord record;

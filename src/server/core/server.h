@@ -10,6 +10,7 @@
 #include "base/file.h"
 #include "base/locks.h"
 #include "server/core/config.h"
+#include "server/core/known_places.h"
 #include "server/core/login_throttle.h"
 #include "server/core/repeats.h"
 #include "server/core/roster.h"
@@ -31,6 +32,8 @@ struct LoggedInUser {
     /// The server compared a password itself on this session: the user's own, or for a pupil that of a teacher in
     /// charge of the class.
     bool password_proven = false;
+    /// Whose password the server compared: the user's own, a teacher's who let a pupil in, or null for none.
+    UserPtr proven_by;
 };
 
 /// What all sessions, services and background threads share.
@@ -83,8 +86,10 @@ public:
     /// Held by a reset, and by whoever uses the roster and the boards without being a logged-in session.
     std::recursive_mutex reset_lock;
 
-    /// Wrong passwords, by member and by address.
-    LoginThrottle throttle;
+    /// Wrong passwords, by member, place and address.
+    LoginThrottle throttle{{}, MonotonicMilliseconds};
+    /// Where each member has proved the password, loaded with the settings.
+    KnownPlaces knownPlaces;
 
     /// Two-step resets whose caller may be changing the school's files. The nightly pass waits for them as for a
     /// login.

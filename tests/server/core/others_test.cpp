@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/socket.h"
+#include "formats/server_reply.h"
 #include "kit/school.h"
 #include "kit/waiting.h"
 #include "server/core/repeats.h"
@@ -20,7 +21,7 @@ const Sjis kForOthers[] = {"004 reset",        "005 RESETFILE",      "006 IMPORT
                            "043 mon_sendmail", "044 mon_recivemail", "046 USERLISTT", "050 KILL 3 1 2"};
 
 Sjis LoginPlease(const Sjis& command) {
-    return Format("%03d LOGIN_PLEASE", command.Left(3).ToInt() + 9);
+    return Format("%03d LOGIN_PLEASE", RefusalCode(command.Left(3).ToInt()));
 }
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {
@@ -45,16 +46,16 @@ protected:
 
 TEST_F(ForOthers, AnotherPcIsAnsweredAsBeforeALoginWhoeverLoggedInThere) {
     ProtocolClient stranger = school.ConnectFrom(kOtherPc);
+    school.SetPassword(kit::kTeacher, "せんせい");
     // Neither a pupil nor a teacher whose password the server has not checked counts.
     const struct {
         Sjis login;
         Sjis classNumber;
         Sjis pc;
-    } callers[] = {
-        {"", "0", ""}, {"010 CONNECT 3 1 1 PC02", "30101", "PC02"}, {"010 CONNECT 9 9 1 PC02", "90901", "PC02"}};
+    } callers[] = {{"", "0", ""}, {"010 CONNECT 3 1 1 PC02", "30101", "PC02"}, {"010 CONNECT 9 9 1 PC02", "0", ""}};
     for (const auto& caller : callers) {
         if (!caller.login.empty()) {
-            stranger.Require(caller.login);
+            stranger.Ask(caller.login);
         }
         for (int time = 1; time <= 2; ++time) {
             for (const Sjis& command : kForOthers) {
@@ -82,17 +83,41 @@ TEST_F(ForOthers, AnotherPcIsAnsweredAsBeforeALoginWhoeverLoggedInThere) {
     }
 }
 
+// The gate reads only the rows: what a row keeps from a caller is refused before any handler looks at it.
+TEST_F(ForOthers, EveryRowKeepsOutTheCallersItDoesNotAdmit) {
+    ProtocolClient stranger = school.ConnectFrom(kOtherPc);
+    school.SetPassword(kit::kPupil, "ひみつ");
+    ProtocolClient pupil = school.ConnectFrom("127.0.0.4");
+    pupil.Login(kit::kPupil, "ひみつ");
+    int kept = 0;
+    for (const CommandInfo& row : AllCommands()) {
+        const Sjis command = CommandLine(row.code).Text();
+        const Sjis refusal = LoginPlease(command);
+        if (row.caller != Caller::Anyone) {
+            EXPECT_EQ(stranger.Ask(command), refusal) << command.Utf8();
+            ++kept;
+        }
+        if (row.caller == Caller::ServerPcOrCheckedTeacher) {
+            EXPECT_EQ(pupil.Ask(command), refusal) << command.Utf8();
+        }
+    }
+    EXPECT_GT(kept, 100);
+    EXPECT_THAT(pupil.AskFrames("200 BBS-LIST"), Not(IsEmpty())) << "a member's command passes";
+}
+
 TEST_F(ForOthers, ATeacherWhosePasswordTheServerCheckedIsAnsweredOnAnyPcButAPupilWhoseItCheckedIsNot) {
     school.SetPassword(kit::kPupil, "ひみつ");
     ProtocolClient pupil = school.ConnectFrom(kOtherPc);
     pupil.Login(kit::kPupil, "ひみつ");
     EXPECT_EQ(pupil.Ask("040 mon_loginusers"), "049 LOGIN_PLEASE");
 
-    // Anyone can prove an empty password, which leaves the teacher's login as open as it was.
-    ProtocolClient open = school.ConnectFrom("127.0.0.5");
+    // On the server's PC anyone can prove the empty password of a teacher who has none: that checks nobody.
+    ProtocolClient open = school.Connect();
     open.Login(kit::kTeacher);
     EXPECT_THAT(open.Prove("").Utf8(), StartsWith("030 OK 90901 "));
-    EXPECT_EQ(open.Ask("040 mon_loginusers"), "049 LOGIN_PLEASE");
+    ProtocolClient openElsewhere = school.ConnectFrom("127.0.0.5");
+    EXPECT_EQ(openElsewhere.Ask("010 CONNECT 9 9 1 PC05"), "017 PASSWORD_UNSET");
+    EXPECT_EQ(openElsewhere.Ask("040 mon_loginusers"), "049 LOGIN_PLEASE");
     open.Logout();
 
     school.SetPassword(kit::kTeacher, "せんせい");
