@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -18,7 +20,9 @@
 #include <utility>
 
 #include "desktop/look.h"
+#include "desktop/mascot_box.h"
 #include "desktop/print_server.h"
+#include "desktop/waiting.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -44,6 +48,10 @@ constexpr auto kJobControls = std::to_array<const char*>(
 
 /// CUPS's name for a queue without a driver, which hands the sheets on as they come.
 constexpr char kRawQueue[] = "Local Raw Printer";
+
+/// Qt's list of queues in its dialog, and the handler that takes the queue picked there.
+constexpr char kQueueList[] = "printers";
+constexpr char kQueuePicked[] = "_q_printerChanged(int)";
 
 /// Marks a control of Qt's dialog that is to stay disabled.
 constexpr char kDisabledHere[] = "kuralimDisabled";
@@ -169,11 +177,24 @@ bool BeginJob(QPainter& painter, QPrinter& printer) {
     return painter.begin(&printer);
 }
 
-bool EndJob(QPainter& painter, QPrinter& printer) {
-    if (SendsToQueue(printer)) {
-        BoundPrintServerWaits();
+namespace {
+
+/// Ends the painter, which sends a job to its queue: on a thread of its own, so that the windows repaint while the
+/// print server takes it, with the same deadline on that thread's requests. Whether the queue took it.
+bool SendJob(QPainter& painter, QPrinter& printer) {
+    if (!SendsToQueue(printer)) {
+        return painter.end();
     }
-    return painter.end() && printer.printerState() != QPrinter::Error && (!SendsToQueue(printer) || QueueTookJob());
+    return WaitForWork([&painter] {
+        BoundPrintServerWaits();
+        return painter.end() && QueueTookJob();
+    });
+}
+
+}  // namespace
+
+bool EndJob(QPainter& painter, QPrinter& printer) {
+    return SendJob(painter, printer) && printer.printerState() != QPrinter::Error;
 }
 
 void AbandonJob(QPrinter& printer, QPainter& painter) {
@@ -181,10 +202,7 @@ void AbandonJob(QPrinter& printer, QPainter& painter) {
     QPrintEngine& engine = *printer.printEngine();
     engine.setProperty(QPrintEngine::PPK_CopyCount, 1);
     engine.setProperty(kCupsOptions, QStringList{"copies", "0"});
-    if (SendsToQueue(printer)) {
-        BoundPrintServerWaits();
-    }
-    painter.end();
+    SendJob(painter, printer);
 }
 
 DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)
@@ -226,6 +244,9 @@ void DlgCommonPrintDlgC::done(int result) {
 
 void DlgCommonPrintDlgC::showEvent(QShowEvent* event) {
     QPrintDialog::showEvent(event);
+    if (m_queueShown < 0) {
+        GuardQueueChoice();
+    }
     ShowAnswerPictures();
     DisableJobChoices(*this);
     // Its properties come in a dialog of their own, made when first asked for.
@@ -243,6 +264,35 @@ bool DlgCommonPrintDlgC::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, widget, [widget] { widget->setEnabled(false); });
     }
     return QPrintDialog::eventFilter(watched, event);
+}
+
+void DlgCommonPrintDlgC::GuardQueueChoice() {
+    // Qt asks the print server for a queue's driver as soon as it is picked, on the window thread, where a silent
+    // server would hold the window many seconds: the server is asked first, with a deadline.
+    auto* queues = findChild<QComboBox*>(kQueueList);
+    if (queues == nullptr) {
+        return;
+    }
+    QObject* chooser = queues->parent();
+    while (chooser != nullptr && chooser->metaObject()->indexOfMethod(kQueuePicked) < 0) {
+        chooser = chooser->parent();
+    }
+    m_queueShown = queues->currentIndex();
+    if (chooser == nullptr ||
+        !disconnect(queues, SIGNAL(currentIndexChanged(int)), chooser, SLOT(_q_printerChanged(int)))) {
+        return;
+    }
+    connect(queues, &QComboBox::currentIndexChanged, this, [this, queues, chooser](int index) {
+        if (AskPrintServer(queues->itemText(index)) == PrintServerAnswer::Silent) {
+            const QSignalBlocker unchanged(queues);
+            queues->setCurrentIndex(m_queueShown);
+            ShowMessage(this, "確認", kPrinterDoesNotAnswer);
+            reject();
+            return;
+        }
+        m_queueShown = index;
+        QMetaObject::invokeMethod(chooser, "_q_printerChanged", Qt::DirectConnection, Q_ARG(int, index));
+    });
 }
 
 void DlgCommonPrintDlgC::DisableJobChoices(const QWidget& dialog) const {

@@ -241,11 +241,18 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     painter.drawText(QPoint(100, 100), "1");
     server.Freeze();
     constexpr qint64 kFewSeconds = 10'000;
+    // Windows go on painting while Qt sends the job.
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start(100);
     QElapsedTimer waited;
     waited.start();
     EXPECT_FALSE(EndJob(painter, *printer));
     EXPECT_LT(waited.restart(), kFewSeconds);
     EXPECT_TRUE(PrintServerWentSilent());
+    EXPECT_GT(ticks, 5);
+    clock.stop();
 
     server.GoOn();
     ASSERT_EQ(AskPrintServer(), PrintServerAnswer::Yes);
@@ -259,6 +266,32 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     PrintNumberedSheets(*OpenDefaultPrinter().printer, 1);
     EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
     EXPECT_FALSE(PrintServerWentSilent());
+}
+
+TEST(PrinterSetup, AQueuePickedWhileTheServerIsSilentIsToldWithinSecondsAndLeavesThePrinterAsItWas) {
+    kit::PrintServer server({Queue::Colour, Queue::Grey});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    QElapsedTimer waited;
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
+        QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::Grey));
+        server.Freeze();
+        waited.start();
+        // Qt asks the server for the queue's driver as it is picked, on the window thread.
+        list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::Grey)));
+    });
+    dialogs.Answer("確認", "ﾌﾟﾘﾝﾀから応答がありません。", "OK");
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_LT(waited.elapsed(), 7'000);
+    server.GoOn();
+    EXPECT_EQ(printer->printerName().toStdString(), kit::PrintServer::NameOf(Queue::Colour).toStdString());
+    EXPECT_EQ(kit::Control<QLineEdit>(row, "プリンタ").text().toStdString(),
+              kit::PrintServer::NameOf(Queue::Colour).toStdString());
 }
 
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {
