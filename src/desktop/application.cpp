@@ -25,6 +25,7 @@
 #include "desktop/accessible_menus.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
+#include "desktop/screen_fit.h"
 #include "desktop/window_link.h"
 #include "formats/hand_edited_files.h"
 #include "pictures/qt_text.h"
@@ -117,6 +118,7 @@ void SetUpDesktop() {
         QCoreApplication::installTranslator(translator);
     }
     ApplyLook();
+    CentreDialogsOverTheirParents();
 }
 
 struct Application::Parts {
