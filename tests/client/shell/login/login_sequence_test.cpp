@@ -188,6 +188,22 @@ TEST_F(Login, TheRightPasswordOfAUserWhoIsOnElsewhereSaysThatTheNameIsInUse) {
     EnterPassword("abc");
     dialogs.Answer("ヒント", "他のコンピュータを使っています。", "はい");
     EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
+
+    // Also where it is the old password of a change, which then changes nothing.
+    dialogs.Work(kConfirm, [](QWidget& dialog) {
+        kit::Enter(dialog, "パスワード", "abc");
+        kit::Click(dialog, "はい", Qt::ControlModifier);
+    });
+    dialogs.Work("パスワードを変えよう。", [](QWidget& dialog) {
+        kit::Enter(dialog, "これまでのパスワードを入れてください。", "abc");
+        kit::Enter(dialog, "新しいパスワードを入れてください。", "xyz");
+        kit::Enter(dialog, "新しいパスワードをもう一度入れてください。", "xyz");
+        kit::Click(dialog, "次へ");
+    });
+    dialogs.Answer("ヒント", "他のコンピュータを使っています。", "はい");
+    dialogs.Answer(kConfirm, "いいえ");
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::Declined);
+    EXPECT_EQ(ReadPasswordFile(school.HomeFolder(kit::kPupil))->stored, EncodePassword("abc"));
 }
 
 TEST_F(Login, EvenALoginWithoutDialogsSaysThatTheNameIsInUse) {
