@@ -300,7 +300,7 @@ TEST(OutgoingMail, CutsLongLinesDoublesDotsAndLetsNoValueAddAField) {
         text += piece.lines;
     }
     EXPECT_THAT(text, HasSubstr("Message-Id: <1Bcc: x@y>\r\n"));
-    EXPECT_THAT(text, HasSubstr("Subject: s.\r\nX-Mailer"));
+    EXPECT_THAT(text, HasSubstr("Subject: s.\r\nMIME-Version: 1.0\r\n"));
     const std::string piece = std::string(64, 'y') + "\r\n";
     EXPECT_THAT(text, testing::EndsWith("\r\n\r\n..\r\nx\r\n" + piece + piece + "yy\r\n"));
 }
