@@ -162,7 +162,11 @@ TEST_F(Login, ALoginThatTheServerCannotServeNowSaysToTellTheTeacher) {
         const char* caption = level == 1 ? kConfirm : "確認";
         ASSERT_TRUE(RemoveTree(unreadable));
         ASSERT_TRUE(MakeFolders(unreadable));
-        dialogs.Answer("ヒント", told, "はい");
+        dialogs.Work("ヒント", [&](QWidget& box) {
+            EXPECT_TRUE(kit::VisibleText(box).contains(told));
+            kit::SaveScreenshot(box, QString("login-unavailable-level%1").arg(level));
+            kit::Click(box, "はい");
+        });
         EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
         EXPECT_TRUE(dialogs.IsDone());
 
