@@ -6,10 +6,10 @@
 
 namespace kuralim::server {
 
-Server::Server(const Clock& timeSource)
-    : clock(timeSource),
-      throttle({}, MonotonicMilliseconds, [this](std::chrono::milliseconds wait) { return !stop_flag.WaitFor(wait); }) {
-}
+Server::Server(const Clock& timeSource, LoginThrottle::Timing guessing)
+    : clock(timeSource), throttle(guessing, MonotonicMilliseconds, [this](std::chrono::milliseconds wait) {
+          return !stop_flag.WaitFor(wait);
+      }) {}
 
 TaggedRecord Server::parse_record(const Sjis& text) {
     TaggedRecord record;

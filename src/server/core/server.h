@@ -38,7 +38,8 @@ struct LoggedInUser {
 /// Locks are taken in this order: session_list_lock, reset_lock, then a service's own. The logs lock last.
 class Server {
 public:
-    explicit Server(const Clock& timeSource = SystemClock());
+    /// `guessing` gives how long wrong passwords make the next try wait; a fuzzer shortens it.
+    explicit Server(const Clock& timeSource = SystemClock(), LoginThrottle::Timing guessing = {});
 
     template <class... Arguments>
     void event(EventKind kind, const char* format, const Arguments&... arguments) {
