@@ -153,10 +153,20 @@ enum class NumberForm {
     Unpadded,
 };
 
+/// Who may call a command. The server's gate reads this and nothing else.
+enum class Caller {
+    Anyone,  ///< Also before a login: the login itself and what its dialog shows.
+    Member,  ///< A logged-in member.
+    /// The commands for others, which reload the school, tell who is on and where, or end another's session: the
+    /// server's own PC, logged in or not, or a teacher whose password the server has checked.
+    ServerPcOrCheckedTeacher,
+};
+
 struct CommandInfo {
     CommandCode code;
     /// The server skips the word; other senders use other words, and ours keep theirs.
     std::string_view word;
+    Caller caller = Caller::Member;
     NumberForm form = NumberForm::ThreeDigits;
 };
 
@@ -164,17 +174,8 @@ struct CommandInfo {
 std::span<const CommandInfo> AllCommands();
 /// The entry of a command. A code without one stops a debug build; elsewhere it gets an empty entry.
 const CommandInfo& InfoOf(CommandCode code);
-
-/// The numbers up to this one are served without a login.
-inline constexpr int kLastCodeWithoutLogin = 80;
-
-inline bool NeedsLogin(int code) {
-    return code > kLastCodeWithoutLogin;
-}
-
-/// Commands that reload the school, tell who is on and where, or end another's session. The server takes them only
-/// from its own PC or from a teacher whose password it has checked.
-bool IsForOthers(int code);
+/// The entry of a number that came from the wire; null when the table has none.
+const CommandInfo* FindCommand(int number);
 
 /// The changes of a database's kinds and keywords name themselves in the word: "330 CATEGORY-ADD".
 enum class ListChange { Add, Replace, Delete };

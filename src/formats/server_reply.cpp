@@ -13,6 +13,11 @@ constexpr std::size_t kFirstValue = 3;
 
 }  // namespace
 
+int RefusalCode(int number) {
+    const int refusal = number + kLoginPleaseOffset;
+    return refusal == kReplyOk ? number + kUnknownCommandOffset : refusal;
+}
+
 ServerReply::ServerReply(const Sjis& frame)
     : m_text(frame.TrimmedRight("\r\n")), m_words(m_text.Words(kWordSeparators)) {
     while (m_text[m_digits] >= '0' && m_text[m_digits] <= '9') {

@@ -23,6 +23,10 @@ inline constexpr int kReplyDiskFull = 901;
 inline constexpr int kUnknownCommandOffset = 8;
 inline constexpr int kLoginPleaseOffset = 9;
 
+/// What the server answers, with "LOGIN_PLEASE", a caller whom a command's row does not admit: the number + 9, but
+/// 029 for 021, whose number + 9 is the success.
+int RefusalCode(int number);
+
 /// The shapes of the "030 OK" replies that several commands share: the server's time, then the values. The server
 /// writes the text after the code with these, and ServerReply reads it back.
 Sjis OkCountText(std::int64_t time, std::uint32_t count);

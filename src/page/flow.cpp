@@ -8,6 +8,11 @@ namespace {
 /// The room that the editor gives the end of a paragraph.
 constexpr int kParagraphEndAdvance = 10;
 
+// Old notes were laid out in character columns: 80 of them to a line of text, of which a picture may fill 76.
+constexpr int kColumnWidth = 8;
+constexpr int kTextColumns = 80;
+constexpr int kPictureColumns = 76;
+
 }  // namespace
 
 int WholeSquares(int length, int pitch) {
@@ -20,8 +25,15 @@ Flow::Flow(WritingMode mode, ManuscriptGrid grid, int lineGap)
       m_grid(grid),
       m_lineGap(lineGap) {}
 
+Flow Flow::InColumns() {
+    Flow flow(WritingMode::Horizontal, {}, 0);
+    flow.m_inColumns = true;
+    return flow;
+}
+
 bool Flow::HoldsParagraphEnd(int start) const {
-    return !Wraps(start, CharacterStep(kParagraphEndAdvance));
+    // Lines of old notes are 80 columns of 8 pixels, so its end never took a line of its own there.
+    return m_inColumns || !Wraps(start, CharacterStep(kParagraphEndAdvance));
 }
 
 Placement Flow::PlaceCharacter(int advance, int depth) {
@@ -29,8 +41,14 @@ Placement Flow::PlaceCharacter(int advance, int depth) {
     return Place({step, depth}, step);
 }
 
+Placement Flow::PlaceColumnCharacter(int bytes, bool wide) {
+    const int step = (wide ? 2 : 1) * kColumnWidth;
+    return Place({step, 0}, step, m_along + bytes * kColumnWidth > kTextColumns * kColumnWidth);
+}
+
 Placement Flow::EndParagraph(int depth) {
-    const Placement mark = PlaceCharacter(kParagraphEndAdvance, depth);
+    const int step = CharacterStep(kParagraphEndAdvance);
+    const Placement mark = Place({step, depth}, step, !HoldsParagraphEnd(m_along));
     NewLine();
     return mark;
 }
@@ -39,10 +57,18 @@ Placement Flow::PlaceObject(QSize size) {
     const int length = Turned(size).width();
     const Placement place = Place(Turned(size), m_onGrid ? WholeSquares(length, m_grid.along) : length);
     // A full line ends at once.
-    if (m_along >= LineLength()) {
+    if (Wraps(m_along, 0)) {
         NewLine();
     }
     return place;
+}
+
+Placement Flow::PlacePicture(QSize size) {
+    if (!m_inColumns) {
+        return PlaceObject(size);
+    }
+    const int step = size.width() / kColumnWidth * kColumnWidth;
+    return Place(size, step, m_along > 0 && m_along + step > kPictureColumns * kColumnWidth);
 }
 
 void Flow::BreakLine() {
@@ -51,8 +77,8 @@ void Flow::BreakLine() {
     }
 }
 
-Placement Flow::Place(QSize turned, int step) {
-    if (Wraps(m_along, step)) {
+Placement Flow::Place(QSize turned, int step, bool wraps) {
+    if (wraps) {
         NewLine();
     }
     m_lineDepth = std::max(m_lineDepth, turned.height());

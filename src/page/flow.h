@@ -30,6 +30,9 @@ class Flow {
 public:
     /// `lineGap` is added between lines. A grid with a pitch of zero is no grid.
     Flow(WritingMode mode, ManuscriptGrid grid, int lineGap);
+    /// Horizontal lines as a published page wraps a note older than version 9704: its characters and plain pictures
+    /// go by the character columns of their time (PlaceColumnCharacter, PlacePicture), all else as in any note.
+    static Flow InColumns();
 
     bool IsVertical() const { return m_vertical; }
     /// False once the cursor has left the page for good.
@@ -47,11 +50,18 @@ public:
     bool HoldsParagraphEnd(int start) const;
 
     Placement PlaceCharacter(int advance, int depth);
+    /// A character of `bytes` in a Flow InColumns: it needs as many columns as it has bytes and takes one, or two when
+    /// `wide`.
+    Placement PlaceColumnCharacter(int bytes, bool wide);
     /// Places the mark that ends a paragraph and ends the line behind it. `depth` is that of a character in the
     /// current font.
     Placement EndParagraph(int depth);
     /// A picture, mark or video. On a grid it takes whole squares.
     Placement PlaceObject(QSize size);
+    /// A picture at its natural size: in columns it takes its whole columns, else it is any object.
+    Placement PlacePicture(QSize size);
+    /// Whether a caret may stand at `start` of a line: an item there would not wrap.
+    bool HoldsCaret(int start) const { return !Wraps(start, m_onGrid ? m_grid.along : 0); }
     /// Ends a line that holds items; the next item begins a new one.
     void BreakLine();
 
@@ -59,12 +69,14 @@ private:
     /// The item's extent along the line as width, across it as height.
     QSize Turned(QSize size) const { return m_vertical ? size.transposed() : size; }
     /// Wraps unless `step` still fits into the line, and moves on by it.
-    Placement Place(QSize turned, int step);
+    Placement Place(QSize turned, int step) { return Place(turned, step, Wraps(m_along, step)); }
+    Placement Place(QSize turned, int step, bool wraps);
     int CharacterStep(int advance) const { return m_onGrid ? m_grid.along : advance; }
     void NewLine();
 
     bool m_vertical;
     bool m_onGrid;
+    bool m_inColumns = false;
     ManuscriptGrid m_grid;
     int m_lineGap;
     int m_line = 0;

@@ -12,18 +12,20 @@ namespace {
 constexpr QColor kAbsentVideoColour(0xE8, 0xE4, 0xDA);
 constexpr int kLargestPlayerMark = 64;
 
-/// A few bytes of GIF can claim images so large that drawing them over and over would stall the program.
-bool IsGifWithin(ByteView file, std::int64_t sizeLimit) {
+/// A GIF of two or more images, none above the limit: a few bytes of GIF can claim images so large that drawing them
+/// over and over would stall the program. A GIF of one image is a still, whatever its logical screen.
+bool IsAnimationWithin(ByteView file, std::int64_t sizeLimit) {
     if (pictures::RecognisePicture(file) != pictures::PictureFormat::Gif) {
         return false;
     }
     pictures::GifReader reader(file);
-    while (const std::optional<QRect> image = reader.Skip()) {
+    int images = 0;
+    for (; const std::optional<QRect> image = reader.Skip(); ++images) {
         if (pictures::ExceedsLimit(image->size(), sizeLimit)) {
             return false;
         }
     }
-    return true;
+    return images >= 2;
 }
 
 }  // namespace
@@ -95,7 +97,7 @@ void PagePass::DrawPictureItem(const NoteObject& object) {
         return;
     }
     const std::int64_t limit = PictureSizeLimit(m_options.settings);
-    if (m_options.animations && !m_options.animations->IsFull() && IsGifWithin(*file, limit)) {
+    if (m_options.animations && !m_options.animations->IsFull() && IsAnimationWithin(*file, limit)) {
         StartAnimation(object, std::move(*file));
         return;
     }

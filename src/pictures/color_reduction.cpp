@@ -49,6 +49,31 @@ constexpr std::uint32_t ThinChannels(std::uint32_t value) {
     return value & ~(thinned * 3);
 }
 
+/// Thinning can give the key's pixels the colour of others, which would then turn transparent with them. Then the key's
+/// pixels take a thinned colour that no other pixel has, near white first, and that is the key.
+Color KeepKeyApart(const Dib& dib, Dib& thinned, Color key) {
+    std::vector<bool> used(std::size_t{kWhite} + 1);
+    const std::span<const Pixel> before = dib.Pixels();
+    const std::span<Pixel> after = thinned.Pixels();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (ToColor(before[i]) != key) {
+            used[ToColor(after[i])] = true;
+        }
+    }
+    Color chosen = ThinChannels(key);
+    for (Color candidate = kWhite; used[chosen] && candidate > 0; --candidate) {
+        if (ThinChannels(candidate) == candidate && !used[candidate]) {
+            chosen = candidate;
+        }
+    }
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (ToColor(before[i]) == key) {
+            after[i] = (after[i] & kOpaque) | (ToPixel(chosen) & ~kOpaque);
+        }
+    }
+    return chosen;
+}
+
 int Distance(Pixel a, Pixel b) {
     const int red = RedOf(a) - RedOf(b);
     const int green = GreenOf(a) - GreenOf(b);
@@ -372,7 +397,7 @@ Dib CColorQuantizer::ReduceTo15Bit(const Dib& dib, Color* key) {
     }
     std::ranges::transform(dib.Pixels(), result.Pixels().begin(), ThinChannels);
     if (key && IsColor(*key)) {
-        *key = ThinChannels(*key);
+        *key = KeepKeyApart(dib, result, *key);
     }
     return result;
 }

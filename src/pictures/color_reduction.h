@@ -23,7 +23,8 @@ public:
                  std::span<const Pixel> before = {});
 
     /// Thins every channel of a 24- or 32-bit picture, and of `key`, so that it compresses better: of each eight
-    /// values the lower four become the first and the upper four stay. White stays white. Empty for other depths.
+    /// values the lower four become the first and the upper four stay. White stays white. Empty for other depths. The
+    /// pixels of `key` take a colour that no other pixel has after thinning, which `key` becomes.
     static Dib ReduceTo15Bit(const Dib& dib, Color* key = nullptr);
 
     /// Leaves this many entries without pixels when the net learns a palette, so that colours drawn later and

@@ -86,6 +86,19 @@ TEST(CommandTable, WritesTheLinesByteForByteAsTheClientAlwaysHas) {
     }
 }
 
+// A client reads only the first bytes of a reply: a refusal that began like a success or a notice would pass for one.
+TEST(CommandTable, NoRefusalOfACommandReadsAsItsSuccessOrANotice) {
+    for (const CommandInfo& command : AllCommands()) {
+        const int number = static_cast<int>(command.code);
+        SCOPED_TRACE(number);
+        const ServerReply reply(Format("%03d LOGIN_PLEASE\r\n", RefusalCode(number)));
+        EXPECT_NE(reply.Code(), kReplyOk);
+        EXPECT_FALSE(reply.IsOkInAnyDigits() || reply.IsOkInAnyCase() || reply.IsNotice());
+    }
+    EXPECT_EQ(RefusalCode(static_cast<int>(CommandCode::UserListXml)), 29);
+    EXPECT_EQ(RefusalCode(static_cast<int>(CommandCode::KillUser)), 59);
+}
+
 TEST(ServerReply, TestsTheBytesThatBeginTheLineAsClientsAlwaysHave) {
     enum Test { Ok = 1, AnyCase = 2, AnyDigits = 4, Notice = 8 };
     struct Case {

@@ -81,6 +81,60 @@ TEST(Flow, OnAGridAnObjectTakesWholeSquaresAndTheEndOfAParagraphEndsTheColumn) {
     EXPECT_EQ(flow.LineEdge(), 614 - 62);
 }
 
+TEST(Flow, OldNotesGoByColumnsOfEightPixelsAndEverythingElseByPixels) {
+    enum class Item { Narrow, DoubleByte, Large, Picture, Mark, SizedPicture };
+    struct Case {
+        const char* what;
+        int before;  ///< Columns of narrow characters.
+        Item item;
+        int width;
+        int line;
+        int end;
+    };
+    // A character that needs more than 80 columns, or a picture more than 76, wraps; the rest is pixels wide, as in
+    // any note.
+    const Case cases[] = {
+        {"the 80th narrow character", 79, Item::Narrow, 0, 0, 640},
+        {"the 81st", 80, Item::Narrow, 0, 1, 8},
+        {"a double-byte one needs two columns", 79, Item::DoubleByte, 0, 1, 8},
+        {"a large one takes two", 70, Item::Large, 0, 0, 576},
+        {"a picture of 6 columns behind 70", 70, Item::Picture, 55, 0, 608},
+        {"one of 7", 70, Item::Picture, 56, 1, 56},
+        {"one of 90 first", 0, Item::Picture, 720, 0, 720},
+        {"the mark of a file", 70, Item::Mark, 0, 0, 588},
+        {"a sized picture", 70, Item::SizedPicture, 54, 1, 54},
+    };
+    for (const Case& each : cases) {
+        Flow flow = Flow::InColumns();
+        for (int column = 0; column < each.before; ++column) {
+            flow.PlaceColumnCharacter(1, false);
+        }
+        Placement place;
+        switch (each.item) {
+        case Item::Narrow: place = flow.PlaceColumnCharacter(1, false); break;
+        case Item::DoubleByte: place = flow.PlaceColumnCharacter(2, false); break;
+        case Item::Large: place = flow.PlaceColumnCharacter(1, true); break;
+        case Item::Picture: place = flow.PlacePicture({each.width, 10}); break;
+        case Item::Mark: place = flow.PlaceObject({kObjectMarkSize, kObjectMarkSize}); break;
+        case Item::SizedPicture: place = flow.PlaceObject({each.width, 10}); break;
+        }
+        EXPECT_EQ(place.line, each.line) << each.what;
+        EXPECT_EQ(place.end, each.end) << each.what;
+    }
+    // A mark leaves the columns behind it to the text, and a full line the end of its paragraph.
+    Flow flow = Flow::InColumns();
+    for (int column = 0; column < 70; ++column) {
+        flow.PlaceColumnCharacter(1, false);
+    }
+    flow.PlaceObject({kObjectMarkSize, kObjectMarkSize});
+    EXPECT_EQ(flow.PlaceColumnCharacter(1, false).line, 0);
+    for (int column = 0; column < 5; ++column) {
+        flow.PlaceColumnCharacter(1, false);
+    }
+    EXPECT_EQ(flow.EndParagraph(0).line, 0);
+    EXPECT_EQ(flow.PlaceColumnCharacter(1, false).line, 1);
+}
+
 TEST(Flow, ThePageEndsWhereItsLinesRunOut) {
     Flow flow(WritingMode::Horizontal, {}, 0);
     int lines = 0;

@@ -121,6 +121,31 @@ TEST(Png, ADrawingIsReducedTogetherWithItsKeyColour) {
     EXPECT_EQ(DecodePicture(*EncodeReducedPng(drawing, 8)).picture.dib.BitCount(), 8);
 }
 
+// A photograph near white has every colour that a key of light grey or white could become on the way.
+TEST(Png, NoPixelButTheKeysTurnsTransparentAtAnyReduction) {
+    Pixels photo;
+    for (int red = 240; red < 256; ++red) {
+        for (int green = 240; green < 256; ++green) {
+            for (int blue = 240; blue < 256; ++blue) {
+                photo.push_back(MakePixel(red, green, blue));
+            }
+        }
+    }
+    const Dib dib = MakeDib({64, 64}, photo);
+    for (const Pixel key : {MakePixel(250, 250, 250), MakePixel(248, 255, 255), MakePixel(255, 255, 248)}) {
+        for (const int compression : {24, kCompressToHighColor, kCompressToPalette}) {
+            SCOPED_TRACE(testing::Message() << std::hex << key << std::dec << " at " << compression);
+            const Pixels shown = ShownOnGreen(EncodeReducedPng(dib, compression, ToColor(key)).value());
+            ASSERT_EQ(shown.size(), photo.size());
+            int wrong = 0;
+            for (std::size_t i = 0; i < photo.size(); ++i) {
+                wrong += (shown[i] == kGreen) != (photo[i] == key) ? 1 : 0;
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST(Png, APaletteIsThePicturesOwnColoursOrTheMostFrequent) {
     const Dib few = MakeDib({3, 1}, {kBlue, kRed, kGreen});
     EXPECT_EQ(DecodePicture(*EncodePng(few, {.palette = true})).picture.dib.IndexRow(0)[0], 2);

@@ -9,6 +9,7 @@
 #include "base/format.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/pdf_sheets.h"
+#include "kit/qt/print_server.h"
 #include "kit/qt/sample_pictures.h"
 #include "kit/qt/widgets.h"
 #include "kit/school_contents.h"
@@ -290,7 +291,28 @@ TEST_F(BatchPrinting, APrinterThatFailsIsReportedOnceForEachItem) {
     Tick("電子掲示板", "全校");
     Choose({});
     dialogs.Answer("確認", "開始することができません", "OK").Answer("確認", "開始することができません", "OK");
-    EXPECT_THAT(Print(), IsEmpty());
+    EXPECT_THAT(Print("何も印刷されていません"), IsEmpty());
+}
+
+TEST_F(BatchPrinting, AServerSilentAsTheRunBeginsIsToldOnceAndTheRunDoesNotSayItFinished) {
+    kit::PrintServer server;
+    server.Use();
+    kit::AddDatabase(school, "虫", {{{1, 0}, NoteBuilder()}});
+    kit::AddPosts(school, NoteBuilder(), {}, 2);
+    window.emplace(SchoolFolders::Find(school.Programs()), desktop::OpenDefaultPrinter);
+    window->show();
+    Tick("データベース", "虫");
+    Tick("電子掲示板", "全校");
+    dialogs.Work(kSettings, [&server](QWidget& dialog) {
+        server.Freeze();
+        Click(dialog, "印刷する");
+    });
+    // Once for the run, not once for each item, and not the driver's general box.
+    dialogs.Answer("確認", "ﾌﾟﾘﾝﾀから応答がありません。", "OK");
+    Print("何も印刷されていません");
+    EXPECT_TRUE(dialogs.IsDone());
+    server.GoOn();
+    EXPECT_THAT(server.Sheets(1), IsEmpty());
 }
 
 }  // namespace

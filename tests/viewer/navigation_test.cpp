@@ -143,6 +143,26 @@ TEST_F(Navigation, ADamagedPageCanBeReadAgainOrLeft) {
     Show(NoteBuilder().Picture(ToBytes("?")));
 }
 
+// A GIF of one image is a still whatever its logical screen, and a picture that fails leaves its page readable.
+TEST_F(Navigation, NoPictureKeepsTheReaderFromTheTextAfterItOrTheNextPage) {
+    const Bytes largerThanItsScreen = kit::BuildGif(32, 24, {0xFF0000}, {{.width = 64, .height = 48, .indices = {0}}});
+    NoteBuilder note;
+    note.Text("1").Picture(largerThanItsScreen).Text("あと");
+    note.NewPage().Text("2").Picture(ToBytes("GIF89a, and then nothing")).Text("あと");
+    note.NewPage().Text("3");
+    Show(note);
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_TRUE(ToQt(PageText()).contains("あと"));
+
+    dialogs.Answer(kBox, "ノートデータの中にある絵を開くことができませんでした。", "はい");
+    Click(*frame, "次のページへ");
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_TRUE(ToQt(PageText()).startsWith("2"));
+    EXPECT_TRUE(ToQt(PageText()).contains("あと"));
+    Click(*frame, "次のページへ");
+    EXPECT_EQ(PageText(), "3");
+}
+
 TEST_F(Navigation, ThumbnailsBelongToTheNoteOnScreen) {
     NumberedPages(7).Save(notes / "C2.NTD");
     Show(NoteBuilder().NewPage().Link("NOTE:C2.*", "a"));

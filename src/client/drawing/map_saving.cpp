@@ -39,13 +39,18 @@ SaveOutcome SaveMapPicture(ServerLink& link, MapBackground& background, std::spa
     if (!file || file->empty()) {
         return {false, "サーバーに保存する画像を作成できませんでした。"};
     }
+    constexpr char kNoCopy[] =
+        "ローカルのテンポラリ画像ファイルを保存できませんでした。\nディスクの空き容量を増やしてみてください";
+    if (!background.WriteCopy(picture)) {
+        return {false, kNoCopy};
+    }
     const std::optional<int> counter = Upload(link, background, *file);
     if (!counter) {
+        background.DropWrittenCopy();
         return {false, kNotSent};
     }
     if (!background.KeepCopy(picture, *counter)) {
-        return {true,
-                "ローカルのテンポラリ画像ファイルを保存できませんでした。\nディスクの空き容量を増やしてみてください"};
+        return {true, kNoCopy};
     }
     return {true, {}};
 }

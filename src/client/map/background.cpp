@@ -16,6 +16,7 @@ namespace {
 constexpr char kCountSection[] = "MapCount";
 constexpr char kConverted[] = ".bmp";
 constexpr char kUnconverted[] = ".png";
+constexpr char kWritten[] = ".new";
 
 Profile CountFile() {
     return Profile(TempFolder() / "MAPCOUNT.ini");
@@ -62,11 +63,25 @@ std::optional<int> MapBackground::AskUpdateCounter() {
     return m_database.Link().Ask(CommandLine(CommandCode::DbMapUpdate)).Count();
 }
 
+bool MapBackground::WriteCopy(const pictures::Dib& picture) {
+    m_state.RememberTempFile(CopyNamed(kWritten));
+    if (!pictures::WriteBmpFile(CopyNamed(kWritten), picture)) {
+        DropWrittenCopy();
+        return false;
+    }
+    return true;
+}
+
+void MapBackground::DropWrittenCopy() {
+    RemoveFile(CopyNamed(kWritten)).Ignore();
+}
+
 bool MapBackground::KeepCopy(const pictures::Dib& picture, int counter) {
     m_picture = pictures::ToImage(picture).convertToFormat(QImage::Format_RGB32);
     m_savedColors = picture.Palette();
     DropCopy();
-    if (!pictures::WriteBmpFile(CopyNamed(kConverted), picture)) {
+    if (!MoveFile(CopyNamed(kWritten), CopyNamed(kConverted))) {
+        DropWrittenCopy();
         return false;
     }
     m_state.RememberTempFile(CopyNamed(kConverted));

@@ -37,9 +37,14 @@ public:
     Path SharedFile() const;
     /// Nothing when the server does not tell.
     std::optional<int> AskUpdateCounter();
-    /// Keeps the picture that has just become the server's, and shows it from now on, as other PCs do. False when
-    /// the copy cannot be written.
+    /// Writes the copy of a picture about to be uploaded beside the current one, which stays until `KeepCopy`. False
+    /// when it cannot be written: then nothing should be uploaded, or the map could not show what the server holds.
+    bool WriteCopy(const pictures::Dib& picture);
+    /// The copy of `WriteCopy` becomes the local one, and the picture is shown from now on, as other PCs do. False when
+    /// it cannot.
     bool KeepCopy(const pictures::Dib& picture, int counter);
+    /// Forgets the copy of `WriteCopy`, which the server did not take.
+    void DropWrittenCopy();
     void DropCopy();
 
 private:

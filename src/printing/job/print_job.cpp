@@ -9,6 +9,7 @@
 #include "base/places.h"
 #include "desktop/application.h"
 #include "desktop/opener.h"
+#include "desktop/print_server.h"
 #include "desktop/printer.h"
 #include "formats/desk_settings.h"
 #include "pictures/qt_text.h"
@@ -19,6 +20,8 @@ namespace kuralim::printing {
 namespace {
 
 constexpr char kNoBitmapLine[] = "印刷用ビットマップが作成できませんでした。以降の印刷処理は中止します。";
+constexpr char kNothingPrinted[] = "印刷できませんでした。\n何も印刷されていません。";
+constexpr char kPartlyPrinted[] = "印刷が途中で止まりました。\n最後まで印刷されていないものがあります。";
 
 bool HasDamagedPicture(const page::RenderedPage& rendered) {
     using enum page::RenderFault;
@@ -203,16 +206,25 @@ void CPrintJob::EndDocument() {
     if (m_painter.isActive() && (!desktop::EndJob(m_painter, m_printer) || HasPrinterFailed())) {
         ReportSpoolError();
     }
+    if (m_item.hasSpoolError) {
+        ++m_itemsFailed;
+    } else if (m_item.sheetsPrinted > 0) {
+        ++m_itemsPrinted;
+    }
 }
 
 void CPrintJob::EndJob() {
     m_progress.hide();
+    // Said as it finished only when every item that had sheets reached the printer.
+    const Sjis outcome = m_itemsFailed == 0    ? Sjis("印刷が終了しました。")
+                         : m_itemsPrinted == 0 ? Sjis(kNothingPrinted)
+                                               : Sjis(kPartlyPrinted);
     if (m_log.Count() == 0) {
         RemoveFile(m_log.File()).Ignore();
-        ShowMessage("印刷が終了しました。");
+        ShowMessage(outcome);
         return;
     }
-    ShowMessage(Format("印刷が終了しました。\n印刷時にエラーが発生しました。\nエラー件数は %d件です。", m_log.Count()));
+    ShowMessage(Format("%s\n印刷時にエラーが発生しました。\nエラー件数は %d件です。", outcome, m_log.Count()));
     if (!m_log.File().empty()) {
         desktop::OpenDocument(m_log.File());
     }
@@ -228,10 +240,13 @@ bool CPrintJob::HasPrinterFailed() const {
 }
 
 void CPrintJob::ReportSpoolError() {
-    if (std::exchange(m_item.hasSpoolError, true)) {
+    if (std::exchange(m_item.hasSpoolError, true) || m_serverSilent) {
         return;
     }
-    if (m_printer.printerState() == QPrinter::Aborted) {
+    if (desktop::PrintServerWentSilent()) {
+        m_serverSilent = true;
+        ShowMessage(desktop::kPrinterDoesNotAnswer);
+    } else if (m_printer.printerState() == QPrinter::Aborted) {
         ShowMessage("印刷要求はﾌﾟﾘﾝﾄﾏﾈｰｼﾞｬからﾕｰｻﾞｰに\nよって取り消されました");
     } else {
         ShowMessage(

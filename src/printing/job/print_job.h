@@ -40,7 +40,8 @@ public:
 
     /// May be called from an event while the job works; no further page is begun.
     void Stop() { m_stopped = true; }
-    bool IsStopped() const { return m_stopped || m_progress.IsCancelled(); }
+    /// Also once the print server has fallen silent: every later item would wait for it as long again.
+    bool IsStopped() const { return m_stopped || m_serverSilent || m_progress.IsCancelled(); }
     /// Lets the windows run. False when the item is to be given up, after a stop or a failure of the printer.
     bool PumpMessages();
 
@@ -78,6 +79,10 @@ private:
     CPrintProgressDlg m_progress;
     ErrorLog m_log;
     Item m_item;
+    /// Items that had sheets, by whether their document reached the printer whole.
+    int m_itemsPrinted = 0;
+    int m_itemsFailed = 0;
+    bool m_serverSilent = false;
     /// 0 when the next image needs a new sheet.
     int m_slotsFilled = 0;
     bool m_stopped = false;

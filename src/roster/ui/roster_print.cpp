@@ -6,6 +6,7 @@
 
 #include "base/format.h"
 #include "desktop/mascot_box.h"
+#include "desktop/print_server.h"
 #include "desktop/printer.h"
 #include "pictures/qt_text.h"
 #include "roster/core/editing/exchange.h"
@@ -27,7 +28,9 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     printer->setDocName("Caiprn");
     QPainter painter;
     if (!desktop::BeginJob(painter, *printer)) {
-        return desktop::ShowMessage(parent, "エラー", "ﾌﾟﾘﾝﾀDCを作成できませんでした。");
+        return desktop::ShowMessage(
+            parent, "エラー",
+            desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "ﾌﾟﾘﾝﾀDCを作成できませんでした。");
     }
     desktop::MascotBox progress(parent, "印刷", "印刷処理中です。");
     progress.SetPicture("common/print");
@@ -38,12 +41,17 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     progress.show();
     DrawRoster(painter, roster);
     QCoreApplication::processEvents();
-    if (!progress.isVisible()) {
-        desktop::AbandonJob(*printer, painter);
-    }
+    const bool cancelled = !progress.isVisible();
     // Otherwise the roster is left without the focus, and the next click only brings it back.
     progress.hide();
     parent->window()->activateWindow();
+    if (cancelled) {
+        desktop::AbandonJob(*printer, painter);
+    } else if (!desktop::EndJob(painter, *printer)) {
+        desktop::ShowMessage(
+            parent, "エラー",
+            desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "印刷ｼﾞｮﾌﾞを開始できませんでした。");
+    }
 }
 
 void DrawRoster(QPainter& painter, const ClassRoster& roster) {

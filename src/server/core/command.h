@@ -28,7 +28,7 @@ struct Command {
     Sjis text;  ///< The arguments.
 };
 
-/// Sends its own replies. Codes above 80 reach their handler only with a user logged in.
+/// Sends its own replies. A handler is reached only by the callers that its command's row admits.
 using Handler = std::function<void(session& client, const Command& command)>;
 
 /// The handlers by command number. Registering a number twice keeps the first handler and is told by `duplicates`,

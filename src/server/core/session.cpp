@@ -54,19 +54,21 @@ bool session::dispatch(const CommandTable& commands, const Command& command) {
     if (server.stop_flag.IsSet()) {
         return false;
     }
-    const bool forOthers = IsForOthers(command.code);
-    if ((NeedsLogin(command.code) && !is_logged_in()) || (forOthers && !may_act_for_others())) {
+    const CommandInfo* row = FindCommand(command.code);
+    const bool forOthers = row && row->caller == Caller::ServerPcOrCheckedTeacher;
+    const Handler* handler = row ? commands.find(command.code) : nullptr;
+    if (row && !may_call(row->caller)) {
         if (forOthers) {
             note_for_others(command, false);
         }
         // A stranger learns no more than before a login.
-        sendmsg(command.code + kLoginPleaseOffset, "LOGIN_PLEASE");
+        sendmsg(RefusalCode(command.code), "LOGIN_PLEASE");
     } else if (server.disk_full_flag) {
         sendmsg(kReplyDiskFull, "Not Available Disk");
     } else if (command.code == static_cast<int>(CommandCode::Logout)) {
         send_ok();
         return false;
-    } else if (const Handler* handler = commands.find(command.code)) {
+    } else if (handler) {
         if (forOthers) {
             note_for_others(command, true);
         }
@@ -75,6 +77,16 @@ bool session::dispatch(const CommandTable& commands, const Command& command) {
         sendmsg(command.code + kUnknownCommandOffset, "NO");
     }
     return true;
+}
+
+bool session::may_call(Caller caller) const {
+    switch (caller) {
+    case Caller::Anyone: return true;
+    case Caller::Member: return is_logged_in();
+    case Caller::ServerPcOrCheckedTeacher:
+        return m_connection->from_own_pc() || (is_teacher() && login().password_proven);
+    }
+    return false;
 }
 
 Sjis session::pc_name() const {

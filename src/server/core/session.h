@@ -31,8 +31,8 @@ public:
     /// Only while a user is logged in.
     user_record& user() const { return *m_login.user; }
     bool is_teacher() const { return is_logged_in() && user().teacher; }
-    /// The commands for others come only from the server's own PC, or from a teacher who has proved the password.
-    bool may_act_for_others() const { return m_connection->from_own_pc() || (is_teacher() && login().password_proven); }
+    /// Whether the session is one of the callers that a command's row admits.
+    bool may_call(Caller caller) const;
     /// The name of the caller's PC: what its login gave, the server's own name, or empty when it is not known.
     Sjis pc_name() const;
     /// A teacher who acts for the class in user().classValue.

@@ -250,10 +250,17 @@ LoadError CKrbrowsView::ParsePage(int pageIndex, Videos videos) {
     setAccessibleDescription(ToQt(m_page.text));
     update();
 
-    for (const LoadError error : {loaded.error, LoadErrorOf(m_page.fault), m_media.Videos().Error()}) {
+    // A picture that cannot be shown leaves the rest of the page to read and the pages after it to reach.
+    const LoadError pageError = LoadErrorOf(m_page.fault);
+    const bool isPictureError = pageError == LoadError::PictureDamaged || pageError == LoadError::PictureUnknown;
+    for (const LoadError error :
+         {loaded.error, isPictureError ? LoadError::None : pageError, m_media.Videos().Error()}) {
         if (error != LoadError::None) {
             return error;
         }
+    }
+    if (isPictureError) {
+        ShowLoadError(this, m_document.messages, pageError);
     }
     return StartPage(loaded.page, videos);
 }

@@ -402,7 +402,7 @@ TEST_F(EntryScreens, MaintenanceNarrowsItsListAlikeBesideKindsAndKeywords) {
     EXPECT_EQ(widthIn("ｷｰﾜｰﾄﾞを変える"), besideKinds);
 }
 
-TEST_F(EntryScreens, AChangeRefusedForALockSaysSoAndTheNextStopsBeforeTheServer) {
+TEST_F(EntryScreens, AChangeRefusedForALockSaysSoAndTheFirstTryAfterTheUnlockSucceeds) {
     CRecordEditDlg screen(nullptr, state, database);
     ASSERT_TRUE(screen.LoadRecords());
     screen.show();
@@ -416,13 +416,22 @@ TEST_F(EntryScreens, AChangeRefusedForALockSaysSoAndTheNextStopsBeforeTheServer)
     ExpectNotice(kLocked);
     Click(screen, "決めた");
     EXPECT_TRUE(dialogs.IsDone());
-    // No question comes before the notice.
+    EXPECT_EQ(Stored("1.0").Get("CAT1"), "むし");
+
+    // Each try goes to the server, which alone knows whether the lock is still there.
     Click(screen, "消す・復活する");
+    dialogs.Answer(kConfirm, "けします", "はい");
     ExpectNotice(kLocked);
     kit::DoubleClickItem(screen, "情報", "ちょう");
     EXPECT_TRUE(dialogs.IsDone());
     EXPECT_EQ(kit::ItemTexts(screen, "情報", kEntryKind).first(), "むし");
-    EXPECT_EQ(Stored("1.0").Get("CAT1"), "むし");
+
+    teacher.Require("405 DB_EDITMODE");
+    dialogs.Answer(kConfirm, "けします", "はい");
+    kit::DoubleClickItem(screen, "情報", "ちょう");
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(kit::ItemTexts(screen, "情報", kEntryKind).first(), "消えた**");
+    EXPECT_EQ(Stored("1.0").Get("DELF"), "1");
 }
 
 TEST_F(EntryScreens, ChildrenGoAndComeBackWithTheirParentUnlessDeletedThemselves) {

@@ -165,19 +165,36 @@ TEST_F(DrawingBoardTest, APhotographSavedAgainAndAgainStaysAsAfterItsFirstSave) 
 }
 
 TEST_F(DrawingBoardTest, AFailedSaveKeepsTheDrawingUntilItIsGivenUp) {
-    Stroke();
-    state.link.NetClose();
-    dialogs.Answer(kConfirm, "書くのを終わります。", "はい").Answer(kConfirm, "通信に失敗しました。", "はい");
-    Click(*screen, "終わり");
-    EXPECT_EQ(Map().Mode(), MapMode::Draw);
-    EXPECT_TRUE(IsDrawnAt(kOnStroke));
-    EXPECT_FALSE(Exists(temp / "D0001.bmp"));
+    // The local copy is written before the upload, so a disk that cannot take it leaves the server untouched.
+    for (const bool diskIsFull : {true, false}) {
+        SCOPED_TRACE(diskIsFull ? "disk full" : "connection lost");
+        if (diskIsFull) {
+            Stroke();
+        } else {
+            Click(*screen, "マップをかこう");
+            Stroke();
+            state.link.NetClose();
+        }
+        {
+            const kit::FailingDisk disk({.within = diskIsFull ? "D0001" : "nowhere"});
+            dialogs.Answer(kConfirm, "書くのを終わります。", "はい")
+                .Answer(
+                    kConfirm,
+                    diskIsFull ? "ローカルのテンポラリ画像ファイルを保存できませんでした。" : "通信に失敗しました。",
+                    "はい");
+            Click(*screen, "終わり");
+        }
+        EXPECT_EQ(Map().Mode(), MapMode::Draw);
+        EXPECT_TRUE(IsDrawnAt(kOnStroke));
+        EXPECT_FALSE(Exists(SharedPicture()));
+        EXPECT_TRUE(ListFiles(temp.Root(), "D0001.*").empty());
 
-    dialogs.Work(kConfirm, [](QWidget& box) { Click(box, "はい", Qt::ControlModifier); });
-    dialogs.Answer(kConfirm, "保存しないで終わります。", "はい");
-    Click(*screen, "終わり");
-    EXPECT_EQ(Map().Mode(), MapMode::View);
-    EXPECT_FALSE(IsDrawnAt(kOnStroke));
+        dialogs.Work(kConfirm, [](QWidget& box) { Click(box, "はい", Qt::ControlModifier); });
+        dialogs.Answer(kConfirm, "保存しないで終わります。", "はい");
+        Click(*screen, "終わり");
+        EXPECT_EQ(Map().Mode(), MapMode::View);
+        EXPECT_FALSE(IsDrawnAt(kOnStroke));
+    }
 }
 
 TEST_F(DrawingBoardTest, UndoesTheLastThreeOfQuickStrokesEvenOnAFullDisk) {

@@ -178,7 +178,7 @@ TEST(BatchPrinting, SaysSoWhenThePrinterRefusesOrIsGoneAndPrintsOnAnother) {
     };
     const auto saysSpoolError = [&] {
         desktop.Window("確認").WaitForText("文書の印刷\nを開始することができませんでした。").Click("OK");
-        desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+        desktop.Window("確認").WaitForText("何も印刷されていません").Click("OK");
     };
     print(kit::PrintServer::NameOf(Queue::Refusing), [] {});
     saysSpoolError();
@@ -217,6 +217,30 @@ TEST(BatchPrinting, SaysSoWhenNoPrinterIsTheDefaultOrTheirServerHangs) {
     desktop.Window("確認").WaitForText("ﾌﾟﾘﾝﾀから応答がありません。").Screenshot("print-silent").Click("OK");
     // Qt alone waits minutes for such a server.
     EXPECT_LT(waited.elapsed(), 10'000);
+    window.WaitUntilActive().Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_TRUE(printer.Sheets(1).isEmpty());
+}
+
+TEST(BatchPrinting, AServerSilentAsARunBeginsIsToldOnceAndTheRunIsNotSaidToHaveFinished) {
+    const kit::School school;
+    FillSchool(school);
+    kit::PrintServer printer;
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    window.Click("作文集").Click("校庭の生き物").Click("印刷する");
+    kit::DesktopWindow settings = desktop.Window("印刷設定");
+    settings.WaitForText(kit::PrintServer::NameOf(kit::PrintServer::Queue::WithoutDriver));
+    printer.Freeze();
+    QElapsedTimer waited;
+    waited.start();
+    settings.Click("印刷する");
+    desktop.Window("確認").WaitForText("ﾌﾟﾘﾝﾀから応答がありません。").Click("OK");
+    EXPECT_LT(waited.elapsed(), 10'000);
+    // The next box already is the run's last: no item waits for the server again.
+    desktop.Window("確認").WaitForText("何も印刷されていません").Screenshot("print-silent-run").Click("OK");
+    printer.GoOn();
     window.WaitUntilActive().Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);
     EXPECT_TRUE(printer.Sheets(1).isEmpty());

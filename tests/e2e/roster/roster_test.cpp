@@ -246,24 +246,42 @@ TEST_F(Roster, PrintsAClassOnTheDefaultPrinter) {
     EXPECT_TRUE(sheets[0].contains("40:"));
 }
 
-TEST_F(Roster, SaysSoWhenThePrintServerHasFailed) {
-    kit::PrintServer printer;
-    kit::VirtualDesktop::Environment environment{{"CUPS_SERVER", ToQtPath(printer.Socket())}};
-    for (const auto& [name, value] : school.Environment()) {
-        environment[QString::fromStdString(name)] = QString::fromStdString(value);
+TEST_F(Roster, SaysSoWhenThePrintServerFailsOrFallsSilentOrTheQueueRefuses) {
+    using Queue = kit::PrintServer::Queue;
+    const struct {
+        Queue queue;
+        void (kit::PrintServer::*meanwhile)();
+        const char* says;
+        const char* shot;
+    } cases[] = {
+        {Queue::WithoutDriver, &kit::PrintServer::Stop, "ﾌﾟﾘﾝﾀDCを作成できませんでした。", "roster-print-failed"},
+        {Queue::WithoutDriver, &kit::PrintServer::Freeze, "ﾌﾟﾘﾝﾀから応答がありません。", "roster-print-silent-job"},
+        {Queue::Refusing, nullptr, "印刷ｼﾞｮﾌﾞを開始できませんでした。", "roster-print-refused"},
+    };
+    for (const auto& [queue, meanwhile, says, shot] : cases) {
+        SCOPED_TRACE(says);
+        kit::PrintServer printer(queue);
+        kit::VirtualDesktop::Environment environment{{"CUPS_SERVER", ToQtPath(printer.Socket())}};
+        for (const auto& [name, value] : school.Environment()) {
+            environment[QString::fromStdString(name)] = QString::fromStdString(value);
+        }
+        auto program = desktop.Start("KRROSTR", {}, environment);
+        auto window = desktop.Window("名簿管理");
+        window.Click("３年１組").Click("作成・更新");
+        auto roster = desktop.Window("クラス名簿の作成・更新");
+        roster.Click("印刷");
+        kit::DesktopWindow question = desktop.Window("確認").WaitForText("印刷しますか？");
+        if (meanwhile != nullptr) {
+            (printer.*meanwhile)();
+        }
+        question.Click("はい");
+        desktop.Window("エラー").WaitForText(says).Screenshot(shot).Click("OK");
+        printer.GoOn();
+        roster.WaitUntilActive().Click("やめる").WaitUntilClosed();
+        window.Click("終了");
+        EXPECT_EQ(program.WaitForExit(), 0);
+        EXPECT_TRUE(printer.Sheets(1).isEmpty());
     }
-    auto program = desktop.Start("KRROSTR", {}, environment);
-    auto window = desktop.Window("名簿管理");
-    window.Click("３年１組").Click("作成・更新");
-    auto roster = desktop.Window("クラス名簿の作成・更新");
-    roster.Click("印刷");
-    kit::DesktopWindow question = desktop.Window("確認").WaitForText("印刷しますか？");
-    printer.Stop();
-    question.Click("はい");
-    desktop.Window("エラー").WaitForText("ﾌﾟﾘﾝﾀDCを作成できませんでした。").Click("OK");
-    roster.WaitUntilActive().Click("やめる").WaitUntilClosed();
-    window.Click("終了");
-    EXPECT_EQ(program.WaitForExit(), 0);
 }
 
 TEST_F(Roster, SaysSoWhenNoPrinterIsTheDefaultOrTheirServerHangs) {

@@ -215,8 +215,8 @@ protected:
     }
 
     /// A note of an older editor: the viewer leaves room between its lines and the editor does
-    /// not, and the published page wraps it by its own old rule, so only the lines themselves must agree. Each line
-    /// of the editor is one line of the viewer, and each cell begins as far along it.
+    /// not, so only the lines themselves must agree. Each line of the editor is one line of the viewer, and each cell
+    /// begins as far along it. A published horizontal page wraps it in the character columns of its time.
     void ExpectSameLinesInOldNote(const PageText& text, WritingMode mode, const std::string& what) {
         kit::NoteBuilder note;
         note.Model().fonts = m_fonts;
@@ -255,12 +255,42 @@ protected:
             lastEdge = edge;
         }
         EXPECT_EQ(hotspot, shown.size()) << what;
+        if (!vertical) {
+            EXPECT_EQ(PublishedLines(Publish(note, true)), ColumnLines(text)) << what;
+        }
     }
 
-    /// Gives the data frame of the first page.
-    Sjis Publish(const kit::NoteBuilder& note) {
+    /// The line of each cell but the ends of paragraphs when they go by the columns of old notes.
+    std::vector<int> ColumnLines(const PageText& text) const {
+        page::Flow flow = page::Flow::InColumns();
+        std::vector<int> lines;
+        std::size_t object = 0;
+        for (const Paragraph& paragraph : text.paragraphs) {
+            for (const CellRecord& cell : paragraph.cells) {
+                if (cell.kind == CellKind::RowEnd) {
+                    flow.EndParagraph(0);
+                } else if (cell.IsCharacter()) {
+                    const int bytes = cell.kind == CellKind::DoubleByte ? 2 : 1;
+                    lines.push_back(flow.PlaceColumnCharacter(bytes, paragraph.level == 1).line);
+                } else if (const NoteObject& shown = text.objects[object++];
+                           cell.kind == CellKind::Picture && shown.width == 0) {
+                    lines.push_back(flow.PlacePicture(m_metrics.ObjectSize(cell)).line);
+                } else {
+                    lines.push_back(flow.PlaceObject(m_metrics.ObjectSize(cell)).line);
+                }
+            }
+        }
+        return lines;
+    }
+
+    /// Gives the data frame of the first page, of the note as it is or of an older editor.
+    Sjis Publish(const kit::NoteBuilder& note, bool old = false) {
         EXPECT_TRUE(RemoveTree(m_folder));
-        EXPECT_TRUE(m_converter.ConvertNote(NoteReader(NotePayload::FromBytes(note.Encode())), m_folder, m_context));
+        Bytes bytes = note.Encode();
+        if (old) {
+            std::ranges::copy(AsBytes("NOTE9600"), bytes.begin());
+        }
+        EXPECT_TRUE(m_converter.ConvertNote(NoteReader(NotePayload::FromBytes(bytes)), m_folder, m_context));
         return ReadText(m_folder / "pgd001.htm").ValueOr({}).Replaced("\r\n", "\n");
     }
 

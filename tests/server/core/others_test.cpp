@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/socket.h"
+#include "formats/server_reply.h"
 #include "kit/school.h"
 #include "kit/waiting.h"
 #include "server/core/repeats.h"
@@ -20,7 +21,7 @@ const Sjis kForOthers[] = {"004 reset",        "005 RESETFILE",      "006 IMPORT
                            "043 mon_sendmail", "044 mon_recivemail", "046 USERLISTT", "050 KILL 3 1 2"};
 
 Sjis LoginPlease(const Sjis& command) {
-    return Format("%03d LOGIN_PLEASE", command.Left(3).ToInt() + 9);
+    return Format("%03d LOGIN_PLEASE", RefusalCode(command.Left(3).ToInt()));
 }
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {
@@ -80,6 +81,28 @@ TEST_F(ForOthers, AnotherPcIsAnsweredAsBeforeALoginWhoeverLoggedInThere) {
             EXPECT_THAT(log, HasSubstr((refused + Format("\"%s\",\"127.0.0.2\",1\r\n", caller.pc)).Utf8()));
         }
     }
+}
+
+// The gate reads only the rows: what a row keeps from a caller is refused before any handler looks at it.
+TEST_F(ForOthers, EveryRowKeepsOutTheCallersItDoesNotAdmit) {
+    ProtocolClient stranger = school.ConnectFrom(kOtherPc);
+    school.SetPassword(kit::kPupil, "ひみつ");
+    ProtocolClient pupil = school.ConnectFrom("127.0.0.4");
+    pupil.Login(kit::kPupil, "ひみつ");
+    int kept = 0;
+    for (const CommandInfo& row : AllCommands()) {
+        const Sjis command = CommandLine(row.code).Text();
+        const Sjis refusal = LoginPlease(command);
+        if (row.caller != Caller::Anyone) {
+            EXPECT_EQ(stranger.Ask(command), refusal) << command.Utf8();
+            ++kept;
+        }
+        if (row.caller == Caller::ServerPcOrCheckedTeacher) {
+            EXPECT_EQ(pupil.Ask(command), refusal) << command.Utf8();
+        }
+    }
+    EXPECT_GT(kept, 100);
+    EXPECT_THAT(pupil.AskFrames("200 BBS-LIST"), Not(IsEmpty())) << "a member's command passes";
 }
 
 TEST_F(ForOthers, ATeacherWhosePasswordTheServerCheckedIsAnsweredOnAnyPcButAPupilWhoseItCheckedIsNot) {

@@ -20,8 +20,10 @@ TEST_F(Session, AnswersWhatItCannotServe) {
     school.StartServer();
     ProtocolClient client = school.Connect();
     const std::pair<Sjis, Sjis> exchanges[] = {
-        {"081 X", "090 LOGIN_PLEASE"},
-        {"995 X", "1004 LOGIN_PLEASE"},
+        // A number that the table lacks is unknown to everyone.
+        {"081 X", "089 NO"},
+        {"995 X", "1003 NO"},
+        {"082 SETCLASS 3", "091 LOGIN_PLEASE"},
         {"079 X", "087 NO"},
         {"nonsense", "007 NO"},
         {"010 CONNECT 3 1", "008 NO_CLASS"},

@@ -67,10 +67,13 @@ bool OwnEntries::SetKeywords(EntryNumber number, const KeywordSlots& keywords) {
 }
 
 bool OwnEntries::Change(const CommandLine& command) {
+    // Every try asks the server: a teacher may lock the database while the screen is open, and unlock it again.
     const ServerReply reply = m_database.Link().Ask(command);
-    // A teacher may have locked the database since it was opened.
-    if (IsRefusedForRights(reply)) {
+    m_refusedForLock = IsRefusedForRights(reply);
+    if (m_refusedForLock) {
         m_database.TakeEditLock();
+    } else if (reply.IsOk()) {
+        m_database.ReleaseEditLock();
     }
     return reply.IsOk();
 }

@@ -10,7 +10,7 @@ enum class EntryState { Present, Deleted, ParentDeleted };
 EntryState StateOf(const CTagRecord& entry);
 
 /// The entries of an open database that the user may maintain. A change gives false when the server refuses it; one
-/// refused for a teacher's lock also notes the lock in the database.
+/// refused for a teacher's lock also notes the lock in the database, and one that succeeds notes that there is none.
 class OwnEntries {
 public:
     OwnEntries(OpenDatabase& database, bool isTeacher) : m_database(database), m_isTeacher(isTeacher) {}
@@ -25,6 +25,8 @@ public:
     bool SetDeleted(EntryNumber number, bool deleted);
     bool SetCategory(EntryNumber number, const Sjis& category);
     bool SetKeywords(EntryNumber number, const KeywordSlots& keywords);
+    /// Whether the server refused the last change for a teacher's lock.
+    bool RefusedForLock() const { return m_refusedForLock; }
 
 private:
     Entries LoadChildren(const CTagRecord& parent);
@@ -32,6 +34,7 @@ private:
 
     OpenDatabase& m_database;
     bool m_isTeacher;
+    bool m_refusedForLock = false;
 };
 
 }  // namespace kuralim::client

@@ -24,23 +24,21 @@ void CRecordEditDlg::ShowDone(const Sjis& hiragana, const Sjis& kanji) {
     CNoticeDlg(this, m_state.ConfirmCaption(), m_state.Word(hiragana, kanji)).Run();
 }
 
-/// A teacher may lock the database while the screen is open. Once the server has refused a change for it, the user is
-/// told so, and every later change stops here before it is sent.
-bool CRecordEditDlg::RefusesForLock() {
-    const bool isLocked = m_database.Info().editLocked;
-    if (isLocked) {
+/// After a change has failed. A teacher may lock the database while the screen is open, and unlock it again, so the
+/// lock is told only as the server's answer to this try.
+void CRecordEditDlg::ShowRefusal() {
+    if (m_entries.RefusedForLock()) {
         CNoticeDlg(this, m_state.ConfirmCaption(), "このデータベースの情報を\n消す・変えることは禁止しています。",
                    kLongNotice)
             .Run();
     }
-    return isLocked;
 }
 
 /// The selected entry, unless it is somebody else's or deleted; then the user is told so with one of the texts.
 std::optional<CTagRecord> CRecordEditDlg::EntryToChange(const Sjis& notOwn, const Sjis& deletedCaption,
                                                         const Sjis& deleted) {
     const auto row = m_list->Current();
-    if (!row || RefusesForLock()) {
+    if (!row) {
         return std::nullopt;
     }
     if (m_entries.IsSomebodyElses(row->record)) {
@@ -56,7 +54,7 @@ std::optional<CTagRecord> CRecordEditDlg::EntryToChange(const Sjis& notOwn, cons
 
 void CRecordEditDlg::DeleteOrRestore() {
     auto row = m_list->Current();
-    if (!row || RefusesForLock()) {
+    if (!row) {
         return;
     }
     CTagRecord& entry = row->record;
@@ -79,7 +77,7 @@ void CRecordEditDlg::DeleteOrRestore() {
         return;
     }
     if (!m_entries.SetDeleted(number, deletes)) {
-        RefusesForLock();
+        ShowRefusal();
         return;
     }
     const Sjis flag = Sjis::Number(deletes ? 1 : 0);
@@ -118,7 +116,7 @@ void CRecordEditDlg::ChangeKind() {
         return;
     }
     if (!m_entries.SetCategory(NumberOf(*entry), kind)) {
-        RefusesForLock();
+        ShowRefusal();
         return;
     }
     entry->Set("CAT1", kind);
@@ -152,7 +150,7 @@ void CRecordEditDlg::CommitKeywords() {
         return;
     }
     if (!m_entries.SetKeywords(NumberOf(*entry), keywords)) {
-        RefusesForLock();
+        ShowRefusal();
         return;
     }
     for (std::size_t slot = 0; slot < KeywordSlots::kTags.size(); ++slot) {

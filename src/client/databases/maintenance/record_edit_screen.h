@@ -45,7 +45,7 @@ private:
     void ExchangeNote();
     void ShowEntry(const CTagRecord& entry);
     void ShowDone(const Sjis& hiragana, const Sjis& kanji);
-    bool RefusesForLock();
+    void ShowRefusal();
 
     OpenDatabase m_database;
     OwnEntries m_entries;

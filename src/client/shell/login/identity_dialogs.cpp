@@ -105,6 +105,7 @@ Identity CPasswordDlg::CheckPassword() {
     switch (ProvePassword(m_state.link, m_password->Value(), m_state.session.challenge)) {
     case Proof::Accepted: return Identity::Confirmed;
     case Proof::Wrong: return Identity::WrongPassword;
+    case Proof::Unavailable: ShowLoginUnavailable(parentWidget(), m_state); break;
     case Proof::NameInUse:
     case Proof::Failed: break;
     }

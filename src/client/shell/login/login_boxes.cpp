@@ -45,4 +45,10 @@ void ShowNameInUse(QWidget* parent, const ClientState& state) {
     CHintDlg(parent, "ヒント", text).Run();
 }
 
+void ShowLoginUnavailable(QWidget* parent, const ClientState& state) {
+    const Sjis text = state.Word("\n今は、ログインできません。\nこのことを先生にしらせて下さい。",
+                                 "\n今は、ログインできません。\nこのことを先生に知らせて下さい。");
+    CMessageDlg(parent, "ヒント", text).Run();
+}
+
 }  // namespace kuralim::client

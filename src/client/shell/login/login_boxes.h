@@ -20,5 +20,7 @@ public:
 
 /// Says that the user is logged in on another computer.
 void ShowNameInUse(QWidget* parent, const ClientState& state);
+/// Says that the server cannot let the user in for now, for a reason that only the teacher can mend.
+void ShowLoginUnavailable(QWidget* parent, const ClientState& state);
 
 }  // namespace kuralim::client

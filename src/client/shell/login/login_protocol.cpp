@@ -64,6 +64,9 @@ LoginReply Login(ServerLink& link, const CommandLine& command, Session& session)
     if (reply.Code() == kReplyRefused) {
         return LoginReply::UnknownUser;
     }
+    if (reply.Code() == kReplyDiskFull) {
+        return LoginReply::Unavailable;
+    }
     const bool accepted = reply.IsOk();
     const bool needsPassword = AsksForPassword(reply, command.Code());
     const std::optional<Session> user = ParseLoginReply(reply);
@@ -159,6 +162,9 @@ Proof ProvePassword(ServerLink& link, const Sjis& typed, Sjis& challenge) {
     }
     if (reply.Offset(CommandCode::Proof) == kUnknownCommandOffset) {
         return Proof::Wrong;
+    }
+    if (reply.Code() == kReplyDiskFull) {
+        return Proof::Unavailable;
     }
     return reply.Code() == kReplyFailed ? Proof::NameInUse : Proof::Failed;
 }

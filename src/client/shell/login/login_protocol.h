@@ -18,6 +18,7 @@ enum class LoginReply {
     NeedsPassword,
     NameInUse,  ///< The user is logged in on another computer, and this connection has no user.
     UnknownUser,
+    Unavailable,  ///< The server lets nobody in as the user until someone mends its files.
     Failed,
 };
 
@@ -41,6 +42,7 @@ enum class Proof {
     Accepted,  ///< The user is logged in.
     Wrong,
     NameInUse,  ///< Someone logged in as the user meanwhile.
+    Unavailable,
     Failed,
 };
 

@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "client/shell/helpers/note_files.h"
 #include "client/shell/login/class_number_dialog.h"
+#include "client/shell/login/login_boxes.h"
 #include "client/shell/login/readiness.h"
 #include "desktop/drives.h"
 
@@ -57,8 +58,10 @@ std::optional<LoginResult> LoginSequence::Attempt() {
     const LoginReply reply = Login();
     if (reply == LoginReply::UnknownUser) {
         ReportUnknownUser();
+    } else if (reply == LoginReply::Unavailable) {
+        ShowLoginUnavailable(m_parent, m_state);
     }
-    if (reply == LoginReply::UnknownUser || reply == LoginReply::Failed) {
+    if (reply == LoginReply::UnknownUser || reply == LoginReply::Unavailable || reply == LoginReply::Failed) {
         return m_settings.login.autoLogin == AutoLogin::Off ? LoginResult::Stopped : LoginResult::GaveUp;
     }
     RememberSchoolName(m_state);

@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "client/shell/boxes/message_boxes.h"
+#include "client/shell/login/login_boxes.h"
 #include "client/shell/login/login_protocol.h"
 #include "desktop/application.h"
 #include "desktop/entry_field.h"
@@ -84,7 +85,10 @@ void CChangePasswordDlg::accept() {
         const desktop::WaitCursor wait;
         return ProvePassword(m_state.link, m_old->Value(), m_state.session.challenge);
     }();
-    if (proof == Proof::Failed || proof == Proof::NameInUse) {
+    if (proof == Proof::Unavailable) {
+        ShowLoginUnavailable(this, m_state);
+    }
+    if (proof == Proof::Failed || proof == Proof::NameInUse || proof == Proof::Unavailable) {
         return;
     }
     if (proof == Proof::Wrong) {

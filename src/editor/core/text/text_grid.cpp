@@ -10,7 +10,6 @@ constexpr int kCaretThickness = 2;
 constexpr ManuscriptGrid kManuscriptPitch;
 constexpr int kManuscriptColumnWidth = 17;
 constexpr int kManuscriptColumnGap = kManuscriptPitch.across - kManuscriptColumnWidth;
-constexpr int kManuscriptCells = 20;
 /// A click this far right of a column of manuscript paper, or left of it, still hits it.
 constexpr int kManuscriptReachRight = 4;
 constexpr int kManuscriptReachLeft = 2;
@@ -173,8 +172,7 @@ bool TextGrid::RowEndsOnPage(int row) const {
 }
 
 bool TextGrid::HoldsCaret(GridPos pos) const {
-    const int limit = m_mode == WritingMode::Manuscript ? kManuscriptCells * kManuscriptPitch.along : RowLength();
-    return pos.column < kColumns && GetCellPos(pos) < limit;
+    return pos.column < kColumns && NewFlow().HoldsCaret(GetCellPos(pos));
 }
 
 bool TextGrid::HasRoomForRowEnd(int row) const {

@@ -10,11 +10,6 @@ namespace {
 using Kind = TextToken::Kind;
 using Role = ExportedFile::Role;
 
-// Old notes are laid out in character columns.
-constexpr int kOldTextColumns = 80;
-constexpr int kOldPictureColumns = 76;
-constexpr int kOldColumnWidth = 8;
-
 Sjis ColorToHtml(NoteColour colour) {
     return HtmlColour(colour.red << 16 | colour.green << 8 | colour.blue);
 }
@@ -45,7 +40,11 @@ Sjis MessageAttributes(const Link& link) {
 
 HorizontalPage::HorizontalPage(NoteConversion& conversion, const PageColours& colours,
                                const std::optional<ExportedFile>& drawing)
-    : m_conversion(conversion), m_old(conversion.IsOld()), m_links(conversion), m_bodyTag(BodyTag(colours, drawing)) {}
+    : m_conversion(conversion),
+      m_old(conversion.IsOld()),
+      m_links(conversion),
+      m_bodyTag(BodyTag(colours, drawing)),
+      m_flow(m_old ? page::Flow::InColumns() : page::Flow(WritingMode::Horizontal, {}, 0)) {}
 
 void HorizontalPage::WriteTextRun(const Sjis& text) {
     TextTokenizer tokens(text);
@@ -57,15 +56,7 @@ void HorizontalPage::WriteTextRun(const Sjis& text) {
 void HorizontalPage::Add(const ExportedFile& file) {
     switch (file.role) {
     case Role::Picture:
-        if (m_old) {
-            const int columns = file.size.width() / kOldColumnWidth;
-            if (m_oldX > 0 && m_oldX + columns > kOldPictureColumns) {
-                BreakOldLine();
-            }
-            m_oldX += columns;
-        } else {
-            Reserve(file.size);
-        }
+        MoveTo(m_flow.PlacePicture(file.size));
         m_html += Format("<IMG ALIGN=TOP SRC=\"%s\" border=0>", file.address);
         return;
     case Role::SizedPicture:
@@ -138,10 +129,7 @@ void HorizontalPage::WriteCharacter(const TextToken& character) {
         OpenSpan(Span::Body, 0);
     }
     if (m_old) {
-        if (m_oldX + static_cast<int>(character.text.size()) > kOldTextColumns) {
-            BreakOldLine();
-        }
-        m_oldX += m_level == 1 ? 2 : 1;
+        MoveTo(m_flow.PlaceColumnCharacter(static_cast<int>(character.text.size()), m_level == 1));
     } else {
         // In the fixed-pitch gothic, which is what a browser without the note's face falls back on.
         const page::GlyphStyle style{.pixelSize = m_conversion.PixelSize(m_level), .bold = m_bold, .italic = m_italic};
@@ -152,14 +140,6 @@ void HorizontalPage::WriteCharacter(const TextToken& character) {
 }
 
 void HorizontalPage::EndParagraph() {
-    if (m_old) {
-        if (!m_flow.HoldsParagraphEnd(m_oldX)) {
-            m_html += " \n";
-        }
-        m_html += " \n";
-        m_oldX = 0;
-        return;
-    }
     const page::Placement mark = m_flow.EndParagraph(0);
     for (; m_line <= mark.line; ++m_line) {
         m_html += " \n";
@@ -208,25 +188,13 @@ void HorizontalPage::CloseLink() {
 }
 
 void HorizontalPage::Reserve(QSize size) {
-    if (!m_old) {
-        MoveTo(m_flow.PlaceObject(size));
-        return;
-    }
-    if (m_flow.Wraps(m_oldX, size.width())) {
-        BreakOldLine();
-    }
-    m_oldX += size.width();
+    MoveTo(m_flow.PlaceObject(size));
 }
 
 void HorizontalPage::MoveTo(const page::Placement& place) {
     for (; m_line < place.line; ++m_line) {
         m_html += '\n';
     }
-}
-
-void HorizontalPage::BreakOldLine() {
-    m_html += '\n';
-    m_oldX = 0;
 }
 
 }  // namespace kuralim::publishing

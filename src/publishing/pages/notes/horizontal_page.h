@@ -32,7 +32,6 @@ private:
     void Reserve(QSize size);
     /// Breaks lines up to the one the item was placed in.
     void MoveTo(const page::Placement& place);
-    void BreakOldLine();
 
     NoteConversion& m_conversion;
     const bool m_old;
@@ -40,11 +39,9 @@ private:
     Sjis m_bodyTag;
     Sjis m_html;
     /// Only its line breaks count here: the browser spaces the lines.
-    page::Flow m_flow{WritingMode::Horizontal, {}, 0};
+    page::Flow m_flow;
     /// The line that `m_html` has reached.
     int m_line = 0;
-    /// Used on the current line of an old note: character columns, and pixels for what is not a plain picture.
-    int m_oldX = 0;
     Span m_span = Span::None;
     int m_level = 0;
     bool m_bold = false;

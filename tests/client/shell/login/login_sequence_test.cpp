@@ -151,6 +151,35 @@ TEST_F(Login, ALostServerIsNotAMissingPassword) {
     EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
 }
 
+// A PASSWORD.TXT that the server cannot read lets nobody in, neither at the login nor at the proof, and only the
+// teacher can mend it.
+TEST_F(Login, ALoginThatTheServerCannotServeNowSaysToTellTheTeacher) {
+    const Path unreadable = school.HomeFolder(kit::kPupil) / "PASSWORD.TXT";
+    for (const int level : {1, 2}) {
+        state.settings.system.school = level;
+        const char* told = level == 1 ? "先生にしらせて下さい。" : "先生に知らせて下さい。";
+        const char* caption = level == 1 ? kConfirm : "確認";
+        ASSERT_TRUE(RemoveTree(unreadable));
+        ASSERT_TRUE(MakeFolders(unreadable));
+        dialogs.Answer("ヒント", told, "はい");
+        EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
+        EXPECT_TRUE(dialogs.IsDone());
+
+        ASSERT_TRUE(RemoveTree(unreadable));
+        school.SetPassword(kit::kPupil, "abc");
+        dialogs.Work(caption, [&](QWidget& dialog) {
+            ASSERT_TRUE(RemoveFile(unreadable));
+            ASSERT_TRUE(MakeFolders(unreadable));
+            kit::Enter(dialog, "パスワード", "abc");
+            kit::Click(dialog, "はい");
+        });
+        dialogs.Answer("ヒント", told, "はい");
+        EXPECT_EQ(Run(kit::kPupil), LoginResult::Declined);
+        EXPECT_TRUE(dialogs.IsDone());
+        EXPECT_FALSE(Exists(SessionFilePath()));
+    }
+}
+
 TEST_F(Login, EvenALoginWithoutDialogsSaysThatTheNameIsInUse) {
     const kit::ProtocolClient elsewhere = school.Login(kit::kPupil);
     state.settings.login.autoLogin = AutoLogin::Silent;
