@@ -117,6 +117,16 @@ double PageImageScale(QSize pageSize, QSize cell, int deviceDpi) {
     return fitted * std::min(1.0, static_cast<double>(kFinestPageImageDpi) / deviceDpi);
 }
 
+void DrawFrame(QPainter& painter, const QRect& outline) {
+    painter.save();
+    // A pen that differs from the painter's own is handed to the print engine on every sheet.
+    QPen pen(painter.pen().color(), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(outline.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
 bool BeginJob(QPainter& painter, QPrinter& printer) {
     if (SendsToQueue(printer) && AskPrintServer(printer.printerName()) != PrintServerAnswer::Yes) {
         return false;

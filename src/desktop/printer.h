@@ -39,6 +39,11 @@ bool IsSmallerThanB5(const QPageSize& paper);
 /// The scale at which to draw a page of `pageSize` units for a cell of a device with `deviceDpi`.
 double PageImageScale(QSize pageSize, QSize cell, int deviceDpi);
 
+/// Draws a frame of one device pixel along the inside of `outline`, in the pen's colour, as a line on every sheet.
+/// Qt's print engine draws the painter's own pen of that width as a thin fill on a job's first sheet, which comes out
+/// as a grey hairline, and as a line on the later ones.
+void DrawFrame(QPainter& painter, const QRect& outline);
+
 /// Begins a job as QPainter::begin does, but only while the printer's queue is still there and its server answers: Qt
 /// would take the job and drop it without a word once the queue or the print server has gone.
 bool BeginJob(QPainter& painter, QPrinter& printer);

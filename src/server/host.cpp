@@ -14,6 +14,8 @@ namespace kuralim::server {
 namespace {
 
 constexpr char kEveryEvent[] = "ALL:1";
+/// Under KuralimPath, which the classroom PCs do not reach.
+constexpr char kKnownPlacesFileName[] = "LOGINPCS.TXT";
 /// How long the caller of 004 may take for its second line (docs/protocol.md).
 constexpr std::chrono::seconds kResetAnswerLimit(5);
 
@@ -121,6 +123,7 @@ std::optional<Fatal> Host::load_config(const Path& programFolder) {
     }
     make_data_folders(m_server, config.kuralimPath);
     make_data_folders(m_server, config.networkPath);
+    m_server.knownPlaces.load(config.kuralimPath / kKnownPlacesFileName);
     if (auto fatal = load_school()) {
         return fatal;
     }

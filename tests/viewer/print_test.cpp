@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -62,6 +63,35 @@ TEST_F(Printing, TenPagesEightToASheetTakeTwoSheets) {
     EXPECT_TRUE(sheets[0].contains("さくら小学校3年1組5番山田花子2024年6月12日10時30分作成")) << qPrintable(sheets[0]);
     EXPECT_TRUE(sheets[0].contains("1ページ5ページ"));
     EXPECT_TRUE(sheets[1].contains("あさがお") && sheets[1].count("ページ") == 2);
+}
+
+TEST_F(Printing, EverySheetHasFramesOfOneSolidLine) {
+    // At a printer's resolution a frame of a device pixel was drawn as a fill on the first sheet, which comes out
+    // as a grey hairline, and as a line on later ones.
+    constexpr int kDpi = 600;
+    printer.setResolution(kDpi);
+    Show(NumberedPages(10));
+    Choose({"すべて", "縦に8枚"}, true);
+    ASSERT_THAT(Print(), testing::SizeIs(2));
+    const kit::ScratchFolder pictures;
+    kit::DrawPdfSheets(printer.outputFileName(), kDpi, ToQtPath(pictures / "sheet"));
+    for (const QString sheet : {"sheet-1.png", "sheet-2.png"}) {
+        QImageReader reader(ToQtPath(pictures / ToSjis(sheet)));
+        // A sheet at this resolution is larger than Qt reads by default.
+        reader.setAllocationLimit(0);
+        const QImage image = reader.read().convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(image.isNull()) << sheet.toStdString();
+        // The longest run of black across a row: a frame's top edge is as wide as its cell.
+        int longest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar* row = image.constScanLine(y);
+            for (int x = 0, run = 0; x < image.width(); ++x) {
+                run = row[x] < 64 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        EXPECT_GT(longest, image.width() / 3) << sheet.toStdString();
+    }
 }
 
 TEST_F(Printing, RepeatGivesEachPageASheetAndAnAnonymousAuthorStaysSo) {

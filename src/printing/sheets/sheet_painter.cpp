@@ -49,7 +49,8 @@ void SheetPainter::DrawImage(QPainter& painter, int slot, const QImage& image) c
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawImage(m_grid.Slot(slot), image);
     if (m_drawsFrames) {
-        painter.drawRect(m_grid.Slot(slot));
+        // As drawRect would: along the outside of the right and bottom edges.
+        desktop::DrawFrame(painter, m_grid.Slot(slot).adjusted(0, 0, 1, 1));
     }
 }
 

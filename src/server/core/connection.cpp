@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace kuralim::server {
 namespace {
@@ -120,6 +121,17 @@ void Connection::killsocket() {
 bool Connection::is_ending() const {
     pollfd watch = {m_channel.Link().Number(), POLLRDHUP, 0};
     return m_killed || poll(&watch, 1, 0) > 0;
+}
+
+bool Connection::stays_open(std::chrono::milliseconds wait) const {
+    if (m_killed) {
+        return false;
+    }
+    // Only the end is watched: a client that sends meanwhile is read once the wait is over.
+    pollfd watch = {m_channel.Link().Number(), POLLRDHUP, 0};
+    const auto limit = static_cast<int>(std::clamp<std::int64_t>(wait.count(), 0, INT32_MAX));
+    // An interruption counts as time passed; the caller waits the rest.
+    return poll(&watch, 1, limit) <= 0 && !m_killed;
 }
 
 void Connection::sensei_mode() {

@@ -39,6 +39,8 @@ public:
     void killsocket();
     /// Whether it was killed or the client has closed it, even if its session has not noticed yet.
     bool is_ending() const;
+    /// Waits up to `wait` while the connection stays open; false as soon as the client closes it or it is killed.
+    bool stays_open(std::chrono::milliseconds wait) const;
     /// Exempts the connection from the rule of one connection per address.
     void sensei_mode();
     const Sjis& peer_address() const { return m_address; }

@@ -240,8 +240,15 @@ void prove(session& client, const Command& command) {
     const Sjis proof = command.word(1);
     Sjis stored;
     bool isUnreadable = false;
+    const Sjis member = throttle_key('U', user.id);
+    const Sjis& address = client.connection().peer_address();
+    const bool isOwnPc = client.connection().from_own_pc();
+    const bool isKnownPc = server.knownPlaces.knows(member, address, claim.clientName, server.clock.Now());
     const LoginThrottle::Proof check = server.throttle.check(
-        {throttle_key('U', user.id), "A" + client.connection().peer_address()},
+        {member, address,
+         isOwnPc     ? Sjis("*")
+         : isKnownPc ? address + " " + claim.clientName
+                     : Sjis()},
         [&] {
             const std::optional<Sjis> readable = stored_password(server, user);
             isUnreadable = !readable;
@@ -252,13 +259,20 @@ void prove(session& client, const Command& command) {
             return LoginThrottle::Passwords{stored, [&] { return vouchers(server, user); }};
         },
         // An empty proof must not pass for a password that could not be read.
-        [&](const Sjis& password) { return !isUnreadable && IsPasswordProof(proof, password, challenge); });
+        [&](const Sjis& password) { return !isUnreadable && IsPasswordProof(proof, password, challenge); },
+        [&](std::chrono::milliseconds wait) {
+            return client.connection().stays_open(wait) && !server.stop_flag.IsSet();
+        });
     if (isUnreadable) {
         refuse_unreadable(client);
         return;
     }
-    if (check == LoginThrottle::Proof::Stopped) {
+    if (check == LoginThrottle::Proof::Gone) {
         client.hang_up();
+        return;
+    }
+    if (check == LoginThrottle::Proof::Busy) {
+        client.sendmsg(command.code + kUnknownCommandOffset, "TOO_MANY_PROOFS");
         return;
     }
     if (check == LoginThrottle::Proof::Wrong) {
@@ -268,6 +282,9 @@ void prove(session& client, const Command& command) {
         return;
     }
     const bool isOwn = check == LoginThrottle::Proof::Own;
+    if (isOwn && !stored.empty() && !isOwnPc) {
+        server.knownPlaces.remember(member, address, claim.clientName, server.clock.Now());
+    }
 
     std::unique_lock guard(server.session_list_lock);
     // A reload while the proof waited its turn replaced the record; the new one is the member now.

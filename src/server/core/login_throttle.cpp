@@ -4,9 +4,33 @@
 #include <optional>
 
 namespace kuralim::server {
+namespace {
 
-LoginThrottle::LoginThrottle(Timing timing, TimeSource now, Sleeper sleep)
-    : m_timing(timing), m_now(std::move(now)), m_sleep(std::move(sleep)) {}
+std::vector<Sjis> keys_of(const LoginThrottle::Caller& caller) {
+    if (!caller.knownPlace.empty()) {
+        return {"K" + caller.member + " " + caller.knownPlace};
+    }
+    return {"M" + caller.member, "P" + caller.address + " " + caller.member};
+}
+
+/// What a waiting proof is counted under: its address, its pair, and its member unless it comes from a known place.
+std::vector<Sjis> waiting_keys(const LoginThrottle::Caller& caller) {
+    std::vector<Sjis> keys = {"a" + caller.address, "p" + caller.address + " " + caller.member};
+    if (caller.knownPlace.empty()) {
+        keys.push_back("m" + caller.member);
+    }
+    return keys;
+}
+
+}  // namespace
+
+LoginThrottle::LoginThrottle(Timing timing, TimeSource now) : m_timing(timing), m_now(std::move(now)) {}
+
+std::int64_t LoginThrottle::wait_after(int wrong, int free) const {
+    // Past a few doublings the wait is the longest anyway; the shift must not overflow.
+    const int doublings = std::min(wrong - free, 30);
+    return std::min<std::int64_t>(m_timing.firstWait.count() << doublings, m_timing.longestWait.count());
+}
 
 std::int64_t LoginThrottle::ready_at(const Sjis& key) {
     const auto found = m_tries.find(key);
@@ -18,47 +42,59 @@ std::int64_t LoginThrottle::ready_at(const Sjis& key) {
         m_tries.erase(found);
         return 0;
     }
-    if (tries.wrong < m_timing.freeTries) {
+    return tries.wrong < m_timing.freeTries ? 0 : tries.last + wait_after(tries.wrong, m_timing.freeTries);
+}
+
+std::int64_t LoginThrottle::spread_ready_at(const Caller& caller) {
+    const auto found = m_spread.find(caller.address);
+    if (found == m_spread.end()) {
         return 0;
     }
-    // Past a few doublings the wait is the longest anyway; the shift must not overflow.
-    const int doublings = std::min(tries.wrong - m_timing.freeTries, 30);
-    const std::int64_t wait =
-        std::min<std::int64_t>(m_timing.firstWait.count() << doublings, m_timing.longestWait.count());
-    return tries.last + wait;
-}
-
-bool LoginThrottle::wait_turn(const std::vector<Sjis>& keys) {
-    while (true) {
-        std::int64_t ready = 0;
-        {
-            const std::lock_guard guard(m_lock);
-            for (const Sjis& key : keys) {
-                ready = std::max(ready, ready_at(key));
-            }
-            const std::int64_t now = m_now();
-            if (ready <= now) {
-                for (const Sjis& key : keys) {
-                    Tries& tries = m_tries[key];
-                    ++tries.wrong;
-                    tries.last = now;
-                }
-                return true;
-            }
-            ready -= now;
+    Spread& members = found->second;
+    const std::int64_t now = m_now();
+    std::erase_if(members, [&](const auto& member) { return now - member.second >= m_timing.forgetAfter.count(); });
+    const auto count = static_cast<int>(members.size());
+    // Retries for a member already tried count against that member's own keys.
+    if (count < m_timing.freeMembers || members.contains(caller.member)) {
+        if (members.empty()) {
+            m_spread.erase(found);
         }
-        if (!m_sleep(std::chrono::milliseconds(ready))) {
-            return false;
-        }
+        return 0;
     }
+    std::int64_t last = 0;
+    for (const auto& [member, at] : members) {
+        last = std::max(last, at);
+    }
+    return last + wait_after(count, m_timing.freeMembers);
 }
 
-void LoginThrottle::succeeded(const Sjis& memberKey, const std::vector<Sjis>& otherKeys) {
-    const std::lock_guard guard(m_lock);
-    m_tries.erase(memberKey);
-    for (const Sjis& key : otherKeys) {
-        if (const auto found = m_tries.find(key); found != m_tries.end() && --found->second.wrong <= 0) {
-            m_tries.erase(found);
+void LoginThrottle::forget_quiet(std::int64_t now) {
+    // Keys that nobody asks for again would otherwise stay for good.
+    if (now - m_lastSweep < m_timing.forgetAfter.count()) {
+        return;
+    }
+    m_lastSweep = now;
+    std::erase_if(m_tries, [&](const auto& entry) { return now - entry.second.last >= m_timing.forgetAfter.count(); });
+    for (auto& [address, members] : m_spread) {
+        std::erase_if(members, [&](const auto& member) { return now - member.second >= m_timing.forgetAfter.count(); });
+    }
+    std::erase_if(m_spread, [](const auto& entry) { return entry.second.empty(); });
+}
+
+bool LoginThrottle::may_wait(const Caller& caller) const {
+    const auto waiting = [&](const Sjis& key) {
+        const auto found = m_waiting.find(key);
+        return found == m_waiting.end() ? 0 : found->second;
+    };
+    const std::vector<Sjis> keys = waiting_keys(caller);
+    return waiting(keys[0]) < m_timing.waitingPerAddress && waiting(keys[1]) < 1 &&
+           (keys.size() < 3 || waiting(keys[2]) < m_timing.waitingPerMember);
+}
+
+void LoginThrottle::count_waiting(const Caller& caller, int change) {
+    for (const Sjis& key : waiting_keys(caller)) {
+        if ((m_waiting[key] += change) <= 0) {
+            m_waiting.erase(key);
         }
     }
 }
@@ -75,15 +111,70 @@ bool LoginThrottle::try_now(const Sjis& key) {
     return true;
 }
 
-LoginThrottle::Proof LoginThrottle::check(const std::vector<Sjis>& keys, const std::function<Passwords()>& passwords,
-                                          const std::function<bool(const Sjis& password)>& proves) {
-    if (!wait_turn(keys)) {
-        return Proof::Stopped;
+void LoginThrottle::succeeded(const std::vector<Sjis>& keys) {
+    const std::lock_guard guard(m_lock);
+    for (const Sjis& key : keys) {
+        m_tries.erase(key);
     }
+}
+
+LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::function<Passwords()>& passwords,
+                                          const std::function<bool(const Sjis& password)>& proves,
+                                          const Sleeper& sleep) {
+    const std::vector<Sjis> keys = keys_of(caller);
+    const bool known = !caller.knownPlace.empty();
+    const auto count_try = [&] {
+        const std::int64_t now = m_now();
+        for (const Sjis& key : keys) {
+            Tries& tries = m_tries[key];
+            ++tries.wrong;
+            tries.last = now;
+        }
+    };
+    std::int64_t deadline = 0;
+    bool waits = false;
+    {
+        const std::lock_guard guard(m_lock);
+        const std::int64_t now = m_now();
+        forget_quiet(now);
+        std::int64_t ready = now;
+        for (const Sjis& key : keys) {
+            ready = std::max(ready, ready_at(key));
+        }
+        if (!known) {
+            ready = std::max(ready, spread_ready_at(caller));
+        }
+        // The wait is fixed on arrival, so that others who arrive later never push it back.
+        deadline = std::min(ready, now + m_timing.longestWait.count());
+        if (deadline <= now) {
+            count_try();
+        } else if (!may_wait(caller)) {
+            return Proof::Busy;
+        } else {
+            count_waiting(caller, 1);
+            waits = true;
+        }
+    }
+    if (waits) {
+        bool stayed = true;
+        for (std::int64_t left = deadline - m_now(); stayed && left > 0; left = deadline - m_now()) {
+            stayed = sleep(std::chrono::milliseconds(left));
+        }
+        const std::lock_guard guard(m_lock);
+        count_waiting(caller, -1);
+        if (!stayed) {
+            return Proof::Gone;
+        }
+        count_try();
+    }
+
     const Passwords found = passwords();
-    const std::vector<Sjis> others(keys.begin() + 1, keys.end());
     if (proves(found.own)) {
-        succeeded(keys.front(), others);
+        succeeded(keys);
+        const std::lock_guard guard(m_lock);
+        if (const auto spread = m_spread.find(caller.address); spread != m_spread.end()) {
+            spread->second.erase(caller.member);
+        }
         return Proof::Own;
     }
     std::vector<Sjis> tried;
@@ -99,11 +190,22 @@ LoginThrottle::Proof LoginThrottle::check(const std::vector<Sjis>& keys, const s
         }
     }
     if (!voucher) {
+        if (!known) {
+            const std::lock_guard guard(m_lock);
+            m_spread[caller.address][caller.member] = m_now();
+        }
         return Proof::Wrong;
     }
-    std::erase(tried, *voucher);
-    succeeded(*voucher, tried);
-    succeeded(keys.front(), others);
+    succeeded({*voucher});
+    succeeded(keys);
+    const std::lock_guard guard(m_lock);
+    // The other vouchers were tried only for the time it takes, not guessed at.
+    for (const Sjis& key : tried) {
+        if (const auto other = m_tries.find(key);
+            key != *voucher && other != m_tries.end() && --other->second.wrong <= 0) {
+            m_tries.erase(other);
+        }
+    }
     return Proof::Vouched;
 }
 

@@ -10,11 +10,25 @@
 
 namespace kuralim::server {
 
-/// Slows down the guessing of passwords. Each try is counted against its keys (the member and the caller's address);
-/// once a key has `freeTries` wrong tries, each further try waits `firstWait` after the last one, twice as long for
-/// each try after that, up to `longestWait`. A key is forgotten when it has been quiet for `forgetAfter`.
+/// Slows down the guessing of passwords without letting guesses hold the member who knows the password.
 ///
-/// The waiting happens on the caller's thread and holds no lock, so only those who try the same keys wait.
+/// A proof is counted against keys that depend on where it comes from. From a place the member is known at (the
+/// server's own PC, or a PC where the member proved the password before) it counts only against that member and place,
+/// so guesses from elsewhere never slow it. From anywhere else it counts against the member's tries from unknown places
+/// and against the member's tries from its address. Once a key has `freeTries` wrong tries, a proof waits `firstWait`
+/// after the key's last try, twice as long for each try after that, but never more than `longestWait` from its own
+/// arrival: proofs do not queue behind each other, so the right one gets in within that time however many guess. A key
+/// is forgotten when it has been quiet for `forgetAfter`.
+///
+/// An address that has guessed wrong for more than `freeMembers` members makes its proofs for further members wait the
+/// same way, so that trying one password on a whole class is slow too; a member whose proof from there was right is
+/// struck off, so a classroom behind one address is not held by its typos.
+///
+/// Only a bounded number of proofs wait: one per address and member, `waitingPerAddress` per address and
+/// `waitingPerMember` per member from unknown places. The rest are refused at once, unchecked.
+///
+/// The waiting happens on the caller's thread and holds no lock; the caller's `Sleeper` ends it when the connection
+/// closes, so no thread waits for a caller who has gone.
 class LoginThrottle {
 public:
     struct Timing {
@@ -22,20 +36,24 @@ public:
         std::chrono::milliseconds firstWait{1000};
         std::chrono::milliseconds longestWait{60000};
         std::chrono::milliseconds forgetAfter{15 * 60000};
+        int freeMembers = 8;
+        int waitingPerAddress = 8;
+        int waitingPerMember = 16;
     };
     /// Milliseconds that never jump back.
     using TimeSource = std::function<std::int64_t()>;
-    /// Waits for the time given; false when the server stops meanwhile.
+    /// Waits for the time given; false when the caller has gone or the server stops meanwhile.
     using Sleeper = std::function<bool(std::chrono::milliseconds)>;
 
-    LoginThrottle(Timing timing, TimeSource now, Sleeper sleep);
+    LoginThrottle(Timing timing, TimeSource now);
 
-    /// Waits until a try may be made for all `keys`, and counts it as a wrong one until `succeeded` says otherwise.
-    /// Tries that arrive together take their turns one after the other. False when the server stops first.
-    bool wait_turn(const std::vector<Sjis>& keys);
-    /// The try of `wait_turn` was right: the member's key starts afresh, the others lose the try.
-    void succeeded(const Sjis& memberKey, const std::vector<Sjis>& otherKeys);
-
+    /// Who offers a proof, and for whom.
+    struct Caller {
+        Sjis member;
+        Sjis address;
+        /// Names a place where the member is known; empty for any other.
+        Sjis knownPlace;
+    };
     /// Someone whose own password is a right proof for the member too, and the key such tries count against.
     struct Voucher {
         Sjis key;
@@ -47,30 +65,40 @@ public:
         Sjis own;
         std::function<std::vector<Voucher>()> vouchers;
     };
-    enum class Proof { Own, Vouched, Wrong, Stopped };
-    /// Checks a proof after the turn of `keys` (the member's first, then the address's) against the member's own
-    /// password, and failing that against the vouchers'. A voucher whose key is over its limit is not tried until its
-    /// wait is over, and nobody waits for it: a class's typos must not hold the class, and a guess at the voucher's
-    /// password meanwhile learns nothing.
-    Proof check(const std::vector<Sjis>& keys, const std::function<Passwords()>& passwords,
-                const std::function<bool(const Sjis& password)>& proves);
+    /// `Busy`: too many proofs wait already, and this one was not checked. `Gone`: the caller left while it waited.
+    enum class Proof { Own, Vouched, Wrong, Busy, Gone };
+    /// Checks a proof, once its turn has come, against the member's own password, and failing that against the
+    /// vouchers'. A voucher whose key is over its limit is not tried until its wait is over, and nobody waits for it: a
+    /// class's typos must not hold the class, and a guess at the voucher's password meanwhile learns nothing.
+    Proof check(const Caller& caller, const std::function<Passwords()>& passwords,
+                const std::function<bool(const Sjis& password)>& proves, const Sleeper& sleep);
 
 private:
     struct Tries {
         int wrong = 0;
         std::int64_t last = 0;
     };
+    /// The members an address has guessed wrong for, with the time of the last guess.
+    using Spread = std::map<Sjis, std::int64_t>;
 
+    std::int64_t wait_after(int wrong, int free) const;
     /// Needs m_lock.
     std::int64_t ready_at(const Sjis& key);
+    std::int64_t spread_ready_at(const Caller& caller);
+    void forget_quiet(std::int64_t now);
+    bool may_wait(const Caller& caller) const;
+    void count_waiting(const Caller& caller, int change);
     /// Counts a try for `key` if one may be made now; false, counting nothing, while it must wait.
     bool try_now(const Sjis& key);
+    void succeeded(const std::vector<Sjis>& keys);
 
     const Timing m_timing;
     const TimeSource m_now;
-    const Sleeper m_sleep;
-    std::mutex m_lock;  ///< Guards m_tries.
+    std::mutex m_lock;  ///< Guards the members below.
     std::map<Sjis, Tries> m_tries;
+    std::map<Sjis, Spread> m_spread;
+    std::map<Sjis, int> m_waiting;  ///< By address, by member, and by both.
+    std::int64_t m_lastSweep = 0;
 };
 
 }  // namespace kuralim::server

@@ -7,9 +7,7 @@
 namespace kuralim::server {
 
 Server::Server(const Clock& timeSource, LoginThrottle::Timing guessing)
-    : clock(timeSource), throttle(guessing, MonotonicMilliseconds, [this](std::chrono::milliseconds wait) {
-          return !stop_flag.WaitFor(wait);
-      }) {}
+    : clock(timeSource), throttle(guessing, MonotonicMilliseconds) {}
 
 TaggedRecord Server::parse_record(const Sjis& text) {
     TaggedRecord record;

@@ -10,6 +10,7 @@
 #include "base/file.h"
 #include "base/locks.h"
 #include "server/core/config.h"
+#include "server/core/known_places.h"
 #include "server/core/login_throttle.h"
 #include "server/core/repeats.h"
 #include "server/core/roster.h"
@@ -84,8 +85,10 @@ public:
     /// Held by a reset, and by whoever uses the roster and the boards without being a logged-in session.
     std::recursive_mutex reset_lock;
 
-    /// Wrong passwords, by member and by address.
+    /// Wrong passwords, by member, place and address.
     LoginThrottle throttle;
+    /// Where each member has proved the password, loaded with the settings.
+    KnownPlaces knownPlaces;
 
     /// Two-step resets whose caller may be changing the school's files. The nightly pass waits for them as for a
     /// login.

@@ -62,7 +62,14 @@ private:
     bool m_cancelled = false;
 };
 
-enum class JobResult { Printed, Cancelled, NotStarted, Failed };
+enum class JobResult {
+    Printed,
+    Cancelled,
+    /// The job could not begin, or its queue turned the document away.
+    NotStarted,
+    /// The printer could not take a sheet.
+    Failed
+};
 
 JobResult RunJob(QWidget* parent, QPrinter& printer, const CNoteFile& note, const PrintSettings& settings,
                  page::RenderOptions options) {
@@ -91,7 +98,7 @@ JobResult RunJob(QWidget* parent, QPrinter& printer, const CNoteFile& note, cons
             return JobResult::Cancelled;
         }
     }
-    return desktop::EndJob(painter, printer) ? JobResult::Printed : JobResult::Failed;
+    return desktop::EndJob(painter, printer) ? JobResult::Printed : JobResult::NotStarted;
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ const QImage& SheetPainter::ImageOf(int pageIndex) {
 void SheetPainter::DrawCell(const QRect& cell, int pageIndex) {
     m_painter.drawImage(cell, ImageOf(pageIndex));
     if (m_settings.informationAllowed) {
-        m_painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        desktop::DrawFrame(m_painter, cell);
     }
     if (m_settings.pageNumbers) {
         m_painter.setFont(m_boldFont);

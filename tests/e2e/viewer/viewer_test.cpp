@@ -377,8 +377,12 @@ TEST_F(Viewer, SaysSoWhenThePrinterRefusesOrIsGoneAndPrintsOnAnother) {
         settings.Click("印刷する");
     };
     window.WaitForText("[1ページ/1]");
+    // A refused document is one whose job could not begin; the printer itself could print it.
     print(kit::PrintServer::NameOf(Queue::Refusing), [] {});
-    screen.Window("PrinterError").WaitForText("このプリンターでは印刷できません。").Click("OK");
+    screen.Window("確認")
+        .WaitForText("印刷ｼﾞｮﾌﾞを開始できませんでした。")
+        .Screenshot("viewer-print-refused")
+        .Click("OK");
     // The default queue is deleted while the settings are open; the next print goes to the new default.
     print(kit::PrintServer::NameOf(Queue::Refusing), [&] { printer.Remove(Queue::Refusing); });
     screen.Window("確認").WaitForText("印刷ｼﾞｮﾌﾞを開始できませんでした。").Click("OK");

@@ -10,7 +10,6 @@
 #include "formats/roster_file.h"
 #include "kit/school.h"
 #include "kit/waiting.h"
-#include "server/core/login_throttle.h"
 
 namespace kuralim::server {
 namespace {
@@ -42,8 +41,23 @@ protected:
     Sjis StoredPassword(std::int32_t classNumber) const {
         return Profile(school.HomeFolder(classNumber) / "PASSWORD.TXT").Get("Config", "PassWord");
     }
-    Sjis LoginById(ProtocolClient& client, std::int32_t classNumber) const {
-        return client.Ask(Format("080 LOGIN %d PC01", school.Member(classNumber).userId));
+    Sjis LoginById(ProtocolClient& client, std::int32_t classNumber, const Sjis& pcName = "PC01") const {
+        return client.Ask(Format("080 LOGIN %d %s", school.Member(classNumber).userId, pcName));
+    }
+    /// Names the member and answers the challenge with the proof of `password`.
+    Sjis Offer(ProtocolClient& client, std::int32_t classNumber, const Sjis& password,
+               const Sjis& pcName = "PC01") const {
+        return client.Ask(ProofCommand(password, LastWord(LoginById(client, classNumber, pcName))));
+    }
+    /// Five wrong proofs from another PC, after which the member's proofs from PCs it is not known at wait.
+    void GuessFiveTimes(std::int32_t classNumber) const {
+        ProtocolClient guesser = school.ConnectFrom("127.0.0.2");
+        for (int guess = 0; guess < 5; ++guess) {
+            ASSERT_EQ(Offer(guesser, classNumber, "guess"), "021 WRONG_PASSWORD");
+        }
+    }
+    int ServerThreads() const {
+        return static_cast<int>(ListSubfolders(Format("/proc/%d/task", school.ServerProcessId())).size());
     }
 
     kit::School school;
@@ -279,83 +293,63 @@ TEST_F(PasswordLogin, GuessingATeachersPasswordThroughPupilsIsSlowToo) {
     school.Login(kit::kPupil + kGuesses + 1, "pupil").Logout();
 }
 
-class FakeTime {
-public:
-    LoginThrottle Throttle() {
-        return LoginThrottle(
-            {}, [this] { return now; },
-            [this](std::chrono::milliseconds wait) {
-                waits.push_back(wait.count());
-                now += wait.count();
-                return true;
-            });
+// A guesser who sends a proof and hangs up leaves no thread waiting for the proof's turn.
+TEST_F(PasswordLogin, AProofWhoseConnectionClosesWaitsNoLonger) {
+    school.SetPassword(kit::kTeacher, "teacher");
+    school.StartServer();
+    GuessFiveTimes(kit::kTeacher);
+    const int idle = ServerThreads();
+    for (int pc = 10; pc < 40; ++pc) {
+        ProtocolClient oneShot = school.ConnectFrom(Format("127.0.0.%d", pc));
+        oneShot.Send(ProofCommand("guess", LastWord(LoginById(oneShot, kit::kTeacher))));
     }
-
-    std::int64_t now = 1000000;
-    std::vector<std::int64_t> waits;
-};
-
-TEST(LoginThrottle, AfterFiveWrongTriesEachWaitsTwiceAsLongUpToAMinute) {
-    FakeTime time;
-    LoginThrottle throttle = time.Throttle();
-    for (int i = 0; i < 13; ++i) {
-        ASSERT_TRUE(throttle.wait_turn({"U1", "A1"}));
-    }
-    EXPECT_THAT(time.waits, ElementsAre(1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000));
-
-    time.waits.clear();
-    throttle.wait_turn({"U2", "A2"});
-    EXPECT_THAT(time.waits, IsEmpty()) << "another member from another PC";
-    throttle.wait_turn({"U2", "A1"});
-    EXPECT_THAT(time.waits, ElementsAre(60000)) << "from the same PC";
-
-    time.waits.clear();
-    throttle.succeeded("U1", {"A1"});
-    for (int i = 0; i < 5; ++i) {
-        throttle.wait_turn({"U1", "A3"});
-    }
-    EXPECT_THAT(time.waits, IsEmpty()) << "the right password starts the member afresh";
-
-    time.now += 15 * 60000;
-    throttle.wait_turn({"U3", "A1"});
-    EXPECT_THAT(time.waits, IsEmpty()) << "a quarter of an hour's quiet forgets";
+    EXPECT_TRUE(kit::WaitUntil([&] { return ServerThreads() <= idle; })) << ServerThreads() << " threads, " << idle;
+    school.Login(kit::kTeacher, "teacher").Logout();
 }
 
-// A class's typos hold nobody; the teacher's password offered meanwhile is not tried until the teacher's wait is over.
-TEST(LoginThrottle, TriesAtAVoucherMakeNobodyWait) {
-    using Proof = LoginThrottle::Proof;
-    FakeTime time;
-    LoginThrottle throttle = time.Throttle();
-    int seat = 0;
-    const auto offer = [&](const Sjis& typed) {
-        ++seat;
-        return throttle.check(
-            {Format("U%d", seat), Format("A%d", seat)},
-            [] {
-                return LoginThrottle::Passwords{
-                    "pupil", [] {
-                        return std::vector<LoginThrottle::Voucher>{{"V1", "other"}, {"V9", "teacher"}};
-                    }};
-            },
-            [&](const Sjis& password) { return password == typed; });
-    };
-    for (int typo = 0; typo < 8; ++typo) {
-        EXPECT_EQ(offer("typo"), Proof::Wrong);
+// Guesses from other PCs hold the member neither at the server's PC nor at a PC where the password was proved before,
+// and that PC is still known after a restart.
+TEST_F(PasswordLogin, GuessesElsewhereHoldTheMemberNeitherHereNorAtAKnownPc) {
+    school.SetPassword(kit::kTeacher, "teacher");
+    school.StartServer();
+    ProtocolClient teachersPc = school.ConnectFrom("127.0.0.9");
+    EXPECT_THAT(Offer(teachersPc, kit::kTeacher, "teacher", "T-PC").Utf8(), StartsWith("030 OK 90901 "));
+    teachersPc.Logout();
+    for (int start = 0; start < 2; ++start) {
+        GuessFiveTimes(kit::kTeacher);
+        ProtocolClient guesser = school.ConnectFrom("127.0.0.3");
+        const Sjis challenge = LastWord(LoginById(guesser, kit::kTeacher));
+        SideJob<Sjis> guess([&] { return guesser.Ask(ProofCommand("guess", challenge)); });
+        school.Login(kit::kTeacher, "teacher").Logout();
+        ProtocolClient again = school.ConnectFrom("127.0.0.9");
+        EXPECT_THAT(Offer(again, kit::kTeacher, "teacher", "T-PC").Utf8(), StartsWith("030 OK 90901 "));
+        again.Logout();
+        EXPECT_FALSE(guess.IsDone()) << "the guess waits meanwhile, start " << start;
+        EXPECT_EQ(guess.Take(), "021 WRONG_PASSWORD");
+        school.StopServer();
+        school.StartServer();
     }
-    EXPECT_EQ(offer("pupil"), Proof::Own);
-    EXPECT_EQ(offer("teacher"), Proof::Wrong);
-    EXPECT_THAT(time.waits, IsEmpty());
+}
 
-    // The teacher's tries go on as the teacher's own logins would: one more after a second, the next two later.
-    time.now += 1000;
-    EXPECT_EQ(offer("typo"), Proof::Wrong);
-    time.now += 1999;
-    EXPECT_EQ(offer("teacher"), Proof::Wrong);
-    time.now += 1;
-    EXPECT_EQ(offer("teacher"), Proof::Vouched);
-    EXPECT_EQ(offer("teacher"), Proof::Vouched) << "the teacher starts afresh";
-    EXPECT_EQ(offer("other"), Proof::Wrong) << "the other teacher's wait is not over";
-    EXPECT_THAT(time.waits, IsEmpty());
+// Behind address translation a classroom is one address: one pupil's typos make only that pupil wait, and only one
+// proof of each member waits there.
+TEST_F(PasswordLogin, TyposAtOneAddressHoldNoClassmateAndOnlyOneProofEachWaits) {
+    school.SetSystem("System", "NATUse", "on");
+    school.SetPassword(kit::kPupil, "abc");
+    school.SetPassword(kit::kClassmate, "xyz");
+    school.StartServer();
+    GuessFiveTimes(kit::kPupil);
+    ProtocolClient pupil = school.ConnectFrom("127.0.0.2");
+    const Sjis challenge = LastWord(LoginById(pupil, kit::kPupil));
+    SideJob<Sjis> typo([&] { return pupil.Ask(ProofCommand("abd", challenge)); });
+    ASSERT_TRUE(kit::WaitUntil([&] {
+        ProtocolClient second = school.ConnectFrom("127.0.0.2");
+        return Offer(second, kit::kPupil, "abc") == "021 TOO_MANY_PROOFS";
+    })) << "a second proof from that address is refused unchecked while the first waits";
+    ProtocolClient classmate = school.ConnectFrom("127.0.0.2");
+    EXPECT_THAT(Offer(classmate, kit::kClassmate, "xyz").Utf8(), StartsWith("030 OK 30102 "));
+    EXPECT_FALSE(typo.IsDone()) << "the typo waits meanwhile";
+    EXPECT_EQ(typo.Take(), "021 WRONG_PASSWORD");
 }
 
 }  // namespace

@@ -1,0 +1,253 @@
+#include "server/core/login_throttle.h"
+
+#include <gmock/gmock.h>
+
+#include "base/format.h"
+
+namespace kuralim::server {
+namespace {
+
+using namespace testing;
+using Caller = LoginThrottle::Caller;
+using Proof = LoginThrottle::Proof;
+
+/// The throttle's clock, which moves only as far as the proofs wait.
+class FakeTime {
+public:
+    LoginThrottle Throttle(LoginThrottle::Timing timing = {}) {
+        return LoginThrottle(timing, [this] { return now; });
+    }
+    /// Notes each wait in `waits`; `meanwhile` stands for the others who come while the proof waits.
+    LoginThrottle::Sleeper Sleeper(std::vector<std::int64_t>& waits, const std::function<void()>& meanwhile = {}) {
+        return [this, &waits, meanwhile](std::chrono::milliseconds wait) {
+            waits.push_back(wait.count());
+            if (meanwhile) {
+                meanwhile();
+            }
+            now += wait.count();
+            return true;
+        };
+    }
+    /// A proof of "right" or of anything else, whose waits go to `waits`.
+    Proof Offer(LoginThrottle& throttle, const Caller& caller, const Sjis& typed,
+                const std::function<void()>& meanwhile = {}) {
+        return throttle.check(
+            caller,
+            [] {
+                return LoginThrottle::Passwords{"right", {}};
+            },
+            [&](const Sjis& password) { return password == typed; }, Sleeper(waits, meanwhile));
+    }
+
+    std::int64_t now = 1000000;
+    std::vector<std::int64_t> waits;
+};
+
+Caller Unknown(const Sjis& member, const Sjis& address) {
+    return {member, address, {}};
+}
+
+TEST(LoginThrottle, AfterFiveWrongTriesEachWaitsTwiceAsLongUpToAMinute) {
+    FakeTime time;
+    LoginThrottle throttle = time.Throttle();
+    for (int i = 0; i < 13; ++i) {
+        ASSERT_EQ(time.Offer(throttle, Unknown("U1", "A1"), "wrong"), Proof::Wrong);
+    }
+    EXPECT_THAT(time.waits, ElementsAre(1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000));
+
+    time.waits.clear();
+    time.Offer(throttle, Unknown("U2", "A2"), "wrong");
+    EXPECT_THAT(time.waits, IsEmpty()) << "another member from another PC";
+    time.Offer(throttle, Unknown("U1", "A3"), "wrong");
+    EXPECT_THAT(time.waits, ElementsAre(60000)) << "the member from another PC that is not known";
+
+    EXPECT_EQ(time.Offer(throttle, Unknown("U1", "A3"), "right"), Proof::Own);
+    time.waits.clear();
+    for (int i = 0; i < 5; ++i) {
+        time.Offer(throttle, Unknown("U1", "A4"), "wrong");
+    }
+    EXPECT_THAT(time.waits, IsEmpty()) << "the right password starts the member afresh";
+
+    time.waits.clear();
+    time.now += 15 * 60000;
+    time.Offer(throttle, Unknown("U1", "A1"), "wrong");
+    time.Offer(throttle, Unknown("U3", "A1"), "wrong");
+    EXPECT_THAT(time.waits, IsEmpty()) << "a quarter of an hour's quiet forgets";
+}
+
+// However many guess meanwhile, the right proof is checked a minute after it came at the latest, and guesses from
+// unknown places do not slow the member at the server's PC or at a PC where the password was proved before.
+TEST(LoginThrottle, GuessesElsewhereNeitherPushBackNorHoldTheRightProof) {
+    FakeTime time;
+    LoginThrottle throttle = time.Throttle();
+    for (int i = 0; i < 12; ++i) {
+        time.Offer(throttle, Unknown("U1", "A1"), "wrong");
+    }
+    time.waits.clear();
+    std::vector<std::int64_t> guessersWaits;
+    const Proof right = time.Offer(throttle, Unknown("U1", "A99"), "right", [&] {
+        FakeTime& clock = time;
+        for (int guesser = 2; guesser <= 11; ++guesser) {
+            throttle.check(
+                Unknown("U1", Format("A%d", guesser)),
+                [] {
+                    return LoginThrottle::Passwords{"right", {}};
+                },
+                [](const Sjis&) { return false; }, clock.Sleeper(guessersWaits));
+        }
+    });
+    EXPECT_EQ(right, Proof::Own);
+    EXPECT_THAT(time.waits, ElementsAre(60000)) << "one wait, which the guessers did not prolong";
+    EXPECT_THAT(guessersWaits, Each(Le(60000)));
+
+    for (int i = 0; i < 12; ++i) {
+        time.Offer(throttle, Unknown("U1", "A1"), "wrong");
+    }
+    time.waits.clear();
+    EXPECT_EQ(time.Offer(throttle, {"U1", "127.0.0.1", "*"}, "right"), Proof::Own);
+    EXPECT_EQ(time.Offer(throttle, {"U1", "A5", "A5 PC05"}, "right"), Proof::Own);
+    EXPECT_THAT(time.waits, IsEmpty());
+    for (int i = 0; i < 6; ++i) {
+        time.Offer(throttle, {"U1", "A5", "A5 PC05"}, "wrong");
+    }
+    EXPECT_THAT(time.waits, ElementsAre(1000)) << "guesses at a known place count there";
+}
+
+TEST(LoginThrottle, AProofWhoseCallerLeftIsDroppedUncheckedAndMakesRoom) {
+    FakeTime time;
+    LoginThrottle throttle = time.Throttle();
+    for (int i = 0; i < 6; ++i) {
+        time.Offer(throttle, Unknown("U1", "A1"), "wrong");
+    }
+    bool checked = false;
+    const Proof gone = throttle.check(
+        Unknown("U1", "A1"),
+        [&] {
+            checked = true;
+            return LoginThrottle::Passwords{"right", {}};
+        },
+        [](const Sjis&) { return true; }, [](std::chrono::milliseconds) { return false; });
+    EXPECT_EQ(gone, Proof::Gone);
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(time.Offer(throttle, Unknown("U1", "A1"), "right"), Proof::Own) << "its place is free again";
+}
+
+// Proofs that wait are bounded: one per address and member, eight per address, sixteen per member from unknown places.
+TEST(LoginThrottle, OnlySoManyProofsWaitTheRestAreRefusedUnchecked) {
+    const auto many = [](int count, const std::function<Caller(int)>& each) {
+        std::vector<Caller> callers;
+        for (int i = 1; i <= count; ++i) {
+            callers.push_back(each(i));
+        }
+        return callers;
+    };
+    const auto member = [](int i) { return Format("U%d", i); };
+    const auto address = [](int i) { return Format("A%d", i); };
+    struct Case {
+        const char* name;
+        std::vector<Caller> waiting;
+        Caller next;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"same address and member", {Unknown("U1", "A1")}, Unknown("U1", "A1"), true},
+        {"another member from that address", {Unknown("U1", "A1")}, Unknown("U2", "A1"), false},
+        {"eight from one address", many(8, [&](int i) { return Unknown(member(i), "A1"); }), Unknown("U9", "A1"), true},
+        {"sixteen for one member", many(16, [&](int i) { return Unknown("U1", address(i)); }), Unknown("U1", "A17"),
+         true},
+        {"fifteen for one member", many(15, [&](int i) { return Unknown("U1", address(i)); }), Unknown("U1", "A17"),
+         false},
+        {"a known place past the member's bound",
+         many(16, [&](int i) { return Unknown("U1", address(i)); }),
+         {"U1", "A17", "A17 PC"},
+         false},
+    };
+    for (const Case& each : cases) {
+        FakeTime time;
+        LoginThrottle throttle = time.Throttle({.freeTries = 0});
+        // One wrong try each first, so that every next proof of theirs waits.
+        for (const Caller& caller : each.waiting) {
+            time.Offer(throttle, caller, "wrong");
+        }
+        time.Offer(throttle, each.next, "wrong");
+        Proof next = Proof::Own;
+        std::function<void(std::size_t)> hold = [&](std::size_t held) {
+            if (held == each.waiting.size()) {
+                next = time.Offer(throttle, each.next, "wrong");
+                return;
+            }
+            const Proof proof = time.Offer(throttle, each.waiting[held], "wrong", [&] { hold(held + 1); });
+            EXPECT_EQ(proof, Proof::Wrong) << each.name << ": proof " << held << " waits its turn";
+        };
+        hold(0);
+        EXPECT_EQ(next, each.refused ? Proof::Busy : Proof::Wrong) << each.name;
+    }
+}
+
+// Behind address translation a classroom is one address: a pupil's typos hold no classmate, and trying many members
+// from it is slowed without holding the classmates who log in.
+TEST(LoginThrottle, TyposAtOneAddressHoldNoClassmateButTryingManyMembersIsSlow) {
+    FakeTime time;
+    LoginThrottle throttle = time.Throttle();
+    for (int typo = 0; typo < 11; ++typo) {
+        time.Offer(throttle, Unknown("U1", "NAT"), "wrong");
+    }
+    time.waits.clear();
+    EXPECT_EQ(time.Offer(throttle, Unknown("U2", "NAT"), "right"), Proof::Own);
+    EXPECT_THAT(time.waits, IsEmpty()) << "a classmate";
+
+    for (int i = 3; i <= 9; ++i) {
+        time.Offer(throttle, Unknown(Format("U%d", i), "NAT"), "wrong");
+    }
+    EXPECT_THAT(time.waits, IsEmpty()) << "eight members tried";
+    time.Offer(throttle, Unknown("U10", "NAT"), "wrong");
+    time.Offer(throttle, Unknown("U11", "NAT"), "wrong");
+    EXPECT_THAT(time.waits, ElementsAre(1000, 2000)) << "a ninth and a tenth";
+
+    time.waits.clear();
+    EXPECT_EQ(time.Offer(throttle, Unknown("U3", "NAT"), "right"), Proof::Own);
+    EXPECT_EQ(time.Offer(throttle, {"U12", "NAT", "NAT PC12"}, "right"), Proof::Own);
+    time.Offer(throttle, Unknown("U13", "ELSEWHERE"), "wrong");
+    EXPECT_THAT(time.waits, IsEmpty()) << "a member who typed wrong before, a known PC, another address";
+    time.Offer(throttle, Unknown("U14", "NAT"), "wrong");
+    EXPECT_THAT(time.waits, ElementsAre(2000)) << "one member fewer after a right proof";
+}
+
+// A class's typos hold nobody; the teacher's password offered meanwhile is not tried until the teacher's wait is over.
+TEST(LoginThrottle, TriesAtAVoucherMakeNobodyWait) {
+    FakeTime time;
+    LoginThrottle throttle = time.Throttle();
+    int seat = 0;
+    const auto offer = [&](const Sjis& typed) {
+        ++seat;
+        return throttle.check(
+            Unknown(Format("U%d", seat), Format("A%d", seat)),
+            [] {
+                return LoginThrottle::Passwords{
+                    "pupil", [] {
+                        return std::vector<LoginThrottle::Voucher>{{"V1", "other"}, {"V9", "teacher"}};
+                    }};
+            },
+            [&](const Sjis& password) { return password == typed; }, time.Sleeper(time.waits));
+    };
+    for (int typo = 0; typo < 8; ++typo) {
+        EXPECT_EQ(offer("typo"), Proof::Wrong);
+    }
+    EXPECT_EQ(offer("pupil"), Proof::Own);
+    EXPECT_EQ(offer("teacher"), Proof::Wrong);
+    EXPECT_THAT(time.waits, IsEmpty());
+
+    // The teacher's tries go on as the teacher's own logins would: one more after a second, the next two later.
+    time.now += 1000;
+    EXPECT_EQ(offer("typo"), Proof::Wrong);
+    time.now += 1999;
+    EXPECT_EQ(offer("teacher"), Proof::Wrong);
+    time.now += 1;
+    EXPECT_EQ(offer("teacher"), Proof::Vouched);
+    EXPECT_EQ(offer("teacher"), Proof::Vouched) << "the teacher starts afresh";
+    EXPECT_EQ(offer("other"), Proof::Wrong) << "the other teacher's wait is not over";
+    EXPECT_THAT(time.waits, IsEmpty());
+}
+
+}  // namespace
+}  // namespace kuralim::server
