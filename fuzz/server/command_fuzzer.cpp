@@ -103,6 +103,7 @@ public:
             m_channel.Flush().Ignore();
             m_channel.Link().Send(frame).Ignore();
             m_loginChallengeUnused = false;
+            m_inStep = false;
         } else {
             Send(line);
         }
@@ -123,11 +124,13 @@ private:
     }
 
     void Prove(char whose) {
-        if (m_loginChallengeUnused) {
+        // Once a frame has lied about its length, the server may take what follows for the rest of it: waiting for an
+        // answer would only stall, so the proof goes against the challenge there is.
+        if (m_inStep && m_loginChallengeUnused) {
             m_loginChallengeUnused = false;
             m_channel.Flush().Ignore();
             ReadUntil([](const Sjis& reply) { return !reply.StartsWith("040 "); });
-        } else {
+        } else if (m_inStep) {
             m_channel.Queue(AsBytes("012 CHALLENGE")).Ignore();
             m_channel.Flush().Ignore();
             ReadUntil([](const Sjis& reply) {
@@ -141,10 +144,10 @@ private:
     }
 
     /// Replies up to the one that `isLast` takes, noting each challenge on the way. Replies that lag behind (a reset
-    /// that waits for its second line) give up after a while: the proof then goes against an old challenge.
+    /// that waits for its second line) are given up after a while: the proof then goes against an old challenge.
     template <typename Predicate>
     void ReadUntil(Predicate isLast) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
         while (const std::optional<Sjis> reply = Receive(deadline)) {
             if (isLast(*reply)) {
                 return;
@@ -174,6 +177,8 @@ private:
     FrameChannel m_channel;
     Sjis m_challenge;
     bool m_loginChallengeUnused = false;
+    /// Whether every frame so far had its true length.
+    bool m_inStep = true;
 };
 
 }  // namespace
