@@ -53,7 +53,7 @@ void Fetching() {
     SilentWatcher watcher;
     const double time = bench::Milliseconds([&] { gateway::FetchMail({settings, log, watcher, SystemClock()}); });
     bench::Require(ListFiles(settings.FetchedFolder()).size() == kSmallMails + 1, "fetching every mail");
-    bench::ReportAgainst("Fetch 200 mails and one of 10 MB from Dovecot", time, 2, "Python's poplib", baseline, "ms");
+    bench::ReportAgainst("Fetch 200 mails and one of 10 MB from Dovecot", time, 0.8, "Python's poplib", baseline, "ms");
 }
 
 /// A pupil's note with a large picture goes out as text and attachment, and comes back in as a note.

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 
+#include "base/beneath.h"
 #include "base/disk_seam.h"
 #include "base/native.h"
 
@@ -67,7 +68,13 @@ std::string NameBeside(const std::string& target) {
 }  // namespace
 
 Result<File> File::Open(const Path& path, Mode mode, Sharing sharing) {
-    return OpenNative(path.Native(), mode, sharing);
+    std::string name = path.Native();
+    if (mode == Mode::Read) {
+        if (const std::optional<std::string> shared = native::SharedFolderOf(name)) {
+            return OpenBeneathNative(*shared, name, BeneathWalk::Kernel);
+        }
+    }
+    return OpenNative(name, mode, sharing);
 }
 
 Result<File> File::OpenNative(const std::string& name, Mode mode, Sharing sharing) {

@@ -12,6 +12,8 @@
 
 namespace kuralim {
 
+enum class BeneathWalk;
+
 /// Who may read what is made: a file (or folder) that is made new; Everyone before the umask, Group whatever it is.
 /// One that is replaced keeps its own mode.
 enum class Sharing {
@@ -57,7 +59,10 @@ public:
 
 private:
     friend class FileReplacement;
+    friend Result<File> OpenBeneath(const Path& root, const Path& path, BeneathWalk walk);
     static Result<File> OpenNative(const std::string& name, Mode mode, Sharing sharing = Sharing::Everyone);
+    /// For reading, below the folder `top`; see OpenBeneath.
+    static Result<File> OpenBeneathNative(const std::string& top, const std::string& name, BeneathWalk walk);
 
     Descriptor m_descriptor;
     std::string m_name;  ///< What the disk seam is told.

@@ -167,19 +167,20 @@ Status AppendToFile(const Path& path, const Sjis& text) {
 
 Status CopyFile(const Path& source, const Path& target, IfExists ifExists) {
     const Result<File> original = File::Open(source);
-    if (!original) {
-        return original.Error();
-    }
+    return original ? CopyFile(*original, target, ifExists) : original.Error();
+}
+
+Status CopyFile(const File& original, const Path& target, IfExists ifExists) {
     if (ifExists == IfExists::Fail && Exists(target)) {
         return Status::Error(EEXIST);
     }
     struct stat about {};
-    if (::fstat(original->Number(), &about) != 0) {
+    if (::fstat(original.Number(), &about) != 0) {
         return Status::LastError();
     }
     FileReplacement copy(target);
     copy.SetModifiedTime(about.st_mtime);
-    if (!copy.WriteFrom(*original, 0, static_cast<std::uint64_t>(about.st_size))) {
+    if (!copy.WriteFrom(original, 0, static_cast<std::uint64_t>(about.st_size))) {
         return copy.State();
     }
     return ifExists == IfExists::Fail ? copy.CommitAsNew(target) : copy.Commit();

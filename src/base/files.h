@@ -57,6 +57,8 @@ enum class IfExists { Replace, Fail };
 
 /// The target appears whole or not at all, with the source's time of last change.
 Status CopyFile(const Path& source, const Path& target, IfExists ifExists = IfExists::Replace);
+/// The same from a file already open, such as one that OpenBeneath took.
+Status CopyFile(const File& original, const Path& target, IfExists ifExists = IfExists::Replace);
 /// Files also cross disks; the source goes only when the target is whole. A folder can only be renamed.
 Status MoveFile(const Path& source, const Path& target, IfExists ifExists = IfExists::Replace);
 /// Renames on one disk and never replaces. It does not look for another spelling of the target's last name, which costs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@ auto Retry(Call call) {
     }
     return result;
 }
+
+/// The shared folder of SetSharedFolders that holds `name`, if any.
+std::optional<std::string> SharedFolderOf(const std::string& name);
 
 /// The folder that holds `name`; "." for a bare name.
 std::string FolderOf(const std::string& name);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "desktop/application.h"
 #include "desktop/hand_back.h"
@@ -64,6 +65,29 @@ struct ThreadConnection : LazyLibrary {
     CupsLibrary::Http (*cupsConnect)() = reinterpret_cast<decltype(cupsConnect)>(Find("_cupsConnect"));
     decltype(CupsLibrary::httpSetTimeout) httpSetTimeout =
         reinterpret_cast<decltype(httpSetTimeout)>(Find("httpSetTimeout"));
+};
+
+/// A printer's saved choices, which CUPS reads from the user's and the system's option files and from the server.
+struct Destinations : LazyLibrary {
+    Destinations() : LazyLibrary({"libcups.so.2"}) {}
+
+    struct Option {
+        char* name;
+        char* value;
+    };
+    struct Destination {
+        char* name;
+        char* instance;
+        int isDefault;
+        int optionCount;
+        Option* options;
+    };
+
+    Destination* (*cupsGetNamedDest)(void*, const char*, const char*) =
+        reinterpret_cast<decltype(cupsGetNamedDest)>(Find("cupsGetNamedDest"));
+    const char* (*cupsGetOption)(const char*, int,
+                                 Option*) = reinterpret_cast<decltype(cupsGetOption)>(Find("cupsGetOption"));
+    void (*cupsFreeDests)(int, Destination*) = reinterpret_cast<decltype(cupsFreeDests)>(Find("cupsFreeDests"));
 };
 
 const ThreadConnection& Connection() {
@@ -190,6 +214,39 @@ void BoundPrintServerWaits() {
     if (void* http = connection.cupsConnect()) {
         connection.httpSetTimeout(http, static_cast<double>(kPrintServerPatience.count()) / 1000.0, GiveUp, nullptr);
     }
+}
+
+QString SavedPaper(const QString& printer) {
+    static const auto* library = new Destinations;
+    if (!library->IsLoaded()) {
+        return {};
+    }
+    const QByteArray queue = printer.section('/', 0, 0).toUtf8();
+    const QByteArray instance = printer.section('/', 1).toUtf8();
+    // An instance starts from its queue's choices, and may have none of its own.
+    std::vector<const char*> asked{nullptr};
+    if (!instance.isEmpty()) {
+        asked.insert(asked.begin(), instance.constData());
+    }
+    for (const char* named : asked) {
+        Destinations::Destination* destination = library->cupsGetNamedDest(nullptr, queue.constData(), named);
+        if (destination == nullptr) {
+            continue;
+        }
+        QString paper;
+        for (const char* option : {"media", "PageSize"}) {
+            if (const char* value = library->cupsGetOption(option, destination->optionCount, destination->options)) {
+                // A list of media names the paper first, then its source or kind.
+                paper = QString::fromUtf8(value).section(',', 0, 0).trimmed();
+                break;
+            }
+        }
+        library->cupsFreeDests(1, destination);
+        if (!paper.isEmpty()) {
+            return paper;
+        }
+    }
+    return {};
 }
 
 bool PrintServerWentSilent() {

@@ -32,6 +32,11 @@ PrintServerAnswer AskPrintServer(const QString& queue = {});
 /// a request that may come long after, for which CUPS may have made the connection anew.
 void BoundPrintServerWaits();
 
+/// The paper that CUPS keeps with a printer as Qt names it, "queue" or "queue/instance": the instance's own choice
+/// where it has one, else the queue's. A PPD's name, such as "A5", or an IPP one, such as "iso_a5_148x210mm"; empty
+/// when neither names one. Asks the server on this thread, so ask it only once AskPrintServer has answered.
+QString SavedPaper(const QString& printer);
+
 /// Whether the last AskPrintServer on this thread, or a request of Qt's since, has had no answer in time: a job that
 /// could not begin or end then failed for that.
 bool PrintServerWentSilent();

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -10,6 +11,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -17,6 +20,7 @@
 #include <utility>
 
 #include "desktop/look.h"
+#include "desktop/mascot_box.h"
 #include "desktop/print_server.h"
 
 namespace kuralim::desktop {
@@ -43,6 +47,10 @@ constexpr auto kJobControls = std::to_array<const char*>(
 
 /// CUPS's name for a queue without a driver, which hands the sheets on as they come.
 constexpr char kRawQueue[] = "Local Raw Printer";
+
+/// Qt's list of queues in its dialog, and the handler that takes the queue picked there.
+constexpr char kQueueList[] = "printers";
+constexpr char kQueuePicked[] = "_q_printerChanged(int)";
 
 /// Marks a control of Qt's dialog that is to stay disabled.
 constexpr char kDisabledHere[] = "kuralimDisabled";
@@ -85,6 +93,40 @@ bool QueueTookJob() {
     return took;
 }
 
+/// A paper named by an IPP name, which ends in its size: "iso_a5_148x210mm", "na_letter_8.5x11in".
+QPageSize PaperOfIppName(const QString& name) {
+    static const QRegularExpression size(R"(_([0-9.]+)x([0-9.]+)(mm|in)$)");
+    const QRegularExpressionMatch match = size.match(name);
+    if (!match.hasMatch()) {
+        return {};
+    }
+    const QPageSize::Unit unit = match.captured(3) == "mm" ? QPageSize::Millimeter : QPageSize::Inch;
+    const QSizeF measured(match.captured(1).toDouble(), match.captured(2).toDouble());
+    const QPageSize::PageSizeId id = QPageSize::id(measured, unit, QPageSize::FuzzyMatch);
+    return id == QPageSize::Custom ? QPageSize(measured, unit, name) : QPageSize(id);
+}
+
+/// The paper that the printer's saved options name, or else the default of its driver.
+QPageSize PaperOf(const QPrinterInfo& info) {
+    const QString saved = SavedPaper(info.printerName());
+    if (!saved.isEmpty()) {
+        for (const QPageSize& paper : info.supportedPageSizes()) {
+            if (paper.key().compare(saved, Qt::CaseInsensitive) == 0) {
+                return paper;
+            }
+        }
+        for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+            if (QPageSize::key(static_cast<QPageSize::PageSizeId>(id)).compare(saved, Qt::CaseInsensitive) == 0) {
+                return QPageSize(static_cast<QPageSize::PageSizeId>(id));
+            }
+        }
+        if (const QPageSize paper = PaperOfIppName(saved); paper.isValid()) {
+            return paper;
+        }
+    }
+    return info.defaultPageSize();
+}
+
 }  // namespace
 
 OpenedPrinter OpenDefaultPrinter() {
@@ -97,8 +139,8 @@ OpenedPrinter OpenDefaultPrinter() {
     }
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     printer->setResolution(kPrinterDpi);
-    // Qt keeps its own A4 on any printer until its dialog picks one.
-    if (const QPageSize paper = info.defaultPageSize(); paper.isValid()) {
+    // Qt keeps its own A4 on any printer until its dialog picks one, and knows nothing of an instance's paper.
+    if (const QPageSize paper = PaperOf(info); paper.isValid()) {
         printer->setPageSize(paper);
     }
     ChooseColourMode(*printer);
@@ -173,6 +215,10 @@ void DlgCommonPrintDlgC::done(int result) {
     QPrinter& printer = *this->printer();
     if (result == Accepted) {
         DropJobChoices();
+        // Its properties can set margins, which would move and shrink the sheet: the programs lay their sheets out
+        // on all that the printer can print.
+        const QPageLayout layout = printer.pageLayout();
+        printer.setPageMargins(layout.minimumMargins(), layout.units());
         // Qt's dialog takes the colour from the driver's default colour model, and colour where there is none; it
         // hides its own colour choice.
         ChooseColourMode(printer);
@@ -187,6 +233,9 @@ void DlgCommonPrintDlgC::done(int result) {
 
 void DlgCommonPrintDlgC::showEvent(QShowEvent* event) {
     QPrintDialog::showEvent(event);
+    if (m_queueShown < 0) {
+        GuardQueueChoice();
+    }
     ShowAnswerPictures();
     DisableJobChoices(*this);
     // Its properties come in a dialog of their own, made when first asked for.
@@ -204,6 +253,35 @@ bool DlgCommonPrintDlgC::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, widget, [widget] { widget->setEnabled(false); });
     }
     return QPrintDialog::eventFilter(watched, event);
+}
+
+void DlgCommonPrintDlgC::GuardQueueChoice() {
+    // Qt asks the print server for a queue's driver as soon as it is picked, on the window thread, where a silent
+    // server would hold the window many seconds: the server is asked first, with a deadline.
+    auto* queues = findChild<QComboBox*>(kQueueList);
+    if (queues == nullptr) {
+        return;
+    }
+    QObject* chooser = queues->parent();
+    while (chooser != nullptr && chooser->metaObject()->indexOfMethod(kQueuePicked) < 0) {
+        chooser = chooser->parent();
+    }
+    m_queueShown = queues->currentIndex();
+    if (chooser == nullptr ||
+        !disconnect(queues, SIGNAL(currentIndexChanged(int)), chooser, SLOT(_q_printerChanged(int)))) {
+        return;
+    }
+    connect(queues, &QComboBox::currentIndexChanged, this, [this, queues, chooser](int index) {
+        if (AskPrintServer(queues->itemText(index)) == PrintServerAnswer::Silent) {
+            const QSignalBlocker unchanged(queues);
+            queues->setCurrentIndex(m_queueShown);
+            ShowMessage(this, "確認", kPrinterDoesNotAnswer);
+            reject();
+            return;
+        }
+        m_queueShown = index;
+        QMetaObject::invokeMethod(chooser, "_q_printerChanged", Qt::DirectConnection, Q_ARG(int, index));
+    });
 }
 
 void DlgCommonPrintDlgC::DisableJobChoices(const QWidget& dialog) const {

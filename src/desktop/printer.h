@@ -68,6 +68,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void GuardQueueChoice();
     void ShowAnswerPictures();
     void DisableJobChoices(const QWidget& dialog) const;
     void DropJobChoices() const;
@@ -75,6 +76,8 @@ private:
     const QString m_queue;
     const QPageLayout m_layout;
     const QPrinter::ColorMode m_colourMode;
+    /// The queue that Qt's dialog was last let to take; -1 until the dialog is first shown.
+    int m_queueShown = -1;
 };
 
 }  // namespace kuralim::desktop

@@ -22,6 +22,8 @@ inline constexpr int kReplyDiskFull = 901;
 /// What a refusal adds to a number: "code+8 NO" for an unknown one, "code+9 LOGIN_PLEASE" before a login.
 inline constexpr int kUnknownCommandOffset = 8;
 inline constexpr int kLoginPleaseOffset = 9;
+/// "code+7 PASSWORD_UNSET": a teacher who has no password yet gets a session only on the server's own PC.
+inline constexpr int kPasswordUnsetOffset = 7;
 
 /// What the server answers, with "LOGIN_PLEASE", a caller whom a command's row does not admit: the number + 9, but
 /// 029 for 021, whose number + 9 is the success.

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/beneath.h"
 #include "base/files.h"
 #include "base/process.h"
 #include "formats/roster_file.h"
@@ -35,6 +36,10 @@ void make_data_folders(Server& server, const Path& root) {
         server.make_folder(root / name);
     }
 }
+
+/// A connection that has not logged in by then is closed: the client opens it before the pupil picks a seat and types
+/// the password, which a young pupil may take a while over (docs/protocol.md).
+constexpr std::chrono::minutes kLoginTimeLimit(3);
 
 void log_flush_thread(Server& server) {
     while (!server.stop_flag.WaitFor(std::chrono::minutes(1))) {
@@ -103,6 +108,8 @@ std::optional<Fatal> Host::load_config(const Path& programFolder) {
     if (auto fatal = m_server.config.load(programFolder)) {
         return fatal;
     }
+    // Every classroom account writes these, so nothing read there may lead elsewhere.
+    SetSharedFolders({config.networkPath, config.noteDataPath});
     for (const Sjis& problem : config.problems()) {
         console_error(problem);
     }
@@ -182,12 +189,20 @@ void Host::start_background_threads() {
     m_backgroundThreads.emplace_back([this] { disk_watch(m_server); });
     m_backgroundThreads.emplace_back([this] { stray_file_watch(m_server); });
     m_backgroundThreads.emplace_back([this] { log_flush_thread(m_server); });
+    m_backgroundThreads.emplace_back([this] { end_silent_connections(); });
+}
+
+void Host::end_silent_connections() {
+    while (!m_server.stop_flag.WaitFor(std::chrono::seconds(1))) {
+        m_connections.end_without_login(m_server.clock.Now() - std::chrono::seconds(kLoginTimeLimit).count());
+    }
 }
 
 bool Host::serve() {
     constexpr std::chrono::milliseconds kPauseAfterFailure(100);
     while (!m_server.stop_flag.IsSet()) {
-        Result<std::unique_ptr<Connection>> connection = m_connections.accept(m_server.config.natUse);
+        Result<std::unique_ptr<Connection>> connection =
+            m_connections.accept(m_server.config.natUse, [this] { return m_server.clock.Now(); });
         m_sessionThreads.remove_if([](SessionThread& each) {
             if (each.finished) {
                 each.thread.join();

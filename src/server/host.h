@@ -47,6 +47,7 @@ private:
     void exec_proc_start();
     void make_home_folders();
     void start_background_threads();
+    void end_silent_connections();
     void start_session(std::unique_ptr<Connection> connection);
     void reset(session& client, ResetKind kind);
     void fail(const Fatal& fatal);

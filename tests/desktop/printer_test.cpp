@@ -2,10 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -136,6 +139,39 @@ TEST(PrinterSetup, TakesThePrinterAndItsPaperButNoChoiceOfPagesOrTheirOrder) {
     }
 }
 
+TEST(PrinterSetup, LeavesThePrintableAreaAsTheDeviceHasItWhateverMarginsItsPropertiesSet) {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    const QRect printable = printer->pageRect(QPrinter::DevicePixel).toRect();
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [](QWidget& dialog) {
+        auto* properties = dialog.findChild<QPushButton*>("properties");
+        ASSERT_NE(properties, nullptr);
+        properties->click();
+        kit::Click(dialog, "決めた");
+    });
+    dialogs.Work("プリンタのプロパティ", [](QWidget& dialog) {
+        auto* top = dialog.findChild<QDoubleSpinBox*>("topMargin");
+        ASSERT_NE(top, nullptr) << "Qt's printer properties have no top margin";
+        auto* unit = dialog.findChild<QComboBox*>("unitCombo");
+        ASSERT_NE(unit, nullptr);
+        unit->setCurrentIndex(0);
+        top->setValue(60);
+        for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+                ok->click();
+            }
+        }
+    });
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    ASSERT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(printer->pageRect(QPrinter::DevicePixel).toRect(), printable);
+}
+
 TEST(DefaultPrinter, PrintsOnThePaperOfItsQueue) {
     for (const auto& [queue, paper] : {std::pair(Queue::OnA5, QPageSize::A5),
                                        {Queue::OnLetter, QPageSize::Letter},
@@ -223,6 +259,32 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     PrintNumberedSheets(*OpenDefaultPrinter().printer, 1);
     EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
     EXPECT_FALSE(PrintServerWentSilent());
+}
+
+TEST(PrinterSetup, AQueuePickedWhileTheServerIsSilentIsToldWithinSecondsAndLeavesThePrinterAsItWas) {
+    kit::PrintServer server({Queue::Colour, Queue::Grey});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    QElapsedTimer waited;
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
+        QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::Grey));
+        server.Freeze();
+        waited.start();
+        // Qt asks the server for the queue's driver as it is picked, on the window thread.
+        list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::Grey)));
+    });
+    dialogs.Answer("確認", "ﾌﾟﾘﾝﾀから応答がありません。", "OK");
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_LT(waited.elapsed(), 7'000);
+    server.GoOn();
+    EXPECT_EQ(printer->printerName().toStdString(), kit::PrintServer::NameOf(Queue::Colour).toStdString());
+    EXPECT_EQ(kit::Control<QLineEdit>(row, "プリンタ").text().toStdString(),
+              kit::PrintServer::NameOf(Queue::Colour).toStdString());
 }
 
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {

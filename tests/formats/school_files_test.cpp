@@ -4,6 +4,7 @@
 #include "formats/admin_paths.h"
 #include "formats/board_files.h"
 #include "formats/password.h"
+#include "formats/password_file.h"
 #include "formats/password_proof.h"
 #include "formats/roster_file.h"
 #include "formats/spool_set.h"
@@ -19,6 +20,47 @@ TEST(Password, IsPaddedWithZeroBytesAndChecked) {
     EXPECT_EQ(DecodePassword(EncodePassword("ひみつ 14")), Sjis("ひみつ 14"));
     EXPECT_FALSE(DecodePassword("MjZhYnMAAAAA"));
     EXPECT_FALSE(DecodePassword(""));
+}
+
+// One reader for the server, the roster manager and the tests: the same file means the same to each of them.
+TEST(PasswordFile, ReadsWhatItWroteByteForByteAndTellsAnUnreadableFileFromNone) {
+    const kit::ScratchFolder scratch;
+    const Path member = scratch.Root() / "home/U230001";
+    const struct {
+        const char* contents;  ///< Nothing: no file at all.
+        const char* stored;
+        std::int32_t classInCharge;
+    } cases[] = {
+        {nullptr, "", 0},
+        {"[Config]\r\nPassWord=\r\n", "", 0},
+        {"[Config]\r\nClass=301\r\n", "", 301},
+        {"[config]\r\npassword=MjZhYmMAAAAA\r\nClass=3\r\n", "MjZhYmMAAAAA", 3},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.contents ? each.contents : "no file");
+        RemoveTree(member).Ignore();
+        if (each.contents) {
+            ASSERT_TRUE(MakeFolders(member) && ReplaceFile(member / kPasswordFileName, AsBytes(each.contents)));
+        }
+        const Result<PasswordEntry> entry = ReadPasswordFile(member);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->stored, each.stored);
+        EXPECT_EQ(entry->HasPassword(), *each.stored != '\0');
+        EXPECT_EQ(entry->classInCharge, each.classInCharge);
+    }
+
+    RemoveTree(member).Ignore();
+    ASSERT_TRUE(WriteStoredPassword(member, EncodePassword("abc") + Sjis::Repeat('x', 60)));
+    ASSERT_TRUE(WriteClassInCharge(member, 102));
+    EXPECT_EQ(ReadText(member / kPasswordFileName).ValueOr({}),
+              "[Config]\r\nPassWord=MjZhYmMAAAAA" + Sjis::Repeat('x', 51) + "\r\nClass=102\r\n");
+    ASSERT_TRUE(WriteClassInCharge(member, 0));
+    EXPECT_EQ(ReadPasswordFile(member)->classInCharge, 0);
+
+    // Whether a folder in its place holds a password nobody can tell.
+    ASSERT_TRUE(RemoveTree(member) && MakeFolders(member / kPasswordFileName));
+    EXPECT_FALSE(ReadPasswordFile(member));
+    EXPECT_FALSE(WriteStoredPassword(member, "MjZhYmMAAAAA"));
 }
 
 // The server and every client must make the same proof: HMAC-SHA-256 of the challenge's text under the stored form.

@@ -93,5 +93,45 @@ TEST_F(InboxTest, AFullDiskLeavesTheMailWaitingAndNoHalfSet) {
     EXPECT_FALSE(Exists(mail));
 }
 
+TEST_F(InboxTest, AMailThatAKilledRunTookInIsNotTakenInAgain) {
+    for (int step = 0;; ++step) {
+        const Path mail = Fetched(PlainMail("trip"));
+        bool struck = false;
+        {
+            // A step that fails once stands in for a kill there: what follows it is left undone.
+            const kit::FailingDisk disk({.after = step, .onlyOnce = true, .within = "/B"});
+            inbox.ReceiveByHand(mail, Redirection{"全校"});
+            struck = disk.Struck();
+        }
+        if (Exists(mail)) {
+            EXPECT_TRUE(inbox.ReceiveByHand(mail, Redirection{"全校"})) << step;
+        }
+        inbox.BuildReceiveList(ListKind::Waiting);
+        EXPECT_THAT(Received(), SizeIs(1)) << step;
+        EXPECT_THAT(ListFiles(settings.ReceiveFolder(), "*.HDR"), SizeIs(1)) << step;
+        EXPECT_THAT(ListFiles(settings.FetchedFolder()), IsEmpty()) << step;
+        for (const SpoolSet& set : Received()) {
+            ASSERT_TRUE(set.Remove());
+        }
+        complaints.clear();
+        if (!struck) {
+            EXPECT_GT(step, 10);
+            break;
+        }
+    }
+}
+
+TEST_F(InboxTest, ClaimsThatAKilledRunLeftAreRemoved) {
+    const SpoolSet claimed(settings.ReceiveFolder(), 9'000'001);
+    const SpoolSet whole(settings.ReceiveFolder(), 9'000'002);
+    school.Put(claimed.Header(), Sjis());
+    school.Put(whole.Note(), Sjis("note"));
+    ASSERT_TRUE(whole.Complete("HEAD"));
+    inbox.BuildReceiveList(ListKind::Waiting);
+    EXPECT_FALSE(Exists(claimed.Header()));
+    ASSERT_THAT(Received(), SizeIs(1));
+    EXPECT_EQ(Received()[0].Base(), whole.Base());
+}
+
 }  // namespace
 }  // namespace kuralim::gateway

@@ -279,8 +279,8 @@ TEST_F(ProviderTest, ABrokenConnectionKeepsWholeMailAndNoHalfOne) {
 TEST_F(ProviderTest, AServerThatEndsItsLinesInLfAloneIsReadAtOnce) {
     using End = ScriptedPeer::End;
     const ScriptedPeer peer(
-        {"+OK", "+OK", "+OK", "+OK 1 9", "+OK\n1 a\n.", "+OK\nSubject: a\n\n..b\rc\n.", "+OK", "+OK"}, End::Stalls,
-        "\n");
+        {"+OK", "+OK", "+OK", "+OK 1 9", "+OK\n1 a\n.", "+OK\n1 9\n.", "+OK\nSubject: a\n\n..b\rc\n.", "+OK", "+OK"},
+        End::Stalls, "\n");
     peer.Join(settings.account, End::Stalls);
     EXPECT_TRUE(FetchMail(transfer));
     EXPECT_THAT(complaints, IsEmpty());
@@ -298,8 +298,13 @@ TEST_F(ProviderTest, AMailThatTheServerKeepsIsStoredOnce) {
     };
     const std::string first = "+OK 20\r\nMessage-ID: <1@x>\r\n\r\none\r\n.";
     const std::string second = "+OK\r\nMessage-Id:\r\n <2@x>\r\n\r\ntwo\r\n.";
-    const std::vector<std::string> unlisted = {"+OK 2 40", "-ERR", first, "-ERR no", second, "-ERR no", "+OK"};
-    const std::vector<std::string> listed = {"+OK 2 40", "+OK\r\n1 a\r\n2 b\r\n.", "-ERR", "-ERR", "+OK"};
+    const std::string sizes = "+OK\r\n1 20\r\n2 20\r\n.";
+    const std::vector<std::string> unlisted = {"+OK 2 40", "-ERR", sizes, first, "-ERR no", second, "-ERR no", "+OK"};
+    // Known by its id, a mail is deleted unread once its header shows that it is the one taken.
+    const std::vector<std::string> listed = {"+OK 2 40", "+OK\r\n1 a\r\n2 b\r\n.",
+                                             sizes,      "+OK\r\nMessage-ID: <1@x>\r\n\r\n.",
+                                             "-ERR",     "+OK\r\nMessage-Id:\r\n <2@x>\r\n\r\n.",
+                                             "-ERR",     "+OK"};
     for (const bool hasUidl : {false, true}) {
         for (int run = 0; run < 3; ++run) {
             std::vector<std::string> replies = unlisted;
@@ -319,10 +324,35 @@ TEST_F(ProviderTest, AMailThatTheServerKeepsIsStoredOnce) {
     }
 
     // The line drops before the reply to DELE.
-    EXPECT_FALSE(exchange({"+OK 1 20", "-ERR", "+OK\r\nMessage-ID: <3@x>\r\n\r\nthree\r\n."}));
+    const std::string third = "+OK\r\nMessage-ID: <3@x>\r\n\r\nthree\r\n.";
+    EXPECT_FALSE(exchange({"+OK 1 20", "-ERR", "+OK\r\n1 20\r\n.", third}));
     complaints.clear();
-    EXPECT_TRUE(exchange({"+OK 1 20", "-ERR", "+OK\r\nMessage-ID: <3@x>\r\n\r\nthree\r\n.", "+OK", "+OK"}));
+    EXPECT_TRUE(exchange({"+OK 1 20", "-ERR", "+OK\r\n1 20\r\n.", third, "+OK", "+OK"}));
     EXPECT_THAT(FetchedFiles(), SizeIs(1));
+}
+
+TEST_F(ProviderTest, AMailIsDeletedUnreadOnlyWhenItIsCertainlyTheOneTaken) {
+    for (const std::string ids : {"number", "same", "kept", "none"}) {
+        kit::CarelessPop3 server(ids);
+        settings.account.pop3Host = "127.0.0.1";
+        settings.account.pop3Port = server.Port();
+        int delivered = 0;
+        for (const int arriving : {2, 3, 1}) {
+            for (int i = 0; i < arriving; ++i) {
+                ++delivered;
+                server.Deliver(PlainMail(Format("mail %d", delivered), Format("Message-ID: <%d@x>\r\n", delivered)));
+            }
+            EXPECT_TRUE(FetchMail(transfer)) << ids;
+        }
+        std::set<std::string> subjects;
+        for (const FileInfo& file : FetchedFiles()) {
+            subjects.insert(ReadText(file.path)->Raw());
+            ASSERT_TRUE(RemoveFile(file.path));
+        }
+        EXPECT_THAT(subjects, SizeIs(delivered)) << ids;
+        EXPECT_EQ(server.MailboxCount(), ids == "kept" ? 6U : 0U) << ids;
+        EXPECT_THAT(complaints, IsEmpty());
+    }
 }
 
 TEST_F(ProviderTest, AFullDiskLeavesMailWithTheProvider) {
@@ -335,7 +365,9 @@ TEST_F(ProviderTest, AFullDiskLeavesMailWithTheProvider) {
         EXPECT_FALSE(FetchMail(transfer));
     }
     EXPECT_THAT(complaints, ElementsAre("NMLファイルが作成できません。"));
-    EXPECT_EQ(provider.MailboxCount(), 1U);
+    // Mails are stored while the next is fetched, so the disk may have failed the first one too.
+    EXPECT_GE(provider.MailboxCount(), 1U);
+    EXPECT_EQ(FetchedFiles().size() + provider.MailboxCount(), 2U);
     EXPECT_TRUE(FetchMail(transfer));
     EXPECT_THAT(FetchedFiles(), SizeIs(2));
 }

@@ -136,6 +136,21 @@ std::vector<Path> MailProvider::Accepted() const {
     return files;
 }
 
+CarelessPop3::CarelessPop3(const std::string& ids) {
+    MakeFolders(m_folder / "mail").Ignore();
+    m_server =
+        StartTool({"pop3", std::to_string(m_port.Number()), (m_folder / "mail").Native(), ids}, m_folder / "output");
+    AwaitServer(*m_server, m_port, m_folder / "output");
+}
+
+void CarelessPop3::Deliver(const std::string& mail) {
+    m_folder.Put(Format("mail/%06d.eml", ++m_delivered), AsBytes(mail));
+}
+
+std::size_t CarelessPop3::MailboxCount() const {
+    return ListFiles(m_folder / "mail", "*.eml").size();
+}
+
 std::string RunMailTool(const std::vector<std::string>& arguments) {
     const ScratchFolder folder;
     const int exitCode = StartTool(arguments, folder / "output").Wait();

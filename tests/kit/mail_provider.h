@@ -42,6 +42,23 @@ private:
     int m_delivered = 0;
 };
 
+/// A POP3 server of mail_tool.py, with unique ids as careless as `ids` says: "number", "same", "kept" or "none".
+class CarelessPop3 {
+public:
+    explicit CarelessPop3(const std::string& ids);
+
+    std::uint16_t Port() const { return m_port.Number(); }
+    /// Arrives after the mails delivered before.
+    void Deliver(const std::string& mail);
+    std::size_t MailboxCount() const;
+
+private:
+    ScratchFolder m_folder;
+    ReservedPort m_port;
+    std::optional<Process> m_server;
+    int m_delivered = 0;
+};
+
 /// Runs a command of mail_tool.py, which reads and writes mail with Python's own library, and gives its output.
 std::string RunMailTool(const std::vector<std::string>& arguments);
 

@@ -55,6 +55,56 @@ def smtp(port, folder, account):
     asyncio.run(serve())
 
 
+def pop3(port, folder, ids):
+    """Serves the mail files of a folder, oldest name first, to any login. Its unique ids are those a careless server
+    gives: "number" numbers them as the messages, so a new mail gets the id of one deleted before, and "same" gives
+    every mail one id. "kept" refuses DELE; "none" has no UIDL. Deletes at QUIT, as POP3 does."""
+    import socketserver
+
+    class Session(socketserver.StreamRequestHandler):
+        def answer(self, *lines):
+            self.wfile.write("".join(line + "\r\n" for line in lines).encode())
+
+        def handle(self):
+            files = sorted(pathlib.Path(folder).glob("*.eml"))
+            mails = [file.read_bytes() for file in files]
+            deleted = set()
+            self.answer("+OK ready")
+            for request in self.rfile:
+                words = request.decode().split()
+                command = words[0].upper() if words else ""
+                number = int(words[1]) if len(words) > 1 and words[1].isdigit() else 0
+                if command in ("USER", "PASS", "NOOP", "RSET"):
+                    self.answer("+OK")
+                elif command == "STAT":
+                    self.answer(f"+OK {len(mails)} {sum(map(len, mails))}")
+                elif command == "LIST":
+                    self.answer("+OK", *(f"{n} {len(mail)}" for n, mail in enumerate(mails, 1)), ".")
+                elif command == "UIDL" and ids != "none":
+                    uid = (lambda n: "same") if ids == "same" else str
+                    self.answer("+OK", *(f"{n} {uid(n)}" for n in range(1, len(mails) + 1)), ".")
+                elif command in ("RETR", "TOP") and 0 < number <= len(mails):
+                    mail = mails[number - 1]
+                    text = mail.split(b"\r\n\r\n")[0] + b"\r\n\r\n" if command == "TOP" else mail
+                    stuffed = b"".join(b"." + line if line.startswith(b".") else line
+                                       for line in text.splitlines(keepends=True))
+                    self.wfile.write(b"+OK\r\n" + stuffed + b".\r\n")
+                elif command == "DELE" and 0 < number <= len(mails) and ids != "kept":
+                    deleted.add(number)
+                    self.answer("+OK")
+                elif command == "QUIT":
+                    for n in deleted:
+                        files[n - 1].unlink()
+                    self.answer("+OK bye")
+                    return
+                else:
+                    self.answer("-ERR")
+
+    socketserver.TCPServer.allow_reuse_address = True
+    with socketserver.TCPServer(("127.0.0.1", int(port)), Session) as server:
+        server.serve_forever()
+
+
 def describe(file):
     """Prints a mail as its reader would see it, and every defect that the parser found."""
     mail = email.message_from_bytes(pathlib.Path(file).read_bytes(), policy=email.policy.default)
@@ -103,4 +153,4 @@ def fetch(port, user, password, folder):
 
 
 sys.stdout.reconfigure(encoding="utf-8")
-{command.__name__: command for command in (smtp, describe, compose, fetch)}[sys.argv[1]](*sys.argv[2:])
+{command.__name__: command for command in (smtp, pop3, describe, compose, fetch)}[sys.argv[1]](*sys.argv[2:])

@@ -10,6 +10,7 @@
 
 #include "base/files.h"
 #include "formats/password.h"
+#include "formats/password_file.h"
 #include "kit/waiting.h"
 
 namespace kuralim::kit {
@@ -106,9 +107,7 @@ void School::SetSystem(const Sjis& section, const Sjis& key, const Sjis& value) 
 }
 
 void School::SetPassword(std::int32_t classNumber, const Sjis& password) const {
-    const Path home = HomeFolder(classNumber);
-    Check(MakeFolders(home) && Profile(home / "PASSWORD.TXT").Set("Config", "PassWord", EncodePassword(password)),
-          "cannot write PASSWORD.TXT");
+    Check(WriteStoredPassword(HomeFolder(classNumber), EncodePassword(password)).Ok(), "cannot write PASSWORD.TXT");
 }
 
 Path School::Put(const Path& file, ByteView contents) const {

@@ -132,6 +132,43 @@ TEST_F(ClassRosterTest, EverybodyKeepsIdAndPasswordThroughAnImportAnInsertAndADe
     EXPECT_FALSE(RosterFiles::Load(school)->current.Find(KeyOf(10102)));
 }
 
+// A PASSWORD.TXT that cannot be read may hold a password, as the server takes it: the seat shows none entered, and
+// saving leaves the file alone.
+TEST_F(ClassRosterTest, APasswordFileThatCannotBeReadIsShownAsNoneEnteredAndLeftAlone) {
+    sample.SetPassword(10101, "first");
+    const Path file = school.homePath / KeyOf(10101) / "PASSWORD.TXT";
+    ASSERT_TRUE(RemoveFile(file) && MakeFolders(file));
+    ClassRoster roster = Open(101);
+    EXPECT_TRUE(roster.At(1).passwordPending);
+    EXPECT_THAT(roster.At(1).CellText().Utf8(), testing::EndsWith("?"));
+    roster.SetName(2, "改　名");
+    ASSERT_TRUE(roster.SaveRoster(teacher));
+    EXPECT_TRUE(IsFolder(file));
+    EXPECT_EQ(school.ReadPassword(KeyOf(10101)), std::nullopt);
+}
+
+// A teacher without a password gets in only on the server's own PC, so every new teacher is given one here.
+TEST_F(ClassRosterTest, ANewTeacherIsNotSavedWithoutAPassword) {
+    ClassRoster teachers = Open(909);
+    ASSERT_TRUE(teachers.IsTeacherClass());
+    EXPECT_EQ(teachers.SeatNeedingPassword(), 0) << "those kept as they were may have none";
+    teachers.SetName(10, "新任 先生");
+    EXPECT_EQ(teachers.SeatNeedingPassword(), 10);
+    EXPECT_FALSE(teachers.SaveRoster(teacher));
+    EXPECT_EQ(KeyAt(90910), "");
+    teachers.SetPassword(10, "sensei");
+    EXPECT_EQ(teachers.SeatNeedingPassword(), 0);
+    ASSERT_TRUE(teachers.SaveRoster(teacher));
+    EXPECT_EQ(school.ReadPassword(KeyAt(90910)), "sensei");
+
+    ClassRoster again = Open(909);
+    again.SetPassword(10, "");
+    EXPECT_EQ(again.SeatNeedingPassword(), 10) << "nor is a teacher's password emptied";
+    ClassRoster pupils = Open(101);
+    pupils.SetName(10, "新入 生");
+    EXPECT_EQ(pupils.SeatNeedingPassword(), 0);
+}
+
 TEST_F(ClassRosterTest, AsksOnlyWhereANameCouldMeanTwoPeople) {
     ClassRoster roster = Open(101);
     roster.SetName(1, "改　名");

@@ -102,19 +102,26 @@ TEST_F(RosterScreens, NoteDisksGivePupilsWithoutAPasswordTheDefaultOne) {
     EXPECT_EQ(school.ReadPassword(KeyOf(10105)), "own");
 }
 
-TEST_F(RosterScreens, PrintsTwoColumnsOnOnePage) {
+TEST_F(RosterScreens, PrintsTwoColumnsOnOnePageOfAnyPaper) {
     ClassRoster roster = Open(301);
     roster.SetName(51, "右　の人");
-    const Path pdf = sample.Root() / "roster.pdf";
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFileName(ToQtPath(pdf));
-        QPainter painter(&printer);
-        DrawRoster(painter, roster);
+    roster.SetName(99, "最後　の人");
+    // A5 holds fewer than the sheet's 52 lines at their size, and Letter is narrower than A4.
+    for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::A5, QPageSize::Letter}) {
+        SCOPED_TRACE(QPageSize::name(paper).toStdString());
+        const Path pdf = sample.Root() / "roster.pdf";
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFileName(ToQtPath(pdf));
+            printer.setPageSize(QPageSize(paper));
+            QPainter painter(&printer);
+            DrawRoster(painter, roster);
+        }
+        // Text beyond the paper's edge is not read.
+        ASSERT_EQ(Process::Start("pdftotext", {"-layout", "-cropbox", pdf.Native()})->Wait(), 0);
+        const std::string text(AsChars(*ReadFile(pdf.WithExtension(".txt"))));
+        EXPECT_THAT(text, testing::ContainsRegex("３年１組.* 1:[^\n]* 51:右.*\n49:[^\n]*99:最後[^\n]*\n50:"));
     }
-    ASSERT_EQ(Process::Start("pdftotext", {"-layout", pdf.Native()})->Wait(), 0);
-    const std::string text(AsChars(*ReadFile(pdf.WithExtension(".txt"))));
-    EXPECT_THAT(text, testing::ContainsRegex("３年１組.* 1:[^\n]* 51:右.*50:"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "desktop/application.h"
@@ -201,6 +202,15 @@ void CClassRosterDlg::OnRenameClass() {
 }
 
 void CClassRosterDlg::accept() {
+    if (const int seat = m_roster.SeatNeedingPassword(); seat != 0) {
+        ShowNotice(this, QString("%1番の先生のパスワードを入れてください。\n"
+                                 "先生には、パスワードが必要です。")
+                             .arg(seat));
+        m_grid->SetCurrentSeat(seat);
+        // After the button has shown the roster again, which puts the cursor into the name.
+        QTimer::singleShot(0, m_password, [this] { m_password->setFocus(); });
+        return;
+    }
     IdentityDialogs questions(this);
     const desktop::WaitCursor waiting;
     if (ReportWrite(this, m_roster.SaveRoster(questions))) {

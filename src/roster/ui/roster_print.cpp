@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 #include "base/format.h"
 #include "desktop/mascot_box.h"
@@ -10,6 +11,7 @@
 #include "desktop/printer.h"
 #include "pictures/qt_text.h"
 #include "roster/core/editing/exchange.h"
+#include "roster/core/editing/names.h"
 
 namespace kuralim::roster {
 
@@ -59,6 +61,13 @@ void DrawRoster(QPainter& painter, const ClassRoster& roster) {
     constexpr int kColumnBytes = 50;
     painter.setFont(QFont("Ume Mincho", 12));
     const QFontMetricsF metrics(painter.font(), painter.device());
+    // On paper too small for the sheet at its size, such as A5, the whole sheet is made smaller: no seat is lost.
+    // The widest line ends with a name in the right column, after its seat and a colon.
+    constexpr int kWidestLine = kColumnBytes + 3 + static_cast<int>(kLongestName);
+    const QSizeF sheet(kWidestLine * metrics.horizontalAdvance('0'), (kLines + 2) * metrics.lineSpacing());
+    const double scale =
+        std::min({1.0, painter.device()->width() / sheet.width(), painter.device()->height() / sheet.height()});
+    painter.scale(scale, scale);
     const auto draw = [&](int column, int line, const Sjis& text) {
         const QPointF start(column * kColumnBytes * metrics.horizontalAdvance('0'),
                             metrics.ascent() + line * metrics.lineSpacing());

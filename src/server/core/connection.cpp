@@ -23,13 +23,14 @@ std::uint32_t raw_address(const Sjis& dotted) {
 
 }  // namespace
 
-Connection::Connection(ConnectionTable& table, log& debugLog, int number, Socket socket)
+Connection::Connection(ConnectionTable& table, log& debugLog, int number, Socket socket, std::time_t now)
     : m_table(table),
       m_log(debugLog),
       m_number(number),
       m_channel(std::move(socket), FrameChannel::Side::Server),
       m_address(m_channel.Link().PeerAddress()),
-      m_ownPc(IsOwnPcAddress(m_address)) {}
+      m_ownPc(IsOwnPcAddress(m_address)),
+      m_withoutLoginSince(now) {}
 
 Connection::~Connection() {
     flush();
@@ -139,6 +140,13 @@ void Connection::sensei_mode() {
     logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::sensei_mode %d", m_number);
 }
 
+void Connection::set_logged_in(bool loggedIn, std::time_t now) {
+    if (!loggedIn) {
+        m_withoutLoginSince = now;
+    }
+    m_loggedIn = loggedIn;
+}
+
 Status ConnectionTable::bindsocket(std::uint16_t port) {
     Result<Listener> listener = Listener::Listen(port);
     if (!listener) {
@@ -151,26 +159,51 @@ Status ConnectionTable::bindsocket(std::uint16_t port) {
     return {};
 }
 
-Result<std::unique_ptr<Connection>> ConnectionTable::accept(bool natUse) {
-    Result<Socket> socket = m_listener->Accept();
-    if (!socket) {
-        logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::accept INVALID_SOCKET %d", socket.Error().Code());
-        return socket.Error();
+Result<std::unique_ptr<Connection>> ConnectionTable::accept(bool natUse, const std::function<std::time_t()>& now) {
+    while (true) {
+        Result<Socket> socket = m_listener->Accept();
+        if (!socket) {
+            logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::accept INVALID_SOCKET %d", socket.Error().Code());
+            return socket.Error();
+        }
+        const std::lock_guard guard(m_lock);
+        if (m_shutDown) {
+            return Status::Error(ESHUTDOWN);
+        }
+        const Sjis address = socket->PeerAddress();
+        if (without_login(address) >= kMostWithoutLogin) {
+            // Closed before any thread is spent on it; the clients of other addresses are not kept waiting.
+            logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::accept refused %08x", raw_address(address));
+            continue;
+        }
+        const int number = m_nextNumber;
+        m_nextNumber = number == INT32_MAX ? 0 : number + 1;
+        auto connection = std::make_unique<Connection>(*this, m_log, number, std::move(*socket), now());
+        if (!natUse) {
+            kill_same_address(connection->m_address);
+        }
+        m_connections[number] = connection.get();
+        logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::accept sbtl[%d]= soket:%d ip=%08x", number,
+               connection->m_channel.Link().Number(), raw_address(connection->m_address));
+        return connection;
     }
+}
+
+int ConnectionTable::without_login(const Sjis& address) const {
+    return static_cast<int>(std::count_if(m_connections.begin(), m_connections.end(), [&](const auto& entry) {
+        const Connection& each = *entry.second;
+        return each.m_address == address && !each.m_loggedIn && !each.is_ending();
+    }));
+}
+
+void ConnectionTable::end_without_login(std::time_t deadline) {
     const std::lock_guard guard(m_lock);
-    if (m_shutDown) {
-        return Status::Error(ESHUTDOWN);
+    for (const auto& [number, connection] : m_connections) {
+        if (!connection->m_loggedIn && !connection->m_killed && connection->m_withoutLoginSince < deadline) {
+            logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::no login %d", number);
+            connection->killsocket();
+        }
     }
-    const int number = m_nextNumber;
-    m_nextNumber = number == INT32_MAX ? 0 : number + 1;
-    auto connection = std::make_unique<Connection>(*this, m_log, number, std::move(*socket));
-    if (!natUse) {
-        kill_same_address(connection->m_address);
-    }
-    m_connections[number] = connection.get();
-    logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::accept sbtl[%d]= soket:%d ip=%08x", number,
-           connection->m_channel.Link().Number(), raw_address(connection->m_address));
-    return connection;
 }
 
 void ConnectionTable::kill_same_address(const Sjis& address) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,7 +22,7 @@ class ConnectionTable;
 /// failure, writes do nothing and reads fail.
 class Connection {
 public:
-    Connection(ConnectionTable& table, log& debugLog, int number, Socket socket);
+    Connection(ConnectionTable& table, log& debugLog, int number, Socket socket, std::time_t now);
     ~Connection();
 
     /// Nothing when the connection is lost. A data frame may be empty; its view lasts until the next read. A line
@@ -43,6 +45,9 @@ public:
     bool stays_open(std::chrono::milliseconds wait) const;
     /// Exempts the connection from the rule of one connection per address.
     void sensei_mode();
+    /// Whether a member is logged in on it: only a connection without one is closed when it lasts too long, and counts
+    /// against its address's bound. `now` starts the time it has without one.
+    void set_logged_in(bool loggedIn, std::time_t now);
     const Sjis& peer_address() const { return m_address; }
     /// Whether the client runs on the server's own PC.
     bool from_own_pc() const { return m_ownPc; }
@@ -61,6 +66,8 @@ private:
     const bool m_ownPc;
     std::atomic<bool> m_killed = false;
     std::atomic<bool> m_teacherMode = false;
+    std::atomic<bool> m_loggedIn = false;
+    std::atomic<std::time_t> m_withoutLoginSince;
 };
 
 /// The listening socket and the live connections. Safe from any thread once it listens.
@@ -71,8 +78,17 @@ public:
     Status bindsocket(std::uint16_t port);
     std::uint16_t port() const { return m_listener->Port(); }
 
+    /// Connections from one address that have no login yet; one more is closed as soon as it comes. Behind address
+    /// translation a whole class sits at its login dialogs at once.
+    static constexpr int kMostWithoutLogin = 64;
+
     /// Waits for a client. Without `natUse` an older connection from its address is killed: that PC was restarted.
-    Result<std::unique_ptr<Connection>> accept(bool natUse);
+    /// A client whose address has `kMostWithoutLogin` connections without a login is closed at once, and the wait goes
+    /// on. `now` tells the time on the server's clock.
+    Result<std::unique_ptr<Connection>> accept(bool natUse, const std::function<std::time_t()>& now);
+
+    /// Kills every connection that has had no login since before `deadline`.
+    void end_without_login(std::time_t deadline);
 
     /// Ends accept and kills every connection, also one that is just being accepted.
     void shut_down();
@@ -82,6 +98,8 @@ private:
 
     void closesocket(int number);
     void kill_same_address(const Sjis& address);
+    /// Needs m_lock.
+    int without_login(const Sjis& address) const;
 
     log& m_log;
     std::mutex m_lock;  ///< Guards the members below.

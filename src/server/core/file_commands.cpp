@@ -1,3 +1,4 @@
+#include "base/beneath.h"
 #include "base/files.h"
 #include "formats/roster_file.h"
 #include "server/core/commands.h"
@@ -90,7 +91,8 @@ void note_list(session& client, const Command& command) {
     }
     std::vector<Sjis> rows;
     for (const FileInfo& note : notes) {
-        const Sjis header = Sjis::FromBytes(ReadFile(note.path, kNoteHeaderSize).ValueOr({}));
+        const Sjis header =
+            Sjis::FromBytes(ReadFileBeneath(client.server.config.noteDataPath, note.path, kNoteHeaderSize).ValueOr({}));
         if (header.size() == kNoteHeaderSize && header.StartsWith("NOTE")) {
             rows.push_back(Sjis::Repeat('\0', kShortNameSize) + header);
         }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "formats/password_file.h"
 #include "formats/password_proof.h"
 #include "formats/server_reply.h"
 #include "server/core/commands.h"
@@ -9,27 +10,21 @@ namespace kuralim::server {
 namespace {
 
 constexpr std::size_t kMaxClientName = 63;
-constexpr std::size_t kMaxPassword = 63;
 constexpr std::chrono::seconds kLeavingPatience(10);
 
 enum class LoginBy { ClassNumber, UserId };
 
-Profile password_file(const Server& server, const user_record& user) {
-    // The codec is no cipher: only the school's group may read it.
-    return Profile(server.config.home_folder(user.id) / "PASSWORD.TXT", Sharing::Group);
-}
-
-/// Empty when the member has none. Nothing when PASSWORD.TXT is there but cannot be read: that must let nobody in by
-/// name alone, so the caller refuses and the administrator hears of it.
-std::optional<Sjis> stored_password(const Server& server, const user_record& user) {
-    const Profile file = password_file(server, user);
-    const Result<std::shared_ptr<const IniText>> contents = file.ReadChecked();
-    if (!contents) {
+/// Nothing when PASSWORD.TXT is there but cannot be read: that must let nobody in by name alone, so the caller refuses
+/// and the administrator hears of it.
+std::optional<PasswordEntry> password_entry(const Server& server, const user_record& user) {
+    const Path folder = server.config.home_folder(user.id);
+    Result<PasswordEntry> entry = ReadPasswordFile(folder);
+    if (!entry) {
         admin_message(Format("%s を読めません（%s）。\nこの人はログインもパスワードの変更もできません。",
-                             file.FilePath(), Sjis::FromUtf8(contents.Error().Message())));
+                             folder / kPasswordFileName, Sjis::FromUtf8(entry.Error().Message())));
         return std::nullopt;
     }
-    return (*contents)->Get("Config", "PassWord").Left(kMaxPassword);
+    return std::move(*entry);
 }
 
 /// The server cannot tell whether the member has a password, and so serves nobody as that member.
@@ -75,9 +70,13 @@ std::int32_t class_value_of(std::int32_t given) {
 }
 
 /// A pupil's class, or a teacher's class in charge.
+std::int32_t reported_class(const user_record& user, const PasswordEntry& entry) {
+    return user.teacher ? class_value_of(entry.classInCharge) : user.classValue.load();
+}
+
+/// The same, for a member whose PASSWORD.TXT has not been read yet; one that cannot be read gives no class in charge.
 std::int32_t reported_class(const Server& server, const user_record& user) {
-    return user.teacher ? class_value_of(password_file(server, user).GetInt("Config", "Class"))
-                        : user.classValue.load();
+    return reported_class(user, ReadPasswordFile(server.config.home_folder(user.id)).ValueOr({}));
 }
 
 void take_charge(session& client, std::int32_t classValue) {
@@ -138,10 +137,16 @@ void log_in(session& client, std::unique_lock<std::recursive_mutex>& guard, Logg
         server.event(EventKind::Login, "\"LOGIN\",%05lu,%06lu,%05lu", user->classNumber, user->id, reportedClass);
         server.event(EventKind::Login, "\"LOGIN-FROM\",%05lu,%06lu,%s", user->classNumber, user->id,
                      whereabouts(client, client.login().clientName));
+        // Who let a pupil in with a teacher's password.
+        if (const UserPtr& teacher = client.login().proven_by; teacher && teacher->id != user->id) {
+            server.event(EventKind::Login, "\"LOGIN-VOUCHED\",%05lu,%06lu,%05lu,%06lu", user->classNumber, user->id,
+                         teacher->classNumber, teacher->id);
+        }
     }
 }
 
-/// A member who has a password is only named here, and logs in with the proof.
+/// A member who has a password is only named here, and logs in with the proof; whether the member is on elsewhere is
+/// told only after it, so that a stranger cannot probe who is on.
 void connect(session& client, const Command& command, LoginBy loginBy) {
     Server& server = client.server;
     const bool byId = loginBy == LoginBy::UserId;
@@ -152,35 +157,43 @@ void connect(session& client, const Command& command, LoginBy loginBy) {
         client.sendmsg(kReplyRefused, byId ? Sjis("NO_USERID") : Sjis("NO_CLASS"));
         return;
     }
+    const bool isRepeat = client.is_logged_in() && client.user().classNumber == user->classNumber;
+    const Sjis givenName = command.word(byId ? 2 : 4, kMaxClientName);
+    LoggedInUser login = {user, isRepeat ? client.login().loginTime : server.clock.Now(),
+                          givenName.empty() || server.config.ipMode ? client.connection().peer_address() : givenName};
+    if (isRepeat) {
+        login.password_proven = client.login().password_proven;
+        login.proven_by = client.login().proven_by;
+        log_in(client, guard, std::move(login), true, reported_class(server, *user));
+        return;
+    }
+    const std::optional<PasswordEntry> entry = password_entry(server, *user);
+    if (!entry) {
+        refuse_unreadable(client);
+        return;
+    }
+    const std::int32_t reportedClass = reported_class(*user, *entry);
+    if (entry->HasPassword()) {
+        client.release_user();
+        client.set_named(std::move(login));
+        guard.unlock();
+        client.sendmsg(command.code + kLoginPleaseOffset, Format("PASSWORD_PLEASE %s %05lu %s", describe(server, *user),
+                                                                 reportedClass, client.new_challenge()));
+        return;
+    }
+    // A teacher's session may act for others and vouch for pupils: without a password it would be anyone's. The first
+    // password is set on the server's PC.
+    if (user->teacher && !client.connection().from_own_pc()) {
+        client.sendmsg(command.code + kPasswordUnsetOffset, "PASSWORD_UNSET");
+        return;
+    }
     session* holder = holder_of(client, guard, *user);
-    const std::int32_t reportedClass = reported_class(server, *user);
     if (holder && holder != &client) {
         refuse_second_login(client, *user, reportedClass);
         return;
     }
-
-    const bool isRepeat = holder == &client;
-    const Sjis givenName = command.word(byId ? 2 : 4, kMaxClientName);
-    LoggedInUser login = {user, isRepeat ? client.login().loginTime : server.clock.Now(),
-                          givenName.empty() || server.config.ipMode ? client.connection().peer_address() : givenName,
-                          isRepeat && client.login().password_proven};
-    if (!isRepeat) {
-        const std::optional<Sjis> stored = stored_password(server, *user);
-        if (!stored) {
-            refuse_unreadable(client);
-            return;
-        }
-        client.release_user();
-        if (!stored->empty()) {
-            client.set_named(std::move(login));
-            guard.unlock();
-            client.sendmsg(
-                command.code + kLoginPleaseOffset,
-                Format("PASSWORD_PLEASE %s %05lu %s", describe(server, *user), reportedClass, client.new_challenge()));
-            return;
-        }
-    }
-    log_in(client, guard, std::move(login), isRepeat, reportedClass);
+    client.release_user();
+    log_in(client, guard, std::move(login), false, reportedClass);
 }
 
 void challenge(session& client, const Command& command) {
@@ -195,10 +208,15 @@ Sjis throttle_key(char kind, std::uint32_t id) {
     return Format("%c%06lu", kind, id);
 }
 
-/// A teacher in charge of a pupil's class or grade may let the pupil in with the teacher's own password. Such tries
-/// count against the teacher apart from the teacher's own logins, so that many pupils' dialogs guess no faster.
-std::vector<LoginThrottle::Voucher> vouchers(const Server& server, const user_record& pupil) {
-    std::vector<LoginThrottle::Voucher> found;
+struct VouchingTeacher {
+    UserPtr member;
+    Sjis stored;
+};
+
+/// A teacher in charge of a pupil's class or grade, who has a password, may let the pupil in with it. A teacher whose
+/// PASSWORD.TXT cannot be read vouches for nobody.
+std::vector<VouchingTeacher> vouching_teachers(const Server& server, const user_record& pupil) {
+    std::vector<VouchingTeacher> found;
     if (pupil.teacher) {
         return found;
     }
@@ -206,11 +224,10 @@ std::vector<LoginThrottle::Voucher> vouchers(const Server& server, const user_re
     const std::int32_t grade = schoolClass / 10000 * 10000;
     const auto teachers = static_cast<std::uint32_t>(server.roster.teacher_class()) * 100;
     for (const UserPtr& member : server.roster.users(teachers, teachers + 99)) {
-        const Profile file = password_file(server, *member);
-        const std::int32_t inCharge = class_value_of(file.GetInt("Config", "Class"));
-        const Sjis stored = file.Get("Config", "PassWord").Left(kMaxPassword);
-        if (member->teacher && !stored.empty() && inCharge != 0 && (inCharge == schoolClass || inCharge == grade)) {
-            found.push_back({throttle_key('V', member->id), stored});
+        const PasswordEntry entry = ReadPasswordFile(server.config.home_folder(member->id)).ValueOr({});
+        const std::int32_t inCharge = class_value_of(entry.classInCharge);
+        if (member->teacher && entry.HasPassword() && inCharge != 0 && (inCharge == schoolClass || inCharge == grade)) {
+            found.push_back({member, entry.stored});
         }
     }
     return found;
@@ -240,6 +257,8 @@ void prove(session& client, const Command& command) {
     const Sjis proof = command.word(1);
     Sjis stored;
     bool isUnreadable = false;
+    std::vector<VouchingTeacher> teachers;
+    Sjis provedWith;
     const Sjis member = throttle_key('U', user.id);
     const Sjis& address = client.connection().peer_address();
     const bool isOwnPc = client.connection().from_own_pc();
@@ -250,16 +269,30 @@ void prove(session& client, const Command& command) {
          : isKnownPc ? address + " " + claim.clientName
                      : Sjis()},
         [&] {
-            const std::optional<Sjis> readable = stored_password(server, user);
-            isUnreadable = !readable;
-            stored = readable.value_or(Sjis());
+            const std::optional<PasswordEntry> entry = password_entry(server, user);
+            isUnreadable = !entry;
             if (isUnreadable) {
                 return LoginThrottle::Passwords{};
             }
-            return LoginThrottle::Passwords{stored, [&] { return vouchers(server, user); }};
+            stored = entry->stored;
+            return LoginThrottle::Passwords{
+                stored, [&] {
+                    teachers = vouching_teachers(server, user);
+                    std::vector<LoginThrottle::Voucher> vouchers;
+                    for (const VouchingTeacher& teacher : teachers) {
+                        vouchers.push_back({throttle_key('V', teacher.member->id), teacher.stored});
+                    }
+                    return vouchers;
+                }};
         },
         // An empty proof must not pass for a password that could not be read.
-        [&](const Sjis& password) { return !isUnreadable && IsPasswordProof(proof, password, challenge); },
+        [&](const Sjis& password) {
+            const bool proves = !isUnreadable && IsPasswordProof(proof, password, challenge);
+            if (proves) {
+                provedWith = password;
+            }
+            return proves;
+        },
         [&](std::chrono::milliseconds wait) {
             return client.connection().stays_open(wait) && !server.stop_flag.IsSet();
         });
@@ -282,8 +315,20 @@ void prove(session& client, const Command& command) {
         return;
     }
     const bool isOwn = check == LoginThrottle::Proof::Own;
+    // The password went while the member was named: as at 010, a teacher without one gets in only on the server's PC.
+    if (isOwn && stored.empty() && user.teacher && !isOwnPc) {
+        client.set_named({});
+        client.sendmsg(command.code + kPasswordUnsetOffset, "PASSWORD_UNSET");
+        return;
+    }
     if (isOwn && !stored.empty() && !isOwnPc) {
         server.knownPlaces.remember(member, address, claim.clientName, server.clock.Now());
+    }
+    UserPtr provenBy = isOwn ? (stored.empty() ? nullptr : claim.user) : nullptr;
+    for (const VouchingTeacher& teacher : teachers) {
+        if (!isOwn && !provenBy && teacher.stored == provedWith) {
+            provenBy = teacher.member;
+        }
     }
 
     std::unique_lock guard(server.session_list_lock);
@@ -303,6 +348,9 @@ void prove(session& client, const Command& command) {
     }
     // Anyone can give an empty password: it logs in, as 010 does, but proves nothing.
     login.password_proven = claim.password_proven || !isOwn || !stored.empty();
+    if (provenBy) {
+        login.proven_by = provenBy;
+    }
     log_in(client, guard, std::move(login), holder == &client, reportedClass);
 }
 
@@ -324,36 +372,46 @@ void setclass(session& client, const Command& command) {
         return;
     }
     const std::int32_t given = command.number(1);
-    const Profile file = password_file(client.server, client.user());
-    (given > 0 ? file.SetInt("Config", "Class", given) : file.Remove("Config", "Class")).Ignore();
+    WriteClassInCharge(client.home_folder(), given).Ignore();
     take_charge(client, class_value_of(given));
 }
 
-/// Only a session that proved the password may change it, unless the member has none.
+/// Only a session that proved the password may change it, unless the member has none; and a teacher's first password
+/// only from the server's own PC, or anyone who named the teacher could choose it.
 void setpass(session& client, const Command& command) {
-    const std::optional<Sjis> stored = stored_password(client.server, client.user());
-    if (!stored) {
+    Server& server = client.server;
+    const std::optional<PasswordEntry> entry = password_entry(server, client.user());
+    if (!entry) {
         refuse_unreadable(client);
         return;
     }
-    if (!client.login().password_proven && !stored->empty()) {
+    if (!client.login().password_proven && entry->HasPassword()) {
         client.sendmsg(command.code + kLoginPleaseOffset, "PASSWORD_PLEASE");
         return;
     }
-    client.server.make_folder(client.home_folder(), Sharing::Group);
-    if (password_file(client.server, client.user()).Set("Config", "PassWord", command.text.Left(kMaxPassword))) {
-        client.send_ok();
-    } else {
-        client.sendmsg(kReplyRefused, "NO_PASS");
+    if (client.is_teacher() && !entry->HasPassword() && !client.connection().from_own_pc()) {
+        client.sendmsg(command.code + kPasswordUnsetOffset, "PASSWORD_UNSET");
+        return;
     }
+    server.make_folder(client.home_folder(), Sharing::Group);
+    if (!WriteStoredPassword(client.home_folder(), command.text)) {
+        client.sendmsg(kReplyRefused, "NO_PASS");
+        return;
+    }
+    client.send_ok();
+    const user_record& user = client.user();
+    const UserPtr prover = entry->HasPassword() ? client.login().proven_by : nullptr;
+    server.event(EventKind::Login, "\"PASSWORD\",%05lu,%06lu,%s,%05lu,%06lu", user.classNumber, user.id,
+                 whereabouts(client, client.login().clientName), prover ? prover->classNumber : 0,
+                 prover ? prover->id : 0);
 }
 
 /// Tells only whether there is a password; the stored text never leaves the server.
 void getpass(session& client, const Command& /*command*/) {
-    const std::optional<Sjis> stored = stored_password(client.server, client.user());
-    if (!stored) {
+    const std::optional<PasswordEntry> entry = password_entry(client.server, client.user());
+    if (!entry) {
         refuse_unreadable(client);
-    } else if (stored->empty()) {
+    } else if (!entry->HasPassword()) {
         client.sendmsg(kReplyRefused, "NO_PASS");
     } else {
         client.send_ok();

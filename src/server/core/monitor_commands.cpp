@@ -79,7 +79,11 @@ void mon_recivemail(session& client, const Command& /*command*/) {
 }
 
 void mon_techer(session& client, const Command& /*command*/) {
-    client.connection().sensei_mode();
+    // The programs on the server's PC share its one address. Elsewhere the exemption would let a stranger keep any
+    // number of connections open.
+    if (client.connection().from_own_pc()) {
+        client.connection().sensei_mode();
+    }
     client.reply_ok_count(static_cast<std::uint32_t>(client.server.roster.teacher_class()));
 }
 

@@ -32,6 +32,8 @@ struct LoggedInUser {
     /// The server compared a password itself on this session: the user's own, or for a pupil that of a teacher in
     /// charge of the class.
     bool password_proven = false;
+    /// Whose password the server compared: the user's own, a teacher's who let a pupil in, or null for none.
+    UserPtr proven_by;
 };
 
 /// What all sessions, services and background threads share.

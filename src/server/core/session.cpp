@@ -112,6 +112,7 @@ void session::set_login(LoggedInUser login) {
     m_login = std::move(login);
     m_named = {};
     user_class_tls = user().classNumber;
+    m_connection->set_logged_in(true, server.clock.Now());
 }
 
 Sjis session::new_challenge() {
@@ -129,6 +130,7 @@ void session::release_user() {
     m_states.clear();
     const std::lock_guard guard(server.session_list_lock);
     m_login = {};
+    m_connection->set_logged_in(false, server.clock.Now());
     server.userLeft.notify_all();
 }
 

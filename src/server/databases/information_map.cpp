@@ -1,3 +1,4 @@
+#include "base/beneath.h"
 #include "base/files.h"
 #include "server/databases/handlers.h"
 
@@ -65,7 +66,7 @@ bool store_move(DatabaseCall& call, const CardMove& move) {
 void db_mapload(DatabaseCall& call) {
     const Path path = call.database().map_picture();
     call.lock.unlock();
-    const Result<File> picture = File::Open(path);
+    const Result<File> picture = OpenBeneath(call.server.config.networkPath, path);
     if (!picture) {
         call.client.sendmsg(kReplyRefused, "NO_FILE");
         return;

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "base/beneath.h"
+
 #include "server/databases/handlers.h"
 
 namespace kuralim::server {
@@ -86,7 +88,7 @@ void db_receive(DatabaseCall& call, Delivery delivery, Viewing viewing) {
         call.refuse("DB_NOT_RECORD");
         return;
     }
-    const Result<File> note = File::Open(call.database().note_path(number));
+    const Result<File> note = OpenBeneath(call.server.config.networkPath, call.database().note_path(number));
     if (!note) {
         call.refuse("FILE_NOT_FOUND");
         return;

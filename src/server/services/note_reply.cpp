@@ -1,9 +1,12 @@
 #include "server/services/note_reply.h"
 
+#include "base/beneath.h"
+
 namespace kuralim::server {
 
 bool reply_with_note(session& client, const Path& note, NoteReply form) {
-    const Result<File> file = File::Open(client.server.config.networkPath / note);
+    const Path& root = client.server.config.networkPath;
+    const Result<File> file = OpenBeneath(root, root / note);
     if (!file) {
         return false;
     }

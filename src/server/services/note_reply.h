@@ -11,7 +11,7 @@ enum class Reading { Marked, Unmarked };
 enum class NoteReply { Contents, Path };
 
 /// "030 OK", then the note's bytes and "+++", or just its path. `note` is relative to NetworkPath. False, with
-/// nothing sent, when the note cannot be opened.
+/// nothing sent, when the note cannot be opened or is not a plain file of its own (OpenBeneath).
 bool reply_with_note(session& client, const Path& note, NoteReply form);
 
 }  // namespace kuralim::server

@@ -1,5 +1,6 @@
 #include "server/services/storing.h"
 
+#include "base/beneath.h"
 #include "base/files.h"
 #include "formats/frame.h"
 #include "server/core/session.h"
@@ -12,6 +13,16 @@ NoteWriter uploaded_note(FileReplacement& upload) {
 
 NoteWriter copied_note(const Path& source) {
     return [source](const Path& target) { return Exists(source) ? CopyFile(source, target) : Status(); };
+}
+
+NoteWriter copied_shared_note(const Path& root, const Path& source) {
+    return [root, source](const Path& target) {
+        const Result<File> note = OpenBeneath(root, source);
+        if (!note) {
+            return note.Error().IsNotFound() ? Status() : note.Error();
+        }
+        return CopyFile(*note, target);
+    };
 }
 
 Result<Sjis> build_stored_record(Server& server, TaggedRecord record) {

@@ -15,6 +15,9 @@ using NoteWriter = std::function<Status(const Path& target)>;
 NoteWriter uploaded_note(FileReplacement& upload);
 /// A missing source is no failure: mail may come without a note.
 NoteWriter copied_note(const Path& source);
+/// A note of the shared folder `root`, which others may have replaced by a link: it is read as OpenBeneath reads, and
+/// one that is refused is not copied.
+NoteWriter copied_shared_note(const Path& root, const Path& source);
 
 /// The text of a new mail or post. It leaves room in a frame for the tags that reading and listing add, and gives up
 /// the last of several recipients rather than the whole. Fails with EMSGSIZE.

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "base/beneath.h"
 #include "base/files.h"
 #include "formats/note/header.h"
 
@@ -286,7 +287,7 @@ void Repair::adopt_note(EntryNumber number) {
 std::optional<TaggedRecord> Repair::load_record(IndexRecord& record) {
     const Path path = m_noteFolder / Path(record.number.NoteName() + ".NTD");
     const auto file = Inspect(path);
-    const Bytes header = ReadFile(path, NoteHeader::kSize).ValueOr({});
+    const Bytes header = ReadFileBeneath(m_server.config.networkPath, path, NoteHeader::kSize).ValueOr({});
     if (!file || header.size() < NoteHeader::kSize) {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "base/files.h"
+#include "formats/password_file.h"
 #include "kit/qt/classroom.h"
 #include "kit/waiting.h"
 #include "pictures/qt_text.h"
@@ -46,7 +47,7 @@ TEST_F(TeacherMenu, AToolGetsTheClassThatTheTeacherChoseToSee) {
     main.Menu({"先生メニュー", "利用状況"});
 
     EXPECT_TRUE(kit::WaitUntil([&] { return ReadText(Temp() / "argument").ValueOr({}) == "200"; }));
-    EXPECT_EQ(Profile(school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT").Get("Config", "Class"), "2");
+    EXPECT_EQ(ReadPasswordFile(school.HomeFolder(kit::kTeacher))->classInCharge, 2);
 }
 
 TEST_F(TeacherMenu, AnAutomaticLoginAlsoGivesTheTeacherMenu) {

@@ -246,6 +246,31 @@ TEST(BatchPrinting, AServerSilentAsARunBeginsIsToldOnceAndTheRunIsNotSaidToHaveF
     EXPECT_TRUE(printer.Sheets(1).isEmpty());
 }
 
+TEST(BatchPrinting, AQueuePickedInTheSetupWhileTheServerIsSilentIsToldWithinSeconds) {
+    using Queue = kit::PrintServer::Queue;
+    const kit::School school;
+    FillSchool(school);
+    kit::PrintServer printer({Queue::Colour, Queue::Grey});
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    window.Click("作文集").Click("印刷する");
+    kit::DesktopWindow settings = desktop.Window("印刷設定");
+    settings.Click("ﾌﾟﾘﾝﾀの設定");
+    kit::DesktopWindow setup = desktop.Window("ﾌﾟﾘﾝﾀの設定");
+    setup.WaitForText(kit::PrintServer::NameOf(Queue::Colour));
+    printer.Freeze();
+    QElapsedTimer waited;
+    waited.start();
+    setup.Choose("名前*", kit::PrintServer::NameOf(Queue::Grey));
+    desktop.Window("確認").WaitForText("ﾌﾟﾘﾝﾀから応答がありません。").Screenshot("print-setup-silent").Click("OK");
+    EXPECT_LT(waited.elapsed(), 7'000);
+    printer.GoOn();
+    settings.WaitForText(kit::PrintServer::NameOf(Queue::Colour)).Click("やめる");
+    window.WaitUntilActive().Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 TEST(BatchPrinting, PrintsOnThePaperOfTheQueueAndBelowB5WithoutHeadings) {
     using Queue = kit::PrintServer::Queue;
     const kit::School school;

@@ -222,28 +222,34 @@ TEST_F(Roster, OnAPcWithoutTheSchoolSaysSoAndWritesNothing) {
 }
 
 TEST_F(Roster, PrintsAClassOnTheDefaultPrinter) {
-    const kit::PrintServer printer;
-    kit::VirtualDesktop::Environment environment{{"CUPS_SERVER", ToQtPath(printer.Socket())}};
-    for (const auto& [name, value] : school.Environment()) {
-        environment[QString::fromStdString(name)] = QString::fromStdString(value);
-    }
-    auto program = desktop.Start("KRROSTR", {}, environment);
-    auto window = desktop.Window("名簿管理");
-    window.Click("３年１組").Click("作成・更新");
-    auto roster = desktop.Window("クラス名簿の作成・更新");
-    roster.Click("印刷");
-    desktop.Window("確認").WaitForText("印刷しますか？").Screenshot("roster-print-question").Click("はい");
-    QStringList sheets;
-    ASSERT_TRUE(kit::WaitUntil([&] { return !(sheets = printer.Sheets(1, "roster-print")).isEmpty(); }));
-    roster.WaitUntilActive().Click("やめる").WaitUntilClosed();
-    window.Click("終了");
-    EXPECT_EQ(program.WaitForExit(), 0);
+    using Queue = kit::PrintServer::Queue;
+    // On A5 the sheet is made smaller, and every line is still there.
+    for (const Queue queue : {Queue::WithoutDriver, Queue::OnA5}) {
+        const kit::PrintServer printer(queue);
+        kit::VirtualDesktop::Environment environment{{"CUPS_SERVER", ToQtPath(printer.Socket())}};
+        for (const auto& [name, value] : school.Environment()) {
+            environment[QString::fromStdString(name)] = QString::fromStdString(value);
+        }
+        auto program = desktop.Start("KRROSTR", {}, environment);
+        auto window = desktop.Window("名簿管理");
+        window.Click("３年１組").Click("作成・更新");
+        auto roster = desktop.Window("クラス名簿の作成・更新");
+        roster.Click("印刷");
+        desktop.Window("確認").WaitForText("印刷しますか？").Screenshot("roster-print-question").Click("はい");
+        QStringList sheets;
+        const QString shots = "roster-print-" + kit::PrintServer::NameOf(queue);
+        ASSERT_TRUE(kit::WaitUntil([&] { return !(sheets = printer.Sheets(1, shots)).isEmpty(); }));
+        roster.WaitUntilActive().Click("やめる").WaitUntilClosed();
+        window.Click("終了");
+        EXPECT_EQ(program.WaitForExit(), 0);
 
-    ASSERT_EQ(sheets.size(), 1);
-    EXPECT_TRUE(sheets[0].contains("クラス名(３年１組)"));
-    // Seat 51 stands on the line of seat 1; the text of a sheet comes without its blanks.
-    EXPECT_TRUE(sheets[0].contains(ToQt("1:" + school.Member(kit::kPupil).name.Replaced("　", "") + "51:")));
-    EXPECT_TRUE(sheets[0].contains("40:"));
+        ASSERT_EQ(sheets.size(), 1);
+        EXPECT_TRUE(sheets[0].contains("クラス名(３年１組)"));
+        // Seat 51 stands on the line of seat 1; the text of a sheet comes without its blanks.
+        EXPECT_TRUE(sheets[0].contains(ToQt("1:" + school.Member(kit::kPupil).name.Replaced("　", "") + "51:")));
+        EXPECT_TRUE(sheets[0].contains("40:"));
+        EXPECT_TRUE(sheets[0].contains("99:") && sheets[0].contains("50:")) << sheets[0].right(80).toStdString();
+    }
 }
 
 TEST_F(Roster, SaysSoWhenThePrintServerFailsOrFallsSilentOrTheQueueRefuses) {

@@ -66,12 +66,16 @@ protected:
     }
 
     kit::DesktopProgram Start(const kit::NoteBuilder& note, QStringList switches = {}, const QString& printServer = {},
-                              const QString& program = "KRBROWS") {
-        return screen.Start(program, switches << ToQtPath(note.Save(notes / "発表/C0001000.NTD")),
-                            {{"KURALIM_HOME", ToQtPath(pc.home.Root())},
-                             {"TEMP", ToQtPath(pc.temp.Root())},
-                             {"PATH", ToQtPath(pc.home.Root()) + ":" + qEnvironmentVariable("PATH")},
-                             {"CUPS_SERVER", printServer}});
+                              const QString& program = "KRBROWS", const QString& printSettings = {}) {
+        kit::VirtualDesktop::Environment environment{
+            {"KURALIM_HOME", ToQtPath(pc.home.Root())},
+            {"TEMP", ToQtPath(pc.temp.Root())},
+            {"PATH", ToQtPath(pc.home.Root()) + ":" + qEnvironmentVariable("PATH")},
+            {"CUPS_SERVER", printServer}};
+        if (!printSettings.isEmpty()) {
+            environment["CUPS_SERVERROOT"] = printSettings;
+        }
+        return screen.Start(program, switches << ToQtPath(note.Save(notes / "発表/C0001000.NTD")), environment);
     }
 
     bool DesktopOpened(const Sjis& ending) {
@@ -489,10 +493,22 @@ TEST_F(Viewer, PrintsOnThePaperOfTheQueueAndBelowB5WithoutInformation) {
         Queue queue;
         QSize paper;
         bool information;
-    } cases[] = {{Queue::OnLetter, {612, 792}, true}, {Queue::OnA5, {420, 595}, false}};
-    for (const auto& [queue, paper, information] : cases) {
+        /// Of the default instance, "kyou", when there is one.
+        const char* instanceOptions;
+    } cases[] = {{Queue::OnLetter, {612, 792}, true, nullptr},
+                 {Queue::OnA5, {420, 595}, false, nullptr},
+                 // An A4 queue's instance that prints on A5.
+                 {Queue::Colour, {420, 595}, false, "media=A5"},
+                 {Queue::OnLetter, {420, 595}, false, "media=iso_a5_148x210mm"},
+                 {Queue::Colour, {595, 842}, true, "copies=2"}};
+    for (const auto& [queue, paper, information, instanceOptions] : cases) {
+        SCOPED_TRACE(instanceOptions != nullptr ? instanceOptions : "");
         const kit::PrintServer printer(queue);
-        kit::DesktopProgram program = Start(kit::NoteBuilder("いろいろ").Text("あか"), {}, ToQtPath(printer.Socket()));
+        if (instanceOptions != nullptr) {
+            printer.SaveDefaultInstance(queue, "kyou", instanceOptions);
+        }
+        kit::DesktopProgram program = Start(kit::NoteBuilder("いろいろ").Text("あか"), {}, ToQtPath(printer.Socket()),
+                                            "KRBROWS", ToQtPath(printer.ClientSettings()));
         kit::DesktopWindow window = screen.Window("ノートを読もう");
         window.WaitForText("[1ページ/1]").Click("印刷（いんさつ）しよう");
         screen.Window("印刷（いんさつ）しよう").Click("縦に1枚").Click("印刷する");

@@ -132,6 +132,10 @@ PrintServer::~PrintServer() {
     SetReadOnly(m_folder / "StateDir/certs", false).Ignore();
 }
 
+void PrintServer::SaveDefaultInstance(Queue queue, const QString& instance, const QString& options) const {
+    m_folder.Put("client/lpoptions", ToSjis(QString("Default %1/%2 %3\n").arg(NameOf(queue), instance, options)));
+}
+
 void PrintServer::Stop() {
     // Killed, as a server that fails would end: its socket stays behind and refuses every caller.
     m_server.reset();

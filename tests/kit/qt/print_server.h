@@ -39,6 +39,11 @@ public:
     /// have asked another server before.
     void Use() const;
 
+    /// Saves an instance of a queue, with options such as "media=A5", as the user's default printer, as `lpoptions -d`
+    /// would. Programs read it with $CUPS_SERVERROOT set to `ClientSettings()`.
+    void SaveDefaultInstance(Queue queue, const QString& instance, const QString& options) const;
+    Path ClientSettings() const { return m_folder / "client"; }
+
     /// Ends the server as a failing one would end, with its socket left behind.
     void Stop();
     /// Lets the server hang: it keeps its callers connected and answers none of them until it goes on.

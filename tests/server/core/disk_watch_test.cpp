@@ -23,7 +23,8 @@ TEST(DiskWatch, OnceADiskWasShortEveryCommandIsRefused) {
 
     ConnectionTable connections(server.debugLog);
     ASSERT_TRUE(connections.bindsocket(school.Port()));
-    const std::jthread serving([&] { session(server, *connections.accept(true)).run({}); });
+    const std::jthread serving(
+        [&] { session(server, *connections.accept(true, [] { return std::time(nullptr); })).run({}); });
     kit::ProtocolClient client = school.Connect();
     EXPECT_EQ(client.Ask("010 CONNECT 3 1 1"), "901 Not Available Disk");
     EXPECT_EQ(client.Ask("011 LOGOUT"), "901 Not Available Disk");

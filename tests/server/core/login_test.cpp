@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "base/side_job.h"
 #include "formats/password.h"
+#include "formats/password_file.h"
 #include "formats/password_proof.h"
 #include "formats/roster_file.h"
 #include "kit/school.h"
@@ -39,7 +40,7 @@ int Occurrences(const Sjis& text, const Sjis& needle) {
 class PasswordLogin : public Test {
 protected:
     Sjis StoredPassword(std::int32_t classNumber) const {
-        return Profile(school.HomeFolder(classNumber) / "PASSWORD.TXT").Get("Config", "PassWord");
+        return ReadPasswordFile(school.HomeFolder(classNumber)).ValueOr({}).stored;
     }
     Sjis LoginById(ProtocolClient& client, std::int32_t classNumber, const Sjis& pcName = "PC01") const {
         return client.Ask(Format("080 LOGIN %d %s", school.Member(classNumber).userId, pcName));
@@ -142,11 +143,11 @@ TEST_F(PasswordLogin, ATeacherInChargeVouchesForAPupilOnly) {
     school.SetPassword(kit::kClassmate, "mate");
     school.SetPassword(kit::kTeacher, "teacher");
     school.SetPassword(kOtherTeacher, "other");
-    ASSERT_TRUE(Profile(school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 301));
-    ASSERT_TRUE(Profile(school.HomeFolder(kOtherTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 1));
+    ASSERT_TRUE(WriteClassInCharge(school.HomeFolder(kit::kTeacher), 301));
+    ASSERT_TRUE(WriteClassInCharge(school.HomeFolder(kOtherTeacher), 1));
     // A teacher's login makes the class in charge the teacher's own class, that of a colleague's pupils.
     school.SetPassword(kThirdTeacher, "third");
-    ASSERT_TRUE(Profile(school.HomeFolder(kThirdTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 301));
+    ASSERT_TRUE(WriteClassInCharge(school.HomeFolder(kThirdTeacher), 301));
     school.StartServer();
     school.Login(kThirdTeacher, "third").Logout();
 
@@ -171,6 +172,113 @@ TEST_F(PasswordLogin, ATeacherInChargeVouchesForAPupilOnly) {
         client.Logout();
     }
     EXPECT_EQ(StoredPassword(kit::kPupil), EncodePassword("new"));
+}
+
+// A teacher's session acts for others and vouches for pupils: one without a password would be anybody's key.
+TEST_F(PasswordLogin, ATeacherWithoutAPasswordGetsASessionOnlyOnTheServersPc) {
+    school.SetPassword(kit::kPupil, "pupil");
+    ASSERT_TRUE(WriteClassInCharge(school.HomeFolder(kit::kTeacher), 301));
+    school.StartServer();
+    const samples::SchoolMember& teacher = school.Member(kit::kTeacher);
+    ProtocolClient stranger = school.ConnectFrom("127.0.0.2");
+    const std::pair<Sjis, Sjis> refused[] = {
+        {"010 CONNECT 9 9 1 PC02", "017 PASSWORD_UNSET"},
+        {Format("080 LOGIN %d PC02", teacher.userId), "087 PASSWORD_UNSET"},
+        {"082 SETCLASS 302", "091 LOGIN_PLEASE"},
+        {"085 SETPASS " + EncodePassword("chosen"), "094 LOGIN_PLEASE"},
+        {"012 CHALLENGE", "021 LOGIN_PLEASE"},
+        {"040 mon_loginusers", "049 LOGIN_PLEASE"},
+    };
+    for (const auto& [command, reply] : refused) {
+        EXPECT_EQ(stranger.Ask(command), reply) << command;
+    }
+    // Nor does the teacher's empty password let the stranger in as a pupil of the class.
+    const Sjis challenge = LastWord(stranger.Ask("010 CONNECT 3 1 1 PC02"));
+    EXPECT_EQ(stranger.Ask(ProofCommand("", challenge)), "021 WRONG_PASSWORD");
+    EXPECT_THAT(school.Connect().AskFrames("040 mon_loginusers"), IsEmpty());
+    EXPECT_EQ(StoredPassword(kit::kTeacher), "");
+
+    // On the server's PC the teacher logs in by name and sets the first password; then any PC asks for it.
+    ProtocolClient staffRoom = school.Connect();
+    EXPECT_THAT(staffRoom.Ask("010 CONNECT 9 9 1 SERVER").Utf8(), StartsWith("030 OK 90901 "));
+    staffRoom.Require("085 SETPASS " + EncodePassword("sensei"));
+    staffRoom.Logout();
+    EXPECT_THAT(stranger.Ask("010 CONNECT 9 9 1 PC02").Utf8(), StartsWith("019 PASSWORD_PLEASE 90901 "));
+    EXPECT_THAT(stranger.Prove("sensei").Utf8(), StartsWith("030 OK 90901 "));
+
+    // A session whose teacher lost the password meanwhile may not choose the next one from another PC.
+    ASSERT_TRUE(WriteStoredPassword(school.HomeFolder(kit::kTeacher), ""));
+    EXPECT_EQ(stranger.Ask("085 SETPASS " + EncodePassword("chosen")), "092 PASSWORD_UNSET");
+    EXPECT_EQ(StoredPassword(kit::kTeacher), "");
+    stranger.Logout();
+    // Nor may one that named the teacher while there was a password prove the empty one now.
+    school.SetPassword(kit::kTeacher, "sensei");
+    ProtocolClient named = school.ConnectFrom("127.0.0.2");
+    const Sjis teachersChallenge = LastWord(named.Ask("010 CONNECT 9 9 1 PC02"));
+    ASSERT_TRUE(WriteStoredPassword(school.HomeFolder(kit::kTeacher), ""));
+    EXPECT_EQ(named.Ask(ProofCommand("", teachersChallenge)), "020 PASSWORD_UNSET");
+    EXPECT_EQ(named.Ask("040 mon_loginusers"), "049 LOGIN_PLEASE");
+}
+
+// Only the proof tells whether a member who has a password is on elsewhere, so probing seats tells nobody who is on.
+TEST_F(PasswordLogin, WhetherAMemberIsOnIsToldOnlyAfterTheProof) {
+    school.SetPassword(kit::kPupil, "abc");
+    school.StartServer();
+    const ProtocolClient pupil = school.Login(kit::kPupil, "abc");
+    ProtocolClient prober = school.ConnectFrom("127.0.0.2");
+    for (const Sjis& login :
+         {Sjis("010 CONNECT 3 1 1 PC02"), Format("080 LOGIN %d PC02", school.Member(kit::kPupil).userId)}) {
+        const Sjis named = prober.Ask(login);
+        EXPECT_THAT(named.Utf8(),
+                    AnyOf(StartsWith("019 PASSWORD_PLEASE 30101 "), StartsWith("089 PASSWORD_PLEASE 30101 ")));
+        EXPECT_EQ(prober.Ask(ProofCommand("abd", LastWord(named))), "021 WRONG_PASSWORD");
+    }
+    const Sjis challenge = LastWord(prober.Require("012 CHALLENGE"));
+    EXPECT_THAT(prober.Ask(ProofCommand("abc", challenge)).Utf8(), StartsWith("009 USER_LOGINED 30101 "));
+    // Who has no password is named by 010 alone, as before.
+    const ProtocolClient classmate = school.Login(kit::kClassmate);
+    EXPECT_THAT(prober.Ask("010 CONNECT 3 1 2 PC02").Utf8(), StartsWith("009 USER_LOGINED 30102 "));
+}
+
+// The log says whose password let a pupil in, and who changed whose password from where.
+TEST_F(PasswordLogin, TheLogNamesTheTeacherWhoVouchedAndEveryChangeOfAPassword) {
+    school.SetPassword(kit::kPupil, "pupil");
+    school.SetPassword(kit::kTeacher, "teacher");
+    ASSERT_TRUE(WriteClassInCharge(school.HomeFolder(kit::kTeacher), 301));
+    school.StartServer();
+    const std::int32_t pupilId = school.Member(kit::kPupil).userId;
+    const std::int32_t teacherId = school.Member(kit::kTeacher).userId;
+
+    ProtocolClient forgotten = school.ConnectFrom("127.0.0.2");
+    forgotten.Ask("010 CONNECT 3 1 1 PC02");
+    forgotten.Prove("teacher");
+    forgotten.Require("085 SETPASS " + EncodePassword("again"));
+    forgotten.Logout();
+    school.Login(kit::kPupil, "again").Logout();
+    ProtocolClient own = school.ConnectFrom("127.0.0.3");
+    own.Ask("010 CONNECT 3 1 1 PC03");
+    own.Prove("again");
+    own.Require("085 SETPASS " + EncodePassword("mine"));
+    ProtocolClient staffRoom = school.Connect();
+    staffRoom.Require("010 CONNECT 3 1 2 STAFF");
+    staffRoom.Require("085 SETPASS " + EncodePassword("first"));
+
+    school.StopServer();
+    const Sjis log = school.EventLog();
+    EXPECT_EQ(Occurrences(log, Format(",\"LOGIN-VOUCHED\",30101,%06d,90901,%06d\r\n", pupilId, teacherId)), 1)
+        << log.Utf8();
+    EXPECT_EQ(Occurrences(log, "\"LOGIN-VOUCHED\""), 1) << "the pupil's own logins vouch for themselves";
+    const std::pair<Sjis, Sjis> changes[] = {
+        {Format("\"PASSWORD\",30101,%06d,\"PC02\",\"127.0.0.2\",90901,%06d\r\n", pupilId, teacherId),
+         "by the teacher's proof"},
+        {Format("\"PASSWORD\",30101,%06d,\"PC03\",\"127.0.0.3\",30101,%06d\r\n", pupilId, pupilId), "by the own"},
+        {Format("\"PASSWORD\",30102,%06d,\"STAFF\",\"127.0.0.1\",00000,000000\r\n",
+                school.Member(kit::kClassmate).userId),
+         "where there was none"},
+    };
+    for (const auto& [record, why] : changes) {
+        EXPECT_EQ(Occurrences(log, record), 1) << why.Utf8() << "\n" << log.Utf8();
+    }
 }
 
 // Only a member who truly has no PASSWORD.TXT logs in by name alone; one that the server cannot read is no way in.
@@ -279,7 +387,7 @@ TEST_F(PasswordLogin, GuessingATeachersPasswordThroughPupilsIsSlowToo) {
         school.SetPassword(kit::kPupil + seat, "pupil");
     }
     school.SetPassword(kit::kTeacher, "teacher");
-    ASSERT_TRUE(Profile(school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 301));
+    ASSERT_TRUE(WriteClassInCharge(school.HomeFolder(kit::kTeacher), 301));
     school.StartServer();
     const auto offer = [&](int seat, const Sjis& password) {
         ProtocolClient pc = school.ConnectFrom(Format("127.0.0.%d", seat + 2));

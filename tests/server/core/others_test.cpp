@@ -46,16 +46,16 @@ protected:
 
 TEST_F(ForOthers, AnotherPcIsAnsweredAsBeforeALoginWhoeverLoggedInThere) {
     ProtocolClient stranger = school.ConnectFrom(kOtherPc);
+    school.SetPassword(kit::kTeacher, "せんせい");
     // Neither a pupil nor a teacher whose password the server has not checked counts.
     const struct {
         Sjis login;
         Sjis classNumber;
         Sjis pc;
-    } callers[] = {
-        {"", "0", ""}, {"010 CONNECT 3 1 1 PC02", "30101", "PC02"}, {"010 CONNECT 9 9 1 PC02", "90901", "PC02"}};
+    } callers[] = {{"", "0", ""}, {"010 CONNECT 3 1 1 PC02", "30101", "PC02"}, {"010 CONNECT 9 9 1 PC02", "0", ""}};
     for (const auto& caller : callers) {
         if (!caller.login.empty()) {
-            stranger.Require(caller.login);
+            stranger.Ask(caller.login);
         }
         for (int time = 1; time <= 2; ++time) {
             for (const Sjis& command : kForOthers) {
@@ -111,11 +111,13 @@ TEST_F(ForOthers, ATeacherWhosePasswordTheServerCheckedIsAnsweredOnAnyPcButAPupi
     pupil.Login(kit::kPupil, "ひみつ");
     EXPECT_EQ(pupil.Ask("040 mon_loginusers"), "049 LOGIN_PLEASE");
 
-    // Anyone can prove an empty password, which leaves the teacher's login as open as it was.
-    ProtocolClient open = school.ConnectFrom("127.0.0.5");
+    // On the server's PC anyone can prove the empty password of a teacher who has none: that checks nobody.
+    ProtocolClient open = school.Connect();
     open.Login(kit::kTeacher);
     EXPECT_THAT(open.Prove("").Utf8(), StartsWith("030 OK 90901 "));
-    EXPECT_EQ(open.Ask("040 mon_loginusers"), "049 LOGIN_PLEASE");
+    ProtocolClient openElsewhere = school.ConnectFrom("127.0.0.5");
+    EXPECT_EQ(openElsewhere.Ask("010 CONNECT 9 9 1 PC05"), "017 PASSWORD_UNSET");
+    EXPECT_EQ(openElsewhere.Ask("040 mon_loginusers"), "049 LOGIN_PLEASE");
     open.Logout();
 
     school.SetPassword(kit::kTeacher, "せんせい");

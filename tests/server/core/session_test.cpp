@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/side_job.h"
+#include "formats/password_file.h"
 #include "kit/school.h"
 
 namespace kuralim::server {
@@ -106,7 +107,7 @@ TEST_F(Session, AChangeOfUserLeavesNothingOfTheFormerOne) {
     EXPECT_EQ(school.Login(kit::kPupil).AskFrames("850 JIBUN_LIST").size(), 1U);
 }
 
-TEST_F(Session, ANewConnectionReplacesTheOldOneOfItsAddressExceptATeachers) {
+TEST_F(Session, ANewConnectionReplacesTheOldOneOfItsAddressExceptATeachersOnTheServersPc) {
     school.SetSystem("System", "NATUse", "off");
     school.StartServer();
     ProtocolClient beforeRestart = school.Login(kit::kPupil);
@@ -116,6 +117,31 @@ TEST_F(Session, ANewConnectionReplacesTheOldOneOfItsAddressExceptATeachers) {
     EXPECT_THAT(afterRestart.Require("045 mon_techer").Utf8(), EndsWith(" 909"));
     school.Connect().Settle();
     afterRestart.Settle();
+
+    ProtocolClient elsewhere = school.ConnectFrom("127.0.0.2");
+    EXPECT_THAT(elsewhere.Require("045 mon_techer").Utf8(), EndsWith(" 909"));
+    school.ConnectFrom("127.0.0.2").Settle();
+    EXPECT_TRUE(elsewhere.IsClosedByServer()) << "another PC is not exempted";
+}
+
+// Each connection costs a thread, so an address keeps only so many that have not logged in.
+TEST_F(Session, AnAddressHasAtMostSixtyFourConnectionsWithoutALogin) {
+    school.StartServer();
+    std::vector<ProtocolClient> silent;
+    for (int i = 0; i < 64; ++i) {
+        silent.push_back(school.ConnectFrom("127.0.0.2"));
+        silent.back().Settle();
+    }
+    EXPECT_TRUE(school.ConnectFrom("127.0.0.2").IsClosedByServer());
+    school.ConnectFrom("127.0.0.3").Settle();
+
+    silent.front().Login(kit::kPupil);
+    silent.pop_back();
+    ProtocolClient first = school.ConnectFrom("127.0.0.2");
+    first.Settle();
+    ProtocolClient second = school.ConnectFrom("127.0.0.2");
+    second.Settle();
+    EXPECT_TRUE(school.ConnectFrom("127.0.0.2").IsClosedByServer()) << "room for one logged in and one closed";
 }
 
 TEST_F(Session, ATeachersClassInChargeBecomesAnAddressee) {
@@ -137,7 +163,7 @@ TEST_F(Session, PasswordsAppearInNoLog) {
     EXPECT_EQ(pupil.Ask("086 GETPASS"), "008 NO_PASS");
     pupil.Require(" 85 SETPASS MjZhYmMAAAAA");
     EXPECT_EQ(pupil.Ask("086 GETPASS"), "030 OK");
-    EXPECT_EQ(Profile(school.HomeFolder(kit::kPupil) / "PASSWORD.TXT").Get("Config", "PassWord"), "MjZhYmMAAAAA");
+    EXPECT_EQ(ReadPasswordFile(school.HomeFolder(kit::kPupil))->stored, "MjZhYmMAAAAA");
     pupil.Prove("abc");
     EXPECT_THAT(pupil.AskData("900 SETTINGS").Utf8(), AllOf(HasSubstr("\r\nPASS=\r\n"), Not(HasSubstr("Secret"))));
     school.StopServer();

@@ -106,7 +106,7 @@ Identity CPasswordDlg::CheckPassword() {
     case Proof::Accepted: return Identity::Confirmed;
     case Proof::Wrong: return Identity::WrongPassword;
     case Proof::Unavailable: ShowLoginUnavailable(parentWidget(), m_state); break;
-    case Proof::NameInUse:
+    case Proof::NameInUse: return Identity::NameInUse;
     case Proof::Failed: break;
     }
     return Identity::Declined;

@@ -8,10 +8,11 @@ class EntryField;
 }
 
 // Both dialogs ask whether the user is the one that the server named, and leave the class name in the session.
-// While the name is in use elsewhere the server checks no password; they then confirm, and the login says why it stops.
+// While the name of a user without a password is in use elsewhere they only confirm, and the login says why it stops;
+// for a user with one the server tells it only after the right password.
 namespace kuralim::client {
 
-enum class Identity { Confirmed, WrongPassword, Declined };
+enum class Identity { Confirmed, WrongPassword, NameInUse, Declined };
 
 /// "あなたは … さんですね？"
 Sjis IdentityQuestion(const Session& session);

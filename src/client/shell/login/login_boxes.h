@@ -22,5 +22,7 @@ public:
 void ShowNameInUse(QWidget* parent, const ClientState& state);
 /// Says that the server cannot let the user in for now, for a reason that only the teacher can mend.
 void ShowLoginUnavailable(QWidget* parent, const ClientState& state);
+/// Says that a teacher's first password is set in the roster manager on the server's own PC.
+void ShowPasswordUnset(QWidget* parent, const ClientState& state);
 
 }  // namespace kuralim::client

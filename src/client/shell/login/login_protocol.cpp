@@ -64,6 +64,9 @@ LoginReply Login(ServerLink& link, const CommandLine& command, Session& session)
     if (reply.Code() == kReplyRefused) {
         return LoginReply::UnknownUser;
     }
+    if (reply.Offset(command.Code()) == kPasswordUnsetOffset && reply.Reason() == "PASSWORD_UNSET") {
+        return LoginReply::PasswordUnset;
+    }
     if (reply.Code() == kReplyDiskFull) {
         return LoginReply::Unavailable;
     }

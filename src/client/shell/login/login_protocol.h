@@ -18,7 +18,8 @@ enum class LoginReply {
     NeedsPassword,
     NameInUse,  ///< The user is logged in on another computer, and this connection has no user.
     UnknownUser,
-    Unavailable,  ///< The server lets nobody in as the user until someone mends its files.
+    PasswordUnset,  ///< A teacher who has no password yet, which is set first on the server's own PC.
+    Unavailable,    ///< The server lets nobody in as the user until someone mends its files.
     Failed,
 };
 
@@ -41,7 +42,7 @@ std::optional<bool> HasPassword(ServerLink& link);
 enum class Proof {
     Accepted,  ///< The user is logged in.
     Wrong,
-    NameInUse,  ///< Someone logged in as the user meanwhile.
+    NameInUse,  ///< The user is logged in elsewhere, which the server tells only after the right password.
     Unavailable,
     Failed,
 };

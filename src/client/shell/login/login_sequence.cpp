@@ -60,15 +60,23 @@ std::optional<LoginResult> LoginSequence::Attempt() {
         ReportUnknownUser();
     } else if (reply == LoginReply::Unavailable) {
         ShowLoginUnavailable(m_parent, m_state);
+    } else if (reply == LoginReply::PasswordUnset) {
+        ShowPasswordUnset(m_parent, m_state);
     }
-    if (reply == LoginReply::UnknownUser || reply == LoginReply::Unavailable || reply == LoginReply::Failed) {
+    if (reply == LoginReply::UnknownUser || reply == LoginReply::Unavailable || reply == LoginReply::PasswordUnset ||
+        reply == LoginReply::Failed) {
         return m_settings.login.autoLogin == AutoLogin::Off ? LoginResult::Stopped : LoginResult::GaveUp;
     }
     RememberSchoolName(m_state);
 
     const bool nameInUse = reply == LoginReply::NameInUse;
     m_needsPassword = reply == LoginReply::NeedsPassword;
-    if (Identify(nameInUse) != Identity::Confirmed) {
+    const Identity identity = Identify(nameInUse);
+    if (identity == Identity::NameInUse) {
+        ShowNameInUse(m_parent, m_state);
+        return LoginResult::Stopped;
+    }
+    if (identity != Identity::Confirmed) {
         return AfterDeclining();
     }
     if (!CheckNoteDiskOwner()) {

@@ -36,20 +36,43 @@ int Pop3Client::Pop3Stat() {
     return IsOk(reply) ? reply.After(" ").ToInt() : 0;
 }
 
-std::optional<std::map<int, Sjis>> Pop3Client::Pop3Uidl() {
-    if (!IsOk(Ask("UIDL"))) {
+std::optional<std::map<int, Sjis>> Pop3Client::Listing(const Sjis& command) {
+    if (!IsOk(Ask(command))) {
         return std::nullopt;
     }
-    std::map<int, Sjis> uids;
+    std::map<int, Sjis> entries;
     const bool whole = ReadMessage([&](std::string_view line) {
         const Sjis entry = Sjis::FromBytes(line).Trimmed();
         const std::optional<std::int32_t> number = entry.Before(" ").ParseInt();
-        const Sjis uid = entry.After(" ").Trimmed();
-        if (number && !uid.empty()) {
-            uids.emplace(*number, uid);
+        const Sjis value = entry.After(" ").Trimmed();
+        if (number && !value.empty()) {
+            entries.emplace(*number, value);
         }
     });
-    return whole ? std::optional(std::move(uids)) : std::nullopt;
+    return whole ? std::optional(std::move(entries)) : std::nullopt;
+}
+
+std::optional<std::map<int, Sjis>> Pop3Client::Pop3Uidl() {
+    return Listing("UIDL");
+}
+
+std::optional<std::map<int, std::uint64_t>> Pop3Client::Pop3List() {
+    const std::optional<std::map<int, Sjis>> entries = Listing("LIST");
+    if (!entries) {
+        return std::nullopt;
+    }
+    std::map<int, std::uint64_t> sizes;
+    for (const auto& [number, size] : *entries) {
+        // Where the server adds more behind the size.
+        if (const Sjis bytes = size.Before(" "); bytes.IsDigits() && bytes.ToInt64() > 0) {
+            sizes.emplace(number, static_cast<std::uint64_t>(bytes.ToInt64()));
+        }
+    }
+    return sizes;
+}
+
+Sjis Pop3Client::Pop3Top(int number) {
+    return Ask(Format("TOP %d 0", number));
 }
 
 Sjis Pop3Client::Pop3Retrieve(int number) {
@@ -68,6 +91,10 @@ bool Pop3Client::ReadMessage(const std::function<void(std::string_view line)>& t
 
 Sjis Pop3Client::Pop3Delete(int number) {
     return Ask(Format("DELE %d", number));
+}
+
+Sjis Pop3Client::Pop3Reset() {
+    return Ask("RSET");
 }
 
 Sjis Pop3Client::Pop3Quit() {

@@ -27,16 +27,24 @@ public:
     int Pop3Stat();
     /// The unique id of each message by its number; nothing where the server has no UIDL, or the list broke off.
     std::optional<std::map<int, Sjis>> Pop3Uidl();
+    /// The size of each message by its number; nothing where the list broke off or was refused.
+    std::optional<std::map<int, std::uint64_t>> Pop3List();
+    /// The header of a message. After a positive reply, ReadMessage must follow.
+    Sjis Pop3Top(int number);
     /// After a positive reply, ReadMessage must follow.
     Sjis Pop3Retrieve(int number);
     /// Hands over each line with its CR LF, less a doubled dot. False when the message broke off.
     bool ReadMessage(const std::function<void(std::string_view line)>& take);
     Sjis Pop3Delete(int number);
+    /// Takes back every DELE of this connection.
+    Sjis Pop3Reset();
     /// Only now does the server carry out the deletions.
     Sjis Pop3Quit();
 
 private:
     Sjis Ask(const Sjis& command);
+    /// The entries "number value" of a listing.
+    std::optional<std::map<int, Sjis>> Listing(const Sjis& command);
 
     const MailAccount& m_account;
     LineConnection m_line;

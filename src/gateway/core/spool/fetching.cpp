@@ -1,6 +1,10 @@
 #include "gateway/core/spool/fetching.h"
 
+#include <deque>
+#include <future>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 
 #include "base/file.h"
@@ -15,6 +19,7 @@ namespace kuralim::gateway {
 namespace {
 
 constexpr std::size_t kWriteSize = 256 * 1024;
+constexpr std::size_t kSyncsAtOnce = 8;
 
 /// The Message-ID of a mail whose lines pass by, also where it is folded onto the next line.
 class MessageIdReader {
@@ -95,42 +100,119 @@ private:
     }
 
     /// A server may refuse DELE, or the line may drop before QUIT, and the mail is there again next time: what was
-    /// taken is remembered, and is deleted again instead of being stored again.
+    /// taken is remembered, and is deleted again instead of being stored again. Only when it is certainly the same
+    /// mail, though: some servers give a new mail the id of one deleted before, or one id to several mails.
     bool Pop3RetrieveAll() {
         const MailAccount& account = m_transfer.settings.account;
         TakenMail taken(m_transfer.settings.spoolPath / "POSTMAN.UID", account.user + "@" + account.pop3Host);
+        const bool fetched = RetrieveEach(taken);
+        // The server deletes only at QUIT, so the mails stored must be on the disk by then, and all of them.
+        if (!AwaitStoring(0) || (m_hasStored && !SyncFolder(m_transfer.settings.FetchedFolder()))) {
+            m_transfer.Complain("NMLファイルが作成できません。");
+            // What could not be stored stays with the provider; what was stored goes.
+            m_client.Pop3Reset();
+            for (const int number : m_stored) {
+                m_client.Pop3Delete(number);
+            }
+            return false;
+        }
+        if (fetched && m_isListedWhole) {
+            taken.KeepOnly(m_present).Ignore();
+        }
+        return fetched;
+    }
+
+    /// RETR and DELE for each message in turn; false when the line broke or a mail could not be stored.
+    bool RetrieveEach(TakenMail& taken) {
         m_count = m_client.Pop3Stat();
-        const std::optional<std::map<int, Sjis>> uids = m_count > 0 ? m_client.Pop3Uidl() : std::nullopt;
-        std::set<Sjis> present;
-        bool isListedWhole = true;
+        const std::map<int, Sjis> uids = UniqueIds();
+        const std::map<int, std::uint64_t> sizes =
+            m_count > 0 ? m_client.Pop3List().value_or(std::map<int, std::uint64_t>()) : std::map<int, std::uint64_t>();
         for (m_number = 1; m_number <= m_count && !m_client.Connection().IsBroken(); ++m_number) {
             m_transfer.watcher.ShowProgress(Format("受信中です。(%d/%d)", m_number, m_count));
-            const auto uid = uids ? uids->find(m_number) : std::map<int, Sjis>::const_iterator();
-            const Sjis key = uids && uid != uids->end() ? TakenMail::ByUid(uid->second) : Sjis();
-            if (taken.Has(key)) {
-                present.insert(key);
+            const auto uid = uids.find(m_number);
+            const Sjis key = uid != uids.end() ? TakenMail::ByUid(uid->second) : Sjis();
+            const auto size = sizes.find(m_number);
+            const Listed listed{key, size != sizes.end() ? size->second : 0};
+            if (IsTakenAlready(taken, listed)) {
+                m_present.insert(key);
+                m_stored.push_back(m_number);
                 m_client.Pop3Delete(m_number);
                 continue;
             }
-            const Sjis reply = m_client.Pop3Retrieve(m_number);
+            const Sjis reply = m_client.Connection().IsBroken() ? Sjis() : m_client.Pop3Retrieve(m_number);
             if (Pop3Client::IsRefusal(reply)) {
-                isListedWhole = false;
+                m_isListedWhole = false;
                 continue;
             }
             const Path file = m_numbers.NewSpoolName();
-            const std::optional<Stored> stored =
-                m_client.Connection().IsBroken() ? std::nullopt : Store(file, reply.After(" ").ToInt64(), key, taken);
+            const std::optional<Stored> stored = m_client.Connection().IsBroken()
+                                                     ? std::nullopt
+                                                     : Store(file, reply.After(" ").ToInt64(), listed, taken);
             if (!stored) {
                 return false;
             }
-            present.insert(stored->key);
+            m_present.insert(stored->key);
+            if (!stored->isNew) {
+                m_stored.push_back(m_number);
+            }
             m_client.Pop3Delete(m_number);
             Log(stored->isNew ? Format("%s受信", file) : Format("%d受信済み", m_number));
         }
-        if (isListedWhole && !m_client.Connection().IsBroken()) {
-            taken.KeepOnly(present).Ignore();
-        }
         return !m_client.Connection().IsBroken();
+    }
+
+    /// The ids that the server gives one mail each. One that it gives several says nothing of any of them.
+    std::map<int, Sjis> UniqueIds() {
+        std::map<int, Sjis> uids =
+            m_count > 0 ? m_client.Pop3Uidl().value_or(std::map<int, Sjis>()) : std::map<int, Sjis>();
+        std::map<Sjis, int> uses;
+        for (const auto& [number, uid] : uids) {
+            ++uses[uid];
+        }
+        std::erase_if(uids, [&](const auto& entry) { return uses[entry.second] > 1; });
+        return uids;
+    }
+
+    /// A message as the listings give it.
+    struct Listed {
+        Sjis uidKey;             ///< Empty where the server gives no unique id.
+        std::uint64_t size = 0;  ///< 0 where the server does not say.
+    };
+
+    /// Asks for the header alone, to compare its Message-ID.
+    bool IsTakenAlready(const TakenMail& taken, const Listed& listed) {
+        if (!IsKnown(taken, listed.uidKey) || listed.size == 0 || !Pop3Client::IsOk(m_client.Pop3Top(m_number))) {
+            return false;
+        }
+        MessageIdReader messageId;
+        return m_client.ReadMessage([&](std::string_view line) { messageId.Read(line); }) &&
+               IsSame(taken, listed, messageId.Value());
+    }
+
+    bool IsKnown(const TakenMail& taken, const Sjis& key) const {
+        const std::lock_guard lock(m_takenLock);
+        return taken.Has(key);
+    }
+    bool IsSame(const TakenMail& taken, const Listed& listed, const Sjis& messageId) const {
+        const std::lock_guard lock(m_takenLock);
+        return taken.IsSame(listed.uidKey, listed.size, messageId);
+    }
+
+    /// Until at most `pending` mails are still being stored. False when one of them could not be.
+    bool AwaitStoring(std::size_t pending) {
+        bool stored = true;
+        while (m_storing.size() > pending) {
+            auto& [number, done] = m_storing.front();
+            if (done.get()) {
+                m_stored.push_back(number);
+            } else {
+                stored = false;
+            }
+            m_storing.pop_front();
+        }
+        m_storingFailed = m_storingFailed || !stored;
+        return !m_storingFailed;
     }
 
     struct Stored {
@@ -139,15 +221,15 @@ private:
     };
 
     /// Reads the message to its end even when the disk has failed, so that QUIT still deletes the earlier ones.
-    /// `uidKey` is the mail's key where the server gives unique ids. Nothing after a failure.
-    std::optional<Stored> Store(const Path& path, std::int64_t announcedSize, const Sjis& uidKey, TakenMail& taken) {
-        FileReplacement file(path);
+    /// Nothing after a failure.
+    std::optional<Stored> Store(const Path& path, std::int64_t announcedSize, const Listed& listed, TakenMail& taken) {
+        auto file = std::make_unique<FileReplacement>(path);
         std::string unwritten;
         const auto write = [&] {
             if (m_transfer.log.IsDetailed()) {
                 m_transfer.log.WriteBare(Sjis::FromBytes(unwritten));
             }
-            file.Write(AsBytes(unwritten)).Ignore();
+            file->Write(AsBytes(unwritten)).Ignore();
             unwritten.clear();
         };
         MessageIdReader messageId;
@@ -157,7 +239,7 @@ private:
             unwritten += line;
             if (unwritten.size() >= kWriteSize) {
                 write();
-                ShowShare(file.Size(), announcedSize);
+                ShowShare(file->Size(), announcedSize);
             }
         });
         write();
@@ -165,18 +247,30 @@ private:
             Log(Format("%s受信ｴﾗｰ", path));
             return std::nullopt;
         }
-        const Sjis byMessageId = TakenMail::ByMessageId(messageId.Value(), file.Size());
-        const Sjis key = uidKey.empty() ? byMessageId : uidKey;
+        const Sjis byMessageId = TakenMail::ByMessageId(messageId.Value(), file->Size());
+        const Sjis key = listed.uidKey.empty() ? byMessageId : listed.uidKey;
         // Also where the server has only now begun to give ids.
-        if (taken.Has(key) || taken.Has(byMessageId)) {
+        if (IsSame(taken, listed, messageId.Value()) || IsKnown(taken, byMessageId)) {
             return Stored{key, false};
         }
-        if (!file.CommitAsNew(path) || !SyncFolder(path.Parent())) {
-            m_transfer.Complain("NMLファイルが作成できません。");
+        // A sync waits for the disk, and several at once take hardly longer than one: the next mail is fetched
+        // meanwhile. Each is remembered only once it is there, and nothing is deleted before QUIT.
+        const std::uint64_t listedSize = listed.uidKey.empty() ? 0 : listed.size;
+        m_storing.emplace_back(
+            m_number, std::async(std::launch::async, [this, &taken, file = std::move(file), path, key, listedSize,
+                                                      messageId = messageId.Value()] {
+                if (!file->CommitAsNew(path)) {
+                    return false;
+                }
+                const std::lock_guard lock(m_takenLock);
+                // Should this fail, the mail is at worst stored once more, if the server keeps it.
+                taken.Remember(key, listedSize, messageId).Ignore();
+                return true;
+            }));
+        m_hasStored = true;
+        if (!AwaitStoring(kSyncsAtOnce - 1)) {
             return std::nullopt;
         }
-        // Should this fail, the mail is at worst stored once more, if the server keeps it.
-        taken.Remember(key).Ignore();
         return Stored{key};
     }
 
@@ -201,6 +295,15 @@ private:
     SpoolNumbers m_numbers;
     int m_number = 0;
     int m_count = 0;
+    std::set<Sjis> m_present;
+    bool m_isListedWhole = true;
+    mutable std::mutex m_takenLock;
+    /// The mails being stored, by their numbers.
+    std::deque<std::pair<int, std::future<bool>>> m_storing;
+    /// Those stored, or stored before.
+    std::vector<int> m_stored;
+    bool m_storingFailed = false;
+    bool m_hasStored = false;
 };
 
 }  // namespace

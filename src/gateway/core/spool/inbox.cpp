@@ -20,6 +20,9 @@ constexpr std::size_t kLongestHeader = 256 * 1024;
 constexpr std::size_t kLongestProcessingText = 63;
 constexpr std::size_t kLongestTitle = 255;
 constexpr std::size_t kTitleStemSize = 8;
+// Beside a fetched mail while it becomes a set: names the set, so that a gateway killed before the mail is gone can
+// tell the next run that it has been taken in.
+constexpr char kIntakeExtension[] = ".SET";
 
 Sjis ProcessingText(const Sjis& mark) {
     Sjis text = WithoutControlBytes(DecodeWords(mark)).Left(kLongestProcessingText);
@@ -76,8 +79,43 @@ MailList Inbox::BuildReceiveList(ListKind kind) {
             list.rows.push_back(RowOf(mail));
         }
     }
+    if (waiting) {
+        RemoveLeftovers();
+    }
     PutInListOrder(list.rows, kind);
     return list;
+}
+
+/// What a killed gateway left: notes of mails that have gone, and sets that it had only claimed.
+void Inbox::RemoveLeftovers() const {
+    for (const FileInfo& note : ListFiles(m_transfer.settings.FetchedFolder(), Sjis("*") + kIntakeExtension)) {
+        if (!Exists(note.path.WithExtension(".NML"))) {
+            RemoveFile(note.path).Ignore();
+        }
+    }
+    for (const FileInfo& header : ListFiles(m_transfer.settings.ReceiveFolder(), "B*.HDR")) {
+        const SpoolSet set(header.path.WithExtension(""));
+        if (header.size == 0 && !Exists(set.Marker()) && !Exists(set.Note())) {
+            RemoveFile(header.path).Ignore();
+        }
+    }
+}
+
+/// Whether a killed gateway had already made the mail a set; a set that it left half written is removed.
+bool Inbox::IsTakenIn(const Path& mail) const {
+    const Path note = mail.WithExtension(kIntakeExtension);
+    const Sjis stem = ReadText(note).ValueOr({}).Trimmed();
+    if (!stem.StartsWith("B") || !stem.Mid(1).IsDigits()) {
+        return false;
+    }
+    const SpoolSet set(m_transfer.settings.ReceiveFolder() / stem);
+    // A set that has been claimed has its header until the server has imported it whole.
+    if (Exists(set.Marker()) || !Exists(set.Header())) {
+        return true;
+    }
+    set.Remove().Ignore();
+    RemoveFile(note).Ignore();
+    return false;
 }
 
 bool Inbox::ReceiveByHand(const Path& mail, const std::optional<Redirection>& redirection) {
@@ -148,6 +186,9 @@ bool Inbox::Receive(const Fetched& mail, const std::optional<Redirection>& redir
         m_transfer.log.WriteTransferLog(Format(kEmptyAttachmentEntry, mail.path));
         return MoveToRecords(mail, recordMark.value_or(Sjis()));
     }
+    if (IsTakenIn(mail.path)) {
+        return RemoveMail(mail.path);
+    }
     const ReceivedRecord record =
         mail.attached ? RecordOfAttachedSet(mail.attached->record, mail.header, redirection, m_transfer.settings)
                       : RecordOfOrdinaryMail(mail.header, redirection, m_transfer.settings);
@@ -197,10 +238,16 @@ bool Inbox::WriteSet(const Fetched& mail, const ReceivedRecord& record) {
     }
     const Sjis noMarker =
         mail.attached ? Sjis("Qファイルが作成できません。\n空き容量") : Sjis("Qファイルが作成できません。");
-    const bool whole = (!mail.HasNote() || created(set->Note(), WriteNote(mail, set->Note()), {})) &&
+    const Path note = mail.path.WithExtension(kIntakeExtension);
+    const bool noted = ReplaceFile(note, set->Base().Name()).Ok();
+    if (!noted) {
+        m_transfer.ComplainCannotWrite(note);
+    }
+    const bool whole = noted && (!mail.HasNote() || created(set->Note(), WriteNote(mail, set->Note()), {})) &&
                        created(set->Header(), ReplaceFile(set->Header(), record.Text()).Ok(), noHeader) &&
                        created(set->Marker(), ReplaceFile(set->Marker(), Sjis()).Ok(), noMarker);
     if (!whole) {
+        RemoveFile(note).Ignore();
         set->Remove().Ignore();
     }
     return whole;
@@ -226,8 +273,10 @@ bool Inbox::RemoveMail(const Path& mail) const {
     const bool removed = RemoveFile(mail).Ok();
     if (!removed) {
         m_transfer.ComplainCannotWrite(mail);
+        return false;
     }
-    return removed;
+    RemoveFile(mail.WithExtension(kIntakeExtension)).Ignore();
+    return true;
 }
 
 Result<Bytes> Inbox::Read(const Path& mail) const {

@@ -26,6 +26,8 @@ private:
     enum class Outcome { Waits, Gone, Failed };
 
     MailRow RowOf(const Fetched& mail) const;
+    void RemoveLeftovers() const;
+    bool IsTakenIn(const Path& mail) const;
     Outcome ReceiveOne(const Fetched& mail);
     bool Receive(const Fetched& mail, const std::optional<Redirection>& redirection,
                  const std::optional<Sjis>& recordMark);

@@ -1,19 +1,35 @@
 #include "gateway/core/spool/taken_mail.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "base/files.h"
 #include "base/format.h"
 
 namespace kuralim::gateway {
+namespace {
+
+Sjis Details(std::uint64_t listedSize, const Sjis& messageId) {
+    return listedSize == 0 && messageId.empty() ? Sjis() : Format("%d\t%s", listedSize, messageId);
+}
+
+Sjis Line(const Sjis& key, const Sjis& details) {
+    return (details.empty() ? key : key + "\t" + details) + "\r\n";
+}
+
+}  // namespace
 
 TakenMail::TakenMail(Path file, Sjis mailbox) : m_file(std::move(file)), m_mailbox(std::move(mailbox)) {
     const Result<Sjis> text = ReadText(m_file);
     const std::vector<Sjis> lines = text ? text->Lines() : std::vector<Sjis>();
     // Ids of another mailbox say nothing about this one.
-    if (!lines.empty() && lines.front() == m_mailbox) {
-        m_keys.insert(lines.begin() + 1, lines.end());
+    m_isFileOurs = !lines.empty() && lines.front() == m_mailbox;
+    if (!m_isFileOurs) {
+        return;
+    }
+    // A later line of a key tells what was taken under it last.
+    for (auto line = lines.begin() + 1; line != lines.end(); ++line) {
+        if (!line->empty()) {
+            m_keys[line->Before("\t")] = line->Contains("\t") ? line->After("\t") : Sjis();
+            ++m_lines;
+        }
     }
 }
 
@@ -21,30 +37,39 @@ Sjis TakenMail::ByMessageId(const Sjis& messageId, std::uint64_t size) {
     return messageId.empty() ? Sjis() : Format("M %s %d", messageId, size);
 }
 
-Status TakenMail::Remember(const Sjis& key) {
-    if (key.empty() || !m_keys.insert(key).second) {
+bool TakenMail::IsSame(const Sjis& uidKey, std::uint64_t listedSize, const Sjis& messageId) const {
+    const auto taken = m_keys.find(uidKey);
+    return !messageId.empty() && listedSize > 0 && taken != m_keys.end() &&
+           taken->second == Details(listedSize, messageId);
+}
+
+Status TakenMail::Remember(const Sjis& key, std::uint64_t listedSize, const Sjis& messageId) {
+    const Sjis details = Details(listedSize, messageId);
+    if (key.empty() || (m_keys.contains(key) && m_keys[key] == details)) {
         return {};
     }
-    return Save();
+    m_keys[key] = details;
+    if (!m_isFileOurs) {
+        return Save();
+    }
+    ++m_lines;
+    return AppendToFile(m_file, Line(key, details));
 }
 
 Status TakenMail::KeepOnly(const std::set<Sjis>& present) {
-    std::set<Sjis> kept;
-    std::set_intersection(m_keys.begin(), m_keys.end(), present.begin(), present.end(),
-                          std::inserter(kept, kept.end()));
-    if (kept == m_keys) {
-        return {};
-    }
-    m_keys = std::move(kept);
-    return Save();
+    std::erase_if(m_keys, [&](const auto& entry) { return !present.contains(entry.first); });
+    return m_lines == m_keys.size() ? Status() : Save();
 }
 
-Status TakenMail::Save() const {
+Status TakenMail::Save() {
     Sjis text = m_mailbox + "\r\n";
-    for (const Sjis& key : m_keys) {
-        text += key + "\r\n";
+    for (const auto& [key, details] : m_keys) {
+        text += Line(key, details);
     }
-    return ReplaceFile(m_file, text);
+    const Status saved = ReplaceFile(m_file, text);
+    m_isFileOurs = saved.Ok();
+    m_lines = m_keys.size();
+    return saved;
 }
 
 }  // namespace kuralim::gateway

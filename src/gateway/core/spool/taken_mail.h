@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 
 #include "base/path.h"
@@ -8,9 +9,10 @@
 namespace kuralim::gateway {
 
 /// What has been fetched from the provider and stored here, so that a mail the server failed to delete is not stored
-/// a second time. A mail is known by its unique id where the server gives one (UIDL), else by its Message-ID and size.
-/// Bound to one mailbox: when the account changes, nothing is known. Kept in POSTMAN.UID in the spool, under the spool
-/// lock.
+/// a second time. A mail is known by its unique id where the server gives one (UIDL), with its size in the server's
+/// listing and its Message-ID, since some servers give a new mail the id of an old one; else by its Message-ID and
+/// size. Bound to one mailbox: when the account changes, nothing is known. Kept in POSTMAN.UID in the spool, under
+/// the spool lock; a mail fetched adds one line to its end.
 class TakenMail {
 public:
     /// `mailbox` names the account, such as "user@host".
@@ -21,17 +23,25 @@ public:
     static Sjis ByMessageId(const Sjis& messageId, std::uint64_t size);
 
     bool Has(const Sjis& key) const { return !key.empty() && m_keys.contains(key); }
-    /// Before the server is asked to delete it.
-    Status Remember(const Sjis& key);
+    /// Whether the mail of this unique id is certainly the one that was taken: its listed size and Message-ID are
+    /// those remembered with the id, and it has a Message-ID.
+    bool IsSame(const Sjis& uidKey, std::uint64_t listedSize, const Sjis& messageId) const;
+
+    /// Before the server is asked to delete it. A key that is known already gets the new details.
+    Status Remember(const Sjis& key, std::uint64_t listedSize = 0, const Sjis& messageId = {});
     /// After the whole mailbox was listed: what is no longer there is forgotten.
     Status KeepOnly(const std::set<Sjis>& present);
 
 private:
-    Status Save() const;
+    Status Save();
 
     Path m_file;
     Sjis m_mailbox;
-    std::set<Sjis> m_keys;
+    /// Each key with what was remembered with it: the listed size and the Message-ID, joined by a tab.
+    std::map<Sjis, Sjis> m_keys;
+    /// Lines in the file, those of keys remembered again included.
+    std::size_t m_lines = 0;
+    bool m_isFileOurs = false;
 };
 
 }  // namespace kuralim::gateway

@@ -25,8 +25,10 @@ ClassRoster::ClassRoster(const School& school, const RosterFiles& files, int cla
     for (const RosterMember& member : files.current.Members()) {
         if (member.ClassCode() == classCode && member.Seat() >= 1 && !member.name.empty() &&
             !HasName(At(member.Seat()))) {
-            const StoredUser user{member.key, member.name, school.ReadPassword(member.key), member.Seat()};
-            Entry(user.seat) = {.name = user.name, .password = user.password, .user = user};
+            const std::optional<Sjis> password = school.ReadPassword(member.key);
+            const StoredUser user{member.key, member.name, password.value_or(Sjis()), member.Seat()};
+            Entry(user.seat) = {
+                .name = user.name, .password = user.password, .passwordPending = !password, .user = user};
             m_stored.push_back(user);
         }
     }
@@ -132,7 +134,25 @@ Status ClassRoster::GivePassword(int seat, const Sjis& password) {
     return written;
 }
 
+int ClassRoster::SeatNeedingPassword() const {
+    if (!m_isTeacherClass) {
+        return 0;
+    }
+    for (int seat = 1; seat <= kSeats; ++seat) {
+        const Seat& entry = At(seat);
+        // A teacher kept as they were may have no password, or one that cannot be read; only a change is stopped.
+        if (HasName(entry) && entry.password.empty() &&
+            (entry.name != entry.user.name || !entry.user.password.empty())) {
+            return seat;
+        }
+    }
+    return 0;
+}
+
 Status ClassRoster::SaveRoster(IdentityQuestions& questions) {
+    if (SeatNeedingPassword() != 0) {
+        return Status::Error(EPERM);
+    }
     Result<RosterFiles> files = RosterFiles::Load(m_school);
     if (!files) {
         return files.Error();

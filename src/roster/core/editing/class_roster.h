@@ -39,7 +39,11 @@ public:
     NamingResult Rename(const Sjis& className, std::optional<bool> isTeacherClass);
     /// Writes the password of a saved seat at once.
     Status GivePassword(int seat, const Sjis& password);
-    /// After a failure it can be tried again, and nobody is created twice.
+    /// In the teachers' class, the first seat whose new or renamed teacher would have no password, or whose password
+    /// was emptied; 0 when there is none. A teacher without a password gets in only on the server's own PC.
+    int SeatNeedingPassword() const;
+    /// After a failure it can be tried again, and nobody is created twice. Refuses, with EPERM, while a seat needs a
+    /// password.
     Status SaveRoster(IdentityQuestions& questions);
     /// Leaves without saving. A class that was only named, or has nobody in it, is removed.
     Status Abandon() const;

@@ -41,7 +41,7 @@ public:
         for (const std::size_t i : Unsettled()) {
             const StoredUser previous = m_seatOfKey.contains(m_seats[i].user.key) ? StoredUser() : m_seats[i].user;
             if (const auto key = FindExistingUser(m_files, m_seats[i].name, Grade(), previous, questions)) {
-                Settle(i, {.key = *key, .password = m_school.ReadPassword(*key)});
+                Settle(i, {.key = *key, .password = m_school.ReadPassword(*key).value_or(Sjis())});
             } else if (const auto newKey = m_files.AllocateKey(Grade(), m_school.year)) {
                 m_files.newcomers.Put(MemberAt(i, *newKey));
                 Settle(i, {.key = *newKey});

@@ -5,14 +5,10 @@
 #include "base/profile.h"
 #include "formats/admin_paths.h"
 #include "formats/password.h"
+#include "formats/password_file.h"
 #include "formats/roster_file.h"
 
 namespace kuralim::roster {
-namespace {
-
-constexpr char kPasswordFile[] = "PASSWORD.TXT";
-
-}  // namespace
 
 School School::Locate(const Path& programFolder) {
     const AdminPaths where = AdminPaths::Find(programFolder);
@@ -46,22 +42,22 @@ Path School::YearlyFile(const Sjis& stem, int ofYear) const {
     return etcFolder / Format("%s.%02d", stem, ofYear % 100);
 }
 
-Sjis School::ReadPassword(const Sjis& key) const {
+std::optional<Sjis> School::ReadPassword(const Sjis& key) const {
     if (homePath.empty() || !IsPlainName(key)) {
-        return {};
+        return Sjis();
     }
-    return DecodePassword(Profile(homePath / key / kPasswordFile).Get("Config", "PassWord")).value_or(Sjis());
+    const Result<PasswordEntry> entry = ReadPasswordFile(homePath / key);
+    if (!entry) {
+        return std::nullopt;
+    }
+    return DecodePassword(entry->stored).value_or(Sjis());
 }
 
 Status School::WritePassword(const Sjis& key, const Sjis& password) const {
     if (homePath.empty() || !IsPlainName(key)) {
         return Status::Error(EINVAL);
     }
-    // The codec is no cipher: only the school's group may read them.
-    const Status made = MakeFolders(homePath / key, Sharing::Group);
-    return made ? Profile(homePath / key / kPasswordFile, Sharing::Group)
-                      .Set("Config", "PassWord", EncodePassword(password))
-                : made;
+    return WriteStoredPassword(homePath / key, EncodePassword(password));
 }
 
 int SchoolYearOf(const LocalTime& day) {

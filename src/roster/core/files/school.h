@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "base/clock.h"
 #include "base/path.h"
 #include "base/result.h"
@@ -26,8 +28,9 @@ struct School {
     /// Such as Meibo.05 for ("Meibo", 2005).
     Path YearlyFile(const Sjis& stem, int ofYear) const;
 
-    /// Empty when the user has none, or it cannot be read.
-    Sjis ReadPassword(const Sjis& key) const;
+    /// Empty when the user has none. Nothing when PASSWORD.TXT is there but cannot be read: whether there is a
+    /// password nobody can tell, so the seat shows none entered and saving leaves the file alone.
+    std::optional<Sjis> ReadPassword(const Sjis& key) const;
     Status WritePassword(const Sjis& key, const Sjis& password) const;
 
     Path programFolder;

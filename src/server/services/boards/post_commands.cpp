@@ -58,8 +58,8 @@ Status store_post(session& client, Boards& boards, board_record& board, TaggedRe
         server.event(EventKind::Mail, "\"IMAIL\",\"SEND\",,\"%s\",\"%s\"", record.Get("TOXI"), title);
     }
     if (kind) {
-        const Path stored = server.config.networkPath / Boards::note_path(board, *number);
-        boards.spool().send(*kind, record, copied_note(stored)).Ignore();
+        const Path& root = server.config.networkPath;
+        boards.spool().send(*kind, record, copied_shared_note(root, root / Boards::note_path(board, *number))).Ignore();
     }
     return {};
 }

@@ -85,6 +85,12 @@ TEST_F(LoginOnCannedServer, ANameInUseElsewhereIsRefused) {
     EXPECT_EQ(Run(kNameInUse), LoginResult::Stopped);
 }
 
+// The server's PC gives a teacher the first password; elsewhere the teacher is told so and gets no session.
+TEST_F(LoginOnCannedServer, ATeacherWithoutAPasswordIsSentToTheServersPc) {
+    dialogs.Answer("ヒント", "サーバのコンピュータの「名簿管理」で、\n先にパスワードを", "はい");
+    EXPECT_EQ(Run("017 PASSWORD_UNSET\r\n"), LoginResult::Stopped);
+}
+
 TEST_F(LoginOnCannedServer, ARefusalToTellThePasswordLetsNobodyIn) {
     dialogs.Answer("確認(かくにん)", "はい");
     EXPECT_EQ(Run("030 OK 30102 000012 0 \"山田\" 0312345678 \"みどり小学校\" 30100\r\n"), LoginResult::Declined);

@@ -8,6 +8,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/password.h"
+#include "formats/password_file.h"
 #include "formats/password_proof.h"
 #include "kit/failing_disk.h"
 #include "kit/qt/dialog_driver.h"
@@ -80,7 +81,7 @@ TEST_F(Login, AFreeSeatOrANoLeadsBackToTheChoice) {
 TEST_F(Login, ATeachersPasswordStandsInForAPupilsOnly) {
     school.SetPassword(kit::kPupil, "abc");
     school.SetPassword(kit::kTeacher, "sensei");
-    ASSERT_TRUE(Profile(school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT").SetInt("Config", "Class", 301));
+    ASSERT_TRUE(WriteClassInCharge(school.HomeFolder(kit::kTeacher), 301));
     InsertNoteDisk(kit::kTeacher);
 
     EnterPassword("wrong");
@@ -180,6 +181,15 @@ TEST_F(Login, ALoginThatTheServerCannotServeNowSaysToTellTheTeacher) {
     }
 }
 
+// The server tells that a user with a password is on elsewhere only after the right password.
+TEST_F(Login, TheRightPasswordOfAUserWhoIsOnElsewhereSaysThatTheNameIsInUse) {
+    school.SetPassword(kit::kPupil, "abc");
+    const kit::ProtocolClient elsewhere = school.Login(kit::kPupil, "abc");
+    EnterPassword("abc");
+    dialogs.Answer("ヒント", "他のコンピュータを使っています。", "はい");
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
+}
+
 TEST_F(Login, EvenALoginWithoutDialogsSaysThatTheNameIsInUse) {
     const kit::ProtocolClient elsewhere = school.Login(kit::kPupil);
     state.settings.login.autoLogin = AutoLogin::Silent;
@@ -205,7 +215,7 @@ TEST_F(Login, AFirstPasswordIsSetWithoutAnOldOne) {
 
     EXPECT_EQ(Run(kit::kPupil), LoginResult::LoggedIn);
     EXPECT_TRUE(state.session.hasPassword);
-    EXPECT_EQ(Profile(school.HomeFolder(kit::kPupil) / "PASSWORD.TXT").Get("Config", "PassWord"), "MjZhYmMAAAAA");
+    EXPECT_EQ(ReadPasswordFile(school.HomeFolder(kit::kPupil))->stored, "MjZhYmMAAAAA");
 }
 
 TEST_F(Login, AChangeNeedsTheOldPasswordAndThenAsksForTheNewOne) {
@@ -232,8 +242,7 @@ TEST_F(Login, AChangeNeedsTheOldPasswordAndThenAsksForTheNewOne) {
     });
 
     EXPECT_EQ(Run(kit::kPupil), LoginResult::LoggedIn);
-    EXPECT_EQ(Profile(school.HomeFolder(kit::kPupil) / "PASSWORD.TXT").Get("Config", "PassWord"),
-              EncodePassword("xyz"));
+    EXPECT_EQ(ReadPasswordFile(school.HomeFolder(kit::kPupil))->stored, EncodePassword("xyz"));
 }
 
 // As on a classroom PC, where pupils may not change KRDESKCL.INI.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/bytes.h"
+#include "base/file.h"
+#include "base/path.h"
+#include "base/result.h"
+
+namespace kuralim {
+
+/// Opens `path`, which lies below `root`, for reading a file that others may have placed there: every classroom
+/// account may write the shared folders, and a link or a second name would hand a caller any file this process may
+/// read. No symbolic link is followed below `root` (`root` itself may be one), no ".." leaves it, and only a regular
+/// file with a single name is taken. What is refused for that reason fails with ELOOP, EXDEV, EISDIR, EINVAL or
+/// EMLINK, and standard error names the file; a missing file fails quietly, as File::Open does.
+Result<File> OpenBeneath(const Path& root, const Path& path);
+
+/// The whole file, or its first `limit` bytes, opened as OpenBeneath does.
+Result<Bytes> ReadFileBeneath(const Path& root, const Path& path, std::size_t limit = SIZE_MAX);
+
+/// The folders that every classroom account may write (the shared folders), as this program reaches them. From then
+/// on File::Open for reading, and all that reads through it, opens what lies below one of them as OpenBeneath does,
+/// so that a note, a picture or a record there can never be a link to a password. Replaces what was set before; safe
+/// from several threads.
+void SetSharedFolders(const std::vector<Path>& folders);
+
+/// How OpenBeneath walks the path: by the kernel where it can, else one name at a time, for older kernels.
+enum class BeneathWalk { Kernel, StepByStep };
+
+/// OpenBeneath with a chosen walk, so that both can be tried on one kernel.
+Result<File> OpenBeneath(const Path& root, const Path& path, BeneathWalk walk);
+
+}  // namespace kuralim

@@ -1,0 +1,91 @@
+#include "base/beneath.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/files.h"
+#include "kit/places.h"
+
+namespace kuralim {
+namespace {
+
+// A pupil may write the shared folder and place anything there; what it leads to must never be read for a caller.
+TEST(Beneath, OnlyAPlainFileWithOneNameBelowTheFolderIsOpened) {
+    const kit::ScratchFolder scratch;
+    const Path share = scratch / "share";
+    const Path secret = scratch.Put("home/U800001/PASSWORD.TXT", "[Config]\r\nPassWord=secret\r\n");
+    scratch.Put("share/BBS/B0001/B0000001.NTD", "NOTE plain");
+    scratch.Put("share/MAIL/M000001/R0000001.NTD", "NOTE mail");
+    const auto link = [&](const char* below, const Path& target) {
+        ASSERT_TRUE(MakeLink(share / Path::FromUtf8(below), target));
+    };
+    link("BBS/B0001/B0000002.NTD", secret);
+    link("BBS/LINKED", share / "MAIL" / "M000001");
+    link("BBS/B0001/NULL.NTD", "/dev/null");
+    ASSERT_EQ(::link(secret.Native().c_str(), (share / "BBS/B0001/B0000003.NTD").Native().c_str()), 0);
+    ASSERT_EQ(::mkfifo((share / "BBS/B0001/B0000004.NTD").Native().c_str(), 0600), 0);
+    ASSERT_TRUE(MakeFolder(share / "BBS/B0001/B0000005.NTD"));
+    // The shared folder itself may be a link that the administrator made.
+    link("../linked-share", share);
+
+    struct Case {
+        const char* name;
+        Path path;
+        int error;  ///< Zero for a file that opens.
+    };
+    const Case cases[] = {
+        {"plain file", share / "BBS/B0001/B0000001.NTD", 0},
+        {"another spelling of a plain file", share / "bbs\\b0001\\b0000001.ntd", 0},
+        {"below a root that is a link", scratch / "linked-share/BBS/B0001/B0000001.NTD", 0},
+        {"link at the end", share / "BBS/B0001/B0000002.NTD", ELOOP},
+        {"link in a middle folder", share / "BBS/LINKED/R0000001.NTD", ELOOP},
+        {"link to a device", share / "BBS/B0001/NULL.NTD", ELOOP},
+        {"hard link", share / "BBS/B0001/B0000003.NTD", EMLINK},
+        {"FIFO", share / "BBS/B0001/B0000004.NTD", EINVAL},
+        {"folder", share / "BBS/B0001/B0000005.NTD", EISDIR},
+        {"the root itself", share, EISDIR},
+        {"up and out", share / "BBS/../../home/U800001/PASSWORD.TXT", EXDEV},
+        {"outside by name", secret, EXDEV},
+        {"missing", share / "BBS/B0001/B0000009.NTD", ENOENT},
+    };
+    for (const BeneathWalk walk : {BeneathWalk::Kernel, BeneathWalk::StepByStep}) {
+        for (const Case& each : cases) {
+            const Path root = each.path.IsWithin(scratch / "linked-share") ? scratch / "linked-share" : share;
+            const Result<File> file = OpenBeneath(root, each.path, walk);
+            SCOPED_TRACE(std::string(each.name) + (walk == BeneathWalk::Kernel ? " (kernel)" : " (step by step)"));
+            if (each.error == 0) {
+                ASSERT_TRUE(file);
+                EXPECT_EQ(Sjis::FromBytes(*file->Read(0, 100)), "NOTE plain");
+            } else {
+                EXPECT_EQ(file.Error().Code(), each.error);
+            }
+        }
+    }
+    EXPECT_EQ(Sjis::FromBytes(*ReadFileBeneath(share, share / "MAIL/M000001/R0000001.NTD", 4)), "NOTE");
+    EXPECT_FALSE(ReadFileBeneath(share, share / "BBS/B0001/B0000003.NTD"));
+}
+
+// Every reader that goes through File::Open, from a note to a settings file, is held to the same rule there.
+TEST(Beneath, WhatIsReadFromASharedFolderIsOpenedAsBelowIt) {
+    const kit::ScratchFolder scratch;
+    const Path secret = scratch.Put("home/PASSWORD.TXT", "secret");
+    const Path plain = scratch.Put("share/B0000001.NTD", "NOTE");
+    const Path linked = scratch / "share/B0000002.NTD";
+    ASSERT_TRUE(MakeLink(linked, secret));
+    ASSERT_TRUE(MakeLink(scratch / "home/LINK.TXT", secret));
+
+    EXPECT_TRUE(ReadFile(linked)) << "nothing is shared yet";
+    SetSharedFolders({scratch / "share", Path()});
+    EXPECT_EQ(ReadFile(linked).Error().Code(), ELOOP);
+    EXPECT_EQ(CopyFile(linked, scratch / "home/COPY.TXT").Code(), ELOOP);
+    EXPECT_EQ(*ReadText(plain), "NOTE");
+    EXPECT_EQ(*ReadText(scratch / "home/LINK.TXT"), "secret") << "outside the shared folders links are followed";
+    EXPECT_TRUE(ReplaceFile(linked, "replaced")) << "writing replaces the link";
+    EXPECT_EQ(*ReadText(linked), "replaced");
+    EXPECT_EQ(*ReadText(secret), "secret");
+    SetSharedFolders({});
+}
+
+}  // namespace
+}  // namespace kuralim
