@@ -147,7 +147,7 @@ private:
     /// that waits for its second line) are given up after a while: the proof then goes against an old challenge.
     template <typename Predicate>
     void ReadUntil(Predicate isLast) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
         while (const std::optional<Sjis> reply = Receive(deadline)) {
             if (isLast(*reply)) {
                 return;
@@ -183,6 +183,9 @@ private:
 
 }  // namespace
 
+// The server's session threads end a moment after the run that started them, so a leak check would take their memory
+// for the next run's: command_fuzzer.options turns it off.
+//
 // The first byte chooses how the run logs in: bit 0 a pupil rather than a teacher, bit 1 by ID (080) rather than by
 // seat (010), bit 2 from another PC rather than the server's own, bit 3 with stored passwords (the teacher's in charge
 // of the pupil's class). Each line after it is one frame.
