@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <atomic>
 #include <latch>
 #include <thread>
 
@@ -9,6 +10,8 @@
 #include "base/profile.h"
 #include "formats/board_files.h"
 #include "formats/command_table.h"
+#include "formats/password.h"
+#include "formats/password_proof.h"
 #include "formats/roster_file.h"
 #include "formats/spool_set.h"
 #include "kit/figures.h"
@@ -282,6 +285,85 @@ void MeasureLogin() {
                          before, "ms");
 }
 
+/// Ten other PCs send wrong proofs for one member, one connection each, as fast as they are answered.
+class Flood {
+public:
+    Flood(const kit::School& school, std::int32_t classNumber) {
+        for (int pc = 2; pc < 12; ++pc) {
+            m_guessers.emplace_back(school.ConnectFrom(Format("127.0.0.%d", pc)));
+            // A guess waits up to a minute for its answer.
+            m_guessers.back().Channel().Link().SetTimeout(std::chrono::minutes(2));
+        }
+        const Sjis login = Format("080 LOGIN %d GUESSER", school.Member(classNumber).userId);
+        for (ProtocolClient& guesser : m_guessers) {
+            m_threads.emplace_back([this, &guesser, login] {
+                try {
+                    guesser.Ask(login);
+                    while (!m_stop) {
+                        const Sjis challenge = guesser.Require(CommandLine(CommandCode::Challenge).Text()).Mid(7);
+                        guesser.Ask(
+                            CommandLine(CommandCode::Proof, PasswordProof(EncodePassword("guess"), challenge)).Text());
+                        ++m_answered;
+                    }
+                } catch (const std::exception&) {
+                    // The end of the flood cut the connection.
+                }
+            });
+        }
+    }
+    ~Flood() {
+        m_stop = true;
+        for (ProtocolClient& guesser : m_guessers) {
+            guesser.Channel().Link().Shutdown();
+        }
+        m_threads.clear();
+    }
+
+    int answered() const { return m_answered; }
+
+private:
+    std::vector<ProtocolClient> m_guessers;
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_answered = 0;
+    std::vector<std::jthread> m_threads;
+};
+
+/// A teacher types the right password while ten other PCs guess at it: at the server's PC and at the teacher's own,
+/// where the password was typed before, and at a PC the teacher never used.
+void MeasureLoginUnderFlood() {
+    constexpr std::chrono::minutes kLongEnough(2);
+    kit::School school;
+    school.SetPassword(kit::kTeacher, "teacher");
+    school.StartServer();
+    const auto logIn = [&](const Sjis& from, const Sjis& pcName) {
+        ProtocolClient teacher = from.empty() ? school.Connect() : school.ConnectFrom(from);
+        teacher.Channel().Link().SetTimeout(kLongEnough);
+        const Sjis named = teacher.Ask(Format("080 LOGIN %d %s", school.Member(kit::kTeacher).userId, pcName));
+        teacher.Prove("teacher", named.Mid(named.FindLastOf(" ") + 1));
+        teacher.Logout();
+    };
+    logIn("127.0.0.50", "T-PC");
+
+    const Flood flood(school, kit::kTeacher);
+    // By then every guess waits a minute.
+    while (flood.answered() < 30) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const auto slowest = [](const std::function<void()>& work) {
+        double longest = 0;
+        for (int i = 0; i < 5; ++i) {
+            longest = std::max(longest, bench::Milliseconds(work));
+        }
+        return longest;
+    };
+    bench::Report("A teacher's slowest right login on the server's PC while ten other PCs guess at it",
+                  slowest([&] { logIn({}, "SERVER"); }), 5000, "ms");
+    bench::Report("The same on a PC where the teacher logged in before", slowest([&] { logIn("127.0.0.50", "T-PC"); }),
+                  5000, "ms");
+    bench::Report("The same on a PC that the teacher never used",
+                  bench::Milliseconds([&] { logIn("127.0.0.60", "NEW-PC"); }), 65000, "ms");
+}
+
 }  // namespace
 
 int main() {
@@ -298,4 +380,5 @@ int main() {
     MeasureUpload();
     MeasureListImport();
     MeasureSilentResets();
+    MeasureLoginUnderFlood();
 }

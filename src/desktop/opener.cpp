@@ -1,6 +1,5 @@
 #include "desktop/opener.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSocketNotifier>
@@ -10,6 +9,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "desktop/waiting.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::desktop {
@@ -122,12 +122,9 @@ Result<Process> StartConfiguredProgram(const Sjis& command, const Path& file) {
 
 int WaitForProgram(Process& process) {
     if (process.IsRunning()) {
-        QEventLoop loop;
-        const QSocketNotifier watcher(process.ExitNotifier(), QSocketNotifier::Read);
-        QObject::connect(&watcher, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        WaitUntilReadable(process.ExitNotifier());
     }
-    // The loop also ends when our own program is told to, and then the other is left running.
+    // The wait also ends when our own program is told to, and then the other is left running.
     return process.WaitFor({}).value_or(-1);
 }
 

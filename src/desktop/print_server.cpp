@@ -1,10 +1,9 @@
 #include "desktop/print_server.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <sys/eventfd.h>
+
 #include <QUrl>
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,8 +11,8 @@
 #include <vector>
 
 #include "desktop/application.h"
-#include "desktop/hand_back.h"
 #include "desktop/lazy_library.h"
+#include "desktop/waiting.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -109,8 +108,9 @@ int OnTimeout(void*, void* timedOut) {
 /// How long a request on the window thread waits after one before it has gone unanswered.
 constexpr double kStillSilentSeconds = 0.25;
 
-/// Whether the last question on this thread, or a request since, has gone unanswered.
-thread_local bool gaveUp = false;
+/// Whether the last question, or a request since on the window thread or a worker that sends a job, has gone
+/// unanswered.
+std::atomic<bool> gaveUp = false;
 
 int GiveUp(void* http, void*) {
     gaveUp = true;
@@ -157,11 +157,11 @@ PrintServerAnswer Ask(const std::string& queue) {
 /// What the question's thread and the window thread share; whichever ends last frees it.
 struct Question {
     std::mutex lock;
+    /// Guarded by `lock`, like the answer.
     bool answered = false;
     PrintServerAnswer answer = PrintServerAnswer::Silent;
-    /// Guarded by `lock`: where the answer goes back to the waiting window thread; null once it has stopped waiting.
-    HandBack* waiting = nullptr;
-    std::function<void()> stopWaiting;
+    /// Readable once answered.
+    Descriptor done{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
 };
 
 }  // namespace
@@ -176,25 +176,13 @@ PrintServerAnswer AskPrintServer(const QString& queue) {
         const std::scoped_lock held(question->lock);
         question->answer = answer;
         question->answered = true;
-        if (question->waiting != nullptr) {
-            question->waiting->Post(question->stopWaiting);
-        }
+        ::eventfd_write(question->done.Number(), 1);
     }).detach();
-
-    std::unique_lock held(question->lock);
-    if (!question->answered) {
+    {
         const WaitCursor busy;
-        QEventLoop loop;
-        // Goes before the loop, and with it whatever it has not run yet.
-        HandBack answered;
-        QTimer::singleShot(kPrintServerPatience + kSlack, &loop, &QEventLoop::quit);
-        question->waiting = &answered;
-        question->stopWaiting = [&loop] { loop.quit(); };
-        held.unlock();
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        held.lock();
-        question->waiting = nullptr;
+        WaitUntilReadable(question->done.Number(), kPrintServerPatience + kSlack);
     }
+    std::unique_lock held(question->lock);
     const PrintServerAnswer answer = question->answered ? question->answer : PrintServerAnswer::Silent;
     held.unlock();
     if (answer == PrintServerAnswer::Yes || answer == PrintServerAnswer::NoSuchQueue) {

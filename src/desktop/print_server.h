@@ -37,8 +37,8 @@ void BoundPrintServerWaits();
 /// when neither names one. Asks the server on this thread, so ask it only once AskPrintServer has answered.
 QString SavedPaper(const QString& printer);
 
-/// Whether the last AskPrintServer on this thread, or a request of Qt's since, has had no answer in time: a job that
-/// could not begin or end then failed for that.
+/// Whether the last AskPrintServer, or a request of Qt's since on a thread whose waits it bounded, has had no answer
+/// in time: a job that could not begin or end then failed for that.
 bool PrintServerWentSilent();
 
 }  // namespace kuralim::desktop

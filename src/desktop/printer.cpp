@@ -22,6 +22,7 @@
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
 #include "desktop/print_server.h"
+#include "desktop/waiting.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -176,11 +177,24 @@ bool BeginJob(QPainter& painter, QPrinter& printer) {
     return painter.begin(&printer);
 }
 
-bool EndJob(QPainter& painter, QPrinter& printer) {
-    if (SendsToQueue(printer)) {
-        BoundPrintServerWaits();
+namespace {
+
+/// Ends the painter, which sends a job to its queue: on a thread of its own, so that the windows repaint while the
+/// print server takes it, with the same deadline on that thread's requests. Whether the queue took it.
+bool SendJob(QPainter& painter, QPrinter& printer) {
+    if (!SendsToQueue(printer)) {
+        return painter.end();
     }
-    return painter.end() && printer.printerState() != QPrinter::Error && (!SendsToQueue(printer) || QueueTookJob());
+    return WaitForWork([&painter] {
+        BoundPrintServerWaits();
+        return painter.end() && QueueTookJob();
+    });
+}
+
+}  // namespace
+
+bool EndJob(QPainter& painter, QPrinter& printer) {
+    return SendJob(painter, printer) && printer.printerState() != QPrinter::Error;
 }
 
 void AbandonJob(QPrinter& printer, QPainter& painter) {
@@ -188,10 +202,7 @@ void AbandonJob(QPrinter& printer, QPainter& painter) {
     QPrintEngine& engine = *printer.printEngine();
     engine.setProperty(QPrintEngine::PPK_CopyCount, 1);
     engine.setProperty(kCupsOptions, QStringList{"copies", "0"});
-    if (SendsToQueue(printer)) {
-        BoundPrintServerWaits();
-    }
-    painter.end();
+    SendJob(painter, printer);
 }
 
 DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)

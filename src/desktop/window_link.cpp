@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -23,6 +22,7 @@
 
 #include "base/descriptor.h"
 #include "base/places.h"
+#include "desktop/waiting.h"
 #include "pictures/qt_text.h"
 
 // Each linked window has two entries in the registry folder: the socket "<name>" and the card "<name>.card", which
@@ -270,10 +270,7 @@ bool RemoteWindow::Send(int id, int value) const {
     if (!connection.IsOpen()) {
         return false;
     }
-    QEventLoop loop;
-    const QSocketNotifier answered(connection.Number(), QSocketNotifier::Read);
-    QObject::connect(&answered, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    WaitUntilReadable(connection.Number());
     char done = 0;
     return ::recv(connection.Number(), &done, sizeof done, MSG_DONTWAIT) == sizeof done;
 }

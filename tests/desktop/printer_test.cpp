@@ -241,11 +241,18 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     painter.drawText(QPoint(100, 100), "1");
     server.Freeze();
     constexpr qint64 kFewSeconds = 10'000;
+    // Windows go on painting while Qt sends the job.
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start(100);
     QElapsedTimer waited;
     waited.start();
     EXPECT_FALSE(EndJob(painter, *printer));
     EXPECT_LT(waited.restart(), kFewSeconds);
     EXPECT_TRUE(PrintServerWentSilent());
+    EXPECT_GT(ticks, 5);
+    clock.stop();
 
     server.GoOn();
     ASSERT_EQ(AskPrintServer(), PrintServerAnswer::Yes);

@@ -364,6 +364,7 @@ TEST_P(Guides, OfTheClientsDialogs) {
     shown.push_back(std::make_unique<client::CSaveOrKeepDlg>(
         nullptr, client::LeftoverNoteInfo{"北小学校", "３年１組２番", "林", "あさがおのかんさつ"}));
     shown.push_back(std::make_unique<client::CReadAgainDlg>(nullptr, state.ConfirmCaption(), "もう一度読む？"));
+    shown.push_back(std::make_unique<client::CMessageDlg>(nullptr, "ヒント", client::PasswordUnsetText(state)));
     for (const std::unique_ptr<QDialog>& dialog : shown) {
         dialog->show();
         Check(*dialog, dialog->windowTitle());

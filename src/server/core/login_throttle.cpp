@@ -170,7 +170,9 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
 
     const Passwords found = passwords();
     if (proves(found.own)) {
-        succeeded(keys);
+        // The member's count from unknown places stays: it is the guessers', and the member's next login from here
+        // comes from a known place anyway.
+        succeeded({keys.back()});
         const std::lock_guard guard(m_lock);
         if (const auto spread = m_spread.find(caller.address); spread != m_spread.end()) {
             spread->second.erase(caller.member);
@@ -196,8 +198,7 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
         }
         return Proof::Wrong;
     }
-    succeeded({*voucher});
-    succeeded(keys);
+    succeeded({*voucher, keys.back()});
     const std::lock_guard guard(m_lock);
     // The other vouchers were tried only for the time it takes, not guessed at.
     for (const Sjis& key : tried) {

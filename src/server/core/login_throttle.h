@@ -17,8 +17,9 @@ namespace kuralim::server {
 /// so guesses from elsewhere never slow it. From anywhere else it counts against the member's tries from unknown places
 /// and against the member's tries from its address. Once a key has `freeTries` wrong tries, a proof waits `firstWait`
 /// after the key's last try, twice as long for each try after that, but never more than `longestWait` from its own
-/// arrival: proofs do not queue behind each other, so the right one gets in within that time however many guess. A key
-/// is forgotten when it has been quiet for `forgetAfter`.
+/// arrival: proofs do not queue behind each other, so the right one gets in within that time however many guess. A
+/// right proof starts afresh the key of its place or address, but not the member's count from unknown places, which
+/// others may be running up. A key is forgotten when it has been quiet for `forgetAfter`.
 ///
 /// An address that has guessed wrong for more than `freeMembers` members makes its proofs for further members wait the
 /// same way, so that trying one password on a whole class is slow too; a member whose proof from there was right is

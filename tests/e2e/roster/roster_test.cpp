@@ -74,6 +74,25 @@ TEST_F(Roster, APupilOfANewClassLogsInAndSeesItsBoard) {
     EXPECT_TRUE(school.Login(20101, "abc").AskData("203 BBS-LIST").Contains("ひまわり"));
 }
 
+// A teacher without a password gets in only on the server's own PC, so the roster asks for one before it saves.
+TEST_F(Roster, ANewTeacherIsSavedOnlyWithAPassword) {
+    auto program = StartRoster();
+    auto window = desktop.Window("名簿管理");
+    window.DoubleClick("先生");
+    auto roster = desktop.Window("クラス名簿の作成・更新");
+    roster.Press("Return").Press("Return").Press("Return").Enter("名前", "新任 花子").Click("終了");
+    desktop.Window("確認")
+        .WaitForText("4番の先生のパスワードを入れてください。")
+        .Screenshot("roster-teacher-password")
+        .Click("はい");
+    roster.Enter("パスワード", "sensei").Screenshot("roster-teacher-password-entered").Click("終了").WaitUntilClosed();
+    window.Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+
+    school.StartServer();
+    EXPECT_NO_THROW(school.ConnectFrom("127.0.0.2").Login(90904, "sensei"));
+}
+
 TEST_F(Roster, ImportingAndInsertingKeepsEveryIdAndPassword) {
     school.SetPassword(10101, "abc");
     school.SetPassword(10104, "xyz");

@@ -63,10 +63,8 @@ TEST(LoginThrottle, AfterFiveWrongTriesEachWaitsTwiceAsLongUpToAMinute) {
 
     EXPECT_EQ(time.Offer(throttle, Unknown("U1", "A3"), "right"), Proof::Own);
     time.waits.clear();
-    for (int i = 0; i < 5; ++i) {
-        time.Offer(throttle, Unknown("U1", "A4"), "wrong");
-    }
-    EXPECT_THAT(time.waits, IsEmpty()) << "the right password starts the member afresh";
+    time.Offer(throttle, Unknown("U1", "A4"), "wrong");
+    EXPECT_THAT(time.waits, ElementsAre(60000)) << "a right proof does not let the guessers start afresh";
 
     time.waits.clear();
     time.now += 15 * 60000;

@@ -61,7 +61,7 @@ CPasswordDlg::CPasswordDlg(QWidget* parent, ClientState& state, bool nameInUse)
       m_state(state),
       m_nameInUse(nameInUse),
       m_password(NewPasswordField("パスワード")) {
-    // The server also spares this connection when another one opens from the same PC.
+    // On the server's own PC, the server also spares this connection when another program there connects.
     FetchTeacherClass(state.link);
     QLabel* key = desktop::PictureLabel("common/key", {32, 32});
     key->setToolTip(kChangeTip);

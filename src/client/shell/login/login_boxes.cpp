@@ -52,12 +52,15 @@ void ShowLoginUnavailable(QWidget* parent, const ClientState& state) {
 }
 
 void ShowPasswordUnset(QWidget* parent, const ClientState& state) {
-    const Sjis text = state.Word(
+    CMessageDlg(parent, "ヒント", PasswordUnsetText(state)).Run();
+}
+
+Sjis PasswordUnsetText(const ClientState& state) {
+    return state.Word(
         "\n先生のパスワードが、まだきめられていません。\nサーバのコンピュータの「名簿管理」で、\n"
         "先にパスワードをきめて下さい。",
         "\n先生のパスワードが、まだ決められていません。\nサーバのコンピュータの「名簿管理」で、\n"
         "先にパスワードを決めて下さい。");
-    CMessageDlg(parent, "ヒント", text).Run();
 }
 
 }  // namespace kuralim::client

@@ -24,5 +24,6 @@ void ShowNameInUse(QWidget* parent, const ClientState& state);
 void ShowLoginUnavailable(QWidget* parent, const ClientState& state);
 /// Says that a teacher's first password is set in the roster manager on the server's own PC.
 void ShowPasswordUnset(QWidget* parent, const ClientState& state);
+Sjis PasswordUnsetText(const ClientState& state);
 
 }  // namespace kuralim::client

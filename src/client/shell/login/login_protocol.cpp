@@ -1,12 +1,10 @@
 #include "client/shell/login/login_protocol.h"
 
-#include <QEventLoop>
-#include <QSocketNotifier>
-
 #include "base/format.h"
 #include "base/socket.h"
 #include "client/shell/link/class_lists.h"
 #include "desktop/drives.h"
+#include "desktop/waiting.h"
 #include "formats/client_files.h"
 #include "formats/password.h"
 #include "formats/password_proof.h"
@@ -50,10 +48,7 @@ ServerReply AskPatiently(ServerLink& link, const CommandLine& command) {
         return {};
     }
     if (const std::optional<int> socket = link.ReplyDescriptor()) {
-        QEventLoop loop;
-        const QSocketNotifier answered(*socket, QSocketNotifier::Read);
-        QObject::connect(&answered, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        desktop::WaitUntilReadable(*socket);
     }
     const std::optional<Sjis> reply = link.NetRecvFrame();
     return reply ? ServerReply(*reply) : ServerReply();

@@ -1,14 +1,12 @@
 #include "client/shell/notes/leftover_rescue.h"
 
-#include <QEventLoop>
-#include <QSocketNotifier>
-
 #include "base/files.h"
 #include "base/format.h"
 #include "base/places.h"
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/helpers/note_files.h"
 #include "desktop/application.h"
+#include "desktop/waiting.h"
 #include "formats/japanese_text.h"
 #include "formats/leftovers.h"
 #include "formats/note/reader.h"
@@ -36,10 +34,7 @@ Recovery RecoverNote(const Leftover& leftover) {
     if (!editor) {
         return Recovery::NotStarted;
     }
-    QEventLoop loop;
-    const QSocketNotifier ended(editor->ExitNotifier(), QSocketNotifier::Read);
-    QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    desktop::WaitUntilReadable(editor->ExitNotifier());
     return editor->Wait() == 0 && IsFile(leftover.NoteFile()) ? Recovery::Done : Recovery::Failed;
 }
 

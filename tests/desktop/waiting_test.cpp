@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "desktop/waiting.h"
+
+namespace kuralim::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Counts the turns of the window thread's event loop, as a window's repaints would come.
+class Ticks {
+public:
+    Ticks() {
+        QObject::connect(&m_clock, &QTimer::timeout, [this] { ++m_count; });
+        m_clock.start(10);
+    }
+    int Count() const { return m_count; }
+
+private:
+    QTimer m_clock;
+    int m_count = 0;
+};
+
+TEST(Waiting, ForADescriptorEndsWhenItCanBeReadOrAtTheDeadline) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const Descriptor reading(pipe[0]);
+    const Descriptor writing(pipe[1]);
+    const Ticks ticks;
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(WaitUntilReadable(reading.Number(), 200ms));
+    EXPECT_GE(waited.elapsed(), 200);
+    EXPECT_GT(ticks.Count(), 3) << "the windows repaint while it waits";
+
+    std::jthread writer([&writing] {
+        std::this_thread::sleep_for(100ms);
+        ASSERT_EQ(::write(writing.Number(), "x", 1), 1);
+    });
+    waited.restart();
+    EXPECT_TRUE(WaitUntilReadable(reading.Number(), 10s));
+    EXPECT_LT(waited.elapsed(), 5000);
+    // Already readable: no wait at all.
+    EXPECT_TRUE(WaitUntilReadable(reading.Number(), 0ms));
+}
+
+TEST(Waiting, ForWorkGivesItsResultOrWhatItThrewWhileTheWindowsRepaint) {
+    const Ticks ticks;
+    EXPECT_EQ(WaitForWork([] {
+                  std::this_thread::sleep_for(200ms);
+                  return 42;
+              }),
+              42);
+    EXPECT_GT(ticks.Count(), 3);
+    EXPECT_THROW(WaitForWork([]() -> int { throw std::runtime_error("failed"); }), std::runtime_error);
+    bool ran = false;
+    WaitForWork([&ran] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace
+}  // namespace kuralim::desktop
