@@ -153,6 +153,34 @@ TEST(IncomingMail, TextThatNamesNoCharsetIsReadAsUtf8JisOrShiftJisAndStoredAsCp9
     }
 }
 
+TEST(IncomingMail, CharsetsGoByTheLabelsThatMailersUseAndAnUnknownOneReadsAsUndeclaredText) {
+    const std::string utf8 = "日本語の本文です";
+    const std::string sjis = Sjis("日本語の本文です").Raw();
+    const std::pair<std::string, std::string> cases[] = {
+        {"x-euc-jp", "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xCB\xDC\xCA\xB8\xA4\xC7\xA4\xB9"},
+        {"x-sjis", sjis},
+        {"Windows-31J", sjis},
+        {"csShiftJIS", sjis},
+        {"x-unknown", sjis},
+        {"x-unknown", utf8},
+        {"unicode-1-1-utf-8", utf8},
+        {"iso-2022-jp", utf8},
+    };
+    for (const auto& [label, bytes] : cases) {
+        const std::string text = "Subject: =?" + label + "?B?" + EncodeBase64(bytes) +
+                                 "?=\r\nContent-Type: text/plain; charset=" + label + "\r\n\r\n" + bytes + "\r\n";
+        const MimePart mail(text);
+        EXPECT_EQ(ParseMailHeader(mail, {}).subject, "日本語の本文です") << label;
+        EXPECT_EQ(WalkMime(mail, "").text, "日本語の本文です\r\n") << label;
+    }
+    // What CP932 does not have becomes 〓: Korean in the label of its Windows code page.
+    const MimePart korean(
+        "Subject: =?ks_c_5601-1987?B?x9Gxuw==?=\r\nContent-Type: text/plain; charset=ks_c_5601-1987\r\n\r\n"
+        "\xC7\xD1\xB1\xB9 ok\r\n");
+    EXPECT_EQ(ParseMailHeader(korean, {}).subject, "〓〓");
+    EXPECT_EQ(WalkMime(korean, "").text, "〓〓 ok\r\n");
+}
+
 TEST(IncomingMail, APartTypedOnlyTextOrUnreadablyIsPlainText) {
     for (const std::string type : {"text; charset=us-ascii", "text", "text plain; charset=utf-8", "/plain"}) {
         const std::string text = "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: " + type +

@@ -355,6 +355,18 @@ TEST_F(ProviderTest, AMailIsDeletedUnreadOnlyWhenItIsCertainlyTheOneTaken) {
     }
 }
 
+TEST_F(ProviderTest, AMailStoredByARunKilledBeforeItRememberedItIsNotStoredAgain) {
+    kit::CarelessPop3 server("number");
+    settings.account.pop3Host = "127.0.0.1";
+    settings.account.pop3Port = server.Port();
+    const std::string mail = PlainMail("kept", "Message-ID: <k@x>\r\n");
+    Fetched(mail);
+    server.Deliver(mail);
+    EXPECT_TRUE(FetchMail(transfer));
+    EXPECT_THAT(FetchedFiles(), SizeIs(1));
+    EXPECT_EQ(server.MailboxCount(), 0U);
+}
+
 TEST_F(ProviderTest, AFullDiskLeavesMailWithTheProvider) {
     kit::MailProvider provider;
     Use(provider);
