@@ -1,12 +1,16 @@
 #include "desktop/screen_fit.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
+#include <QEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace kuralim::desktop {
@@ -15,6 +19,18 @@ namespace {
 
 // Side borders and a title bar as most window managers draw them.
 constexpr QSize kWindowFrame(8, 40);
+
+/// QWidget's own frame geometry is measured once and then kept, but a window manager draws the frame only after the
+/// window is first shown; the platform window knows it as soon as the window manager has said.
+QRect FramedArea(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle != nullptr ? window.geometry().marginsAdded(handle->frameMargins()) : window.frameGeometry();
+}
+
+bool KnowsFrame(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle != nullptr && !handle->frameMargins().isNull();
+}
 
 }  // namespace
 
@@ -49,8 +65,8 @@ QPoint CentredOnScreen(const QWidget& window) {
 }
 
 QPoint CentredOver(const QWidget& window, const QWidget& over) {
-    const QSize framed = window.frameGeometry().size();
-    QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, framed, over.window()->frameGeometry());
+    const QSize framed = FramedArea(window).size();
+    QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, framed, FramedArea(*over.window()));
     if (const QScreen* screen = over.screen(); screen != nullptr) {
         const QRect area = screen->availableGeometry();
         placed.moveRight(std::min(placed.right(), area.right()));
@@ -58,6 +74,69 @@ QPoint CentredOver(const QWidget& window, const QWidget& over) {
         placed.moveTopLeft({std::max(placed.left(), area.left()), std::max(placed.top(), area.top())});
     }
     return placed.topLeft();
+}
+
+namespace {
+
+/// Qt's own placement guesses the frame, from the size the dialog had before its layout settled.
+class DialogCentring : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog == nullptr || !dialog->isWindow() || dialog->parentWidget() == nullptr) {
+            return false;
+        }
+        if (event->type() == QEvent::Show && !event->spontaneous() && !dialog->testAttribute(Qt::WA_Moved)) {
+            // The move also keeps QDialog from placing it after this, until it is hidden again.
+            dialog->move(CentredOver(*dialog, *dialog->parentWidget()));
+            dialog->setProperty(kCentred, true);
+            dialog->setProperty(kCorrections, kMostCorrections);
+        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                    event->type() == QEvent::WindowActivate || event->type() == QEvent::Paint) &&
+                   dialog->property(kCorrections).toInt() > 0 && KnowsFrame(*dialog)) {
+            // A window manager tells the size of its frame only once it has put the dialog on the screen, which
+            // then is drawn; and Qt takes in the new frame over several events.
+            Correct(*dialog);
+        } else if (event->type() == QEvent::Hide && !event->spontaneous() && dialog->property(kCentred).toBool()) {
+            dialog->setAttribute(Qt::WA_Moved, false);
+            dialog->setProperty(kCentred, false);
+            dialog->setProperty(kCorrections, 0);
+        }
+        return false;
+    }
+
+private:
+    static constexpr char kCentred[] = "kuralimCentred";
+    static constexpr char kCorrections[] = "kuralimCorrections";
+    static constexpr int kMostCorrections = 3;
+
+    /// Places the dialog by the frame that the platform window knows, which QWidget's move would not use yet.
+    static void Correct(QDialog& dialog) {
+        const QPoint wanted = CentredOver(dialog, *dialog.parentWidget());
+        if (FramedArea(dialog).topLeft() == wanted) {
+            dialog.setProperty(kCorrections, 0);
+            return;
+        }
+        dialog.setProperty(kCorrections, dialog.property(kCorrections).toInt() - 1);
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            const QMargins frame = dialog.windowHandle()->frameMargins();
+            const QPoint wanted = CentredOver(dialog, *dialog.parentWidget());
+            dialog.setGeometry({wanted + QPoint(frame.left(), frame.top()), dialog.size()});
+        });
+    }
+};
+
+}  // namespace
+
+void CentreDialogsOverTheirParents() {
+    constexpr char kInstalled[] = "kuralimCentresDialogs";
+    if (!qApp->property(kInstalled).toBool()) {
+        qApp->installEventFilter(new DialogCentring(qApp));
+        qApp->setProperty(kInstalled, true);
+    }
 }
 
 void CoverScreen(QWidget& window) {

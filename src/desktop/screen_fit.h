@@ -24,6 +24,9 @@ QPoint CentredOnScreen(const QWidget& window);
 /// `over`, kept on the screen. Qt's own placement of a dialog guesses a frame and, without a window manager, puts a
 /// dialog nearly as large as its parent at the parent's corner.
 QPoint CentredOver(const QWidget& window, const QWidget& over);
+/// From now on every dialog and message box with a parent is shown centred over the parent's window, with or without
+/// a window manager, unless it was moved before it was shown. Called once, by the application's set-up.
+void CentreDialogsOverTheirParents();
 
 /// For a dialog whose layout is built: where the screen is too small for it, its contents scroll inside it, all but
 /// a row of buttons at the bottom.

@@ -7,6 +7,7 @@
 #include "desktop/printer.h"
 #include "desktop/screen_fit.h"
 #include "desktop/window_link.h"
+#include "formats/shared_folders.h"
 #include "printing/job/messages.h"
 #include "printing/window/main_dialog.h"
 
@@ -19,6 +20,7 @@ int CBatchPrintApp::InitInstance() {
         ShowMessage(nullptr, *fault);
         return EXIT_FAILURE;
     }
+    GuardSharedFolders(ProgramFolder());
     CBatchPrintDlg window(folders, desktop::OpenDefaultPrinter);
     const desktop::WindowLink link(window, applicationName());
     OnTerminate([&window] { window.RequestStop(); });

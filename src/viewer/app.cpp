@@ -1,6 +1,8 @@
 #include "viewer/app.h"
 
+#include "base/places.h"
 #include "desktop/window_names.h"
+#include "formats/shared_folders.h"
 #include "viewer/frame/main_frame.h"
 #include "viewer/start_drawing.h"
 
@@ -23,6 +25,7 @@ bool CKrbrowsApp::InitInstance() {
     if (!ClaimSingleInstance(desktop::kViewerWindowClass)) {
         return false;
     }
+    GuardSharedFolders(ProgramFolder());
     m_document = std::make_unique<CKrbrowsDoc>(ParseCommandLine(Arguments()), LoadSettings());
     m_frame = std::make_unique<CMainFrame>(*m_document);
     // Also before the event loop begins, while the start page is reported.

@@ -82,7 +82,10 @@ TEST_F(ProviderTest, TextThatIsoJisCannotCarryGoesInUtf8AndArrivesWhole) {
     EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[1].Native()}),
                 AllOf(HasSubstr("Subject: ㈱\n∵ あいう\n"), Not(HasSubstr("DEFECT"))));
     EXPECT_THAT(ReadText(provider.Accepted()[0])->Raw(), HasSubstr("charset=UTF-8"));
-    EXPECT_THAT(ReadText(provider.Accepted()[1])->Raw(), Not(HasSubstr("charset=UTF-8")));
+    EXPECT_THAT(ReadText(provider.Accepted()[1])->Raw(),
+                AllOf(Not(HasSubstr("charset=UTF-8")),
+                      HasSubstr("MIME-Version: 1.0\r\nContent-Type: text/plain; charset=ISO-2022-JP\r\n"
+                                "Content-Transfer-Encoding: 7bit\r\n")));
 }
 
 TEST_F(ProviderTest, TwoSchoolsExchangeANoteByteForByte) {
@@ -353,6 +356,18 @@ TEST_F(ProviderTest, AMailIsDeletedUnreadOnlyWhenItIsCertainlyTheOneTaken) {
         EXPECT_EQ(server.MailboxCount(), ids == "kept" ? 6U : 0U) << ids;
         EXPECT_THAT(complaints, IsEmpty());
     }
+}
+
+TEST_F(ProviderTest, AMailStoredByARunKilledBeforeItRememberedItIsNotStoredAgain) {
+    kit::CarelessPop3 server("number");
+    settings.account.pop3Host = "127.0.0.1";
+    settings.account.pop3Port = server.Port();
+    const std::string mail = PlainMail("kept", "Message-ID: <k@x>\r\n");
+    Fetched(mail);
+    server.Deliver(mail);
+    EXPECT_TRUE(FetchMail(transfer));
+    EXPECT_THAT(FetchedFiles(), SizeIs(1));
+    EXPECT_EQ(server.MailboxCount(), 0U);
 }
 
 TEST_F(ProviderTest, AFullDiskLeavesMailWithTheProvider) {

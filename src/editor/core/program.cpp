@@ -2,10 +2,12 @@
 
 #include <QSessionManager>
 
+#include "base/places.h"
 #include "desktop/application.h"
 #include "desktop/window_names.h"
 #include "editor/core/krwrite_app.h"
 #include "editor/core/session/session_loader.h"
+#include "formats/shared_folders.h"
 
 namespace kuralim::editor {
 namespace {
@@ -35,6 +37,7 @@ int RunEditor(int& argc, char** argv) {
     if (!application.ClaimSingleInstance(desktop::kEditorWindowClass)) {
         return EXIT_SUCCESS;
     }
+    GuardSharedFolders(ProgramFolder());
     StartResult start = LoadSettings(commandLine);
     const CMessageCatalog catalog(start.environment.settings.Level);
     const Messages messages(catalog, start.environment.paths.TempFolder);

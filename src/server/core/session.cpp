@@ -112,7 +112,10 @@ void session::set_login(LoggedInUser login) {
     m_login = std::move(login);
     m_named = {};
     user_class_tls = user().classNumber;
-    m_connection->set_logged_in(true, server.clock.Now());
+    // Tests stand a session without a connection in for a member who is on.
+    if (m_connection) {
+        m_connection->set_logged_in(true, server.clock.Now());
+    }
 }
 
 Sjis session::new_challenge() {
@@ -130,7 +133,9 @@ void session::release_user() {
     m_states.clear();
     const std::lock_guard guard(server.session_list_lock);
     m_login = {};
-    m_connection->set_logged_in(false, server.clock.Now());
+    if (m_connection) {
+        m_connection->set_logged_in(false, server.clock.Now());
+    }
     server.userLeft.notify_all();
 }
 

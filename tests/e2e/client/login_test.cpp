@@ -72,6 +72,33 @@ TEST_F(ClientLogin, APupilLogsInChangesThePasswordAndLogsInAgain) {
     EXPECT_EQ(wire.find(changed), wire.rfind(changed));
 }
 
+// A classroom kiosk may run without a window manager; then the client alone places its dialogs, as it does with one.
+TEST_F(ClientLogin, TheLoginsDialogsAndBoxesStandInTheMiddleOfTheClientOnSmallScreens) {
+    school.SetPassword(kit::kClassmate, "abc");
+    for (const kit::KioskScreen& screen : kit::SmallKioskScreens()) {
+        const QString& name = screen.name;
+        SCOPED_TRACE(name.toStdString());
+        kit::VirtualDesktop kiosk(screen.size, screen.manager);
+        StartOn(kiosk, "KRDESK", {}, ToSjis("pc-" + name));
+        kit::DesktopWindow main = kiosk.Window("クラリム");
+        main.WaitForText("始めよう").Click("始めよう");
+        kit::DesktopWindow seat = kiosk.Window("あなたの学年、組、番号は？");
+        EXPECT_TRUE(kit::StandsInTheMiddle(seat, main)) << "class and number";
+        kiosk.Screenshot("centred-class-and-number-" + name);
+        seat.Choose("学年、組", "３年１組").Choose("番号", " 2番").Click("次へ");
+        kit::DesktopWindow password = kiosk.Window(kConfirm);
+        password.WaitForText("さんですね？");
+        EXPECT_TRUE(kit::StandsInTheMiddle(password, main)) << "password";
+        kiosk.Screenshot("centred-password-" + name);
+        password.Enter("パスワード", "ABC").Click("はい");
+        kit::DesktopWindow error = kiosk.Window("ヒント");
+        error.WaitForText("パスワードがちがいます。");
+        EXPECT_TRUE(kit::StandsInTheMiddle(error, main)) << "error box";
+        kiosk.Screenshot("centred-error-" + name);
+        error.Click("はい").WaitUntilClosed();
+    }
+}
+
 TEST_F(ClientLogin, AtAJuniorHighSchoolEveryScreenSpeaksInKanji) {
     ASSERT_TRUE(school.Client().Set("System", "School", "2"));
     school.SetPassword(kit::kPupil, "abc");

@@ -220,28 +220,38 @@ TEST_F(DatabaseDialogs, OfStepsStandInTheMiddleOfTheListWithOrWithoutAWindowMana
         const QString name = manager == None ? "bare" : "openbox";
         SCOPED_TRACE(name.toStdString());
         kit::VirtualDesktop kiosk({1024, 768}, manager);
-        kit::VirtualDesktop::Environment environment;
-        for (const auto& [variable, value] : school.Environment(ToSjis("pc-" + name))) {
-            environment[QString::fromStdString(variable)] = QString::fromStdString(value);
-        }
-        kiosk.Start("KRDESK", {QString::number(kit::kPupil)}, environment);
+        StartOn(kiosk, "KRDESK", {QString::number(kit::kPupil)}, ToSjis("pc-" + name));
         kiosk.Window("クラリム").WaitForText(ToQt(school.Member(kit::kPupil).name)).Click("データベース");
         DesktopWindow list = kiosk.Window("データベース").WaitForText("生き物").Click("その他");
-        const QPoint middle = list.ScreenArea().center();
         for (const auto& [item, caption, close] :
              {std::tuple("新しいデータベースを作る", "新しいデータベースを作ろう", "やめる"),
               std::tuple("キーワードリストを書きかえる", "キーワードリストを書きかえる", "終わり")}) {
             list.Click(item);
             DesktopWindow step = kiosk.Window(caption);
-            QPoint shown;
-            EXPECT_TRUE(kit::WaitUntil([&] {
-                shown = step.ScreenArea().center();
-                return (shown - middle).manhattanLength() <= 2;
-            })) << caption
-                << " has its middle at " << shown.x() << "," << shown.y() << ", not at " << middle.x() << ","
-                << middle.y();
+            EXPECT_TRUE(kit::StandsInTheMiddle(step, list)) << caption;
             step.Screenshot("db-step-" + name).Click(close).WaitUntilClosed();
         }
+    }
+}
+
+TEST_F(DatabaseDialogs, TheEditModeSwitchStandsInTheMiddleOfTheListOnSmallScreens) {
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    kit::ProtocolClient teacher = school.Login(kit::kTeacher);
+    teacher.CreateDatabase("生き物");
+    teacher.Logout();
+    for (const kit::KioskScreen& screen : kit::SmallKioskScreens()) {
+        const QString& name = screen.name;
+        SCOPED_TRACE(name.toStdString());
+        kit::VirtualDesktop kiosk(screen.size, screen.manager);
+        StartOn(kiosk, "KRDESK", {QString::number(kit::kTeacher)}, ToSjis("pc-" + name));
+        kiosk.Window("クラリム").WaitForText(ToQt(school.Member(kit::kTeacher).name)).Click("データベース");
+        DesktopWindow list = kiosk.Window("データベース").WaitForText("生き物").Click("その他");
+        list.Click("**情報の追加変更状態の切替**");
+        DesktopWindow lock = kiosk.Window("情報の追加変更状態の切替");
+        lock.WaitForText("禁止します。");
+        EXPECT_TRUE(kit::StandsInTheMiddle(lock, list));
+        kiosk.Screenshot("centred-edit-mode-" + name);
+        lock.Click("やめる").WaitUntilClosed();
     }
 }
 

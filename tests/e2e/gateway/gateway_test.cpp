@@ -2,6 +2,10 @@
 
 #include <QImage>
 #include <algorithm>
+#include <iostream>
+#include <map>
+#include <random>
+#include <thread>
 
 #include "base/files.h"
 #include "base/format.h"
@@ -319,15 +323,15 @@ TEST_F(Gateway, AnExchangeStoresAMailTheServerKeepsOnceAndReadsLinesEndedByLfAlo
             .Raw();
     };
     for (int run = 0; run < 3; ++run) {
-        const ScriptedPeer keeper(
-            {"+OK", "+OK", "+OK", "+OK 2 200", "-ERR", mail(1, "\r\n"), "-ERR no", mail(2, "\r\n"), "-ERR no", "+OK"},
-            ScriptedPeer::End::HangsUp);
+        const ScriptedPeer keeper({"+OK", "+OK", "+OK", "+OK 2 200", "-ERR", "+OK\r\n1 100\r\n2 100\r\n.",
+                                   mail(1, "\r\n"), "-ERR no", mail(2, "\r\n"), "-ERR no", "+OK"},
+                                  ScriptedPeer::End::HangsUp);
         school.SetSystem("Internet", "POP3PORT", Sjis::Number(keeper.Port()));
         EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string())) << run;
     }
     EXPECT_THAT(SpoolSet::List(school.SpoolPath() / "RECEIVE"), testing::SizeIs(2));
 
-    const ScriptedPeer lfOnly({"+OK", "+OK", "+OK", "+OK 1 100", "-ERR", mail(3, "\n"), "+OK", "+OK"},
+    const ScriptedPeer lfOnly({"+OK", "+OK", "+OK", "+OK 1 100", "-ERR", "+OK\n1 100\n.", mail(3, "\n"), "+OK", "+OK"},
                               ScriptedPeer::End::Stalls, "\n");
     school.SetSystem("Internet", "POP3PORT", Sjis::Number(lfOnly.Port()));
     EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string()));
@@ -360,8 +364,9 @@ TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {
 
     provider.Configure(school.System());
     {
-        const ScriptedPeer dropper({"+OK", "+OK", "+OK", "+OK 1 90", "-ERR", "+OK\r\nSubject: half"},
-                                   ScriptedPeer::End::HangsUp);
+        const ScriptedPeer dropper(
+            {"+OK", "+OK", "+OK", "+OK 1 90", "-ERR", "+OK\r\n1 90\r\n.", "+OK\r\nSubject: half"},
+            ScriptedPeer::End::HangsUp);
         school.SetSystem("Internet", "POP3PORT", Sjis::Number(dropper.Port()));
         EXPECT_EQ(Exchange(school), std::pair(EXIT_FAILURE, std::string("ＰＯＰ３サーバに接続されていません。\n")));
     }
@@ -369,6 +374,112 @@ TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {
     ASSERT_THAT(provider.Accepted(), testing::SizeIs(1));
     EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[0].Native()}), testing::HasSubstr("めが出ました"));
     EXPECT_THAT(ListFiles(school.SpoolPath() / "RECEIVE/TEMP"), testing::SizeIs(1));
+}
+
+/// Exchanges killed at random moments while mail comes in and goes out, then clean ones: every mail arrives once, and
+/// goes out once unless the kill fell between its final "." and the provider's answer.
+TEST_F(Gateway, KilledExchangesLoseAndDoubleNoMail) {
+    constexpr int kMails = 30;
+    constexpr int kKills = 20;
+    constexpr int kMostRuns = 80;
+    school.SetSystem("Postman", "SndSelectB", "1");
+    school.SetSystem("Internet", "LogFile", "1");
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    SCOPED_TRACE(Format("seed %d", seed).Utf8());
+
+    int queued = 0;
+    int delivered = 0;
+    const auto addMail = [&](int count) {
+        for (int i = 0; i < count && queued < kMails; ++i, ++queued) {
+            const SpoolSet set(school.SpoolPath() / "SEND", 100 + queued);
+            school.Put(set.Note(), kit::NoteBuilder("おしらせ").Text(Format("おしらせ %d\n", queued)).Encode());
+            const TaggedRecord record{{"INET", "1"},
+                                      {"ENV", "2"},
+                                      {"FRMB", "30101"},
+                                      {"FRMN", "鈴木 七海"},
+                                      {"MAIL", "おしらせ"},
+                                      {"DATE", "20260405090700"},
+                                      {"TOXI", Format("friend%d@example.org", queued)}};
+            ASSERT_TRUE(set.Complete(*record.Build()));
+        }
+        for (int i = 0; i < count && delivered < kMails; ++i, ++delivered) {
+            provider.Deliver(Format("From: a@example.org\r\nTo: midori@school.example\r\nSubject: 90901 in %d\r\n"
+                                    "Message-ID: <in%d@example.org>\r\n\r\nhello\r\n",
+                                    delivered, delivered)
+                                 .Raw());
+        }
+    };
+    const auto logText = [&] {
+        Sjis text;
+        for (const FileInfo& file : ListFiles(school.LogDir(), "MG*.LOG")) {
+            text += ReadText(file.path).ValueOr({});
+        }
+        return text;
+    };
+
+    int kills = 0;
+    int killsAfterDot = 0;
+    // A moment within the time that the last whole run took.
+    int longest = 500;
+    for (int run = 0; kills < kKills && run < kMostRuns; ++run) {
+        addMail(2);
+        const std::size_t logged = logText().size();
+        const auto started = std::chrono::steady_clock::now();
+        Process program = *Process::Start(kit::BuiltProgram("POSTMAN-EXCHANGE"), {},
+                                          {.environment = school.Environment(), .output = school.Root() / "told.txt"});
+        const std::chrono::milliseconds moment(std::uniform_int_distribution<int>(0, longest)(random));
+        if (program.WaitFor(moment)) {
+            longest = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                    .count());
+            continue;
+        }
+        program.Kill();
+        program.Wait();
+        ++kills;
+        // Killed after the final "." and before the mail was filed as sent, the gateway cannot know whether the
+        // provider took it.
+        const std::string tail = logText().Raw().substr(logged);
+        const std::size_t dot = tail.rfind("SMTP:>>> .");
+        killsAfterDot += dot != std::string::npos && tail.find(Sjis("送信").Raw(), dot) == std::string::npos;
+    }
+    ASSERT_EQ(kills, kKills);
+    addMail(kMails);
+    for (int run = 0; run < 3; ++run) {
+        Exchange(school);
+    }
+
+    EXPECT_THAT(SpoolSet::List(school.SpoolPath() / "SEND"), testing::IsEmpty());
+    EXPECT_THAT(ListFiles(school.SpoolPath() / "RECEIVE/TEMP"), testing::IsEmpty());
+    EXPECT_EQ(provider.MailboxCount(), 0U);
+    for (const FileInfo& header : ListFiles(school.SpoolPath() / "RECEIVE", "*.HDR")) {
+        EXPECT_TRUE(Exists(header.path.WithExtension(".Q"))) << "a claim is left over: " << header.path.Utf8();
+    }
+    std::map<std::string, int> sent;
+    for (const Path& mail : provider.Accepted()) {
+        const Sjis text = ReadText(mail).ValueOr({});
+        ++sent[text.Mid(text.Find("To: ")).Before("\r\n").Raw()];
+    }
+    int doubled = 0;
+    for (const auto& [to, times] : sent) {
+        doubled += times - 1;
+    }
+    EXPECT_EQ(sent.size(), std::size_t{kMails});
+    EXPECT_LE(doubled, killsAfterDot);
+
+    school.StartServer();
+    std::map<std::string, int> received;
+    int arrived = 0;
+    for (const TaggedRecord& mail : MailboxAfterImport(kit::kTeacher)) {
+        ++received[mail.Get("MAIL").Raw()];
+        ++arrived;
+    }
+    EXPECT_EQ(received.size(), std::size_t{kMails});
+    EXPECT_EQ(arrived, kMails);
+    std::cout << "kills " << kills << " (" << killsAfterDot << " after a final dot); sent "
+              << provider.Accepted().size() << " copies of " << sent.size() << " mails; received " << arrived
+              << " copies of " << received.size() << " mails\n";
 }
 
 }  // namespace

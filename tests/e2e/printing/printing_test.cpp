@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -8,6 +9,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "formats/board_files.h"
 #include "kit/media.h"
 #include "kit/qt/print_server.h"
 #include "kit/qt/sample_pictures.h"
@@ -94,6 +96,37 @@ TEST(BatchPrinting, SendsBoardsDatabasesAndMapsToThePrinter) {
     settings.Click("縦に8枚").Click("1ﾍﾟｰｼﾞ目だけ").Click("印刷する");
     desktop.Window("印刷中・・・").Screenshot("print-progress").Click("やめる");
     desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+    window.Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// Every classroom account writes the shared folders: a teacher's print run carries nothing that a link there leads
+// to, such as the held mail behind a post.
+TEST(BatchPrinting, PrintsNothingThatALinkOnTheSharedFoldersLeadsTo) {
+    const kit::School school;
+    kit::AddPosts(school, NoteBuilder("運動会"), {}, 3);
+    const Path posts = BoardNoteFolder(school.NetworkPath(), "B0001");
+    const Path held = school.SpoolPath() / "HOLD";
+    school.Put(held / "B0000001.NTD", NoteBuilder("ひみつの成績表").Encode());
+    school.Put(held / "B0000002.NTD", NoteBuilder("ないしょの話").Encode());
+    ASSERT_TRUE(RemoveFile(posts / "B0000001.NTD") && MakeLink(posts / "B0000001.NTD", held / "B0000001.NTD"));
+    ASSERT_TRUE(RemoveFile(posts / "B0000002.NTD"));
+    ASSERT_EQ(::link((held / "B0000002.NTD").Native().c_str(), (posts / "B0000002.NTD").Native().c_str()), 0);
+    const kit::PrintServer printer;
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    window.Click("電子掲示板").Click("全校").Click("印刷する");
+    desktop.Window("印刷設定").Click("縦に8枚").Click("印刷する");
+    for (const char* refused :
+         {"B0000001.NTD\nノートを開くことができません", "B0000002.NTD\nノートを開くことができません"}) {
+        desktop.Window("確認").WaitForText(refused).Screenshot("print-link-refused").Click("OK");
+    }
+    desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+    const QString printed = printer.Sheets(1, "print-links").join("");
+    EXPECT_EQ(printed.count("運動会"), 1);
+    EXPECT_FALSE(printed.contains("ひみつの成績表"));
+    EXPECT_FALSE(printed.contains("ないしょの話"));
     window.Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);
 }

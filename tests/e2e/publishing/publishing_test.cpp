@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -158,6 +159,30 @@ TEST_F(Publishing, TheConverterNeedsNoDisplayAndItsSiteWorksInABrowser) {
     const testing::AssertionResult withoutFolder = Succeeds(kit::BuiltProgram("KRWEBGEN"));
     EXPECT_FALSE(withoutFolder);
     EXPECT_THAT(withoutFolder.message(), testing::HasSubstr("HTTPPathに書かれたパスが存在しません。"));
+}
+
+// Every classroom account writes the shared folders: a teacher's run publishes nothing that a link there leads to,
+// neither the settings behind a map nor the held mail behind a post.
+TEST_F(Publishing, TheSiteCarriesNothingThatALinkOnTheSharedFoldersLeadsTo) {
+    const Path posts = m_school.NetworkPath() / "BBS/B0001";
+    const Path held = m_school.SpoolPath() / "HOLD";
+    m_school.Put(held / "B0000001.NTD", kit::NoteBuilder("成績").Text("ひみつの成績表").Encode());
+    m_school.Put(held / "B0000002.NTD", kit::NoteBuilder("相談").Text("ないしょの話").Encode());
+    const Sjis database = ReadDatabaseDirectory(m_school.KuralimPath()).at(0).shortName;
+    const Path map = DatabaseFolder(m_school.NetworkPath(), database) / "MAP.PNG";
+    ASSERT_TRUE(RemoveFile(map) && MakeLink(map, m_school.SystemFile()));
+    ASSERT_TRUE(RemoveFile(posts / "B0000001.NTD") && MakeLink(posts / "B0000001.NTD", held / "B0000001.NTD"));
+    ASSERT_TRUE(RemoveFile(posts / "B0000002.NTD"));
+    ASSERT_EQ(::link((held / "B0000002.NTD").Native().c_str(), (posts / "B0000002.NTD").Native().c_str()), 0);
+    m_school.Put(m_school.WebSettings().FilePath(),
+                 "[STANDARD]\r\nWHO=ON\r\n[BBS]\r\nHTML0001=ON\r\n[DB]\r\nHTML0001=ON\r\nMAP0001=ON\r\n");
+
+    ASSERT_TRUE(Succeeds(kit::BuiltProgram("KRWEBGEN")));
+    ASSERT_TRUE(SiteMentions("校庭の生き物")) << "the rest is published";
+    EXPECT_FALSE(SiteMentions(*ReadText(m_school.SystemFile())));
+    EXPECT_FALSE(SiteMentions("[System]"));
+    EXPECT_FALSE(SiteMentions("ひみつの成績表"));
+    EXPECT_FALSE(SiteMentions("ないしょの話"));
 }
 
 TEST_F(Publishing, OnASmallScreenEveryColumnAndButtonIsInSight) {

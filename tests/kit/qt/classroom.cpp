@@ -14,11 +14,16 @@ Classroom::Classroom() {
 }
 
 DesktopProgram Classroom::Start(const QString& program, const QStringList& arguments, const Sjis& pc) {
+    return StartOn(desktop, program, arguments, pc);
+}
+
+DesktopProgram Classroom::StartOn(VirtualDesktop& screen, const QString& program, const QStringList& arguments,
+                                  const Sjis& pc) {
     VirtualDesktop::Environment environment;
     for (const auto& [name, value] : school.Environment(pc)) {
         environment[QString::fromStdString(name)] = QString::fromStdString(value);
     }
-    return desktop.Start(program, arguments, environment);
+    return screen.Start(program, arguments, environment);
 }
 
 DesktopWindow Classroom::LogIn(std::int32_t classNumber, const Sjis& pc) {

@@ -13,6 +13,9 @@ public:
 
     /// Starts a program on the named PC of the school.
     DesktopProgram Start(const QString& program, const QStringList& arguments = {}, const Sjis& pc = "pc1");
+    /// The same on another desktop, such as a small screen with or without a window manager.
+    DesktopProgram StartOn(VirtualDesktop& screen, const QString& program, const QStringList& arguments,
+                           const Sjis& pc);
     /// Starts the client with an automatic login and waits for its main menu. The setting stays for later starts.
     DesktopWindow LogIn(std::int32_t classNumber, const Sjis& pc = "pc1");
 

@@ -277,16 +277,27 @@ def step_enabled(caption, name):
     return has_state(find_control(find_window(caption), name), pyatspi.STATE_ENABLED)
 
 
-def step_area(caption):
-    """What the X server itself shows of the window: its place on the screen and its size, in X pixels."""
+def frame_extents(window_id):
+    """Left, right, top and bottom of the frame that the window manager drew around the window; none without one."""
+    report = subprocess.run(["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"], capture_output=True, text=True).stdout
+    numbers = report.split("=", 1)[1].split(",") if "=" in report else []
+    return [int(number) for number in numbers] if len(numbers) == 4 else [0, 0, 0, 0]
+
+
+def step_area(caption, frame=False):
+    """What the X server itself shows of the window: its place on the screen and its size, in X pixels; with `frame`,
+    the window manager's frame included."""
     window = find_window(caption)
     areas = []
     for candidate in xdotool("search", "--onlyvisible", "--pid", window.get_process_id()).split():
         if xdotool("getwindowname", candidate) == window.name:
             report = subprocess.run(["xwininfo", "-id", candidate], capture_output=True, text=True).stdout
             values = dict(line.strip().split(":", 1) for line in report.splitlines() if ":" in line)
-            areas.append([int(values[key]) for key in
-                          ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")])
+            area = [int(values[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+            if frame:
+                left, right, top, bottom = frame_extents(candidate)
+                area = [area[0] - left, area[1] - top, area[2] + left + right, area[3] + top + bottom]
+            areas.append(area)
     require(areas, f"{caption!r} has no window on the X server")
     return max(areas, key=lambda area: area[2] * area[3])
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "kit/places.h"
+#include "kit/waiting.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::kit {
@@ -239,6 +240,11 @@ QRect DesktopWindow::ScreenArea() {
     return {numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt()};
 }
 
+QRect DesktopWindow::FrameArea() {
+    const QJsonArray numbers = Ask("area", {{"frame", true}}).toArray();
+    return {numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt()};
+}
+
 DesktopWindow& DesktopWindow::Screenshot(const QString& name) {
     const QString file = ScreenshotFile(name);
     return file.isEmpty() ? *this : Do("screenshot", {{"file", file}});
@@ -252,6 +258,33 @@ QImage DesktopWindow::Grab(const QString& name) {
     const QRect whole = Geometry();
     const QImage window = QImage(file).scaled(whole.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return name.isEmpty() ? window : window.copy(Geometry(name).translated(-whole.topLeft()));
+}
+
+std::vector<KioskScreen> SmallKioskScreens() {
+    std::vector<KioskScreen> screens;
+    for (const QSize size : {QSize(640, 480), QSize(800, 600)}) {
+        for (const auto manager : {VirtualDesktop::WindowManager::None, VirtualDesktop::WindowManager::Openbox}) {
+            const QString managerName = manager == VirtualDesktop::WindowManager::None ? "bare" : "openbox";
+            screens.push_back(
+                {size, manager, QString("%1x%2-%3").arg(size.width()).arg(size.height()).arg(managerName)});
+        }
+    }
+    return screens;
+}
+
+testing::AssertionResult StandsInTheMiddle(DesktopWindow& window, DesktopWindow& over, int pixels) {
+    QPoint offset;
+    // A window manager may still be putting its frame around the window.
+    const bool centred = WaitUntil(
+        [&] {
+            offset = window.FrameArea().center() - over.FrameArea().center();
+            return std::abs(offset.x()) <= pixels && std::abs(offset.y()) <= pixels;
+        },
+        std::chrono::seconds(5));
+    if (centred) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "its middle lies " << offset.x() << ", " << offset.y() << " off";
 }
 
 QStringList OutOfSight(DesktopWindow& window, const QStringList& controls, QSize screen) {

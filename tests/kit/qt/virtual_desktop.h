@@ -11,6 +11,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/path.h"
 
@@ -70,6 +73,8 @@ public:
     QRect Geometry(const QString& name = {});
     /// Where the X server shows the window, frame left out, in X pixels. The program does not report it.
     QRect ScreenArea();
+    /// The same with the window manager's frame, where there is one.
+    QRect FrameArea();
 
     /// Saves the window as `<name>.png` in the folder $KURALIM_SHOTS. Does nothing when that is not set.
     DesktopWindow& Screenshot(const QString& name);
@@ -136,5 +141,18 @@ private:
     struct Bridge;
     std::unique_ptr<Bridge> m_bridge;
 };
+
+/// A small classroom screen, with or without a window manager, and its name, such as "640x480-bare".
+struct KioskScreen {
+    QSize size;
+    VirtualDesktop::WindowManager manager;
+    QString name;
+};
+/// 640 x 480 and 800 x 600, each bare and with openbox.
+std::vector<KioskScreen> SmallKioskScreens();
+
+/// Waits until the middle of `window`'s frame lies within `pixels` of the middle of `over`'s, in X pixels. False, with
+/// how far off it lay, when it never does.
+testing::AssertionResult StandsInTheMiddle(DesktopWindow& window, DesktopWindow& over, int pixels = 2);
 
 }  // namespace kuralim::kit

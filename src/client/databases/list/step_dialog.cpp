@@ -5,7 +5,6 @@
 #include <QLabel>
 
 #include "desktop/look.h"
-#include "desktop/screen_fit.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::client {
@@ -45,14 +44,6 @@ QPushButton* StepDialog::AddButton(const QString& text, const QString& picture, 
 
 void StepDialog::SetGuide(const Sjis& text) {
     m_guide->setText(ToQt(text));
-}
-
-void StepDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // It nearly covers the screen behind it, which would otherwise show in uneven strips.
-    if (parentWidget() != nullptr) {
-        move(desktop::CentredOver(*this, *parentWidget()));
-    }
 }
 
 void StepDialog::keyPressEvent(QKeyEvent* event) {

@@ -22,7 +22,6 @@ protected:
 
     /// An Enter key that is held down would run through all the steps.
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
     ClientState& m_state;
 

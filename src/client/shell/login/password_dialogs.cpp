@@ -87,6 +87,10 @@ void CChangePasswordDlg::accept() {
     }();
     if (proof == Proof::Unavailable) {
         ShowLoginUnavailable(this, m_state);
+    } else if (proof == Proof::NameInUse) {
+        // The server tells it only after the right password.
+        ShowNameInUse(this, m_state);
+        reject();
     }
     if (proof == Proof::Failed || proof == Proof::NameInUse || proof == Proof::Unavailable) {
         return;

@@ -83,11 +83,86 @@ std::optional<JisMode> ModeOfEscape(std::string_view text) {
     return std::nullopt;
 }
 
-/// Those that JisToSjis reads, with the vendor characters that iconv refuses under these names.
-bool NeedsNoIconv(const Sjis& charset) {
-    const Sjis name = charset.Lower();
-    return name.empty() || name.StartsWith("iso-2022-jp") || name == "us-ascii" || name.StartsWith("shift") ||
-           name.EndsWith("sjis") || name == "windows-31j" || name == "cp932";
+enum class Reading { Iconv, Jis, ShiftJis, Undeclared };
+
+struct Encoding {
+    Reading reading;
+    std::string_view iconvName;
+    /// The labels that browsers and mail programs share for it, each between blanks.
+    std::string_view labels;
+};
+
+// Shift-JIS and ISO-2022-JP are read here, with the vendor characters that iconv refuses under those names. ASCII
+// has no 8-bit bytes of its own, so where they come, the text is read as if it named no charset.
+constexpr Encoding kEncodings[] = {
+    {Reading::Iconv, "UTF-8", " unicode-1-1-utf-8 unicode11utf8 unicode20utf8 utf-8 utf8 x-unicode20utf8 "},
+    {Reading::Iconv, "IBM866", " 866 cp866 csibm866 ibm866 "},
+    {Reading::Iconv, "ISO-8859-2",
+     " csisolatin2 iso-8859-2 iso-ir-101 iso8859-2 iso88592 iso_8859-2 iso_8859-2:1987 l2 latin2 "},
+    {Reading::Iconv, "ISO-8859-3",
+     " csisolatin3 iso-8859-3 iso-ir-109 iso8859-3 iso88593 iso_8859-3 iso_8859-3:1988 l3 latin3 "},
+    {Reading::Iconv, "ISO-8859-4",
+     " csisolatin4 iso-8859-4 iso-ir-110 iso8859-4 iso88594 iso_8859-4 iso_8859-4:1988 l4 latin4 "},
+    {Reading::Iconv, "ISO-8859-5",
+     " csisolatincyrillic cyrillic iso-8859-5 iso-ir-144 iso8859-5 iso88595 iso_8859-5 iso_8859-5:1988 "},
+    {Reading::Iconv, "ISO-8859-6",
+     " arabic asmo-708 csiso88596e csiso88596i csisolatinarabic ecma-114 iso-8859-6 iso-8859-6-e iso-8859-6-i "
+     "iso-ir-127 iso8859-6 iso88596 iso_8859-6 iso_8859-6:1987 "},
+    {Reading::Iconv, "ISO-8859-7",
+     " csisolatingreek ecma-118 elot_928 greek greek8 iso-8859-7 iso-ir-126 iso8859-7 iso88597 iso_8859-7 "
+     "iso_8859-7:1987 sun_eu_greek "},
+    {Reading::Iconv, "ISO-8859-8",
+     " csiso88598e csisolatinhebrew hebrew iso-8859-8 iso-8859-8-e iso-ir-138 iso8859-8 iso88598 iso_8859-8 "
+     "iso_8859-8:1988 visual csiso88598i iso-8859-8-i logical "},
+    {Reading::Iconv, "ISO-8859-10", " csisolatin6 iso-8859-10 iso-ir-157 iso8859-10 iso885910 l6 latin6 "},
+    {Reading::Iconv, "ISO-8859-13", " iso-8859-13 iso8859-13 iso885913 "},
+    {Reading::Iconv, "ISO-8859-14", " iso-8859-14 iso8859-14 iso885914 "},
+    {Reading::Iconv, "ISO-8859-15", " csisolatin9 iso-8859-15 iso8859-15 iso885915 iso_8859-15 l9 "},
+    {Reading::Iconv, "ISO-8859-16", " iso-8859-16 "},
+    {Reading::Iconv, "KOI8-R", " cskoi8r koi koi8 koi8-r koi8_r "},
+    {Reading::Iconv, "KOI8-U", " koi8-ru koi8-u "},
+    {Reading::Iconv, "MACINTOSH", " csmacintosh mac macintosh x-mac-roman "},
+    {Reading::Iconv, "CP874", " dos-874 iso-8859-11 iso8859-11 iso885911 tis-620 windows-874 "},
+    {Reading::Iconv, "CP1250", " cp1250 windows-1250 x-cp1250 "},
+    {Reading::Iconv, "CP1251", " cp1251 windows-1251 x-cp1251 "},
+    {Reading::Iconv, "CP1252",
+     " cp1252 cp819 csisolatin1 ibm819 iso-8859-1 iso-ir-100 iso8859-1 iso88591 iso_8859-1 iso_8859-1:1987 l1 "
+     "latin1 windows-1252 x-cp1252 "},
+    {Reading::Iconv, "CP1253", " cp1253 windows-1253 x-cp1253 "},
+    {Reading::Iconv, "CP1254",
+     " cp1254 csisolatin5 iso-8859-9 iso-ir-148 iso8859-9 iso88599 iso_8859-9 iso_8859-9:1989 l5 latin5 "
+     "windows-1254 x-cp1254 "},
+    {Reading::Iconv, "CP1255", " cp1255 windows-1255 x-cp1255 "},
+    {Reading::Iconv, "CP1256", " cp1256 windows-1256 x-cp1256 "},
+    {Reading::Iconv, "CP1257", " cp1257 windows-1257 x-cp1257 "},
+    {Reading::Iconv, "CP1258", " cp1258 windows-1258 x-cp1258 "},
+    {Reading::Iconv, "MAC-CYRILLIC", " x-mac-cyrillic x-mac-ukrainian "},
+    {Reading::Iconv, "GBK", " chinese csgb2312 csiso58gb231280 gb2312 gb_2312 gb_2312-80 gbk iso-ir-58 x-gbk "},
+    {Reading::Iconv, "GB18030", " gb18030 "},
+    {Reading::Iconv, "BIG5-HKSCS", " big5 big5-hkscs cn-big5 csbig5 x-x-big5 "},
+    {Reading::Iconv, "EUC-JP-MS", " cseucpkdfmtjapanese euc-jp x-euc-jp "},
+    {Reading::Iconv, "CP949",
+     " cseuckr csksc56011987 euc-kr iso-ir-149 korean ks_c_5601-1987 ks_c_5601-1989 ksc5601 ksc_5601 "
+     "windows-949 "},
+    {Reading::Iconv, "UTF-16BE", " unicodefffe utf-16be "},
+    {Reading::Iconv, "UTF-16LE", " csunicode iso-10646-ucs-2 ucs-2 unicode unicodefeff utf-16 utf-16le "},
+    {Reading::ShiftJis, {}, " csshiftjis ms932 ms_kanji shift-jis shift_jis sjis windows-31j x-sjis cp932 "},
+    {Reading::Jis, {}, " csiso2022jp iso-2022-jp iso-2022-jp-1 iso-2022-jp-2 iso-2022-jp-3 "},
+    {Reading::Undeclared, {}, " us-ascii ascii ansi_x3.4-1968 "},
+};
+
+const Encoding* EncodingOf(const Sjis& charset) {
+    const std::string label = " " + charset.Trimmed().Lower().Raw() + " ";
+    for (const Encoding& encoding : kEncodings) {
+        if (label.size() > 2 && encoding.labels.find(label) != std::string_view::npos) {
+            return &encoding;
+        }
+    }
+    return nullptr;
+}
+
+bool HasEightBits(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char byte) { return (byte & 0x80) != 0; });
 }
 
 void AppendUnicode(Sjis& text, char32_t character) {
@@ -233,11 +308,19 @@ Sjis JisToSjis(std::string_view text) {
 }
 
 Sjis FromCharset(std::string_view text, const Sjis& charset) {
-    if (charset.empty()) {
-        return FromUndeclared(text);
+    const Encoding* encoding = charset.empty() ? nullptr : EncodingOf(charset);
+    switch (encoding ? encoding->reading : Reading::Iconv) {
+    case Reading::ShiftJis: return JisToSjis(text);
+    // A mail program that calls Shift-JIS or UTF-8 by this name still sends 8-bit bytes.
+    case Reading::Jis: return HasEightBits(text) ? FromUndeclared(text) : JisToSjis(text);
+    case Reading::Undeclared: return FromUndeclared(text);
+    case Reading::Iconv: break;
     }
-    std::optional<Sjis> converted = NeedsNoIconv(charset) ? std::nullopt : ConvertWithIconv(text, charset);
-    return converted ? std::move(*converted) : JisToSjis(text);
+    std::optional<Sjis> converted;
+    if (!charset.empty()) {
+        converted = ConvertWithIconv(text, encoding ? Sjis::FromBytes(encoding->iconvName) : charset);
+    }
+    return converted ? std::move(*converted) : FromUndeclared(text);
 }
 
 Sjis FromUndeclared(std::string_view text) {

@@ -26,7 +26,8 @@ std::string SjisToUtf8(const Sjis& text);
 /// Bytes outside the escapes stay as they are, so plain Shift-JIS passes through. Each line starts in ASCII mode.
 Sjis JisToSjis(std::string_view text);
 
-/// Text in the named character set. Without a name it is read as FromUndeclared; with an unknown one, as ISO-2022-JP.
+/// Text in the named character set, by any of the labels that browsers and mail programs know it by. Without a name,
+/// or with one that nothing knows, it is read as FromUndeclared.
 Sjis FromCharset(std::string_view text, const Sjis& charset);
 
 /// Text that names no character set, such as a header field or a body without a charset: UTF-8 when it is valid

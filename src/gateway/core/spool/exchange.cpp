@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "formats/shared_folders.h"
 #include "gateway/core/settings/gateway_settings.h"
 #include "gateway/core/spool/fetching.h"
 #include "gateway/core/spool/inbox.h"
@@ -35,6 +36,7 @@ private:
 }  // namespace
 
 int RunExchange(const Path& programFolder, std::ostream& errors) {
+    GuardSharedFolders(programFolder);
     const GatewaySettings settings = LoadSettings(programFolder);
     if (const Sjis missing = MissingSchoolMessage(settings.paths); !missing.empty()) {
         errors << missing.Replaced("\n\n", "\n") << '\n';

@@ -105,6 +105,7 @@ private:
     bool Pop3RetrieveAll() {
         const MailAccount& account = m_transfer.settings.account;
         TakenMail taken(m_transfer.settings.spoolPath / "POSTMAN.UID", account.user + "@" + account.pop3Host);
+        m_waiting = WaitingMail();
         const bool fetched = RetrieveEach(taken);
         // The server deletes only at QUIT, so the mails stored must be on the disk by then, and all of them.
         if (!AwaitStoring(0) || (m_hasStored && !SyncFolder(m_transfer.settings.FetchedFolder()))) {
@@ -190,6 +191,24 @@ private:
                IsSame(taken, listed, messageId.Value());
     }
 
+    /// The mails stored before and not yet taken in, by Message-ID and size: a gateway killed just after it stored one
+    /// may not have remembered it.
+    std::set<Sjis> WaitingMail() const {
+        std::set<Sjis> keys;
+        for (const FileInfo& file : ListFiles(m_transfer.settings.FetchedFolder(), "*.NML")) {
+            const Result<Bytes> head = ReadFile(file.path, kWriteSize);
+            std::string_view rest = head ? AsChars(*head) : std::string_view();
+            MessageIdReader messageId;
+            while (!rest.empty()) {
+                const std::size_t end = std::min(rest.find('\n'), rest.size() - 1);
+                messageId.Read(rest.substr(0, end + 1));
+                rest.remove_prefix(end + 1);
+            }
+            keys.insert(TakenMail::ByMessageId(messageId.Value(), file.size));
+        }
+        return keys;
+    }
+
     bool IsKnown(const TakenMail& taken, const Sjis& key) const {
         const std::lock_guard lock(m_takenLock);
         return taken.Has(key);
@@ -253,6 +272,12 @@ private:
         if (IsSame(taken, listed, messageId.Value()) || IsKnown(taken, byMessageId)) {
             return Stored{key, false};
         }
+        if (!byMessageId.empty() && m_waiting.contains(byMessageId)) {
+            const std::lock_guard lock(m_takenLock);
+            (listed.uidKey.empty() ? taken.Remember(key) : taken.Remember(key, listed.size, messageId.Value()))
+                .Ignore();
+            return Stored{key, false};
+        }
         // A sync waits for the disk, and several at once take hardly longer than one: the next mail is fetched
         // meanwhile. Each is remembered only once it is there, and nothing is deleted before QUIT.
         const std::uint64_t listedSize = listed.uidKey.empty() ? 0 : listed.size;
@@ -296,6 +321,7 @@ private:
     int m_number = 0;
     int m_count = 0;
     std::set<Sjis> m_present;
+    std::set<Sjis> m_waiting;
     bool m_isListedWhole = true;
     mutable std::mutex m_takenLock;
     /// The mails being stored, by their numbers.

@@ -1,5 +1,7 @@
 #include "gateway/core/spool/inbox.h"
 
+#include <set>
+
 #include "base/file.h"
 #include "base/files.h"
 #include "base/format.h"
@@ -88,14 +90,18 @@ MailList Inbox::BuildReceiveList(ListKind kind) {
 
 /// What a killed gateway left: notes of mails that have gone, and sets that it had only claimed.
 void Inbox::RemoveLeftovers() const {
+    std::set<Sjis> noted;
     for (const FileInfo& note : ListFiles(m_transfer.settings.FetchedFolder(), Sjis("*") + kIntakeExtension)) {
         if (!Exists(note.path.WithExtension(".NML"))) {
             RemoveFile(note.path).Ignore();
+        } else {
+            noted.insert(ReadText(note.path).ValueOr({}).Trimmed());
         }
     }
+    // A claim that a waiting mail's note names is that mail's to settle.
     for (const FileInfo& header : ListFiles(m_transfer.settings.ReceiveFolder(), "B*.HDR")) {
         const SpoolSet set(header.path.WithExtension(""));
-        if (header.size == 0 && !Exists(set.Marker()) && !Exists(set.Note())) {
+        if (header.size == 0 && !Exists(set.Marker()) && !Exists(set.Note()) && !noted.contains(set.Base().Name())) {
             RemoveFile(header.path).Ignore();
         }
     }

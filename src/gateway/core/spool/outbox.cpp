@@ -50,6 +50,9 @@ MailList Outbox::BuildSendList(ListKind kind) {
     }
     const Rules rules(m_transfer.settings);
     m_loggedIn = false;
+    if (waiting) {
+        FinishFiling();
+    }
     MailList list;
     bool isProviderUp = true;
     for (const SpoolSet& set :
@@ -271,25 +274,50 @@ bool Outbox::MoveToRecords(const SpoolSet& set, const Sjis& mark) const {
     return true;
 }
 
-/// A gateway killed while it filed a sent mail leaves the whole copy in the record folder, and the set still queued.
+/// A gateway killed while it filed a sent mail leaves the record copy's marker in the record folder, and the set still
+/// queued.
 bool Outbox::IsFiledAsSent(const Queued& mail) const {
     const SpoolSet copy(m_transfer.settings.logDir / mail.set.Base().Leaf());
-    if (!Exists(copy.Marker()) || copy.ReadHeader().ValueOr({}) != mail.text) {
+    const Result<Sjis> copied = copy.ReadHeader();
+    if (!Exists(copy.Marker()) || (copied && *copied != mail.text)) {
         return false;
     }
-    if (!mail.set.Remove()) {
-        m_transfer.ComplainCannotWrite(mail.set.Marker());
-    }
+    MoveSentToRecords(mail.set);
     return true;
 }
 
 void Outbox::FileAsSent(const SpoolSet& set) const {
+    MoveSentToRecords(set);
     m_transfer.log.WriteTransferLog(Format(kSentEntry, set.Header()));
     m_transfer.log.WriteTransferLog(Format(kSentEntry, set.Note()));
-    // It leaves the queue even without a record copy, or it would be sent again at every run.
-    const bool recorded = set.CopyTo(m_transfer.settings.logDir).Ok();
+}
+
+void Outbox::MoveSentToRecords(const SpoolSet& set) const {
+    // The marker moves first, in one step: from then on the mail is no longer queued, even if the gateway is killed
+    // before the rest follows. It leaves the queue even without a record copy, or it would be sent again at every run.
+    const Path& folder = m_transfer.settings.logDir;
+    bool recorded = MoveFile(set.Marker(), folder / set.Marker().Leaf()).Ok();
+    for (const Path& file : {set.Header(), set.Note()}) {
+        recorded = recorded && (!Exists(file) || CopyFile(file, folder / file.Leaf()));
+    }
     if (!set.Remove() || !recorded) {
-        m_transfer.ComplainCannotWrite(recorded ? set.Marker() : m_transfer.settings.logDir / set.Header().Leaf());
+        m_transfer.ComplainCannotWrite(recorded ? set.Marker() : folder / set.Header().Leaf());
+    }
+}
+
+/// A gateway killed while it filed a sent mail leaves the record and the note in the queue without their marker, which
+/// is already in the record folder.
+void Outbox::FinishFiling() const {
+    for (const FileInfo& header : ListFiles(m_transfer.settings.SendFolder(), "B*.HDR")) {
+        const SpoolSet set(header.path.WithExtension(""));
+        const SpoolSet copy(m_transfer.settings.logDir / set.Base().Leaf());
+        if (Exists(set.Marker()) || !Exists(copy.Marker())) {
+            continue;
+        }
+        const Result<Sjis> copied = copy.ReadHeader();
+        if (!copied || *copied == set.ReadHeader().ValueOr({})) {
+            MoveSentToRecords(set);
+        }
     }
 }
 

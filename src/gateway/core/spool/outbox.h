@@ -42,6 +42,8 @@ private:
     bool MoveToRecords(const SpoolSet& set, const Sjis& mark) const;
     bool IsFiledAsSent(const Queued& mail) const;
     void FileAsSent(const SpoolSet& set) const;
+    void MoveSentToRecords(const SpoolSet& set) const;
+    void FinishFiling() const;
 
     const Transfer& m_transfer;
     bool m_loggedIn = false;

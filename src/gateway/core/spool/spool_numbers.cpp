@@ -11,8 +11,10 @@ SpoolNumbers::SpoolNumbers(const Transfer& transfer)
 Path SpoolNumbers::NewSpoolName() {
     for (;;) {
         const Path name = Format("B%07ld.NML", ++m_last);
+        // Nor the note that a killed intake may have left beside a mail of that name.
         if (!Exists(m_settings.FetchedFolder() / name) && !Exists(m_settings.logDir / name) &&
-            !Exists(m_settings.logDir / name.WithExtension(".TIT"))) {
+            !Exists(m_settings.logDir / name.WithExtension(".TIT")) &&
+            !Exists(m_settings.FetchedFolder() / name.WithExtension(".SET"))) {
             return m_settings.FetchedFolder() / name;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "base/places.h"
 #include "desktop/mascot_box.h"
+#include "formats/shared_folders.h"
 #include "gateway/core/mail/charsets.h"
 #include "gateway/core/settings/gateway_settings.h"
 #include "gateway/ui/window/transfer_dialog.h"
@@ -22,6 +23,7 @@ int CMailTransferApp::InitInstance() {
                              "インターネットメール転送のプログラムは、\n先生メニューを使って起動してください。");
         return 0;
     }
+    GuardSharedFolders(ProgramFolder());
     GatewaySettings settings = LoadSettings(ProgramFolder());
     if (const Sjis missing = MissingSchoolMessage(settings.paths); !missing.empty()) {
         desktop::ShowMessage(nullptr, "確認", ToQt(missing));

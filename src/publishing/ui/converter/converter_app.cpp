@@ -15,6 +15,7 @@
 #include "desktop/application.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
+#include "formats/shared_folders.h"
 #include "pictures/qt_text.h"
 #include "publishing/pages/site/site.h"
 
@@ -75,6 +76,7 @@ private:
 };
 
 int Convert(Progress&& progress) {
+    GuardSharedFolders(ProgramFolder());
     return BuildSite(LoadWebGenSettings(ProgramFolder()), progress) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 

@@ -162,7 +162,11 @@ TEST_F(Login, ALoginThatTheServerCannotServeNowSaysToTellTheTeacher) {
         const char* caption = level == 1 ? kConfirm : "確認";
         ASSERT_TRUE(RemoveTree(unreadable));
         ASSERT_TRUE(MakeFolders(unreadable));
-        dialogs.Answer("ヒント", told, "はい");
+        dialogs.Work("ヒント", [&](QWidget& box) {
+            EXPECT_TRUE(kit::VisibleText(box).contains(told));
+            kit::SaveScreenshot(box, QString("login-unavailable-level%1").arg(level));
+            kit::Click(box, "はい");
+        });
         EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
         EXPECT_TRUE(dialogs.IsDone());
 
@@ -188,6 +192,22 @@ TEST_F(Login, TheRightPasswordOfAUserWhoIsOnElsewhereSaysThatTheNameIsInUse) {
     EnterPassword("abc");
     dialogs.Answer("ヒント", "他のコンピュータを使っています。", "はい");
     EXPECT_EQ(Run(kit::kPupil), LoginResult::Stopped);
+
+    // Also where it is the old password of a change, which then changes nothing.
+    dialogs.Work(kConfirm, [](QWidget& dialog) {
+        kit::Enter(dialog, "パスワード", "abc");
+        kit::Click(dialog, "はい", Qt::ControlModifier);
+    });
+    dialogs.Work("パスワードを変えよう。", [](QWidget& dialog) {
+        kit::Enter(dialog, "これまでのパスワードを入れてください。", "abc");
+        kit::Enter(dialog, "新しいパスワードを入れてください。", "xyz");
+        kit::Enter(dialog, "新しいパスワードをもう一度入れてください。", "xyz");
+        kit::Click(dialog, "次へ");
+    });
+    dialogs.Answer("ヒント", "他のコンピュータを使っています。", "はい");
+    dialogs.Answer(kConfirm, "いいえ");
+    EXPECT_EQ(Run(kit::kPupil), LoginResult::Declined);
+    EXPECT_EQ(ReadPasswordFile(school.HomeFolder(kit::kPupil))->stored, EncodePassword("abc"));
 }
 
 TEST_F(Login, EvenALoginWithoutDialogsSaysThatTheNameIsInUse) {

@@ -1,0 +1,27 @@
+#include "formats/shared_folders.h"
+
+#include "base/beneath.h"
+#include "base/profile.h"
+#include "formats/admin_paths.h"
+#include "formats/desk_settings.h"
+
+namespace kuralim {
+
+std::vector<Path> FindSharedFolders(const Path& programFolder) {
+    const SchoolPaths school = SchoolPaths::Read(AdminPaths::Find(programFolder));
+    const DeskSettings desk = DeskSettings::Read(Profile(programFolder / "KRDESKCL.INI"));
+    std::vector<Path> folders;
+    for (const Path& folder : {school.networkPath, school.noteDataPath, desk.config.networkPath,
+                               desk.config.noteDataPath, desk.editer.objectLibPath}) {
+        if (!folder.empty()) {
+            folders.push_back(folder);
+        }
+    }
+    return folders;
+}
+
+void GuardSharedFolders(const Path& programFolder) {
+    SetSharedFolders(FindSharedFolders(programFolder));
+}
+
+}  // namespace kuralim

@@ -1,0 +1,72 @@
+#include "desktop/screen_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QLabel>
+
+#include "desktop/mascot_box.h"
+#include "kit/qt/dialog_driver.h"
+#include "kit/qt/widgets.h"
+
+namespace kuralim::desktop {
+namespace {
+
+constexpr char kCaption[] = "まんなか";
+
+class DialogPlacement : public testing::Test {
+protected:
+    DialogPlacement() {
+        parent.setGeometry(60, 50, 520, 380);
+        parent.show();
+    }
+
+    /// How far the middle of the dialog, as it is shown, lies from the middle of the parent's window.
+    QPoint OffsetWhenShown(const std::function<void()>& show) {
+        QPoint offset(1000, 1000);
+        dialogs.Work(kCaption, [&](QWidget& dialog) {
+            offset = dialog.frameGeometry().center() - parent.frameGeometry().center();
+            dynamic_cast<QDialog&>(dialog).reject();
+        });
+        show();
+        EXPECT_TRUE(dialogs.IsDone());
+        return offset;
+    }
+
+    static bool IsCentred(QPoint offset) { return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1; }
+
+    QWidget parent;
+    kit::DialogDriver dialogs;
+};
+
+TEST_F(DialogPlacement, EveryDialogWithAParentIsCentredOverItEachTimeItIsShown) {
+    MascotBox box(&parent, kCaption, "\nまんなかに出るかな？\nどこに出るかな？");
+    box.AddButton("はい", kBoxOk);
+    QDialog plain(&parent);
+    plain.setWindowTitle(kCaption);
+    (new QVBoxLayout(&plain))->addWidget(new QLabel("ふつうのダイアログ", &plain));
+
+    for (const QPoint parentAt : {QPoint(60, 50), QPoint(150, 90)}) {
+        parent.move(parentAt);
+        {
+            const QPoint o = OffsetWhenShown([&] { box.Run(); });
+            std::printf("box %d %d\n", o.x(), o.y());
+            EXPECT_TRUE(IsCentred(o));
+        }
+        EXPECT_TRUE(IsCentred(OffsetWhenShown([&] { plain.exec(); }))) << parentAt.x();
+    }
+
+    // A dialog that its program placed stays where it was put.
+    plain.move(10, 20);
+    QPoint at;
+    dialogs.Work(kCaption, [&](QWidget& dialog) {
+        at = dialog.pos();
+        dynamic_cast<QDialog&>(dialog).reject();
+    });
+    plain.exec();
+    EXPECT_EQ(at, QPoint(10, 20));
+}
+
+}  // namespace
+}  // namespace kuralim::desktop

@@ -1,0 +1,50 @@
+#include "server/core/known_places.h"
+
+#include <gmock/gmock.h>
+
+#include "base/format.h"
+#include "kit/places.h"
+
+namespace kuralim::server {
+namespace {
+
+constexpr std::time_t kNow = 1800000000;
+constexpr std::time_t kDay = 24 * 3600;
+
+TEST(KnownPlaces, AreKeptAcrossARestartForEightWeeksAndEightAMember) {
+    const kit::ScratchFolder folder;
+    const Path file = folder / "LOGINPCS.TXT";
+    {
+        KnownPlaces places;
+        places.load(file);
+        places.remember("U000001", "192.168.1.31", "PC01", kNow);
+        for (int pc = 1; pc <= 9; ++pc) {
+            places.remember("U000002", "192.168.1.40", Format("PC%02d", pc), kNow + pc);
+        }
+        places.remember("U000003", "192.168.1.41", "PC\tTAB", kNow);
+    }
+    KnownPlaces places;
+    places.load(file);
+    EXPECT_TRUE(places.knows("U000001", "192.168.1.31", "PC01", kNow + 55 * kDay));
+    EXPECT_FALSE(places.knows("U000001", "192.168.1.31", "PC01", kNow + 56 * kDay)) << "eight weeks later";
+    EXPECT_FALSE(places.knows("U000001", "192.168.1.32", "PC01", kNow)) << "another address";
+    EXPECT_FALSE(places.knows("U000001", "192.168.1.31", "PC02", kNow)) << "another PC's name";
+    EXPECT_FALSE(places.knows("U000002", "192.168.1.31", "PC01", kNow)) << "another member";
+    EXPECT_FALSE(places.knows("U000002", "192.168.1.40", "PC01", kNow)) << "the oldest of nine";
+    EXPECT_TRUE(places.knows("U000002", "192.168.1.40", "PC02", kNow));
+    EXPECT_TRUE(places.knows("U000002", "192.168.1.40", "PC09", kNow));
+    EXPECT_FALSE(places.knows("U000003", "192.168.1.41", "PC\tTAB", kNow)) << "a name that would break its line";
+}
+
+TEST(KnownPlaces, ADamagedFileKnowsItsGoodLines) {
+    const kit::ScratchFolder folder;
+    const Path file = folder.Put("LOGINPCS.TXT", AsBytes("U000001\tsoon\t192.168.1.31\tPC01\r\nhalf a line\r\n"
+                                                         "U000001\t1800000000\t192.168.1.31\tPC02\r\n\r\n"));
+    KnownPlaces places;
+    places.load(file);
+    EXPECT_FALSE(places.knows("U000001", "192.168.1.31", "PC01", kNow));
+    EXPECT_TRUE(places.knows("U000001", "192.168.1.31", "PC02", kNow));
+}
+
+}  // namespace
+}  // namespace kuralim::server
