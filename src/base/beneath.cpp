@@ -72,8 +72,9 @@ int OpenStepByStep(int root, const std::string& below, int flags) {
 
 int OpenBelow(int root, const std::string& below, int flags, BeneathWalk walk) {
     const int number = walk == BeneathWalk::Kernel ? OpenByKernel(root, below, flags) : -1;
-    return walk == BeneathWalk::StepByStep || (number < 0 && errno == ENOSYS) ? OpenStepByStep(root, below, flags)
-                                                                              : number;
+    // Older kernels lack the call, and some containers' filters refuse what they do not know with EPERM.
+    const bool unknown = number < 0 && (errno == ENOSYS || errno == EPERM);
+    return walk == BeneathWalk::StepByStep || unknown ? OpenStepByStep(root, below, flags) : number;
 }
 
 /// Why a file is refused, for the administrator; nothing for a failure that needs no telling.
