@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinterInfo>
@@ -292,6 +293,47 @@ TEST(PrinterSetup, AQueuePickedWhileTheServerIsSilentIsToldWithinSecondsAndLeave
     EXPECT_EQ(printer->printerName().toStdString(), kit::PrintServer::NameOf(Queue::Colour).toStdString());
     EXPECT_EQ(kit::Control<QLineEdit>(row, "プリンタ").text().toStdString(),
               kit::PrintServer::NameOf(Queue::Colour).toStdString());
+}
+
+TEST(PrinterSetup, AnsweredEitherWayWhileTheServerIsSilentIsToldWithinSeconds) {
+    // Qt points the printer at a queue as it is picked, and asks the server again as the setup is answered or
+    // cancelled: for the driver of the printer picked, or of the one it was.
+    for (const char* answer : {"決めた", "やめる"}) {
+        SCOPED_TRACE(answer);
+        kit::PrintServer server({Queue::Colour, Queue::Grey});
+        server.Use();
+        const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+        ASSERT_TRUE(printer);
+        PrinterRow row("プリンタ", *printer);
+        row.show();
+        QElapsedTimer waited;
+        qint64 told = 0;
+        kit::DialogDriver dialogs;
+        dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
+            QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::Grey));
+            list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::Grey)));
+            server.Freeze();
+            waited.start();
+            kit::Click(dialog, answer);
+        });
+        dialogs.Work("確認", [&](QWidget& box) {
+            QStringList texts;
+            for (const QLabel* label : box.findChildren<QLabel*>()) {
+                texts << label->text();
+            }
+            EXPECT_THAT(texts.join('\n').toStdString(), testing::HasSubstr("ﾌﾟﾘﾝﾀから応答がありません。"));
+            told = waited.elapsed();
+            kit::Click(box, "OK");
+        });
+        kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+        EXPECT_TRUE(dialogs.IsDone());
+        EXPECT_GT(told, 0);
+        EXPECT_LT(told, 7'000);
+        EXPECT_LT(waited.elapsed(), 7'000);
+        server.GoOn();
+        // Only the server could point the printer back: the row names the one it prints on.
+        EXPECT_EQ(kit::Control<QLineEdit>(row, "プリンタ").text().toStdString(), printer->printerName().toStdString());
+    }
 }
 
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {
