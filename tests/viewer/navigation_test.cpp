@@ -155,6 +155,7 @@ TEST_F(Navigation, NoPictureKeepsTheReaderFromTheTextAfterItOrTheNextPage) {
     Show(note);
     EXPECT_TRUE(dialogs.IsDone());
     EXPECT_TRUE(ToQt(PageText()).contains("あと"));
+    kit::SaveScreenshot(*frame, "viewer-still-gifs");
 
     dialogs.Answer(kBox, "ノートデータの中にある絵を開くことができませんでした。", "はい");
     Click(*frame, "次のページへ");
