@@ -38,9 +38,12 @@ target_compile_options(kuralim_flags INTERFACE -fPIC -pthread)
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/precompiled.cpp" CONTENT "")
 
 # Gives a target the flags and libraries that the precompiled header of its kind was made with.
+# `qt` is GUI for a library that draws but has no widgets, else true or false.
 function(_kuralim_flags target qt test)
     target_link_libraries(${target} PUBLIC kuralim_flags)
-    if(qt)
+    if(qt STREQUAL "GUI")
+        target_link_libraries(${target} PUBLIC Qt6::Gui)
+    elseif(qt)
         target_link_libraries(${target} PUBLIC Qt6::Widgets)
     endif()
     if(test)
@@ -52,13 +55,27 @@ endfunction()
 
 function(_kuralim_precompiled_name result qt test)
     set(name precompiled)
-    foreach(kind qt test)
-        if(${${kind}})
-            string(APPEND name _${kind})
-        endif()
-    endforeach()
+    if(qt STREQUAL "GUI")
+        string(APPEND name _gui)
+    elseif(qt)
+        string(APPEND name _qt)
+    endif()
+    if(test)
+        string(APPEND name _test)
+    endif()
     set(${result} ${name} PARENT_SCOPE)
 endfunction()
+
+# The `qt` argument of the functions above from the options QT and GUI.
+macro(_kuralim_qt_kind result)
+    if(ARG_GUI)
+        set(${result} GUI)
+    elseif(ARG_QT)
+        set(${result} TRUE)
+    else()
+        set(${result} FALSE)
+    endif()
+endmacro()
 
 function(_kuralim_configure target qt test)
     _kuralim_flags(${target} ${qt} ${test})
@@ -67,19 +84,21 @@ function(_kuralim_configure target qt test)
     target_precompile_headers(${target} REUSE_FROM ${header})
 endfunction()
 
-# kuralim_precompile([QT] [TEST]): the header that all targets of that kind share.
+# kuralim_precompile([QT | GUI] [TEST]): the header that all targets of that kind share.
 # Only what most sources use; each still includes what it needs. The headers are named here and not in a file of ours,
 # whose path would keep ccache from sharing between checkouts.
 function(kuralim_precompile)
-    cmake_parse_arguments(ARG "QT;TEST" "" "" ${ARGN})
-    set(qt ${ARG_QT})
+    cmake_parse_arguments(ARG "QT;GUI;TEST" "" "" ${ARGN})
+    _kuralim_qt_kind(qt)
     set(test ${ARG_TEST})
     _kuralim_precompiled_name(target ${qt} ${test})
     add_library(${target} OBJECT "${PROJECT_BINARY_DIR}/precompiled.cpp")
     _kuralim_flags(${target} ${qt} ${test})
     target_precompile_headers(${target} PRIVATE <algorithm> <array> <chrono> <cstdint> <functional> <map> <memory>
         <mutex> <optional> <set> <span> <sstream> <string> <thread> <unordered_map> <variant> <vector>)
-    if(qt)
+    if(qt STREQUAL "GUI")
+        target_precompile_headers(${target} PRIVATE <QImage> <QPainter>)
+    elseif(qt)
         target_precompile_headers(${target} PRIVATE <QApplication> <QBoxLayout> <QDialog> <QImage> <QKeyEvent> <QLabel>
             <QPainter> <QPushButton> <QTimer> <QWidget>)
     endif()
@@ -88,12 +107,14 @@ function(kuralim_precompile)
     endif()
 endfunction()
 
-# kuralim_library(name [QT] [LINK library...] [SOURCES pattern...])
+# kuralim_library(name [QT | GUI] [LINK library...] [SOURCES pattern...]): GUI links Qt's painting without its
+# widgets.
 function(kuralim_library name)
-    cmake_parse_arguments(ARG "QT" "" "LINK;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "QT;GUI" "" "LINK;SOURCES" ${ARGN})
     _kuralim_sources(sources ${ARG_SOURCES})
     add_library(${name} STATIC ${sources} "${PROJECT_BINARY_DIR}/precompiled.cpp")
-    _kuralim_configure(${name} ${ARG_QT} FALSE ${ARG_LINK})
+    _kuralim_qt_kind(qt)
+    _kuralim_configure(${name} ${qt} FALSE ${ARG_LINK})
 endfunction()
 
 # kuralim_program(NAME [QT] [MAIN file] LINK library...): main.cpp, linked into bin/NAME.
@@ -189,10 +210,11 @@ function(kuralim_write_targets file)
                 cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${folder}")
                 list(APPEND absolute "${source}")
             endforeach()
-            # Only names matter: a generator expression or an imported library is no target of ours.
+            # Only names matter: a generator expression or an imported library is no target of ours. Qt's modules are
+            # kept, for the libraries that must do without some.
             set(named "")
             foreach(link IN LISTS links interface)
-                if(TARGET "${link}" AND NOT link MATCHES "::")
+                if(TARGET "${link}" AND (NOT link MATCHES "::" OR link MATCHES "^Qt6::"))
                     list(APPEND named "${link}")
                 endif()
             endforeach()

@@ -43,10 +43,12 @@ install(CODE [[
 ]] COMPONENT server)
 
 # The client's entry is on every PC. The teachers' programs get theirs where kuralim-setup sets up a teacher's PC or
-# the server, from the copies in the programs' folder; so does the client for a school in another folder.
+# the server, from the copies in the programs' folder; so does the client for a school in another folder. The copies
+# come with kuralim-setup, so that a server set up before the desktop programs came has the entries once they come:
+# menus show an entry only while its TryExec is there.
 function(desktop_entry program name icon)
     configure_file(packaging/kuralim.desktop.in kuralim-${program}.desktop @ONLY)
-    install(FILES "${PROJECT_BINARY_DIR}/kuralim-${program}.desktop" DESTINATION ${folder}/menu COMPONENT desktop)
+    install(FILES "${PROJECT_BINARY_DIR}/kuralim-${program}.desktop" DESTINATION ${folder}/menu COMPONENT common)
     install(FILES assets/${icon}.svg DESTINATION share/icons/hicolor/scalable/apps RENAME kuralim-${program}.svg
             COMPONENT desktop)
 endfunction()

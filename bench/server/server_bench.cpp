@@ -268,9 +268,9 @@ void MeasureLogin() {
     }
     school.StartServer();
     int turn = 0;
-    const auto logIn = [&](bool withPassword) {
+    const auto logIn = [&](bool withPassword, const Sjis& from = {}) {
         const int seat = turn++ % kWithPassword;
-        ProtocolClient pupil = school.Connect();
+        ProtocolClient pupil = from.empty() ? school.Connect() : school.ConnectFrom(from);
         if (withPassword) {
             pupil.Login(kit::kPupil + seat, Format("pw%02d", seat));
         } else {
@@ -283,6 +283,9 @@ void MeasureLogin() {
     bench::ReportAgainst("A pupil's login with a password, on a connection of its own",
                          bench::Milliseconds([&] { logIn(true); }, 400), 1.5, "a login and 086, as the client checked",
                          before, "ms");
+    // Another PC's logins are also looked up among, and the first of each seat added to, the PCs that members used.
+    bench::ReportAgainst("The same from another PC", bench::Milliseconds([&] { logIn(true, "127.0.0.2"); }, 400), 1.5,
+                         "a login and 086, as the client checked", before, "ms");
 }
 
 /// Ten other PCs send wrong proofs for one member, one connection each, as fast as they are answered.

@@ -44,12 +44,21 @@ std::atomic<std::uint64_t>& ParseCounter() {
     return count;
 }
 
-constexpr std::array kHandEditedFiles{"NOTESYS.INI", "ADMINKIT.INI", "KRDESKCL.INI", "KRDCUSER.INI",
-                                      "MEIBO.INI",   "CLASNAME.INI", "BBS.INI",      "KRWEBGEN.INI"};
-
 std::mutex& MisencodedLock() {
     static std::mutex mutex;
     return mutex;
+}
+
+/// In upper case. Guarded by MisencodedLock().
+std::vector<Sjis>& HandEditedNames() {
+    static std::vector<Sjis> names;
+    return names;
+}
+
+bool IsHandEdited(const Path& path) {
+    const Sjis name = path.Name().Upper();
+    const std::lock_guard lock(MisencodedLock());
+    return std::ranges::find(HandEditedNames(), name) != HandEditedNames().end();
 }
 
 std::function<void(const std::string&)>& TellMisencoded() {
@@ -69,8 +78,7 @@ std::string ShellQuoted(const std::string& text) {
 
 /// Stops the program when a hand-edited settings file is not CP932.
 void CheckEncoding(const Path& path, ByteView bytes) {
-    const Sjis name = path.Name().Upper();
-    if (std::ranges::none_of(kHandEditedFiles, [&](const char* each) { return name == Sjis::FromBytes(each); })) {
+    if (!IsHandEdited(path)) {
         return;
     }
     const std::string_view text = AsChars(bytes);
@@ -334,6 +342,15 @@ Status Profile::RemoveSection(const Sjis& section) const {
 
 std::uint64_t Profile::ParseCount() {
     return ParseCounter();
+}
+
+void Profile::CheckEncodingOf(const std::vector<Sjis>& fileNames) {
+    const std::lock_guard lock(MisencodedLock());
+    for (const Sjis& name : fileNames) {
+        if (std::ranges::find(HandEditedNames(), name.Upper()) == HandEditedNames().end()) {
+            HandEditedNames().push_back(name.Upper());
+        }
+    }
 }
 
 void Profile::OnMisencodedSettings(std::function<void(const std::string& message)> tell) {

@@ -16,7 +16,8 @@ namespace kuralim::choosers {
 enum class FolderKind { Mine, Everyone };
 
 struct FolderPlaces {
-    Profile settings;  ///< KRDESKCL.INI.
+    /// KRDESKCL.INI, as the program has it; it outlives the dialogs.
+    const DeskSettingsSource* settings = nullptr;
     Path temp;
     Path everyone;  ///< Empty when the school has no such folder.
     Path userFolder;
@@ -24,7 +25,7 @@ struct FolderPlaces {
     Path fallback;         ///< Listed when nothing else can be: the note's folder, or the program's.
 
     /// The settings as they are now.
-    DeskSettings Desk() const { return DeskSettings::Read(settings); }
+    const DeskSettings& Desk() const { return settings->Now(); }
     Path MyFolder() const { return defaultMyFolder.empty() ? userFolder / "MYFOLDER" : defaultMyFolder; }
     Path Root(FolderKind kind) const { return kind == FolderKind::Mine ? MyFolder() : everyone; }
 };

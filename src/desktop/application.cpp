@@ -27,6 +27,7 @@
 #include "desktop/mascot_box.h"
 #include "desktop/screen_fit.h"
 #include "desktop/window_link.h"
+#include "formats/hand_edited_files.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::desktop {
@@ -82,6 +83,7 @@ void BeginOpeningConverters() {
 
 /// Passes `argc` on to the base class, the only way to do something before that is made.
 int& BeginReadingFontSettings(int& argc) {
+    CheckHandEditedFiles();
     // As QCoreApplication will, but before the threads that read the locale start.
     std::setlocale(LC_ALL, "");
     FontSettingsReader();

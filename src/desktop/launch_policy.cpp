@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "formats/desk_settings.h"
-
 namespace kuralim::desktop {
 namespace {
 
@@ -16,7 +14,7 @@ bool IsListed(const Sjis& list, const Sjis& extension) {
 }  // namespace
 
 Sjis LaunchPolicy::ProgramFor(const Sjis& extension) const {
-    const std::vector<ProgramForExtension> programs = DeskSettings::Read(m_settings).viewer.programs;
+    const std::vector<ProgramForExtension>& programs = m_settings.Now().viewer.programs;
     const auto found = std::ranges::find(programs, extension.Upper(), &ProgramForExtension::extension);
     return found == programs.end() ? Sjis() : found->program;
 }
@@ -25,17 +23,17 @@ bool LaunchPolicy::Allows(const Sjis& extension) const {
     if (extension.empty()) {
         return false;
     }
-    const DeskSettings::Viewer viewer = DeskSettings::Read(m_settings).viewer;
+    const DeskSettings::Viewer& viewer = m_settings.Now().viewer;
     return viewer.executeAll ? !IsListed(viewer.inhibitList, extension.Upper())
                              : IsListed(viewer.executeList, extension.Upper());
 }
 
 bool LaunchPolicy::UsesDenyList() const {
-    return DeskSettings::Read(m_settings).viewer.executeAll;
+    return m_settings.Now().viewer.executeAll;
 }
 
 bool LaunchPolicy::OffersSaving() const {
-    return DeskSettings::Read(m_settings).viewer.objectSave;
+    return m_settings.Now().viewer.objectSave;
 }
 
 }  // namespace kuralim::desktop

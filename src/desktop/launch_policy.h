@@ -1,13 +1,14 @@
 #pragma once
 
-#include "base/profile.h"
+#include "formats/desk_settings.h"
 
 namespace kuralim::desktop {
 
 /// What the [Viewer] section of KRDESKCL.INI says about files that come in notes. Extensions have no dot.
 class LaunchPolicy {
 public:
-    explicit LaunchPolicy(const Profile& settings) : m_settings(settings) {}
+    /// The lists count as they are when a file is opened.
+    explicit LaunchPolicy(const DeskSettingsSource& settings) : m_settings(settings) {}
 
     /// The program configured for an extension, which overrides every other rule; empty when there is none.
     Sjis ProgramFor(const Sjis& extension) const;
@@ -19,7 +20,7 @@ public:
     bool OffersSaving() const;
 
 private:
-    Profile m_settings;
+    const DeskSettingsSource& m_settings;
 };
 
 }  // namespace kuralim::desktop

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "desktop/prerender/picture_fit.h"
+#include "picture_fit/picture_fit.h"
 
 namespace kuralim::desktop {
 namespace {

@@ -40,13 +40,25 @@ std::string DecodeBase64(std::string_view text) {
     bytes.reserve(text.size() / 4 * 3);
     uint32_t bits = 0;
     int bitCount = 0;
-    for (const char c : text.substr(0, text.find('='))) {
+    int inGroup = 0;  ///< Characters of the group of four being read.
+    for (const char c : text) {
+        if (c == '=') {
+            // Padding ends a group of two or three; anywhere else it means nothing, and what follows may be another
+            // text encoded on its own.
+            if (inGroup >= 2) {
+                bits = 0;
+                bitCount = 0;
+                inGroup = 0;
+            }
+            continue;
+        }
         const std::uint8_t value = kValues[static_cast<std::uint8_t>(c)];
         if (value == kNoValue) {
             continue;
         }
         bits = bits << 6 | static_cast<uint32_t>(value);
         bitCount += 6;
+        inGroup = (inGroup + 1) % 4;
         if (bitCount >= 8) {
             bitCount -= 8;
             bytes += static_cast<char>(bits >> bitCount & 0xff);

@@ -8,7 +8,8 @@ namespace kuralim {
 /// Standard Base64 on one line, padded with "=".
 std::string EncodeBase64(std::string_view bytes);
 
-/// Decodes up to the first "=", passing over line ends and everything else outside the alphabet.
+/// Passes over line ends and everything else outside the alphabet. "=" ends a group as padding, and is passed over
+/// where it cannot be.
 std::string DecodeBase64(std::string_view text);
 
 }  // namespace kuralim

@@ -359,4 +359,22 @@ DeskSettings DeskSettings::Read(const Profile& file) {
     return Read(*file.Read());
 }
 
+DeskSettingsSource::DeskSettingsSource(Profile file)
+    : m_file(std::move(file)), m_seen(m_file.Read()), m_now(DeskSettings::Read(*m_seen)) {
+    m_start = m_now;
+}
+
+DeskSettingsSource::DeskSettingsSource(DeskSettings settings) : m_start(settings), m_now(std::move(settings)) {}
+
+const DeskSettings& DeskSettingsSource::Now() const {
+    if (m_file.FilePath().empty()) {
+        return m_now;
+    }
+    if (std::shared_ptr<const IniText> text = m_file.Read(); text != m_seen) {
+        m_now = DeskSettings::Read(*text);
+        m_seen = std::move(text);
+    }
+    return m_now;
+}
+
 }  // namespace kuralim

@@ -227,4 +227,26 @@ struct DeskSettings {
     bool operator==(const DeskSettings&) const = default;
 };
 
+/// KRDESKCL.INI as one program has it: read when the program starts, owned by its application object and handed
+/// down from there. Most keys count as they were then. A key that counts as the file is at the moment it is used, so
+/// that a teacher's change reaches a program that is running, comes from Now(), the one place that reads the file
+/// again. For the window thread.
+class DeskSettingsSource {
+public:
+    explicit DeskSettingsSource(Profile file = ClientSettingsFile());
+    /// For tests and for a program that keeps no file: `Now()` stays `settings`.
+    explicit DeskSettingsSource(DeskSettings settings);
+
+    const DeskSettings& AtStart() const { return m_start; }
+    /// Parses the file only when it has changed since the last look.
+    const DeskSettings& Now() const;
+    const Profile& File() const { return m_file; }
+
+private:
+    Profile m_file;
+    DeskSettings m_start;
+    mutable std::shared_ptr<const IniText> m_seen;
+    mutable DeskSettings m_now;
+};
+
 }  // namespace kuralim

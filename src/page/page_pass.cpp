@@ -125,7 +125,7 @@ QRect PagePass::PlacePicture(const NoteObject& object, QSize naturalSize) {
     }
     if (const std::optional<QRect> frame =
             PictureFrame(m_options.settings, PageUse::Reading, place, m_link != nullptr)) {
-        DrawPictureFrame(m_painter, Scaled(*frame, m_options.scale), ToQColor(m_colours.link));
+        DrawPictureFrame(m_painter, m_options.settings, Scaled(*frame, m_options.scale), ToQColor(m_colours.link));
     }
     return Scaled(place, m_options.scale);
 }

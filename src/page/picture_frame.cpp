@@ -16,7 +16,8 @@ std::optional<QRect> PictureFrame(const DeskSettings::Drawing& drawing, PageUse 
     return std::nullopt;
 }
 
-void DrawPictureFrame(QPainter& painter, const QRect& frame, const QColor& colour) {
+void DrawPictureFrame(QPainter& painter, const DeskSettings::Drawing& /*drawing*/, const QRect& frame,
+                      const QColor& colour) {
     painter.save();
     painter.setPen(colour);
     painter.setBrush(Qt::NoBrush);

@@ -19,7 +19,9 @@ enum class PageUse { Reading, EditorReading, Writing };
 /// The rectangle, in page pixels, whose edge the frame of a picture at `place` covers; nothing when it has none.
 std::optional<QRect> PictureFrame(const DeskSettings::Drawing& drawing, PageUse use, const QRect& place, bool isLink);
 
-/// Draws the frame that PictureFrame gave, once scaled to the painter's pixels.
-void DrawPictureFrame(QPainter& painter, const QRect& frame, const QColor& colour);
+/// Draws the frame that PictureFrame gave, once scaled to the painter's pixels. It takes `drawing` whole, so that a
+/// setting of how frames look is followed here alone.
+void DrawPictureFrame(QPainter& painter, const DeskSettings::Drawing& drawing, const QRect& frame,
+                      const QColor& colour);
 
 }  // namespace kuralim::page

@@ -23,7 +23,7 @@ CPaintCanvas::~CPaintCanvas() {
 void CPaintCanvas::Create() {
     const PaintOptions& options = m_board.options;
     const Profile own = m_host.OwnSettings();
-    m_board.settings = PaintSettings::LoadSettings(m_host.Settings(), options.undoLimit);
+    m_board.settings = PaintSettings::LoadSettings(m_host.Desk().Now(), options.undoLimit);
     if (!std::exchange(m_created, true)) {
         const auto width = static_cast<std::uint8_t>(own.GetInt(kOwnSection, "nBrushSize", Choices().lineWidth));
         Choices().lineWidth = std::max<int>(1, width);

@@ -9,10 +9,10 @@ namespace kuralim::paint {
 
 using namespace pictures;
 
-Result<Path> SavePictureAs(const KeyedPicture& picture, const Path& folder, const Profile& settings,
+Result<Path> SavePictureAs(const KeyedPicture& picture, const Path& folder, const DeskSettings& settings,
                            const PaintOptions& options) {
     constexpr int kUnreduced = 24;
-    const DeskSettings::Editer desk = DeskSettings::Read(settings).editer;
+    const DeskSettings::Editer& desk = settings.editer;
     int compression = desk.colorCompression.value_or(options.colorCompression);
     if (compression == kCompressToHighColor && !options.reducesToHighColor) {
         compression = kUnreduced;

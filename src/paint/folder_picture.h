@@ -3,7 +3,7 @@
 #include <QImage>
 #include <vector>
 
-#include "base/profile.h"
+#include "formats/desk_settings.h"
 #include "paint/paint_options.h"
 
 namespace kuralim::paint {
@@ -19,7 +19,7 @@ struct KeyedPicture {
 
 /// Writes a picture that is to go into a folder as a new file "KNF" in `folder`: PNG or BMP, reduced as the settings
 /// say. The caller copies it and removes it.
-Result<Path> SavePictureAs(const KeyedPicture& picture, const Path& folder, const Profile& settings,
+Result<Path> SavePictureAs(const KeyedPicture& picture, const Path& folder, const DeskSettings& settings,
                            const PaintOptions& options = {});
 
 }  // namespace kuralim::paint

@@ -69,10 +69,8 @@ public:
     /// Unless overridden, the two general messages of Words().
     virtual Sjis FaultText(OptionFault fault) const;
 
-    /// KRDESKCL.INI.
-    virtual Profile Settings() const = 0;
-    /// What it says now.
-    DeskSettings Desk() const { return DeskSettings::Read(Settings()); }
+    /// KRDESKCL.INI, as the program has it.
+    virtual const DeskSettingsSource& Desk() const = 0;
     /// What this PC remembers for its last user: KRWRITE.INI in TEMP.
     virtual Profile OwnSettings() const;
 };

@@ -6,8 +6,8 @@
 
 namespace kuralim::paint {
 
-PaintSettings PaintSettings::LoadSettings(const Profile& settings, int defaultUndoLimit) {
-    const DeskSettings::Editer desk = DeskSettings::Read(settings).editer;
+PaintSettings PaintSettings::LoadSettings(const DeskSettings& settings, int defaultUndoLimit) {
+    const DeskSettings::Editer& desk = settings.editer;
     return {.arrowDlgMode = desk.arrowDlgMode,
             .memLineDlgMode = desk.memLineDlgMode,
             .gridWidth = desk.gridWidth,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/profile.h"
+#include "formats/desk_settings.h"
 #include "pictures/stamp_scales.h"
 
 namespace kuralim::paint {
@@ -60,7 +60,7 @@ struct PaintSettings {
     int stampRepeatSize = 100;
     pictures::StampScales stampScales{Sjis()};
 
-    static PaintSettings LoadSettings(const Profile& settings, int defaultUndoLimit);
+    static PaintSettings LoadSettings(const DeskSettings& settings, int defaultUndoLimit);
 };
 
 }  // namespace kuralim::paint

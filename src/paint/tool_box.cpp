@@ -35,7 +35,7 @@ CPaintTool& ToolBox::Get(ToolId tool) {
 QImage ToolBox::LoadPicture(const Path& file) const {
     const desktop::WaitCursor waiting;
     CStampPicture picture(
-        m_board.host.Desk().drawing.ddbLimit, [this] { m_board.host.ShowMessage(kStampTooLargeText); },
+        m_board.host.Desk().Now().drawing.ddbLimit, [this] { m_board.host.ShowMessage(kStampTooLargeText); },
         desktop::RenderMetafile);
     return picture.Open(file) ? ToImage(picture.GetPicture()) : QImage();
 }
@@ -61,7 +61,7 @@ bool ToolBox::TakeStampFromFile(const Path& file, bool mayTurn) {
 }
 
 int ToolBox::ChooseTurn(const QImage& image) const {
-    if (!m_board.host.Desk().editer.rotationDlg) {
+    if (!m_board.host.Desk().Now().editer.rotationDlg) {
         return CChooseOneDlg::kClockwise;
     }
     return CChooseOneDlg(m_board.host, image).Run();

@@ -71,6 +71,7 @@ void Deinterlace(Dib& dib) {
 
 struct GifReader::Image {
     QRect rect;
+    std::size_t descriptorAt = 0;  ///< From the signature.
     bool interlaced = false;
     bool transparent = false;
     ByteView table;
@@ -78,7 +79,7 @@ struct GifReader::Image {
     ByteView data;
 };
 
-GifReader::GifReader(ByteView file) : m_rest(FindSignature(file)) {
+GifReader::GifReader(ByteView file) : m_rest(FindSignature(file)), m_start(m_rest.data()) {
     if (const auto header = Take(kHeaderSize)) {
         m_screen = {LoadLe16(&(*header)[6]), LoadLe16(&(*header)[8])};
         m_backgroundIndex = (*header)[11];
@@ -145,6 +146,7 @@ std::optional<GifReader::Image> GifReader::ReadImage(bool hasOwnControl) {
         return std::nullopt;
     }
     Image image;
+    image.descriptorAt = static_cast<std::size_t>(descriptor->data() - m_start);
     image.rect = {LoadLe16(&(*descriptor)[0]), LoadLe16(&(*descriptor)[2]), LoadLe16(&(*descriptor)[4]),
                   LoadLe16(&(*descriptor)[6])};
     image.interlaced = (flags & kInterlaced) != 0;
@@ -213,6 +215,21 @@ bool CheckGif(ByteView file) {
 
 QSize GetGifSize(ByteView file) {
     return GifReader(file).ScreenSize();
+}
+
+std::optional<Bytes> CropStillGif(ByteView file) {
+    GifReader reader(file);
+    const std::optional<GifReader::Image> image = reader.FindImage();
+    if (!image || reader.Skip()) {
+        return std::nullopt;
+    }
+    const ByteView gif = FindSignature(file);
+    Bytes cropped(gif.begin(), gif.end());
+    StoreLe16(&cropped[6], image->rect.width());
+    StoreLe16(&cropped[8], image->rect.height());
+    StoreLe16(&cropped[image->descriptorAt], 0);
+    StoreLe16(&cropped[image->descriptorAt + 2], 0);
+    return cropped;
 }
 
 GifFrames::GifFrames(Bytes file) : m_file(std::make_shared<const Bytes>(std::move(file))), m_reader(*m_file) {}

@@ -43,6 +43,8 @@ public:
     std::optional<QRect> Skip();
 
 private:
+    friend std::optional<Bytes> CropStillGif(ByteView file);
+
     struct Control {
         bool transparent = false;
         int transparentIndex = 0;
@@ -59,6 +61,8 @@ private:
     ByteView TakeSubBlocks();
 
     ByteView m_rest;
+    /// The signature, where the file proper begins.
+    const std::uint8_t* m_start;
     QSize m_screen{0, 0};
     ByteView m_globalTable;
     int m_backgroundIndex = 0;
@@ -73,6 +77,10 @@ bool CheckGif(ByteView file);
 
 /// The logical screen; 0 x 0 when the data is no GIF.
 QSize GetGifSize(ByteView file);
+
+/// A GIF of one image with its logical screen made that image and the image put at its corner, so that a browser
+/// shows the still as every program here does. Nothing for an animation or data that holds no image.
+std::optional<Bytes> CropStillGif(ByteView file);
 
 /// The frames of one animation, decoded when first asked for and then kept. Frames beyond a memory budget are decoded
 /// anew on each pass, still without rescanning the file for every one. A frame larger than the logical screen counts

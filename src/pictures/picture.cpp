@@ -29,8 +29,12 @@ Outline ReadOutline(ByteView file) {
     case PictureFormat::Gif: {
         GifReader reader(file);
         const QRect image = reader.Skip().value_or(QRect());
-        const QSize screen = reader.ScreenSize().isEmpty() ? image.size() : reader.ScreenSize();
-        return {format, image, screen, reader.Skip().has_value()};
+        const bool animated = reader.Skip().has_value();
+        // A still is its image, wherever on however large a logical screen it lies: as the chooser shows it.
+        if (!animated || reader.ScreenSize().isEmpty()) {
+            return {format, {{}, image.size()}, image.size(), animated};
+        }
+        return {format, image, reader.ScreenSize(), animated};
     }
     default: break;
     }
@@ -115,10 +119,7 @@ std::optional<QSize> GetMetafileSize(ByteView file) {
 
 QSize MeasurePicture(ByteView file) {
     const Outline outline = ReadOutline(file);
-    if (outline.image.isEmpty()) {
-        return kNoSize;
-    }
-    return outline.animated ? outline.screen : outline.image.size();
+    return outline.image.isEmpty() ? kNoSize : outline.screen;
 }
 
 QSize GetPictureFileSize(const Path& path) {
@@ -131,11 +132,10 @@ LoadedPicture DecodePicture(ByteView file, std::optional<std::int64_t> sizeLimit
     if (outline.image.isEmpty()) {
         return {outline.format == PictureFormat::Unknown ? PictureError::NotAPicture : PictureError::Damaged, {}};
     }
-    // The limit judges the size the picture takes: only an animation is as large as its logical screen. A still GIF's
-    // screen may be far larger than its image and is never allocated, but the memory bound still holds for both.
-    const QSize natural = outline.animated ? outline.screen : outline.image.size();
+    // The limit judges the size the picture takes, an animation's logical screen; the memory bound holds for its
+    // image too.
     for (const QSize size : {outline.image.size(), outline.screen}) {
-        if (const PictureError error = CheckSize(size, size == natural ? sizeLimit : std::nullopt);
+        if (const PictureError error = CheckSize(size, size == outline.screen ? sizeLimit : std::nullopt);
             error != PictureError::None) {
             return {error, {}};
         }

@@ -22,7 +22,7 @@ struct Picture {
     PictureFormat format = PictureFormat::Unknown;
     Dib dib;
     Transparency transparency;
-    /// The size on a page: a GIF's logical screen, else that of `dib`.
+    /// The size on a page: an animation's logical screen, else that of `dib`.
     QSize screen;
     /// Where `dib` lies in `screen`.
     QPoint offset;

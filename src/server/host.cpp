@@ -50,7 +50,7 @@ void log_flush_thread(Server& server) {
 
 }  // namespace
 
-Host::Host(const Clock& clock) : m_server(clock) {
+Host::Host(const Clock& clock, LoginThrottle::Timing guessing) : m_server(clock, guessing) {
     m_server.services = {&m_mailService, &m_boardService, &m_addressBooks, &m_databases};
     for (Service* service : m_server.services) {
         service->add_commands(m_commands);

@@ -19,7 +19,7 @@ namespace kuralim::server {
 /// The whole server: puts the services together, starts them, serves the clients and stops.
 class Host {
 public:
-    explicit Host(const Clock& clock = SystemClock());
+    explicit Host(const Clock& clock = SystemClock(), LoginThrottle::Timing guessing = {});
     ~Host();
 
     /// Loads the school whose NOTESYS.INI lies in `programFolder`, listens, and starts the background threads.

@@ -5,12 +5,14 @@
 #include <thread>
 
 #include "base/places.h"
+#include "formats/hand_edited_files.h"
 #include "server/host.h"
 #include "server/service_manager.h"
 
 using namespace kuralim;
 
 int main() {
+    CheckHandEditedFiles();
     std::signal(SIGPIPE, SIG_IGN);
     // Blocked before any thread exists, so that only sigwait below sees them.
     sigset_t stopSignals;

@@ -3,10 +3,10 @@
 namespace kuralim::viewer {
 
 ViewerSettings LoadSettings() {
-    const DeskSettings desk = DeskSettings::Read();
+    ViewerSettings settings;
+    const DeskSettings& desk = settings.desk.AtStart();
     const SessionFile session = ReadSessionFile();
 
-    ViewerSettings settings;
     settings.level = ChooseWordingLevel(desk.system.school, session.classId);
     settings.menuDispChange = desk.config.menuDispChange;
     settings.sizeMode = session.sizeMode;

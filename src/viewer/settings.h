@@ -30,6 +30,9 @@ struct ViewerSettings {
 
     Path noteDataPath;
     Sjis userId;
+
+    /// KRDESKCL.INI itself, for the lists of the files that may be opened.
+    DeskSettingsSource desk;
 };
 
 ViewerSettings LoadSettings();

@@ -125,6 +125,7 @@ TEST(Profile, AHandEditedSettingsFileInUtf8StopsTheProgramAndSaysHowToConvertIt)
     const Path settings = folder.Put("NOTESYS.INI", AsBytes(utf8));
     ::chmod(settings.Native().c_str(), 0640);
     const Path message = folder / "message";
+    Profile::CheckEncodingOf({"notesys.ini"});
     const auto tellToFile = [&] {
         Profile::OnMisencodedSettings(
             [&](const std::string& text) { ASSERT_TRUE(ReplaceFile(message, AsBytes(text))); });

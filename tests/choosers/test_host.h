@@ -37,7 +37,7 @@ public:
         return Format(words.Text(id), arguments...);
     }
 
-    void Set(const Sjis& key, const Sjis& value) const { places.settings.Set("Editer", key, value).Ignore(); }
+    void Set(const Sjis& key, const Sjis& value) const { desk.File().Set("Editer", key, value).Ignore(); }
 
     Path PutPicture(const Path& below, QSize size, QColor colour, const char* format = "BMP") const {
         QImage picture(size, QImage::Format_RGB32);
@@ -49,7 +49,8 @@ public:
 
     const kit::TestPc pc;
     const kit::ScratchFolder school;
-    FolderPlaces places{.settings = Profile(school / "KRDESKCL.INI"),
+    const DeskSettingsSource desk{Profile(school / "KRDESKCL.INI")};
+    FolderPlaces places{.settings = &desk,
                         .temp = pc.temp.Root(),
                         .everyone = school / "LIB",
                         .userFolder = school / "U1",

@@ -12,8 +12,8 @@
 #include <QResource>
 #include <QSvgRenderer>
 
-#include "desktop/prerender/picture_fit.h"
 #include "kit/qt/widgets.h"
+#include "picture_fit/picture_fit.h"
 
 namespace kuralim::desktop {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/desk_settings.h"
+#include "kit/places.h"
 
 namespace kuralim {
 namespace {
@@ -72,6 +73,20 @@ TEST(DeskSettings, NumbersAndTextsFollowTheirRules) {
 
     // An extension is matched as written, so a setting in lower case names none.
     EXPECT_EQ(read.viewer.programs, (std::vector<ProgramForExtension>{{"wav", "play"}, {"MID", "midi"}}));
+}
+
+TEST(DeskSettingsSource, KeepsTheStartAndReadsTheFileAgainOnlyOnceItChanged) {
+    const kit::ScratchFolder folder;
+    const Profile file(folder.Put("KRDESKCL.INI", "[Editer]\r\nButtonShow=OFF\r\n"));
+    const DeskSettingsSource source(file);
+    EXPECT_FALSE(source.AtStart().editer.buttonShow);
+    const std::uint64_t parsed = Profile::ParseCount();
+    EXPECT_FALSE(source.Now().editer.buttonShow);
+    EXPECT_EQ(Profile::ParseCount(), parsed);
+
+    ASSERT_TRUE(file.Set("Editer", "ButtonShow", "ON"));
+    EXPECT_TRUE(source.Now().editer.buttonShow);
+    EXPECT_FALSE(source.AtStart().editer.buttonShow);
 }
 
 TEST(SessionFile, TakesFallbacksOnlyForMissingKeys) {

@@ -121,14 +121,23 @@ TEST_F(InboxTest, AMailThatAKilledRunTookInIsNotTakenInAgain) {
     }
 }
 
-TEST_F(InboxTest, ClaimsThatAKilledRunLeftAreRemoved) {
+TEST_F(InboxTest, SetsThatAKilledRunLeftUnfinishedAreRemoved) {
     const SpoolSet claimed(settings.ReceiveFolder(), 9'000'001);
-    const SpoolSet whole(settings.ReceiveFolder(), 9'000'002);
+    const SpoolSet half(settings.ReceiveFolder(), 9'000'002);
+    const SpoolSet whole(settings.ReceiveFolder(), 9'000'003);
+    const SpoolSet named(settings.ReceiveFolder(), 9'000'004);
     school.Put(claimed.Header(), Sjis());
+    school.Put(half.Note(), Sjis("note"));
+    school.Put(half.Header(), Sjis("HEAD"));
     school.Put(whole.Note(), Sjis("note"));
     ASSERT_TRUE(whole.Complete("HEAD"));
+    // A waiting mail's own half set is left for it to settle.
+    school.Put(named.Header(), Sjis());
+    const Path waiting = Fetched(PlainMail("trip"));
+    school.Put(waiting.WithExtension(".SET"), named.Base().Name());
     inbox.BuildReceiveList(ListKind::Waiting);
-    EXPECT_FALSE(Exists(claimed.Header()));
+    EXPECT_THAT(ListFiles(settings.ReceiveFolder(), "*.HDR"), SizeIs(2));
+    EXPECT_TRUE(Exists(named.Header()));
     ASSERT_THAT(Received(), SizeIs(1));
     EXPECT_EQ(Received()[0].Base(), whole.Base());
 }

@@ -181,6 +181,41 @@ TEST(IncomingMail, CharsetsGoByTheLabelsThatMailersUseAndAnUnknownOneReadsAsUnde
     EXPECT_EQ(WalkMime(korean, "").text, "〓〓 ok\r\n");
 }
 
+TEST(IncomingMail, UnfoldingTakesAwayTheLineBreakAloneExceptBetweenEncodedWords) {
+    const std::pair<std::string, Sjis> cases[] = {
+        {"bug demonstration\r\n 1234", "bug demonstration 1234"},
+        {"a\r\n\tb\r\n  c", "a b  c"},
+        {"=?utf-8?B?44GC?=\r\n =?utf-8?B?44GE?=", "あい"},
+        {"=?utf-8?B?44GC?=\r\n =?iso-2022-jp?B?GyRCJCIbKEI=?=", "ああ"},
+        {"=?utf-8?B?44GC?=\r\n b", "あ b"},
+    };
+    for (const auto& [folded, meant] : cases) {
+        const std::string text = "Subject: " + folded + "\r\n\r\n";
+        EXPECT_EQ(ParseMailHeader(MimePart(text), {}).subject, meant) << folded;
+    }
+}
+
+TEST(IncomingMail, Base64PassesOverWhatIsNotInItsAlphabet) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"SGVs bG8g!!V29y\r\nbGQ=\r\n", "Hello World"},
+        {"=\r\n==== SGVsbG8=\r\n", "Hello"},
+        {"SGk=\r\nIHRoZXJl\r\n", "Hi there"},
+        {"SGVsbG8==", "Hello"},
+        {"=", ""},
+    };
+    for (const auto& [encoded, decoded] : cases) {
+        EXPECT_EQ(DecodeBase64(encoded), decoded) << encoded;
+    }
+    for (const std::string type : {"text/plain; charset=utf-8", "image/png; name=\"a.png\""}) {
+        const std::string text = "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: " + type +
+                                 "\r\nContent-Transfer-Encoding: base64\r\n\r\n= 5pel5pys *\r\n--b--\r\n";
+        const MailBody body = WalkMime(MimePart(text), "PNG");
+        EXPECT_EQ(body.text + (body.attachments.empty() ? Sjis() : Sjis::FromBytes(body.attachments[0].content)),
+                  type.starts_with("text") ? Sjis("日本\r\n") : Sjis::FromBytes("日本"))
+            << type;
+    }
+}
+
 TEST(IncomingMail, APartTypedOnlyTextOrUnreadablyIsPlainText) {
     for (const std::string type : {"text; charset=us-ascii", "text", "text plain; charset=utf-8", "/plain"}) {
         const std::string text = "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: " + type +
@@ -300,7 +335,7 @@ TEST(OutgoingMail, CutsLongLinesDoublesDotsAndLetsNoValueAddAField) {
         text += piece.lines;
     }
     EXPECT_THAT(text, HasSubstr("Message-Id: <1Bcc: x@y>\r\n"));
-    EXPECT_THAT(text, HasSubstr("Subject: s.\r\nX-Mailer"));
+    EXPECT_THAT(text, HasSubstr("Subject: s.\r\nMIME-Version: 1.0\r\n"));
     const std::string piece = std::string(64, 'y') + "\r\n";
     EXPECT_THAT(text, testing::EndsWith("\r\n\r\n..\r\nx\r\n" + piece + piece + "yy\r\n"));
 }

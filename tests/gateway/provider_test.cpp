@@ -82,7 +82,10 @@ TEST_F(ProviderTest, TextThatIsoJisCannotCarryGoesInUtf8AndArrivesWhole) {
     EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[1].Native()}),
                 AllOf(HasSubstr("Subject: ㈱\n∵ あいう\n"), Not(HasSubstr("DEFECT"))));
     EXPECT_THAT(ReadText(provider.Accepted()[0])->Raw(), HasSubstr("charset=UTF-8"));
-    EXPECT_THAT(ReadText(provider.Accepted()[1])->Raw(), Not(HasSubstr("charset=UTF-8")));
+    EXPECT_THAT(ReadText(provider.Accepted()[1])->Raw(),
+                AllOf(Not(HasSubstr("charset=UTF-8")),
+                      HasSubstr("MIME-Version: 1.0\r\nContent-Type: text/plain; charset=ISO-2022-JP\r\n"
+                                "Content-Transfer-Encoding: 7bit\r\n")));
 }
 
 TEST_F(ProviderTest, TwoSchoolsExchangeANoteByteForByte) {

@@ -116,9 +116,7 @@ def describe(file):
         if part.get_filename():
             print(f"File: {part.get_filename()} {len(part.get_payload(decode=True))}")
         elif part.get_content_maintype() == "text":
-            # Without MIME, a Japanese mail is ISO-2022-JP.
-            charset = part.get_content_charset() or "iso-2022-jp"
-            print(part.get_payload(decode=True).decode(charset).replace("\r\n", "\n"))
+            print(part.get_content().replace("\r\n", "\n"))
 
 
 def compose(charset, to, subject, text, picture):

@@ -550,11 +550,19 @@ TEST(Installation, DebianPackagesSplitServerAndDesktopAndShipNoSchoolFile) {
     EXPECT_THAT(Related(folder, server, "Recommends"), testing::IsEmpty());
 
     // Settings live in the school's folder, which kuralim-setup fills, so an upgrade has none of them to replace.
+    std::map<std::string, std::set<std::string>> contents;
     for (const auto& [name, package] : packages) {
         for (const std::string& line : Lines(RunToEnd(folder, "dpkg-deb", {"--contents", package.Native()}))) {
             const std::string file = line.substr(line.find(" ./") + 1);
             EXPECT_TRUE(file.starts_with("./usr/") || file == "./") << name << file;
+            contents[name].insert(file);
         }
+    }
+    // kuralim-setup server, run before the desktop programs come, must find the teachers' menu entries to write.
+    for (const char* entry : {"KRROSTR", "POSTCFG"}) {
+        EXPECT_TRUE(
+            contents["kuralim-common\n"].contains(std::string("./usr/lib/kuralim/menu/kuralim-") + entry + ".desktop"))
+            << entry;
     }
 
     // Whatever prefix the build was configured with, the package's unit starts the packaged server.

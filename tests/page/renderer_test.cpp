@@ -202,6 +202,21 @@ TEST(Animations, AGifWithAnOversizedImageStaysStill) {
     EXPECT_TRUE(animations.IsEmpty());
 }
 
+// However large its logical screen, a still takes the room of its image, and the text after it stays on the page.
+TEST(Renderer, AStillGifTakesTheRoomOfItsImage) {
+    for (const int screen : {32, 3000}) {
+        const Bytes gif =
+            kit::BuildGif(screen, screen * 3 / 4, {0xFF0000}, {{.width = 64, .height = 48, .indices = {0}}});
+        NoteBuilder note;
+        note.Picture(gif).Text("あと");
+        const RenderedPage page = Render(note);
+        EXPECT_EQ(page.fault, RenderFault::None) << screen;
+        EXPECT_TRUE(page.text.Contains("あと")) << screen;
+        EXPECT_TRUE(Shows(page.image, {63, 47, 1, 1}, Qt::red)) << screen;
+        EXPECT_FALSE(Shows(page.image, {64, 0, 1, 48}, Qt::red)) << screen;
+    }
+}
+
 TEST(Renderer, AutomaticLinksEndWhereTheProgramWantsThem) {
     const Sjis tail = "\x81\x40x";  // a full-width blank
     const Sjis longAscii = "http://" + Repeated("a", 300);

@@ -81,14 +81,14 @@ TEST_F(PaintDialogs, AnUnchosenOrSenselessValueKeepsTheDialogOpen) {
 
 TEST_F(PaintDialogs, ListsInTheSettingsDropWhatCannotBeUsed) {
     Set("MemLineCustmList", "2,1,0,3,1,5,3,3:1,1,9,3,1,0,3,3:1,2,3,4,5,6,7,8:2,1,20");
-    EXPECT_THAT(ReadScaleList(board.Settings()), ElementsAre(Numbers{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_THAT(ReadScaleList(board.Desk().Now()), ElementsAre(Numbers{1, 2, 3, 4, 5, 6, 7, 8}));
 
     Set("DefImgeFont1", "A,8,12");
     Set("DefImgeFont2", "B,9,0,12,0");
     Set("DefImgeFont3", "no sizes");
     Set("DefImgeFont4", "C,10,");
     Set("DefImgeFont6", "D,10,0");
-    EXPECT_THAT(ReadFontList(board.Settings()), ElementsAre(TextFont{"A", 8}, TextFont{"B", 9}, TextFont{"C", 10}));
+    EXPECT_THAT(ReadFontList(board.Desk().Now()), ElementsAre(TextFont{"A", 8}, TextFont{"B", 9}, TextFont{"C", 10}));
 }
 
 TEST_F(PaintDialogs, TextIsLaidDownwardsWithHardEdgesInTheColourChosenMeanwhile) {
@@ -197,7 +197,7 @@ TEST_F(PaintDialogs, EnterDoesNotPickATextColour) {
 TEST_F(PaintDialogs, SymbolsArePagedAtBlanksAndTypedWhole) {
     Set("KigouR", "ON");
     QLineEdit target(&board);
-    CSymbolPaletteDlg symbols(board, board.Settings());
+    CSymbolPaletteDlg symbols(board, board.Desk().Now());
     symbols.SetSymbols("○△&表 ♪→");
     symbols.SetTarget(target);
     symbols.Show(true);

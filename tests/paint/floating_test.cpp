@@ -102,12 +102,12 @@ TEST_F(Floating, AFreeOutlineGoesThroughAFolderFileAndComesBackTransparent) {
     ASSERT_TRUE(part);
     {
         const kit::FailingDisk disk({.after = 1});
-        EXPECT_FALSE(SavePictureAs(*part, pc.temp.Root(), board.Settings()));
+        EXPECT_FALSE(SavePictureAs(*part, pc.temp.Root(), board.Desk().Now()));
     }
     EXPECT_THAT(ListFiles(pc.temp.Root(), "KNF*"), testing::IsEmpty());
 
     board.drawing.fill(kBlue);
-    ASSERT_TRUE(TakeStamp(*SavePictureAs(*part, pc.temp.Root(), board.Settings())));
+    ASSERT_TRUE(TakeStamp(*SavePictureAs(*part, pc.temp.Root(), board.Desk().Now())));
     board.Drag({{200, 200}});
     EXPECT_EQ(board.drawing.pixel(210, 210), kRed);
     EXPECT_EQ(board.drawing.pixel(250, 250), kBlue);

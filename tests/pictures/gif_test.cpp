@@ -107,6 +107,40 @@ TEST(Gif, OnlyAnAnimationIsMeasuredByItsScreenAgainstTheLimit) {
     }
 }
 
+// A still is measured and drawn by its image wherever it lies on its logical screen, as the chooser shows it, and a
+// published page gets it cropped to that image.
+TEST(Gif, AStillIsItsImageWhateverItsScreen) {
+    const kit::GifImage image{.width = 64, .height = 48, .indices = {0}};
+    const kit::GifImage placed{.left = 7, .top = 5, .width = 20, .height = 10, .indices = {1}};
+    const struct {
+        const char* name;
+        QSize screen;
+        kit::GifImage image;
+    } cases[] = {
+        {"larger than its screen", {32, 24}, image},
+        {"on a huge screen", {3000, 3000}, image},
+        {"inside its screen", {40, 30}, placed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = kit::BuildGif(c.screen.width(), c.screen.height(), kColors, {c.image});
+        const QSize own(c.image.width, c.image.height);
+        EXPECT_EQ(MeasurePicture(file), own);
+        const Picture picture = DecodePicture(file).picture;
+        EXPECT_EQ(picture.screen, own);
+        EXPECT_EQ(picture.offset, QPoint());
+        EXPECT_EQ(ToImage(picture).size(), own);
+
+        const std::optional<Bytes> cropped = CropStillGif(file);
+        ASSERT_TRUE(cropped);
+        EXPECT_EQ(GetGifSize(*cropped), own);
+        EXPECT_EQ(ShownOnGreen(*cropped), ShownOnGreen(file));
+    }
+    const Bytes animation = kit::BuildGif(40, 30, kColors, {image, placed});
+    EXPECT_EQ(MeasurePicture(animation), QSize(40, 30));
+    EXPECT_FALSE(CropStillGif(animation));
+}
+
 TEST(GifAnimation, LoopsAtItsOwnDelaysAndRestoresTheBackground) {
     const kit::ScratchFolder folder;
     const Path file = folder.Put(

@@ -2,11 +2,13 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/sample_pictures.h"
 #include "pictures/bmp.h"
+#include "pictures/gif.h"
 #include "pictures/qt_text.h"
 #include "publishing/core/html/markup.h"
 #include "support.h"
@@ -103,6 +105,13 @@ TEST_F(NoteToPages, NamesFilesByTheirContentsAndNeverAsPagesOrPrograms) {
     EXPECT_TRUE(Holds(page, "<audio src=\"knm0001.wav\" controls autoplay loop"));
     EXPECT_TRUE(Holds(page, "<video src=\"knw0106.mpg\" controls loop"));
     EXPECT_FALSE(Holds(page, "<video src=\"knw0107.avi\""));
+}
+
+TEST_F(NoteToPages, AStillGifIsPublishedAsItsImage) {
+    const Bytes gif = kit::BuildGif(3000, 3000, {0xFF0000}, {{.left = 9, .width = 64, .height = 48, .indices = {0}}});
+    const Sjis page = Convert(NoteBuilder().Picture(gif));
+    EXPECT_TRUE(Holds(page, "SRC=\"img/kng0101.gif\" border=0>"));
+    EXPECT_EQ(pictures::GetGifSize(ReadFile(m_folder / "img/kng0101.gif").ValueOr({})), QSize(64, 48));
 }
 
 TEST_F(NoteToPages, ConvertsAtMost96PicturesOfAPage) {

@@ -24,16 +24,16 @@ FILES = {
     "src/second/high/high.cpp": "",
     "docs/architecture.md": """The libraries that several programs share, lowest first.
 
-| Folder in `src/` | Holds |
-|---|---|
-| `base` | the bottom |
-| `other` | what nothing needs |
-| `mid` | the middle, on `base` |
+| Folder in `src/` | Holds | Qt |
+|---|---|---|
+| `base` | the bottom | none |
+| `other` | what nothing needs | |
+| `mid` | the middle, on `base` | no widgets |
 
 | Program | Its libraries |
 |---|---|
 | TOOL | `top`, on `mid` |
-| SECOND | `second/low`; `second/high` on it |
+| SECOND | `second/low` (no Qt); `second/high` on it |
 """,
 }
 
@@ -83,6 +83,16 @@ CASES = [
      with_links("second_low", ["base", "second_high"]), "second_low links second_high, which comes after it"),
     ("a library in no table", {}, TARGETS + [("stray", "STATIC_LIBRARY", "src/stray", [], [])],
      "src/stray: stray is in no table"),
+    ("Qt's painting where there are no widgets", {}, with_links("mid", ["base", "Qt6::Gui"]), None),
+    ("widgets where there are none", {}, with_links("mid", ["base", "Qt6::Widgets"]),
+     "mid has no widgets in docs/architecture.md, but links Qt6::Widgets"),
+    ("widgets through another library", {},
+     [(*t[:4], ["Qt6::Widgets"]) if t[0] == "other" else t for t in with_links("mid", ["base", "other"])],
+     "mid has no widgets in docs/architecture.md, but links Qt6::Widgets"),
+    ("Qt in a library of none", {}, with_links("base", ["Qt6::Core"]),
+     "base has none in docs/architecture.md, but links Qt6::Core"),
+    ("Qt beside a folder of a program's row that says no Qt", {}, with_links("second_low", ["base", "Qt6::Core"]),
+     "second_low has none in docs/architecture.md, but links Qt6::Core"),
 ]
 
 

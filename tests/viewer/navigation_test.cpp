@@ -143,16 +143,19 @@ TEST_F(Navigation, ADamagedPageCanBeReadAgainOrLeft) {
     Show(NoteBuilder().Picture(ToBytes("?")));
 }
 
-// A GIF of one image is a still whatever its logical screen, and a picture that fails leaves its page readable.
+// A GIF of one image is a still as large as its image, whatever its logical screen, and a picture that fails leaves
+// its page readable.
 TEST_F(Navigation, NoPictureKeepsTheReaderFromTheTextAfterItOrTheNextPage) {
     const Bytes largerThanItsScreen = kit::BuildGif(32, 24, {0xFF0000}, {{.width = 64, .height = 48, .indices = {0}}});
+    const Bytes onAHugeScreen = kit::BuildGif(3000, 3000, {0x0000FF}, {{.width = 64, .height = 48, .indices = {0}}});
     NoteBuilder note;
-    note.Text("1").Picture(largerThanItsScreen).Text("あと");
+    note.Text("1").Picture(largerThanItsScreen).Picture(onAHugeScreen).Text("あと");
     note.NewPage().Text("2").Picture(ToBytes("GIF89a, and then nothing")).Text("あと");
     note.NewPage().Text("3");
     Show(note);
     EXPECT_TRUE(dialogs.IsDone());
     EXPECT_TRUE(ToQt(PageText()).contains("あと"));
+    kit::SaveScreenshot(*frame, "viewer-still-gifs");
 
     dialogs.Answer(kBox, "ノートデータの中にある絵を開くことができませんでした。", "はい");
     Click(*frame, "次のページへ");

@@ -24,9 +24,9 @@ Sjis CopyFailure(Status error, const Path& source, const Path& target) {
     return Format("%s\nを書くことができなかったので、コピーできません。\nファイルを確認してください。", target);
 }
 
-Result<Path> MakeFolderPicture(const paint::KeyedPicture& picture) {
+Result<Path> MakeFolderPicture(const paint::KeyedPicture& picture, const DeskSettings& settings) {
     const desktop::WaitCursor wait;
-    return paint::SavePictureAs(picture, TempFolder(), ClientSettingsFile(), paint::PaintOptions::ForClient());
+    return paint::SavePictureAs(picture, TempFolder(), settings, paint::PaintOptions::ForClient());
 }
 
 }  // namespace
@@ -35,12 +35,11 @@ ClientFolders::ClientFolders(ClientState& state, ClientWording::Use use)
     : m_state(state), m_words(state.settings.system.school, use) {}
 
 choosers::FolderPlaces ClientFolders::Places() const {
-    const Profile settings = ClientSettingsFile();
     const Path& noteData = m_state.settings.config.noteDataPath;
     const Sjis& userId = m_state.session.userId;
-    return {.settings = settings,
+    return {.settings = &m_state.desk,
             .temp = TempFolder(),
-            .everyone = DeskSettings::Read(settings).editer.objectLibPath,
+            .everyone = m_state.desk.Now().editer.objectLibPath,
             .userFolder = userId.empty() ? noteData : UserFolder(noteData, userId),
             .defaultMyFolder = ReadSessionFile().defaultMyFolder,
             .fallback = ProgramFolder()};
@@ -51,7 +50,7 @@ Path& ClientFolders::RememberedFolder() {
 }
 
 bool ClientFolders::ListsPng() const {
-    return DeskSettings::Read().editer.pngSelect;
+    return m_state.desk.Now().editer.pngSelect;
 }
 
 void ClientFolders::ShowNotice(QWidget* parent, NoticeKind kind, const Sjis& text) {
@@ -70,7 +69,7 @@ bool ClientFolders::AskReadAgain(QWidget* parent, const Sjis& text) {
 }
 
 void ClientFolders::PutPicture(QWidget* parent, choosers::FolderKind target, const paint::KeyedPicture& picture) {
-    const Result<Path> file = MakeFolderPicture(picture);
+    const Result<Path> file = MakeFolderPicture(picture, m_state.desk.Now());
     if (!file) {
         ShowNotice(parent, NoticeKind::Plain, CopyFailure(file.Error(), {}, TempFolder()));
         return;

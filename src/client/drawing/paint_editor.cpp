@@ -154,7 +154,7 @@ void CPaintEditor::OrganizeFolder(choosers::FolderKind kind) {
 
 void CPaintEditor::SetBackgroundPicture() {
     CPictureChooserDlg chooser(m_folders, Window(), CPictureChooserDlg::Mode::Picture);
-    pictures::CStampPicture picture(DeskSettings::Read(Settings()).drawing.ddbLimit,
+    pictures::CStampPicture picture(Desk().Now().drawing.ddbLimit,
                                     [this] { ShowMessage(pictures::kStampTooLargeText); });
     if (chooser.Run() != choosers::Choice::File || !picture.Open(chooser.GetChosenFile())) {
         return;
@@ -257,8 +257,8 @@ void CPaintEditor::ShowRangeHint() {
     hint.Run();
 }
 
-Profile CPaintEditor::Settings() const {
-    return ClientSettingsFile();
+const DeskSettingsSource& CPaintEditor::Desk() const {
+    return m_surface.state.desk;
 }
 
 }  // namespace kuralim::client

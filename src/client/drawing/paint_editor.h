@@ -51,7 +51,7 @@ private:
     void ShowRangeHint() override;
     const Wording& Words() const override { return m_words; }
     Sjis FaultText(paint::OptionFault fault) const override { return m_words.FaultText(fault); }
-    Profile Settings() const override;
+    const DeskSettingsSource& Desk() const override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void TakeDrop(QDropEvent& drop);

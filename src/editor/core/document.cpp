@@ -28,7 +28,8 @@ CKrwriteDoc::CKrwriteDoc(const Environment& environment, PageDrawing& drawing, V
       m_defaultLevel(environment.settings.DefaultFontLevel),
       m_drawing(drawing),
       m_objects(environment, videos),
-      m_text(m_objects, UndoRing(environment.settings.UndoTextMode, environment.settings.WordUndoCount),
+      m_text(m_objects,
+             UndoRing(environment.desk.AtStart().editer.undoTextMode, environment.desk.AtStart().editer.wordUndoCount),
              {.edited =
                   [this] {
                       m_textEdited = true;

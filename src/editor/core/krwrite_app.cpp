@@ -35,13 +35,13 @@ CKrwriteApp::CKrwriteApp(Environment environment)
       m_catalog(m_environment.settings.Level),
       m_messages(m_catalog, m_environment.paths.TempFolder),
       m_frame(m_environment),
-      m_canvas(m_messages, m_environment.ClientIni()),
+      m_canvas(m_messages, m_environment.desk),
       m_document(m_environment, m_canvas, m_videos),
       m_view(m_environment, m_document, m_videos, m_canvas.Tools()),
-      m_symbols(m_frame, m_environment.ClientIni()),
+      m_symbols(m_frame, m_environment.desk.AtStart()),
       m_sounds([this] { GoToPage(m_document.GetCurrentPage() + 1); }),
       m_folders(m_environment, m_messages, [this] { return StampedHeader(); }),
-      m_launcher(m_messages, m_environment.ClientIni()),
+      m_launcher(m_messages, m_environment.desk),
       m_finishing(m_environment, m_messages, m_document),
       m_link(m_frame, desktop::kEditorWindowClass) {
     m_messages.SetParent(&m_frame);
@@ -91,7 +91,7 @@ void CKrwriteApp::ShowPalettes(EditMode mode) {
 }
 
 void CKrwriteApp::ShowSymbolsAtStart() {
-    const Sjis grades = m_environment.Desk().editer.kigouStart;
+    const Sjis grades = m_environment.desk.AtStart().editer.kigouStart;
     const Sjis grade = m_environment.identity.Grade();
     if (m_symbols.HasSymbols() && !m_symbols.IsVisible() &&
         (grades.StartsWith("A") || (!grade.empty() && grades.Contains(grade)))) {
@@ -135,7 +135,7 @@ bool CKrwriteApp::OnStartSession() {
 void CKrwriteApp::SetStartImeState() {
     if (m_environment.start.startImeOpen) {
         desktop::SetImeOpen(true);
-    } else if (m_environment.Desk().editer.imeAutoControl) {
+    } else if (m_environment.desk.AtStart().editer.imeAutoControl) {
         desktop::SetImeOpen(HasDoubleByteChar(m_environment.start.title));
     }
 }
@@ -150,7 +150,7 @@ void CKrwriteApp::ChooseStartMode() {
         if (m_document.GetHeader().Title().empty()) {
             QTimer::singleShot(0, &m_frame, [this] { Commands().Run(Command::NoteTitle); });
         }
-    } else if (!isReply && m_environment.Desk().editer.viewStart) {
+    } else if (!isReply && m_environment.desk.AtStart().editer.viewStart) {
         SetMode(EditMode::Read);
         m_viewStart = true;
     }

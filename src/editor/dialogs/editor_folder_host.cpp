@@ -13,7 +13,7 @@ EditorFolderHost::EditorFolderHost(const Environment& environment, const Message
 
 choosers::FolderPlaces EditorFolderHost::Places() const {
     const CEditorPaths& paths = m_environment.paths;
-    return {.settings = m_environment.ClientIni(),
+    return {.settings = &m_environment.desk,
             .temp = paths.TempFolder,
             .everyone = paths.SharedFolder,
             .userFolder = paths.UserFolder,

@@ -20,7 +20,7 @@ public:
     choosers::FolderOptions Options() const override { return choosers::kEditorFolderOptions; }
     const Wording& Words() const override { return m_messages.Words(); }
     Path& RememberedFolder() override { return m_rememberedFolder; }
-    bool ListsPng() const override { return m_environment.settings.PNGSelect; }
+    bool ListsPng() const override { return m_environment.desk.AtStart().editer.pngSelect; }
     std::optional<choosers::DeleteRecord> RecordDeletion() override;
 
     void ShowNotice(QWidget* parent, choosers::NoticeKind kind, const Sjis& text) override;

@@ -20,7 +20,7 @@ constexpr QSize kPictureSize(48, 48);
 
 }  // namespace
 
-CMusicRepeatDlg::CMusicRepeatDlg(QWidget* parent, const Profile& settings, int currentPage, int pageCount)
+CMusicRepeatDlg::CMusicRepeatDlg(QWidget* parent, const DeskSettings& settings, int currentPage, int pageCount)
     : QDialog(parent), m_count(new QComboBox), m_turnPage(new QCheckBox("音楽が終わったら自動で次のページへジャンプ")) {
     const QString question = "音楽を何回ならす？";
     setWindowTitle(question);
@@ -41,7 +41,7 @@ CMusicRepeatDlg::CMusicRepeatDlg(QWidget* parent, const Profile& settings, int c
     layout->addWidget(m_turnPage);
     desktop::AddDialogButtons(*this, *layout, "次へ");
 
-    m_turnPage->setHidden(!DeskSettings::Read(settings).editer.bgmEndToNext);
+    m_turnPage->setHidden(!settings.editer.bgmEndToNext);
     m_turnPage->setEnabled(currentPage + 1 < pageCount);
     connect(m_count, &QComboBox::currentIndexChanged, this, [this](int entry) {
         if (entry == kEndlessEntry) {

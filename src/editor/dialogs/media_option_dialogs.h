@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/profile.h"
+#include "formats/desk_settings.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -14,8 +14,8 @@ namespace kuralim::editor {
 /// How often a page's music plays, and whether the page turns afterwards.
 class CMusicRepeatDlg : public QDialog {
 public:
-    /// `settings` is KRDESKCL.INI; `currentPage` counts from 0.
-    CMusicRepeatDlg(QWidget* parent, const Profile& settings, int currentPage, int pageCount);
+    /// `currentPage` counts from 0.
+    CMusicRepeatDlg(QWidget* parent, const DeskSettings& settings, int currentPage, int pageCount);
 
     /// The music byte of desktop/sound_player.h.
     std::optional<std::uint8_t> Run();

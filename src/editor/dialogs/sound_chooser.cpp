@@ -49,7 +49,7 @@ CSoundChooserDlg::CSoundChooserDlg(choosers::FolderHost& host, QWidget* parent, 
 }
 
 QPushButton* CSoundChooserDlg::AddToolButton(Mode mode, ToolRunner runTool) {
-    const DeskSettings::Editer settings = Host().Places().Desk().editer;
+    const DeskSettings::Editer& settings = Host().Places().Desk().editer;
     const ObjectToolSetting& setting = mode == Mode::Video ? settings.videoTool : settings.soundTool;
     const Sjis& extension = setting.extension;
     const ObjectTool tool{setting.command, "." + extension.Upper(), mode == Mode::BackgroundMusic};

@@ -62,19 +62,8 @@ void ForgetPreviousUser(const Path& ownIni, const Sjis& userId) {
 void ReadSchoolSettings(const DeskSettings& desk, Environment& environment) {
     CEditorSettings& settings = environment.settings;
     const DeskSettings::Editer& editer = desk.editer;
-    settings.PageThumbnailDsp = editer.pageThumbnailDsp;
     settings.UserChangeFlag = environment.start.keepAuthor || !editer.userChange;
-    settings.MenuDispChange = desk.config.menuDispChange;
-    settings.ImageCompression = editer.imageCompression;
     settings.ColorCompression = editer.colorCompression.value_or(settings.ColorCompression);
-    settings.JpegCompressQuality = editer.jpegCompressQuality;
-    settings.AutoDakuon = editer.autoDakuon;
-    settings.GridWidth = editer.gridWidth;
-    settings.EnterMark = editer.enterMark;
-    settings.PNGSelect = editer.pngSelect;
-    settings.Drawing = desk.drawing;
-    settings.UndoTextMode = editer.undoTextMode;
-    settings.WordUndoCount = editer.wordUndoCount;
     settings.DefaultFontLevel = editer.DefaultFontLevel(environment.identity.Grade());
     environment.paths.SharedFolder = editer.objectLibPath;
     environment.fonts = desk.fonts;
@@ -125,7 +114,8 @@ StartResult LoadSettings(const CommandLine& start) {
     paths.ClientIniPath = ClientSettingsFile().FilePath();
     FindNote(environment);
 
-    const DeskSettings desk = environment.Desk();
+    environment.desk = DeskSettingsSource(Profile(paths.ClientIniPath));
+    const DeskSettings& desk = environment.desk.AtStart();
     const auto sessionText = Profile(paths.SessionFile()).Read();
     const SessionFile session = ReadSessionFile(*sessionText);
     environment.identity = ReadIdentity(*sessionText);

@@ -27,28 +27,20 @@ struct CEditorPaths {
     Path OwnIniPath() const { return TempFolder / "KRWRITE.INI"; }
 };
 
-/// See docs/settings/editor.md.
+/// What the editor makes of its settings with the command line and the session; the keys themselves are those of
+/// `Environment::desk`. See docs/settings/editor.md.
 struct CEditorSettings {
-    int GridWidth = 10;
-    int UndoTextMode = 20;
-    int WordUndoCount = 0;
     /// The note keeps its stored author.
     bool UserChangeFlag = false;
     bool IsNewNote = false;
-    bool ImageCompression = true;
+    /// [Editer] ColorCompression, or the editor's own default.
     int ColorCompression = 16;
-    int JpegCompressQuality = 75;
+    /// From the user's KRDCUSER.INI.
     bool ToolBarTips = true;
     bool ColorTips = true;
-    bool MenuDispChange = false;
     WordingLevel Level = WordingLevel::Elementary;
+    /// [Editer] DefaultFontSize of the user's grade.
     int DefaultFontLevel = 0;
-    bool AutoDakuon = false;
-    bool EnterMark = true;
-    bool PNGSelect = true;
-    bool PageThumbnailDsp = true;
-    /// How pages are drawn, as DeskSettings reads it.
-    DeskSettings::Drawing Drawing;
     kuralim::SizeMode SizeMode = kuralim::SizeMode::Small;
 };
 
@@ -72,14 +64,14 @@ struct CEditorIdentity {
 struct Environment {
     CommandLine start;
     CEditorPaths paths;
+    /// KRDESKCL.INI.
+    DeskSettingsSource desk;
     CEditorSettings settings;
     CEditorIdentity identity;
     /// For a note that has none of its own.
     NoteFonts fonts;
 
-    Profile ClientIni() const { return Profile(paths.ClientIniPath); }
-    /// The client settings file as it is now; some keys count each time they are needed.
-    DeskSettings Desk() const { return DeskSettings::Read(ClientIni()); }
+    Profile ClientIni() const { return desk.File(); }
     /// The header of a new note.
     NoteHeader GetHeaderTemplate() const;
 };

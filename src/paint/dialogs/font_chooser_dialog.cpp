@@ -32,7 +32,7 @@ CFontChooserDlg::CFontChooserDlg(QWidget& parent, PaintHost& host, CColorPalette
     : OptionDialog(host, "どのフォントにする？", "決めた", &parent), m_palette(palette) {}
 
 void CFontChooserDlg::Run(TextFont& font) {
-    const std::vector<TextFont> fonts = ReadFontList(m_host.Settings());
+    const std::vector<TextFont> fonts = ReadFontList(m_host.Desk().Now());
     const auto sample = [fonts](QPainter& painter, const QRect& cell, const Numbers& index) {
         painter.setFont(fonts[index[0]].ToFont());
         SampleLetter(painter, cell);

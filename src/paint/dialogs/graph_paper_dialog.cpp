@@ -52,7 +52,7 @@ std::optional<Path> CGraphPaperDlg::Run() {
 }
 
 bool CGraphPaperDlg::FillNames() {
-    const Path folder = m_host.Desk().editer.graphPath;
+    const Path folder = m_host.Desk().Now().editer.graphPath;
     const auto refuse = [&](MessageId message) {
         m_host.ShowMessage(Format(m_host.Words().Text(message), folder));
         return false;
@@ -73,7 +73,7 @@ bool CGraphPaperDlg::FillNames() {
 bool CGraphPaperDlg::IsOffered(const FileInfo& file) const {
     const Sjis extension = file.isFolder ? Sjis() : file.path.Extension().Upper();
     if (extension == ".PNG") {
-        return m_host.Desk().editer.pngSelect;
+        return m_host.Desk().Now().editer.pngSelect;
     }
     return extension == ".BMP" || extension == ".JPG" || extension == ".JPEG" || extension == ".GIF" ||
            (extension == ".BUB" && m_offersBubbles);
@@ -87,7 +87,7 @@ void CGraphPaperDlg::ShowSheet(int index) {
     preview.fill(Qt::white);
     if (!m_sheets.empty()) {
         const FileInfo& sheet = m_sheets[index];
-        const QSize size = pictures::CStampPicture(m_host.Desk().drawing.ddbLimit).Load(preview, sheet.path, {});
+        const QSize size = pictures::CStampPicture(m_host.Desk().Now().drawing.ddbLimit).Load(preview, sheet.path, {});
         const Sjis name = sheet.name.Upper();
         m_name->setText(ToQt(size.isEmpty() ? name : Format("%s(%d×%d)", name, size.width(), size.height())));
     }

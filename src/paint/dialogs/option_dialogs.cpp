@@ -65,7 +65,7 @@ void OptionDialog::accept() {
 void CLineWidthDlg::Run(int& width) {
     SampleList& list = AddList({}, SampleLineWidth, OptionFault::NoLineWidth, {260, 186});
     list.Add({1});
-    list.AddAll(ReadList(m_host.Settings(), {&DeskSettings::Editer::lineWidth, 20}));
+    list.AddAll(ReadList(m_host.Desk().Now(), {&DeskSettings::Editer::lineWidth, 20}));
     list.sortItems();
     list.Select({width});
     if (Confirmed()) {
@@ -91,7 +91,7 @@ void CArrowDlg::Run(ArrowStyle& arrow) {
 void CArrowDlg::ChoosePreset(ArrowStyle& arrow) {
     constexpr int kPadding = 10;
     SampleList& list = AddList({}, SampleArrow, OptionFault::NoArrow, {260, 186});
-    for (const Numbers& preset : ReadList(m_host.Settings(), {&DeskSettings::Editer::arrowList, 5, 3})) {
+    for (const Numbers& preset : ReadList(m_host.Desk().Now(), {&DeskSettings::Editer::arrowList, 5, 3})) {
         const int barbHeight = std::abs(PointAtAngle({100, 0, 0, 0}, preset[2], preset[1]).y());
         list.Add(preset, preset[0] + 2 * barbHeight + kPadding);
     }
@@ -111,10 +111,10 @@ void CArrowDlg::ChooseHead(ArrowStyle& arrow) {
         SampleArrow(painter, cell, {1, 10, angle[0]});
     };
     SampleList& lengths = AddList("長さ", byLength, OptionFault::NoArrow, kListSize);
-    lengths.AddAll(ReadList(m_host.Settings(), {&DeskSettings::Editer::arrowLen, 5}));
+    lengths.AddAll(ReadList(m_host.Desk().Now(), {&DeskSettings::Editer::arrowLen, 5}));
     lengths.Select({arrow.headLength});
     SampleList& angles = AddList("角度", byAngle, OptionFault::NoArrow, kListSize);
-    angles.AddAll(ReadList(m_host.Settings(), {&DeskSettings::Editer::arrowArc, 5}));
+    angles.AddAll(ReadList(m_host.Desk().Now(), {&DeskSettings::Editer::arrowArc, 5}));
     angles.Select({arrow.headAngle});
     if (Confirmed()) {
         arrow.headLength = lengths.Selected()->front();
@@ -137,7 +137,7 @@ void CMemoryLineDlg::Run(ScaleMarkStyle& style) {
 
 QComboBox* CMemoryLineDlg::AddNumberBox(const QString& label, const ListSetting& list, int digits, int current) {
     std::set<int> values{current};
-    for (const Numbers& record : ReadList(m_host.Settings(), list)) {
+    for (const Numbers& record : ReadList(m_host.Desk().Now(), list)) {
         values.insert(record.front());
     }
     auto* box = new QComboBox;
@@ -172,7 +172,7 @@ CScaleDlg::CScaleDlg(PaintHost& host, const PaintOptions& options)
 
 void CScaleDlg::Run(ScaleMarkStyle& style) {
     SampleList& list = AddList({}, SampleScale, OptionFault::NoScale, {360, 246});
-    std::vector<Numbers> styles = ReadScaleList(m_host.Settings());
+    std::vector<Numbers> styles = ReadScaleList(m_host.Desk().Now());
     if (std::ranges::find(styles, ToNumbers(style)) == styles.end()) {
         styles.push_back(ToNumbers(style));
     }

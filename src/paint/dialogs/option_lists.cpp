@@ -32,8 +32,8 @@ void AddFonts(const Sjis& value, std::vector<TextFont>& fonts) {
 
 }  // namespace
 
-std::vector<Numbers> ReadList(const Profile& settings, const ListSetting& list) {
-    const Sjis value = DeskSettings::Read(settings).editer.*list.list;
+std::vector<Numbers> ReadList(const DeskSettings& settings, const ListSetting& list) {
+    const Sjis value = settings.editer.*list.list;
     std::vector<Numbers> records;
     if (list.recordSize == 1) {
         std::ranges::transform(NumbersOf(value), std::back_inserter(records), [](int n) { return Numbers{n}; });
@@ -64,7 +64,7 @@ ScaleMarkStyle ToScaleMarkStyle(const Numbers& numbers) {
             .majorPenWidth = numbers[7]};
 }
 
-std::vector<Numbers> ReadScaleList(const Profile& settings) {
+std::vector<Numbers> ReadScaleList(const DeskSettings& settings) {
     auto styles = ReadList(settings, {.list = &DeskSettings::Editer::memLineCustmList, .most = 10, .recordSize = 8});
     std::erase_if(styles, [](const Numbers& numbers) {
         const ScaleMarkStyle style = ToScaleMarkStyle(numbers);
@@ -73,9 +73,9 @@ std::vector<Numbers> ReadScaleList(const Profile& settings) {
     return styles;
 }
 
-std::vector<TextFont> ReadFontList(const Profile& settings) {
+std::vector<TextFont> ReadFontList(const DeskSettings& settings) {
     std::vector<TextFont> fonts;
-    for (const Sjis& face : DeskSettings::Read(settings).editer.defImgeFonts) {
+    for (const Sjis& face : settings.editer.defImgeFonts) {
         AddFonts(face, fonts);
     }
     return fonts;

@@ -19,16 +19,16 @@ struct ListSetting {
 };
 
 /// The records of a list. Text that is no number gives 0; an incomplete record is dropped.
-std::vector<Numbers> ReadList(const Profile& settings, const ListSetting& list);
+std::vector<Numbers> ReadList(const DeskSettings& settings, const ListSetting& list);
 
 /// A style is written with its numbers in another order than its fields have.
 Numbers ToNumbers(const ScaleMarkStyle& style);
 ScaleMarkStyle ToScaleMarkStyle(const Numbers& numbers);
 
 /// MemLineCustmList, without the styles that cannot be drawn.
-std::vector<Numbers> ReadScaleList(const Profile& settings);
+std::vector<Numbers> ReadScaleList(const DeskSettings& settings);
 
 /// Each face of DefImgeFont1, DefImgeFont2 and so on in each of its sizes.
-std::vector<TextFont> ReadFontList(const Profile& settings);
+std::vector<TextFont> ReadFontList(const DeskSettings& settings);
 
 }  // namespace kuralim::paint

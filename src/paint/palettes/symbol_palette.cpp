@@ -21,9 +21,9 @@ constexpr int kSymbolPoints = 16;
 
 }  // namespace
 
-CSymbolPaletteDlg::CSymbolPaletteDlg(QWidget& frame, const Profile& settings)
+CSymbolPaletteDlg::CSymbolPaletteDlg(QWidget& frame, const DeskSettings& settings)
     : PaletteWindow(frame, "記号パレット", Qt::FramelessWindowHint),
-      m_wraps(DeskSettings::Read(settings).editer.kigouR),
+      m_wraps(settings.editer.kigouR),
       m_target(&frame),
       m_pages({}, 1, m_wraps),
       m_row(new QHBoxLayout(this)) {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "base/profile.h"
+#include "formats/desk_settings.h"
 #include "paint/palettes/palette_window.h"
 #include "paint/palettes/symbol_pages.h"
 
@@ -16,7 +16,7 @@ namespace kuralim::paint {
 class CSymbolPaletteDlg : public PaletteWindow {
 public:
     /// `settings` is KRDESKCL.INI. The frame owns the palette and is its first target.
-    CSymbolPaletteDlg(QWidget& frame, const Profile& settings);
+    CSymbolPaletteDlg(QWidget& frame, const DeskSettings& settings);
 
     void SetSymbols(const Sjis& symbols);
     bool HasSymbols() const { return !m_symbols.empty(); }

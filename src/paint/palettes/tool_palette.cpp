@@ -57,7 +57,7 @@ constexpr ShapeFace kShapeFaces[] = {
 
 int NameVariant(const PaintHost& host) {
     const WordingLevel level = host.Words().Level();
-    if (host.Desk().config.menuDispChange) {
+    if (host.Desk().Now().config.menuDispChange) {
         return static_cast<int>(level) + 2;
     }
     return level == WordingLevel::Adult ? 1 : 0;

@@ -44,12 +44,16 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     DrawRoster(painter, roster);
     QCoreApplication::processEvents();
     const bool cancelled = !progress.isVisible();
-    // Otherwise the roster is left without the focus, and the next click only brings it back.
     progress.hide();
-    parent->window()->activateWindow();
+    bool sent = true;
     if (cancelled) {
         desktop::AbandonJob(*printer, painter);
-    } else if (!desktop::EndJob(painter, *printer)) {
+    } else {
+        sent = desktop::EndJob(painter, *printer);
+    }
+    // Otherwise the roster is left without the focus, and the next click only brings it back.
+    parent->window()->activateWindow();
+    if (!sent) {
         desktop::ShowMessage(
             parent, "エラー",
             desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "印刷ｼﾞｮﾌﾞを開始できませんでした。");

@@ -6,7 +6,8 @@
 
 namespace kuralim::server {
 
-Server::Server(const Clock& timeSource) : clock(timeSource) {}
+Server::Server(const Clock& timeSource, LoginThrottle::Timing guessing)
+    : clock(timeSource), throttle(guessing, MonotonicMilliseconds) {}
 
 TaggedRecord Server::parse_record(const Sjis& text) {
     TaggedRecord record;

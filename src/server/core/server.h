@@ -41,7 +41,8 @@ struct LoggedInUser {
 /// Locks are taken in this order: session_list_lock, reset_lock, then a service's own. The logs lock last.
 class Server {
 public:
-    explicit Server(const Clock& timeSource = SystemClock());
+    /// `guessing` gives how long wrong passwords make the next try wait; a fuzzer shortens it.
+    explicit Server(const Clock& timeSource = SystemClock(), LoginThrottle::Timing guessing = {});
 
     template <class... Arguments>
     void event(EventKind kind, const char* format, const Arguments&... arguments) {
@@ -87,7 +88,7 @@ public:
     std::recursive_mutex reset_lock;
 
     /// Wrong passwords, by member, place and address.
-    LoginThrottle throttle{{}, MonotonicMilliseconds};
+    LoginThrottle throttle;
     /// Where each member has proved the password, loaded with the settings.
     KnownPlaces knownPlaces;
 

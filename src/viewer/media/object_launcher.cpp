@@ -15,7 +15,7 @@ constexpr char kAskAdministrator[] =
 }  // namespace
 
 CObjectLauncher::CObjectLauncher(QWidget& view, const CKrbrowsDoc& document, CMediaTempFiles& tempFiles)
-    : m_view(view), m_document(document), m_tempFiles(tempFiles), m_policy(ClientSettingsFile()) {}
+    : m_view(view), m_document(document), m_tempFiles(tempFiles), m_policy(document.settings.desk) {}
 
 CObjectLauncher::Outcome CObjectLauncher::Open(const NoteObject& object, int pageIndex, int objectNumber) {
     const Attachment attachment{object, object.Extension(), pageIndex, objectNumber};

@@ -376,6 +376,33 @@ TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {
     EXPECT_THAT(ListFiles(school.SpoolPath() / "RECEIVE/TEMP"), testing::SizeIs(1));
 }
 
+TEST_F(Gateway, AServerThatReusesOrRepeatsItsIdsLosesNoMailToTheExchanges) {
+    int delivered = 0;
+    for (const std::string ids : {"number", "same"}) {
+        kit::CarelessPop3 server(ids);
+        school.SetSystem("Internet", "POP3PORT", Sjis::Number(server.Port()));
+        for (const int arriving : {2, 3, 1}) {
+            for (int i = 0; i < arriving; ++i, ++delivered) {
+                server.Deliver(Format("From: a@example.org\r\nSubject: 90901 mail %d\r\nMessage-ID: <%d@example.org>"
+                                      "\r\n\r\nhello\r\n",
+                                      delivered, delivered)
+                                   .Raw());
+            }
+            EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string())) << ids;
+        }
+        EXPECT_EQ(server.MailboxCount(), 0U) << ids;
+    }
+    school.StartServer();
+    std::map<std::string, int> received;
+    for (const TaggedRecord& mail : MailboxAfterImport(kit::kTeacher)) {
+        ++received[mail.Get("MAIL").Raw()];
+    }
+    EXPECT_EQ(received.size(), std::size_t(delivered));
+    for (const auto& [subject, times] : received) {
+        EXPECT_EQ(times, 1) << subject;
+    }
+}
+
 /// Exchanges killed at random moments while mail comes in and goes out, then clean ones: every mail arrives once, and
 /// goes out once unless the kill fell between its final "." and the provider's answer.
 TEST_F(Gateway, KilledExchangesLoseAndDoubleNoMail) {

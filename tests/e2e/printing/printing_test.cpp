@@ -120,7 +120,7 @@ TEST(BatchPrinting, PrintsNothingThatALinkOnTheSharedFoldersLeadsTo) {
     desktop.Window("印刷設定").Click("縦に8枚").Click("印刷する");
     for (const char* refused :
          {"B0000001.NTD\nノートを開くことができません", "B0000002.NTD\nノートを開くことができません"}) {
-        desktop.Window("確認").WaitForText(refused).Click("OK");
+        desktop.Window("確認").WaitForText(refused).Screenshot("print-link-refused").Click("OK");
     }
     desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
     const QString printed = printer.Sheets(1, "print-links").join("");

@@ -87,18 +87,20 @@ TEST(DrawingFile, EveryReductionTo256ColoursKeepsThePalettesStrokes) {
         {"drawing as BMP",
          [&] {
              quantising(true);
-             EXPECT_TRUE(SaveDrawing(drawing, folder / "D.BMP", settings, palette));
+             EXPECT_TRUE(SaveDrawing(drawing, folder / "D.BMP", DeskSettings::Read(settings).editer, palette));
              return saved(folder / "D.BMP");
          }},
         {"drawing as PNG",
          [&] {
              quantising(false);
-             EXPECT_TRUE(SaveDrawing(drawing, folder / "D.PNG", settings, palette));
+             EXPECT_TRUE(SaveDrawing(drawing, folder / "D.PNG", DeskSettings::Read(settings).editer, palette));
              return saved(folder / "D.PNG");
          }},
         {"folder picture",
          [&] {
-             return saved(paint::SavePictureAs({drawing, kNoColor, palette}, folder.Root(), settings).ValueOr({}));
+             return saved(
+                 paint::SavePictureAs({drawing, kNoColor, palette}, folder.Root(), DeskSettings::Read(settings))
+                     .ValueOr({}));
          }},
         {"page image in the note", [&] { return decoded(SavePageImage(bitmap, {}, compression)); }},
         {"picture in the note", [&] { return decoded(WritePictureBlock(bitmap, kPhotoSize, compression)); }},
@@ -119,7 +121,7 @@ TEST(DrawingFile, TakesAPaletteOnlyFromAnIndexedPictureOrTheSettings) {
     drawing.setPixel(1, 0, kOrange);
     const auto savedOver = [&](const Dib& before) {
         const Path file = folder.Put("A.BMP", before.IsEmpty() ? Bytes() : EncodeBmp(before));
-        EXPECT_TRUE(SaveDrawing(drawing, file, settings, {}, file));
+        EXPECT_TRUE(SaveDrawing(drawing, file, DeskSettings::Read(settings).editer, {}, file));
         const Dib saved = LoadPictureFile(file).picture.dib;
         return std::tuple(saved.BitCount(), saved.ReadPixel(0, 0), saved.ReadPixel(1, 0));
     };
@@ -130,7 +132,7 @@ TEST(DrawingFile, TakesAPaletteOnlyFromAnIndexedPictureOrTheSettings) {
     EXPECT_EQ(savedOver(redAndWhite), std::tuple(8, ToPixel(kWhite), MakePixel(255, 0, 0)));
     ASSERT_TRUE(settings.Set("Editer", "BakGrEditer", "on"));
     EXPECT_EQ(savedOver({}), std::tuple(8, ToPixel(kWhite), kOrange));
-    EXPECT_FALSE(SaveDrawing(drawing, folder / "A.GIF", settings, {}));
+    EXPECT_FALSE(SaveDrawing(drawing, folder / "A.GIF", DeskSettings::Read(settings).editer, {}));
 }
 
 using DrawingForFolder = EditorTest;

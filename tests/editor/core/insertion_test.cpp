@@ -6,6 +6,7 @@
 #include "editor/core/commands/insertion.h"
 #include "editor_fixture.h"
 #include "kit/failing_disk.h"
+#include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "kit/metafile_builder.h"
 #include "pictures/qt_text.h"
@@ -38,6 +39,15 @@ TEST_F(InsertionTest, FilesOfEveryKindReachTheSavedNote) {
     EXPECT_EQ(kinds, (std::vector{Picture, Other, Sound, Midi, Movie, Video}));
     EXPECT_EQ(QSize(objects.back().width, objects.back().height), QSize(66, 91));
     EXPECT_EQ(page.music->repeat, 3);
+}
+
+// A still is as large as its image, however large its logical screen, as the chooser showed it.
+TEST_F(InsertionTest, AStillGifOnAHugeScreenFitsAnEmptyPageAtTheSizeOfItsImage) {
+    ASSERT_TRUE(Start());
+    const Bytes gif = kit::BuildGif(3000, 3000, {0xFF0000}, {{.left = 9, .width = 64, .height = 48, .indices = {0}}});
+    EXPECT_TRUE(InsertFile(*app, server.Put("small.gif", gif)));
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(app->Doc().Objects().ObjectSize(Text().Grid().CellAt({})), QSize(64, 48));
 }
 
 TEST_F(InsertionTest, ARefusedFileChangesNothing) {

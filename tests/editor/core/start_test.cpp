@@ -62,7 +62,7 @@ TEST_F(StartTest, ReadsSettingsWithinTheirLimitsAndForgetsThePreviousUser) {
 
     const Environment environment = LoadSettings(ParseCommandLine({(server / "new.ntd").Utf8()})).environment;
     EXPECT_EQ(environment.paths.NotePath, server / "NEW.NTD");
-    EXPECT_EQ(environment.settings.WordUndoCount, 10);
+    EXPECT_EQ(environment.desk.AtStart().editer.wordUndoCount, 10);
     EXPECT_EQ(environment.settings.DefaultFontLevel, 0);
     EXPECT_EQ(environment.fonts[1].points, 30);
     EXPECT_EQ(own.Get("KRDESKEDIT", "UserID"), "000012");

@@ -98,7 +98,7 @@ TEST_F(InsertDialogs, MusicAndVideoOptionsBecomeTheirBytes) {
             SaveScreenshot(box, "music-repeat");
             Click(box, "次へ");
         });
-        return CMusicRepeatDlg(nullptr, Profile(folder / "NONE.INI"), 0, 2).Run();
+        return CMusicRepeatDlg(nullptr, DeskSettings(), 0, 2).Run();
     };
     EXPECT_EQ(music("ずっと"), 127);
     EXPECT_EQ(music({}), 0x81);

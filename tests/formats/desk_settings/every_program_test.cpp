@@ -84,8 +84,9 @@ Seen Editor() {
     const editor::StartResult start = editor::LoadSettings(editor::ParseCommandLine({"/srv/notes/A.NTD"}));
     EXPECT_FALSE(start.failure);
     const editor::CEditorSettings& settings = start.environment.settings;
-    return {.drawing = settings.Drawing,
-            .menuDispChange = settings.MenuDispChange,
+    const DeskSettings& desk = start.environment.desk.AtStart();
+    return {.drawing = desk.drawing,
+            .menuDispChange = desk.config.menuDispChange,
             .sizeMode = settings.SizeMode,
             .level = settings.Level,
             .fonts = start.environment.fonts,

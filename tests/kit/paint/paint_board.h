@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "base/places.h"
+#include "formats/desk_settings.h"
 #include "formats/message_catalog.h"
 #include "paint/canvas.h"
 #include "paint/undo_store.h"
@@ -45,8 +46,11 @@ public:
     void ShowMessage(const Sjis& text) override { messages.push_back(text); }
     void ShowRangeHint() override { ShowMessage(words.Text(MessageId::DragRangeFirst)); }
     const Wording& Words() const override { return words; }
-    Profile Settings() const override { return Profile(ProgramFolder() / "KRDESKCL.INI"); }
+    const DeskSettingsSource& Desk() const override { return desk; }
+    /// KRDESKCL.INI, which the tools read as they go.
+    Profile Settings() const { return desk.File(); }
 
+    const DeskSettingsSource desk{Profile(ProgramFolder() / "KRDESKCL.INI")};
     QImage drawing;
     paint::Color backColor = pictures::kWhite;
     paint::ViewMapping mapping;

@@ -443,6 +443,7 @@ TEST_F(PasswordLogin, GuessesElsewhereHoldTheMemberNeitherHereNorAtAKnownPc) {
 // proof of each member waits there.
 TEST_F(PasswordLogin, TyposAtOneAddressHoldNoClassmateAndOnlyOneProofEachWaits) {
     school.SetSystem("System", "NATUse", "on");
+    school.SetSystem("System", "Debug", "all:3");
     school.SetPassword(kit::kPupil, "abc");
     school.SetPassword(kit::kClassmate, "xyz");
     school.StartServer();
@@ -451,9 +452,12 @@ TEST_F(PasswordLogin, TyposAtOneAddressHoldNoClassmateAndOnlyOneProofEachWaits) 
     const Sjis challenge = LastWord(LoginById(pupil, kit::kPupil));
     SideJob<Sjis> typo([&] { return pupil.Ask(ProofCommand("abd", challenge)); });
     ASSERT_TRUE(kit::WaitUntil([&] {
-        ProtocolClient second = school.ConnectFrom("127.0.0.2");
-        return Offer(second, kit::kPupil, "abc") == "021 TOO_MANY_PROOFS";
-    })) << "a second proof from that address is refused unchecked while the first waits";
+        const Result<Sjis> debugLog = ReadText(ListFiles(school.LogDir(), "debug*").at(0).path);
+        return debugLog && Occurrences(*debugLog, "'013 PROOF ") == 6;
+    })) << "the typo has come and waits its turn";
+    ProtocolClient second = school.ConnectFrom("127.0.0.2");
+    EXPECT_EQ(Offer(second, kit::kPupil, "abc"), "021 TOO_MANY_PROOFS")
+        << "a second proof from that address is refused unchecked while the first waits";
     ProtocolClient classmate = school.ConnectFrom("127.0.0.2");
     EXPECT_THAT(Offer(classmate, kit::kClassmate, "xyz").Utf8(), StartsWith("030 OK 30102 "));
     EXPECT_FALSE(typo.IsDone()) << "the typo waits meanwhile";

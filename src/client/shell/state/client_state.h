@@ -21,7 +21,10 @@ struct ClientState {
     ClientState(const ClientState&) = delete;
     ClientState& operator=(const ClientState&) = delete;
 
+    /// As the client started, with what this account remembers; the settings dialog reads it again.
     DeskSettings settings;
+    /// KRDESKCL.INI itself, for the drawing tools and the choosers, which read some keys at the moment of use.
+    DeskSettingsSource desk;
     Session session;
     ServerLink link;
 

@@ -115,7 +115,7 @@ void ShowPageList(CKrwriteApp& app, bool reorder) {
 }
 
 void ChangePage(CKrwriteApp& app) {
-    if (app.Env().settings.PageThumbnailDsp) {
+    if (app.Env().desk.AtStart().editer.pageThumbnailDsp) {
         ShowPageList(app, false);
         return;
     }
@@ -127,7 +127,7 @@ void ChangePage(CKrwriteApp& app) {
 }
 
 void MovePage(CKrwriteApp& app) {
-    if (app.Env().settings.PageThumbnailDsp) {
+    if (app.Env().desk.AtStart().editer.pageThumbnailDsp) {
         ShowPageList(app, true);
         return;
     }

@@ -37,7 +37,7 @@ void AttachJump(CKrwriteApp& app) {
                                   .link = GetSelectionLink(page, span),
                                   .currentPage = document.GetCurrentPage(),
                                   .pageCount = document.PageCount(),
-                                  .showsAnyTarget = app.Env().Desk().editer.noteJumpUrl};
+                                  .showsAnyTarget = app.Env().desk.Now().editer.noteJumpUrl};
     CJumpTargetDlg(app.Tell(), selection, [&](const JumpLink& link) {
         FlowText linked = page;
         const LinkResult result = SetSelectionLink(linked, span, link);

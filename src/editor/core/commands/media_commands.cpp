@@ -54,7 +54,7 @@ void OnBackgroundMusic(CKrwriteApp& app) {
     if (file.empty()) {
         return;
     }
-    CMusicRepeatDlg question(&app.Frame(), app.Env().ClientIni(), document.GetCurrentPage(), document.PageCount());
+    CMusicRepeatDlg question(&app.Frame(), app.Env().desk.Now(), document.GetCurrentPage(), document.PageCount());
     if (const std::optional<std::uint8_t> repeat = question.Run()) {
         SetBackgroundMusic(app, file, *repeat);
     }

@@ -13,7 +13,7 @@ void ToggleVerticalWriting(CKrwriteApp& app) {
     WritingMode mode = WritingMode::Vertical;
     if (document.Values().writingMode != WritingMode::Horizontal) {
         mode = WritingMode::Horizontal;
-    } else if (IsHeld(Qt::ControlModifier) && app.Env().Desk().editer.genkoMode) {
+    } else if (IsHeld(Qt::ControlModifier) && app.Env().desk.Now().editer.genkoMode) {
         mode = WritingMode::Manuscript;
     }
     // What the other direction pushes past the page's edge, the note would lose without a word.
@@ -70,7 +70,7 @@ void SetUpPreviousButton(CKrwriteApp& app) {
 void OnPageButton(CKrwriteApp& app, int step, void (*setUp)(CKrwriteApp&)) {
     const EditMode mode = app.Doc().GetMode();
     if (mode != EditMode::Read && IsHeld(Qt::ControlModifier)) {
-        if (app.Env().Desk().editer.buttonShow) {
+        if (app.Env().desk.Now().editer.buttonShow) {
             setUp(app);
         }
     } else if (app.GoToPage(app.Doc().GetCurrentPage() + step) && mode == EditMode::Draw) {

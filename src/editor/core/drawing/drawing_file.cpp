@@ -49,12 +49,11 @@ void LoadDrawing(QImage& drawing, const Path& file, Color paper) {
     }
 }
 
-Status SaveDrawing(const QImage& drawing, const Path& file, const Profile& settingsFile, std::span<const Color> palette,
-                   const Path& replaced) {
+Status SaveDrawing(const QImage& drawing, const Path& file, const DeskSettings::Editer& settings,
+                   std::span<const Color> palette, const Path& replaced) {
     if (!file.HasExtension(".BMP") && !file.HasExtension(".PNG")) {
         return Status::Error(EINVAL);
     }
-    const DeskSettings::Editer settings = DeskSettings::Read(settingsFile).editer;
     const Dib dib = MakeSaveDib(drawing, settings, palette, replaced);
     if (dib.IsEmpty()) {
         return Status::Error(ENOMEM);

@@ -9,9 +9,9 @@
 
 namespace kuralim::editor {
 
-PageCanvas::PageCanvas(const Messages& messages, Profile settings)
+PageCanvas::PageCanvas(const Messages& messages, const DeskSettingsSource& settings)
     : m_messages(messages),
-      m_settings(std::move(settings)),
+      m_settings(settings),
       m_drawing(paint::PaintOptions::ForEditor().size, QImage::Format_RGB32),
       m_tools(*this, paint::PaintOptions::ForEditor()) {
     m_drawing.fill(pictures::ToPixel(m_background));
@@ -35,7 +35,7 @@ void PageCanvas::LoadPicture(const Path& file, NoteColour paper) {
 }
 
 Status PageCanvas::SavePicture(const Path& file) {
-    const Status status = SaveDrawing(m_drawing, file, m_settings, m_tools.Colors().All());
+    const Status status = SaveDrawing(m_drawing, file, m_settings.Now().editer, m_tools.Colors().All());
     if (status) {
         m_tools.SetModified(false);
     }

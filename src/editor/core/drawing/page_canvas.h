@@ -23,8 +23,7 @@ public:
         std::function<paint::PictureChoice()> choosePicture;
     };
 
-    /// `settings` is KRDESKCL.INI.
-    PageCanvas(const Messages& messages, Profile settings);
+    PageCanvas(const Messages& messages, const DeskSettingsSource& settings);
 
     /// Makes the palettes. Call it once the view is in its frame, before anything else.
     void Attach(QWidget& view, Links links);
@@ -58,11 +57,11 @@ private:
     void ShowMessage(const Sjis& text) override { m_messages.Confirm(text); }
     void ShowRangeHint() override;
     const Wording& Words() const override { return m_messages.Words(); }
-    Profile Settings() const override { return m_settings; }
+    const DeskSettingsSource& Desk() const override { return m_settings; }
 
     QWidget* m_view = nullptr;
     const Messages& m_messages;
-    Profile m_settings;
+    const DeskSettingsSource& m_settings;
     Links m_links;
     QImage m_drawing;
     paint::Color m_background = pictures::kWhite;

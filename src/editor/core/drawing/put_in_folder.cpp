@@ -13,7 +13,7 @@ QImage WholePage(CKrwriteView& view, QSize size) {
 }
 
 Result<Path> SaveInTemp(CKrwriteApp& app, const paint::KeyedPicture& picture) {
-    return paint::SavePictureAs(picture, app.Env().paths.TempFolder, app.Env().ClientIni());
+    return paint::SavePictureAs(picture, app.Env().paths.TempFolder, app.Env().desk.Now());
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ CellKind MediaKindOf(const Sjis& extension);
 class ObjectLauncher {
 public:
     /// `settings` is KRDESKCL.INI.
-    ObjectLauncher(const Messages& messages, const Profile& settings) : m_messages(messages), m_policy(settings) {}
+    ObjectLauncher(const Messages& messages, const DeskSettingsSource& settings)
+        : m_messages(messages), m_policy(settings) {}
 
     /// Opens the file of an object button. Gives a kind when the caller is to play the file as that instead.
     std::optional<CellKind> OpenObject(const Path& file);

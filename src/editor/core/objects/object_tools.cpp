@@ -89,7 +89,7 @@ void RunObjectTool(CKrwriteApp& app, const MenuTool& tool) {
 }  // namespace
 
 void LoadObjectTools(CKrwriteApp& app) {
-    const std::vector<MenuTool> tools = ReadMenuTools(app.Env().Desk());
+    const std::vector<MenuTool> tools = ReadMenuTools(app.Env().desk.Now());
     if (tools.empty()) {
         return;
     }
@@ -122,8 +122,7 @@ std::optional<Path> RunChooserTool(CKrwriteApp& app, const ObjectTool& tool) {
 }
 
 bool PlaceEditedPicture(CKrwriteApp& app) {
-    const Profile settings = app.Env().ClientIni();
-    const DeskSettings desk = DeskSettings::Read(settings);
+    const DeskSettings& desk = app.Env().desk.Now();
     const std::vector<MenuTool> tools = ReadMenuTools(desk);
     if (!desk.editer.bakGrEditer || tools.empty()) {
         return false;
@@ -135,7 +134,7 @@ bool PlaceEditedPicture(CKrwriteApp& app) {
     if (tool == tools.end()) {
         tool = tools.begin();
         const auto convert = [&](const Path& to) {
-            return SaveDrawing(document.Drawing().Image(), to, settings, app.Tools().Colors().All(), stored);
+            return SaveDrawing(document.Drawing().Image(), to, desk.editer, app.Tools().Colors().All(), stored);
         };
         if (!files.Replace(StoreFile::Drawing, tool->extension, convert)) {
             return true;

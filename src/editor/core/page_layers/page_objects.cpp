@@ -6,12 +6,12 @@
 namespace kuralim::editor {
 
 PageObjects::PageObjects(const Environment& environment, VideoPanels& videos)
-    : m_squareCells(environment.settings.Drawing.mojiHeight2Width),
-      m_scales(environment.Desk().editer.stumpContractList),
+    : m_squareCells(environment.desk.AtStart().drawing.mojiHeight2Width),
+      m_scales(environment.desk.AtStart().editer.stumpContractList),
       m_fonts(environment.fonts),
       m_files(PageFiles(environment.paths.TempFolder), 0),
       m_videos(videos),
-      m_pictures(environment.settings.Drawing.ddbLimit) {}
+      m_pictures(environment.desk.AtStart().drawing.ddbLimit) {}
 
 void PageObjects::SetFonts(const NoteFonts& fonts) {
     m_fonts = fonts;

@@ -106,7 +106,7 @@ QPoint ViewToPage(QPoint point, double zoom) {
 
 void DrawPictureFrame(QPainter& painter, const QRect& place, bool isLink, const PaintOptions& options) {
     if (const std::optional<QRect> frame = page::PictureFrame(options.drawing, options.use, place, isLink)) {
-        page::DrawPictureFrame(painter, ScaleRect(*frame, options.scale), options.linkColour);
+        page::DrawPictureFrame(painter, options.drawing, ScaleRect(*frame, options.scale), options.linkColour);
     }
 }
 

@@ -24,8 +24,7 @@ QSize NaturalSize(const Path& file) {
     if (pictures::IsMetafileName(file)) {
         return desktop::FitInto320x240(pictures::GetMetafileSize(bytes).value_or(QSize(0, 0)));
     }
-    return pictures::RecognisePicture(bytes) == PictureFormat::Gif ? pictures::GetGifSize(bytes)
-                                                                   : pictures::MeasurePicture(bytes);
+    return pictures::MeasurePicture(bytes);
 }
 
 /// A key colour or alpha would smear in a smooth reduction.

@@ -105,7 +105,7 @@ bool Finishing::Discard() {
     Sjis question = "ディスクに書かずに終わります。本当にいいの？";
     if (m_environment.start.replyKind != ReplyKind::None) {
         question = m_messages.Text(MessageId::EndWithoutDoingAnything);
-    } else if (m_environment.settings.MenuDispChange) {
+    } else if (m_environment.desk.AtStart().config.menuDispChange) {
         question = m_messages.Text(MessageId::EndWithoutSaving);
     }
     if (CYesNoDlg(m_messages, question).Ask() == YesNo::No) {

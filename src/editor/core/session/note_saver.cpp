@@ -101,7 +101,8 @@ bool NoteSaver::WriteTempNote(ByteView prefix, const NoteFrontMatter& front, Pag
     // The palette as this PC last drew with it; a note saved from what an earlier run left has no other.
     paint::CColorTable colors;
     colors.LoadFromIni(Profile(m_environment.paths.OwnIniPath()));
-    const PictureCompression compression{settings.ImageCompression, settings.ColorCompression, colors.All()};
+    const PictureCompression compression{m_environment.desk.AtStart().editer.imageCompression,
+                                         settings.ColorCompression, colors.All()};
     const ExportResult result = WriteNoteFile(m_store, prefix, front, compression, TempNote(), edges);
     if (result.fault == ExportResult::Fault::None) {
         return true;
@@ -140,7 +141,7 @@ bool NoteSaver::CopyWithRetry() const {
     if (copy()) {
         return true;
     }
-    const DeskSettings::Editer plan = m_environment.Desk().editer;
+    const DeskSettings::Editer& plan = m_environment.desk.Now().editer;
     CSaveRetryDlg window(m_messages.Parent());
     for (int attempt = 1; attempt <= plan.retryTime; ++attempt) {
         if (attempt == 1) {

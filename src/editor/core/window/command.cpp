@@ -105,8 +105,9 @@ constexpr Texts kSwitchedTexts[] = {
 
 }  // namespace
 
-WordingLevel MenuLevel(const CEditorSettings& settings) {
-    return settings.MenuDispChange ? settings.Level : std::max(settings.Level, WordingLevel::Elementary);
+WordingLevel MenuLevel(const Environment& environment) {
+    const WordingLevel level = environment.settings.Level;
+    return environment.desk.AtStart().config.menuDispChange ? level : std::max(level, WordingLevel::Elementary);
 }
 
 QString CommandText(Command command, WordingLevel level, bool switched) {

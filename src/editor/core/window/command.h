@@ -89,7 +89,7 @@ enum class Command {
 };
 
 /// Menus follow the user's level only with the setting MenuDispChange; without it nobody gets the hiragana ones.
-WordingLevel MenuLevel(const CEditorSettings& settings);
+WordingLevel MenuLevel(const Environment& environment);
 
 /// `switched` asks for the text that takes a command back: horizontal writing, removing the music, hiding the palette.
 QString CommandText(Command command, WordingLevel level, bool switched = false);

@@ -11,7 +11,7 @@ namespace kuralim::editor {
 using enum Command;
 
 CommandSet::CommandSet(const Environment& environment, QWidget& owner)
-    : m_owner(owner), m_level(MenuLevel(environment.settings)) {
+    : m_owner(owner), m_level(MenuLevel(environment)) {
     BuildMenu();
     RemoveDisallowedItems(environment);
 }
@@ -36,7 +36,7 @@ void CommandSet::BuildMenu() {
 }
 
 void CommandSet::RemoveDisallowedItems(const Environment& environment) {
-    const DeskSettings::Editer allowed = environment.Desk().editer;
+    const DeskSettings::Editer& allowed = environment.desk.AtStart().editer;
     const auto allow = [this](bool allowed, std::initializer_list<Command> items) {
         for (const Command item : items) {
             Action(item).setVisible(allowed);

@@ -23,7 +23,7 @@ std::vector<Command> WriteButtons(const Environment& environment, bool hasMedia)
     if (hasMedia) {
         buttons.push_back(MediaMenu);
     }
-    if (environment.Desk().editer.folderButton) {
+    if (environment.desk.AtStart().editer.folderButton) {
         buttons.push_back(FolderMenu);
     }
     buttons.push_back(OtherMenu);

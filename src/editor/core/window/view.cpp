@@ -18,12 +18,12 @@ constexpr QRect kPage(0, 0, kPageWidth, kPageHeight);
 
 CKrwriteView::CKrwriteView(const Environment& environment, CKrwriteDoc& document, CVideoObjectList& videos,
                            paint::CPaintCanvas& tools)
-    : m_settings(environment.settings),
+    : m_environment(environment),
       m_document(document),
       m_videos(videos),
       m_tools(tools),
       m_pointer(document.Text(), document.Objects()),
-      m_keys(document.Text(), m_pointer, environment.settings.AutoDakuon),
+      m_keys(document.Text(), m_pointer, environment.desk.AtStart().editer.autoDakuon),
       m_composition(document.Objects()),
       m_tip(new CTipWnd(this)),
       m_animations(m_bitmap, [this](const QRegion& drawn) {
@@ -40,7 +40,7 @@ CKrwriteView::CKrwriteView(const Environment& environment, CKrwriteDoc& document
 }
 
 double CKrwriteView::GetZoom() const {
-    if (m_settings.SizeMode == SizeMode::Small) {
+    if (m_environment.settings.SizeMode == SizeMode::Small) {
         return 1.0;
     }
     return std::min(std::max(width(), 1) / double{kPageWidth}, std::max(height(), 1) / double{kPageHeight});
@@ -106,8 +106,8 @@ void CKrwriteView::RenderPage() {
     PaintOptions options{.scale = scale,
                          .area = stale,
                          .linkColour = page::ToQColor(m_document.Values().colours.link),
-                         .enterMarks = m_settings.EnterMark && IsIn(EditMode::Write),
-                         .drawing = m_settings.Drawing,
+                         .enterMarks = m_environment.desk.AtStart().editer.enterMark && IsIn(EditMode::Write),
+                         .drawing = m_environment.desk.AtStart().drawing,
                          .use = IsIn(EditMode::Read) ? page::PageUse::EditorReading : page::PageUse::Writing};
     if (IsIn(EditMode::Read)) {
         m_animations.SetOptions(options);

@@ -77,7 +77,7 @@ private:
     void ReadKey(int key);
     void TakeDrop(const Path& file, QPoint point, int triesLeft);
 
-    const CEditorSettings& m_settings;
+    const Environment& m_environment;
     CKrwriteDoc& m_document;
     CVideoObjectList& m_videos;
     paint::CPaintCanvas& m_tools;

@@ -78,14 +78,21 @@ std::string PercentDecode(std::string_view text) {
 MimePart::MimePart(std::string_view text) : m_body(text) {
     for (std::string_view line = TakeLine(m_body); !line.empty(); line = TakeLine(m_body)) {
         const std::size_t colon = line.find(':');
-        if (line[0] != ' ' && line[0] != '\t') {
+        const bool continues = line[0] == ' ' || line[0] == '\t';
+        if (!continues) {
             m_fields.push_back({Sjis::FromBytes(line.substr(0, colon))});
             line = colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
         }
-        if (!m_fields.empty()) {
-            std::string& value = m_fields.back().value;
-            value += WithoutLeadingBlanks(line).substr(0, kLongestField - value.size());
+        if (m_fields.empty()) {
+            continue;
         }
+        std::string& value = m_fields.back().value;
+        std::string piece(WithoutLeadingBlanks(line));
+        // Unfolding takes away only the line break; between two encoded words the blanks go too.
+        if (continues && !(value.ends_with("?=") && piece.starts_with("=?"))) {
+            piece.insert(0, std::string(line.size() - piece.size(), ' '));
+        }
+        value += piece.substr(0, kLongestField - value.size());
     }
 }
 

@@ -26,13 +26,12 @@ public:
         Field("Date", RfcDate(envelope.date));
         Field("To", envelope.to);
         Field("Subject", EncodeWordB(WithoutControlBytes(envelope.subject)));
-        if (multipart || isUtf8) {
-            Line("MIME-Version: 1.0");
-        }
+        // Without a charset, a reader that follows MIME takes a plain text for US-ASCII and shows its escapes.
+        Line("MIME-Version: 1.0");
         if (multipart) {
             Line(Format("Content-Type: multipart/mixed; Boundary=\"%s\"", m_boundary));
-        } else if (isUtf8) {
-            TextType();
+        } else {
+            TextType("ISO-2022-JP");
         }
         IdField("In-Reply-To", envelope.inReplyTo);
         Line(kMailerLine);
@@ -89,8 +88,8 @@ private:
         }
     }
 
-    void TextType() {
-        Line(Format("Content-Type: text/plain; charset=%s", m_isUtf8 ? Sjis("UTF-8") : Sjis("iso-2022-jp")));
+    void TextType(const Sjis& jisName = "iso-2022-jp") {
+        Line(Format("Content-Type: text/plain; charset=%s", m_isUtf8 ? Sjis("UTF-8") : jisName));
         Line(Format("Content-Transfer-Encoding: %s", m_isUtf8 ? Sjis("base64") : Sjis("7bit")));
     }
 

@@ -88,7 +88,7 @@ MailList Inbox::BuildReceiveList(ListKind kind) {
     return list;
 }
 
-/// What a killed gateway left: notes of mails that have gone, and sets that it had only claimed.
+/// What a killed gateway left: notes of mails that have gone, and sets that it had not finished.
 void Inbox::RemoveLeftovers() const {
     std::set<Sjis> noted;
     for (const FileInfo& note : ListFiles(m_transfer.settings.FetchedFolder(), Sjis("*") + kIntakeExtension)) {
@@ -98,11 +98,11 @@ void Inbox::RemoveLeftovers() const {
             noted.insert(ReadText(note.path).ValueOr({}).Trimmed());
         }
     }
-    // A claim that a waiting mail's note names is that mail's to settle.
+    // Only the gateway writes sets here, and a set that a waiting mail's note names is that mail's to settle.
     for (const FileInfo& header : ListFiles(m_transfer.settings.ReceiveFolder(), "B*.HDR")) {
         const SpoolSet set(header.path.WithExtension(""));
-        if (header.size == 0 && !Exists(set.Marker()) && !Exists(set.Note()) && !noted.contains(set.Base().Name())) {
-            RemoveFile(header.path).Ignore();
+        if (!Exists(set.Marker()) && !noted.contains(set.Base().Name())) {
+            set.Remove().Ignore();
         }
     }
 }
@@ -119,8 +119,10 @@ bool Inbox::IsTakenIn(const Path& mail) const {
     if (Exists(set.Marker()) || !Exists(set.Header())) {
         return true;
     }
-    set.Remove().Ignore();
-    RemoveFile(note).Ignore();
+    // The note goes first: a note that names no set would say that the mail had been imported.
+    if (RemoveFile(note)) {
+        set.Remove().Ignore();
+    }
     return false;
 }
 
@@ -252,8 +254,7 @@ bool Inbox::WriteSet(const Fetched& mail, const ReceivedRecord& record) {
     const bool whole = noted && (!mail.HasNote() || created(set->Note(), WriteNote(mail, set->Note()), {})) &&
                        created(set->Header(), ReplaceFile(set->Header(), record.Text()).Ok(), noHeader) &&
                        created(set->Marker(), ReplaceFile(set->Marker(), Sjis()).Ok(), noMarker);
-    if (!whole) {
-        RemoveFile(note).Ignore();
+    if (const Status gone = whole ? Status() : RemoveFile(note); !whole && (gone || gone.IsNotFound())) {
         set->Remove().Ignore();
     }
     return whole;

@@ -37,11 +37,10 @@ Sjis PictureExtension(const NotePayload& picture) {
     return pictures::HasPngSignature(head) ? Sjis(".png") : Sjis(".jpg");
 }
 
-/// As a browser lays it out: a GIF takes the room of its logical screen.
+/// As a browser lays it out: an animated GIF takes the room of its logical screen, and a still is written as its
+/// image alone.
 QSize PictureSize(const NotePayload& picture) {
-    const Bytes bytes = picture.Read().ValueOr({});
-    const QSize screen = pictures::GetGifSize(bytes);
-    return (screen.isEmpty() ? pictures::MeasurePicture(bytes) : screen).boundedTo(kLargestPlace);
+    return pictures::MeasurePicture(picture.Read().ValueOr({})).boundedTo(kLargestPlace);
 }
 
 void ApplyFrame(const NoteObject& object, ExportedFile& file) {
@@ -104,7 +103,11 @@ std::optional<ExportedFile> PageFiles::SavePageImage(const QImage& canvas) {
 }
 
 std::optional<ExportedFile> PageFiles::WritePictureFile(const Sjis& stem, const NotePayload& picture) {
-    std::optional<ExportedFile> file = Write(stem + PictureExtension(picture), picture);
+    const Sjis extension = PictureExtension(picture);
+    std::optional<Bytes> still =
+        extension == ".gif" ? pictures::CropStillGif(picture.Read().ValueOr({})) : std::nullopt;
+    std::optional<ExportedFile> file =
+        Write(stem + extension, still ? NotePayload::FromBytes(*std::move(still)) : picture);
     if (file) {
         file->size = PictureSize(picture);
     }

@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "desktop/prerender/picture_fit.h"
+#include "picture_fit/picture_fit.h"
 
 using namespace kuralim::desktop;
 
