@@ -51,7 +51,10 @@ std::vector<FileInfo> ListKind(const Path& folder, const Sjis& pattern, bool fol
 }
 
 Status RemoveNative(const std::string& name, int (*remove)(const char*)) {
-    const Status allowed = CheckStep(DiskStep::Remove, name);
+    Status allowed = CheckStep(DiskStep::Remove, name);
+    if (allowed) {
+        allowed = native::CheckReachedBeneath(name);
+    }
     return allowed ? Check(remove(name.c_str())) : allowed;
 }
 
@@ -192,6 +195,11 @@ Status MoveFile(const Path& source, const Path& target, IfExists ifExists) {
     Status moved = native::CheckNotReadOnly(native::FolderOf(from));
     if (moved) {
         moved = CheckStep(DiskStep::Rename, to);
+    }
+    for (const std::string* name : {&from, &to}) {
+        if (moved) {
+            moved = native::CheckReachedBeneath(*name);
+        }
     }
     if (moved) {
         moved = ifExists == IfExists::Fail ? native::RenameToNew(from, to) : Check(::rename(from.c_str(), to.c_str()));

@@ -84,6 +84,17 @@ TEST(Beneath, WhatIsReadFromASharedFolderIsOpenedAsBelowIt) {
     EXPECT_TRUE(ReplaceFile(linked, "replaced")) << "writing replaces the link";
     EXPECT_EQ(*ReadText(linked), "replaced");
     EXPECT_EQ(*ReadText(secret), "secret");
+    // Nothing is written, moved or removed through a folder that a link stands for.
+    ASSERT_TRUE(MakeLink(scratch / "share/MAIL", secret.Parent()));
+    EXPECT_EQ(ReplaceFile(scratch / "share/MAIL/PASSWORD.TXT", "mine").Code(), ELOOP);
+    EXPECT_EQ(RemoveFile(scratch / "share/MAIL/PASSWORD.TXT").Code(), ELOOP);
+    EXPECT_EQ(MoveFile(plain, scratch / "share/MAIL/R0000001.NTD").Code(), ELOOP);
+    EXPECT_EQ(MoveFile(scratch / "share/MAIL/PASSWORD.TXT", plain).Code(), ELOOP);
+    EXPECT_EQ(*ReadText(secret), "secret");
+    scratch.Put("share/BBS/B0001/B0000009.NTD", "NOTE");
+    EXPECT_TRUE(ReplaceFile(scratch / "share/BBS/B0001/B0000001.NTD", "made")) << "folders that are not links";
+    EXPECT_TRUE(MoveFile(scratch / "share/BBS/B0001/B0000001.NTD", scratch / "share/BBS/B0001/B0000002.NTD"));
+    EXPECT_TRUE(RemoveFile(scratch / "share/BBS/B0001/B0000002.NTD"));
     SetSharedFolders({});
 }
 
