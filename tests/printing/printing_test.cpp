@@ -44,7 +44,7 @@ NoteBuilder NoteOfPages(const Sjis& title, int pages) {
 class BatchPrinting : public testing::Test {
 protected:
     void Open() {
-        window.emplace(SchoolFolders::Find(school.Programs()), [this] {
+        window.emplace(SchoolFolders::Find(school.Programs()), settings, [this] {
             auto printer = std::make_unique<QPrinter>();
             printer->setResolution(100);
             printer->setOutputFileName(ToQtPath(output));
@@ -95,6 +95,7 @@ protected:
     kit::School school;
     Path output = school.Root() / "OUT.pdf";
     QPageSize::PageSizeId paper = QPageSize::A4;
+    const DeskSettingsSource settings{Profile(school.Programs() / "KRDESKCL.INI")};
     std::optional<CBatchPrintDlg> window;
     kit::DialogDriver dialogs;
 
@@ -299,7 +300,7 @@ TEST_F(BatchPrinting, AServerSilentAsTheRunBeginsIsToldOnceAndTheRunDoesNotSayIt
     server.Use();
     kit::AddDatabase(school, "虫", {{{1, 0}, NoteBuilder()}});
     kit::AddPosts(school, NoteBuilder(), {}, 2);
-    window.emplace(SchoolFolders::Find(school.Programs()), desktop::OpenDefaultPrinter);
+    window.emplace(SchoolFolders::Find(school.Programs()), settings, desktop::OpenDefaultPrinter);
     window->show();
     Tick("データベース", "虫");
     Tick("電子掲示板", "全校");
