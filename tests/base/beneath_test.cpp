@@ -90,11 +90,14 @@ TEST(Beneath, WhatIsReadFromASharedFolderIsOpenedAsBelowIt) {
     EXPECT_EQ(RemoveFile(scratch / "share/MAIL/PASSWORD.TXT").Code(), ELOOP);
     EXPECT_EQ(MoveFile(plain, scratch / "share/MAIL/R0000001.NTD").Code(), ELOOP);
     EXPECT_EQ(MoveFile(scratch / "share/MAIL/PASSWORD.TXT", plain).Code(), ELOOP);
+    EXPECT_EQ(MakeFolders(scratch / "share/MAIL/M000001/NOTE").Code(), ELOOP);
+    EXPECT_FALSE(Exists(secret.Parent() / "M000001"));
     EXPECT_EQ(*ReadText(secret), "secret");
     scratch.Put("share/BBS/B0001/B0000009.NTD", "NOTE");
     EXPECT_TRUE(ReplaceFile(scratch / "share/BBS/B0001/B0000001.NTD", "made")) << "folders that are not links";
     EXPECT_TRUE(MoveFile(scratch / "share/BBS/B0001/B0000001.NTD", scratch / "share/BBS/B0001/B0000002.NTD"));
     EXPECT_TRUE(RemoveFile(scratch / "share/BBS/B0001/B0000002.NTD"));
+    EXPECT_TRUE(MakeFolders(scratch / "share/BBS/B0002/NOTE"));
     SetSharedFolders({});
 }
 
