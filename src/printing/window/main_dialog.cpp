@@ -110,7 +110,7 @@ void CBatchPrintDlg::StartPrinting() {
 
 CBatchPrintSettingDlg::Offer CBatchPrintDlg::OfferFor(const Selection& selection) const {
     const auto hasMap = [this](const DatabaseInfo& database) { return HasMapPicture(m_folders, database); };
-    const DeskSettings::Menu& menu = m_settings.Now().menu;
+    const DeskSettings::Menu& menu = m_settings.AtStart().menu;
     return {.hasDatabases = !selection.databases.empty(),
             .hasMap = std::any_of(selection.databases.begin(), selection.databases.end(), hasMap),
             .showsParentsOnly = menu.printParentsOnly,

@@ -21,7 +21,8 @@ public:
     /// Gives the printer that a run starts with, or why there is none.
     using PrinterSource = std::function<desktop::OpenedPrinter()>;
 
-    /// A run follows `settings` as they are when it starts.
+    /// The choices that a run offers follow `settings` as the program started with them, the drawing of its pages
+    /// as they are when it starts.
     CBatchPrintDlg(SchoolFolders folders, const DeskSettingsSource& settings, PrinterSource openPrinter);
 
     /// Ends a run, if there is one, without asking.
