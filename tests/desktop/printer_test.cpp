@@ -269,37 +269,16 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     EXPECT_FALSE(PrintServerWentSilent());
 }
 
-TEST(PrinterSetup, AQueuePickedWhileTheServerIsSilentIsToldWithinSecondsAndLeavesThePrinterAsItWas) {
-    kit::PrintServer server({Queue::Colour, Queue::Grey});
-    server.Use();
-    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
-    ASSERT_TRUE(printer);
-    PrinterRow row("プリンタ", *printer);
-    row.show();
-    QElapsedTimer waited;
-    kit::DialogDriver dialogs;
-    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
-        QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::Grey));
-        server.Freeze();
-        waited.start();
-        // Qt asks the server for the queue's driver as it is picked, on the window thread.
-        list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::Grey)));
-    });
-    dialogs.Answer("確認", "ﾌﾟﾘﾝﾀから応答がありません。", "OK");
-    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
-    EXPECT_TRUE(dialogs.IsDone());
-    EXPECT_LT(waited.elapsed(), 7'000);
-    server.GoOn();
-    EXPECT_EQ(printer->printerName().toStdString(), kit::PrintServer::NameOf(Queue::Colour).toStdString());
-    EXPECT_EQ(kit::Control<QLineEdit>(row, "プリンタ").text().toStdString(),
-              kit::PrintServer::NameOf(Queue::Colour).toStdString());
-}
-
-TEST(PrinterSetup, AnsweredEitherWayWhileTheServerIsSilentIsToldWithinSeconds) {
-    // Qt points the printer at a queue as it is picked, and asks the server again as the setup is answered or
-    // cancelled: for the driver of the printer picked, or of the one it was.
-    for (const char* answer : {"決めた", "やめる"}) {
-        SCOPED_TRACE(answer);
+TEST(PrinterSetup, AQueuePickedOrTheSetupAnsweredWhileTheServerIsSilentIsToldWithinSeconds) {
+    // Qt asks the server for a queue's driver on the window thread: as the queue is picked, which points the printer
+    // at it, and again as the setup is answered or cancelled, for the printer picked or the one it was.
+    const struct {
+        bool silentBeforePick;
+        /// Null where the pick alone is told.
+        const char* answer;
+    } cases[] = {{true, nullptr}, {false, "決めた"}, {false, "やめる"}};
+    for (const auto& [silentBeforePick, answer] : cases) {
+        SCOPED_TRACE(answer != nullptr ? answer : "picked");
         kit::PrintServer server({Queue::Colour, Queue::Grey});
         server.Use();
         const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
@@ -308,13 +287,21 @@ TEST(PrinterSetup, AnsweredEitherWayWhileTheServerIsSilentIsToldWithinSeconds) {
         row.show();
         QElapsedTimer waited;
         qint64 told = 0;
+        const auto fallSilent = [&] {
+            server.Freeze();
+            waited.start();
+        };
         kit::DialogDriver dialogs;
         dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
             QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::Grey));
+            if (silentBeforePick) {
+                fallSilent();
+            }
             list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::Grey)));
-            server.Freeze();
-            waited.start();
-            kit::Click(dialog, answer);
+            if (!silentBeforePick) {
+                fallSilent();
+                kit::Click(dialog, answer);
+            }
         });
         dialogs.Work("確認", [&](QWidget& box) {
             QStringList texts;
@@ -331,7 +318,10 @@ TEST(PrinterSetup, AnsweredEitherWayWhileTheServerIsSilentIsToldWithinSeconds) {
         EXPECT_LT(told, 7'000);
         EXPECT_LT(waited.elapsed(), 7'000);
         server.GoOn();
-        // Only the server could point the printer back: the row names the one it prints on.
+        if (silentBeforePick) {
+            EXPECT_EQ(printer->printerName().toStdString(), kit::PrintServer::NameOf(Queue::Colour).toStdString());
+        }
+        // Once picked, only the server could point the printer back: the row names the one it prints on.
         EXPECT_EQ(kit::Control<QLineEdit>(row, "プリンタ").text().toStdString(), printer->printerName().toStdString());
     }
 }
