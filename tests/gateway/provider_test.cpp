@@ -365,8 +365,18 @@ TEST_F(ProviderTest, AMailStoredByARunKilledBeforeItRememberedItIsNotStoredAgain
     const std::string mail = PlainMail("kept", "Message-ID: <k@x>\r\n");
     Fetched(mail);
     server.Deliver(mail);
+    server.Deliver(PlainMail("new", "Message-ID: <n@x>\r\n"));
+    // That run may have been killed before the folder was synced: it is, before the server deletes anything.
+    const std::string folder = settings.FetchedFolder().Native();
+    SetDiskGuard([&](DiskStep step, const std::string& path) {
+        return step == DiskStep::Sync && path == folder ? Status::Error(EIO) : Status();
+    });
+    EXPECT_FALSE(FetchMail(transfer));
+    SetDiskGuard({});
+    EXPECT_THAT(complaints, ElementsAre("NMLファイルが作成できません。"));
+    EXPECT_EQ(server.MailboxCount(), 2U);
     EXPECT_TRUE(FetchMail(transfer));
-    EXPECT_THAT(FetchedFiles(), SizeIs(1));
+    EXPECT_THAT(FetchedFiles(), SizeIs(2));
     EXPECT_EQ(server.MailboxCount(), 0U);
 }
 

@@ -75,6 +75,7 @@ def pop3(port, folder, ids):
                 command = words[0].upper() if words else ""
                 number = int(words[1]) if len(words) > 1 and words[1].isdigit() else 0
                 if command in ("USER", "PASS", "NOOP", "RSET"):
+                    deleted = set() if command == "RSET" else deleted
                     self.answer("+OK")
                 elif command == "STAT":
                     self.answer(f"+OK {len(mails)} {sum(map(len, mails))}")

@@ -107,12 +107,15 @@ private:
         TakenMail taken(m_transfer.settings.spoolPath / "POSTMAN.UID", account.user + "@" + account.pop3Host);
         m_waiting = WaitingMail();
         const bool fetched = RetrieveEach(taken);
-        // The server deletes only at QUIT, so the mails stored must be on the disk by then, and all of them.
-        if (!AwaitStoring(0) || (m_hasStored && !SyncFolder(m_transfer.settings.FetchedFolder()))) {
+        // The server deletes only at QUIT, so every mail deleted must be on the disk by then, also one that a killed
+        // run stored and did not sync.
+        const bool isEachStored = AwaitStoring(0);
+        const bool isSynced = m_stored.empty() || SyncFolder(m_transfer.settings.FetchedFolder());
+        if (!isEachStored || !isSynced) {
             m_transfer.Complain("NMLファイルが作成できません。");
-            // What could not be stored stays with the provider; what was stored goes.
+            // What could not be stored stays with the provider, and all of it where the folder may not hold it.
             m_client.Pop3Reset();
-            for (const int number : m_stored) {
+            for (const int number : isSynced ? m_stored : std::vector<int>()) {
                 m_client.Pop3Delete(number);
             }
             return false;
@@ -292,7 +295,6 @@ private:
                 taken.Remember(key, listedSize, messageId).Ignore();
                 return true;
             }));
-        m_hasStored = true;
         if (!AwaitStoring(kSyncsAtOnce - 1)) {
             return std::nullopt;
         }
@@ -329,7 +331,6 @@ private:
     /// Those stored, or stored before.
     std::vector<int> m_stored;
     bool m_storingFailed = false;
-    bool m_hasStored = false;
 };
 
 }  // namespace
