@@ -358,6 +358,20 @@ TEST_F(ProviderTest, AMailIsDeletedUnreadOnlyWhenItIsCertainlyTheOneTaken) {
     }
 }
 
+TEST_F(ProviderTest, AMessageIdLongerThanAnyLineIsNoId) {
+    kit::CarelessPop3 server("kept");
+    settings.account.pop3Host = "127.0.0.1";
+    settings.account.pop3Port = server.Port();
+    Sjis folded = "<";
+    for (int i = 0; i < 100; ++i) {
+        folded += Sjis::Repeat('a', 100) + "\r\n ";
+    }
+    server.Deliver(PlainMail("long", "Message-ID: " + folded + "@x>\r\n"));
+    EXPECT_TRUE(FetchMail(transfer));
+    EXPECT_THAT(FetchedFiles(), SizeIs(1));
+    EXPECT_LT(Inspect(settings.spoolPath / "POSTMAN.UID")->size, 1000U);
+}
+
 TEST_F(ProviderTest, AMailStoredByARunKilledBeforeItRememberedItIsNotStoredAgain) {
     kit::CarelessPop3 server("number");
     settings.account.pop3Host = "127.0.0.1";

@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::size_t kWriteSize = 256 * 1024;
 constexpr std::size_t kSyncsAtOnce = 8;
+/// Longer than a header line may be: such an id is no id, or every mail would carry it into POSTMAN.UID.
+constexpr std::size_t kLongestMessageId = 998;
 
 /// The Message-ID of a mail whose lines pass by, also where it is folded onto the next line.
 class MessageIdReader {
@@ -32,12 +34,12 @@ public:
         const Sjis text = Sjis::FromBytes(line);
         const bool continues = line.starts_with(' ') || line.starts_with('\t');
         if (m_isReading && continues) {
-            m_value += text.Trimmed();
+            m_value += text.Trimmed().Left(kLongestMessageId + 1 - std::min(m_value.size(), kLongestMessageId + 1));
         } else if (m_isReading = m_value.empty() && !continues && text.StartsWithNoCase("Message-ID:"); m_isReading) {
-            m_value = text.After(":").Trimmed();
+            m_value = text.After(":").Trimmed().Left(kLongestMessageId + 1);
         }
     }
-    Sjis Value() const { return WithoutControlBytes(m_value); }
+    Sjis Value() const { return m_value.size() > kLongestMessageId ? Sjis() : WithoutControlBytes(m_value); }
 
 private:
     Sjis m_value;
