@@ -25,9 +25,9 @@ using native::Retry;
 // O_NONBLOCK keeps a FIFO from holding us until a writer comes; O_NOCTTY a terminal from becoming ours.
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
-int OpenByKernel(int root, const std::string& below) {
+int OpenByKernel(int root, const std::string& below, int flags) {
     open_how how{};
-    how.flags = kReadFlags;
+    how.flags = static_cast<std::uint64_t>(flags);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     // glibc has no wrapper for it yet.
     return Retry([&] { return static_cast<int>(::syscall(SYS_openat2, root, below.c_str(), &how, sizeof how)); });
@@ -41,7 +41,7 @@ int FailAtLink(int folder, const std::string& name) {
     return -1;
 }
 
-int OpenStepByStep(int root, const std::string& below) {
+int OpenStepByStep(int root, const std::string& below, int flags) {
     Descriptor held;
     int folder = root;
     std::size_t start = 0;
@@ -57,7 +57,7 @@ int OpenStepByStep(int root, const std::string& below) {
             return -1;
         }
         if (end == below.size()) {
-            const int file = Retry([&] { return ::openat(folder, name.c_str(), kReadFlags | O_NOFOLLOW); });
+            const int file = Retry([&] { return ::openat(folder, name.c_str(), flags | O_NOFOLLOW); });
             return file >= 0 ? file : FailAtLink(folder, name);
         }
         const int next =
@@ -68,6 +68,13 @@ int OpenStepByStep(int root, const std::string& below) {
         held = Descriptor(next);
         folder = next;
     }
+}
+
+int OpenBelow(int root, const std::string& below, int flags, BeneathWalk walk) {
+    const int number = walk == BeneathWalk::Kernel ? OpenByKernel(root, below, flags) : -1;
+    // Older kernels lack the call, and some containers' filters refuse what they do not know with EPERM.
+    const bool unknown = number < 0 && (errno == ENOSYS || errno == EPERM);
+    return walk == BeneathWalk::StepByStep || unknown ? OpenStepByStep(root, below, flags) : number;
 }
 
 /// Why a file is refused, for the administrator; nothing for a failure that needs no telling.
@@ -82,10 +89,11 @@ const char* Refusal(int error) {
     }
 }
 
-Status Refuse(const std::string& name, int error) {
+/// `refused` says what is not done, such as "開きません".
+Status Refuse(const std::string& name, int error, const char* refused = "開きません") {
     // The administrator should hear of the file that someone placed, not of every note that is simply missing.
     if (const char* why = Refusal(error)) {
-        std::fprintf(stderr, "%s は%s開きません。\n", name.c_str(), why);
+        std::fprintf(stderr, "%s は%s%s。\n", name.c_str(), why, refused);
     }
     return Status::Error(error);
 }
@@ -134,6 +142,25 @@ std::optional<std::string> native::SharedFolderOf(const std::string& name) {
     return std::nullopt;
 }
 
+Status native::CheckReachedBeneath(const std::string& name) {
+    static constexpr char kNotChanged[] = "書き換えません";
+    const std::optional<std::string> top = SharedFolderOf(name);
+    const std::string folder = FolderOf(name);
+    if (!top || folder == *top) {
+        return {};
+    }
+    if (!IsBelow(folder, *top)) {
+        return Refuse(name, EXDEV, kNotChanged);
+    }
+    const Descriptor root(Retry([&] { return ::open(top->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
+    const Descriptor reached(root.IsOpen() ? OpenBelow(root.Number(), folder.substr(top->size() + 1),
+                                                       O_PATH | O_DIRECTORY | O_CLOEXEC, BeneathWalk::Kernel)
+                                           : -1);
+    // Any other failure is for the change itself to report.
+    const int error = errno;
+    return reached.IsOpen() || (error != ELOOP && error != EXDEV) ? Status() : Refuse(name, error, kNotChanged);
+}
+
 Result<File> OpenBeneath(const Path& root, const Path& path) {
     return OpenBeneath(root, path, BeneathWalk::Kernel);
 }
@@ -152,10 +179,7 @@ Result<File> File::OpenBeneathNative(const std::string& top, const std::string& 
     if (!folder.IsOpen()) {
         return Status::LastError();
     }
-    int number = walk == BeneathWalk::Kernel ? OpenByKernel(folder.Number(), below) : -1;
-    if (walk == BeneathWalk::StepByStep || (number < 0 && errno == ENOSYS)) {
-        number = OpenStepByStep(folder.Number(), below);
-    }
+    const int number = OpenBelow(folder.Number(), below, kReadFlags, walk);
     File file;
     file.m_descriptor = Descriptor(number);
     file.m_name = name;

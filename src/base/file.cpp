@@ -172,7 +172,8 @@ Status File::Sync() {
 
 FileReplacement::FileReplacement(const Path& target, Sharing sharing) : m_target(target) {
     const std::string name = target.Native();
-    if (!Remember(name.empty() ? Status::Error(ENOENT) : native::CheckNotReadOnly(name))) {
+    if (!Remember(name.empty() ? Status::Error(ENOENT) : native::CheckNotReadOnly(name)) ||
+        !Remember(native::CheckReachedBeneath(name))) {
         return;
     }
     struct stat old {};
@@ -258,7 +259,7 @@ Status FileReplacement::CommitAsNew(const Path& target) {
 
 Status FileReplacement::Rename(const Path& target, bool mayReplace) {
     const std::string name = target.Native();
-    if (!Sync() || !Remember(AskDiskGuard(DiskStep::Rename, name))) {
+    if (!Sync() || !Remember(AskDiskGuard(DiskStep::Rename, name)) || !Remember(native::CheckReachedBeneath(name))) {
         return m_state;
     }
     const std::string& temporary = m_temporary.Utf8();

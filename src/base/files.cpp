@@ -51,7 +51,10 @@ std::vector<FileInfo> ListKind(const Path& folder, const Sjis& pattern, bool fol
 }
 
 Status RemoveNative(const std::string& name, int (*remove)(const char*)) {
-    const Status allowed = CheckStep(DiskStep::Remove, name);
+    Status allowed = CheckStep(DiskStep::Remove, name);
+    if (allowed) {
+        allowed = native::CheckReachedBeneath(name);
+    }
     return allowed ? Check(remove(name.c_str())) : allowed;
 }
 
@@ -193,6 +196,11 @@ Status MoveFile(const Path& source, const Path& target, IfExists ifExists) {
     if (moved) {
         moved = CheckStep(DiskStep::Rename, to);
     }
+    for (const std::string* name : {&from, &to}) {
+        if (moved) {
+            moved = native::CheckReachedBeneath(*name);
+        }
+    }
     if (moved) {
         moved = ifExists == IfExists::Fail ? native::RenameToNew(from, to) : Check(::rename(from.c_str(), to.c_str()));
     }
@@ -245,7 +253,10 @@ Status MakeFolderFor(const Path& path, Sharing sharing) {
     if (::access(name.c_str(), F_OK) == 0) {
         return Status::Error(EEXIST);
     }
-    const Status allowed = CheckStep(DiskStep::MakeFolder, name);
+    Status allowed = CheckStep(DiskStep::MakeFolder, name);
+    if (allowed) {
+        allowed = native::CheckReachedBeneath(name);
+    }
     const Status made = allowed ? Check(::mkdir(name.c_str(), sharing == Sharing::Group ? 0770 : 0777)) : allowed;
     if (!made || sharing != Sharing::Group) {
         return made;
@@ -280,6 +291,9 @@ Status MakeFolders(const Path& path, Sharing sharing) {
 }
 
 Status SyncFolder(const Path& folder) {
+    if (const Status allowed = AskDiskGuard(DiskStep::Sync, folder.Native()); !allowed) {
+        return allowed;
+    }
     const Descriptor opened(::open(folder.Native().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const Status synced = opened.IsOpen() ? Check(::fsync(opened.Number())) : Status::LastError();
     // Some network folders cannot do it, and need not.

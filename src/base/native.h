@@ -33,6 +33,10 @@ auto Retry(Call call) {
 /// The shared folder of SetSharedFolders that holds `name`, if any.
 std::optional<std::string> SharedFolderOf(const std::string& name);
 
+/// Refuses a change of `name` below a shared folder whose own folder is reached there through a symbolic link, which
+/// would put the change somewhere else.
+Status CheckReachedBeneath(const std::string& name);
+
 /// The folder that holds `name`; "." for a bare name.
 std::string FolderOf(const std::string& name);
 

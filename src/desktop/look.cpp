@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "picture_fit/picture_fit.h"
+#include "pictures/picture_fit/picture_fit.h"
 
 namespace kuralim::desktop {
 namespace {

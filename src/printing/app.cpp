@@ -21,7 +21,8 @@ int CBatchPrintApp::InitInstance() {
         return EXIT_FAILURE;
     }
     GuardSharedFolders(ProgramFolder());
-    CBatchPrintDlg window(folders, desktop::OpenDefaultPrinter);
+    const DeskSettingsSource settings;
+    CBatchPrintDlg window(folders, settings, desktop::OpenDefaultPrinter);
     const desktop::WindowLink link(window, applicationName());
     OnTerminate([&window] { window.RequestStop(); });
     connect(&window, &QDialog::finished, this, [] { exit(EXIT_SUCCESS); });

@@ -17,6 +17,7 @@ TEST(Beneath, OnlyAPlainFileWithOneNameBelowTheFolderIsOpened) {
     const Path secret = scratch.Put("home/U800001/PASSWORD.TXT", "[Config]\r\nPassWord=secret\r\n");
     scratch.Put("share/BBS/B0001/B0000001.NTD", "NOTE plain");
     scratch.Put("share/MAIL/M000001/R0000001.NTD", "NOTE mail");
+    scratch.Put("share/発表/ノート.NTD", "NOTE plain");
     const auto link = [&](const char* below, const Path& target) {
         ASSERT_TRUE(MakeLink(share / Path::FromUtf8(below), target));
     };
@@ -37,6 +38,7 @@ TEST(Beneath, OnlyAPlainFileWithOneNameBelowTheFolderIsOpened) {
     const Case cases[] = {
         {"plain file", share / "BBS/B0001/B0000001.NTD", 0},
         {"another spelling of a plain file", share / "bbs\\b0001\\b0000001.ntd", 0},
+        {"Japanese names", share / Path::FromUtf8("発表/ノート.NTD"), 0},
         {"below a root that is a link", scratch / "linked-share/BBS/B0001/B0000001.NTD", 0},
         {"link at the end", share / "BBS/B0001/B0000002.NTD", ELOOP},
         {"link in a middle folder", share / "BBS/LINKED/R0000001.NTD", ELOOP},
@@ -84,6 +86,20 @@ TEST(Beneath, WhatIsReadFromASharedFolderIsOpenedAsBelowIt) {
     EXPECT_TRUE(ReplaceFile(linked, "replaced")) << "writing replaces the link";
     EXPECT_EQ(*ReadText(linked), "replaced");
     EXPECT_EQ(*ReadText(secret), "secret");
+    // Nothing is written, moved or removed through a folder that a link stands for.
+    ASSERT_TRUE(MakeLink(scratch / "share/MAIL", secret.Parent()));
+    EXPECT_EQ(ReplaceFile(scratch / "share/MAIL/PASSWORD.TXT", "mine").Code(), ELOOP);
+    EXPECT_EQ(RemoveFile(scratch / "share/MAIL/PASSWORD.TXT").Code(), ELOOP);
+    EXPECT_EQ(MoveFile(plain, scratch / "share/MAIL/R0000001.NTD").Code(), ELOOP);
+    EXPECT_EQ(MoveFile(scratch / "share/MAIL/PASSWORD.TXT", plain).Code(), ELOOP);
+    EXPECT_EQ(MakeFolders(scratch / "share/MAIL/M000001/NOTE").Code(), ELOOP);
+    EXPECT_FALSE(Exists(secret.Parent() / "M000001"));
+    EXPECT_EQ(*ReadText(secret), "secret");
+    scratch.Put("share/BBS/B0001/B0000009.NTD", "NOTE");
+    EXPECT_TRUE(ReplaceFile(scratch / "share/BBS/B0001/B0000001.NTD", "made")) << "folders that are not links";
+    EXPECT_TRUE(MoveFile(scratch / "share/BBS/B0001/B0000001.NTD", scratch / "share/BBS/B0001/B0000002.NTD"));
+    EXPECT_TRUE(RemoveFile(scratch / "share/BBS/B0001/B0000002.NTD"));
+    EXPECT_TRUE(MakeFolders(scratch / "share/BBS/B0002/NOTE"));
     SetSharedFolders({});
 }
 

@@ -13,7 +13,7 @@
 #include <QSvgRenderer>
 
 #include "kit/qt/widgets.h"
-#include "picture_fit/picture_fit.h"
+#include "pictures/picture_fit/picture_fit.h"
 
 namespace kuralim::desktop {
 namespace {

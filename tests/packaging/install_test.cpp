@@ -12,6 +12,7 @@
 #include "base/socket.h"
 #include "formats/admin_paths.h"
 #include "formats/password.h"
+#include "formats/password_file.h"
 #include "kit/places.h"
 #include "kit/protocol_client.h"
 #include "kit/reserved_port.h"
@@ -248,8 +249,8 @@ TEST(Installation, ARerunGivesTheFirstTeacherAPasswordOnlyWhereThereIsNone) {
             continue;
         }
         ASSERT_GE(password.size(), 8U) << each.name;
-        // The server takes the first PassWord of the first [Config].
-        EXPECT_EQ(Profile(file).Get("Config", "PassWord"), EncodePassword(Sjis::FromUtf8(password))) << each.name;
+        // As the server reads it: the first PassWord of the first [Config].
+        EXPECT_EQ(ReadPasswordFile(home).ValueOr({}).stored, EncodePassword(Sjis::FromUtf8(password))) << each.name;
         EXPECT_EQ(ShownPassword(RunToEnd(folder, setup, {"server", school.Native()}, menu)), "") << each.name;
         EXPECT_EQ(Utf8File(file), after) << each.name;
     }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTimer>
@@ -44,7 +45,9 @@ NoteBuilder NoteOfPages(const Sjis& title, int pages) {
 class BatchPrinting : public testing::Test {
 protected:
     void Open() {
-        window.emplace(SchoolFolders::Find(school.Programs()), [this] {
+        // As the program reads them when it starts.
+        settings.emplace(Profile(school.Programs() / "KRDESKCL.INI"));
+        window.emplace(SchoolFolders::Find(school.Programs()), *settings, [this] {
             auto printer = std::make_unique<QPrinter>();
             printer->setResolution(100);
             printer->setOutputFileName(ToQtPath(output));
@@ -95,6 +98,7 @@ protected:
     kit::School school;
     Path output = school.Root() / "OUT.pdf";
     QPageSize::PageSizeId paper = QPageSize::A4;
+    std::optional<DeskSettingsSource> settings;
     std::optional<CBatchPrintDlg> window;
     kit::DialogDriver dialogs;
 
@@ -243,6 +247,8 @@ TEST_F(BatchPrinting, OffersOnlyWhatFitsTheSelectionTheSettingsAndThePaper) {
     kit::AddPosts(school, NoteBuilder());
     paper = QPageSize::A6;
     Tick("電子掲示板", "全校");
+    // Which choices it offers is read when the program starts.
+    ASSERT_TRUE(school.Client().Set("Menu", "PrintEachNtdDsp", "on"));
     dialogs.Work(kSettings, [](QWidget& dialog) {
         for (const char* choice : {"マップ", "親情報のみ印刷", "番号・種類・キーワード"}) {
             EXPECT_FALSE(kit::Control(dialog, choice).isEnabled()) << choice;
@@ -299,18 +305,23 @@ TEST_F(BatchPrinting, AServerSilentAsTheRunBeginsIsToldOnceAndTheRunDoesNotSayIt
     server.Use();
     kit::AddDatabase(school, "虫", {{{1, 0}, NoteBuilder()}});
     kit::AddPosts(school, NoteBuilder(), {}, 2);
-    window.emplace(SchoolFolders::Find(school.Programs()), desktop::OpenDefaultPrinter);
+    settings.emplace(Profile(school.Programs() / "KRDESKCL.INI"));
+    window.emplace(SchoolFolders::Find(school.Programs()), *settings, desktop::OpenDefaultPrinter);
     window->show();
     Tick("データベース", "虫");
     Tick("電子掲示板", "全校");
-    dialogs.Work(kSettings, [&server](QWidget& dialog) {
+    QElapsedTimer waited;
+    dialogs.Work(kSettings, [&server, &waited](QWidget& dialog) {
         server.Freeze();
+        waited.start();
         Click(dialog, "印刷する");
     });
     // Once for the run, not once for each item, and not the driver's general box.
     dialogs.Answer("確認", "ﾌﾟﾘﾝﾀから応答がありません。", "OK");
     Print("何も印刷されていません");
     EXPECT_TRUE(dialogs.IsDone());
+    // The second item does not wait for the server as long again.
+    EXPECT_LT(waited.elapsed(), 7'000);
     server.GoOn();
     EXPECT_THAT(server.Sheets(1), IsEmpty());
 }

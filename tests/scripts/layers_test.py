@@ -29,6 +29,7 @@ FILES = {
 | `base` | the bottom | none |
 | `other` | what nothing needs | |
 | `mid` | the middle, on `base` | no widgets |
+| `mid/inner` | a library in a folder of the middle's | |
 
 | Program | Its libraries |
 |---|---|
@@ -81,6 +82,11 @@ CASES = [
      "other links mid, which comes after it in its table"),
     ("a program's library links one after it in its row", {},
      with_links("second_low", ["base", "second_high"]), "second_low links second_high, which comes after it"),
+    # Its header is of the inner library, not of mid, although it lies below mid's folder.
+    ("a library's include of a library in a folder inside its own",
+     {"src/mid/inner/inner.h": "", "src/mid/mid.cpp": '#include "mid/mid.h"\n#include "mid/inner/inner.h"\n'},
+     TARGETS + [("inner", "OBJECT_LIBRARY", "src/mid/inner", ["src/mid/inner/inner.h"], [])],
+     "src/mid/mid.cpp: mid/inner/inner.h is of inner, which mid does not link"),
     ("a library in no table", {}, TARGETS + [("stray", "STATIC_LIBRARY", "src/stray", [], [])],
      "src/stray: stray is in no table"),
     ("Qt's painting where there are no widgets", {}, with_links("mid", ["base", "Qt6::Gui"]), None),

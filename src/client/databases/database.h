@@ -50,10 +50,6 @@ public:
     /// When the server has refused, it refuses everything below as well.
     bool IsOpen() const { return m_isOpen; }
     const CurrentDatabase& Info() const { return m_info; }
-    /// After the server has refused a change for the lock that a teacher set meanwhile.
-    void TakeEditLock() { m_info.editLocked = true; }
-    /// After the server has taken a change, as it does once the teacher lifts the lock.
-    void ReleaseEditLock() { m_info.editLocked = false; }
     ServerLink& Link() { return m_link; }
 
     /// Also records the user's visit, and makes all parents the server's selection.

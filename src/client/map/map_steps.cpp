@@ -168,7 +168,7 @@ void CInfoMapWnd::FileParent() {
     const QPoint place = m_pendingCard->position;
     if (ConfirmAdding("ここに情報を加えます。いいよね？")) {
         m_request.parent = 0;
-        CUploadProgressDlg upload(this, m_host.state, m_host.database);
+        CUploadProgressDlg upload(this, m_host.state);
         upload.SetMapPosition(place.x() + 1, place.y() + 1);
         const bool filed = upload.UploadRecord(m_request);
         LoadRecords();
@@ -188,7 +188,7 @@ void CInfoMapWnd::FileChild() {
     const QScopedValueRollback confirming(m_confirmsParent, true);
     viewport()->update();
     const bool filed = ConfirmAdding("これの子情報にします。いいよね？") &&
-                       CUploadProgressDlg(this, m_host.state, m_host.database).UploadRecord(m_request);
+                       CUploadProgressDlg(this, m_host.state).UploadRecord(m_request);
     SetCurrent(m_data.IndexOf(m_request.parent));
     if (filed && m_current != kNoCard) {
         constexpr int kLastChild = 0;

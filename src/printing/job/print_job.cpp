@@ -34,20 +34,17 @@ bool IsIncomplete(const page::RenderedPage& rendered) {
 
 }  // namespace
 
-DeskSettings::Drawing ReadRenderSettings() {
-    return DeskSettings::Read().drawing;
-}
-
 int CountSheets(int pages, const PrintSettings& settings) {
     return (pages + settings.PagesPerSheet() - 1) / settings.PagesPerSheet();
 }
 
-CPrintJob::CPrintJob(QWidget* owner, QPrinter& printer, const PrintSettings& settings)
+CPrintJob::CPrintJob(QWidget* owner, QPrinter& printer, const PrintSettings& settings,
+                     const DeskSettings::Drawing& drawing)
     : m_owner(owner),
       m_printer(printer),
       m_settings(settings),
       m_sheets(printer, settings),
-      m_renderSettings(ReadRenderSettings()),
+      m_renderSettings(drawing),
       m_progress(owner) {}
 
 void CPrintJob::ShowMessage(const Sjis& text) const {

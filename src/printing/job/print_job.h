@@ -21,8 +21,8 @@ namespace kuralim::printing {
 /// The job works on the window thread and lets the windows run between pages. It holds one page image at a time.
 class CPrintJob {
 public:
-    /// `printer` has its paper, orientation and copies.
-    CPrintJob(QWidget* owner, QPrinter& printer, const PrintSettings& settings);
+    /// `printer` has its paper, orientation and copies; `drawing` says how pages are drawn.
+    CPrintJob(QWidget* owner, QPrinter& printer, const PrintSettings& settings, const DeskSettings::Drawing& drawing);
 
     const PrintSettings& Settings() const { return m_settings; }
     void ShowMessage(const Sjis& text) const;
@@ -90,8 +90,5 @@ private:
 
 /// How many sheets so many page images take.
 int CountSheets(int pages, const PrintSettings& settings);
-
-/// How the client settings file wants pages drawn, as a job reads it when it starts.
-DeskSettings::Drawing ReadRenderSettings();
 
 }  // namespace kuralim::printing

@@ -26,8 +26,9 @@ QRadioButton* KindButton(const QString& text, const QString& picture) {
 
 }  // namespace
 
-CBatchPrintDlg::CBatchPrintDlg(SchoolFolders folders, PrinterSource openPrinter)
+CBatchPrintDlg::CBatchPrintDlg(SchoolFolders folders, const DeskSettingsSource& settings, PrinterSource openPrinter)
     : m_folders(std::move(folders)),
+      m_settings(settings),
       m_openPrinter(std::move(openPrinter)),
       m_catalogue(m_folders.dataRoot),
       m_choices(new QWidget),
@@ -99,7 +100,7 @@ void CBatchPrintDlg::StartPrinting() {
     if (settings.exec() != QDialog::Accepted) {
         return;
     }
-    CPrintJob job(this, printer, settings.GetSettings());
+    CPrintJob job(this, printer, settings.GetSettings(), m_settings.Now().drawing);
     SetRunningJob(&job);
     PrintSelection(job, m_folders, selection);
     SetRunningJob(nullptr);
@@ -109,7 +110,7 @@ void CBatchPrintDlg::StartPrinting() {
 
 CBatchPrintSettingDlg::Offer CBatchPrintDlg::OfferFor(const Selection& selection) const {
     const auto hasMap = [this](const DatabaseInfo& database) { return HasMapPicture(m_folders, database); };
-    const DeskSettings::Menu menu = DeskSettings::Read().menu;
+    const DeskSettings::Menu& menu = m_settings.AtStart().menu;
     return {.hasDatabases = !selection.databases.empty(),
             .hasMap = std::any_of(selection.databases.begin(), selection.databases.end(), hasMap),
             .showsParentsOnly = menu.printParentsOnly,

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "desktop/printer.h"
+#include "formats/desk_settings.h"
 #include "printing/contents/catalogue.h"
 #include "printing/contents/school_folders.h"
 #include "printing/window/settings_dialog.h"
@@ -20,7 +21,9 @@ public:
     /// Gives the printer that a run starts with, or why there is none.
     using PrinterSource = std::function<desktop::OpenedPrinter()>;
 
-    CBatchPrintDlg(SchoolFolders folders, PrinterSource openPrinter);
+    /// The choices that a run offers follow `settings` as the program started with them, the drawing of its pages
+    /// as they are when it starts.
+    CBatchPrintDlg(SchoolFolders folders, const DeskSettingsSource& settings, PrinterSource openPrinter);
 
     /// Ends a run, if there is one, without asking.
     void RequestStop();
@@ -36,6 +39,7 @@ private:
     void SetRunningJob(CPrintJob* job);
 
     SchoolFolders m_folders;
+    const DeskSettingsSource& m_settings;
     PrinterSource m_openPrinter;
     Catalogue m_catalogue;
     /// Null between runs.

@@ -43,15 +43,16 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     progress.show();
     DrawRoster(painter, roster);
     QCoreApplication::processEvents();
-    const bool cancelled = !progress.isVisible();
-    progress.hide();
+    // The box stays while the job is sent.
     bool sent = true;
-    if (cancelled) {
+    if (!progress.isVisible()) {
         desktop::AbandonJob(*printer, painter);
     } else {
         sent = desktop::EndJob(painter, *printer);
     }
-    // Otherwise the roster is left without the focus, and the next click only brings it back.
+    // Otherwise the roster is left without the focus, and the next click only brings it back. Nothing may run
+    // between the two, or the window manager's answer to the first comes after the second.
+    progress.hide();
     parent->window()->activateWindow();
     if (!sent) {
         desktop::ShowMessage(

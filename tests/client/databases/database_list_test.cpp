@@ -122,7 +122,7 @@ TEST_F(DatabaseList, KeywordsAreUniqueWithoutBlanksAndStayWhileInUse) {
     EXPECT_THAT(kit::ItemTexts(editor, "リスト", 1), testing::UnorderedElementsAre("秋の虫", "夏", "はる"));
 }
 
-TEST_F(DatabaseList, AWordRefusedForALockSaysSoAndTheNextStopsBeforeTheServer) {
+TEST_F(DatabaseList, AWordRefusedForALockSaysSoAndTheFirstTryAfterTheUnlockSucceeds) {
     CKeywordListDlg editor(nullptr, state, database);
     editor.show();
     kit::ProtocolClient teacher = school.Login(kit::kTeacher);
@@ -133,14 +133,24 @@ TEST_F(DatabaseList, AWordRefusedForALockSaysSoAndTheNextStopsBeforeTheServer) {
     ExpectNotice(kLocked);
     EnterWord(editor, "あき", "キーワード名", "秋");
     EXPECT_TRUE(dialogs.IsDone());
-    // No question comes before the notice.
+    // Each try goes to the server, which alone knows whether the lock is still there.
     Click(editor, "消す");
     ClickItem(editor, "リスト", "いけ");
+    dialogs.Answer(kConfirm, "を消していいの", "はい");
     ExpectNotice(kLocked);
     kit::PressKey(editor, Qt::Key_Delete);
     EXPECT_TRUE(dialogs.IsDone());
     EXPECT_TRUE(editor.isVisible());
     EXPECT_THAT(kit::ItemTexts(editor, "リスト", 1), testing::UnorderedElementsAre("はる", "なつ", "いけ"));
+
+    teacher.Require("405 DB_EDITMODE");
+    dialogs.Answer(kConfirm, "を消していいの", "はい");
+    kit::PressKey(editor, Qt::Key_Delete);
+    Click(editor, "加える");
+    dialogs.Answer(kConfirm, "を加えていいの", "はい");
+    EnterWord(editor, "あき", "キーワード名", "秋");
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_THAT(kit::ItemTexts(editor, "リスト", 1), testing::UnorderedElementsAre("はる", "なつ", "秋"));
 }
 
 TEST_F(DatabaseList, TheLastKindStaysAndNoneTakesTheNameOfDeletedEntries) {

@@ -202,41 +202,49 @@ TEST_F(EntryScreens, AStoppedServerLeavesTheScreensAsTheyWereAndLetsThemClose) {
     EXPECT_FALSE(screen.isVisible());
 }
 
-TEST_F(EntryScreens, AnEntryRefusedForALockSaysSoAndTheNextTryStopsBeforeTheUpload) {
+TEST_F(EntryScreens, AnEntryRefusedForALockSaysSoAndTheFirstTryAfterTheUnlockSucceeds) {
     CDatabaseDlg screen(nullptr, state, database, {});
     screen.show();
     kit::ProtocolClient teacher = school.Login(kit::kTeacher);
     teacher.Require("310 DATABSE-OPEN 1");
     teacher.Require("405 DB_EDITMODE");
     constexpr char kLocked[] = "このデータベースに\n情報を加えることは禁止しています。";
-    dialogs.Work(kCaption, [&](QWidget& adding) {
-        for (const char* button : {"決めた", "決めた", "次へ", "親情報"}) {
-            Click(adding, button);
+    // Each try goes to the server, which alone knows whether the lock is still there.
+    for (const bool locked : {true, true, false}) {
+        if (!locked) {
+            teacher.Require("405 DB_EDITMODE");
         }
-        // The same box as when the screen already knows of the lock, which stays until it is answered.
-        dialogs.Answer(kConfirm, kLocked, "はい");
-        Click(adding, "はい");
-    });
-    Click(screen, "情報を加える");
-    EXPECT_TRUE(dialogs.IsDone());
-    dialogs.Answer(kConfirm, kLocked, "はい");
-    Click(screen, "情報を加える");
-    EXPECT_TRUE(dialogs.IsDone());
-    EXPECT_EQ(Titles(screen).size(), 2);
+        dialogs.Work(kCaption, [&](QWidget& adding) {
+            if (!locked) {
+                ExpectStory("情報を加えているよ。");
+            }
+            for (const char* button : {"決めた", "決めた", "次へ", "親情報"}) {
+                Click(adding, button);
+            }
+            // The same box as when the screen already knows of the lock, which stays until it is answered.
+            if (locked) {
+                dialogs.Answer(kConfirm, kLocked, "はい");
+            }
+            Click(adding, "はい");
+        });
+        Click(screen, "情報を加える");
+        EXPECT_TRUE(dialogs.IsDone());
+        EXPECT_EQ(Titles(screen).size(), locked ? 2 : 3);
+    }
 }
 
 TEST_F(EntryScreens, AnUploadCountsOnlyWhenTheServerHasStoredIt) {
     OpenDatabase open(state.link, database);
     dialogs.Answer("エラー", "オープンできません", "いいえ");
-    EXPECT_FALSE(CUploadProgressDlg(nullptr, state, open).UploadRecord({.note = temp / "GONE.NTD"}));
+    EXPECT_FALSE(CUploadProgressDlg(nullptr, state).UploadRecord({.note = temp / "GONE.NTD"}));
     dialogs.Answer("エラー", "失敗しました", "OK");
-    EXPECT_FALSE(CUploadProgressDlg(nullptr, state, open).UploadRecord({.note = note, .parent = 99}));
+    EXPECT_FALSE(CUploadProgressDlg(nullptr, state).UploadRecord({.note = note, .parent = 99}));
 
     RecordUploadRequest request{.note = note};
     for (const Sjis& keyword : Sjis("はる なつ いけ あき はる").Words()) {
         request.keywords.Toggle(keyword);
     }
-    CUploadProgressDlg upload(nullptr, state, open);
+    CUploadProgressDlg upload(nullptr, state);
     upload.SetMapPosition(7, 9);
     ExpectStory("情報を加えているよ。");
     EXPECT_TRUE(upload.UploadRecord(request));
@@ -251,7 +259,7 @@ TEST_F(EntryScreens, ADatabaseFullOfParentsSaysThatTheNewOneFailed) {
     const CTagRecord last{{"FRMB", "30102"}, {"MAJR", "8192"}, {"MINR", "0"}, {"TITL", "おわり"}, {"CAT1", "むし"}};
     ASSERT_TRUE(classmate->AddEntry(last, kit::NoteBuilder("おわり").Encode()).StartsWith("30 OK 8192.0"));
     OpenDatabase open(state.link, database);
-    CUploadProgressDlg upload(nullptr, state, open);
+    CUploadProgressDlg upload(nullptr, state);
     upload.SetMapPosition(7, 9);
     dialogs.Answer("エラー", "情報を加えるのに失敗しました。", "OK");
     EXPECT_FALSE(upload.UploadRecord({.note = note}));

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -250,6 +251,24 @@ TEST_F(Viewer, OnlyHarmlessAttachmentsAndLinksOpen) {
 
 // A damaged start page is reported before the viewer's event loop runs; the client may close the viewer meanwhile, or
 // end it, and it must not stay behind without a window, holding the place of the next one.
+// A teacher who opens a note from the shared folders must never see what a pupil's link or second name there leads to.
+TEST_F(Viewer, ANoteOnTheSharedFoldersThatLeadsElsewhereIsNotOpened) {
+    pc.home.Put("KRDESKCL.INI", Format("[Config]\r\nNoteDataPath=%s\r\n", notes.Root()));
+    const kit::ScratchFolder teachers;
+    const Path secret = kit::NoteBuilder("ひみつ").Text("先生だけのノート").Save(teachers / "NOTED01.NTD");
+    const Path placed = notes / "U000012/NOTE/NOTED01.NTD";
+    ASSERT_TRUE(MakeFolders(placed.Parent()));
+    for (const bool symbolic : {true, false}) {
+        RemoveFile(placed).Ignore();
+        ASSERT_TRUE(symbolic ? MakeLink(placed, secret).Ok()
+                             : ::link(secret.Native().c_str(), placed.Native().c_str()) == 0);
+        kit::DesktopProgram program = screen.Start("KRBROWS", {ToQtPath(placed)}, pc.home.Root(), pc.temp.Root());
+        screen.Window(kBox).WaitForText("ノートを開くことができません").Click("はい");
+        EXPECT_EQ(program.WaitForExit(), 0) << (symbolic ? "symbolic link" : "hard link");
+        EXPECT_FALSE(screen.HasWindow("ノートを読もう"));
+    }
+}
+
 TEST_F(Viewer, EndsWhenClosedWhileTheStartPageIsReported) {
     const Bytes whole = kit::NoteBuilder().Picture(kit::SolidPng(200, 200, Qt::red)).NewPage().Encode();
     const Path cut = notes.Put("CUT.NTD", Slice(whole, 0, whole.size() / 2));

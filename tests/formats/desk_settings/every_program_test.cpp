@@ -3,7 +3,6 @@
 #include "client/shell/state/client_state.h"
 #include "editor/start/environment.h"
 #include "kit/places.h"
-#include "printing/job/print_job.h"
 #include "viewer/settings.h"
 
 // One sample of KRDESKCL.INI and LOGIN.DAT read by each program's own start: every program must take the keys that
@@ -104,7 +103,7 @@ Seen Viewer() {
 }
 
 Seen Printing() {
-    return {.drawing = printing::ReadRenderSettings()};
+    return {.drawing = DeskSettingsSource().Now().drawing};
 }
 
 Seen Client() {

@@ -85,5 +85,22 @@ TEST(SharedLinks, ANoteOrMapThatLeadsToAPasswordOrTheSettingsGivesNoneOfTheirByt
     }
 }
 
+// A folder of the shared ones that a pupil replaced by a link to another gets nothing written into it.
+TEST(SharedLinks, AMailboxFolderThatLeadsElsewhereTakesNoMail) {
+    kit::School school;
+    school.StartServer();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    pupil.SendMail({{"TOB ", "30102"}}, Sjis("first").View());
+    const Path mail = school.NetworkPath() / "MAIL" / Format("M%06lu", school.Member(kit::kClassmate).userId);
+    const Path home = school.HomeFolder(kit::kTeacher);
+    ASSERT_TRUE(MakeFolders(home) && RemoveTree(mail) && MakeLink(mail, home));
+
+    pupil.Require("120 MAIL-SEND");
+    pupil.SendRecord({{"TOB ", "30102"}});
+    EXPECT_EQ(pupil.Receive(), "009 CREATE_ERROR\r\n");
+    EXPECT_TRUE(ListFiles(home).empty());
+    EXPECT_THAT(school.ServerOutput(), HasSubstr((mail / "UPLOAD.NTD").Native() + " は"));
+}
+
 }  // namespace
 }  // namespace kuralim

@@ -162,7 +162,7 @@ void CAddInfoDlg::MakeChild() {
 
 void CAddInfoDlg::Upload() {
     m_request.underNoteAuthor = OffersAuthorChoice() && m_underAuthor->isChecked();
-    done(CUploadProgressDlg(this, m_state, m_database).UploadRecord(m_request) ? Accepted : Rejected);
+    done(CUploadProgressDlg(this, m_state).UploadRecord(m_request) ? Accepted : Rejected);
 }
 
 bool CAddInfoDlg::OffersAuthorChoice() const {

@@ -66,8 +66,8 @@ bool CUploadProgressDlg::UploadRecord(const RecordUploadRequest& request) {
 bool CUploadProgressDlg::SendCommand(const RecordUploadRequest& request) {
     if (!request.replaced) {
         const ServerReply reply = m_state.link.Ask(CommandLine(CommandCode::AddRecord));
+        // Told only as the server's answer: a teacher may lift the lock before the next try.
         if (IsRefusedForRights(reply)) {
-            m_database.TakeEditLock();
             ShowAddingForbidden(m_parent, m_state);
         }
         return reply.IsOk();

@@ -13,7 +13,6 @@ class QWidget;
 namespace kuralim::client {
 
 struct ClientState;
-class OpenDatabase;
 
 /// A note that is to become an entry of the open database.
 struct RecordUploadRequest {
@@ -34,14 +33,12 @@ void ShowAddingForbidden(QWidget* parent, const ClientState& state);
 /// Sends a note to the open database, and shows a pupil typing it in.
 class CUploadProgressDlg {
 public:
-    CUploadProgressDlg(QWidget* parent, ClientState& state, OpenDatabase& database)
-        : m_parent(parent), m_state(state), m_database(database) {}
+    CUploadProgressDlg(QWidget* parent, ClientState& state) : m_parent(parent), m_state(state) {}
 
     /// Where a new parent lies on the map. The numbers are sent as they are.
     void SetMapPosition(int x, int y) { m_mapPosition = {x, y}; }
 
-    /// True once the server has stored it. A new entry that the server refuses for a teacher's lock is reported, and
-    /// the lock noted in the database.
+    /// True once the server has stored it. A new entry that the server refuses for a teacher's lock is reported.
     bool UploadRecord(const RecordUploadRequest& request);
 
 private:
@@ -50,7 +47,6 @@ private:
 
     QWidget* m_parent;
     ClientState& m_state;
-    OpenDatabase& m_database;
     QPoint m_mapPosition{-1, -1};
 };
 

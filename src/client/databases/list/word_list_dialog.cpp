@@ -120,19 +120,10 @@ void WordListDialog::EnterMode(Mode mode) {
     ShowStep(false);
 }
 
-/// A teacher may lock the database while the list is open. Once the server has refused a change for it, the user is
-/// told so, and every later change stops before it is sent.
-bool WordListDialog::RefusesForLock() {
-    const bool isLocked = m_database.Info().editLocked;
-    if (isLocked) {
-        CNoticeDlg(this, m_state.ConfirmCaption(), m_texts.locked, kLongNotice).Run();
-    }
-    return isLocked;
-}
-
-void WordListDialog::TakeLock() {
-    m_database.TakeEditLock();
-    RefusesForLock();
+/// A teacher may lock the database while the list is open, and unlock it again: every change goes to the server,
+/// and the lock is told only when the server refuses that change for it.
+void WordListDialog::ShowLocked() {
+    CNoticeDlg(this, m_state.ConfirmCaption(), m_texts.locked, kLongNotice).Run();
 }
 
 const WordListTexts::Action& WordListDialog::ActionTexts() const {
@@ -159,9 +150,6 @@ void WordListDialog::ShowStep(bool asksName) {
 }
 
 void WordListDialog::Decide() {
-    if (RefusesForLock()) {
-        return;
-    }
     if (m_mode == Mode::Deleting) {
         DeleteWord();
     } else if (m_asksName) {
@@ -192,7 +180,7 @@ void WordListDialog::StoreWord() {
     }
     const WordList::Change result = adds ? m_words.Add(word) : m_words.Replace(oldName, word);
     if (result == WordList::Change::Forbidden) {
-        TakeLock();
+        ShowLocked();
     } else if (result == WordList::Change::NameTaken || result == WordList::Change::ReadingTaken) {
         const Sjis& text = result == WordList::Change::NameTaken ? ActionTexts().nameTaken : ActionTexts().readingTaken;
         CNoticeDlg(this, m_state.ConfirmCaption(), text, kLongNotice).Run();
@@ -206,7 +194,7 @@ void WordListDialog::StoreWord() {
 
 void WordListDialog::DeleteWord() {
     const auto row = m_list->Current();
-    if (!row || RefusesForLock() || !AllowsDeleting(m_list->Count())) {
+    if (!row || !AllowsDeleting(m_list->Count())) {
         return;
     }
     if (row->Cell(kUses).ToInt() != 0) {
@@ -218,7 +206,7 @@ void WordListDialog::DeleteWord() {
             return;
         }
         if (result == WordList::Change::Forbidden) {
-            TakeLock();
+            ShowLocked();
         } else {
             m_list->Select(m_list->CurrentPosition() - 1);
             LoadList();

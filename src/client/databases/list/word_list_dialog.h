@@ -40,8 +40,7 @@ private:
     void StoreWord();
     void DeleteWord();
     bool Confirm(const ListWord& word, const Sjis& question);
-    bool RefusesForLock();
-    void TakeLock();
+    void ShowLocked();
     const WordListTexts::Action& ActionTexts() const;
 
     OpenDatabase m_database;

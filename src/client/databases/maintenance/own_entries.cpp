@@ -70,11 +70,6 @@ bool OwnEntries::Change(const CommandLine& command) {
     // Every try asks the server: a teacher may lock the database while the screen is open, and unlock it again.
     const ServerReply reply = m_database.Link().Ask(command);
     m_refusedForLock = IsRefusedForRights(reply);
-    if (m_refusedForLock) {
-        m_database.TakeEditLock();
-    } else if (reply.IsOk()) {
-        m_database.ReleaseEditLock();
-    }
     return reply.IsOk();
 }
 

@@ -9,8 +9,7 @@ enum class EntryState { Present, Deleted, ParentDeleted };
 
 EntryState StateOf(const CTagRecord& entry);
 
-/// The entries of an open database that the user may maintain. A change gives false when the server refuses it; one
-/// refused for a teacher's lock also notes the lock in the database, and one that succeeds notes that there is none.
+/// The entries of an open database that the user may maintain. A change gives false when the server refuses it.
 class OwnEntries {
 public:
     OwnEntries(OpenDatabase& database, bool isTeacher) : m_database(database), m_isTeacher(isTeacher) {}

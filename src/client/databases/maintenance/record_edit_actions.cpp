@@ -182,7 +182,7 @@ void CRecordEditDlg::ExchangeNote() {
         return;
     }
     const EntryNumber number = NumberOf(row->record);
-    if (CUploadProgressDlg(this, m_state, m_database).UploadRecord({.note = note->path, .replaced = number})) {
+    if (CUploadProgressDlg(this, m_state).UploadRecord({.note = note->path, .replaced = number})) {
         row->record.Set("TITL", m_database.FetchEntry(number).value_or(row->record).Get("TITL"));
         ShowEntry(row->record);
     }

@@ -107,6 +107,7 @@ Identity CPasswordDlg::CheckPassword() {
     case Proof::Wrong: return Identity::WrongPassword;
     case Proof::Unavailable: ShowLoginUnavailable(parentWidget(), m_state); break;
     case Proof::NameInUse: return Identity::NameInUse;
+    case Proof::PasswordUnset: ShowPasswordUnset(parentWidget(), m_state); break;
     case Proof::Failed: break;
     }
     return Identity::Declined;

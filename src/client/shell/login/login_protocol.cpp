@@ -37,6 +37,10 @@ bool AsksForPassword(const ServerReply& reply, CommandCode command) {
 }
 
 /// After the notice of new mail, if there is one.
+bool IsPasswordUnset(const ServerReply& reply, CommandCode code) {
+    return reply.Offset(code) == kPasswordUnsetOffset && reply.Reason() == "PASSWORD_UNSET";
+}
+
 ServerReply FinalReply(ServerLink& link, ServerReply reply) {
     return reply.IsNotice() ? ServerReply(link.NetRecvFrame().value_or(Sjis())) : reply;
 }
@@ -59,7 +63,7 @@ LoginReply Login(ServerLink& link, const CommandLine& command, Session& session)
     if (reply.Code() == kReplyRefused) {
         return LoginReply::UnknownUser;
     }
-    if (reply.Offset(command.Code()) == kPasswordUnsetOffset && reply.Reason() == "PASSWORD_UNSET") {
+    if (IsPasswordUnset(reply, command.Code())) {
         return LoginReply::PasswordUnset;
     }
     if (reply.Code() == kReplyDiskFull) {
@@ -163,6 +167,9 @@ Proof ProvePassword(ServerLink& link, const Sjis& typed, Sjis& challenge) {
     }
     if (reply.Code() == kReplyDiskFull) {
         return Proof::Unavailable;
+    }
+    if (IsPasswordUnset(reply, CommandCode::Proof)) {
+        return Proof::PasswordUnset;
     }
     return reply.Code() == kReplyFailed ? Proof::NameInUse : Proof::Failed;
 }

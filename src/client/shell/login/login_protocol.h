@@ -44,6 +44,8 @@ enum class Proof {
     Wrong,
     NameInUse,  ///< The user is logged in elsewhere, which the server tells only after the right password.
     Unavailable,
+    /// The teacher's password was removed meanwhile; without one a teacher gets in only on the server's own PC.
+    PasswordUnset,
     Failed,
 };
 

@@ -91,8 +91,12 @@ void CChangePasswordDlg::accept() {
         // The server tells it only after the right password.
         ShowNameInUse(this, m_state);
         reject();
+    } else if (proof == Proof::PasswordUnset) {
+        ShowPasswordUnset(this, m_state);
+        reject();
     }
-    if (proof == Proof::Failed || proof == Proof::NameInUse || proof == Proof::Unavailable) {
+    if (proof == Proof::Failed || proof == Proof::NameInUse || proof == Proof::Unavailable ||
+        proof == Proof::PasswordUnset) {
         return;
     }
     if (proof == Proof::Wrong) {

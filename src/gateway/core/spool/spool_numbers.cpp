@@ -9,13 +9,22 @@ SpoolNumbers::SpoolNumbers(const Transfer& transfer)
     : m_settings(transfer.settings), m_last(static_cast<std::int32_t>(transfer.clock.Now() % 10'000'000)) {}
 
 Path SpoolNumbers::NewSpoolName() {
+    // One listing of each folder, since a name that is missing costs a listing of its folder; the spool is locked,
+    // so only this gateway adds names meanwhile, and it counts upwards.
+    if (!m_taken) {
+        m_taken.emplace();
+        for (const Path& folder : {m_settings.FetchedFolder(), m_settings.logDir}) {
+            for (const FileInfo& file : ListFiles(folder)) {
+                m_taken->insert(file.name.Upper());
+            }
+        }
+    }
     for (;;) {
-        const Path name = Format("B%07ld.NML", ++m_last);
-        // Nor the note that a killed intake may have left beside a mail of that name.
-        if (!Exists(m_settings.FetchedFolder() / name) && !Exists(m_settings.logDir / name) &&
-            !Exists(m_settings.logDir / name.WithExtension(".TIT")) &&
-            !Exists(m_settings.FetchedFolder() / name.WithExtension(".SET"))) {
-            return m_settings.FetchedFolder() / name;
+        const Sjis stem = Format("B%07ld", ++m_last);
+        // Nor the note that a killed intake may have left beside a mail of that name, nor a title file.
+        if (!m_taken->contains(stem + ".NML") && !m_taken->contains(stem + ".TIT") &&
+            !m_taken->contains(stem + ".SET")) {
+            return m_settings.FetchedFolder() / (stem + ".NML");
         }
     }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <set>
+
 #include "formats/spool_set.h"
 #include "gateway/core/spool/transfer.h"
 
@@ -18,6 +21,8 @@ public:
 private:
     const GatewaySettings& m_settings;
     std::int32_t m_last;
+    /// The names in the fetched mail's folder and the record folder, in upper case, once they are needed.
+    std::optional<std::set<Sjis>> m_taken;
 };
 
 }  // namespace kuralim::gateway

@@ -62,6 +62,32 @@ TEST(LoginProtocol, HearsOnlyWhetherThereIsAPassword) {
     }
 }
 
+// The client reads only the number and the word of the answer to a proof; a refusal of its own number is wrong.
+TEST(LoginProtocol, TellsWhatTheAnswerToAProofMeans) {
+    const std::pair<Sjis, Proof> cases[] = {
+        {"030 OK 30102 000012 0 \"山田\" 0312345678 \"みどり小学校\" 30100\r\n", Proof::Accepted},
+        {"021 WRONG_PASSWORD\r\n", Proof::Wrong},
+        {"021 TOO_MANY_PROOFS\r\n", Proof::Wrong},
+        {kNameInUse, Proof::NameInUse},
+        {"901 Not Available Disk\r\n", Proof::Unavailable},
+        {"020 PASSWORD_UNSET\r\n", Proof::PasswordUnset},
+        {"017 PASSWORD_UNSET\r\n", Proof::Failed},
+        {"022 CHALLENGE_PLEASE\r\n", Proof::Failed},
+    };
+    kit::ScriptedServer::Answers answers;
+    for (const auto& [reply, proof] : cases) {
+        answers.push_back({reply});
+    }
+    const kit::ScriptedServer server(answers);
+    ServerLink link;
+    link.NetConnect("127.0.0.1", server.Port());
+    for (const auto& [reply, proof] : cases) {
+        Sjis challenge = Sjis::Repeat('a', 64);
+        EXPECT_EQ(ProvePassword(link, "abc", challenge), proof) << reply;
+        EXPECT_TRUE(challenge.empty()) << "a challenge serves one proof";
+    }
+}
+
 class LoginOnCannedServer : public testing::Test {
 protected:
     LoginResult Run(const Sjis& loginReply) {

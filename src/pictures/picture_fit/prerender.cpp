@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 
-#include "picture_fit/picture_fit.h"
+#include "pictures/picture_fit/picture_fit.h"
 
 using namespace kuralim::desktop;
 
