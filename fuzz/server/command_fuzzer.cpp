@@ -183,8 +183,9 @@ private:
 
 }  // namespace
 
-// The server's session threads end a moment after the run that started them, so a leak check would take their memory
-// for the next run's: command_fuzzer.options turns it off.
+// The server's session threads end a moment after the run that started them, so a leak check after each run would
+// take their memory for the next run's: command_fuzzer.options turns that check off. The one at the exit, after the
+// school has stopped and its threads are gone, still runs.
 //
 // The first byte chooses how the run logs in: bit 0 a pupil rather than a teacher, bit 1 by ID (080) rather than by
 // seat (010), bit 2 from another PC rather than the server's own, bit 3 with stored passwords (the teacher's in charge

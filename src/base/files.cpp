@@ -312,6 +312,9 @@ Status MakeFolders(const Path& path, Sharing sharing) {
 }
 
 Status SyncFolder(const Path& folder) {
+    if (const Status allowed = AskDiskGuard(DiskStep::Sync, folder.Native()); !allowed) {
+        return allowed;
+    }
     const Descriptor opened(::open(folder.Native().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const Status synced = opened.IsOpen() ? Check(::fsync(opened.Number())) : Status::LastError();
     // Some network folders cannot do it, and need not.

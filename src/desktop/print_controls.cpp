@@ -119,8 +119,10 @@ void PrinterRow::OnPrinterSetup() {
         return ShowMessage(this, "確認", kPrinterDoesNotAnswer);
     }
     m_printer.setCopyCount(Copies());
-    if (DlgCommonPrintDlgC(m_printer, this).exec() == QDialog::Accepted) {
-        m_name->setText(m_printer.printerName());
+    const bool answered = DlgCommonPrintDlgC(m_printer, this).exec() == QDialog::Accepted;
+    // Cancelled, the printer is as it was, unless the print server fell silent after another queue was picked.
+    m_name->setText(m_printer.printerName());
+    if (answered) {
         m_copies->setValue(m_printer.copyCount());
     }
 }

@@ -222,6 +222,29 @@ DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)
     }
 }
 
+void DlgCommonPrintDlgC::accept() {
+    // Qt reads the chosen printer's driver from the print server once more as it is answered, on the window thread:
+    // the server is asked first, with a deadline, and one that has fallen silent cancels the setup.
+    const auto* queues = findChild<QComboBox*>(kQueueList);
+    const QString queue = queues != nullptr ? queues->currentText() : printer()->printerName();
+    if (SendsToQueue(*printer()) && !IsAnswering(queue)) {
+        reject();
+        return;
+    }
+    QPrintDialog::accept();
+}
+
+bool DlgCommonPrintDlgC::IsAnswering(const QString& queue) {
+    // Once silent, it is not asked again while the dialog closes: each question waits seconds.
+    if (m_serverSilent || AskPrintServer(queue) == PrintServerAnswer::Silent) {
+        if (!std::exchange(m_serverSilent, true)) {
+            ShowMessage(this, "確認", kPrinterDoesNotAnswer);
+        }
+        return false;
+    }
+    return true;
+}
+
 void DlgCommonPrintDlgC::done(int result) {
     QPrinter& printer = *this->printer();
     if (result == Accepted) {
@@ -233,7 +256,7 @@ void DlgCommonPrintDlgC::done(int result) {
         // Qt's dialog takes the colour from the driver's default colour model, and colour where there is none; it
         // hides its own colour choice.
         ChooseColourMode(printer);
-    } else {
+    } else if (printer.printerName() == m_queue || IsAnswering(m_queue)) {
         // Qt points the printer at each queue as it is picked in the list, and leaves it there on cancel.
         printer.setPrinterName(m_queue);
         printer.setPageLayout(m_layout);
@@ -283,10 +306,9 @@ void DlgCommonPrintDlgC::GuardQueueChoice() {
         return;
     }
     connect(queues, &QComboBox::currentIndexChanged, this, [this, queues, chooser](int index) {
-        if (AskPrintServer(queues->itemText(index)) == PrintServerAnswer::Silent) {
+        if (!IsAnswering(queues->itemText(index))) {
             const QSignalBlocker unchanged(queues);
             queues->setCurrentIndex(m_queueShown);
-            ShowMessage(this, "確認", kPrinterDoesNotAnswer);
             reject();
             return;
         }

@@ -56,11 +56,14 @@ void AbandonJob(QPrinter& printer, QPainter& painter);
 
 /// Lets the user choose another printer, its paper and the copies, and nothing else: which pages, in which order and
 /// how many to a sheet are the program's to say, and so is the orientation, which the caller sets afterwards.
-/// Once answered, the printer prints in colour wherever its queue can; cancelled, it is as it was.
+/// Once answered, the printer prints in colour wherever its queue can; cancelled, it is as it was. While the print
+/// server is silent, picking a queue or answering says so and cancels; a queue picked before the server fell silent
+/// then stays, for only the server could point the printer back.
 class DlgCommonPrintDlgC : public QPrintDialog {
 public:
     DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent);
 
+    void accept() override;
     void done(int result) override;
 
 protected:
@@ -69,6 +72,8 @@ protected:
 
 private:
     void GuardQueueChoice();
+    /// Asks the print server whether it answers for `queue`, and says so once when it does not.
+    bool IsAnswering(const QString& queue);
     void ShowAnswerPictures();
     void DisableJobChoices(const QWidget& dialog) const;
     void DropJobChoices() const;
@@ -78,6 +83,7 @@ private:
     const QPrinter::ColorMode m_colourMode;
     /// The queue that Qt's dialog was last let to take; -1 until the dialog is first shown.
     int m_queueShown = -1;
+    bool m_serverSilent = false;
 };
 
 }  // namespace kuralim::desktop

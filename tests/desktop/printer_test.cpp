@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinterInfo>
@@ -268,30 +269,61 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     EXPECT_FALSE(PrintServerWentSilent());
 }
 
-TEST(PrinterSetup, AQueuePickedWhileTheServerIsSilentIsToldWithinSecondsAndLeavesThePrinterAsItWas) {
-    kit::PrintServer server({Queue::Colour, Queue::Grey});
-    server.Use();
-    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
-    ASSERT_TRUE(printer);
-    PrinterRow row("プリンタ", *printer);
-    row.show();
-    QElapsedTimer waited;
-    kit::DialogDriver dialogs;
-    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
-        QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::Grey));
-        server.Freeze();
-        waited.start();
-        // Qt asks the server for the queue's driver as it is picked, on the window thread.
-        list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::Grey)));
-    });
-    dialogs.Answer("確認", "ﾌﾟﾘﾝﾀから応答がありません。", "OK");
-    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
-    EXPECT_TRUE(dialogs.IsDone());
-    EXPECT_LT(waited.elapsed(), 7'000);
-    server.GoOn();
-    EXPECT_EQ(printer->printerName().toStdString(), kit::PrintServer::NameOf(Queue::Colour).toStdString());
-    EXPECT_EQ(kit::Control<QLineEdit>(row, "プリンタ").text().toStdString(),
-              kit::PrintServer::NameOf(Queue::Colour).toStdString());
+TEST(PrinterSetup, AQueuePickedOrTheSetupAnsweredWhileTheServerIsSilentIsToldWithinSeconds) {
+    // Qt asks the server for a queue's driver on the window thread: as the queue is picked, which points the printer
+    // at it, and again as the setup is answered or cancelled, for the printer picked or the one it was.
+    const struct {
+        bool silentBeforePick;
+        /// Null where the pick alone is told.
+        const char* answer;
+    } cases[] = {{true, nullptr}, {false, "決めた"}, {false, "やめる"}};
+    for (const auto& [silentBeforePick, answer] : cases) {
+        SCOPED_TRACE(answer != nullptr ? answer : "picked");
+        kit::PrintServer server({Queue::Colour, Queue::Grey});
+        server.Use();
+        const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+        ASSERT_TRUE(printer);
+        PrinterRow row("プリンタ", *printer);
+        row.show();
+        QElapsedTimer waited;
+        qint64 told = 0;
+        const auto fallSilent = [&] {
+            server.Freeze();
+            waited.start();
+        };
+        kit::DialogDriver dialogs;
+        dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
+            QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::Grey));
+            if (silentBeforePick) {
+                fallSilent();
+            }
+            list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::Grey)));
+            if (!silentBeforePick) {
+                fallSilent();
+                kit::Click(dialog, answer);
+            }
+        });
+        dialogs.Work("確認", [&](QWidget& box) {
+            QStringList texts;
+            for (const QLabel* label : box.findChildren<QLabel*>()) {
+                texts << label->text();
+            }
+            EXPECT_THAT(texts.join('\n').toStdString(), testing::HasSubstr("ﾌﾟﾘﾝﾀから応答がありません。"));
+            told = waited.elapsed();
+            kit::Click(box, "OK");
+        });
+        kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+        EXPECT_TRUE(dialogs.IsDone());
+        EXPECT_GT(told, 0);
+        EXPECT_LT(told, 7'000);
+        EXPECT_LT(waited.elapsed(), 7'000);
+        server.GoOn();
+        if (silentBeforePick) {
+            EXPECT_EQ(printer->printerName().toStdString(), kit::PrintServer::NameOf(Queue::Colour).toStdString());
+        }
+        // Once picked, only the server could point the printer back: the row names the one it prints on.
+        EXPECT_EQ(kit::Control<QLineEdit>(row, "プリンタ").text().toStdString(), printer->printerName().toStdString());
+    }
 }
 
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {

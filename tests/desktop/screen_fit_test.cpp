@@ -49,11 +49,7 @@ TEST_F(DialogPlacement, EveryDialogWithAParentIsCentredOverItEachTimeItIsShown) 
 
     for (const QPoint parentAt : {QPoint(60, 50), QPoint(150, 90)}) {
         parent.move(parentAt);
-        {
-            const QPoint o = OffsetWhenShown([&] { box.Run(); });
-            std::printf("box %d %d\n", o.x(), o.y());
-            EXPECT_TRUE(IsCentred(o));
-        }
+        EXPECT_TRUE(IsCentred(OffsetWhenShown([&] { box.Run(); }))) << parentAt.x();
         EXPECT_TRUE(IsCentred(OffsetWhenShown([&] { plain.exec(); }))) << parentAt.x();
     }
 

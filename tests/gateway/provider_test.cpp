@@ -358,6 +358,20 @@ TEST_F(ProviderTest, AMailIsDeletedUnreadOnlyWhenItIsCertainlyTheOneTaken) {
     }
 }
 
+TEST_F(ProviderTest, AMessageIdLongerThanAnyLineIsNoId) {
+    kit::CarelessPop3 server("kept");
+    settings.account.pop3Host = "127.0.0.1";
+    settings.account.pop3Port = server.Port();
+    Sjis folded = "<";
+    for (int i = 0; i < 100; ++i) {
+        folded += Sjis::Repeat('a', 100) + "\r\n ";
+    }
+    server.Deliver(PlainMail("long", "Message-ID: " + folded + "@x>\r\n"));
+    EXPECT_TRUE(FetchMail(transfer));
+    EXPECT_THAT(FetchedFiles(), SizeIs(1));
+    EXPECT_LT(Inspect(settings.spoolPath / "POSTMAN.UID")->size, 1000U);
+}
+
 TEST_F(ProviderTest, AMailStoredByARunKilledBeforeItRememberedItIsNotStoredAgain) {
     kit::CarelessPop3 server("number");
     settings.account.pop3Host = "127.0.0.1";
@@ -365,8 +379,18 @@ TEST_F(ProviderTest, AMailStoredByARunKilledBeforeItRememberedItIsNotStoredAgain
     const std::string mail = PlainMail("kept", "Message-ID: <k@x>\r\n");
     Fetched(mail);
     server.Deliver(mail);
+    server.Deliver(PlainMail("new", "Message-ID: <n@x>\r\n"));
+    // That run may have been killed before the folder was synced: it is, before the server deletes anything.
+    const std::string folder = settings.FetchedFolder().Native();
+    SetDiskGuard([&](DiskStep step, const std::string& path) {
+        return step == DiskStep::Sync && path == folder ? Status::Error(EIO) : Status();
+    });
+    EXPECT_FALSE(FetchMail(transfer));
+    SetDiskGuard({});
+    EXPECT_THAT(complaints, ElementsAre("NMLファイルが作成できません。"));
+    EXPECT_EQ(server.MailboxCount(), 2U);
     EXPECT_TRUE(FetchMail(transfer));
-    EXPECT_THAT(FetchedFiles(), SizeIs(1));
+    EXPECT_THAT(FetchedFiles(), SizeIs(2));
     EXPECT_EQ(server.MailboxCount(), 0U);
 }
 

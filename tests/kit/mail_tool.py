@@ -11,7 +11,7 @@ from email.message import EmailMessage
 
 def smtp(port, folder, account):
     """Keeps each mail as a numbered file. Refuses "nobody@..." for good and "busy@..." for now, and answers DATA for
-    "spam@..." with 554 and for "full@..." with 451."""
+    "spam@..." with 554 and for "full@..." with 451. After a mail to "slow...@..." it takes a while to answer QUIT."""
     import asyncio
     from aiosmtpd.smtp import SMTP, AuthResult
 
@@ -25,6 +25,7 @@ def smtp(port, folder, account):
             return refusal or "250 OK"
 
         async def handle_DATA(self, server, session, envelope):
+            session.is_slow_to_quit = any(address.startswith("slow") for address in envelope.rcpt_tos)
             partial = pathlib.Path(folder, "partial")
             partial.write_bytes(envelope.content)
             partial.rename(partial.with_name(f"{next(numbers):04}.eml"))
@@ -43,6 +44,11 @@ def smtp(port, folder, account):
                 await self.push(refusal)
             else:
                 await super().smtp_DATA(arg)
+
+        async def smtp_QUIT(self, arg):
+            if getattr(self.session, "is_slow_to_quit", False):
+                await asyncio.sleep(0.1)
+            await super().smtp_QUIT(arg)
 
     def connection():
         return Server(Handler(), hostname="provider.example", authenticator=authenticate, auth_required=bool(account),
@@ -75,6 +81,7 @@ def pop3(port, folder, ids):
                 command = words[0].upper() if words else ""
                 number = int(words[1]) if len(words) > 1 and words[1].isdigit() else 0
                 if command in ("USER", "PASS", "NOOP", "RSET"):
+                    deleted = set() if command == "RSET" else deleted
                     self.answer("+OK")
                 elif command == "STAT":
                     self.answer(f"+OK {len(mails)} {sum(map(len, mails))}")

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTimer>
@@ -309,14 +310,18 @@ TEST_F(BatchPrinting, AServerSilentAsTheRunBeginsIsToldOnceAndTheRunDoesNotSayIt
     window->show();
     Tick("データベース", "虫");
     Tick("電子掲示板", "全校");
-    dialogs.Work(kSettings, [&server](QWidget& dialog) {
+    QElapsedTimer waited;
+    dialogs.Work(kSettings, [&server, &waited](QWidget& dialog) {
         server.Freeze();
+        waited.start();
         Click(dialog, "印刷する");
     });
     // Once for the run, not once for each item, and not the driver's general box.
     dialogs.Answer("確認", "ﾌﾟﾘﾝﾀから応答がありません。", "OK");
     Print("何も印刷されていません");
     EXPECT_TRUE(dialogs.IsDone());
+    // The second item does not wait for the server as long again.
+    EXPECT_LT(waited.elapsed(), 7'000);
     server.GoOn();
     EXPECT_THAT(server.Sheets(1), IsEmpty());
 }

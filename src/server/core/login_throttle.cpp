@@ -81,14 +81,41 @@ void LoginThrottle::forget_quiet(std::int64_t now) {
     std::erase_if(m_spread, [](const auto& entry) { return entry.second.empty(); });
 }
 
-bool LoginThrottle::may_wait(const Caller& caller) const {
+bool LoginThrottle::may_wait(const Caller& caller) {
     const auto waiting = [&](const Sjis& key) {
         const auto found = m_waiting.find(key);
         return found == m_waiting.end() ? 0 : found->second;
     };
     const std::vector<Sjis> keys = waiting_keys(caller);
-    return waiting(keys[0]) < m_timing.waitingPerAddress && waiting(keys[1]) < 1 &&
-           (keys.size() < 3 || waiting(keys[2]) < m_timing.waitingPerMember);
+    if (waiting(keys[0]) >= m_timing.waitingPerAddress || waiting(keys[1]) >= 1) {
+        return false;
+    }
+    return keys.size() < 3 || waiting(keys[2]) < m_timing.waitingPerMember || make_room(caller);
+}
+
+int LoginThrottle::wrong_from(const Caller& caller) const {
+    const auto found = m_tries.find(keys_of(caller).back());
+    return found == m_tries.end() ? 0 : found->second.wrong;
+}
+
+bool LoginThrottle::make_room(const Caller& caller) {
+    // Else guessers at enough addresses would keep every place taken, and the member at a new PC could never get in.
+    // The member at a new PC has fewer wrong tries there than guessers soon have at theirs, however many they use.
+    const auto [first, end] = m_waiters.equal_range(caller.member);
+    auto worst = end;
+    int most = wrong_from(caller);
+    for (auto each = first; each != end; ++each) {
+        if (!each->second.dropped && wrong_from(each->second.caller) > most) {
+            most = wrong_from(each->second.caller);
+            worst = each;
+        }
+    }
+    if (worst == end) {
+        return false;
+    }
+    worst->second.dropped = true;
+    count_waiting(worst->second.caller, -1);
+    return true;
 }
 
 void LoginThrottle::count_waiting(const Caller& caller, int change) {
@@ -133,6 +160,7 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
     };
     std::int64_t deadline = 0;
     bool waits = false;
+    std::optional<std::multimap<Sjis, Waiter>::iterator> waiter;
     {
         const std::lock_guard guard(m_lock);
         const std::int64_t now = m_now();
@@ -152,6 +180,9 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
             return Proof::Busy;
         } else {
             count_waiting(caller, 1);
+            if (!known) {
+                waiter = m_waiters.insert({caller.member, {caller, false}});
+            }
             waits = true;
         }
     }
@@ -161,6 +192,14 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
             stayed = sleep(std::chrono::milliseconds(left));
         }
         const std::lock_guard guard(m_lock);
+        const bool dropped = waiter && (*waiter)->second.dropped;
+        if (waiter) {
+            m_waiters.erase(*waiter);
+        }
+        if (dropped) {
+            // Its place went to a proof from an address with fewer wrong tries; it was counted out then.
+            return stayed ? Proof::Busy : Proof::Gone;
+        }
         count_waiting(caller, -1);
         if (!stayed) {
             return Proof::Gone;

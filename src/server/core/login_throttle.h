@@ -26,7 +26,9 @@ namespace kuralim::server {
 /// struck off, so a classroom behind one address is not held by its typos.
 ///
 /// Only a bounded number of proofs wait: one per address and member, `waitingPerAddress` per address and
-/// `waitingPerMember` per member from unknown places. The rest are refused at once, unchecked.
+/// `waitingPerMember` per member from unknown places. The rest are refused at once, unchecked; but when the member's
+/// places are all taken, a proof from an address with fewer wrong tries for the member takes the place of the one from
+/// the address with the most, which is refused at the end of its wait.
 ///
 /// The waiting happens on the caller's thread and holds no lock; the caller's `Sleeper` ends it when the connection
 /// closes, so no thread waits for a caller who has gone.
@@ -87,7 +89,12 @@ private:
     std::int64_t ready_at(const Sjis& key);
     std::int64_t spread_ready_at(const Caller& caller);
     void forget_quiet(std::int64_t now);
-    bool may_wait(const Caller& caller) const;
+    bool may_wait(const Caller& caller);
+    /// The caller's wrong tries from its address.
+    int wrong_from(const Caller& caller) const;
+    /// Drops the waiting proof for the member from the address with the most wrong tries, if it has more than the
+    /// caller's; false when there is none.
+    bool make_room(const Caller& caller);
     void count_waiting(const Caller& caller, int change);
     /// Counts a try for `key` if one may be made now; false, counting nothing, while it must wait.
     bool try_now(const Sjis& key);
@@ -99,6 +106,12 @@ private:
     std::map<Sjis, Tries> m_tries;
     std::map<Sjis, Spread> m_spread;
     std::map<Sjis, int> m_waiting;  ///< By address, by member, and by both.
+    /// A proof waiting for a member from an unknown place; `dropped` once another took its place.
+    struct Waiter {
+        Caller caller;
+        bool dropped = false;
+    };
+    std::multimap<Sjis, Waiter> m_waiters;  ///< By member.
     std::int64_t m_lastSweep = 0;
 };
 

@@ -427,7 +427,8 @@ TEST_F(Gateway, KilledExchangesLoseAndDoubleNoMail) {
                                       {"FRMN", "鈴木 七海"},
                                       {"MAIL", "おしらせ"},
                                       {"DATE", "20260405090700"},
-                                      {"TOXI", Format("friend%d@example.org", queued)}};
+                                      // The provider answers QUIT slowly, so that kills land there too.
+                                      {"TOXI", Format("slow%d@example.org", queued)}};
             ASSERT_TRUE(set.Complete(*record.Build()));
         }
         for (int i = 0; i < count && delivered < kMails; ++i, ++delivered) {
@@ -466,10 +467,11 @@ TEST_F(Gateway, KilledExchangesLoseAndDoubleNoMail) {
         program.Wait();
         ++kills;
         // Killed after the final "." and before the mail was filed as sent, the gateway cannot know whether the
-        // provider took it.
+        // provider took it. Once it says QUIT, it knows.
         const std::string tail = logText().Raw().substr(logged);
         const std::size_t dot = tail.rfind("SMTP:>>> .");
-        killsAfterDot += dot != std::string::npos && tail.find(Sjis("送信").Raw(), dot) == std::string::npos;
+        killsAfterDot += dot != std::string::npos && tail.find(Sjis("送信").Raw(), dot) == std::string::npos &&
+                         tail.find("SMTP:>>> QUIT", dot) == std::string::npos;
     }
     ASSERT_EQ(kills, kKills);
     addMail(kMails);

@@ -182,6 +182,37 @@ TEST(LoginThrottle, OnlySoManyProofsWaitTheRestAreRefusedUnchecked) {
     }
 }
 
+// Guessers at sixteen addresses take every place for a member; the member at a new PC, which has guessed less than any
+// of them, still gets in, and one of theirs is refused instead.
+TEST(LoginThrottle, GuessersWhoTakeEveryPlaceGiveWayToAnAddressThatGuessedLess) {
+    FakeTime time;
+    LoginThrottle throttle = time.Throttle({.freeTries = 0});
+    std::vector<Caller> guessers;
+    for (int i = 1; i <= 17; ++i) {
+        guessers.push_back(Unknown("U1", Format("A%d", i)));
+        time.Offer(throttle, guessers.back(), "wrong");
+    }
+    const Caller lastGuesser = guessers.back();
+    guessers.pop_back();
+    std::vector<Proof> proofs(guessers.size(), Proof::Own);
+    Proof another = Proof::Own;
+    Proof member = Proof::Wrong;
+    std::function<void(std::size_t)> hold = [&](std::size_t held) {
+        if (held < guessers.size()) {
+            proofs[held] = time.Offer(throttle, guessers[held], "wrong", [&] { hold(held + 1); });
+            return;
+        }
+        another = time.Offer(throttle, lastGuesser, "wrong");
+        member = time.Offer(throttle, Unknown("U1", "NEW"), "right");
+    };
+    hold(0);
+    EXPECT_EQ(another, Proof::Busy) << "a guesser who has guessed as often takes no place";
+    EXPECT_EQ(member, Proof::Own);
+    EXPECT_EQ(std::count(proofs.begin(), proofs.end(), Proof::Busy), 1);
+    EXPECT_EQ(std::count(proofs.begin(), proofs.end(), Proof::Wrong), 15);
+    EXPECT_EQ(time.Offer(throttle, guessers[0], "wrong"), Proof::Wrong) << "nothing is left waiting";
+}
+
 // Behind address translation a classroom is one address: a pupil's typos hold no classmate, and trying many members
 // from it is slowed without holding the classmates who log in.
 TEST(LoginThrottle, TyposAtOneAddressHoldNoClassmateButTryingManyMembersIsSlow) {

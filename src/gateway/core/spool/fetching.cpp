@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::size_t kWriteSize = 256 * 1024;
 constexpr std::size_t kSyncsAtOnce = 8;
+/// Longer than a header line may be: such an id is no id, or every mail would carry it into POSTMAN.UID.
+constexpr std::size_t kLongestMessageId = 998;
 
 /// The Message-ID of a mail whose lines pass by, also where it is folded onto the next line.
 class MessageIdReader {
@@ -32,12 +34,12 @@ public:
         const Sjis text = Sjis::FromBytes(line);
         const bool continues = line.starts_with(' ') || line.starts_with('\t');
         if (m_isReading && continues) {
-            m_value += text.Trimmed();
+            m_value += text.Trimmed().Left(kLongestMessageId + 1 - std::min(m_value.size(), kLongestMessageId + 1));
         } else if (m_isReading = m_value.empty() && !continues && text.StartsWithNoCase("Message-ID:"); m_isReading) {
-            m_value = text.After(":").Trimmed();
+            m_value = text.After(":").Trimmed().Left(kLongestMessageId + 1);
         }
     }
-    Sjis Value() const { return WithoutControlBytes(m_value); }
+    Sjis Value() const { return m_value.size() > kLongestMessageId ? Sjis() : WithoutControlBytes(m_value); }
 
 private:
     Sjis m_value;
@@ -107,12 +109,15 @@ private:
         TakenMail taken(m_transfer.settings.spoolPath / "POSTMAN.UID", account.user + "@" + account.pop3Host);
         m_waiting = WaitingMail();
         const bool fetched = RetrieveEach(taken);
-        // The server deletes only at QUIT, so the mails stored must be on the disk by then, and all of them.
-        if (!AwaitStoring(0) || (m_hasStored && !SyncFolder(m_transfer.settings.FetchedFolder()))) {
+        // The server deletes only at QUIT, so every mail deleted must be on the disk by then, also one that a killed
+        // run stored and did not sync.
+        const bool isEachStored = AwaitStoring(0);
+        const bool isSynced = m_stored.empty() || SyncFolder(m_transfer.settings.FetchedFolder());
+        if (!isEachStored || !isSynced) {
             m_transfer.Complain("NMLファイルが作成できません。");
-            // What could not be stored stays with the provider; what was stored goes.
+            // What could not be stored stays with the provider, and all of it where the folder may not hold it.
             m_client.Pop3Reset();
-            for (const int number : m_stored) {
+            for (const int number : isSynced ? m_stored : std::vector<int>()) {
                 m_client.Pop3Delete(number);
             }
             return false;
@@ -292,7 +297,6 @@ private:
                 taken.Remember(key, listedSize, messageId).Ignore();
                 return true;
             }));
-        m_hasStored = true;
         if (!AwaitStoring(kSyncsAtOnce - 1)) {
             return std::nullopt;
         }
@@ -329,7 +333,6 @@ private:
     /// Those stored, or stored before.
     std::vector<int> m_stored;
     bool m_storingFailed = false;
-    bool m_hasStored = false;
 };
 
 }  // namespace
