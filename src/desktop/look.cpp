@@ -40,7 +40,7 @@ QString ResourcePath(const QString& name) {
 /// Drawn in advance for the first screens; otherwise from the SVG.
 QPixmap DrawnPicture(const QString& name, QSize pixels) {
     if (!name.startsWith(':')) {
-        const QByteArray rows = QResource(PrerenderedPath(name, pixels)).uncompressedData();
+        const QByteArray rows = QResource(pictures::PrerenderedPath(name, pixels)).uncompressedData();
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         if (!rows.isEmpty() && rows.size() == image.sizeInBytes()) {
             std::memcpy(image.bits(), rows.constData(), rows.size());
@@ -52,7 +52,7 @@ QPixmap DrawnPicture(const QString& name, QSize pixels) {
     {
         QPainter painter(&pixmap);
         QSvgRenderer renderer(ResourcePath(name));
-        DrawSvg(painter, renderer, pixmap.rect());
+        pictures::DrawSvg(painter, renderer, pixmap.rect());
     }
     return pixmap;
 }
@@ -183,7 +183,7 @@ void DrawPicture(QPainter& painter, const QString& name, const QRectF& area) {
         return;
     }
     QSvgRenderer renderer(ResourcePath(name));
-    DrawSvg(painter, renderer, area);
+    pictures::DrawSvg(painter, renderer, area);
 }
 
 QLabel* PictureLabel(const QString& name, QSize size, QWidget* parent) {

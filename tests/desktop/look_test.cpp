@@ -159,7 +159,7 @@ TEST(PrerenderedPicturesTest, MatchTheirSvg) {
         ASSERT_EQ(rows.size(), pixels.width() * pixels.height() * 4) << path.toStdString();
         const QImage drawn(reinterpret_cast<const uchar*>(rows.constData()), pixels.width(), pixels.height(),
                            QImage::Format_ARGB32_Premultiplied);
-        EXPECT_EQ(drawn, RenderSvg(renderer, pixels)) << path.toStdString();
+        EXPECT_EQ(drawn, pictures::RenderSvg(renderer, pixels)) << path.toStdString();
         ++count;
     }
     EXPECT_GT(count, 0);
@@ -169,7 +169,7 @@ TEST(PrerenderedPicturesTest, GiveTheSamePixmapsAsDrawingAtEveryScale) {
     for (const QSize size : {QSize(32, 32), QSize(30, 30), QSize(27, 27)}) {
         const QImage shown = PicturePixmap("common/finish", size).toImage();
         QSvgRenderer renderer(QString(":/common/finish.svg"));
-        EXPECT_EQ(shown, RenderSvg(renderer, shown.size())) << size.width();
+        EXPECT_EQ(shown, pictures::RenderSvg(renderer, shown.size())) << size.width();
     }
 }
 
@@ -209,7 +209,7 @@ TEST(DrawPictureTest, LooksOnAWindowAsDrawnFromSvg) {
         expected.fill(colour::kCream);
         QPainter painter(&expected);
         QSvgRenderer renderer(QString(":/common/note.svg"));
-        DrawSvg(painter, renderer, area);
+        pictures::DrawSvg(painter, renderer, area);
         painter.end();
         const QImage shown = PictureWidget(area).grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), expected.size());

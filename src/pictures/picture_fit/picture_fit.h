@@ -6,7 +6,7 @@
 
 // Shared by the programs and by the build step that draws the pictures of their first screens in advance, so that
 // both give the same pixels.
-namespace kuralim::desktop {
+namespace kuralim::pictures {
 
 /// Where a picture of `natural` proportions goes in `area`: as large as fits, centred.
 inline QRectF FitPicture(QSizeF natural, const QRectF& area) {
@@ -36,4 +36,4 @@ inline QString PrerenderedPath(const QString& name, QSize pixels) {
     return QString(":/prerendered/%1@%2x%3.argb").arg(name).arg(pixels.width()).arg(pixels.height());
 }
 
-}  // namespace kuralim::desktop
+}  // namespace kuralim::pictures

@@ -9,7 +9,7 @@
 
 #include "pictures/picture_fit/picture_fit.h"
 
-using namespace kuralim::desktop;
+using namespace kuralim::pictures;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
