@@ -200,17 +200,29 @@ Status CopyFile(const File& original, const Path& target, IfExists ifExists) {
 Status MoveFile(const Path& source, const Path& target, IfExists ifExists) {
     const std::string from = source.Native();
     const std::string to = target.Native();
+    // Both folders are reached first: the rename is then made between them, whatever is swapped in the meantime.
+    Descriptor fromFolder;
+    Descriptor toFolder;
     Status moved = native::CheckNotReadOnly(native::FolderOf(from));
+    if (moved) {
+        moved = native::ReachFolderBeneath(from, fromFolder);
+    }
+    if (moved) {
+        moved = native::ReachFolderBeneath(to, toFolder);
+    }
     if (moved) {
         moved = CheckStep(DiskStep::Rename, to);
     }
-    for (const std::string* name : {&from, &to}) {
-        if (moved) {
-            moved = native::CheckReachedBeneath(*name);
-        }
-    }
     if (moved) {
-        moved = ifExists == IfExists::Fail ? native::RenameToNew(from, to) : Check(::rename(from.c_str(), to.c_str()));
+        const auto at = [](const Descriptor& folder) { return folder.IsOpen() ? folder.Number() : AT_FDCWD; };
+        const auto named = [](const Descriptor& folder, const std::string& name) {
+            return folder.IsOpen() ? native::LeafOf(name) : name;
+        };
+        const std::string fromName = named(fromFolder, from);
+        const std::string toName = named(toFolder, to);
+        moved = ifExists == IfExists::Fail
+                    ? native::RenameToNewAt(at(fromFolder), fromName, at(toFolder), toName)
+                    : Check(::renameat(at(fromFolder), fromName.c_str(), at(toFolder), toName.c_str()));
     }
     if (moved.Code() != EXDEV) {
         return moved;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "base/disk_seam.h"
 #include "base/files.h"
@@ -125,6 +126,13 @@ TEST(Beneath, AFolderSwappedForALinkDuringAChangeLeadsNowhere) {
         {"remove", DiskStep::Remove, [](const Path& mail) { return RemoveFile(mail / "R0000001.NTD"); }, nullptr},
         {"make a folder", DiskStep::MakeFolder, [](const Path& mail) { return MakeFolder(mail / "M000002"); },
          "M000002"},
+        {"move in", DiskStep::Rename,
+         [](const Path& mail) {
+             return MoveFile(mail.Parent() / "R0000003.NTD", mail / "R0000003.NTD", IfExists::Fail);
+         },
+         "R0000003.NTD"},
+        {"move out", DiskStep::Rename,
+         [](const Path& mail) { return MoveFile(mail / "R0000001.NTD", mail.Parent() / "R0000001.NTD"); }, nullptr},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
@@ -133,6 +141,7 @@ TEST(Beneath, AFolderSwappedForALinkDuringAChangeLeadsNowhere) {
         const Path secret = scratch.Put("home/U800001/PASSWORD.TXT", "secret");
         scratch.Put("home/U800001/R0000001.NTD", "teacher's");
         scratch.Put("share/MAIL/R0000001.NTD", "NOTE");
+        scratch.Put("share/R0000003.NTD", "NOTE");
         const Path mail = scratch / "share/MAIL";
         const Path away = scratch / "share/MAIL.away";
         const auto entries = [&] {
@@ -160,7 +169,10 @@ TEST(Beneath, AFolderSwappedForALinkDuringAChangeLeadsNowhere) {
         EXPECT_EQ(entries(), 2);
         EXPECT_EQ(*ReadText(secret), "secret");
         EXPECT_EQ(*ReadText(home / "R0000001.NTD"), "teacher's");
-        EXPECT_EQ(Exists(away / "R0000001.NTD"), each.swapAt != DiskStep::Remove) << "removed from the folder reached";
+        const bool movesOut = std::string_view(each.name) == "move out";
+        EXPECT_EQ(Exists(away / "R0000001.NTD"), each.swapAt != DiskStep::Remove && !movesOut)
+            << "taken from the folder reached";
+        EXPECT_EQ(Exists(scratch / "share/R0000001.NTD"), movesOut) << "the note itself was moved";
         if (each.left) {
             EXPECT_TRUE(Exists(away / Path::FromUtf8(each.left)));
         }
