@@ -143,22 +143,32 @@ std::optional<std::string> native::SharedFolderOf(const std::string& name) {
 }
 
 Status native::CheckReachedBeneath(const std::string& name) {
+    Descriptor reached;
+    const Status status = ReachFolderBeneath(name, reached);
+    // Any other failure is for the change itself to report.
+    return status.Code() == ELOOP || status.Code() == EXDEV ? status : Status();
+}
+
+Status native::ReachFolderBeneath(const std::string& name, Descriptor& reached) {
     static constexpr char kNotChanged[] = "書き換えません";
+    reached = Descriptor();
     const std::optional<std::string> top = SharedFolderOf(name);
-    const std::string folder = FolderOf(name);
-    if (!top || folder == *top) {
+    if (!top) {
         return {};
     }
-    if (!IsBelow(folder, *top)) {
+    const std::string folder = FolderOf(name);
+    if (folder != *top && !IsBelow(folder, *top)) {
         return Refuse(name, EXDEV, kNotChanged);
     }
-    const Descriptor root(Retry([&] { return ::open(top->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
-    const Descriptor reached(root.IsOpen() ? OpenBelow(root.Number(), folder.substr(top->size() + 1),
-                                                       O_PATH | O_DIRECTORY | O_CLOEXEC, BeneathWalk::Kernel)
-                                           : -1);
-    // Any other failure is for the change itself to report.
-    const int error = errno;
-    return reached.IsOpen() || (error != ELOOP && error != EXDEV) ? Status() : Refuse(name, error, kNotChanged);
+    constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    // The shared folder itself may be a link that the administrator made.
+    Descriptor root(Retry([&] { return ::open(top->c_str(), kFolderFlags); }));
+    if (!root.IsOpen() || folder == *top) {
+        reached = std::move(root);
+        return reached.IsOpen() ? Status() : Status::LastError();
+    }
+    reached = Descriptor(OpenBelow(root.Number(), folder.substr(top->size() + 1), kFolderFlags, BeneathWalk::Kernel));
+    return reached.IsOpen() ? Status() : Refuse(name, errno, kNotChanged);
 }
 
 Result<File> OpenBeneath(const Path& root, const Path& path) {

@@ -173,14 +173,20 @@ Status File::Sync() {
 FileReplacement::FileReplacement(const Path& target, Sharing sharing) : m_target(target) {
     const std::string name = target.Native();
     if (!Remember(name.empty() ? Status::Error(ENOENT) : native::CheckNotReadOnly(name)) ||
-        !Remember(native::CheckReachedBeneath(name))) {
+        !Remember(native::ReachFolderBeneath(name, m_folder))) {
         return;
     }
     struct stat old {};
-    const bool replaces = ::stat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // Below a shared folder all is done relative to the folder once reached, and a link there is replaced, not
+    // copied from.
+    const bool replaces =
+        (m_folder.IsOpen() ? ::fstatat(m_folder.Number(), native::LeafOf(name).c_str(), &old, AT_SYMLINK_NOFOLLOW)
+                           : ::stat(name.c_str(), &old)) == 0 &&
+        S_ISREG(old.st_mode);
     m_temporary = Path::FromUtf8(NameBeside(name));
+    const File::Mode mode = replaces ? File::Mode::CreatePrivate : File::Mode::CreateNew;
     Result<File> file =
-        File::OpenNative(m_temporary.Utf8(), replaces ? File::Mode::CreatePrivate : File::Mode::CreateNew, sharing);
+        m_folder.IsOpen() ? CreateBeneath(mode, sharing) : File::OpenNative(m_temporary.Utf8(), mode, sharing);
     if (!Remember(file.Error())) {
         return;
     }
@@ -196,9 +202,41 @@ FileReplacement::FileReplacement(const Path& target, Sharing sharing) : m_target
     }
 }
 
+Result<File> FileReplacement::CreateBeneath(File::Mode mode, Sharing sharing) {
+    struct stat folder {};
+    Status allowed = Check(::fstat(m_folder.Number(), &folder));
+    if (allowed && (folder.st_mode & 0222) == 0) {
+        allowed = Status::Error(EACCES);
+    }
+    if (allowed) {
+        allowed = AskDiskGuard(DiskStep::Create, m_temporary.Utf8());
+    }
+    if (!allowed) {
+        return allowed;
+    }
+    File file;
+    file.m_name = m_temporary.Utf8();
+    const mode_t permissions = mode == File::Mode::CreatePrivate ? 0600 : sharing == Sharing::Group ? 0660 : 0666;
+    constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    file.m_descriptor = Descriptor(
+        Retry([&] { return ::openat(m_folder.Number(), native::LeafOf(file.m_name).c_str(), kFlags, permissions); }));
+    if (!file.IsOpen()) {
+        return Status::LastError();
+    }
+    if (sharing == Sharing::Group && mode != File::Mode::CreatePrivate) {
+        File::MakeGroupsFile(file.Number());
+    }
+    return file;
+}
+
 FileReplacement::~FileReplacement() {
     if (m_pending) {
-        ::unlink(m_temporary.Utf8().c_str());
+        const std::string& temporary = m_temporary.Utf8();
+        if (m_folder.IsOpen()) {
+            ::unlinkat(m_folder.Number(), native::LeafOf(temporary).c_str(), 0);
+        } else {
+            ::unlink(temporary.c_str());
+        }
     }
 }
 
@@ -259,12 +297,29 @@ Status FileReplacement::CommitAsNew(const Path& target) {
 
 Status FileReplacement::Rename(const Path& target, bool mayReplace) {
     const std::string name = target.Native();
-    if (!Sync() || !Remember(AskDiskGuard(DiskStep::Rename, name)) || !Remember(native::CheckReachedBeneath(name))) {
+    if (!Sync() || !Remember(AskDiskGuard(DiskStep::Rename, name))) {
         return m_state;
     }
     const std::string& temporary = m_temporary.Utf8();
-    const Status renamed =
-        mayReplace ? Check(::rename(temporary.c_str(), name.c_str())) : native::RenameToNew(temporary, name);
+    Status renamed;
+    if (m_folder.IsOpen()) {
+        // Into the very folder the temporary file was made in, when that is the target's.
+        Descriptor reached;
+        const bool beside = native::FolderOf(name) == native::FolderOf(temporary);
+        if (!beside && !Remember(native::ReachFolderBeneath(name, reached))) {
+            return m_state;
+        }
+        const int folder = beside ? m_folder.Number() : reached.IsOpen() ? reached.Number() : AT_FDCWD;
+        const std::string to = folder == AT_FDCWD ? name : native::LeafOf(name);
+        const std::string from = native::LeafOf(temporary);
+        renamed = mayReplace ? Check(::renameat(m_folder.Number(), from.c_str(), folder, to.c_str()))
+                             : native::RenameToNewAt(m_folder.Number(), from, folder, to);
+    } else {
+        if (!Remember(native::CheckReachedBeneath(name))) {
+            return m_state;
+        }
+        renamed = mayReplace ? Check(::rename(temporary.c_str(), name.c_str())) : native::RenameToNew(temporary, name);
+    }
     if (renamed) {
         m_pending = false;
         m_file.Close();

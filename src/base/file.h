@@ -103,9 +103,11 @@ public:
 private:
     Status Remember(Status status);
     Status Rename(const Path& target, bool mayReplace);
+    Result<File> CreateBeneath(File::Mode mode, Sharing sharing);
 
     Path m_target;
     Path m_temporary;
+    Descriptor m_folder;  ///< Below a shared folder, the one that holds the temporary file.
     File m_file;
     Status m_state;
     std::uint64_t m_size = 0;

@@ -50,12 +50,20 @@ std::vector<FileInfo> ListKind(const Path& folder, const Sjis& pattern, bool fol
     return entries;
 }
 
-Status RemoveNative(const std::string& name, int (*remove)(const char*)) {
-    Status allowed = CheckStep(DiskStep::Remove, name);
+Status RemoveNative(const std::string& name, bool isFolder) {
+    // The folder is reached first: what is done afterwards is done there, whatever is swapped in the meantime.
+    Descriptor reached;
+    Status allowed = native::ReachFolderBeneath(name, reached);
     if (allowed) {
-        allowed = native::CheckReachedBeneath(name);
+        allowed = CheckStep(DiskStep::Remove, name);
     }
-    return allowed ? Check(remove(name.c_str())) : allowed;
+    if (!allowed) {
+        return allowed;
+    }
+    if (reached.IsOpen()) {
+        return Check(::unlinkat(reached.Number(), native::LeafOf(name).c_str(), isFolder ? AT_REMOVEDIR : 0));
+    }
+    return Check(isFolder ? ::rmdir(name.c_str()) : ::unlink(name.c_str()));
 }
 
 Status RemoveNativeTree(const std::string& name) {
@@ -64,7 +72,7 @@ Status RemoveNativeTree(const std::string& name) {
         return Status::LastError().IsNotFound() ? Status() : Status::LastError();
     }
     if (!S_ISDIR(about.st_mode)) {
-        return RemoveNative(name, ::unlink);
+        return RemoveNative(name, false);
     }
     Status outcome;
     for (const std::string& entry : native::ListNames(name).ValueOr({})) {
@@ -72,7 +80,7 @@ Status RemoveNativeTree(const std::string& name) {
             outcome = removed;
         }
     }
-    return outcome ? RemoveNative(name, ::rmdir) : outcome;
+    return outcome ? RemoveNative(name, true) : outcome;
 }
 
 }  // namespace
@@ -233,11 +241,11 @@ Status CopyTree(const Path& source, const Path& target) {
 }
 
 Status RemoveFile(const Path& path) {
-    return RemoveNative(path.Native(), ::unlink);
+    return RemoveNative(path.Native(), false);
 }
 
 Status RemoveFolder(const Path& path) {
-    return RemoveNative(path.Native(), ::rmdir);
+    return RemoveNative(path.Native(), true);
 }
 
 Status RemoveTree(const Path& path) {
@@ -253,19 +261,32 @@ Status MakeFolderFor(const Path& path, Sharing sharing) {
     if (::access(name.c_str(), F_OK) == 0) {
         return Status::Error(EEXIST);
     }
-    Status allowed = CheckStep(DiskStep::MakeFolder, name);
+    Descriptor reached;
+    Status allowed = native::ReachFolderBeneath(name, reached);
     if (allowed) {
-        allowed = native::CheckReachedBeneath(name);
+        allowed = CheckStep(DiskStep::MakeFolder, name);
     }
-    const Status made = allowed ? Check(::mkdir(name.c_str(), sharing == Sharing::Group ? 0770 : 0777)) : allowed;
+    const mode_t mode = sharing == Sharing::Group ? 0770 : 0777;
+    const std::string leaf = native::LeafOf(name);
+    const Status made = !allowed           ? allowed
+                        : reached.IsOpen() ? Check(::mkdirat(reached.Number(), leaf.c_str(), mode))
+                                           : Check(::mkdir(name.c_str(), mode));
     if (!made || sharing != Sharing::Group) {
         return made;
     }
     // mkdir takes no setgid bit. Without it a file made here by a teacher would get the teacher's own group, which
     // the server cannot read; and the umask must not take the group's writing away. As far as this disk allows: a USB
     // stick has no modes. A folder that has it all already is left alone: the service may set no setgid bit.
+    // Below a shared folder the new folder is changed by what was opened, never by a link put in its place.
+    const Descriptor opened(
+        reached.IsOpen() ? ::openat(reached.Number(), leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                         : -1);
     struct stat about {};
-    if (::stat(name.c_str(), &about) == 0 && (about.st_mode & 07777) != 02770) {
+    if (reached.IsOpen()) {
+        if (opened.IsOpen() && ::fstat(opened.Number(), &about) == 0 && (about.st_mode & 07777) != 02770) {
+            ::fchmod(opened.Number(), 02770);
+        }
+    } else if (::stat(name.c_str(), &about) == 0 && (about.st_mode & 07777) != 02770) {
         ::chmod(name.c_str(), 02770);
     }
     return made;

@@ -19,6 +19,11 @@ std::string FolderOf(const std::string& name) {
     return slash == std::string::npos ? "." : name.substr(0, std::max<std::size_t>(slash, 1));
 }
 
+std::string LeafOf(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
 Result<std::vector<std::string>> ListNames(const std::string& folder) {
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
     if (!listing) {
@@ -44,13 +49,19 @@ Status CheckNotReadOnly(const std::string& name) {
 }
 
 Status RenameToNew(const std::string& from, const std::string& to) {
-    const Status renamed = Check(::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+    return RenameToNewAt(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+Status RenameToNewAt(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+    const Status renamed = Check(::renameat2(fromFolder, from.c_str(), toFolder, to.c_str(), RENAME_NOREPLACE));
     if (renamed.Code() != EINVAL && renamed.Code() != ENOSYS) {
         return renamed;
     }
     // Some network folders lack the flag; looking first is the best they allow.
     struct stat about {};
-    return ::lstat(to.c_str(), &about) == 0 ? Status::Error(EEXIST) : Check(::rename(from.c_str(), to.c_str()));
+    return ::fstatat(toFolder, to.c_str(), &about, AT_SYMLINK_NOFOLLOW) == 0
+               ? Status::Error(EEXIST)
+               : Check(::renameat(fromFolder, from.c_str(), toFolder, to.c_str()));
 }
 
 bool WaitFor(int descriptor, short events, std::chrono::milliseconds limit) {

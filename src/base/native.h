@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/descriptor.h"
 #include "base/result.h"
 
 // What the files of this layer share about system calls. Names here are as the disk spells them.
@@ -37,6 +38,15 @@ std::optional<std::string> SharedFolderOf(const std::string& name);
 /// would put the change somewhere else.
 Status CheckReachedBeneath(const std::string& name);
 
+/// For `name` below a shared folder, opens the folder that holds it as OpenBeneath would, so that a change made
+/// relative to `reached` stays there even if someone swaps a folder for a link in the meantime. Leaves `reached`
+/// closed for any other name. A link or a way out is refused as CheckReachedBeneath does; any other failure to open
+/// is given as it is.
+Status ReachFolderBeneath(const std::string& name, Descriptor& reached);
+
+/// The last name of `name`.
+std::string LeafOf(const std::string& name);
+
 /// The folder that holds `name`; "." for a bare name.
 std::string FolderOf(const std::string& name);
 
@@ -48,6 +58,9 @@ Status CheckNotReadOnly(const std::string& name);
 
 /// Fails with EEXIST rather than replace `to`.
 Status RenameToNew(const std::string& from, const std::string& to);
+
+/// RenameToNew relative to folders, as renameat takes them.
+Status RenameToNewAt(int fromFolder, const std::string& from, int toFolder, const std::string& to);
 
 /// Waits for poll events; false when the time has passed.
 bool WaitFor(int descriptor, short events, std::chrono::milliseconds limit);

@@ -107,6 +107,19 @@ QPageSize PaperOfIppName(const QString& name) {
     return id == QPageSize::Custom ? QPageSize(measured, unit, name) : QPageSize(id);
 }
 
+/// Whether a paper of a size of its own lies within what the printer takes; the saved options are the user's to edit,
+/// and a sheet of no size, or of kilometres, would be laid out all the same.
+bool CanTake(const QPrinterInfo& info, const QPageSize& paper) {
+    if (paper.id() != QPageSize::Custom) {
+        return true;
+    }
+    const QSizeF size = paper.size(QPageSize::Point);
+    const QSizeF least = info.minimumPhysicalPageSize().size(QPageSize::Point);
+    const QSizeF most = info.maximumPhysicalPageSize().size(QPageSize::Point);
+    return info.supportsCustomPageSizes() && !size.isEmpty() && size.width() >= least.width() &&
+           size.height() >= least.height() && size.width() <= most.width() && size.height() <= most.height();
+}
+
 /// The paper that the printer's saved options name, or else the default of its driver.
 QPageSize PaperOf(const QPrinterInfo& info) {
     const QString saved = SavedPaper(info.printerName());
@@ -121,7 +134,7 @@ QPageSize PaperOf(const QPrinterInfo& info) {
                 return QPageSize(static_cast<QPageSize::PageSizeId>(id));
             }
         }
-        if (const QPageSize paper = PaperOfIppName(saved); paper.isValid()) {
+        if (const QPageSize paper = PaperOfIppName(saved); paper.isValid() && CanTake(info, paper)) {
             return paper;
         }
     }

@@ -4,6 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "base/disk_seam.h"
 #include "base/files.h"
 #include "kit/places.h"
 
@@ -101,6 +106,86 @@ TEST(Beneath, WhatIsReadFromASharedFolderIsOpenedAsBelowIt) {
     EXPECT_TRUE(RemoveFile(scratch / "share/BBS/B0001/B0000002.NTD"));
     EXPECT_TRUE(MakeFolders(scratch / "share/BBS/B0002/NOTE"));
     SetSharedFolders({});
+}
+
+// A pupil may swap a folder for a link at any moment, also between the check of a change and the change itself: what
+// is made, replaced or removed then stays in the folder that was reached, never where the link leads.
+TEST(Beneath, AFolderSwappedForALinkDuringAChangeLeadsNowhere) {
+    struct Case {
+        const char* name;
+        DiskStep swapAt;
+        std::function<Status(const Path& mail)> change;
+        const char* left;  ///< What the change leaves in the folder that was swapped away.
+    };
+    const Case cases[] = {
+        {"replace", DiskStep::Create, [](const Path& mail) { return ReplaceFile(mail / "R0000001.NTD", "mine"); },
+         "R0000001.NTD"},
+        {"make anew", DiskStep::Create, [](const Path& mail) { return ReplaceFile(mail / "R0000002.NTD", "mine"); },
+         "R0000002.NTD"},
+        {"remove", DiskStep::Remove, [](const Path& mail) { return RemoveFile(mail / "R0000001.NTD"); }, nullptr},
+        {"make a folder", DiskStep::MakeFolder, [](const Path& mail) { return MakeFolder(mail / "M000002"); },
+         "M000002"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const kit::ScratchFolder scratch;
+        const Path home = scratch / "home/U800001";
+        const Path secret = scratch.Put("home/U800001/PASSWORD.TXT", "secret");
+        scratch.Put("home/U800001/R0000001.NTD", "teacher's");
+        scratch.Put("share/MAIL/R0000001.NTD", "NOTE");
+        const Path mail = scratch / "share/MAIL";
+        const Path away = scratch / "share/MAIL.away";
+        const auto entries = [&] {
+            const auto listing = std::filesystem::directory_iterator(home.Native());
+            return std::distance(std::filesystem::begin(listing), std::filesystem::end(listing));
+        };
+        bool swapped = false;
+        std::ptrdiff_t most = entries();
+        SetSharedFolders({scratch / "share"});
+        SetDiskGuard([&](DiskStep step, const std::string&) {
+            if (!swapped && step == each.swapAt) {
+                swapped = ::rename(mail.Native().c_str(), away.Native().c_str()) == 0 &&
+                          ::symlink(home.Native().c_str(), mail.Native().c_str()) == 0;
+            }
+            most = std::max(most, entries());
+            return Status();
+        });
+        const Status changed = each.change(mail);
+        SetDiskGuard({});
+        SetSharedFolders({});
+
+        ASSERT_TRUE(swapped);
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(most, 2) << "nothing ever appeared where the link leads";
+        EXPECT_EQ(entries(), 2);
+        EXPECT_EQ(*ReadText(secret), "secret");
+        EXPECT_EQ(*ReadText(home / "R0000001.NTD"), "teacher's");
+        EXPECT_EQ(Exists(away / "R0000001.NTD"), each.swapAt != DiskStep::Remove) << "removed from the folder reached";
+        if (each.left) {
+            EXPECT_TRUE(Exists(away / Path::FromUtf8(each.left)));
+        }
+    }
+}
+
+// A link replaced by a file gives the new file none of its target's owner or mode.
+TEST(Beneath, AReplacedLinkGivesItsTargetsModeToNothing) {
+    const kit::ScratchFolder scratch;
+    const Path secret = scratch.Put("home/PASSWORD.TXT", "secret");
+    ASSERT_EQ(::chmod(secret.Native().c_str(), 0604), 0);
+    const Path linked = scratch / "share/B0000001.NTD";
+    ASSERT_TRUE(MakeFolder(scratch / "share"));
+    ASSERT_TRUE(MakeLink(linked, secret));
+    SetSharedFolders({scratch / "share"});
+    ASSERT_TRUE(ReplaceFile(linked, "replaced"));
+    ASSERT_TRUE(ReplaceFile(scratch / "share/B0000002.NTD", "made"));
+    SetSharedFolders({});
+    struct stat replaced {};
+    struct stat made {};
+    ASSERT_EQ(::lstat(linked.Native().c_str(), &replaced), 0);
+    ASSERT_EQ(::lstat((scratch / "share/B0000002.NTD").Native().c_str(), &made), 0);
+    EXPECT_TRUE(S_ISREG(replaced.st_mode));
+    EXPECT_EQ(replaced.st_mode & 07777, made.st_mode & 07777) << "the mode of a file made anew";
+    EXPECT_EQ(*ReadText(secret), "secret");
 }
 
 }  // namespace

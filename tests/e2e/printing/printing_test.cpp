@@ -27,12 +27,16 @@ using kit::NoteBuilder;
 constexpr char kWindow[] = "電子掲示板・データベース一括印刷";
 
 /// KRPRESS on the school's programs, printing through the test's own print server.
+/// With `savedOptions`, CUPS reads the printers' saved options from the print server's own folder.
 kit::DesktopProgram StartPrinting(kit::VirtualDesktop& desktop, const kit::School& school,
-                                  const kit::PrintServer& printer) {
-    return desktop.Start("KRPRESS", {},
-                         {{"KURALIM_HOME", ToQtPath(school.Programs())},
-                          {"TEMP", ToQtPath(school.Root())},
-                          {"CUPS_SERVER", ToQtPath(printer.Socket())}});
+                                  const kit::PrintServer& printer, bool savedOptions = false) {
+    kit::VirtualDesktop::Environment environment{{"KURALIM_HOME", ToQtPath(school.Programs())},
+                                                 {"TEMP", ToQtPath(school.Root())},
+                                                 {"CUPS_SERVER", ToQtPath(printer.Socket())}};
+    if (savedOptions) {
+        environment["CUPS_SERVERROOT"] = ToQtPath(printer.ClientSettings());
+    }
+    return desktop.Start("KRPRESS", {}, environment);
 }
 
 void FillSchool(const kit::School& school) {
@@ -312,12 +316,20 @@ TEST(BatchPrinting, PrintsOnThePaperOfTheQueueAndBelowB5WithoutHeadings) {
         Queue queue;
         QSize paper;
         bool headings;
-    } cases[] = {{Queue::OnLetter, {792, 612}, true}, {Queue::OnA5, {595, 420}, false}};
-    for (const auto& [queue, paper, headings] : cases) {
+        /// Of the default instance, "kyou", when there is one.
+        const char* instanceOptions;
+    } cases[] = {{Queue::OnLetter, {792, 612}, true, nullptr},
+                 {Queue::OnA5, {595, 420}, false, nullptr},
+                 // An A4 queue's instance that prints on A5.
+                 {Queue::Colour, {595, 420}, false, "media=A5"}};
+    for (const auto& [queue, paper, headings, instanceOptions] : cases) {
         // One page across a landscape sheet, under a heading of title and sheet number.
         const kit::PrintServer printer(queue);
+        if (instanceOptions != nullptr) {
+            printer.SaveDefaultInstance(queue, "kyou", instanceOptions);
+        }
         kit::VirtualDesktop desktop;
-        kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+        kit::DesktopProgram program = StartPrinting(desktop, school, printer, instanceOptions != nullptr);
         kit::DesktopWindow window = desktop.Window(kWindow);
         window.Click("作文集").Click("印刷する");
         desktop.Window("印刷設定").Click("印刷する");

@@ -519,7 +519,10 @@ TEST_F(Viewer, PrintsOnThePaperOfTheQueueAndBelowB5WithoutInformation) {
                  // An A4 queue's instance that prints on A5.
                  {Queue::Colour, {420, 595}, false, "media=A5"},
                  {Queue::OnLetter, {420, 595}, false, "media=iso_a5_148x210mm"},
-                 {Queue::Colour, {595, 842}, true, "copies=2"}};
+                 {Queue::Colour, {595, 842}, true, "copies=2"},
+                 // Sizes that the queue cannot take, such as none at all, give way to its own.
+                 {Queue::Colour, {595, 842}, true, "media=custom_0x0mm"},
+                 {Queue::Colour, {595, 842}, true, "media=custom_99999999x99999999mm"}};
     for (const auto& [queue, paper, information, instanceOptions] : cases) {
         SCOPED_TRACE(instanceOptions != nullptr ? instanceOptions : "");
         const kit::PrintServer printer(queue);
