@@ -93,6 +93,24 @@ TEST_F(InboxTest, AFullDiskLeavesTheMailWaitingAndNoHalfSet) {
     EXPECT_FALSE(Exists(mail));
 }
 
+TEST_F(InboxTest, AMailStaysUntilTheFolderOfItsSetIsSynced) {
+    const Path mail = Fetched(PlainMail("trip"));
+    const std::string folder = settings.ReceiveFolder().Native();
+    SetDiskGuard([&](DiskStep step, const std::string& path) {
+        return step == DiskStep::Sync && path == folder ? Status::Error(EIO) : Status();
+    });
+    // Also where the set is there from before.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(inbox.ReceiveByHand(mail, Redirection{"全校"}));
+        EXPECT_TRUE(Exists(mail)) << attempt;
+        EXPECT_THAT(std::exchange(complaints, {}), SizeIs(1));
+    }
+    SetDiskGuard({});
+    EXPECT_TRUE(inbox.ReceiveByHand(mail, Redirection{"全校"}));
+    EXPECT_FALSE(Exists(mail));
+    EXPECT_THAT(Received(), SizeIs(1));
+}
+
 TEST_F(InboxTest, AMailThatAKilledRunTookInIsNotTakenInAgain) {
     for (int step = 0;; ++step) {
         const Path mail = Fetched(PlainMail("trip"));

@@ -279,6 +279,46 @@ TEST_F(ProviderTest, ABrokenConnectionKeepsWholeMailAndNoHalfOne) {
     }
 }
 
+TEST_F(ProviderTest, AReplyLineWithoutAnEndBreaksTheConnectionSoon) {
+    using End = ScriptedPeer::End;
+    const std::tuple<bool, std::vector<std::string>, Sjis> cases[] = {
+        {false, {}, "ＰＯＰ３サーバに接続できませんでした。\n127.0.0.1:"},
+        {false, {"+OK\r\n", "+OK\r\n", "+OK\r\n"}, "ＰＯＰ３サーバに接続されていません。"},
+        {false, {"+OK\r\n", "+OK\r\n", "+OK\r\n", "+OK 1 9\r\n"}, "ＰＯＰ３サーバに接続されていません。"},
+        {true, {}, "ＳＭＴＰサーバに接続できませんでした。\n127.0.0.1:"},
+        {true, {"220\r\n"}, "ＳＭＴＰサーバに接続されていません。"},
+    };
+    Queue("a@x");
+    for (const auto& [sends, replies, complaint] : cases) {
+        ScriptedPeer peer(replies, End::Babbles, "");
+        peer.Join(settings.account, End::Babbles);
+        EXPECT_FALSE(sends ? SendAll() != 0U : FetchMail(transfer));
+        EXPECT_THAT(RawTexts(std::exchange(complaints, {})), ElementsAre(StartsWith(complaint.Raw())));
+        // Besides what the sockets' buffers hold.
+        EXPECT_LT(peer.Babbled(), 16U << 20) << complaint;
+    }
+}
+
+TEST_F(ProviderTest, AMailTooLargeOrWithALineWithoutAnEndStaysWithTheServer) {
+    using End = ScriptedPeer::End;
+    // Lines without an end, and lines that never end the mail.
+    for (const std::string lineEnd : {"", "\r\n"}) {
+        std::vector<std::string> replies = {"+OK",  "+OK",           "+OK", "+OK 2 9", "-ERR",
+                                            "-ERR", "+OK\r\na\r\n.", "+OK", "+OK"};
+        for (std::string& reply : replies) {
+            reply += lineEnd.empty() ? "\r\n" : "";
+        }
+        ScriptedPeer peer(replies, End::Babbles, lineEnd);
+        peer.Join(settings.account, End::Babbles);
+        EXPECT_FALSE(FetchMail(transfer));
+        EXPECT_THAT(std::exchange(complaints, {}), ElementsAre("ＰＯＰ３サーバに接続されていません。"));
+        EXPECT_LT(peer.Babbled(), ScriptedPeer::kMostBabbled);
+        ASSERT_THAT(FetchedFiles(), SizeIs(1));
+        EXPECT_EQ(*ReadText(FetchedFiles()[0].path), "a\r\n");
+        ASSERT_TRUE(RemoveFile(FetchedFiles()[0].path));
+    }
+}
+
 TEST_F(ProviderTest, AServerThatEndsItsLinesInLfAloneIsReadAtOnce) {
     using End = ScriptedPeer::End;
     const ScriptedPeer peer(

@@ -11,10 +11,12 @@
 namespace kuralim::gateway {
 
 /// Answers with `replies` in turn, the first without being asked, each ended by `lineEnd`. Then it hangs up, or waits
-/// for the other side to. `heard` is told the number of each reply before it is given.
+/// for the other side to, or goes on sending lines of "x" without being asked until the other side hangs up or
+/// `kMostBabbled` have gone. `heard` is told the number of each reply before it is given.
 class ScriptedPeer {
 public:
-    enum class End { HangsUp, Stalls };
+    enum class End { HangsUp, Stalls, Babbles };
+    static constexpr std::uint64_t kMostBabbled = 256 * 1024 * 1024;
 
     ScriptedPeer(std::vector<std::string> replies, End end, std::string lineEnd = "\r\n",
                  std::function<void(std::size_t)> heard = {})
@@ -23,6 +25,11 @@ public:
     ~ScriptedPeer() { m_listener.Shutdown(); }
 
     std::uint16_t Port() const { return m_listener.Port(); }
+    /// The bytes babbled, once the other side has hung up.
+    std::uint64_t Babbled() {
+        m_thread.join();
+        return m_babbled;
+    }
 
     void Join(MailAccount& account, End end) const {
         account.smtpHost = account.pop3Host = "127.0.0.1";
@@ -51,9 +58,14 @@ private:
         if (socket && end == End::Stalls) {
             readUpTo("nothing that anybody says");
         }
+        const std::string babble = std::string(64 * 1024, 'x') + lineEnd;
+        while (socket && end == End::Babbles && m_babbled < kMostBabbled && socket->Send(AsBytes(babble))) {
+            m_babbled += babble.size();
+        }
     }
 
     std::function<void(std::size_t)> m_heard;
+    std::uint64_t m_babbled = 0;
     Listener m_listener = *Listener::Listen(0, Listener::Reach::Loopback);
     std::jthread m_thread;
 };

@@ -303,7 +303,18 @@ TEST(BatchPrinting, AQueuePickedInTheSetupWhileTheServerIsSilentIsToldWithinSeco
     desktop.Window("確認").WaitForText("ﾌﾟﾘﾝﾀから応答がありません。").Screenshot("print-setup-silent").Click("OK");
     EXPECT_LT(waited.elapsed(), 7'000);
     printer.GoOn();
-    settings.WaitForText(kit::PrintServer::NameOf(Queue::Colour)).Click("やめる");
+    // Picked while the server answers, and answered once it has fallen silent: Qt asks it again.
+    settings.WaitForText(kit::PrintServer::NameOf(Queue::Colour)).Click("ﾌﾟﾘﾝﾀの設定");
+    kit::DesktopWindow again = desktop.Window("ﾌﾟﾘﾝﾀの設定");
+    again.WaitForText(kit::PrintServer::NameOf(Queue::Colour)).Choose("名前*", kit::PrintServer::NameOf(Queue::Grey));
+    printer.Freeze();
+    waited.restart();
+    again.Click("決めた");
+    desktop.Window("確認").WaitForText("ﾌﾟﾘﾝﾀから応答がありません。").Click("OK");
+    EXPECT_LT(waited.elapsed(), 7'000);
+    again.WaitUntilClosed();
+    printer.GoOn();
+    settings.Click("やめる");
     window.WaitUntilActive().Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);
 }

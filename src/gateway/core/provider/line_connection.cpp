@@ -6,11 +6,6 @@
 #include "gateway/core/provider/socket_errors.h"
 
 namespace kuralim::gateway {
-namespace {
-
-constexpr std::size_t kLongestLine = 64 * 1024 * 1024;
-
-}  // namespace
 
 LineConnection::~LineConnection() {
     if (m_opened) {
@@ -52,10 +47,17 @@ bool LineConnection::Send(std::string_view bytes) {
     return !m_broken;
 }
 
-std::optional<std::string_view> LineConnection::ReadLine() {
+std::optional<std::string_view> LineConnection::ReadLine(std::size_t longest) {
     const std::int64_t deadline = MonotonicMilliseconds() + m_timeout.count();
     for (std::size_t searched = m_lineStart; !m_broken;) {
-        if (const std::size_t end = m_received.find('\n', searched); end != std::string::npos) {
+        const std::size_t end = m_received.find('\n', searched);
+        // A line without an end would otherwise be held whole, however long the peer goes on.
+        if ((end == std::string::npos ? m_received.size() : end + 1) - m_lineStart > longest) {
+            Log(ReceiveErrorText(Status::Error(EMSGSIZE)));
+            m_broken = true;
+            break;
+        }
+        if (end != std::string::npos) {
             const std::size_t start = std::exchange(m_lineStart, end + 1);
             const std::string_view line = std::string_view(m_received).substr(start, m_lineStart - start);
             if (line.ends_with("\r\n")) {
@@ -86,7 +88,7 @@ Status LineConnection::ReceiveMore(std::int64_t deadline) {
         return count ? Status::Error(ECONNRESET) : count.Error();
     }
     m_received += AsChars(ByteView(buffer).first(*count));
-    return m_received.size() > kLongestLine ? Status::Error(EMSGSIZE) : Status();
+    return Status();
 }
 
 }  // namespace kuralim::gateway

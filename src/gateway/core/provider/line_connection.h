@@ -14,6 +14,8 @@ namespace kuralim::gateway {
 class LineConnection {
 public:
     enum class Opening { Connected, NoSocket, NoAnswer };
+    /// A reply or status line, with its CR LF, as the mail protocols bound it.
+    static constexpr std::size_t kLongestReply = 512;
 
     /// `protocol` begins each entry of the log.
     LineConnection(Sjis protocol, const TransferLog& log) : m_protocol(std::move(protocol)), m_log(log) {}
@@ -32,8 +34,8 @@ public:
     /// Logs nothing but a failure.
     bool Send(std::string_view bytes);
     /// With its CR LF, also where the server sent LF alone; valid until the next read. The whole line must come
-    /// within the time-out.
-    std::optional<std::string_view> ReadLine();
+    /// within the time-out, and be no longer than `longest` with its line end, or the connection breaks.
+    std::optional<std::string_view> ReadLine(std::size_t longest = kLongestReply);
 
 private:
     Status ReceiveMore(std::int64_t deadline);

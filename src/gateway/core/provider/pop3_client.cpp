@@ -1,5 +1,7 @@
 #include "gateway/core/provider/pop3_client.h"
 
+#include <algorithm>
+
 #include "base/format.h"
 
 namespace kuralim::gateway {
@@ -41,14 +43,16 @@ std::optional<std::map<int, Sjis>> Pop3Client::Listing(const Sjis& command) {
         return std::nullopt;
     }
     std::map<int, Sjis> entries;
-    const bool whole = ReadMessage([&](std::string_view line) {
-        const Sjis entry = Sjis::FromBytes(line).Trimmed();
-        const std::optional<std::int32_t> number = entry.Before(" ").ParseInt();
-        const Sjis value = entry.After(" ").Trimmed();
-        if (number && !value.empty()) {
-            entries.emplace(*number, value);
-        }
-    });
+    const bool whole = ReadMessage(
+        [&](std::string_view line) {
+            const Sjis entry = Sjis::FromBytes(line).Trimmed();
+            const std::optional<std::int32_t> number = entry.Before(" ").ParseInt();
+            const Sjis value = entry.After(" ").Trimmed();
+            if (number && !value.empty()) {
+                entries.emplace(*number, value);
+            }
+        },
+        LineConnection::kLongestReply);
     return whole ? std::optional(std::move(entries)) : std::nullopt;
 }
 
@@ -79,14 +83,19 @@ Sjis Pop3Client::Pop3Retrieve(int number) {
     return Ask(Format("RETR %d", number));
 }
 
-bool Pop3Client::ReadMessage(const std::function<void(std::string_view line)>& take) {
-    while (const std::optional<std::string_view> line = m_line.ReadLine()) {
+bool Pop3Client::ReadMessage(const std::function<void(std::string_view line)>& take, std::size_t longestLine) {
+    // The final "." is the message's too.
+    for (std::size_t left = kLargestMail + 3;;) {
+        const std::optional<std::string_view> line = m_line.ReadLine(std::min(longestLine, left));
+        if (!line) {
+            return false;
+        }
         if (*line == ".\r\n") {
             return true;
         }
+        left -= line->size();
         take(line->substr(line->starts_with('.') ? 1 : 0));
     }
-    return false;
 }
 
 Sjis Pop3Client::Pop3Delete(int number) {

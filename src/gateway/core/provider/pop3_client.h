@@ -14,6 +14,9 @@ class Pop3Client {
 public:
     Pop3Client(const MailAccount& account, const TransferLog& log) : m_account(account), m_line("POP3", log) {}
 
+    /// A mail as the server sends it, doubled dots and all; one larger stays with the server.
+    static constexpr std::size_t kLargestMail = 64 * 1024 * 1024;
+
     static bool IsOk(const Sjis& reply) { return reply.StartsWithNoCase("+OK"); }
     static bool IsRefusal(const Sjis& reply) { return reply.StartsWithNoCase("-ERR"); }
 
@@ -33,8 +36,9 @@ public:
     Sjis Pop3Top(int number);
     /// After a positive reply, ReadMessage must follow.
     Sjis Pop3Retrieve(int number);
-    /// Hands over each line with its CR LF, less a doubled dot. False when the message broke off.
-    bool ReadMessage(const std::function<void(std::string_view line)>& take);
+    /// Hands over each line with its CR LF, less a doubled dot. False when the message broke off, or went beyond
+    /// the largest mail or a line beyond `longestLine`: then the connection is broken.
+    bool ReadMessage(const std::function<void(std::string_view line)>& take, std::size_t longestLine = kLargestMail);
     Sjis Pop3Delete(int number);
     /// Takes back every DELE of this connection.
     Sjis Pop3Reset();

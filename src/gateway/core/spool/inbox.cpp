@@ -195,7 +195,7 @@ bool Inbox::Receive(const Fetched& mail, const std::optional<Redirection>& redir
         return MoveToRecords(mail, recordMark.value_or(Sjis()));
     }
     if (IsTakenIn(mail.path)) {
-        return RemoveMail(mail.path);
+        return IsSetOnDisk() && RemoveMail(mail.path);
     }
     const ReceivedRecord record =
         mail.attached ? RecordOfAttachedSet(mail.attached->record, mail.header, redirection, m_transfer.settings)
@@ -213,7 +213,18 @@ bool Inbox::Receive(const Fetched& mail, const std::optional<Redirection>& redir
         RemoveFile(titleFile).Ignore();
         return false;
     }
-    return RemoveMail(mail.path);
+    return IsSetOnDisk() && RemoveMail(mail.path);
+}
+
+/// Before the mail that a set replaces goes: else a power loss could keep the removal and lose the set. Also for a set
+/// that a killed gateway wrote. Where it fails, the mail's note still ties the two together.
+bool Inbox::IsSetOnDisk() const {
+    const Path folder = m_transfer.settings.ReceiveFolder();
+    if (!SyncFolder(folder)) {
+        m_transfer.ComplainCannotWrite(folder);
+        return false;
+    }
+    return true;
 }
 
 bool Inbox::WriteNote(const Fetched& mail, const Path& target) const {

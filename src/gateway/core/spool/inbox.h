@@ -35,6 +35,7 @@ private:
     bool WriteSet(const Fetched& mail, const ReceivedRecord& record);
     bool CopyWithHeader(const Fetched& mail, const Sjis& mark) const;
     bool MoveToRecords(const Fetched& mail, const Sjis& mark) const;
+    bool IsSetOnDisk() const;
     bool RemoveMail(const Path& mail) const;
     Result<Bytes> Read(const Path& mail) const;
     Path RecordCopyOf(const Path& mail) const;
