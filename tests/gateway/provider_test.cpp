@@ -4,6 +4,7 @@
 #include "base/socket.h"
 #include "formats/base64.h"
 #include "gateway/core/provider/account_check.h"
+#include "gateway/core/provider/pop3_client.h"
 #include "gateway/core/provider/socket_errors.h"
 #include "gateway/core/spool/fetching.h"
 #include "gateway/core/spool/inbox.h"
@@ -317,6 +318,23 @@ TEST_F(ProviderTest, AMailTooLargeOrWithALineWithoutAnEndStaysWithTheServer) {
         EXPECT_EQ(*ReadText(FetchedFiles()[0].path), "a\r\n");
         ASSERT_TRUE(RemoveFile(FetchedFiles()[0].path));
     }
+}
+
+TEST_F(ProviderTest, AMailListedTooLargeStaysWithTheServerAndTheNextIsFetched) {
+    using End = ScriptedPeer::End;
+    // A greeting far longer than the protocols allow is still a greeting.
+    ScriptedPeer peer({"+OK " + std::string(2000, 'g'), "+OK", "+OK", "+OK 2 70000003", "-ERR",
+                       Format("+OK\r\n1 %d\r\n2 3\r\n.", static_cast<int>(Pop3Client::kLargestMail + 1)).Raw(),
+                       "+OK\r\nb\r\n.", "+OK", "+OK"},
+                      End::HangsUp);
+    peer.Join(settings.account, End::HangsUp);
+    EXPECT_TRUE(FetchMail(transfer));
+    EXPECT_THAT(complaints, IsEmpty());
+    const std::vector<std::string> heard = peer.Heard();
+    EXPECT_THAT(heard, testing::IsSupersetOf({"RETR 2\r\n", "DELE 2\r\n"}));
+    EXPECT_THAT(heard, Not(testing::Contains(testing::EndsWith(" 1\r\n"))));
+    ASSERT_THAT(FetchedFiles(), SizeIs(1));
+    EXPECT_EQ(*ReadText(FetchedFiles()[0].path), "b\r\n");
 }
 
 TEST_F(ProviderTest, AServerThatEndsItsLinesInLfAloneIsReadAtOnce) {

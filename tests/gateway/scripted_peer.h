@@ -25,6 +25,13 @@ public:
     ~ScriptedPeer() { m_listener.Shutdown(); }
 
     std::uint16_t Port() const { return m_listener.Port(); }
+    /// What the other side said before each reply after the first, once it has hung up.
+    std::vector<std::string> Heard() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        return m_heardLines;
+    }
     /// The bytes babbled, once the other side has hung up.
     std::uint64_t Babbled() {
         m_thread.join();
@@ -45,10 +52,11 @@ private:
             for (std::uint8_t byte = 0; !heard.ends_with(ending) && socket->Receive({&byte, 1});) {
                 heard += static_cast<char>(byte);
             }
+            return heard;
         };
         for (std::size_t i = 0; socket && i < replies.size(); ++i) {
             if (i > 0) {
-                readUpTo(replies[i - 1].starts_with("354") ? "\r\n.\r\n" : "\r\n");
+                m_heardLines.push_back(readUpTo(replies[i - 1].starts_with("354") ? "\r\n.\r\n" : "\r\n"));
             }
             if (m_heard) {
                 m_heard(i);
@@ -66,6 +74,7 @@ private:
 
     std::function<void(std::size_t)> m_heard;
     std::uint64_t m_babbled = 0;
+    std::vector<std::string> m_heardLines;
     Listener m_listener = *Listener::Listen(0, Listener::Reach::Loopback);
     std::jthread m_thread;
 };

@@ -14,8 +14,8 @@ namespace kuralim::gateway {
 class LineConnection {
 public:
     enum class Opening { Connected, NoSocket, NoAnswer };
-    /// A reply or status line, with its CR LF, as the mail protocols bound it.
-    static constexpr std::size_t kLongestReply = 512;
+    /// A reply or status line, with its CR LF: well beyond what the mail protocols allow, for servers that say more.
+    static constexpr std::size_t kLongestReply = 8 * 1024;
 
     /// `protocol` begins each entry of the log.
     LineConnection(Sjis protocol, const TransferLog& log) : m_protocol(std::move(protocol)), m_log(log) {}

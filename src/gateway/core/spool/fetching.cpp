@@ -146,6 +146,12 @@ private:
                 m_client.Pop3Delete(m_number);
                 continue;
             }
+            // Fetching it would break the connection and hold back every mail behind it.
+            if (listed.size > Pop3Client::kLargestMail) {
+                m_present.insert(key);
+                Log(Format("%d受信ｻｲｽﾞ超過", m_number));
+                continue;
+            }
             const Sjis reply = m_client.Connection().IsBroken() ? Sjis() : m_client.Pop3Retrieve(m_number);
             if (Pop3Client::IsRefusal(reply)) {
                 m_isListedWhole = false;
