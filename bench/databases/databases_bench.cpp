@@ -64,7 +64,7 @@ void MeasureUpload(kit::SchoolPc& pc, const CurrentDatabase& database) {
     // The event loop first runs when the picture story begins.
     QTimer::singleShot(0, [&] { stored = static_cast<double>(clock.elapsed()); });
     clock.start();
-    bench::Require(CUploadProgressDlg(nullptr, pc.state, open).UploadRecord({.note = note}), "it is filed");
+    bench::Require(CUploadProgressDlg(nullptr, pc.state).UploadRecord({.note = note}), "it is filed");
     bench::Report("Filing a 10 MB note: until the server has it", stored, 500, "ms");
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/files.h"
 #include "desktop/application.h"
+#include "formats/desk_settings.h"
 #include "kit/figures.h"
 #include "kit/qt/pdf_sheets.h"
 #include "kit/qt/sample_pictures.h"
@@ -61,7 +62,7 @@ Times Print(int count) {
     });
     watch.start();
     clock.start();
-    printing::CPrintJob job(nullptr, printer, settings);
+    printing::CPrintJob job(nullptr, printer, settings, DeskSettings::Read().drawing);
     printing::PrintSelection(job, printing::SchoolFolders::Find(school.Programs()), {{database}, {}});
     bench::Require(kit::ReadPdfSheets(ToQtPath(output)).size() == printing::CountSheets(count, settings),
                    "printing every sheet");
