@@ -79,8 +79,8 @@ public:
     std::uint16_t port() const { return m_listener->Port(); }
 
     /// Connections from one address that have no login yet; one more is closed as soon as it comes. Behind address
-    /// translation a whole class sits at its login dialogs at once.
-    static constexpr int kMostWithoutLogin = 64;
+    /// translation a whole school may sit at its login dialogs at once, as in the morning.
+    static constexpr int kMostWithoutLogin = 512;
 
     /// Waits for a client. Without `natUse` an older connection from its address is killed: that PC was restarted.
     /// A client whose address has `kMostWithoutLogin` connections without a login is closed at once, and the wait goes

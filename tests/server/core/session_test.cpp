@@ -5,6 +5,7 @@
 #include "base/side_job.h"
 #include "formats/password_file.h"
 #include "kit/school.h"
+#include "server/core/connection.h"
 
 namespace kuralim::server {
 namespace {
@@ -125,10 +126,10 @@ TEST_F(Session, ANewConnectionReplacesTheOldOneOfItsAddressExceptATeachersOnTheS
 }
 
 // Each connection costs a thread, so an address keeps only so many that have not logged in.
-TEST_F(Session, AnAddressHasAtMostSixtyFourConnectionsWithoutALogin) {
+TEST_F(Session, AnAddressHasOnlySoManyConnectionsWithoutALogin) {
     school.StartServer();
     std::vector<ProtocolClient> silent;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < ConnectionTable::kMostWithoutLogin; ++i) {
         silent.push_back(school.ConnectFrom("127.0.0.2"));
         silent.back().Settle();
     }
