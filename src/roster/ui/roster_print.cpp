@@ -1,9 +1,10 @@
 #include "roster/ui/roster_print.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
+#include <memory>
 
 #include "base/format.h"
 #include "desktop/mascot_box.h"
@@ -14,51 +15,75 @@
 #include "roster/core/editing/names.h"
 
 namespace kuralim::roster {
+namespace {
+
+/// A job begun on a printer of its own. One that goes before it was sent is abandoned: ending the painter would print
+/// it.
+struct RosterJob {
+    std::unique_ptr<QPrinter> printer;
+    QPainter painter;
+
+    ~RosterJob() {
+        if (painter.isActive()) {
+            desktop::AbandonJob(*printer, painter);
+        }
+    }
+};
+
+/// Sends the drawn job, or abandons it when the box has been closed meanwhile, and closes the box.
+void SendRoster(QWidget& parent, desktop::MascotBox& progress, RosterJob& job) {
+    // The box stays while the job is sent.
+    bool sent = true;
+    if (!progress.isVisible()) {
+        desktop::AbandonJob(*job.printer, job.painter);
+    } else {
+        sent = desktop::EndJob(job.painter, *job.printer);
+    }
+    // Otherwise the roster is left without the focus, and the next click only brings it back. Nothing may run
+    // between the two, or the window manager's answer to the first comes after the second.
+    progress.hide();
+    parent.window()->activateWindow();
+    if (!sent) {
+        desktop::ShowMessage(
+            &parent, "エラー",
+            desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "印刷ｼﾞｮﾌﾞを開始できませんでした。");
+    }
+}
+
+}  // namespace
 
 void PrintRoster(QWidget* parent, const ClassRoster& roster) {
-    const desktop::OpenedPrinter opened = desktop::OpenDefaultPrinter();
+    desktop::OpenedPrinter opened = desktop::OpenDefaultPrinter();
     if (opened.trouble == desktop::PrinterTrouble::NoAnswer) {
         return desktop::ShowMessage(parent, "エラー", desktop::kPrinterDoesNotAnswer);
     }
     if (!opened.printer) {
         return desktop::ShowMessage(parent, "エラー", "DCを得るための印刷ﾀﾞｲｱﾛｸﾞﾎﾞｯｸｽを作成できませんでした。");
     }
-    QPrinter* printer = opened.printer.get();
     if (!desktop::AskQuestion(parent, "確認", "印刷しますか？")) {
         return;
     }
-    printer->setDocName("Caiprn");
-    QPainter painter;
-    if (!desktop::BeginJob(painter, *printer)) {
+    const auto job = std::make_shared<RosterJob>();
+    job->printer = std::move(opened.printer);
+    job->printer->setDocName("Caiprn");
+    if (!desktop::BeginJob(job->painter, *job->printer)) {
         return desktop::ShowMessage(
             parent, "エラー",
             desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "ﾌﾟﾘﾝﾀDCを作成できませんでした。");
     }
-    desktop::MascotBox progress(parent, "印刷", "印刷処理中です。");
-    progress.SetPicture("common/print");
-    progress.setModal(true);
-    progress.adjustSize();
-    const QRect screen = progress.screen()->geometry();
-    progress.move(screen.center().x() - progress.width() / 2, screen.top() + screen.height() / 3);
-    progress.show();
-    DrawRoster(painter, roster);
-    QCoreApplication::processEvents();
-    // The box stays while the job is sent.
-    bool sent = true;
-    if (!progress.isVisible()) {
-        desktop::AbandonJob(*printer, painter);
-    } else {
-        sent = desktop::EndJob(painter, *printer);
-    }
-    // Otherwise the roster is left without the focus, and the next click only brings it back. Nothing may run
-    // between the two, or the window manager's answer to the first comes after the second.
-    progress.hide();
-    parent->window()->activateWindow();
-    if (!sent) {
-        desktop::ShowMessage(
-            parent, "エラー",
-            desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "印刷ｼﾞｮﾌﾞを開始できませんでした。");
-    }
+    auto* progress = new desktop::MascotBox(parent, "印刷", "印刷処理中です。");
+    progress->SetPicture("common/print");
+    progress->setModal(true);
+    progress->adjustSize();
+    const QRect screen = progress->screen()->geometry();
+    progress->move(screen.center().x() - progress->width() / 2, screen.top() + screen.height() / 3);
+    progress->show();
+    DrawRoster(job->painter, roster);
+    // The job is sent from the event loop, so that the box is drawn first and a close of it meanwhile abandons the job.
+    QTimer::singleShot(0, progress, [parent, progress, job] {
+        SendRoster(*parent, *progress, *job);
+        progress->deleteLater();
+    });
 }
 
 void DrawRoster(QPainter& painter, const ClassRoster& roster) {
