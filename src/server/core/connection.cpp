@@ -101,7 +101,7 @@ void Connection::writedata(ByteView payload, bool quiet) {
     }
 }
 
-void Connection::writefile(ByteView data, std::size_t frameSize) {
+void Connection::write_file(ByteView data, std::size_t frameSize) {
     if (!m_killed) {
         check_write(m_channel.QueueData(data, frameSize));
     }

@@ -16,6 +16,8 @@ namespace kuralim::server {
 
 class ConnectionTable;
 
+/// Socket routines keep their established names, seen in the debug log (readcmd, killsocket); the rest is snake_case.
+///
 /// One client's frames. Only its session reads, writes and closes it; other threads may kill it.
 ///
 /// What is written waits until the next read or flush, so that a reply and its list leave in one write. After a
@@ -34,7 +36,7 @@ public:
     /// Leaves out an empty frame, which a client would take for a dead link. `quiet` keeps it out of the debug log.
     void writedata(ByteView payload, bool quiet);
     /// File contents, as frames of at most `frameSize` bytes; never logged.
-    void writefile(ByteView data, std::size_t frameSize);
+    void write_file(ByteView data, std::size_t frameSize);
     void flush();
 
     /// Ends the connection and wakes its session.

@@ -138,7 +138,7 @@ void log_in(session& client, std::unique_lock<std::recursive_mutex>& guard, Logg
         server.event(EventKind::Login, "\"LOGIN-FROM\",%05lu,%06lu,%s", user->classNumber, user->id,
                      whereabouts(client, client.login().clientName));
         // Who let a pupil in with a teacher's password.
-        if (const UserPtr& teacher = client.login().proven_by; teacher && teacher->id != user->id) {
+        if (const UserPtr& teacher = client.login().provenBy; teacher && teacher->id != user->id) {
             server.event(EventKind::Login, "\"LOGIN-VOUCHED\",%05lu,%06lu,%05lu,%06lu", user->classNumber, user->id,
                          teacher->classNumber, teacher->id);
         }
@@ -162,8 +162,8 @@ void connect(session& client, const Command& command, LoginBy loginBy) {
     LoggedInUser login = {user, isRepeat ? client.login().loginTime : server.clock.Now(),
                           givenName.empty() || server.config.ipMode ? client.connection().peer_address() : givenName};
     if (isRepeat) {
-        login.password_proven = client.login().password_proven;
-        login.proven_by = client.login().proven_by;
+        login.passwordProven = client.login().passwordProven;
+        login.provenBy = client.login().provenBy;
         log_in(client, guard, std::move(login), true, reported_class(server, *user));
         return;
     }
@@ -267,7 +267,8 @@ void prove(session& client, const Command& command) {
         {member, address,
          isOwnPc     ? Sjis("*")
          : isKnownPc ? address + " " + claim.clientName
-                     : Sjis()},
+                     : Sjis(),
+         claim.clientName},
         [&] {
             const std::optional<PasswordEntry> entry = password_entry(server, user);
             isUnreadable = !entry;
@@ -347,9 +348,9 @@ void prove(session& client, const Command& command) {
         return;
     }
     // Anyone can give an empty password: it logs in, as 010 does, but proves nothing.
-    login.password_proven = claim.password_proven || !isOwn || !stored.empty();
+    login.passwordProven = claim.passwordProven || !isOwn || !stored.empty();
     if (provenBy) {
-        login.proven_by = provenBy;
+        login.provenBy = provenBy;
     }
     log_in(client, guard, std::move(login), holder == &client, reportedClass);
 }
@@ -385,7 +386,7 @@ void setpass(session& client, const Command& command) {
         refuse_unreadable(client);
         return;
     }
-    if (!client.login().password_proven && entry->HasPassword()) {
+    if (!client.login().passwordProven && entry->HasPassword()) {
         client.sendmsg(command.code + kLoginPleaseOffset, "PASSWORD_PLEASE");
         return;
     }
@@ -400,7 +401,7 @@ void setpass(session& client, const Command& command) {
     }
     client.send_ok();
     const user_record& user = client.user();
-    const UserPtr prover = entry->HasPassword() ? client.login().proven_by : nullptr;
+    const UserPtr prover = entry->HasPassword() ? client.login().provenBy : nullptr;
     server.event(EventKind::Login, "\"PASSWORD\",%05lu,%06lu,%s,%05lu,%06lu", user.classNumber, user.id,
                  whereabouts(client, client.login().clientName), prover ? prover->classNumber : 0,
                  prover ? prover->id : 0);

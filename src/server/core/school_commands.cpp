@@ -50,7 +50,7 @@ void get_class(session& client, const Command& command) {
         seat = member->classNumber;
     }
     client.send_ok();
-    client.connection().writefile((names + '\n').View(), kNameFrameSize);
+    client.connection().write_file((names + '\n').View(), kNameFrameSize);
     client.SendEOF();
 }
 

@@ -31,9 +31,9 @@ struct LoggedInUser {
     Sjis clientName;
     /// The server compared a password itself on this session: the user's own, or for a pupil that of a teacher in
     /// charge of the class.
-    bool password_proven = false;
+    bool passwordProven = false;
     /// Whose password the server compared: the user's own, a teacher's who let a pupil in, or null for none.
-    UserPtr proven_by;
+    UserPtr provenBy;
 };
 
 /// What all sessions, services and background threads share.

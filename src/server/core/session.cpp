@@ -84,7 +84,7 @@ bool session::may_call(Caller caller) const {
     case Caller::Anyone: return true;
     case Caller::Member: return is_logged_in();
     case Caller::ServerPcOrCheckedTeacher:
-        return m_connection->from_own_pc() || (is_teacher() && login().password_proven);
+        return m_connection->from_own_pc() || (is_teacher() && login().passwordProven);
     }
     return false;
 }
@@ -256,7 +256,7 @@ void session::send_list(const std::vector<Sjis>& lines) {
 }
 
 void session::send_contents(ByteView contents) {
-    m_connection->writefile(contents, kFileFrameSize);
+    m_connection->write_file(contents, kFileFrameSize);
     SendEOF();
 }
 
@@ -271,7 +271,7 @@ void session::send_contents(const File& file) {
             send_contents(*chunk);
             return;
         }
-        m_connection->writefile(*chunk, kFileFrameSize);
+        m_connection->write_file(*chunk, kFileFrameSize);
     }
 }
 

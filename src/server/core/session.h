@@ -12,6 +12,8 @@
 
 namespace kuralim::server {
 
+/// Protocol routines keep their established names, seen in the debug log (sendmsg, SendEOF); the rest is snake_case.
+///
 /// One client from connect to disconnect. Used by its own thread; others read its login under session_list_lock.
 class session {
 public:
