@@ -3,13 +3,17 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <utility>
 
 #include "base/format.h"
 #include "desktop/mascot_box.h"
 #include "desktop/print_server.h"
 #include "desktop/printer.h"
+#include "desktop/steps.h"
 #include "pictures/qt_text.h"
 #include "roster/core/editing/exchange.h"
 #include "roster/core/editing/names.h"
@@ -50,6 +54,50 @@ void SendRoster(QWidget& parent, desktop::MascotBox& progress, RosterJob& job) {
     }
 }
 
+/// Sends the job from the event loop once the window system shows the box, or after a while on a screen that does not
+/// say so. Until the window manager has shown the box, its answer to it, the focus, could come after the roster has
+/// taken the focus back.
+class SendOnceShown : public QObject {
+public:
+    SendOnceShown(QWidget& parent, desktop::MascotBox& progress, std::unique_ptr<RosterJob> job)
+        : QObject(&progress), m_parent(parent), m_progress(progress), m_job(std::move(job)) {
+        QWindow& window = *progress.windowHandle();
+        window.installEventFilter(this);
+        QTimer::singleShot(kLongestWait, this, [this] { Begin(); });
+        if (window.isExposed()) {
+            Begin();
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            Begin();
+        }
+        return false;
+    }
+
+private:
+    static constexpr std::chrono::seconds kLongestWait{1};
+
+    void Begin() {
+        if (std::exchange(m_begun, true)) {
+            return;
+        }
+        new desktop::Steps(
+            this,
+            [this] {
+                SendRoster(m_parent, m_progress, *m_job);
+                return false;
+            },
+            [this] { m_progress.deleteLater(); });
+    }
+
+    QWidget& m_parent;
+    desktop::MascotBox& m_progress;
+    const std::unique_ptr<RosterJob> m_job;
+    bool m_begun = false;
+};
+
 }  // namespace
 
 void PrintRoster(QWidget* parent, const ClassRoster& roster) {
@@ -63,7 +111,7 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     if (!desktop::AskQuestion(parent, "確認", "印刷しますか？")) {
         return;
     }
-    const auto job = std::make_shared<RosterJob>();
+    auto job = std::make_unique<RosterJob>();
     job->printer = std::move(opened.printer);
     job->printer->setDocName("Caiprn");
     if (!desktop::BeginJob(job->painter, *job->printer)) {
@@ -79,11 +127,7 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     progress->move(screen.center().x() - progress->width() / 2, screen.top() + screen.height() / 3);
     progress->show();
     DrawRoster(job->painter, roster);
-    // The job is sent from the event loop, so that the box is drawn first and a close of it meanwhile abandons the job.
-    QTimer::singleShot(0, progress, [parent, progress, job] {
-        SendRoster(*parent, *progress, *job);
-        progress->deleteLater();
-    });
+    new SendOnceShown(*parent, *progress, std::move(job));
 }
 
 void DrawRoster(QPainter& painter, const ClassRoster& roster) {
