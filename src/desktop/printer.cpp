@@ -22,7 +22,6 @@
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
 #include "desktop/print_server.h"
-#include "desktop/waiting.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -192,16 +191,17 @@ bool BeginJob(QPainter& painter, QPrinter& printer) {
 
 namespace {
 
-/// Ends the painter, which sends a job to its queue: on a thread of its own, so that the windows repaint while the
-/// print server takes it, with the same deadline on that thread's requests. Whether the queue took it.
+/// Ends the painter, which sends a job to its queue. Whether the queue took it.
+///
+/// On the window thread, with the print server's deadline on its connection: the window freezes for no longer than
+/// that while CUPS takes the job. A worker would let the windows repaint meanwhile, but Qt's PDF engine reads the
+/// job's fonts as it ends, from the FreeType faces that it shares, unlocked, with every window's text of this thread.
 bool SendJob(QPainter& painter, QPrinter& printer) {
     if (!SendsToQueue(printer)) {
         return painter.end();
     }
-    return WaitForWork([&painter] {
-        BoundPrintServerWaits();
-        return painter.end() && QueueTookJob();
-    });
+    BoundPrintServerWaits();
+    return painter.end() && QueueTookJob();
 }
 
 }  // namespace

@@ -242,7 +242,8 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     painter.drawText(QPoint(100, 100), "1");
     server.Freeze();
     constexpr qint64 kFewSeconds = 10'000;
-    // Windows go on painting while Qt sends the job.
+    // The job ends on the window thread, whose event loop stays still meanwhile: Qt's PDF engine reads the job's
+    // fonts as it ends, from FreeType faces that the windows' text shares.
     int ticks = 0;
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
@@ -252,7 +253,7 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     EXPECT_FALSE(EndJob(painter, *printer));
     EXPECT_LT(waited.restart(), kFewSeconds);
     EXPECT_TRUE(PrintServerWentSilent());
-    EXPECT_GT(ticks, 5);
+    EXPECT_EQ(ticks, 0);
     clock.stop();
 
     server.GoOn();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "kit/qt/sample_pictures.h"
 #include "kit/qt/widgets.h"
 #include "kit/school_contents.h"
+#include "kit/waiting.h"
 #include "pictures/qt_text.h"
 #include "printing/job/progress_dialog.h"
 #include "printing/window/main_dialog.h"
@@ -78,7 +80,22 @@ protected:
     QStringList Print(const QString& closingMessage = "印刷が終了しました。") {
         dialogs.Answer("確認", closingMessage, "OK");
         Click(*window, "印刷する");
+        AwaitTheEnd();
         return kit::ReadPdfSheets(ToQtPath(output));
+    }
+
+    /// The run goes on from the event loop; its button is pressed again once it has ended.
+    void AwaitTheEnd() {
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, [&] {
+            if (kit::Control<QAbstractButton>(*window, "印刷する").isEnabled()) {
+                loop.quit();
+            }
+        });
+        check.start(5);
+        QTimer::singleShot(std::chrono::milliseconds(kit::kPatience), &loop, &QEventLoop::quit);
+        loop.exec();
     }
 
     /// Acts once, in the midst of the run, when the first sheet has been begun.
@@ -274,6 +291,31 @@ TEST_F(BatchPrinting, TheProgressButtonStopsWithinAPageAndBeginsNoOtherItem) {
         }
     });
     EXPECT_THAT(Print(), ElementsAre(Reads("長編1/20")));
+}
+
+TEST_F(BatchPrinting, RunsFromTheProgramsOwnLoopAndTheProgressBoxRepaintsForEachNote) {
+    kit::AddPosts(school, NoteBuilder("あさ"));
+    kit::AddPosts(school, NoteBuilder("ひる"));
+    kit::AddPosts(school, NoteBuilder("よる"));
+    Tick("電子掲示板", "全校");
+    Choose({});
+    dialogs.Answer("確認", "印刷が終了しました。", "OK");
+    Click(*window, "印刷する");
+    // The press has been handled, and the run goes on from the event loop rather than inside the press.
+    EXPECT_FALSE(kit::Control<QAbstractButton>(*window, "印刷する").isEnabled());
+    CPrintProgressDlg* progress = window->findChild<CPrintProgressDlg*>();
+    ASSERT_NE(progress, nullptr);
+    struct Repaints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } repaints;
+    progress->installEventFilter(&repaints);
+    AwaitTheEnd();
+    EXPECT_GE(repaints.count, 3) << "once for each note's title";
+    EXPECT_THAT(kit::ReadPdfSheets(ToQtPath(output)), SizeIs(3));
 }
 
 TEST_F(BatchPrinting, TheStopQuestionLosesNothingWhenDeclinedAndEndsTheJobOnce) {

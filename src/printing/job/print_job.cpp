@@ -1,6 +1,5 @@
 #include "printing/job/print_job.h"
 
-#include <QApplication>
 #include <QPrinter>
 #include <algorithm>
 
@@ -58,7 +57,6 @@ void CPrintJob::BeginJob() {
             " 印刷処理を進めます。");
     }
     m_progress.show();
-    PumpMessages();
 }
 
 void CPrintJob::BeginItem(ItemKind kind, const Sjis& name, int totalSheets) {
@@ -67,21 +65,36 @@ void CPrintJob::BeginItem(ItemKind kind, const Sjis& name, int totalSheets) {
                                                   : Format("[電子掲示板:%s]", name));
 }
 
-void CPrintJob::PrintNoteFile(const ListedNote& note) {
-    const NoteReader reader(note.path);
-    if (!CheckOpened(reader, note.path)) {
-        return;
+bool CPrintJob::BeginNote(const ListedNote& note) {
+    auto reader = std::make_unique<NoteReader>(note.path);
+    if (!CheckOpened(*reader, note.path)) {
+        return false;
     }
-    m_progress.ShowText(ToQt(reader.Header().Title()));
-    const int pageCount = m_settings.allPages ? reader.Header().PageCount() : 1;
-    Damage damage = Damage::None;
-    for (int page = 1; page <= pageCount && damage != Damage::NoBitmap && PumpMessages(); ++page) {
-        damage = std::max(damage, PrintPage(note, reader, page));
+    m_progress.ShowText(ToQt(reader->Header().Title()));
+    const int pageCount = m_settings.allPages ? reader->Header().PageCount() : 1;
+    m_note = OpenNote{.note = note, .reader = std::move(reader), .pageCount = pageCount};
+    return true;
+}
+
+bool CPrintJob::PrintNextPage() {
+    if (!m_note) {
+        return false;
     }
+    OpenNote& open = *m_note;
+    if (open.nextPage > open.pageCount || open.damage == Damage::NoBitmap || !GoesOn()) {
+        EndNote();
+        return false;
+    }
+    open.damage = std::max(open.damage, PrintPage(open.note, *open.reader, open.nextPage++));
+    return true;
+}
+
+void CPrintJob::EndNote() {
     if (m_settings.StartsSheetPerNote()) {
         EndSheet();
     }
-    LogDamage(damage, note);
+    LogDamage(m_note->damage, m_note->note);
+    m_note.reset();
 }
 
 bool CPrintJob::CheckOpened(const NoteReader& reader, const Path& path) const {
@@ -162,9 +175,12 @@ void CPrintJob::LogDamage(Damage damage, const ListedNote& note) {
     }
 }
 
-void CPrintJob::PrintMap(const Path& picture, const MapSettings& style, const std::vector<DatabaseEntry>& parents) {
+void CPrintJob::BeginMap() {
     m_progress.ShowText(ToQt(m_item.name));
-    if (!PumpMessages()) {
+}
+
+void CPrintJob::PrintMap(const Path& picture, const MapSettings& style, const std::vector<DatabaseEntry>& parents) {
+    if (!GoesOn()) {
         return;
     }
     MapImage map(style);
@@ -225,11 +241,6 @@ void CPrintJob::EndJob() {
     if (!m_log.File().empty()) {
         desktop::OpenDocument(m_log.File());
     }
-}
-
-bool CPrintJob::PumpMessages() {
-    QApplication::processEvents();
-    return !IsStopped() && !m_item.hasSpoolError;
 }
 
 bool CPrintJob::HasPrinterFailed() const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPainter>
+#include <memory>
+#include <optional>
 
 #include "desktop/video_stills.h"
 #include "formats/map_settings.h"
@@ -16,9 +18,11 @@ namespace kuralim::printing {
 
 /// One press of "印刷する". Each item, a board or a database, becomes one print document:
 ///
-///     BeginJob, then for each item BeginItem, PrintNoteFile... or PrintMap, EndDocument; at last EndJob.
+///     BeginJob, then for each item BeginItem, for each note BeginNote and PrintNextPage until it is false, or
+///     BeginMap and PrintMap; then EndDocument; at last EndJob.
 ///
-/// The job works on the window thread and lets the windows run between pages. It holds one page image at a time.
+/// The job works on the window thread, and its caller lets the windows run between two calls. It holds one page image
+/// at a time.
 class CPrintJob {
 public:
     /// `printer` has its paper, orientation and copies; `drawing` says how pages are drawn.
@@ -30,8 +34,14 @@ public:
     void BeginJob();
     /// `totalSheets` is 0 when it is not known.
     void BeginItem(ItemKind kind, const Sjis& name, int totalSheets = 0);
-    /// A note that cannot be opened is reported and left out. One with a damage prints as far as it can and is logged.
-    void PrintNoteFile(const ListedNote& note);
+    /// Opens a note and shows its title. A note that cannot be opened is reported and left out: false then.
+    bool BeginNote(const ListedNote& note);
+    /// Prints the open note's next page, unless the note is done or to be given up: false then, and the note is closed.
+    /// One with a damage prints as far as it can and is logged.
+    bool PrintNextPage();
+    /// Shows the item's name, before its map.
+    void BeginMap();
+    /// Nothing, when the item is to be given up.
     void PrintMap(const Path& picture, const MapSettings& style, const std::vector<DatabaseEntry>& parents);
     /// Sends the item's sheets to the printer, the last one full or not.
     void EndDocument();
@@ -42,8 +52,8 @@ public:
     void Stop() { m_stopped = true; }
     /// Also once the print server has fallen silent: every later item would wait for it as long again.
     bool IsStopped() const { return m_stopped || m_serverSilent || m_progress.IsCancelled(); }
-    /// Lets the windows run. False when the item is to be given up, after a stop or a failure of the printer.
-    bool PumpMessages();
+    /// False when the item is to be given up, after a stop or a failure of the printer.
+    bool GoesOn() const { return !IsStopped() && !m_item.hasSpoolError; }
 
 private:
     /// A later one hides an earlier one in the log.
@@ -56,6 +66,16 @@ private:
         bool hasSpoolError = false;
     };
 
+    /// The note that BeginNote opened, and how far it has printed.
+    struct OpenNote {
+        ListedNote note;
+        std::unique_ptr<NoteReader> reader;
+        int pageCount = 0;
+        int nextPage = 1;
+        Damage damage = Damage::None;
+    };
+
+    void EndNote();
     bool CheckOpened(const NoteReader& reader, const Path& path) const;
     Damage PrintPage(const ListedNote& note, const NoteReader& reader, int page);
     page::RenderedPage Render(const NotePage& page, const NoteFonts& fonts);
@@ -79,6 +99,7 @@ private:
     CPrintProgressDlg m_progress;
     ErrorLog m_log;
     Item m_item;
+    std::optional<OpenNote> m_note;
     /// Items that had sheets, by whether their document reached the printer whole.
     int m_itemsPrinted = 0;
     int m_itemsFailed = 0;

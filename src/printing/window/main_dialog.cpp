@@ -5,9 +5,11 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <algorithm>
+#include <optional>
 
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
+#include "desktop/steps.h"
 #include "formats/desk_settings.h"
 #include "printing/job/messages.h"
 #include "printing/job/print_job.h"
@@ -47,6 +49,8 @@ CBatchPrintDlg::CBatchPrintDlg(SchoolFolders folders, const DeskSettingsSource& 
     m_print = buttons.ok;
 }
 
+CBatchPrintDlg::~CBatchPrintDlg() = default;
+
 QLayout* CBatchPrintDlg::MakeKindRow() {
     QRadioButton* boards = KindButton("電子掲示板", "common/board");
     QRadioButton* databases = KindButton("データベース", "common/database");
@@ -72,18 +76,26 @@ void CBatchPrintDlg::RequestStop() {
 void CBatchPrintDlg::reject() {
     if (m_job == nullptr) {
         QDialog::reject();
-    } else if (!m_job->IsStopped() && desktop::AskQuestion(this, "確認", "印刷を中止してよろしいですか？")) {
-        RequestStop();
+    } else if (!m_job->IsStopped()) {
+        // The run waits for the answer, as it would between two sheets.
+        const std::optional<desktop::Steps::Hold> held =
+            m_steps ? std::optional<desktop::Steps::Hold>(std::in_place, *m_steps) : std::nullopt;
+        if (desktop::AskQuestion(this, "確認", "印刷を中止してよろしいですか？")) {
+            RequestStop();
+        }
     }
 }
 
 void CBatchPrintDlg::StartPrinting() {
+    if (m_job) {
+        return;
+    }
     const Selection selection = m_catalogue.Ticked();
     if (selection.databases.empty() && selection.boards.empty()) {
         ShowMessage(this, "印刷するものが選択されていません。");
         return;
     }
-    const desktop::OpenedPrinter opened = m_openPrinter();
+    desktop::OpenedPrinter opened = m_openPrinter();
     if (opened.trouble == desktop::PrinterTrouble::NoAnswer) {
         ShowMessage(this, desktop::kPrinterDoesNotAnswer);
         return;
@@ -100,10 +112,14 @@ void CBatchPrintDlg::StartPrinting() {
     if (settings.exec() != QDialog::Accepted) {
         return;
     }
-    CPrintJob job(this, printer, settings.GetSettings(), m_settings.Now().drawing);
-    SetRunningJob(&job);
-    PrintSelection(job, m_folders, selection);
-    SetRunningJob(nullptr);
+    auto job = std::make_unique<CPrintJob>(this, printer, settings.GetSettings(), m_settings.Now().drawing);
+    CPrintJob& running = *job;
+    SetRunningJob(std::move(opened.printer), std::move(job));
+    m_steps = PrintSelection(*this, running, m_folders, selection, [this] { EndPrinting(); });
+}
+
+void CBatchPrintDlg::EndPrinting() {
+    SetRunningJob(nullptr, nullptr);
     m_catalogue.ClearTicks();
     m_list->Refresh();
 }
@@ -117,10 +133,12 @@ CBatchPrintSettingDlg::Offer CBatchPrintDlg::OfferFor(const Selection& selection
             .showsPageBreak = menu.printPageBreak};
 }
 
-void CBatchPrintDlg::SetRunningJob(CPrintJob* job) {
-    m_job = job;
-    m_choices->setEnabled(job == nullptr);
-    m_print->setEnabled(job == nullptr);
+void CBatchPrintDlg::SetRunningJob(std::unique_ptr<QPrinter> printer, std::unique_ptr<CPrintJob> job) {
+    const bool running = job != nullptr;
+    m_job = std::move(job);
+    m_printer = std::move(printer);
+    m_choices->setEnabled(!running);
+    m_print->setEnabled(!running);
 }
 
 }  // namespace kuralim::printing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -9,6 +10,10 @@
 #include "printing/contents/catalogue.h"
 #include "printing/contents/school_folders.h"
 #include "printing/window/settings_dialog.h"
+
+namespace kuralim::desktop {
+class Steps;
+}
 
 namespace kuralim::printing {
 
@@ -24,6 +29,7 @@ public:
     /// The choices that a run offers follow `settings` as the program started with them, the drawing of its pages
     /// as they are when it starts.
     CBatchPrintDlg(SchoolFolders folders, const DeskSettingsSource& settings, PrinterSource openPrinter);
+    ~CBatchPrintDlg() override;
 
     /// Ends a run, if there is one, without asking.
     void RequestStop();
@@ -35,15 +41,18 @@ public:
 private:
     QLayout* MakeKindRow();
     void StartPrinting();
+    void EndPrinting();
     CBatchPrintSettingDlg::Offer OfferFor(const Selection& selection) const;
-    void SetRunningJob(CPrintJob* job);
+    void SetRunningJob(std::unique_ptr<QPrinter> printer, std::unique_ptr<CPrintJob> job);
 
     SchoolFolders m_folders;
     const DeskSettingsSource& m_settings;
     PrinterSource m_openPrinter;
     Catalogue m_catalogue;
-    /// Null between runs.
-    CPrintJob* m_job = nullptr;
+    /// Null between runs. The job prints on the printer.
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<CPrintJob> m_job;
+    QPointer<desktop::Steps> m_steps;
     QWidget* m_choices;
     ItemList* m_list;
     QPushButton* m_print = nullptr;
