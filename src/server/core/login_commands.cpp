@@ -267,7 +267,8 @@ void prove(session& client, const Command& command) {
         {member, address,
          isOwnPc     ? Sjis("*")
          : isKnownPc ? address + " " + claim.clientName
-                     : Sjis()},
+                     : Sjis(),
+         claim.clientName},
         [&] {
             const std::optional<PasswordEntry> entry = password_entry(server, user);
             isUnreadable = !entry;

@@ -1,23 +1,59 @@
 #include "server/core/login_throttle.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace kuralim::server {
 namespace {
 
-std::vector<Sjis> keys_of(const LoginThrottle::Caller& caller) {
+Sjis pc_of(const LoginThrottle::Caller& caller) {
+    return caller.address + " " + caller.pcName;
+}
+
+/// The keys that a right proof starts afresh. The member's key comes first, and the parts that vary in length last,
+/// so that no two callers share a key.
+std::vector<Sjis> own_keys(const LoginThrottle::Caller& caller) {
     if (!caller.knownPlace.empty()) {
         return {"K" + caller.member + " " + caller.knownPlace};
     }
-    return {"M" + caller.member, "P" + caller.address + " " + caller.member};
+    return {"P" + caller.address + " " + caller.member, "Q" + caller.member + " " + pc_of(caller)};
 }
 
-/// What a waiting proof is counted under: its address, its pair, and its member unless it comes from a known place.
-std::vector<Sjis> waiting_keys(const LoginThrottle::Caller& caller) {
-    std::vector<Sjis> keys = {"a" + caller.address, "p" + caller.address + " " + caller.member};
+std::vector<Sjis> keys_of(const LoginThrottle::Caller& caller) {
+    std::vector<Sjis> keys = own_keys(caller);
     if (caller.knownPlace.empty()) {
-        keys.push_back("m" + caller.member);
+        keys.push_back("M" + caller.member);
+    }
+    return keys;
+}
+
+/// The members that a PC and an address have guessed at.
+std::vector<Sjis> spread_keys(const LoginThrottle::Caller& caller) {
+    return {"L" + pc_of(caller), "A" + caller.address};
+}
+
+Sjis waiting_at_pc(const LoginThrottle::Caller& caller) {
+    return "l" + pc_of(caller);
+}
+Sjis waiting_for_member_at_pc(const LoginThrottle::Caller& caller) {
+    return "p" + caller.member + " " + pc_of(caller);
+}
+Sjis waiting_at_address(const LoginThrottle::Caller& caller) {
+    return "a" + caller.address;
+}
+Sjis waiting_for_member_at_address(const LoginThrottle::Caller& caller) {
+    return "q" + caller.address + " " + caller.member;
+}
+Sjis waiting_for_member(const LoginThrottle::Caller& caller) {
+    return "m" + caller.member;
+}
+
+/// What a waiting proof is counted under; from a known place neither the member nor the member at the address, whose
+/// bounds are there for the guessers.
+std::vector<Sjis> waiting_keys(const LoginThrottle::Caller& caller) {
+    std::vector<Sjis> keys = {waiting_at_pc(caller), waiting_for_member_at_pc(caller), waiting_at_address(caller)};
+    if (caller.knownPlace.empty()) {
+        keys.push_back(waiting_for_member_at_address(caller));
+        keys.push_back(waiting_for_member(caller));
     }
     return keys;
 }
@@ -45,27 +81,27 @@ std::int64_t LoginThrottle::ready_at(const Sjis& key) {
     return tries.wrong < m_timing.freeTries ? 0 : tries.last + wait_after(tries.wrong, m_timing.freeTries);
 }
 
-std::int64_t LoginThrottle::spread_ready_at(const Caller& caller) {
-    const auto found = m_spread.find(caller.address);
+std::int64_t LoginThrottle::spread_ready_at(const Sjis& key, const Sjis& member, int free) {
+    const auto found = m_spread.find(key);
     if (found == m_spread.end()) {
         return 0;
     }
     Spread& members = found->second;
     const std::int64_t now = m_now();
-    std::erase_if(members, [&](const auto& member) { return now - member.second >= m_timing.forgetAfter.count(); });
+    std::erase_if(members, [&](const auto& each) { return now - each.second >= m_timing.forgetAfter.count(); });
     const auto count = static_cast<int>(members.size());
     // Retries for a member already tried count against that member's own keys.
-    if (count < m_timing.freeMembers || members.contains(caller.member)) {
+    if (count < free || members.contains(member)) {
         if (members.empty()) {
             m_spread.erase(found);
         }
         return 0;
     }
     std::int64_t last = 0;
-    for (const auto& [member, at] : members) {
+    for (const auto& [each, at] : members) {
         last = std::max(last, at);
     }
-    return last + wait_after(count, m_timing.freeMembers);
+    return last + wait_after(count, free);
 }
 
 void LoginThrottle::forget_quiet(std::int64_t now) {
@@ -75,7 +111,7 @@ void LoginThrottle::forget_quiet(std::int64_t now) {
     }
     m_lastSweep = now;
     std::erase_if(m_tries, [&](const auto& entry) { return now - entry.second.last >= m_timing.forgetAfter.count(); });
-    for (auto& [address, members] : m_spread) {
+    for (auto& [key, members] : m_spread) {
         std::erase_if(members, [&](const auto& member) { return now - member.second >= m_timing.forgetAfter.count(); });
     }
     std::erase_if(m_spread, [](const auto& entry) { return entry.second.empty(); });
@@ -86,36 +122,61 @@ bool LoginThrottle::may_wait(const Caller& caller) {
         const auto found = m_waiting.find(key);
         return found == m_waiting.end() ? 0 : found->second;
     };
-    const std::vector<Sjis> keys = waiting_keys(caller);
-    if (waiting(keys[0]) >= m_timing.waitingPerAddress || waiting(keys[1]) >= 1) {
+    // One PC is one pupil or teacher: it makes no room for itself.
+    if (waiting(waiting_at_pc(caller)) >= m_timing.waitingPerPc || waiting(waiting_for_member_at_pc(caller)) >= 1) {
         return false;
     }
-    return keys.size() < 3 || waiting(keys[2]) < m_timing.waitingPerMember || make_room(caller);
+    // Else guessers would keep every place taken, and the member at a new PC could never get in. The places are given
+    // up only once the caller has a place under every bound.
+    std::vector<Waiters::iterator> giving;
+    const auto room = [&](const Sjis& key, int bound, const std::function<bool(const Caller&)>& shares) {
+        if (waiting(key) < bound ||
+            std::any_of(giving.begin(), giving.end(), [&](const auto& each) { return shares(each->caller); })) {
+            return true;
+        }
+        const std::optional<Waiters::iterator> worst = worst_waiter(caller, shares);
+        if (worst) {
+            giving.push_back(*worst);
+        }
+        return worst.has_value();
+    };
+    const auto atAddress = [&](const Caller& other) { return other.address == caller.address; };
+    const auto forMember = [&](const Caller& other) { return other.member == caller.member; };
+    const bool known = !caller.knownPlace.empty();
+    if (!(known || room(waiting_for_member_at_address(caller), m_timing.waitingPerAddressAndMember,
+                        [&](const Caller& other) { return atAddress(other) && forMember(other); })) ||
+        !room(waiting_at_address(caller), m_timing.waitingPerAddress, atAddress) ||
+        !(known || room(waiting_for_member(caller), m_timing.waitingPerMember, forMember))) {
+        return false;
+    }
+    for (const Waiters::iterator& each : giving) {
+        each->dropped = true;
+        count_waiting(each->caller, -1);
+    }
+    return true;
 }
 
-int LoginThrottle::wrong_from(const Caller& caller) const {
-    const auto found = m_tries.find(keys_of(caller).back());
-    return found == m_tries.end() ? 0 : found->second.wrong;
+int LoginThrottle::guessed(const Caller& caller) const {
+    int wrong = 0;
+    for (const Sjis& key : own_keys(caller)) {
+        if (const auto found = m_tries.find(key); found != m_tries.end()) {
+            wrong += found->second.wrong;
+        }
+    }
+    return wrong;
 }
 
-bool LoginThrottle::make_room(const Caller& caller) {
-    // Else guessers at enough addresses would keep every place taken, and the member at a new PC could never get in.
-    // The member at a new PC has fewer wrong tries there than guessers soon have at theirs, however many they use.
-    const auto [first, end] = m_waiters.equal_range(caller.member);
-    auto worst = end;
-    int most = wrong_from(caller);
-    for (auto each = first; each != end; ++each) {
-        if (!each->second.dropped && wrong_from(each->second.caller) > most) {
-            most = wrong_from(each->second.caller);
+std::optional<LoginThrottle::Waiters::iterator> LoginThrottle::worst_waiter(
+    const Caller& caller, const std::function<bool(const Caller&)>& shares) {
+    std::optional<Waiters::iterator> worst;
+    int most = guessed(caller);
+    for (auto each = m_waiters.begin(); each != m_waiters.end(); ++each) {
+        if (!each->dropped && shares(each->caller) && guessed(each->caller) > most) {
+            most = guessed(each->caller);
             worst = each;
         }
     }
-    if (worst == end) {
-        return false;
-    }
-    worst->second.dropped = true;
-    count_waiting(worst->second.caller, -1);
-    return true;
+    return worst;
 }
 
 void LoginThrottle::count_waiting(const Caller& caller, int change) {
@@ -160,7 +221,7 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
     };
     std::int64_t deadline = 0;
     bool waits = false;
-    std::optional<std::multimap<Sjis, Waiter>::iterator> waiter;
+    std::optional<Waiters::iterator> waiter;
     {
         const std::lock_guard guard(m_lock);
         const std::int64_t now = m_now();
@@ -170,7 +231,9 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
             ready = std::max(ready, ready_at(key));
         }
         if (!known) {
-            ready = std::max(ready, spread_ready_at(caller));
+            ready = std::max(ready, spread_ready_at(spread_keys(caller)[0], caller.member, m_timing.freeMembers));
+            ready =
+                std::max(ready, spread_ready_at(spread_keys(caller)[1], caller.member, m_timing.freeMembersPerAddress));
         }
         // The wait is fixed on arrival, so that others who arrive later never push it back.
         deadline = std::min(ready, now + m_timing.longestWait.count());
@@ -181,7 +244,7 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
         } else {
             count_waiting(caller, 1);
             if (!known) {
-                waiter = m_waiters.insert({caller.member, {caller, false}});
+                waiter = m_waiters.insert(m_waiters.end(), {caller, false});
             }
             waits = true;
         }
@@ -192,12 +255,12 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
             stayed = sleep(std::chrono::milliseconds(left));
         }
         const std::lock_guard guard(m_lock);
-        const bool dropped = waiter && (*waiter)->second.dropped;
+        const bool dropped = waiter && (*waiter)->dropped;
         if (waiter) {
             m_waiters.erase(*waiter);
         }
         if (dropped) {
-            // Its place went to a proof from an address with fewer wrong tries; it was counted out then.
+            // Its place went to a proof that had guessed less; it was counted out then.
             return stayed ? Proof::Busy : Proof::Gone;
         }
         count_waiting(caller, -1);
@@ -211,10 +274,12 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
     if (proves(found.own)) {
         // The member's count from unknown places stays: it is the guessers', and the member's next login from here
         // comes from a known place anyway.
-        succeeded({keys.back()});
+        succeeded(own_keys(caller));
         const std::lock_guard guard(m_lock);
-        if (const auto spread = m_spread.find(caller.address); spread != m_spread.end()) {
-            spread->second.erase(caller.member);
+        for (const Sjis& key : spread_keys(caller)) {
+            if (const auto spread = m_spread.find(key); spread != m_spread.end()) {
+                spread->second.erase(caller.member);
+            }
         }
         return Proof::Own;
     }
@@ -233,11 +298,15 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
     if (!voucher) {
         if (!known) {
             const std::lock_guard guard(m_lock);
-            m_spread[caller.address][caller.member] = m_now();
+            for (const Sjis& key : spread_keys(caller)) {
+                m_spread[key][caller.member] = m_now();
+            }
         }
         return Proof::Wrong;
     }
-    succeeded({*voucher, keys.back()});
+    std::vector<Sjis> fresh = own_keys(caller);
+    fresh.push_back(*voucher);
+    succeeded(fresh);
     const std::lock_guard guard(m_lock);
     // The other vouchers were tried only for the time it takes, not guessed at.
     for (const Sjis& key : tried) {

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <functional>
+#include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "base/sjis.h"
@@ -14,21 +16,26 @@ namespace kuralim::server {
 ///
 /// A proof is counted against keys that depend on where it comes from. From a place the member is known at (the
 /// server's own PC, or a PC where the member proved the password before) it counts only against that member and place,
-/// so guesses from elsewhere never slow it. From anywhere else it counts against the member's tries from unknown places
-/// and against the member's tries from its address. Once a key has `freeTries` wrong tries, a proof waits `firstWait`
-/// after the key's last try, twice as long for each try after that, but never more than `longestWait` from its own
-/// arrival: proofs do not queue behind each other, so the right one gets in within that time however many guess. A
-/// right proof starts afresh the key of its place or address, but not the member's count from unknown places, which
-/// others may be running up. A key is forgotten when it has been quiet for `forgetAfter`.
+/// so guesses from elsewhere never slow it. From anywhere else it counts against the member's tries from unknown
+/// places, against the member's tries from its address and against those from its PC (address and PC name). Once a key
+/// has `freeTries` wrong tries, a proof waits `firstWait` after the key's last try, twice as long for each try after
+/// that, but never more than `longestWait` from its own arrival: proofs do not queue behind each other, so the right
+/// one gets in within that time however many guess. A right proof starts afresh the keys of its place, address and PC,
+/// but not the member's count from unknown places, which others may be running up. A key is forgotten when it has been
+/// quiet for `forgetAfter`.
 ///
-/// An address that has guessed wrong for more than `freeMembers` members makes its proofs for further members wait the
-/// same way, so that trying one password on a whole class is slow too; a member whose proof from there was right is
-/// struck off, so a classroom behind one address is not held by its typos.
+/// A PC that has guessed wrong for more than `freeMembers` members, or an address for more than
+/// `freeMembersPerAddress`, makes its proofs for further members wait the same way, so that trying one password on a
+/// whole class is slow too; a member whose proof from there was right is struck off. Behind address translation a
+/// classroom is one address, so the PC is what tells one pupil from the class; the address's count is the backstop
+/// against a caller who names a new PC for each proof.
 ///
-/// Only a bounded number of proofs wait: one per address and member, `waitingPerAddress` per address and
-/// `waitingPerMember` per member from unknown places. The rest are refused at once, unchecked; but when the member's
-/// places are all taken, a proof from an address with fewer wrong tries for the member takes the place of the one from
-/// the address with the most, which is refused at the end of its wait.
+/// Only a bounded number of proofs wait: one per PC and member, `waitingPerPc` per PC, `waitingPerAddressAndMember`
+/// and `waitingPerAddress` per address, and `waitingPerMember` per member from unknown places. The rest are refused at
+/// once, unchecked; but when one of the last three bounds is reached, a proof that has guessed less takes the place of
+/// the waiting one in that bound that has guessed most, which is refused at the end of its wait. How much a proof has
+/// guessed is the sum of the member's wrong tries from its address and from its PC, so a member at a new PC gives way
+/// neither to guessers at other addresses nor to one at another PC of the same address.
 ///
 /// The waiting happens on the caller's thread and holds no lock; the caller's `Sleeper` ends it when the connection
 /// closes, so no thread waits for a caller who has gone.
@@ -40,7 +47,10 @@ public:
         std::chrono::milliseconds longestWait{60000};
         std::chrono::milliseconds forgetAfter{15 * 60000};
         int freeMembers = 8;
-        int waitingPerAddress = 8;
+        int freeMembersPerAddress = 32;
+        int waitingPerPc = 8;
+        int waitingPerAddressAndMember = 4;
+        int waitingPerAddress = 64;
         int waitingPerMember = 16;
     };
     /// Milliseconds that never jump back.
@@ -56,6 +66,8 @@ public:
         Sjis address;
         /// Names a place where the member is known; empty for any other.
         Sjis knownPlace;
+        /// The name the PC gave; with the address it tells the PCs behind one address apart.
+        Sjis pcName;
     };
     /// Someone whose own password is a right proof for the member too, and the key such tries count against.
     struct Voucher {
@@ -84,17 +96,26 @@ private:
     /// The members an address has guessed wrong for, with the time of the last guess.
     using Spread = std::map<Sjis, std::int64_t>;
 
+    /// A proof waiting for a member from an unknown place; `dropped` once another took its place.
+    struct Waiter {
+        Caller caller;
+        bool dropped = false;
+    };
+    using Waiters = std::list<Waiter>;
+
     std::int64_t wait_after(int wrong, int free) const;
     /// Needs m_lock.
     std::int64_t ready_at(const Sjis& key);
-    std::int64_t spread_ready_at(const Caller& caller);
+    /// When a proof for `member` may be checked, after the members guessed at under `key`, of which `free` cost
+    /// nothing.
+    std::int64_t spread_ready_at(const Sjis& key, const Sjis& member, int free);
     void forget_quiet(std::int64_t now);
     bool may_wait(const Caller& caller);
-    /// The caller's wrong tries from its address.
-    int wrong_from(const Caller& caller) const;
-    /// Drops the waiting proof for the member from the address with the most wrong tries, if it has more than the
-    /// caller's; false when there is none.
-    bool make_room(const Caller& caller);
+    /// How much the caller's member was guessed at from its address and its PC.
+    int guessed(const Caller& caller) const;
+    /// The waiting proof that `shares` with the caller and has guessed most, if more than the caller.
+    std::optional<Waiters::iterator> worst_waiter(const Caller& caller,
+                                                  const std::function<bool(const Caller&)>& shares);
     void count_waiting(const Caller& caller, int change);
     /// Counts a try for `key` if one may be made now; false, counting nothing, while it must wait.
     bool try_now(const Sjis& key);
@@ -104,14 +125,9 @@ private:
     const TimeSource m_now;
     std::mutex m_lock;  ///< Guards the members below.
     std::map<Sjis, Tries> m_tries;
-    std::map<Sjis, Spread> m_spread;
-    std::map<Sjis, int> m_waiting;  ///< By address, by member, and by both.
-    /// A proof waiting for a member from an unknown place; `dropped` once another took its place.
-    struct Waiter {
-        Caller caller;
-        bool dropped = false;
-    };
-    std::multimap<Sjis, Waiter> m_waiters;  ///< By member.
+    std::map<Sjis, Spread> m_spread;  ///< By PC and by address.
+    std::map<Sjis, int> m_waiting;    ///< By PC, by address, by member, and by PC or address with member.
+    Waiters m_waiters;
     std::int64_t m_lastSweep = 0;
 };
 

@@ -464,5 +464,64 @@ TEST_F(PasswordLogin, TyposAtOneAddressHoldNoClassmateAndOnlyOneProofEachWaits) 
     EXPECT_EQ(typo.Take(), "021 WRONG_PASSWORD");
 }
 
+// Behind address translation the whole classroom is one address: a pupil who keeps a proof for the teacher waiting at
+// one PC leaves the teacher a place at another PC there, whose proof is checked with the pupil's.
+TEST_F(PasswordLogin, AGuesserAtOnePcOfTheAddressLeavesTheTeacherAPlaceAtAnother) {
+    school.SetSystem("System", "NATUse", "on");
+    school.SetSystem("System", "Debug", "all:3");
+    school.SetPassword(kit::kTeacher, "teacher");
+    school.StartServer();
+    ProtocolClient pupil = school.ConnectFrom("127.0.0.2");
+    // Five free, then a second and two: the next one waits four.
+    for (int guess = 0; guess < 7; ++guess) {
+        ASSERT_EQ(Offer(pupil, kit::kTeacher, "guess"), "021 WRONG_PASSWORD");
+    }
+    const Sjis challenge = LastWord(LoginById(pupil, kit::kTeacher));
+    SideJob<Sjis> guess([&] { return pupil.Ask(ProofCommand("guess", challenge)); });
+    ASSERT_TRUE(kit::WaitUntil([&] {
+        const Result<Sjis> debugLog = ReadText(ListFiles(school.LogDir(), "debug*").at(0).path);
+        return debugLog && Occurrences(*debugLog, "'013 PROOF ") == 8;
+    })) << "the guess has come and waits its turn";
+    ProtocolClient teacher = school.ConnectFrom("127.0.0.2");
+    EXPECT_THAT(Offer(teacher, kit::kTeacher, "teacher", "PC02").Utf8(), StartsWith("030 OK 90901 "));
+    EXPECT_EQ(guess.Take(), "021 WRONG_PASSWORD");
+}
+
+// A pupil who tries a password on the class from one PC behind address translation is slowed there, but a classmate
+// who types the right password at another PC of the classroom is not held.
+TEST_F(PasswordLogin, APupilWhoTriesTheClassFromOnePcHoldsNoClassmateAtAnother) {
+    constexpr std::int32_t kTried = kit::kPupil + 2;
+    constexpr int kMembers = 9;
+    constexpr std::int32_t kGuessedAt = kit::kPupil + 20;
+    school.SetSystem("System", "NATUse", "on");
+    school.SetSystem("System", "Debug", "all:3");
+    for (int seat = 0; seat < kMembers; ++seat) {
+        school.SetPassword(kTried + seat, "pupil");
+    }
+    school.SetPassword(kit::kClassmate, "xyz");
+    school.SetPassword(kGuessedAt, "pupil");
+    school.StartServer();
+    // Eight members free, the ninth a second later; from that PC a tenth would wait two more.
+    ProtocolClient pupil = school.ConnectFrom("127.0.0.2");
+    for (int seat = 0; seat < kMembers; ++seat) {
+        ASSERT_EQ(Offer(pupil, kTried + seat, "guess"), "021 WRONG_PASSWORD");
+    }
+    // A proof elsewhere that waits a second, to tell a classmate who waits from one who does not.
+    ProtocolClient elsewhere = school.ConnectFrom("127.0.0.3");
+    for (int guess = 0; guess < 5; ++guess) {
+        ASSERT_EQ(Offer(elsewhere, kGuessedAt, "guess"), "021 WRONG_PASSWORD");
+    }
+    const Sjis challenge = LastWord(LoginById(elsewhere, kGuessedAt));
+    SideJob<Sjis> guess([&] { return elsewhere.Ask(ProofCommand("guess", challenge)); });
+    ASSERT_TRUE(kit::WaitUntil([&] {
+        const Result<Sjis> debugLog = ReadText(ListFiles(school.LogDir(), "debug*").at(0).path);
+        return debugLog && Occurrences(*debugLog, "'013 PROOF ") == kMembers + 6;
+    })) << "the guess has come and waits its turn";
+    ProtocolClient classmate = school.ConnectFrom("127.0.0.2");
+    EXPECT_THAT(Offer(classmate, kit::kClassmate, "xyz", "PC02").Utf8(), StartsWith("030 OK 30102 "));
+    EXPECT_FALSE(guess.IsDone()) << "the classmate was let in before a wait of a second was over";
+    EXPECT_EQ(guess.Take(), "021 WRONG_PASSWORD");
+}
+
 }  // namespace
 }  // namespace kuralim::server

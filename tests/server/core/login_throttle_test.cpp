@@ -130,7 +130,8 @@ TEST(LoginThrottle, AProofWhoseCallerLeftIsDroppedUncheckedAndMakesRoom) {
     EXPECT_EQ(time.Offer(throttle, Unknown("U1", "A1"), "right"), Proof::Own) << "its place is free again";
 }
 
-// Proofs that wait are bounded: one per address and member, eight per address, sixteen per member from unknown places.
+// Proofs that wait are bounded: one per PC and member, eight per PC, four per address and member, sixty-four per
+// address, sixteen per member from unknown places.
 TEST(LoginThrottle, OnlySoManyProofsWaitTheRestAreRefusedUnchecked) {
     const auto many = [](int count, const std::function<Caller(int)>& each) {
         std::vector<Caller> callers;
@@ -141,6 +142,7 @@ TEST(LoginThrottle, OnlySoManyProofsWaitTheRestAreRefusedUnchecked) {
     };
     const auto member = [](int i) { return Format("U%d", i); };
     const auto address = [](int i) { return Format("A%d", i); };
+    const auto pc = [](int i) { return Format("PC%d", i); };
     struct Case {
         const char* name;
         std::vector<Caller> waiting;
@@ -150,7 +152,25 @@ TEST(LoginThrottle, OnlySoManyProofsWaitTheRestAreRefusedUnchecked) {
     const Case cases[] = {
         {"same address and member", {Unknown("U1", "A1")}, Unknown("U1", "A1"), true},
         {"another member from that address", {Unknown("U1", "A1")}, Unknown("U2", "A1"), false},
-        {"eight from one address", many(8, [&](int i) { return Unknown(member(i), "A1"); }), Unknown("U9", "A1"), true},
+        {"eight from one PC", many(8, [&](int i) { return Unknown(member(i), "A1"); }), Unknown("U9", "A1"), true},
+        {"eight from one PC, then another PC there",
+         many(8, [&](int i) { return Unknown(member(i), "A1"); }),
+         {"U9", "A1", {}, "PC2"},
+         false},
+        {"four for one member from one address",
+         many(4,
+              [&](int i) {
+                  return Caller{"U1", "A1", {}, pc(i)};
+              }),
+         {"U1", "A1", {}, "PC5"},
+         true},
+        {"sixty-four from one address",
+         many(64,
+              [&](int i) {
+                  return Caller{member(i), "A1", {}, pc(i / 8)};
+              }),
+         {"U65", "A1", {}, "PCX"},
+         true},
         {"sixteen for one member", many(16, [&](int i) { return Unknown("U1", address(i)); }), Unknown("U1", "A17"),
          true},
         {"fifteen for one member", many(15, [&](int i) { return Unknown("U1", address(i)); }), Unknown("U1", "A17"),
@@ -162,8 +182,8 @@ TEST(LoginThrottle, OnlySoManyProofsWaitTheRestAreRefusedUnchecked) {
     };
     for (const Case& each : cases) {
         FakeTime time;
-        LoginThrottle throttle = time.Throttle({.freeTries = 0});
-        // One wrong try each first, so that every next proof of theirs waits.
+        // One wrong try each first, so that every next proof of theirs waits, and none of these first ones.
+        LoginThrottle throttle = time.Throttle({.freeTries = 0, .freeMembersPerAddress = 100});
         for (const Caller& caller : each.waiting) {
             time.Offer(throttle, caller, "wrong");
         }
@@ -240,6 +260,79 @@ TEST(LoginThrottle, TyposAtOneAddressHoldNoClassmateButTryingManyMembersIsSlow) 
     EXPECT_THAT(time.waits, IsEmpty()) << "a member who typed wrong before, a known PC, another address";
     time.Offer(throttle, Unknown("U14", "NAT"), "wrong");
     EXPECT_THAT(time.waits, ElementsAre(2000)) << "one member fewer after a right proof";
+}
+
+// Behind address translation the teacher's new PC has the address of the pupil who guesses at her password: the PC
+// tells them apart, so the pupil's waiting proofs do not shut her out, unless the pupil names a new PC for each.
+TEST(LoginThrottle, AGuesserBehindTheSameAddressKeepsNoPlaceFromTheMemberAtAnotherPc) {
+    FakeTime time;
+    LoginThrottle throttle = time.Throttle();
+    const auto at = [](const Sjis& pc) { return Caller{"T", "NAT", {}, pc}; };
+    for (int i = 0; i < 6; ++i) {
+        time.Offer(throttle, at("PC1"), "wrong");
+    }
+    Proof again = Proof::Own;
+    Proof teacher = Proof::Wrong;
+    EXPECT_EQ(time.Offer(throttle, at("PC1"), "wrong",
+                         [&] {
+                             again = time.Offer(throttle, at("PC1"), "wrong");
+                             teacher = time.Offer(throttle, at("PC2"), "right");
+                         }),
+              Proof::Wrong);
+    EXPECT_EQ(again, Proof::Busy) << "one proof waits for each PC and member";
+    EXPECT_EQ(teacher, Proof::Own);
+
+    // Four PCs of the address take every place for the member there. The teacher at a PC that has not guessed takes
+    // the place of one that has, but not of one that guesses there for the first time.
+    const auto holdAll = [&](const std::vector<Caller>& guessers, const Caller& member) {
+        std::vector<Proof> proofs(guessers.size(), Proof::Own);
+        Proof last = Proof::Wrong;
+        std::function<void(std::size_t)> hold = [&](std::size_t held) {
+            if (held < guessers.size()) {
+                proofs[held] = time.Offer(throttle, guessers[held], "wrong", [&] { hold(held + 1); });
+                return;
+            }
+            last = time.Offer(throttle, member, "right");
+        };
+        hold(0);
+        return std::make_pair(last, std::count(proofs.begin(), proofs.end(), Proof::Busy));
+    };
+    const std::vector<Caller> guessedBefore = {at("PC1"), at("PC3"), at("PC4"), at("PC5")};
+    for (const Caller& guesser : guessedBefore) {
+        time.Offer(throttle, guesser, "wrong");
+    }
+    EXPECT_THAT(holdAll(guessedBefore, at("PC9")), Pair(Proof::Own, 1));
+    // A guess from elsewhere, so that every proof of theirs waits.
+    time.Offer(throttle, {"T", "ELSEWHERE", {}, "PC1"}, "wrong");
+    EXPECT_THAT(holdAll({at("N1"), at("N2"), at("N3"), at("N4")}, at("PC10")), Pair(Proof::Busy, 0))
+        << "what a pupil who names a new PC for each proof can still do";
+}
+
+// A pupil who tries one password on the class from one PC is slowed there, but a classmate at another PC of the same
+// address is not; the address is slowed only after many more members.
+TEST(LoginThrottle, TryingTheClassFromOnePcHoldsNoClassmateAtAnother) {
+    FakeTime time;
+    LoginThrottle throttle = time.Throttle();
+    const auto at = [](int member, const Sjis& pc) { return Caller{Format("U%d", member), "NAT", {}, pc}; };
+    for (int member = 1; member <= 14; ++member) {
+        time.Offer(throttle, at(member, "PC1"), "wrong");
+    }
+    EXPECT_THAT(time.waits, ElementsAre(1000, 2000, 4000, 8000, 16000, 32000)) << "the ninth to fourteenth member";
+    time.waits.clear();
+    EXPECT_EQ(time.Offer(throttle, at(20, "PC2"), "right"), Proof::Own);
+    time.Offer(throttle, at(21, "PC2"), "wrong");
+    EXPECT_THAT(time.waits, IsEmpty()) << "classmates at another PC";
+    time.Offer(throttle, at(22, "PC1"), "wrong");
+    EXPECT_THAT(time.waits, ElementsAre(60000)) << "a further member at the PC that tried them";
+
+    // Sixteen members so far; a caller who names a new PC for each proof is slowed after thirty-two.
+    time.waits.clear();
+    for (int member = 23; member <= 38; ++member) {
+        time.Offer(throttle, at(member, Format("X%d", member)), "wrong");
+    }
+    EXPECT_THAT(time.waits, IsEmpty());
+    time.Offer(throttle, at(39, "X39"), "wrong");
+    EXPECT_THAT(time.waits, ElementsAre(1000));
 }
 
 // A class's typos hold nobody; the teacher's password offered meanwhile is not tried until the teacher's wait is over.
