@@ -318,8 +318,14 @@ TEST_F(PasswordLogin, APasswordFileThatCannotBeReadLetsNobodyIn) {
     EXPECT_EQ(classmate.Ask("086 GETPASS"), refused);
     EXPECT_EQ(classmate.Ask("085 SETPASS " + EncodePassword("mine")), refused);
     EXPECT_TRUE(IsFolder(classmates));
-    EXPECT_THAT(school.ServerOutput(), HasSubstr(asFolder.Native()));
     EXPECT_THAT(school.ServerOutput(), HasSubstr(asLink.Native()));
+
+    // Naming the member again and again does not fill the log.
+    ProtocolClient again = school.ConnectFrom("127.0.0.4");
+    for (int repeat = 0; repeat < 20; ++repeat) {
+        ASSERT_EQ(again.Ask("010 CONNECT 3 1 1 PC04"), refused);
+    }
+    EXPECT_EQ(Occurrences(Sjis::FromBytes(school.ServerOutput()), Sjis::FromBytes(asFolder.Native())), 1);
 }
 
 TEST_F(PasswordLogin, AReloadMeanwhileIsHeeded) {
