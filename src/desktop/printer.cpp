@@ -248,13 +248,17 @@ void DlgCommonPrintDlgC::accept() {
 }
 
 bool DlgCommonPrintDlgC::IsAnswering(const QString& queue) {
-    // Once silent, it is not asked again while the dialog closes: each question waits seconds.
-    if (m_serverSilent || AskPrintServer(queue) == PrintServerAnswer::Silent) {
+    // Once silent, it is not asked again while the dialog closes: each question waits seconds. Nor once Qt's own
+    // requests since its last answer, for the queue that was picked, have gone unanswered: the server may have fallen
+    // silent in their midst, which held the window as long already.
+    if (m_serverSilent || (m_serverAnswered && PrintServerWentSilent()) ||
+        AskPrintServer(queue) == PrintServerAnswer::Silent) {
         if (!std::exchange(m_serverSilent, true)) {
             ShowMessage(this, "確認", kPrinterDoesNotAnswer);
         }
         return false;
     }
+    m_serverAnswered = true;
     return true;
 }
 

@@ -85,6 +85,8 @@ private:
     /// The queue that Qt's dialog was last let to take; -1 until the dialog is first shown.
     int m_queueShown = -1;
     bool m_serverSilent = false;
+    /// Whether the server has answered a question of this dialog.
+    bool m_serverAnswered = false;
 };
 
 }  // namespace kuralim::desktop

@@ -3,11 +3,14 @@
 #include <sys/eventfd.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "base/descriptor.h"
 #include "base/side_job.h"
+#include "desktop/hand_back.h"
 
 namespace kuralim::desktop {
 
@@ -36,5 +39,30 @@ auto WaitForWork(Work work) -> decltype(work()) {
     WaitUntilReadable(done.Number());
     return job.Take();
 }
+
+/// Lets work that the window thread waits for with WaitForWork hand pieces back to the window thread, such as
+/// drawing with fonts that belong to it, or a message box. Made on the window thread, and used while the window thread
+/// waits: a piece that the work waits for runs only from an event loop there.
+class WindowThread {
+public:
+    /// Runs `piece` on the window thread, at once when called there, and gives its result; throws what it threw.
+    template <typename Piece>
+    auto Run(Piece piece) -> decltype(piece()) {
+        if (std::this_thread::get_id() == m_thread) {
+            return piece();
+        }
+        auto result = Handover<decltype(piece())>::Expect();
+        m_handBack.Post([result, &piece] { result.GiveMade(piece); });
+        return result.Take();
+    }
+
+    /// Runs `piece` on the window thread later, in order with the pieces run through Run, and returns at once. What
+    /// has not run when this object goes is dropped.
+    void Post(std::function<void()> piece) { m_handBack.Post(std::move(piece)); }
+
+private:
+    const std::thread::id m_thread = std::this_thread::get_id();
+    HandBack m_handBack;
+};
 
 }  // namespace kuralim::desktop

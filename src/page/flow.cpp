@@ -5,9 +5,6 @@
 namespace kuralim::page {
 namespace {
 
-/// The room that the editor gives the end of a paragraph.
-constexpr int kParagraphEndAdvance = 10;
-
 // Old notes were laid out in character columns: 80 of them to a line of text, of which a picture may fill 76.
 constexpr int kColumnWidth = 8;
 constexpr int kTextColumns = 80;

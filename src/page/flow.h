@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+#include "formats/note/line_wrap.h"
 #include "formats/note/note.h"
 
 namespace kuralim::page {
@@ -41,9 +42,8 @@ public:
     int Line() const { return m_line; }
     /// Where that line begins across the page: its top, or the right edge of its column.
     int LineEdge() const { return m_vertical ? kTextWidth - m_across : m_across; }
-    /// Whether an item of `step` that begins at `start` of a line has to go to the next one. The first item of a
-    /// line always stays, however long it is.
-    bool Wraps(int start, int step) const { return start > 0 && start + step >= LineLength(); }
+    /// Whether an item of `step` that begins at `start` of a line has to go to the next one, by WrapsInLine.
+    bool Wraps(int start, int step) const { return WrapsInLine(start, step, LineLength()); }
     /// The text width, or in vertical writing the page's height.
     int LineLength() const { return m_vertical ? kPageHeight : kTextWidth; }
     /// Whether the end of a paragraph that would begin at `start` stays on its line.

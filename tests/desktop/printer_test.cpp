@@ -327,6 +327,39 @@ TEST(PrinterSetup, AQueuePickedOrTheSetupAnsweredWhileTheServerIsSilentIsToldWit
     }
 }
 
+TEST(PrinterSetup, AnAnswerAfterQtsRequestsForThePickWentUnansweredIsToldAtOnce) {
+    // The server fell silent while Qt asked it about the queue just picked, which held the window seconds already.
+    kit::PrintServer server({Queue::Colour, Queue::Grey});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    QElapsedTimer waited;
+    qint64 told = 0;
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
+        QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::Grey));
+        list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::Grey)));
+        server.Freeze();
+        // Stands in for a request of Qt's on the window thread that goes unanswered.
+        SavedPaper(kit::PrintServer::NameOf(Queue::Grey));
+        ASSERT_TRUE(PrintServerWentSilent());
+        waited.start();
+        kit::Click(dialog, "決めた");
+    });
+    dialogs.Work("確認", [&](QWidget& box) {
+        told = waited.elapsed();
+        kit::Click(box, "OK");
+    });
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    server.GoOn();
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_GT(told, 0);
+    // Asking again would have held the window as long once more.
+    EXPECT_LT(told, 2'000);
+}
+
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {
     const kit::PrintServer server({Queue::Colour});
     server.Use();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "desktop/waiting.h"
 
@@ -63,6 +64,27 @@ TEST(Waiting, ForWorkGivesItsResultOrWhatItThrewWhileTheWindowsRepaint) {
     bool ran = false;
     WaitForWork([&ran] { ran = true; });
     EXPECT_TRUE(ran);
+}
+
+TEST(Waiting, WorkRunsPiecesOnTheWindowThreadInTheirOrderWhileItRepaints) {
+    WindowThread window;
+    const std::thread::id windowThread = std::this_thread::get_id();
+    // Touched on the window thread alone.
+    std::vector<int> order;
+    const Ticks ticks;
+    EXPECT_TRUE(WaitForWork([&] {
+        window.Post([&] { order.push_back(1); });
+        std::this_thread::sleep_for(100ms);
+        return window.Run([&] {
+            order.push_back(2);
+            return std::this_thread::get_id() == windowThread;
+        });
+    }));
+    EXPECT_EQ(order, (std::vector{1, 2}));
+    EXPECT_GT(ticks.Count(), 3);
+    EXPECT_THROW(WaitForWork([&] { return window.Run([]() -> int { throw std::runtime_error("failed"); }); }),
+                 std::runtime_error);
+    EXPECT_EQ(window.Run([] { return 7; }), 7);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/ini_text.h"
+#include "formats/desk_settings.h"
 #include "kit/gif_builder.h"
 #include "kit/note_builder.h"
 #include "kit/qt/sample_pictures.h"
@@ -88,23 +90,26 @@ TEST(Renderer, LinksAndColoursRunAcrossObjects) {
 
 TEST(Renderer, ImageRectFramesALinkJustOutsideWhenReadAndEveryPictureOnItsEdgeInTheEditorsReadMode) {
     const QRect place(10, 20, 30, 40);
+    // The settings as a school writes them, so that a key of the frame is read and followed in one row.
+    const Sjis on = "[Viewer]\r\nImageRect=ON\r\n";
     const struct {
         const char* name;
-        bool imageRect;
+        Sjis settings;
         PageUse use;
         bool isLink;
         std::optional<QRect> frame;
     } cases[] = {
-        {"a link, read", true, PageUse::Reading, true, QRect(9, 19, 32, 42)},
-        {"no link, read", true, PageUse::Reading, false, std::nullopt},
-        {"in the editor's read mode", true, PageUse::EditorReading, false, place},
-        {"a link in the editor's read mode", true, PageUse::EditorReading, true, place},
-        {"while written", true, PageUse::Writing, true, std::nullopt},
-        {"ImageRect off", false, PageUse::Reading, true, std::nullopt},
-        {"ImageRect off in the editor", false, PageUse::EditorReading, true, std::nullopt},
+        {"a link, read", on, PageUse::Reading, true, QRect(9, 19, 32, 42)},
+        {"no link, read", on, PageUse::Reading, false, std::nullopt},
+        {"in the editor's read mode", on, PageUse::EditorReading, false, place},
+        {"a link in the editor's read mode", on, PageUse::EditorReading, true, place},
+        {"while written", on, PageUse::Writing, true, std::nullopt},
+        {"ImageRect off", "[Viewer]\r\nImageRect=OFF\r\n", PageUse::Reading, true, std::nullopt},
+        {"ImageRect missing, in the editor", "", PageUse::EditorReading, true, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PictureFrame({.imageRect = c.imageRect}, c.use, place, c.isLink), c.frame) << c.name;
+        const DeskSettings::Drawing drawing = DeskSettings::Read(IniText::Parse(c.settings)).drawing;
+        EXPECT_EQ(PictureFrame(drawing, c.use, place, c.isLink), c.frame) << c.name;
     }
 }
 

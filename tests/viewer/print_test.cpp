@@ -1,13 +1,17 @@
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QTimer>
 
 #include "kit/qt/pdf_sheets.h"
+#include "kit/waiting.h"
 #include "viewer/print/print_job.h"
 #include "viewer/print/sheet_layout.h"
 #include "viewer/print/sheet_painter.h"
@@ -26,6 +30,8 @@ constexpr char kPrintDialog[] = "印刷（いんさつ）しよう";
 class Printing : public ViewerTest {
 protected:
     Printing() {
+        // The job goes on behind it, from the event loop.
+        dialogs.LetBe("印刷中・・・");
         printer.setResolution(100);
         printer.setOutputFileName(ToQtPath(notes / "OUT.pdf"));
         printer.setPageSize(QPageSize(QPageSize::A4));
@@ -48,7 +54,17 @@ protected:
 
     /// The text on each sheet.
     QStringList Print() {
-        PrintNote(frame.get(), printer, *document, View().Note(), View().CurrentPage());
+        QEventLoop loop;
+        bool ended = false;
+        PrintNote(frame.get(), printer, *document, View().Note(), View().CurrentPage(), [&] {
+            ended = true;
+            loop.quit();
+        });
+        if (!ended) {
+            QTimer::singleShot(std::chrono::milliseconds(kit::kPatience), &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        EXPECT_TRUE(ended);
         return kit::ReadPdfSheets(printer.outputFileName());
     }
 
@@ -109,6 +125,31 @@ TEST_F(Printing, StoppingEndsTheJobBetweenTwoSheets) {
     Choose({"すべて"});
     dialogs.Answer("印刷中・・・", "やめる");
     EXPECT_LT(Print().size(), 99);
+}
+
+TEST_F(Printing, TheJobGoesOnFromTheEventLoopOnceTheCommandHasReturned) {
+    Show(NumberedPages(3));
+    Choose({"すべて"});
+    QEventLoop loop;
+    bool ended = false;
+    PrintNote(frame.get(), printer, *document, View().Note(), View().CurrentPage(), [&] {
+        ended = true;
+        loop.quit();
+    });
+    ASSERT_FALSE(ended);
+    const QWidget* progress = QApplication::activeModalWidget();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->windowTitle(), "印刷中・・・");
+    // Other events come between two sheets, as the box's repaints do.
+    int turns = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&turns] { ++turns; });
+    clock.start(0);
+    QTimer::singleShot(std::chrono::milliseconds(kit::kPatience), &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(ended);
+    EXPECT_GE(turns, 3);
+    EXPECT_THAT(kit::ReadPdfSheets(printer.outputFileName()), testing::SizeIs(3));
 }
 
 TEST_F(Printing, TheRangeAndTheCopiesAreChecked) {

@@ -1,64 +1,133 @@
 #include "roster/ui/roster_print.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <utility>
 
 #include "base/format.h"
 #include "desktop/mascot_box.h"
 #include "desktop/print_server.h"
 #include "desktop/printer.h"
+#include "desktop/steps.h"
 #include "pictures/qt_text.h"
 #include "roster/core/editing/exchange.h"
 #include "roster/core/editing/names.h"
 
 namespace kuralim::roster {
+namespace {
+
+/// A job begun on a printer of its own. One that goes before it was sent is abandoned: ending the painter would print
+/// it.
+struct RosterJob {
+    std::unique_ptr<QPrinter> printer;
+    QPainter painter;
+
+    ~RosterJob() {
+        if (painter.isActive()) {
+            desktop::AbandonJob(*printer, painter);
+        }
+    }
+};
+
+/// Sends the drawn job, or abandons it when the box has been closed meanwhile, and closes the box.
+void SendRoster(QWidget& parent, desktop::MascotBox& progress, RosterJob& job) {
+    // The box stays while the job is sent.
+    bool sent = true;
+    if (!progress.isVisible()) {
+        desktop::AbandonJob(*job.printer, job.painter);
+    } else {
+        sent = desktop::EndJob(job.painter, *job.printer);
+    }
+    // Otherwise the roster is left without the focus, and the next click only brings it back. Nothing may run
+    // between the two, or the window manager's answer to the first comes after the second.
+    progress.hide();
+    parent.window()->activateWindow();
+    if (!sent) {
+        desktop::ShowMessage(
+            &parent, "エラー",
+            desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "印刷ｼﾞｮﾌﾞを開始できませんでした。");
+    }
+}
+
+/// Sends the job from the event loop once the window system shows the box, or after a while on a screen that does not
+/// say so. Until the window manager has shown the box, its answer to it, the focus, could come after the roster has
+/// taken the focus back.
+class SendOnceShown : public QObject {
+public:
+    SendOnceShown(QWidget& parent, desktop::MascotBox& progress, std::unique_ptr<RosterJob> job)
+        : QObject(&progress), m_parent(parent), m_progress(progress), m_job(std::move(job)) {
+        QWindow& window = *progress.windowHandle();
+        window.installEventFilter(this);
+        QTimer::singleShot(kLongestWait, this, [this] { Begin(); });
+        if (window.isExposed()) {
+            Begin();
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            Begin();
+        }
+        return false;
+    }
+
+private:
+    static constexpr std::chrono::seconds kLongestWait{1};
+
+    void Begin() {
+        if (std::exchange(m_begun, true)) {
+            return;
+        }
+        new desktop::Steps(
+            this,
+            [this] {
+                SendRoster(m_parent, m_progress, *m_job);
+                return false;
+            },
+            [this] { m_progress.deleteLater(); });
+    }
+
+    QWidget& m_parent;
+    desktop::MascotBox& m_progress;
+    const std::unique_ptr<RosterJob> m_job;
+    bool m_begun = false;
+};
+
+}  // namespace
 
 void PrintRoster(QWidget* parent, const ClassRoster& roster) {
-    const desktop::OpenedPrinter opened = desktop::OpenDefaultPrinter();
+    desktop::OpenedPrinter opened = desktop::OpenDefaultPrinter();
     if (opened.trouble == desktop::PrinterTrouble::NoAnswer) {
         return desktop::ShowMessage(parent, "エラー", desktop::kPrinterDoesNotAnswer);
     }
     if (!opened.printer) {
         return desktop::ShowMessage(parent, "エラー", "DCを得るための印刷ﾀﾞｲｱﾛｸﾞﾎﾞｯｸｽを作成できませんでした。");
     }
-    QPrinter* printer = opened.printer.get();
     if (!desktop::AskQuestion(parent, "確認", "印刷しますか？")) {
         return;
     }
-    printer->setDocName("Caiprn");
-    QPainter painter;
-    if (!desktop::BeginJob(painter, *printer)) {
+    auto job = std::make_unique<RosterJob>();
+    job->printer = std::move(opened.printer);
+    job->printer->setDocName("Caiprn");
+    if (!desktop::BeginJob(job->painter, *job->printer)) {
         return desktop::ShowMessage(
             parent, "エラー",
             desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "ﾌﾟﾘﾝﾀDCを作成できませんでした。");
     }
-    desktop::MascotBox progress(parent, "印刷", "印刷処理中です。");
-    progress.SetPicture("common/print");
-    progress.setModal(true);
-    progress.adjustSize();
-    const QRect screen = progress.screen()->geometry();
-    progress.move(screen.center().x() - progress.width() / 2, screen.top() + screen.height() / 3);
-    progress.show();
-    DrawRoster(painter, roster);
-    QCoreApplication::processEvents();
-    // The box stays while the job is sent.
-    bool sent = true;
-    if (!progress.isVisible()) {
-        desktop::AbandonJob(*printer, painter);
-    } else {
-        sent = desktop::EndJob(painter, *printer);
-    }
-    // Otherwise the roster is left without the focus, and the next click only brings it back. Nothing may run
-    // between the two, or the window manager's answer to the first comes after the second.
-    progress.hide();
-    parent->window()->activateWindow();
-    if (!sent) {
-        desktop::ShowMessage(
-            parent, "エラー",
-            desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "印刷ｼﾞｮﾌﾞを開始できませんでした。");
-    }
+    auto* progress = new desktop::MascotBox(parent, "印刷", "印刷処理中です。");
+    progress->SetPicture("common/print");
+    progress->setModal(true);
+    progress->adjustSize();
+    const QRect screen = progress->screen()->geometry();
+    progress->move(screen.center().x() - progress->width() / 2, screen.top() + screen.height() / 3);
+    progress->show();
+    DrawRoster(job->painter, roster);
+    new SendOnceShown(*parent, *progress, std::move(job));
 }
 
 void DrawRoster(QPainter& painter, const ClassRoster& roster) {

@@ -5,6 +5,8 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "base/locks.h"
+#include "desktop/look.h"
 #include "formats/database_files.h"
 #include "kit/media.h"
 #include "kit/qt/sample_pictures.h"
@@ -183,6 +185,20 @@ TEST_F(Publishing, TheSiteCarriesNothingThatALinkOnTheSharedFoldersLeadsTo) {
     EXPECT_FALSE(SiteMentions("[System]"));
     EXPECT_FALSE(SiteMentions("ひみつの成績表"));
     EXPECT_FALSE(SiteMentions("ないしょの話"));
+}
+
+// Such as the nightly run, which a teacher's run waits for.
+TEST_F(Publishing, AWatchedRunKeepsItsWindowDrawnWhileItWaitsForAnother) {
+    std::optional<Result<FileLock>> other(FileLock::Acquire(m_school.Programs() / "KRWEBGEN.LCK"));
+    ASSERT_TRUE(*other);
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = desktop.Start("KRWEBGEN", {"-m"}, m_school.Programs(), m_school.Root());
+    // The window is found and read through its event loop, and its pixels are the ones it painted.
+    const QImage shown = desktop.Window("HTML変換中...").Screenshot("web-converter-waiting").Grab();
+    EXPECT_EQ(shown.pixelColor(shown.width() - 3, shown.height() - 3), desktop::colour::kPaper);
+    other.reset();
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_TRUE(Exists(m_school.HTTPPath() / "bbs/index.htm"));
 }
 
 TEST_F(Publishing, OnASmallScreenEveryColumnAndButtonIsInSight) {

@@ -61,6 +61,11 @@ DialogDriver& DialogDriver::Work(const QString& caption, Action action) {
     return *this;
 }
 
+DialogDriver& DialogDriver::LetBe(const QString& caption) {
+    m_letBe.push_back(caption);
+    return *this;
+}
+
 /// A fresh timer each time, because a repeating one does not fire again while a step waits for a further dialog.
 void DialogDriver::LookLater() {
     QTimer::singleShot(kLookIntervalMs, &m_timerContext, [this] {
@@ -79,7 +84,7 @@ void DialogDriver::Look() {
         return;
     }
     const bool blocksTheTest = QThread::currentThread()->loopLevel() > 0;
-    if (!blocksTheTest) {
+    if (!blocksTheTest || std::ranges::count(m_letBe, dialog->windowTitle()) > 0) {
         return;
     }
     // One that has been worked may be about to close by itself or to open the next.

@@ -32,6 +32,9 @@ public:
     /// The same, and the dialog must show `textPart`.
     DialogDriver& Answer(const QString& caption, const QString& textPart, const QString& button);
     DialogDriver& Work(const QString& caption, Action action);
+    /// A box of this caption, such as a progress box that the program closes by itself, is left alone unless it is
+    /// the next step's.
+    DialogDriver& LetBe(const QString& caption);
 
     /// Whether every step has been taken.
     bool IsDone() const { return m_steps.empty(); }
@@ -49,6 +52,7 @@ private:
 
     QObject m_timerContext;
     std::deque<Step> m_steps;
+    std::vector<QString> m_letBe;
     std::vector<QPointer<QWidget>> m_worked;
     std::vector<const QWidget*> m_beingWorked;
     QElapsedTimer m_sinceProgress;

@@ -1,6 +1,8 @@
 #include "gateway/core/mail/text_to_note.h"
 
 #include "formats/japanese_text.h"
+#include "formats/note/line_wrap.h"
+#include "formats/note/note.h"
 #include "formats/note/text_tokens.h"
 #include "gateway/core/mail/charsets.h"
 #include "gateway/core/mail/dates.h"
@@ -10,9 +12,7 @@ namespace {
 
 // The cells of ＭＳ ゴシック at 12 points.
 constexpr int kByteWidth = 8;
-constexpr int kLineEndWidth = 10;
 constexpr int kLineHeight = 16;
-constexpr int kAreaWidth = 613;
 constexpr int kAreaHeight = 388;
 constexpr std::size_t kLongestWebAddress = 252;
 constexpr std::size_t kShortSubjectSize = 38;
@@ -34,8 +34,8 @@ class PageCursor {
 public:
     /// Each is false when the page has no room.
     bool Advance(int width) {
-        m_x += width;
-        if (m_x <= kAreaWidth) {
+        if (!WrapsInLine(m_x, width, kTextWidth)) {
+            m_x += width;
             return true;
         }
         const bool fits = NewLine();
@@ -66,7 +66,7 @@ Sjis FillPage(const Sjis& text, std::size_t& position) {
     while (position < text.size()) {
         const bool isLineEnd = text[position] == '\r';
         const std::size_t size = isLineEnd ? 2 : text.CharSizeAt(position);
-        if (isLineEnd ? !(cursor.Advance(kLineEndWidth) && cursor.NewLine())
+        if (isLineEnd ? !(cursor.Advance(kParagraphEndAdvance) && cursor.NewLine())
                       : !cursor.Advance(static_cast<int>(size) * kByteWidth)) {
             break;
         }

@@ -62,11 +62,16 @@ void ConvertPage(NoteConversion& conversion, const NotePage& page) {
 }  // namespace
 
 bool NoteConverter::ConvertNote(const NoteReader& note, const Path& folder, const ConversionContext& context) {
+    return m_drawing.Draw([&](page::GlyphFonts& glyphs) { return ConvertPages(note, folder, context, glyphs); });
+}
+
+bool NoteConverter::ConvertPages(const NoteReader& note, const Path& folder, const ConversionContext& context,
+                                 page::GlyphFonts& glyphs) {
     const int failuresBefore = m_files.FailureCount();
     if (note.FindPage(1) == nullptr || !m_files.MakeFolders(folder / "img")) {
         return false;
     }
-    NoteConversion conversion{note, context, folder, m_files, m_glyphs};
+    NoteConversion conversion{note, context, folder, m_files, glyphs};
     try {
         WriteWhoPage(conversion);
         for (const NoteReader::PageEntry& entry : note.Pages()) {

@@ -44,14 +44,14 @@ WebGenSettings LoadWebGenSettings(const Path& programFolder) {
             .excludeRobots = Profile(paths.SettingsFile()).Get(kStandardSection, "ROBOT") == "ON"};
 }
 
-Site::Site(WebGenSettings settings, Progress& progress, const Clock& clock)
+Site::Site(WebGenSettings settings, Progress& progress, const Clock& clock, NoteDrawing& drawing)
     : settings(std::move(settings)),
       profile(this->settings.paths.SettingsFile()),
       // A note may still arrive in the second that has just begun.
       stamp(LocalTime::FromTime(clock.Now() - 1).Text("%Y%m%d%H%M%S")),
       progress(progress),
       files(progress),
-      notes(files) {}
+      notes(files, drawing) {}
 
 Sjis Site::ReadTemplate(const HeaderTemplate& header) const {
     return ReadText(header.File(*profile.Read(), settings.paths.siteRoot)).ValueOr({});
@@ -67,12 +67,17 @@ bool Site::Record(const std::function<void(IniText&)>& edit) {
 }
 
 bool BuildSite(const WebGenSettings& settings, Progress& progress, const Clock& clock) {
+    NoteDrawing drawing;
+    return BuildSite(settings, progress, drawing, clock);
+}
+
+bool BuildSite(const WebGenSettings& settings, Progress& progress, NoteDrawing& drawing, const Clock& clock) {
     if (const std::optional<Sjis> fault = settings.paths.FindFault()) {
         progress.Tell("確認", *fault);
         return false;
     }
     const Result<FileLock> lock = FileLock::Acquire(settings.paths.LockFile());
-    Site site(settings, progress, clock);
+    Site site(settings, progress, clock, drawing);
     if (site.files.Check(lock.Error(), settings.paths.LockFile()) && site.CheckReadable(site.profile.FilePath()) &&
         site.CheckReadable(BoardDirectoryFile(settings.paths.dataRoot)) &&
         site.CheckReadable(DatabaseDirectoryFile(settings.paths.dataRoot))) {

@@ -19,7 +19,7 @@ WebGenSettings LoadWebGenSettings(const Path& programFolder);
 
 /// What the steps of one conversion share.
 struct Site {
-    Site(WebGenSettings settings, Progress& progress, const Clock& clock);
+    Site(WebGenSettings settings, Progress& progress, const Clock& clock, NoteDrawing& drawing);
 
     Path Folder(Section section) const { return settings.paths.siteRoot / SectionName(section).Lower(); }
     Path Folder(Entry entry) const { return Folder(entry.section) / entry.FolderName(); }
@@ -42,5 +42,8 @@ struct Site {
 /// One complete conversion: brings the site up to date with the boards and databases chosen in KRWEBGEN.INI.
 /// False when it is not, after `progress` has been told why; the next conversion then tries again.
 bool BuildSite(const WebGenSettings& settings, Progress& progress, const Clock& clock = SystemClock());
+/// The same, with the notes drawn through `drawing`.
+bool BuildSite(const WebGenSettings& settings, Progress& progress, NoteDrawing& drawing,
+               const Clock& clock = SystemClock());
 
 }  // namespace kuralim::publishing

@@ -15,6 +15,7 @@
 #include "desktop/application.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
+#include "desktop/waiting.h"
 #include "formats/shared_folders.h"
 #include "pictures/qt_text.h"
 #include "publishing/pages/site/site.h"
@@ -41,18 +42,15 @@ public:
         adjustSize();
         move(screen()->availableGeometry().center() - rect().center());
         show();
-        Refresh();
+        m_sinceRefresh.start();
     }
 
-    void ShowPhase(const Sjis& phase) override {
-        setWindowTitle(ToQt(phase));
-        Refresh();
-    }
+    void ShowPhase(const Sjis& phase) override { setWindowTitle(ToQt(phase)); }
 
     void ShowItem(const Sjis& item) override {
         if (m_sinceRefresh.hasExpired(kRefreshMilliseconds)) {
             m_item->setText(m_item->fontMetrics().elidedText(ToQt(item), Qt::ElideMiddle, kItemWidth));
-            Refresh();
+            m_sinceRefresh.start();
         }
     }
 
@@ -64,20 +62,41 @@ public:
 
 private:
     static constexpr int kItemWidth = 380;
+    /// The item shown changes no more often than this.
     static constexpr int kRefreshMilliseconds = 40;
-
-    void Refresh() {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_sinceRefresh.start();
-    }
 
     QLabel* m_item = new QLabel;
     QElapsedTimer m_sinceRefresh;
 };
 
-int Convert(Progress&& progress) {
+/// The site is built on a thread of its own, so that the window repaints meanwhile, also while the build waits for
+/// another to end. Notes are drawn on the window thread, to which their fonts belong, and the window is told from
+/// there; a message holds the build until it is answered.
+class WatchedBuild : public Progress, public NoteDrawing {
+public:
+    explicit WatchedBuild(ProgressWindow& window) : m_progress(window) {}
+
+    void ShowPhase(const Sjis& phase) override {
+        m_window.Run([&] { m_progress.ShowPhase(phase); });
+    }
+    void ShowItem(const Sjis& item) override {
+        m_window.Post([this, item] { m_progress.ShowItem(item); });
+    }
+    void Tell(const Sjis& caption, const Sjis& message) override {
+        m_window.Run([&] { m_progress.Tell(caption, message); });
+    }
+    bool Draw(const std::function<bool(page::GlyphFonts&)>& draw) override {
+        return m_window.Run([&] { return NoteDrawing::Draw(draw); });
+    }
+
+private:
+    ProgressWindow& m_progress;
+    desktop::WindowThread m_window;
+};
+
+bool Build(Progress& progress, NoteDrawing& drawing) {
     GuardSharedFolders(ProgramFolder());
-    return BuildSite(LoadWebGenSettings(ProgramFolder()), progress) ? EXIT_SUCCESS : EXIT_FAILURE;
+    return BuildSite(LoadWebGenSettings(ProgramFolder()), progress, drawing);
 }
 
 }  // namespace
@@ -92,10 +111,14 @@ int WebGenMain(int argc, char** argv) {
     // Not desktop::Application: it puts signals off until an event loop runs, and there is none here.
     const QApplication application(argc, argv);
     if (!watched) {
-        return Convert(ConsoleProgress());
+        ConsoleProgress progress;
+        NoteDrawing drawing;
+        return Build(progress, drawing) ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     desktop::SetUpDesktop();
-    return Convert(ProgressWindow());
+    ProgressWindow window;
+    WatchedBuild build(window);
+    return desktop::WaitForWork([&build] { return Build(build, build); }) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 }  // namespace kuralim::publishing
