@@ -332,10 +332,12 @@ private:
 };
 
 /// A teacher types the right password while ten other PCs guess at it: at the server's PC and at the teacher's own,
-/// where the password was typed before, and at a PC the teacher never used.
+/// where the password was typed before, at a PC the teacher never used, and at one behind the address of a guesser, as
+/// in a classroom behind address translation.
 void MeasureLoginUnderFlood() {
     constexpr std::chrono::minutes kLongEnough(2);
     kit::School school;
+    school.SetSystem("System", "NATUse", "on");
     school.SetPassword(kit::kTeacher, "teacher");
     school.StartServer();
     const auto logIn = [&](const Sjis& from, const Sjis& pcName) {
@@ -365,6 +367,8 @@ void MeasureLoginUnderFlood() {
                   5000, "ms");
     bench::Report("The same on a PC that the teacher never used",
                   bench::Milliseconds([&] { logIn("127.0.0.60", "NEW-PC"); }), 65000, "ms");
+    bench::Report("The same on a PC that the teacher never used, at the address of one of them",
+                  bench::Milliseconds([&] { logIn("127.0.0.5", "NEW-PC"); }), 65000, "ms");
 }
 
 }  // namespace

@@ -16,12 +16,18 @@ enum class LoginBy { ClassNumber, UserId };
 
 /// Nothing when PASSWORD.TXT is there but cannot be read: that must let nobody in by name alone, so the caller refuses
 /// and the administrator hears of it.
-std::optional<PasswordEntry> password_entry(const Server& server, const user_record& user) {
+std::optional<PasswordEntry> password_entry(Server& server, const user_record& user) {
     const Path folder = server.config.home_folder(user.id);
     Result<PasswordEntry> entry = ReadPasswordFile(folder);
     if (!entry) {
-        admin_message(Format("%s を読めません（%s）。\nこの人はログインもパスワードの変更もできません。",
-                             folder / kPasswordFileName, Sjis::FromUtf8(entry.Error().Message())));
+        // Anyone may name the member again and again; the log says it once a minute.
+        const std::optional<std::uint32_t> times =
+            server.refusals.pass(Format("PASSWORD %06lu", user.id), server.clock.Now());
+        if (times) {
+            admin_message(Format("%s を読めません（%s）。\nこの人はログインもパスワードの変更もできません。%s",
+                                 folder / kPasswordFileName, Sjis::FromUtf8(entry.Error().Message()),
+                                 *times > 1 ? Format("（前の知らせのあと %u 回）", *times) : Sjis()));
+        }
         return std::nullopt;
     }
     return std::move(*entry);

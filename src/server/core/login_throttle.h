@@ -35,7 +35,9 @@ namespace kuralim::server {
 /// once, unchecked; but when one of the last three bounds is reached, a proof that has guessed less takes the place of
 /// the waiting one in that bound that has guessed most, which is refused at the end of its wait. How much a proof has
 /// guessed is the sum of the member's wrong tries from its address and from its PC, so a member at a new PC gives way
-/// neither to guessers at other addresses nor to one at another PC of the same address.
+/// neither to guessers at other addresses nor to one at another PC of the same address. A caller who names a new PC for
+/// each proof has guessed as little as the member at a new PC, and so can keep the member out of that address's places,
+/// though not out of known places or other addresses.
 ///
 /// The waiting happens on the caller's thread and holds no lock; the caller's `Sleeper` ends it when the connection
 /// closes, so no thread waits for a caller who has gone.

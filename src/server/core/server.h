@@ -96,7 +96,8 @@ public:
     /// login.
     std::atomic<int> resets_waiting = 0;
 
-    /// A command for others that is refused again and again from one address is logged once a minute.
+    /// A command for others that is refused again and again from one address, and a member's PASSWORD.TXT that cannot
+    /// be read, are logged once a minute.
     RepeatFolder refusals{std::chrono::minutes(1)};
 
 private:

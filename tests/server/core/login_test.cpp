@@ -57,6 +57,13 @@ protected:
             ASSERT_EQ(Offer(guesser, classNumber, "guess"), "021 WRONG_PASSWORD");
         }
     }
+    /// Returns once the server has had `count` proofs, the last of which may be waiting its turn.
+    bool HasHadProofs(int count) const {
+        return kit::WaitUntil([&] {
+            const Result<Sjis> debugLog = ReadText(ListFiles(school.LogDir(), "debug*").at(0).path);
+            return debugLog && Occurrences(*debugLog, "'013 PROOF ") == count;
+        });
+    }
     int ServerThreads() const {
         return static_cast<int>(ListSubfolders(Format("/proc/%d/task", school.ServerProcessId())).size());
     }
@@ -318,8 +325,14 @@ TEST_F(PasswordLogin, APasswordFileThatCannotBeReadLetsNobodyIn) {
     EXPECT_EQ(classmate.Ask("086 GETPASS"), refused);
     EXPECT_EQ(classmate.Ask("085 SETPASS " + EncodePassword("mine")), refused);
     EXPECT_TRUE(IsFolder(classmates));
-    EXPECT_THAT(school.ServerOutput(), HasSubstr(asFolder.Native()));
     EXPECT_THAT(school.ServerOutput(), HasSubstr(asLink.Native()));
+
+    // Naming the member again and again does not fill the log.
+    ProtocolClient again = school.ConnectFrom("127.0.0.4");
+    for (int repeat = 0; repeat < 20; ++repeat) {
+        ASSERT_EQ(again.Ask("010 CONNECT 3 1 1 PC04"), refused);
+    }
+    EXPECT_EQ(Occurrences(Sjis::FromBytes(school.ServerOutput()), Sjis::FromBytes(asFolder.Native())), 1);
 }
 
 TEST_F(PasswordLogin, AReloadMeanwhileIsHeeded) {
@@ -365,10 +378,7 @@ TEST_F(PasswordLogin, AReloadWhileAProofWaitsItsTurnLogsInTheMemberAsReloaded) {
     }
     const Sjis challenge = LastWord(guesser.Require("012 CHALLENGE"));
     SideJob<Sjis> proof([&] { return guesser.Ask(ProofCommand("abc", challenge)); });
-    ASSERT_TRUE(kit::WaitUntil([&] {
-        const Result<Sjis> debugLog = ReadText(ListFiles(school.LogDir(), "debug*").at(0).path);
-        return debugLog && Occurrences(*debugLog, "'013 PROOF ") == 6;
-    })) << "the sixth proof has come and waits its turn";
+    ASSERT_TRUE(HasHadProofs(6)) << "the sixth proof has come and waits its turn";
 
     const Profile roster(school.Programs() / kRosterFileName);
     const Sjis key = UserKey(school.Member(kit::kPupil).userId);
@@ -451,10 +461,7 @@ TEST_F(PasswordLogin, TyposAtOneAddressHoldNoClassmateAndOnlyOneProofEachWaits) 
     ProtocolClient pupil = school.ConnectFrom("127.0.0.2");
     const Sjis challenge = LastWord(LoginById(pupil, kit::kPupil));
     SideJob<Sjis> typo([&] { return pupil.Ask(ProofCommand("abd", challenge)); });
-    ASSERT_TRUE(kit::WaitUntil([&] {
-        const Result<Sjis> debugLog = ReadText(ListFiles(school.LogDir(), "debug*").at(0).path);
-        return debugLog && Occurrences(*debugLog, "'013 PROOF ") == 6;
-    })) << "the typo has come and waits its turn";
+    ASSERT_TRUE(HasHadProofs(6)) << "the typo has come and waits its turn";
     ProtocolClient second = school.ConnectFrom("127.0.0.2");
     EXPECT_EQ(Offer(second, kit::kPupil, "abc"), "021 TOO_MANY_PROOFS")
         << "a second proof from that address is refused unchecked while the first waits";
@@ -478,10 +485,7 @@ TEST_F(PasswordLogin, AGuesserAtOnePcOfTheAddressLeavesTheTeacherAPlaceAtAnother
     }
     const Sjis challenge = LastWord(LoginById(pupil, kit::kTeacher));
     SideJob<Sjis> guess([&] { return pupil.Ask(ProofCommand("guess", challenge)); });
-    ASSERT_TRUE(kit::WaitUntil([&] {
-        const Result<Sjis> debugLog = ReadText(ListFiles(school.LogDir(), "debug*").at(0).path);
-        return debugLog && Occurrences(*debugLog, "'013 PROOF ") == 8;
-    })) << "the guess has come and waits its turn";
+    ASSERT_TRUE(HasHadProofs(8)) << "the guess has come and waits its turn";
     ProtocolClient teacher = school.ConnectFrom("127.0.0.2");
     EXPECT_THAT(Offer(teacher, kit::kTeacher, "teacher", "PC02").Utf8(), StartsWith("030 OK 90901 "));
     EXPECT_EQ(guess.Take(), "021 WRONG_PASSWORD");
@@ -513,10 +517,7 @@ TEST_F(PasswordLogin, APupilWhoTriesTheClassFromOnePcHoldsNoClassmateAtAnother) 
     }
     const Sjis challenge = LastWord(LoginById(elsewhere, kGuessedAt));
     SideJob<Sjis> guess([&] { return elsewhere.Ask(ProofCommand("guess", challenge)); });
-    ASSERT_TRUE(kit::WaitUntil([&] {
-        const Result<Sjis> debugLog = ReadText(ListFiles(school.LogDir(), "debug*").at(0).path);
-        return debugLog && Occurrences(*debugLog, "'013 PROOF ") == kMembers + 6;
-    })) << "the guess has come and waits its turn";
+    ASSERT_TRUE(HasHadProofs(kMembers + 6)) << "the guess has come and waits its turn";
     ProtocolClient classmate = school.ConnectFrom("127.0.0.2");
     EXPECT_THAT(Offer(classmate, kit::kClassmate, "xyz", "PC02").Utf8(), StartsWith("030 OK 30102 "));
     EXPECT_FALSE(guess.IsDone()) << "the classmate was let in before a wait of a second was over";

@@ -39,6 +39,22 @@ public:
             [&](const Sjis& password) { return password == typed; }, Sleeper(waits, meanwhile));
     }
 
+    /// A wrong proof of each of `guessers`, each while the ones before it wait, and `meanwhile` while they all wait;
+    /// gives their answers.
+    std::vector<Proof> OfferWhileWaiting(LoginThrottle& throttle, const std::vector<Caller>& guessers,
+                                         const std::function<void()>& meanwhile) {
+        std::vector<Proof> proofs(guessers.size(), Proof::Own);
+        std::function<void(std::size_t)> hold = [&](std::size_t held) {
+            if (held == guessers.size()) {
+                meanwhile();
+                return;
+            }
+            proofs[held] = Offer(throttle, guessers[held], "wrong", [&] { hold(held + 1); });
+        };
+        hold(0);
+        return proofs;
+    }
+
     std::int64_t now = 1000000;
     std::vector<std::int64_t> waits;
 };
@@ -189,15 +205,10 @@ TEST(LoginThrottle, OnlySoManyProofsWaitTheRestAreRefusedUnchecked) {
         }
         time.Offer(throttle, each.next, "wrong");
         Proof next = Proof::Own;
-        std::function<void(std::size_t)> hold = [&](std::size_t held) {
-            if (held == each.waiting.size()) {
-                next = time.Offer(throttle, each.next, "wrong");
-                return;
-            }
-            const Proof proof = time.Offer(throttle, each.waiting[held], "wrong", [&] { hold(held + 1); });
-            EXPECT_EQ(proof, Proof::Wrong) << each.name << ": proof " << held << " waits its turn";
-        };
-        hold(0);
+        EXPECT_THAT(
+            time.OfferWhileWaiting(throttle, each.waiting, [&] { next = time.Offer(throttle, each.next, "wrong"); }),
+            Each(Proof::Wrong))
+            << each.name << ": each waits its turn";
         EXPECT_EQ(next, each.refused ? Proof::Busy : Proof::Wrong) << each.name;
     }
 }
@@ -214,18 +225,12 @@ TEST(LoginThrottle, GuessersWhoTakeEveryPlaceGiveWayToAnAddressThatGuessedLess) 
     }
     const Caller lastGuesser = guessers.back();
     guessers.pop_back();
-    std::vector<Proof> proofs(guessers.size(), Proof::Own);
     Proof another = Proof::Own;
     Proof member = Proof::Wrong;
-    std::function<void(std::size_t)> hold = [&](std::size_t held) {
-        if (held < guessers.size()) {
-            proofs[held] = time.Offer(throttle, guessers[held], "wrong", [&] { hold(held + 1); });
-            return;
-        }
+    const std::vector<Proof> proofs = time.OfferWhileWaiting(throttle, guessers, [&] {
         another = time.Offer(throttle, lastGuesser, "wrong");
         member = time.Offer(throttle, Unknown("U1", "NEW"), "right");
-    };
-    hold(0);
+    });
     EXPECT_EQ(another, Proof::Busy) << "a guesser who has guessed as often takes no place";
     EXPECT_EQ(member, Proof::Own);
     EXPECT_EQ(std::count(proofs.begin(), proofs.end(), Proof::Busy), 1);
@@ -285,16 +290,9 @@ TEST(LoginThrottle, AGuesserBehindTheSameAddressKeepsNoPlaceFromTheMemberAtAnoth
     // Four PCs of the address take every place for the member there. The teacher at a PC that has not guessed takes
     // the place of one that has, but not of one that guesses there for the first time.
     const auto holdAll = [&](const std::vector<Caller>& guessers, const Caller& member) {
-        std::vector<Proof> proofs(guessers.size(), Proof::Own);
         Proof last = Proof::Wrong;
-        std::function<void(std::size_t)> hold = [&](std::size_t held) {
-            if (held < guessers.size()) {
-                proofs[held] = time.Offer(throttle, guessers[held], "wrong", [&] { hold(held + 1); });
-                return;
-            }
-            last = time.Offer(throttle, member, "right");
-        };
-        hold(0);
+        const std::vector<Proof> proofs =
+            time.OfferWhileWaiting(throttle, guessers, [&] { last = time.Offer(throttle, member, "right"); });
         return std::make_pair(last, std::count(proofs.begin(), proofs.end(), Proof::Busy));
     };
     const std::vector<Caller> guessedBefore = {at("PC1"), at("PC3"), at("PC4"), at("PC5")};
