@@ -42,7 +42,9 @@ auto WaitForWork(Work work) -> decltype(work()) {
 
 /// Lets work that the window thread waits for with WaitForWork hand pieces back to the window thread, such as
 /// drawing with fonts that belong to it, or a message box. Made on the window thread, and used while the window thread
-/// waits: a piece that the work waits for runs only from an event loop there.
+/// waits: a piece that the work waits for runs only from an event loop there. Once a program is told to end, its event
+/// loops run no more and a Run would wait for ever, so this serves programs that end only with their work, such as
+/// one without desktop::Application.
 class WindowThread {
 public:
     /// Runs `piece` on the window thread, at once when called there, and gives its result; throws what it threw.
