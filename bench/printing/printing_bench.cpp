@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPrinter>
 #include <QTimer>
 
@@ -63,7 +64,12 @@ Times Print(int count) {
     watch.start();
     clock.start();
     printing::CPrintJob job(nullptr, printer, settings, DeskSettings::Read().drawing);
-    printing::PrintSelection(job, printing::SchoolFolders::Find(school.Programs()), {{database}, {}});
+    // The run goes in steps from the event loop; the bench waits for its end there.
+    QObject owner;
+    QEventLoop ended;
+    printing::PrintSelection(owner, job, printing::SchoolFolders::Find(school.Programs()), {{database}, {}},
+                             [&ended] { ended.quit(); });
+    ended.exec();
     bench::Require(kit::ReadPdfSheets(ToQtPath(output)).size() == printing::CountSheets(count, settings),
                    "printing every sheet");
     return times;

@@ -7,9 +7,9 @@
 
 #include "base/files.h"
 #include "base/format.h"
-#include "base/profile.h"
 #include "formats/frame.h"
 #include "formats/password.h"
+#include "formats/password_file.h"
 #include "formats/password_proof.h"
 #include "samples/layout/school_layout.h"
 #include "server/host.h"
@@ -58,13 +58,12 @@ public:
     void SetPasswords(bool stored) const {
         for (const auto& [member, password] :
              {std::pair{kTeacher, kTeacherPassword}, std::pair{kPupil, kPupilPassword}}) {
-            const Path file = m_layout.HomeFolder(member) / "PASSWORD.TXT";
-            RemoveFile(file).Ignore();
+            const Path folder = m_layout.HomeFolder(member);
+            RemoveFile(folder / kPasswordFileName).Ignore();
             if (stored) {
-                const Profile profile(file);
-                profile.Set("Config", "PassWord", EncodePassword(password)).Ignore();
+                WriteStoredPassword(folder, EncodePassword(password)).Ignore();
                 if (member == kTeacher) {
-                    profile.SetInt("Config", "Class", kPupil / 100).Ignore();
+                    WriteClassInCharge(folder, kPupil / 100).Ignore();
                 }
             }
         }

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <random>
+
 #include "base/format.h"
 #include "formats/base64.h"
+#include "formats/japanese_text.h"
 #include "formats/note/text_tokens.h"
 #include "gateway/core/mail/charsets.h"
 #include "gateway/core/mail/dates.h"
@@ -12,6 +15,9 @@
 #include "gateway/core/settings/mail_account.h"
 #include "kit/mail_provider.h"
 #include "kit/note_builder.h"
+#include "page/flow.h"
+#include "page/fonts.h"
+#include "page/glyphs.h"
 
 namespace kuralim::gateway {
 namespace {
@@ -305,6 +311,74 @@ TEST(TextToNote, FillsPagesOf24LinesAndLinksWebAddresses) {
               "ア\"\x1B"
               "A\"http://a/b\"http://a/b\x1C"
               "A\"!");
+}
+
+/// The line in which a reader shows each character of a page's text, and each end of a paragraph, in the font of a
+/// note from a mail.
+std::vector<int> ReaderLines(const Sjis& text) {
+    page::GlyphFonts fonts;
+    const page::GlyphFont& font = fonts.Get({.pixelSize = page::PixelsOfPoints(12)});
+    page::Flow flow(WritingMode::Horizontal, {}, 0);
+    std::vector<int> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const bool isLineEnd = text[at] == '\r';
+        const std::size_t size = isLineEnd ? 2 : text.CharSizeAt(at);
+        lines.push_back(isLineEnd ? flow.EndParagraph(font.Depth()).line
+                                  : flow.PlaceCharacter(font.Advance(text.Mid(at, size)), font.Depth()).line);
+        at += size;
+    }
+    return lines;
+}
+
+/// `piece` `times` over.
+Sjis Repeated(const Sjis& piece, int times) {
+    Sjis text;
+    for (int time = 0; time < times; ++time) {
+        text += piece;
+    }
+    return text;
+}
+
+// A reader lays out each page of a note anew. Each page that a mail fills must show all it holds, and hold as much as
+// it can show: only a character that would begin a 25th line, or the end of a paragraph on the 24th, goes on.
+TEST(TextToNote, FillsEachPageAsFarAsAReaderShowsIt) {
+    constexpr int kLines = 24;
+    std::minstd_rand random(7);
+    const Sjis pieces[] = {"x", "漢", "\xB1", "。", " ", "\r\n", "\r\n\r\n", "①"};
+    Sjis mixed;
+    while (mixed.size() < 6000) {
+        mixed += pieces[random() % std::size(pieces)];
+    }
+    const struct {
+        const char* name;
+        Sjis text;
+    } cases[] = {
+        {"narrow letters", Sjis::Repeat('x', 76 * 30)},
+        {"kanji", Repeated("漢", 38 * 30)},
+        {"a kanji that no longer fits", Repeated(Sjis::Repeat('x', 75) + "漢", 30)},
+        {"half-width kana", Sjis::Repeat('\xB1', 1000)},
+        {"paragraphs that end at the edge", Repeated(Sjis::Repeat('x', 76) + "\r\n", 30)},
+        {"paragraphs that end just short of it", Repeated(Sjis::Repeat('x', 75) + "\r\n", 30)},
+        {"empty lines", Repeated("\r\n", 60) + "end"},
+        {"a mixture", mixed},
+    };
+    for (const auto& c : cases) {
+        const Note note = TextToNote({}, {c.text});
+        Sjis all;
+        for (std::size_t page = 0; page < note.pages.size(); ++page) {
+            const Sjis block = BlockOf(note.pages[page]);
+            const std::string where = std::string(c.name) + ", page " + std::to_string(page + 1);
+            EXPECT_LT(ReaderLines(block).back(), kLines) << where;
+            if (page + 1 < note.pages.size()) {
+                const Sjis next = BlockOf(note.pages[page + 1]);
+                const std::size_t size = next[0] == '\r' ? 2 : next.CharSizeAt(0);
+                const int line = ReaderLines(block + next.Left(size)).back();
+                EXPECT_TRUE(line >= kLines || (size == 2 && next[0] == '\r' && line == kLines - 1)) << where;
+            }
+            all += block;
+        }
+        EXPECT_EQ(all, ToFullWidth(c.text)) << c.name;
+    }
 }
 
 TEST(NoteToText, EndsEveryPageOfALongerNoteWithAFormFeedAndItsNumber) {

@@ -34,8 +34,10 @@ std::vector<Sjis> spread_keys(const LoginThrottle::Caller& caller) {
 Sjis waiting_at_pc(const LoginThrottle::Caller& caller) {
     return "l" + pc_of(caller);
 }
+/// A known place is one PC for this bound: else the server's PC, which is known whatever name it gives, would wait for
+/// as many proofs of one member as it gives names.
 Sjis waiting_for_member_at_pc(const LoginThrottle::Caller& caller) {
-    return "p" + caller.member + " " + pc_of(caller);
+    return "p" + caller.member + " " + (caller.knownPlace.empty() ? pc_of(caller) : caller.knownPlace);
 }
 Sjis waiting_at_address(const LoginThrottle::Caller& caller) {
     return "a" + caller.address;

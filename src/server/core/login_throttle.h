@@ -30,14 +30,16 @@ namespace kuralim::server {
 /// classroom is one address, so the PC is what tells one pupil from the class; the address's count is the backstop
 /// against a caller who names a new PC for each proof.
 ///
-/// Only a bounded number of proofs wait: one per PC and member, `waitingPerPc` per PC, `waitingPerAddressAndMember`
-/// and `waitingPerAddress` per address, and `waitingPerMember` per member from unknown places. The rest are refused at
-/// once, unchecked; but when one of the last three bounds is reached, a proof that has guessed less takes the place of
-/// the waiting one in that bound that has guessed most, which is refused at the end of its wait. How much a proof has
-/// guessed is the sum of the member's wrong tries from its address and from its PC, so a member at a new PC gives way
-/// neither to guessers at other addresses nor to one at another PC of the same address. A caller who names a new PC for
-/// each proof has guessed as little as the member at a new PC, and so can keep the member out of that address's places,
-/// though not out of known places or other addresses.
+/// Only a bounded number of proofs wait: one per PC and member (the server's PC is one, whatever names it gives),
+/// `waitingPerPc` per PC, `waitingPerAddressAndMember` and `waitingPerAddress` per address, and `waitingPerMember` per
+/// member from unknown places. The rest are refused at once, unchecked; but when one of the last three bounds is
+/// reached, a proof that has guessed less takes the place of the waiting one in that bound that has guessed most, which
+/// is refused at the end of its wait. How much a proof has guessed is the sum of the member's wrong tries from its
+/// address and from its PC, so a member at a new PC gives way neither to guessers at other addresses nor to one at
+/// another PC of the same address. A caller who names a new PC for each proof has guessed as little as the member at a
+/// new PC, and so can keep the member out of that address's places, though not out of known places or other
+/// addresses. Behind one address a PC is only the name it gives, so a caller who gives the name of a PC where the
+/// member is known guesses at that place, and holds the member there the same way; the server's PC stays free.
 ///
 /// The waiting happens on the caller's thread and holds no lock; the caller's `Sleeper` ends it when the connection
 /// closes, so no thread waits for a caller who has gone.

@@ -45,7 +45,10 @@ public:
         m_sinceRefresh.start();
     }
 
-    void ShowPhase(const Sjis& phase) override { setWindowTitle(ToQt(phase)); }
+    void ShowPhase(const Sjis& phase) override {
+        setWindowTitle(ToQt(phase));
+        m_sinceRefresh.start();
+    }
 
     void ShowItem(const Sjis& item) override {
         if (m_sinceRefresh.hasExpired(kRefreshMilliseconds)) {
