@@ -201,6 +201,57 @@ TEST_F(Publishing, AWatchedRunKeepsItsWindowDrawnWhileItWaitsForAnother) {
     EXPECT_TRUE(Exists(m_school.HTTPPath() / "bbs/index.htm"));
 }
 
+// The boxes come from the build's own thread and hold it until they are answered.
+TEST_F(Publishing, AWatchedRunShowsWhatAnUnwatchedRunWritesInItsOrderAndWritesTheSameSite) {
+    m_school.Put(m_school.WebSettings().FilePath(),
+                 "[STANDARD]\r\nWHO=ON\r\n[BBS]\r\nHTML0001=ON\r\n[DB]\r\nHTML0001=ON\r\n");
+    // The note of the database's first card cannot be read, and a board page cannot be written.
+    const Sjis database = ReadDatabaseDirectory(m_school.KuralimPath()).at(0).shortName;
+    const Path unreadable = DatabaseFolder(m_school.NetworkPath(), database) / "C0001000.NTD";
+    ASSERT_TRUE(RemoveFile(unreadable) && MakeFolders(unreadable));
+    m_school.Put(m_school.HTTPPath() / "bbs/index.htm/blocked", "");
+    const auto run = [&](const std::vector<std::string>& arguments) {
+        const Path output = m_school.Root() / "output.txt";
+        ProcessOptions options{m_school.Environment(), output, true};
+        options.environment["DISPLAY"] = "";
+        const int code = Process::Start(kit::BuiltProgram("KRWEBGEN"), arguments, options)->Wait();
+        return std::pair(code, ReadText(output).ValueOr({}));
+    };
+    const auto siteBefore = m_school.Files();
+    const Sjis settingsBefore = *ReadText(m_school.WebSettings().FilePath());
+    const auto [unwatchedCode, written] = run({});
+    const auto unwatchedSite = m_school.Files();
+    // The watched run begins where the unwatched one began.
+    ASSERT_TRUE(RemoveTree(m_school.HTTPPath()));
+    for (const auto& [file, bytes] : siteBefore) {
+        m_school.Put(Path::FromUtf8(file), AsBytes(bytes));
+    }
+    m_school.Put(m_school.WebSettings().FilePath(), settingsBefore);
+    std::vector<std::pair<QString, QString>> told;
+    // Other lines are remarks on standard error in either run.
+    for (const QString& line : QString::fromStdString(written.Raw()).split('\n', Qt::SkipEmptyParts)) {
+        if (line.contains(": ")) {
+            told.emplace_back(line.section(": ", 0, 0), line.section(": ", 1));
+        }
+    }
+    ASSERT_GE(told.size(), 2U) << written.Raw();
+    SCOPED_TRACE(written.Raw());
+    EXPECT_EQ(unwatchedCode, 1);
+
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = desktop.Start("KRWEBGEN", {"-m"}, m_school.Programs(), m_school.Root());
+    for (const auto& [caption, text] : told) {
+        kit::DesktopWindow box = desktop.Window(caption).WaitForText(text).Screenshot("web-converter-" + caption);
+        if (text.startsWith(ToQtPath(unreadable))) {
+            // The window behind shows the card at hand, although it came at once after the phase.
+            desktop.Window("データベースのホームページ作成").WaitForText("モンシロチョウ");
+        }
+        box.Click("OK").WaitUntilClosed();
+    }
+    EXPECT_EQ(program.WaitForExit(), unwatchedCode);
+    EXPECT_TRUE(m_school.Files() == unwatchedSite);
+}
+
 TEST_F(Publishing, OnASmallScreenEveryColumnAndButtonIsInSight) {
     const QSize screen(640, 480);
     kit::VirtualDesktop desktop(screen);

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <random>
+
 #include "base/format.h"
 
 namespace kuralim::server {
@@ -335,6 +337,102 @@ TEST(LoginThrottle, TryingTheClassFromOnePcHoldsNoClassmateAtAnother) {
     EXPECT_THAT(time.waits, IsEmpty());
     time.Offer(throttle, at(39, "X39"), "wrong");
     EXPECT_THAT(time.waits, ElementsAre(1000));
+}
+
+// Proofs that overlap at random, from known and unknown places, right, wrong, left or given way, leave every place free
+// again, and none that was refused or whose caller left was checked.
+TEST(LoginThrottle, EveryPlaceComesBackWhateverBecameOfTheProofs) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        FakeTime time;
+        // Small bounds, so that the proofs fill them and give way. The members tried from one address below must not
+        // wait for each other.
+        LoginThrottle throttle = time.Throttle({.freeTries = 0,
+                                                .freeMembersPerAddress = 100,
+                                                .waitingPerPc = 3,
+                                                .waitingPerAddressAndMember = 2,
+                                                .waitingPerAddress = 6,
+                                                .waitingPerMember = 4});
+        std::mt19937 random(seed);
+        const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+        const std::function<void(int)> offer = [&](int depth) {
+            const Sjis member = Format("U%d", pick(3));
+            const Sjis address = Format("A%d", pick(3));
+            const Sjis pc = Format("PC%d", pick(3));
+            const int place = pick(5);
+            const Caller caller = {member, address,
+                                   place == 0   ? Sjis("*")
+                                   : place == 1 ? address + " " + pc
+                                                : Sjis(),
+                                   pc};
+            const bool right = pick(5) == 0;
+            bool checked = false;
+            const Proof proof = throttle.check(
+                caller,
+                [&] {
+                    checked = true;
+                    return LoginThrottle::Passwords{"right", {}};
+                },
+                [&](const Sjis& password) { return right && password == "right"; },
+                [&](std::chrono::milliseconds wait) {
+                    for (int more = depth < 4 ? pick(4) : 0; more > 0; --more) {
+                        offer(depth + 1);
+                    }
+                    time.now += wait.count();
+                    return pick(6) != 0;
+                });
+            ASSERT_EQ(checked, proof != Proof::Busy && proof != Proof::Gone) << "seed " << seed;
+        };
+        for (int i = 0; i < 100; ++i) {
+            offer(0);
+        }
+
+        // Every bound holds as many as it did at first: each of these waits and is answered after its wait, and one
+        // more, which has guessed as much, is refused.
+        struct Bound {
+            int count;
+            std::function<Caller(int)> each;
+        };
+        const Bound bounds[] = {
+            {4,
+             [](int i) {
+                 return Caller{"U0", Format("N%d", i), {}, "PC"};
+             }},
+            {2,
+             [](int i) {
+                 return Caller{"U1", "A1", {}, Format("N%d", i)};
+             }},
+            {6,
+             [](int i) {
+                 return Caller{Format("V%d", i), "A2", {}, Format("N%d", i / 3)};
+             }},
+            {3,
+             [](int i) {
+                 return Caller{Format("W%d", i), "A0", {}, "PC0"};
+             }},
+            {1,
+             [](int i) {
+                 return Caller{"U2", "A0", "*", Format("N%d", i)};
+             }},
+            {1,
+             [](int) {
+                 return Caller{"U2", "A1", "A1 PC1", "PC1"};
+             }},
+        };
+        for (const Bound& bound : bounds) {
+            std::vector<Caller> holders;
+            for (int i = 0; i <= bound.count; ++i) {
+                holders.push_back(bound.each(i));
+                time.Offer(throttle, holders.back(), "wrong");
+            }
+            const Caller extra = holders.back();
+            holders.pop_back();
+            Proof next = Proof::Own;
+            EXPECT_THAT(time.OfferWhileWaiting(throttle, holders, [&] { next = time.Offer(throttle, extra, "wrong"); }),
+                        Each(Proof::Wrong))
+                << "seed " << seed << ", " << extra.member << " at " << extra.address;
+            EXPECT_EQ(next, Proof::Busy) << "seed " << seed << ", " << extra.member << " at " << extra.address;
+        }
+    }
 }
 
 // A class's typos hold nobody; the teacher's password offered meanwhile is not tried until the teacher's wait is over.

@@ -1,12 +1,12 @@
 #include "editor/core/session/finish_dialogs.h"
 
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
+#include "base/format.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::editor {
@@ -93,6 +93,38 @@ CSaveRetryDlg::CSaveRetryDlg(QWidget* parent)
     AddWidget(m_count);
 }
 
+bool CSaveRetryDlg::Retry(int attempts, std::chrono::milliseconds wait, std::chrono::milliseconds notice,
+                          const std::function<bool()>& copy) {
+    if (attempts < 1) {
+        return false;
+    }
+    // The attempts are made from the box's own event loop, so that nothing else waits inside it.
+    QTimer turn;
+    turn.setSingleShot(true);
+    int attempt = 1;
+    bool saved = false;
+    connect(&turn, &QTimer::timeout, this, [&] {
+        if (saved) {
+            return done(desktop::kBoxOk);
+        }
+        if (copy()) {
+            saved = true;
+            ShowSaved();
+            return turn.start(notice);
+        }
+        if (++attempt > attempts) {
+            return done(desktop::kBoxCancel);
+        }
+        SetCountText(Format("再挑戦の回数：%d回", attempt));
+        turn.start(wait);
+    });
+    turn.start(wait);
+    m_turn = &turn;
+    Run();
+    m_turn = nullptr;
+    return saved;
+}
+
 void CSaveRetryDlg::SetCountText(const Sjis& text) {
     m_count->setText(ToQt(text));
     activateWindow();
@@ -104,29 +136,21 @@ void CSaveRetryDlg::ShowSaved() {
     SetText("おまたせ！保存できました。");
 }
 
-void CSaveRetryDlg::WaitForKeyOrTime(std::chrono::milliseconds time) {
-    QEventLoop wait;
-    QTimer::singleShot(time, &wait, &QEventLoop::quit);
-    m_wait = &wait;
-    wait.exec();
-    m_wait = nullptr;
-}
-
 void CSaveRetryDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        EndWait();
+        GoOnNow();
     }
 }
 
 void CSaveRetryDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        EndWait();
+        GoOnNow();
     }
 }
 
-void CSaveRetryDlg::EndWait() {
-    if (m_wait) {
-        m_wait->quit();
+void CSaveRetryDlg::GoOnNow() {
+    if (m_turn != nullptr && m_turn->isActive()) {
+        m_turn->start(0);
     }
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include "desktop/mascot_box.h"
 #include "editor/messages/messages.h"
 #include "editor/start/command_line.h"
 
 class QCheckBox;
-class QEventLoop;
+class QTimer;
 
 namespace kuralim::editor {
 
@@ -45,20 +46,24 @@ class CSaveRetryDlg : public desktop::MascotBox {
 public:
     explicit CSaveRetryDlg(QWidget* parent);
 
-    void SetCountText(const Sjis& text);
-    void ShowSaved();
-    /// Returns after `time`, or at Enter or a click. Windows are repainted meanwhile.
-    void WaitForKeyOrTime(std::chrono::milliseconds time);
+    /// Shows the box and tries `copy` up to `attempts` times, each after `wait` or at Enter or a click, counting them
+    /// in the box. After a copy that worked it says so until `notice` has passed, or Enter or a click. Whether a copy
+    /// worked; once the program is told to end, no further copy is tried.
+    bool Retry(int attempts, std::chrono::milliseconds wait, std::chrono::milliseconds notice,
+               const std::function<bool()>& copy);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void EndWait();
+    void SetCountText(const Sjis& text);
+    void ShowSaved();
+    void GoOnNow();
 
     QLabel* m_count;
-    QEventLoop* m_wait = nullptr;
+    /// Brings the next attempt, or the end of the notice; while the box runs.
+    QTimer* m_turn = nullptr;
 };
 
 }  // namespace kuralim::editor

@@ -142,21 +142,7 @@ bool NoteSaver::CopyWithRetry() const {
         return true;
     }
     const DeskSettings::Editer& plan = m_environment.desk.Now().editer;
-    CSaveRetryDlg window(m_messages.Parent());
-    for (int attempt = 1; attempt <= plan.retryTime; ++attempt) {
-        if (attempt == 1) {
-            window.show();
-        } else {
-            window.SetCountText(Format("再挑戦の回数：%d回", attempt));
-        }
-        window.WaitForKeyOrTime(plan.retryWait);
-        if (copy()) {
-            window.ShowSaved();
-            window.WaitForKeyOrTime(kSavedNoticeTime);
-            return true;
-        }
-    }
-    return false;
+    return CSaveRetryDlg(m_messages.Parent()).Retry(plan.retryTime, plan.retryWait, kSavedNoticeTime, copy);
 }
 
 }  // namespace kuralim::editor

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -43,6 +44,8 @@ public:
         move(screen()->availableGeometry().center() - rect().center());
         show();
         m_sinceRefresh.start();
+        m_late.setSingleShot(true);
+        connect(&m_late, &QTimer::timeout, this, [this] { ShowLatest(); });
     }
 
     void ShowPhase(const Sjis& phase) override {
@@ -50,10 +53,14 @@ public:
         m_sinceRefresh.start();
     }
 
+    /// One that comes too soon is shown when its time has come, unless another has come meanwhile: the run may stop
+    /// at it, for a message about it, say.
     void ShowItem(const Sjis& item) override {
+        m_latest = ToQt(item);
         if (m_sinceRefresh.hasExpired(kRefreshMilliseconds)) {
-            m_item->setText(m_item->fontMetrics().elidedText(ToQt(item), Qt::ElideMiddle, kItemWidth));
-            m_sinceRefresh.start();
+            ShowLatest();
+        } else if (!m_late.isActive()) {
+            m_late.start(static_cast<int>(kRefreshMilliseconds - m_sinceRefresh.elapsed()));
         }
     }
 
@@ -68,8 +75,16 @@ private:
     /// The item shown changes no more often than this.
     static constexpr int kRefreshMilliseconds = 40;
 
+    void ShowLatest() {
+        m_late.stop();
+        m_item->setText(m_item->fontMetrics().elidedText(m_latest, Qt::ElideMiddle, kItemWidth));
+        m_sinceRefresh.start();
+    }
+
     QLabel* m_item = new QLabel;
     QElapsedTimer m_sinceRefresh;
+    QString m_latest;
+    QTimer m_late;
 };
 
 /// The site is built on a thread of its own, so that the window repaints meanwhile, also while the build waits for
