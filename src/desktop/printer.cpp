@@ -193,9 +193,10 @@ namespace {
 
 /// Ends the painter, which sends a job to its queue. Whether the queue took it.
 ///
-/// On the window thread, with the print server's deadline on its connection: the window freezes for no longer than
-/// that while CUPS takes the job. A worker would let the windows repaint meanwhile, but Qt's PDF engine reads the
-/// job's fonts as it ends, from the FreeType faces that it shares, unlocked, with every window's text of this thread.
+/// On the window thread, with the print server's deadline on its connection: while CUPS takes the job the window
+/// freezes, on a server that has fallen silent for twice that deadline, since CUPS asks again (about 8 s). A worker
+/// would let the windows repaint meanwhile, but Qt's PDF engine reads the job's fonts as it ends, from the FreeType
+/// faces that it shares, unlocked, with every window's text of this thread.
 bool SendJob(QPainter& painter, QPrinter& printer) {
     if (!SendsToQueue(printer)) {
         return painter.end();

@@ -49,7 +49,8 @@ void DrawFrame(QPainter& painter, const QRect& outline);
 bool BeginJob(QPainter& painter, QPrinter& printer);
 
 /// Ends a job that BeginJob has begun, as QPainter::end does, and tells whether the printer's queue took it. The
-/// windows do not repaint meanwhile, and a print server that has fallen silent holds them for a few seconds at most.
+/// windows do not repaint meanwhile, and a print server that has fallen silent holds them for twice the print
+/// server's deadline at most.
 bool EndJob(QPainter& painter, QPrinter& printer);
 
 /// Ends a job that `painter` has begun, so that nothing of it is printed. The printer is of no further use.

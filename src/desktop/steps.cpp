@@ -1,14 +1,22 @@
 #include "desktop/steps.h"
 
+#include <QTimerEvent>
 #include <utility>
 
 namespace kuralim::desktop {
 
 Steps::Steps(QObject* parent, std::function<bool()> step, std::function<void()> done)
     : QObject(parent), m_step(std::move(step)), m_done(std::move(done)) {
-    m_turn.setSingleShot(true);
-    connect(&m_turn, &QTimer::timeout, this, &Steps::RunStep);
-    m_turn.start(0);
+    NextTurn();
+}
+
+void Steps::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_turn) {
+        QObject::timerEvent(event);
+        return;
+    }
+    killTimer(std::exchange(m_turn, 0));
+    RunStep();
 }
 
 void Steps::RunStep() {
@@ -16,27 +24,32 @@ void Steps::RunStep() {
         m_due = true;
         return;
     }
-    if (m_step()) {
-        m_turn.start(0);
+    // The step may destroy this object, and with it the function that is running.
+    const QPointer<Steps> alive(this);
+    const std::function<bool()> step = m_step;
+    const bool more = step();
+    if (!alive) {
         return;
     }
-    // `done` may destroy this object, and with it the timer whose signal is still being sent.
-    QTimer::singleShot(0, this, [this] {
-        const std::function<void()> done = std::exchange(m_done, {});
-        deleteLater();
-        if (done) {
-            done();
-        }
-    });
+    if (more) {
+        NextTurn();
+        return;
+    }
+    // As Qt's own single-shot timers do, the object may go in its timer's event: `done` may destroy it.
+    const std::function<void()> done = std::exchange(m_done, {});
+    deleteLater();
+    if (done) {
+        done();
+    }
 }
 
-Steps::Hold::Hold(Steps& steps) : m_steps(steps) {
-    ++m_steps.m_holds;
+Steps::Hold::Hold(Steps& steps) : m_steps(&steps) {
+    ++m_steps->m_holds;
 }
 
 Steps::Hold::~Hold() {
-    if (--m_steps.m_holds == 0 && std::exchange(m_steps.m_due, false)) {
-        m_steps.m_turn.start(0);
+    if (m_steps && --m_steps->m_holds == 0 && std::exchange(m_steps->m_due, false)) {
+        m_steps->NextTurn();
     }
 }
 

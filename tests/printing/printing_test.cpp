@@ -331,6 +331,21 @@ TEST_F(BatchPrinting, TheStopQuestionLosesNothingWhenDeclinedAndEndsTheJobOnce) 
     }
 }
 
+TEST_F(BatchPrinting, NoPageIsPrintedWhileTheStopQuestionWaitsForItsAnswer) {
+    kit::AddPosts(school, NoteOfPages("長編", 20));
+    Tick("電子掲示板", "全校");
+    Choose({});
+    WhilePrinting([&] { window->close(); });
+    dialogs.Work("確認", [](QWidget& question) {
+        // The teacher takes a moment to answer; the windows go on meanwhile.
+        QEventLoop thinking;
+        QTimer::singleShot(300, &thinking, &QEventLoop::quit);
+        thinking.exec();
+        Click(question, "はい");
+    });
+    EXPECT_THAT(Print(), ElementsAre(Reads("長編1/20")));
+}
+
 TEST_F(BatchPrinting, APrinterThatFailsIsReportedOnceForEachItem) {
     kit::AddDatabase(school, "虫", {{{1, 0}, NoteBuilder()}, {{2, 0}, NoteBuilder()}});
     kit::AddPosts(school, NoteBuilder(), {}, 2);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 
 #include <QElapsedTimer>
@@ -447,6 +448,18 @@ TEST_F(Viewer, ALongJobStopsBetweenTwoSheets) {
     EXPECT_TRUE(printer.Sheets(1).isEmpty()) << "nothing of a stopped job is printed";
     window.Click("終わり");
     EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(Viewer, EndedWhileItPrintsItSendsNothingOfTheJob) {
+    const kit::PrintServer printer;
+    kit::DesktopProgram program = Start(LongNote(), {}, ToQtPath(printer.Socket()));
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/99]").Click("印刷（いんさつ）しよう");
+    screen.Window("印刷（いんさつ）しよう").Click("すべて").Click("縦に1枚").Click("印刷する");
+    screen.Window("印刷中・・・");
+    window.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_TRUE(printer.Sheets(1).isEmpty());
 }
 
 TEST_F(Viewer, WithoutADefaultPrinterSaysSoAndEnds) {
