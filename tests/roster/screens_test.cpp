@@ -1,10 +1,13 @@
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 
 #include "base/process.h"
 #include "formats/client_files.h"
 #include "kit/qt/dialog_driver.h"
+#include "kit/qt/print_server.h"
 #include "kit/qt/widgets.h"
 #include "pictures/qt_text.h"
 #include "roster/office.h"
@@ -122,6 +125,32 @@ TEST_F(RosterScreens, PrintsTwoColumnsOnOnePageOfAnyPaper) {
         const std::string text(AsChars(*ReadFile(pdf.WithExtension(".txt"))));
         EXPECT_THAT(text, testing::ContainsRegex("３年１組.* 1:[^\n]* 51:右.*\n49:[^\n]*99:最後[^\n]*\n50:"));
     }
+}
+
+// The job is sent from the event loop once the box is shown, so that closing the box before still keeps it back.
+TEST_F(RosterScreens, APrintJobIsSentOnceItsBoxIsShownUnlessTheBoxWasClosed) {
+    // CUPS takes its server once for the whole program.
+    static const kit::PrintServer server;
+    server.Use();
+    const ClassRoster roster = Open(301);
+    QWidget rosterWindow;
+    rosterWindow.show();
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "left open");
+        dialogs.Answer("確認", "印刷しますか？", "はい").LetBe("印刷");
+        PrintRoster(&rosterWindow, roster);
+        const QPointer<QWidget> box = QApplication::activeModalWidget();
+        ASSERT_TRUE(box && box->windowTitle() == "印刷");
+        if (closed) {
+            kit::PressKey(*box, Qt::Key_Escape);
+        } else {
+            kit::SaveScreenshot(*box, "roster-printing");
+        }
+        ASSERT_TRUE(kit::ProcessEventsUntil([&] { return box.isNull(); }));
+    }
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return !server.Sheets(1).isEmpty(); }));
+    EXPECT_TRUE(server.Sheets(1).front().contains("クラス名(３年１組)"));
+    EXPECT_TRUE(server.Sheets(2).isEmpty());
 }
 
 }  // namespace
