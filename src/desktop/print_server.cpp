@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "desktop/application.h"
@@ -88,6 +89,55 @@ struct Destinations : LazyLibrary {
                                  Option*) = reinterpret_cast<decltype(cupsGetOption)>(Find("cupsGetOption"));
     void (*cupsFreeDests)(int, Destination*) = reinterpret_cast<decltype(cupsFreeDests)>(Find("cupsFreeDests"));
 };
+
+/// What sends a job's document.
+struct JobSender : LazyLibrary {
+    JobSender() : LazyLibrary({"libcups.so.2"}) {}
+
+    struct Option {
+        char* name;
+        char* value;
+    };
+
+    int (*cupsAddOption)(const char*, const char*, int,
+                         Option**) = reinterpret_cast<decltype(cupsAddOption)>(Find("cupsAddOption"));
+    void (*cupsFreeOptions)(int, Option*) = reinterpret_cast<decltype(cupsFreeOptions)>(Find("cupsFreeOptions"));
+    int (*cupsPrintFile2)(void*, const char*, const char*, const char*, int,
+                          Option*) = reinterpret_cast<decltype(cupsPrintFile2)>(Find("cupsPrintFile2"));
+    int (*cupsLastError)() = reinterpret_cast<decltype(cupsLastError)>(Find("cupsLastError"));
+    using PasswordAsker = const char* (*)(const char*, void*, const char*, const char*, void*);
+    void (*cupsSetPasswordCB2)(PasswordAsker,
+                               void*) = reinterpret_cast<decltype(cupsSetPasswordCB2)>(Find("cupsSetPasswordCB2"));
+    const char* (*cupsGetPassword2)(const char*, void*, const char*, const char*) =
+        reinterpret_cast<decltype(cupsGetPassword2)>(Find("cupsGetPassword2"));
+    const char* (*cupsUser)() = reinterpret_cast<decltype(cupsUser)>(Find("cupsUser"));
+    void (*cupsSetUser)(const char*) = reinterpret_cast<decltype(cupsSetUser)>(Find("cupsSetUser"));
+};
+
+const JobSender& Sender() {
+    static const auto* library = new JobSender;
+    return *library;
+}
+
+/// What a job's thread asks of the window thread while the server wants a password.
+struct PasswordQuestion {
+    WindowThread* windowThread;
+    std::string password;
+};
+
+/// The CUPS library keeps the user and the way to ask for a password for each thread, and Qt's printing sets them
+/// on the window thread: a password that the server wants for a job is asked there, as Qt would ask it.
+const char* AskForPassword(const char* prompt, void* http, const char* method, const char* resource, void* asked) {
+    auto& question = *static_cast<PasswordQuestion*>(asked);
+    const JobSender& cups = Sender();
+    const auto [given, password, user] = question.windowThread->Run([&] {
+        const char* typed = cups.cupsGetPassword2(prompt, http, method, resource);
+        return std::tuple(typed != nullptr, std::string(typed != nullptr ? typed : ""), std::string(cups.cupsUser()));
+    });
+    cups.cupsSetUser(user.c_str());
+    question.password = password;
+    return given ? question.password.c_str() : nullptr;
+}
 
 const ThreadConnection& Connection() {
     static const auto* connection = new ThreadConnection;
@@ -202,6 +252,33 @@ void BoundPrintServerWaits() {
     if (void* http = connection.cupsConnect()) {
         connection.httpSetTimeout(http, static_cast<double>(kPrintServerPatience.count()) / 1000.0, GiveUp, nullptr);
     }
+}
+
+bool SendToQueue(const QueueJob& job, WindowThread& windowThread) {
+    const JobSender& cups = Sender();
+    if (!cups.IsLoaded()) {
+        return false;
+    }
+    // The CUPS library keeps a connection for each thread, and this thread's may be new.
+    BoundPrintServerWaits();
+    cups.cupsSetUser(job.user.c_str());
+    PasswordQuestion question{.windowThread = &windowThread, .password = {}};
+    cups.cupsSetPasswordCB2(AskForPassword, &question);
+    int count = 0;
+    JobSender::Option* options = nullptr;
+    for (const auto& [name, value] : job.options) {
+        count = cups.cupsAddOption(name.c_str(), value.c_str(), count, &options);
+    }
+    const int id = cups.cupsPrintFile2(nullptr, job.queue.c_str(), job.file.c_str(), job.title.c_str(), count, options);
+    const bool took = id > 0 && cups.cupsLastError() < kFirstRefusal;
+    cups.cupsFreeOptions(count, options);
+    cups.cupsSetPasswordCB2(nullptr, nullptr);
+    return took;
+}
+
+std::string PrintServerUser() {
+    const JobSender& cups = Sender();
+    return cups.IsLoaded() ? std::string(cups.cupsUser()) : std::string();
 }
 
 QString SavedPaper(const QString& printer) {

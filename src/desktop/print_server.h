@@ -2,8 +2,13 @@
 
 #include <QString>
 #include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kuralim::desktop {
+
+class WindowThread;
 
 /// How long a program waits for the print server before it tells the user that the printer does not answer.
 inline constexpr std::chrono::milliseconds kPrintServerPatience{4000};
@@ -26,11 +31,32 @@ enum class PrintServerAnswer {
 /// no input. Returns within about kPrintServerPatience. For the window thread only.
 PrintServerAnswer AskPrintServer(const QString& queue = {});
 
-/// Qt asks the server on the window thread too, once it has answered: for the printers, their papers and the job. One
+/// Qt asks the server on the window thread too, once it has answered: for the printers and their papers. One
 /// that stops answering then would hold each request a minute, and twice over, as CUPS asks again; this puts the same
 /// deadline on this thread's connection. AskPrintServer does it whenever the server answers; call it again before
 /// a request that may come long after, for which CUPS may have made the connection anew.
 void BoundPrintServerWaits();
+
+/// A job for a queue, as CUPS takes it: a finished document in a file, and the job's options.
+struct QueueJob {
+    /// The queue alone: an instance's saved choices are the printer's settings already.
+    std::string queue;
+    std::string file;
+    std::string title;
+    /// Whom the job is for: PrintServerUser on the window thread.
+    std::string user;
+    /// Names and values, in the order given; a later value of a name takes its place.
+    std::vector<std::pair<std::string, std::string>> options;
+};
+
+/// Sends `job` to its queue and tells whether the queue took it. On a worker that the window thread waits for: its
+/// waits are bounded as BoundPrintServerWaits bounds them, and PrintServerWentSilent tells afterwards whether the
+/// server fell silent meanwhile. A password that the server wants is asked on the window thread, as Qt's printing
+/// asks it there, and a program told to end meanwhile goes on waiting for it.
+bool SendToQueue(const QueueJob& job, WindowThread& windowThread);
+
+/// The user whom this thread's requests to the print server name; Qt's printing may set another on the window thread.
+std::string PrintServerUser();
 
 /// The paper that CUPS keeps with a printer as Qt names it, "queue" or "queue/instance": the instance's own choice
 /// where it has one, else the queue's. A PPD's name, such as "A5", or an IPP one, such as "iso_a5_148x210mm"; empty

@@ -1,6 +1,5 @@
 #include "desktop/printer.h"
 
-#include <dlfcn.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -16,12 +15,19 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <map>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
+#include "base/files.h"
+#include "base/places.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
 #include "desktop/print_server.h"
+#include "desktop/waiting.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -30,9 +36,6 @@ constexpr int kPrinterDpi = 600;
 constexpr QSize kAnswerPicture(24, 24);
 /// Where Qt's CUPS engine keeps the job's options, as a list of names and values.
 const auto kCupsOptions = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xFE00);
-
-/// The first of the print server's answers that refuse a request: client-error-bad-request.
-constexpr int kFirstIppError = 0x0400;
 
 /// What Qt's dialog offers for the job rather than for the printer, under the names that it hands to the print server:
 /// the pages, their order, how many go on a sheet, banner sheets and when and for whom the job prints.
@@ -80,17 +83,56 @@ bool SendsToQueue(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
 }
 
-/// Whether the print server took the job that Qt has just sent it; Qt drops the server's answer. The CUPS library,
-/// which Qt's print support has loaded, keeps its last answer for each thread.
-bool QueueTookJob() {
-    void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
-    if (cups == nullptr) {
-        return true;
+/// A job begun on a queue, whose document goes to a file of its own until the job ends.
+struct JobInFile {
+    QueueJob job;
+    Path file;
+};
+
+/// The jobs in files, by their printers. For the window thread only.
+std::map<const QPrinter*, JobInFile>& JobsInFiles() {
+    static auto* jobs = new std::map<const QPrinter*, JobInFile>;
+    return *jobs;
+}
+
+/// How CUPS names the printer's sides.
+const char* SidesOf(const QPrinter& printer) {
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone: return "one-sided";
+    case QPrinter::DuplexLongSide: return "two-sided-long-edge";
+    case QPrinter::DuplexShortSide: return "two-sided-short-edge";
+    case QPrinter::DuplexAuto:
+        return printer.pageLayout().orientation() == QPageLayout::Portrait ? "two-sided-long-edge"
+                                                                           : "two-sided-short-edge";
     }
-    const auto lastAnswer = reinterpret_cast<int (*)()>(dlsym(cups, "cupsLastError"));
-    const bool took = lastAnswer == nullptr || lastAnswer() < kFirstIppError;
-    dlclose(cups);
-    return took;
+    return "one-sided";
+}
+
+/// The job that Qt's CUPS engine would send for the printer as it is now, but for its document. The colours are the
+/// document's own: Qt draws in grey for a printer set to grey and names no colour to the server.
+QueueJob QueueJobOf(const QPrinter& printer) {
+    QueueJob job{.queue = printer.printerName().section('/', 0, 0).toStdString(),
+                 .file = {},
+                 .title = printer.docName().toStdString(),
+                 .options = {}};
+    auto& options = job.options;
+    options.emplace_back("media", printer.pageLayout().pageSize().key().toStdString());
+    options.emplace_back("sides", SidesOf(printer));
+    if (printer.copyCount() > 1) {
+        options.emplace_back("copies", std::to_string(printer.copyCount()));
+        if (printer.collateCopies()) {
+            options.emplace_back("Collate", "True");
+        }
+    }
+    // Qt turns a landscape page on its sheet itself, and tells the server not to.
+    if (printer.pageLayout().orientation() == QPageLayout::Landscape) {
+        options.emplace_back("landscape", "false");
+    }
+    const QStringList chosen = printer.printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype index = 0; index + 1 < chosen.size(); index += 2) {
+        options.emplace_back(chosen[index].toStdString(), chosen[index + 1].toStdString());
+    }
+    return job;
 }
 
 /// A paper named by an IPP name, which ends in its size: "iso_a5_148x210mm", "na_letter_8.5x11in".
@@ -183,40 +225,68 @@ void DrawFrame(QPainter& painter, const QRect& outline) {
 }
 
 bool BeginJob(QPainter& painter, QPrinter& printer) {
-    if (SendsToQueue(printer) && AskPrintServer(printer.printerName()) != PrintServerAnswer::Yes) {
+    if (!SendsToQueue(printer)) {
+        return painter.begin(&printer);
+    }
+    if (AskPrintServer(printer.printerName()) != PrintServerAnswer::Yes) {
         return false;
     }
-    return painter.begin(&printer);
+    // Qt's engine would send the job to the server as the painter ends, on the window thread, which a silent
+    // server would freeze for seconds. The document goes to a file instead, which EndJob sends on a worker: the
+    // painter still ends on the window thread, for Qt's PDF engine reads the job's fonts as it ends, from FreeType
+    // faces that it shares, unlocked, with every window's text of this thread. The file's name keeps the engine.
+    Result<Path> file = MakeTemporaryFile(TempFolder(), "PRN");
+    if (!file) {
+        return false;
+    }
+    QueueJob job = QueueJobOf(printer);
+    job.file = file->Native();
+    printer.setOutputFileName(ToQtPath(*file));
+    if (!painter.begin(&printer)) {
+        printer.setOutputFileName({});
+        RemoveFile(*file).Ignore();
+        return false;
+    }
+    JobsInFiles().insert_or_assign(&printer, JobInFile{.job = std::move(job), .file = *std::move(file)});
+    return true;
 }
 
 namespace {
 
-/// Ends the painter, which sends a job to its queue. Whether the queue took it.
-///
-/// On the window thread, with the print server's deadline on its connection: while CUPS takes the job the window
-/// freezes, on a server that has fallen silent for twice that deadline, since CUPS asks again (about 8 s). A worker
-/// would let the windows repaint meanwhile, but Qt's PDF engine reads the job's fonts as it ends, from the FreeType
-/// faces that it shares, unlocked, with every window's text of this thread.
-bool SendJob(QPainter& painter, QPrinter& printer) {
-    if (!SendsToQueue(printer)) {
-        return painter.end();
+/// Ends the painter, which writes the document to the job's file when it has one, and takes the job back.
+std::optional<JobInFile> EndPainter(QPainter& painter, QPrinter& printer, bool& written) {
+    written = painter.end() && printer.printerState() != QPrinter::Error;
+    const auto found = JobsInFiles().find(&printer);
+    if (found == JobsInFiles().end()) {
+        return std::nullopt;
     }
-    BoundPrintServerWaits();
-    return painter.end() && QueueTookJob();
+    JobInFile job = std::move(found->second);
+    JobsInFiles().erase(found);
+    printer.setOutputFileName({});
+    return job;
 }
 
 }  // namespace
 
 bool EndJob(QPainter& painter, QPrinter& printer) {
-    return SendJob(painter, printer) && printer.printerState() != QPrinter::Error;
+    bool written = false;
+    std::optional<JobInFile> job = EndPainter(painter, printer, written);
+    if (!job) {
+        return written;
+    }
+    // On a server that has fallen silent, CUPS gives up at its deadline and asks again: about twice that.
+    job->job.user = PrintServerUser();
+    WindowThread windowThread;
+    const bool sent = written && WaitForWork([&job, &windowThread] { return SendToQueue(job->job, windowThread); });
+    RemoveFile(job->file).Ignore();
+    return sent;
 }
 
 void AbandonJob(QPrinter& printer, QPainter& painter) {
-    // QPrinter::abort does nothing here, and ending the painter always submits the job. CUPS refuses one of no copies.
-    QPrintEngine& engine = *printer.printEngine();
-    engine.setProperty(QPrintEngine::PPK_CopyCount, 1);
-    engine.setProperty(kCupsOptions, QStringList{"copies", "0"});
-    SendJob(painter, printer);
+    bool written = false;
+    if (const std::optional<JobInFile> job = EndPainter(painter, printer, written)) {
+        RemoveFile(job->file).Ignore();
+    }
 }
 
 DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)

@@ -45,12 +45,14 @@ double PageImageScale(QSize pageSize, QSize cell, int deviceDpi);
 void DrawFrame(QPainter& painter, const QRect& outline);
 
 /// Begins a job as QPainter::begin does, but only while the printer's queue is still there and its server answers: Qt
-/// would take the job and drop it without a word once the queue or the print server has gone.
+/// would take the job and drop it without a word once the queue or the print server has gone. A job for a queue is
+/// drawn into a file of the temporary folder, and the printer prints to that file until the job ends; what it is to
+/// send the queue is taken from the printer now, so set copies, paper and options before.
 bool BeginJob(QPainter& painter, QPrinter& printer);
 
 /// Ends a job that BeginJob has begun, as QPainter::end does, and tells whether the printer's queue took it. The
-/// windows do not repaint meanwhile, and a print server that has fallen silent holds them for twice the print
-/// server's deadline at most.
+/// document is written on this thread and sent to the queue on a worker: the windows repaint meanwhile and take no
+/// input, and a print server that has fallen silent holds them for twice its deadline at most.
 bool EndJob(QPainter& painter, QPrinter& printer);
 
 /// Ends a job that `painter` has begun, so that nothing of it is printed. The printer is of no further use.

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "base/files.h"
+#include "base/places.h"
 #include "desktop/print_controls.h"
 #include "desktop/print_server.h"
 #include "desktop/printer.h"
@@ -242,8 +243,8 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     painter.drawText(QPoint(100, 100), "1");
     server.Freeze();
     constexpr qint64 kFewSeconds = 10'000;
-    // The job ends on the window thread, whose event loop stays still meanwhile: Qt's PDF engine reads the job's
-    // fonts as it ends, from FreeType faces that the windows' text shares.
+    // The document is written on the window thread, and the job goes to the server on a worker: windows go on
+    // painting meanwhile.
     int ticks = 0;
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
@@ -251,10 +252,13 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     QElapsedTimer waited;
     waited.start();
     EXPECT_FALSE(EndJob(painter, *printer));
-    EXPECT_LT(waited.restart(), kFewSeconds);
+    const qint64 ended = waited.restart();
+    EXPECT_LT(ended, kFewSeconds);
+    EXPECT_GT(ended, 1'000) << "the server was to be silent";
     EXPECT_TRUE(PrintServerWentSilent());
-    EXPECT_EQ(ticks, 0);
+    EXPECT_GT(ticks, ended / 100 / 2);
     clock.stop();
+    EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
 
     server.GoOn();
     ASSERT_EQ(AskPrintServer(), PrintServerAnswer::Yes);
