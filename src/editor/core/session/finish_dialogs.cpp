@@ -91,6 +91,8 @@ CSaveRetryDlg::CSaveRetryDlg(QWidget* parent)
     SetEscapeResult(std::nullopt);
     m_count->setAlignment(Qt::AlignCenter);
     AddWidget(m_count);
+    m_turn.setSingleShot(true);
+    connect(&m_turn, &QTimer::timeout, this, [this] { m_goOn(); });
 }
 
 bool CSaveRetryDlg::Retry(int attempts, std::chrono::milliseconds wait, std::chrono::milliseconds notice,
@@ -99,29 +101,28 @@ bool CSaveRetryDlg::Retry(int attempts, std::chrono::milliseconds wait, std::chr
         return false;
     }
     // The attempts are made from the box's own event loop, so that nothing else waits inside it.
-    QTimer turn;
-    turn.setSingleShot(true);
     int attempt = 1;
     bool saved = false;
-    connect(&turn, &QTimer::timeout, this, [&] {
+    m_goOn = [&] {
+        m_turn.stop();
         if (saved) {
             return done(desktop::kBoxOk);
         }
         if (copy()) {
             saved = true;
             ShowSaved();
-            return turn.start(notice);
+            return m_turn.start(notice);
         }
         if (++attempt > attempts) {
             return done(desktop::kBoxCancel);
         }
         SetCountText(Format("再挑戦の回数：%d回", attempt));
-        turn.start(wait);
-    });
-    turn.start(wait);
-    m_turn = &turn;
+        m_turn.start(wait);
+    };
+    m_turn.start(wait);
     Run();
-    m_turn = nullptr;
+    m_turn.stop();
+    m_goOn = {};
     return saved;
 }
 
@@ -149,8 +150,9 @@ void CSaveRetryDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CSaveRetryDlg::GoOnNow() {
-    if (m_turn != nullptr && m_turn->isActive()) {
-        m_turn->start(0);
+    // At once, so that the box shows what came of it before anything else runs.
+    if (m_turn.isActive()) {
+        m_goOn();
     }
 }
 

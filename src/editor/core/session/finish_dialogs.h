@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <chrono>
 #include <functional>
 
@@ -8,7 +9,6 @@
 #include "editor/start/command_line.h"
 
 class QCheckBox;
-class QTimer;
 
 namespace kuralim::editor {
 
@@ -62,8 +62,10 @@ private:
     void GoOnNow();
 
     QLabel* m_count;
-    /// Brings the next attempt, or the end of the notice; while the box runs.
-    QTimer* m_turn = nullptr;
+    /// Makes the next attempt, or ends the notice; while the box runs.
+    std::function<void()> m_goOn;
+    /// Runs m_goOn when it is due.
+    QTimer m_turn;
 };
 
 }  // namespace kuralim::editor
