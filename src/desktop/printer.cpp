@@ -1,5 +1,7 @@
 #include "desktop/printer.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -15,12 +17,14 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "base/file.h"
 #include "base/files.h"
 #include "base/places.h"
 #include "desktop/look.h"
@@ -235,8 +239,12 @@ bool BeginJob(QPainter& painter, QPrinter& printer) {
     // server would freeze for seconds. The document goes to a file instead, which EndJob sends on a worker: the
     // painter still ends on the window thread, for Qt's PDF engine reads the job's fonts as it ends, from FreeType
     // faces that it shares, unlocked, with every window's text of this thread. The file's name keeps the engine.
+    // For the user's eyes only, as CUPS makes its own: it holds the pupils' work or the roster.
     Result<Path> file = MakeTemporaryFile(TempFolder(), "PRN");
-    if (!file) {
+    if (!file || ::chmod(file->Native().c_str(), S_IRUSR | S_IWUSR) != 0) {
+        if (file) {
+            RemoveFile(*file).Ignore();
+        }
         return false;
     }
     QueueJob job = QueueJobOf(printer);
@@ -252,6 +260,44 @@ bool BeginJob(QPainter& painter, QPrinter& printer) {
 }
 
 namespace {
+
+/// Whether the job's file holds the whole document. Qt's PDF writer drops a write that fails, as on a full disk,
+/// without a word, and the queue would print what came before it, or nothing. A whole one ends with the offset of its
+/// table of objects, which lies there.
+bool HoldsWholeDocument(const Path& path) {
+    const Result<File> file = File::Open(path);
+    constexpr std::size_t kTail = 64;
+    const std::uint64_t size = file ? file->Size() : 0;
+    const Result<Bytes> tail = file ? file->Read(size > kTail ? size - kTail : 0, kTail) : Result<Bytes>(Bytes());
+    if (!tail) {
+        return false;
+    }
+    std::string_view text(reinterpret_cast<const char*>(tail->data()), tail->size());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    constexpr std::string_view kEnd = "%%EOF";
+    constexpr std::string_view kOffsetKey = "startxref";
+    const std::size_t key = text.rfind(kOffsetKey);
+    if (!text.ends_with(kEnd) || key == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view digits =
+        text.substr(key + kOffsetKey.size(), text.size() - kEnd.size() - key - kOffsetKey.size());
+    std::uint64_t offset = 0;
+    bool any = false;
+    for (const char c : digits) {
+        if (c >= '0' && c <= '9') {
+            offset = offset * 10 + static_cast<std::uint64_t>(c - '0');
+            any = true;
+        } else if (c != '\n' && c != '\r' && c != ' ') {
+            return false;
+        }
+    }
+    constexpr std::string_view kTable = "xref";
+    const Result<Bytes> table = any && offset < size ? file->Read(offset, kTable.size()) : Result<Bytes>(Bytes());
+    return table && std::string_view(reinterpret_cast<const char*>(table->data()), table->size()) == kTable;
+}
 
 /// Ends the painter, which writes the document to the job's file when it has one, and takes the job back.
 std::optional<JobInFile> EndPainter(QPainter& painter, QPrinter& printer, bool& written) {
@@ -276,10 +322,14 @@ bool EndJob(QPainter& painter, QPrinter& printer) {
     }
     // On a server that has fallen silent, CUPS gives up at its deadline and asks again: about twice that.
     job->job.user = PrintServerUser();
+    // Also when the sending throws.
+    struct Removal {
+        const Path& file;
+        ~Removal() { RemoveFile(file).Ignore(); }
+    } const removal{job->file};
     WindowThread windowThread;
-    const bool sent = written && WaitForWork([&job, &windowThread] { return SendToQueue(job->job, windowThread); });
-    RemoveFile(job->file).Ignore();
-    return sent;
+    return written && HoldsWholeDocument(job->file) &&
+           WaitForWork([&job, &windowThread] { return SendToQueue(job->job, windowThread); });
 }
 
 void AbandonJob(QPrinter& printer, QPainter& painter) {

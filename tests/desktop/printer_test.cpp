@@ -1,4 +1,8 @@
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -272,6 +276,38 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     PrintNumberedSheets(*OpenDefaultPrinter().printer, 1);
     EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
     EXPECT_FALSE(PrintServerWentSilent());
+}
+
+TEST(DefaultPrinter, AJobWhoseDocumentDoesNotFitOnTheDiskIsToldAsNotPrinted) {
+    kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    QPainter painter;
+    ASSERT_TRUE(BeginJob(painter, *printer));
+    painter.drawText(QPoint(100, 100), "満杯のディスク");
+    const std::vector<FileInfo> documents = ListFiles(TempFolder(), "PRN*");
+    ASSERT_EQ(documents.size(), 1U);
+    struct stat about {};
+    ASSERT_EQ(::stat(documents[0].path.Native().c_str(), &about), 0);
+    EXPECT_EQ(about.st_mode & 0777, 0600U) << "others may read the document";
+    // A disk that fills up as the document is written: no file of this process grows past a kilobyte meanwhile.
+    const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit full = before;
+    full.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool printed = EndJob(painter, *printer);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, ignored);
+    EXPECT_FALSE(printed);
+    EXPECT_TRUE(server.PrinterOf(1).isEmpty()) << "the queue was sent a part of the document";
+    EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
+
+    // With room on the disk the job goes as before.
+    PrintNumberedSheets(*OpenDefaultPrinter().printer, 1);
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
 }
 
 TEST(PrinterSetup, AQueuePickedOrTheSetupAnsweredWhileTheServerIsSilentIsToldWithinSeconds) {
