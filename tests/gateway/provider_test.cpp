@@ -26,6 +26,7 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
 using testing::StartsWith;
+using testing::UnorderedElementsAre;
 
 std::vector<std::string> RawTexts(const std::vector<Sjis>& texts) {
     std::vector<std::string> raw;
@@ -148,8 +149,9 @@ TEST_F(ProviderTest, MailThatCanNeverGoIsSetAsideAndHoldsUpNoOther) {
     EXPECT_THAT(outbox.BuildSendList(ListKind::Waiting).rows, ElementsAre(Field(&MailRow::file, damaged.Base())));
     EXPECT_THAT(provider.Accepted(), SizeIs(1));
     const auto setAside = Field(&MailRow::processing, "自動削除[送信先エラー]");
+    // Records come newest first, by the second each was queued in, so their order is the clock's.
     EXPECT_THAT(outbox.BuildSendList(ListKind::Records).rows,
-                ElementsAre(setAside, setAside, Field(&MailRow::processing, "自動送信")));
+                UnorderedElementsAre(setAside, setAside, Field(&MailRow::processing, "自動送信")));
 }
 
 TEST_F(ProviderTest, AMailThatIsPutOffHoldsUpNoOtherAndEveryWaitingMailIsListed) {
@@ -190,8 +192,8 @@ TEST_F(ProviderTest, AnAnswerToDataConcernsThatMailAlone) {
     EXPECT_THAT(provider.Accepted(), SizeIs(2));
     EXPECT_THAT(complaints, ElementsAre("DATAが認識できませんでした。", "DATAが認識できませんでした。"));
     EXPECT_THAT(outbox.BuildSendList(ListKind::Records).rows,
-                ElementsAre(Field(&MailRow::processing, "自動削除[送信先エラー]"),
-                            Field(&MailRow::processing, "自動送信"), Field(&MailRow::processing, "自動送信")));
+                UnorderedElementsAre(Field(&MailRow::processing, "自動削除[送信先エラー]"),
+                                     Field(&MailRow::processing, "自動送信"), Field(&MailRow::processing, "自動送信")));
 }
 
 TEST_F(ProviderTest, AMailIsFiledAsSentBeforeTheFarewell) {
