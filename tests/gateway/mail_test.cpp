@@ -45,6 +45,27 @@ TEST(Charsets, JisHoldsEveryKanjiAndNothingOfEightBits) {
     EXPECT_EQ(FromCharset("\xB4\xC1", "euc-jp"), "漢");
 }
 
+TEST(Charsets, AnEscapeOfAnotherSetBringsGetaMarksAndNoEscapeText) {
+    const std::pair<std::string, Sjis> cases[] = {
+        // JIS X 0212, as ISO-2022-JP-1 and -2 send it, until the next escape or the line end.
+        {"a\x1B$(D0\"+d\x1B(Bb", "a〓〓b"},
+        {"\x1B$(D0\"\r\nc", "〓\r\nc"},
+        {"\x1B$A0!\x1B$B$\"\x1B(B", "〓あ"},
+        {"\x1B(Hxy\x1B(Jz", "〓〓z"},
+        // The long form of JIS X 0208, and its announcer.
+        {"\x1B$(B$\"\x1B(B", "あ"},
+        {"\x1B&@\x1B$B$\"\x1B(B.", "あ."},
+        // A Latin set for the single shift of ISO-2022-JP-2: one character, and ASCII goes on.
+        {"\x1B.A\x1BNi!", "〓!"},
+        // Sets for shifts that never come leave the text as it is; an escape cut short goes alone.
+        {"\x1B$)Cok\x1B", "ok"},
+    };
+    for (const auto& [jis, meant] : cases) {
+        EXPECT_EQ(JisToSjis(jis), meant) << jis;
+        EXPECT_EQ(FromCharset(jis, "iso-2022-jp-2"), meant) << jis;
+    }
+}
+
 TEST(HeaderWords, AreReadInAnyCharsetAndWrittenAsWholeWords) {
     const std::pair<Sjis, Sjis> cases[] = {{"a =?ISO-2022-JP?B?GyRCJCIbKEI=?= b", "a あ b"},
                                            {"=?iso-2022-jp?q?=1B$B$_=1B(B?=", "み"},
@@ -148,6 +169,13 @@ TEST(IncomingMail, TextThatNamesNoCharsetIsReadAsUtf8JisOrShiftJisAndStoredAsCp9
              sjis.substr(0, 1),
          "〓a〓〓b〓〓", "〓a〓〓b〓〓"},
         {"\xE9\x81", Sjis::FromBytes("\xE9\x81"), Sjis::FromBytes("\xE9\x81")},
+        // EUC-JP reads as half-width katakana and the school's own characters in Shift-JIS; the kanji of Shift-JIS's
+        // second level read as EUC-JP too, and stay Shift-JIS.
+        {"\xB1\xF3\xC2\xAD\xA4\xCE\xA4\xAA\xC3\xCE\xA4\xE9\xA4\xBB", "遠足のお知らせ", "遠足のお知らせ"},
+        {"\xB3\xD8\xB9\xBB", "学校", "学校"},
+        {"\xB2\xF1\xB5\xC4", "会議", "会議"},
+        {Sjis("ﾃｽﾄ 爐").Raw(), "ﾃｽﾄ 爐", "ﾃｽﾄ 爐"},
+        {Sjis("爐爛").Raw(), "爐爛", "爐爛"},
     };
     for (const auto& c : cases) {
         const std::string text = "From: " + c.raw + " <a@x>\r\nSubject: " + c.raw + "\r\n\r\n" + c.raw + "\r\n";
@@ -169,6 +197,7 @@ TEST(IncomingMail, CharsetsGoByTheLabelsThatMailersUseAndAnUnknownOneReadsAsUnde
         {"csShiftJIS", sjis},
         {"x-unknown", sjis},
         {"x-unknown", utf8},
+        {"x-unknown", "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xCB\xDC\xCA\xB8\xA4\xC7\xA4\xB9"},
         {"unicode-1-1-utf-8", utf8},
         {"iso-2022-jp", utf8},
     };

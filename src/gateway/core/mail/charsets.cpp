@@ -24,7 +24,8 @@ constexpr char kShiftIn = 0x0F;
 constexpr std::string_view kToKanji = "\x1B$B";
 constexpr std::string_view kToAscii = "\x1B(B";
 
-enum class JisMode { Ascii, Kanji, Kana };
+/// What the bytes between escapes mean. The unknown sets are those ISO-2022-JP-1 and -2 add, of one or two bytes.
+enum class JisMode { Ascii, Kanji, Kana, UnknownSingle, UnknownDouble };
 
 bool IsJisByte(char byte) {
     return byte >= 0x21 && byte <= 0x7E;
@@ -69,16 +70,44 @@ std::uint16_t SjisCode(int row, int cell) {
     return static_cast<std::uint16_t>(lead << 8 | trail);
 }
 
-std::optional<JisMode> ModeOfEscape(std::string_view text) {
-    constexpr std::pair<std::string_view, JisMode> kEscapes[] = {{kToKanji, JisMode::Kanji},
-                                                                 {"\x1B$@", JisMode::Kanji},
-                                                                 {kToAscii, JisMode::Ascii},
-                                                                 {"\x1B(J", JisMode::Ascii},
-                                                                 {"\x1B(I", JisMode::Kana}};
-    for (const auto& [escape, mode] : kEscapes) {
-        if (text.starts_with(escape)) {
+constexpr char kSingleShiftTwo = 'N';
+constexpr char kSingleShiftThree = 'O';
+
+/// An escape sequence that designates a set: ESC, intermediate bytes, a final byte; or a single shift. Any other ESC
+/// goes alone.
+std::size_t EscapeLength(std::string_view text) {
+    if (text.size() > 1 && (text[1] == kSingleShiftTwo || text[1] == kSingleShiftThree)) {
+        return 2;
+    }
+    std::size_t length = 1;
+    while (length < text.size() && text[length] >= 0x20 && text[length] <= 0x2F) {
+        ++length;
+    }
+    return length > 1 && length < text.size() && text[length] >= 0x30 && text[length] <= 0x7E ? length + 1 : 1;
+}
+
+/// The mode that an escape switches to; nothing for one that leaves the mode as it is, such as a character set
+/// designated for a shift that ISO-2022-JP never makes, or an announcer such as "ESC & @".
+std::optional<JisMode> ModeOfEscape(std::string_view escape) {
+    constexpr std::pair<std::string_view, JisMode> kEscapes[] = {
+        {kToKanji, JisMode::Kanji},  {"\x1B$@", JisMode::Kanji}, {"\x1B$(B", JisMode::Kanji},
+        {"\x1B$(@", JisMode::Kanji}, {kToAscii, JisMode::Ascii}, {"\x1B(J", JisMode::Ascii},
+        {"\x1B(I", JisMode::Kana}};
+    for (const auto& [known, mode] : kEscapes) {
+        if (escape == known) {
             return mode;
         }
+    }
+    // Any other set in place of ASCII, such as JIS X 0212 ("ESC $ ( D") or GB 2312 ("ESC $ A"): its characters are
+    // none that a note can show.
+    if (escape.size() >= 3 && escape[1] == '(') {
+        return JisMode::UnknownSingle;
+    }
+    if (escape.size() == 3 && escape[1] == '$' && escape[2] >= 0x40) {
+        return JisMode::UnknownDouble;
+    }
+    if (escape.size() >= 4 && escape[1] == '$' && escape[2] == '(') {
+        return JisMode::UnknownDouble;
     }
     return std::nullopt;
 }
@@ -209,6 +238,55 @@ std::optional<std::u32string> StrictUtf8(std::string_view text) {
     return isBeyondAscii ? std::optional(std::move(characters)) : std::nullopt;
 }
 
+/// Whether every byte beyond ASCII is part of an EUC-JP character, and there is one.
+bool IsEucJp(std::string_view text) {
+    const auto isRowByte = [](std::uint8_t byte) { return byte >= 0xA1 && byte <= 0xFE; };
+    constexpr std::uint8_t kKanaShift = 0x8E;
+    constexpr std::uint8_t kSupplementShift = 0x8F;
+    bool isBeyondAscii = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        if (byte < 0x80) {
+            continue;
+        }
+        const std::size_t length = byte == kSupplementShift ? 3 : 2;
+        if (text.size() - i < length || !(isRowByte(byte) || byte == kKanaShift || byte == kSupplementShift)) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto following = static_cast<std::uint8_t>(text[i + k]);
+            if (!(byte == kKanaShift ? following >= 0xA1 && following <= 0xDF : isRowByte(following))) {
+                return false;
+            }
+        }
+        isBeyondAscii = true;
+        i += length - 1;
+    }
+    return isBeyondAscii;
+}
+
+/// Whether the text reads as Shift-JIS as people write it: characters that CP932 has, none of the school's own, and
+/// no half-width katakana, which EUC-JP's kana and kanji look like when read as Shift-JIS.
+bool IsPlainShiftJis(std::string_view text) {
+    constexpr char16_t kFirstPrivate = 0xE000;
+    constexpr char16_t kLastPrivate = 0xF8FF;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(text[i]);
+        if (byte < 0x80) {
+            continue;
+        }
+        if (!IsLeadByte(byte) || i + 1 == text.size()) {
+            return false;
+        }
+        const char16_t character =
+            Cp932ToUnicode(static_cast<std::uint16_t>(byte << 8 | static_cast<std::uint8_t>(text[++i])));
+        if (character == 0 || (character >= kFirstPrivate && character <= kLastPrivate)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool HasJisEscapes(std::string_view text) {
     return text.find_first_of("\x1B\x0E\x0F") != std::string_view::npos;
 }
@@ -286,22 +364,32 @@ std::string SjisToJis(const Sjis& text) {
 Sjis JisToSjis(std::string_view text) {
     Sjis sjis;
     JisMode mode = JisMode::Ascii;
+    bool isShiftedOnce = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char byte = text[i];
-        if (const std::optional<JisMode> next = byte == kToKanji[0] ? ModeOfEscape(text.substr(i)) : std::nullopt) {
-            mode = *next;
-            i += kToKanji.size() - 1;
+        if (byte == kToKanji[0]) {
+            // No escape byte reaches a note: one that is not understood is dropped whole.
+            const std::string_view escape = text.substr(i, EscapeLength(text.substr(i)));
+            mode = ModeOfEscape(escape).value_or(mode);
+            isShiftedOnce = escape.size() == 2 && (escape[1] == kSingleShiftTwo || escape[1] == kSingleShiftThree);
+            i += escape.size() - 1;
         } else if (byte == kShiftOut || byte == kShiftIn) {
             mode = byte == kShiftOut ? JisMode::Kana : JisMode::Ascii;
+        } else if (isShiftedOnce && static_cast<std::uint8_t>(byte) >= 0x20) {
+            // A character of the Latin or Greek set that ISO-2022-JP-2 shifts to for one character.
+            sjis.AppendCode(kGeta);
+            isShiftedOnce = false;
         } else if (mode == JisMode::Ascii || !IsJisByte(byte)) {
             sjis += byte;
             mode = byte == '\n' ? JisMode::Ascii : mode;
         } else if (mode == JisMode::Kana) {
             sjis += static_cast<char>(byte | 0x80);
-        } else if (i + 1 < text.size() && IsJisByte(text[i + 1])) {
-            sjis.AppendCode(SjisCode(byte, text[++i]));
-        } else {
+        } else if (mode == JisMode::UnknownSingle) {
             sjis.AppendCode(kGeta);
+        } else {
+            const bool isPair = i + 1 < text.size() && IsJisByte(text[i + 1]);
+            sjis.AppendCode(isPair && mode == JisMode::Kanji ? SjisCode(byte, text[i + 1]) : kGeta);
+            i += isPair;
         }
     }
     return sjis;
@@ -331,7 +419,13 @@ Sjis FromUndeclared(std::string_view text) {
         }
         return converted;
     }
-    return HasJisEscapes(text) ? JisToSjis(text) : Sjis::FromBytes(text);
+    if (HasJisEscapes(text)) {
+        return JisToSjis(text);
+    }
+    if (IsEucJp(text) && !IsPlainShiftJis(text)) {
+        return ConvertWithIconv(text, "EUC-JP-MS").value_or(Sjis::FromBytes(text));
+    }
+    return Sjis::FromBytes(text);
 }
 
 Sjis WithoutControlBytes(const Sjis& text, std::string_view kept) {

@@ -24,6 +24,8 @@ std::string SjisToJis(const Sjis& text);
 std::string SjisToUtf8(const Sjis& text);
 
 /// Bytes outside the escapes stay as they are, so plain Shift-JIS passes through. Each line starts in ASCII mode.
+/// The characters of a set that ISO-2022-JP lacks (JIS X 0212, GB 2312, ...) become "〓" until the next escape; no
+/// escape reaches the text.
 Sjis JisToSjis(std::string_view text);
 
 /// Text in the named character set, by any of the labels that browsers and mail programs know it by. Without a name,
@@ -32,7 +34,8 @@ Sjis FromCharset(std::string_view text, const Sjis& charset);
 
 /// Text that names no character set, such as a header field or a body without a charset: UTF-8 when it is valid
 /// UTF-8 with a character beyond ASCII, as current mail programs send it; ISO-2022-JP when it holds its escapes;
-/// else Shift-JIS.
+/// EUC-JP when it is EUC-JP and would read as Shift-JIS only with half-width katakana or characters CP932 lacks; else
+/// Shift-JIS.
 Sjis FromUndeclared(std::string_view text);
 
 /// Without control bytes other than those in `kept`, and with "〓" for half characters and for codes that CP932 does
