@@ -146,6 +146,9 @@ enum class CommandCode : int {
     SysiniGet = 900,
 };
 
+/// Every number above it needs a login, also one that has no row.
+inline constexpr int kLastNumberBeforeLogin = 80;
+
 /// How a number is written on a command line.
 enum class NumberForm {
     ThreeDigits,  ///< "010"

@@ -24,6 +24,8 @@ TEST(CommandTable, HoldsEachNumberOnceInOrderWithAWordOfItsOwn) {
             EXPECT_LT(commands[index - 1].code, command.code);
         }
         EXPECT_EQ(&InfoOf(command.code), &command);
+        // The gate asks for a login above these numbers whatever the row says.
+        EXPECT_TRUE(static_cast<int>(command.code) <= kLastNumberBeforeLogin || command.caller != Caller::Anyone);
         // The server skips one word after the number: a blank in it would eat an argument.
         EXPECT_FALSE(command.word.empty());
         EXPECT_EQ(command.word.find_first_of(" \t\r\n"), std::string_view::npos);

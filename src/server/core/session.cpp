@@ -57,7 +57,9 @@ bool session::dispatch(const CommandTable& commands, const Command& command) {
     const CommandInfo* row = FindCommand(command.code);
     const bool forOthers = row && row->caller == Caller::ServerPcOrCheckedTeacher;
     const Handler* handler = row ? commands.find(command.code) : nullptr;
-    if (row && !may_call(row->caller)) {
+    // Above the login's numbers even one without a row waits for a login: a stranger learns none of them exists.
+    const bool kept = row ? !may_call(row->caller) : command.code > kLastNumberBeforeLogin && !is_logged_in();
+    if (kept) {
         if (forOthers) {
             note_for_others(command, false);
         }

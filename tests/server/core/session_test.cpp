@@ -22,10 +22,6 @@ TEST_F(Session, AnswersWhatItCannotServe) {
     school.StartServer();
     ProtocolClient client = school.Connect();
     const std::pair<Sjis, Sjis> exchanges[] = {
-        // A number that the table lacks is unknown to everyone.
-        {"081 X", "089 NO"},
-        {"995 X", "1003 NO"},
-        {"082 SETCLASS 3", "091 LOGIN_PLEASE"},
         {"079 X", "087 NO"},
         {"nonsense", "007 NO"},
         {"010 CONNECT 3 1", "008 NO_CLASS"},
@@ -36,7 +32,31 @@ TEST_F(Session, AnswersWhatItCannotServe) {
     for (const auto& [command, reply] : exchanges) {
         EXPECT_EQ(client.Ask(command), reply) << command;
     }
-    EXPECT_EQ(school.Login(kit::kPupil).Ask("999 restart"), "1007 NO");
+}
+
+// Above the login's numbers a stranger is asked to log in, whether the number is known or not; a member learns which
+// are unknown.
+TEST_F(Session, AnswersANumberAboveTheLoginsAsItsCallerMayKnowIt) {
+    school.StartServer();
+    ProtocolClient stranger = school.Connect();
+    ProtocolClient member = school.Login(kit::kPupil);
+    const struct {
+        Sjis command;
+        Sjis toStranger;
+        Sjis toMember;
+    } cases[] = {
+        {"081 X", "090 LOGIN_PLEASE", "089 NO"},
+        {"995 X", "1004 LOGIN_PLEASE", "1003 NO"},
+        {"999 restart", "1008 LOGIN_PLEASE", "1007 NO"},
+        {"083", "092 LOGIN_PLEASE", "091 NO"},
+        {"086 GETPASS", "095 LOGIN_PLEASE", "008 NO_PASS"},
+        {"079 X", "087 NO", "087 NO"},
+        {"nonsense", "007 NO", "007 NO"},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(stranger.Ask(each.command), each.toStranger) << each.command;
+        EXPECT_EQ(member.Ask(each.command), each.toMember) << each.command;
+    }
 }
 
 TEST_F(Session, EndsOnWhatIsNoCommand) {
