@@ -8,6 +8,7 @@
 #include "editor/core/session/session_loader.h"
 #include "editor_fixture.h"
 #include "kit/failing_disk.h"
+#include "kit/gif_builder.h"
 
 namespace kuralim::editor {
 namespace {
@@ -174,6 +175,33 @@ TEST_F(FinishingTest, AMissingPageFileStopsTheSaveAndKeepsTheEditorOpen) {
     Run(Command::End);
     EXPECT_TRUE(app->Frame().isVisible());
     EXPECT_EQ(SavedText(1), "2");
+}
+
+// A picture that cannot be decoded takes no room, as in the viewer, whatever its header claims: no text after it leaves
+// the page, and finishing asks nothing about text past the page.
+TEST_F(FinishingTest, APictureThatCannotBeDecodedHidesNoTextAndCutsNone) {
+    Bytes claimsHuge = MakePng({9, 9});
+    StoreBe32(&claimsHuge[16], 100000);
+    StoreBe32(&claimsHuge[20], 100000);
+    const Bytes whole = MakePng({20, 20});
+    const kit::GifImage frame{.width = 8, .height = 8, .indices = {0}};
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"a header claiming 100000 x 100000", claimsHuge},
+        {"a damaged PNG", Bytes(whole.begin(), whole.begin() + 60)},
+        {"an animation over the size limit", kit::BuildGif(3000, 3000, {0xFF0000}, {frame, frame})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Open(kit::NoteBuilder().Text("まえ\n").Picture(c.file).Text("あと")));
+        EXPECT_EQ(app->Doc().Objects().ObjectSize(Text().Grid().CellAt({0, 1})), QSize(0, 0));
+        EXPECT_EQ(Text().Grid().CellsPastPage(), 0u);
+        Finish();
+        EXPECT_TRUE(dialogs.IsDone());
+        EXPECT_EQ(SavedText(), "まえ\n*あと");
+    }
 }
 
 TEST_F(FinishingTest, AfterACrashTheNextNewNoteOffersTextAndObjectsBack) {

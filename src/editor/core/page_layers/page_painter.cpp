@@ -60,6 +60,10 @@ private:
     void DrawObject(const CellRecord& cell, GridPos pos) {
         const Path file = m_objects.Files().GetFileName(cell);
         const std::optional<QSize> size = m_objects.ShownSize(cell);
+        // A picture that cannot be decoded takes no room, and so shows nothing.
+        if (size && size->isEmpty() && cell.kind == CellKind::Picture) {
+            return;
+        }
         if (size && cell.kind == CellKind::Video) {
             DrawVideo(file, m_grid.ObjectRect(pos, *size));
         } else if (!size || !DrawPicture(file, m_grid.ObjectRect(pos, *size), cell.link != 0)) {

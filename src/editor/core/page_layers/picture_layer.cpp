@@ -19,12 +19,14 @@ using pictures::PictureFormat;
 /// A metafile has no pixels of its own; none is drawn larger than this, whatever its cell says.
 constexpr QSize kLargestMetafile(4096, 4096);
 
-QSize NaturalSize(const Path& file) {
-    const Bytes bytes = ReadFile(file).ValueOr({});
+/// 0 x 0 for a picture that cannot be decoded: the viewer gives it no room either, and its header may claim any size.
+QSize NaturalSize(const Path& file, std::optional<std::int64_t> sizeLimit) {
     if (pictures::IsMetafileName(file)) {
+        const Bytes bytes = ReadFile(file).ValueOr({});
         return desktop::FitInto320x240(pictures::GetMetafileSize(bytes).value_or(QSize(0, 0)));
     }
-    return pictures::MeasurePicture(bytes);
+    const pictures::LoadedPicture loaded = pictures::LoadPictureFile(file, sizeLimit);
+    return loaded ? loaded.picture.screen : QSize(0, 0);
 }
 
 /// A key colour or alpha would smear in a smooth reduction.
@@ -57,14 +59,14 @@ ObjectFiles::Added AddPictureFile(ObjectFiles& files, const Path& source) {
 
 CPageObjectLayer::PictureItem& CPageObjectLayer::ItemOf(const Path& file) {
     const auto known = m_items.find(file);
-    return known != m_items.end() ? known->second : m_items[file] = {NaturalSize(file)};
+    return known != m_items.end() ? known->second : m_items[file] = {NaturalSize(file, SizeLimit())};
 }
 
-std::optional<QSize> CPageObjectLayer::GetItemSize(const CellRecord& cell, const Path& file) {
+QSize CPageObjectLayer::GetItemSize(const CellRecord& cell, const Path& file) {
     const QSize natural = ItemOf(file).natural;
     const QSize stored(cell.width, cell.height);
     if (natural.isEmpty()) {
-        return std::nullopt;
+        return {0, 0};
     }
     return stored.isEmpty() ? natural.boundedTo({INT16_MAX, INT16_MAX}) : stored;
 }
@@ -86,8 +88,7 @@ QImage CPageObjectLayer::Decode(const Path& file, QSize size) const {
             desktop::RenderMetafile(ReadFile(file).ValueOr({}), size.boundedTo(kLargestMetafile));
         return drawn.IsEmpty() ? QImage() : pictures::ToImage(drawn, {pictures::Transparency::Mode::Alpha});
     }
-    const pictures::LoadedPicture loaded =
-        pictures::LoadPictureFile(file, m_ddbLimit ? std::optional(pictures::kEditingSizeLimit) : std::nullopt);
+    const pictures::LoadedPicture loaded = pictures::LoadPictureFile(file, SizeLimit());
     if (!loaded) {
         return {};
     }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "editor/core/store/object_files.h"
+#include "pictures/picture.h"
 #include "pictures/stamp_scales.h"
 
 class QPainter;
@@ -24,8 +25,9 @@ public:
     /// The files are about to mean other pictures.
     void Forget() { m_items.clear(); }
 
-    /// The size in the cell, else the natural one. Nothing for a file that is no picture.
-    std::optional<QSize> GetItemSize(const CellRecord& cell, const Path& file);
+    /// The size in the cell, else the natural one. 0 x 0 for a file that cannot be decoded, whatever the cell says:
+    /// it takes no room and is not drawn.
+    QSize GetItemSize(const CellRecord& cell, const Path& file);
     /// The next larger size within `room`, or the next smaller one.
     std::optional<QSize> StepItemSize(const Path& file, QSize current, QSize room, bool larger,
                                       const pictures::StampScales& scales);
@@ -41,6 +43,9 @@ private:
     };
 
     PictureItem& ItemOf(const Path& file);
+    std::optional<std::int64_t> SizeLimit() const {
+        return m_ddbLimit ? std::optional(pictures::kEditingSizeLimit) : std::nullopt;
+    }
     QImage Decode(const Path& file, QSize size) const;
 
     bool m_ddbLimit;
