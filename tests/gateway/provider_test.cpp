@@ -186,14 +186,39 @@ TEST_F(ProviderTest, AnAnswerToDataConcernsThatMailAlone) {
     Queue("spam@example.org");
     Queue("good@example.org");
     Queue("full@example.org");
+    Queue("huge@example.org");
     Queue("also@example.org");
     const std::vector<MailRow> waiting = outbox.BuildSendList(ListKind::Waiting).rows;
     EXPECT_THAT(waiting, ElementsAre(Field(&MailRow::address, "full@example.org")));
     EXPECT_THAT(provider.Accepted(), SizeIs(2));
-    EXPECT_THAT(complaints, ElementsAre("DATAが認識できませんでした。", "DATAが認識できませんでした。"));
+    EXPECT_THAT(complaints, ElementsAre("DATAが認識できませんでした。", "DATAが認識できませんでした。",
+                                        "huge@example.orgが認識できませんでした。"));
+    // Refused for what they hold, not for their address.
+    const auto refused = Field(&MailRow::processing, "自動削除[内容エラー]");
     EXPECT_THAT(outbox.BuildSendList(ListKind::Records).rows,
-                UnorderedElementsAre(Field(&MailRow::processing, "自動削除[送信先エラー]"),
-                                     Field(&MailRow::processing, "自動送信"), Field(&MailRow::processing, "自動送信")));
+                UnorderedElementsAre(refused, refused, Field(&MailRow::processing, "自動送信"),
+                                     Field(&MailRow::processing, "自動送信")));
+}
+
+TEST_F(ProviderTest, AServerSilentAfterQuitEndsTheRunAfterOneWait) {
+    const kit::MailProvider provider;
+    school.SetSystem("Postman", "SndSelectB", "1");
+    Use(provider);
+    settings.account.timeout = std::chrono::seconds(1);
+    for (int i = 0; i < 30; ++i) {
+        Queue(Format("mute%d@example.org", i));
+    }
+    const std::vector<MailRow> waiting = outbox.BuildSendList(ListKind::Waiting).rows;
+    EXPECT_THAT(waiting, SizeIs(29));
+    EXPECT_THAT(provider.Accepted(), SizeIs(1));
+    EXPECT_THAT(complaints, ElementsAre("ＳＭＴＰサーバに接続されていません。"));
+    EXPECT_THAT(outbox.BuildSendList(ListKind::Records).rows, ElementsAre(Field(&MailRow::processing, "自動送信")));
+
+    // By hand, too.
+    complaints.clear();
+    EXPECT_EQ(outbox.SendByHand(waiting), 1U);
+    EXPECT_THAT(provider.Accepted(), SizeIs(2));
+    EXPECT_THAT(complaints, ElementsAre("ＳＭＴＰサーバに接続されていません。"));
 }
 
 TEST_F(ProviderTest, AMailIsFiledAsSentBeforeTheFarewell) {

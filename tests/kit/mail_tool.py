@@ -11,7 +11,8 @@ from email.message import EmailMessage
 
 def smtp(port, folder, account):
     """Keeps each mail as a numbered file. Refuses "nobody@..." for good and "busy@..." for now, and answers DATA for
-    "spam@..." with 554 and for "full@..." with 451. After a mail to "slow...@..." it takes a while to answer QUIT."""
+    "spam@..." with 554 and for "full@..." with 451, and the text of a mail to "huge@..." with 552. After a mail to
+    "slow...@..." it takes a while to answer QUIT, and after one to "mute...@..." it never does."""
     import asyncio
     from aiosmtpd.smtp import SMTP, AuthResult
 
@@ -26,6 +27,9 @@ def smtp(port, folder, account):
 
         async def handle_DATA(self, server, session, envelope):
             session.is_slow_to_quit = any(address.startswith("slow") for address in envelope.rcpt_tos)
+            session.is_mute = any(address.startswith("mute") for address in envelope.rcpt_tos)
+            if any(address.startswith("huge@") for address in envelope.rcpt_tos):
+                return "552 Message size exceeds fixed maximum message size"
             partial = pathlib.Path(folder, "partial")
             partial.write_bytes(envelope.content)
             partial.rename(partial.with_name(f"{next(numbers):04}.eml"))
@@ -48,6 +52,8 @@ def smtp(port, folder, account):
         async def smtp_QUIT(self, arg):
             if getattr(self.session, "is_slow_to_quit", False):
                 await asyncio.sleep(0.1)
+            if getattr(self.session, "is_mute", False):
+                await asyncio.sleep(3600)
             await super().smtp_QUIT(arg)
 
     def connection():

@@ -24,7 +24,8 @@ public:
         }
         SmtpReply reply = m_client.SmtpRcptTo(recipient);
         Sjis refused = recipient;
-        if (reply.code == SmtpReply::kOk) {
+        const bool isRecipientTaken = reply.code == SmtpReply::kOk;
+        if (isRecipientTaken) {
             reply = m_client.SmtpData();
             if (reply.code == SmtpReply::kSendMail) {
                 reply = m_client.SmtpSendMail(mail, progress);
@@ -35,13 +36,13 @@ public:
         if (reply.code != SmtpReply::kOk) {
             NotRecognised(refused);
             // An answer to this mail alone, as at RCPT: the next one may still go.
-            return reply.IsFinalRefusal()             ? Delivery::Refused
+            return reply.IsFinalRefusal() ? (isRecipientTaken ? Delivery::RefusedContent : Delivery::Refused)
                    : m_client.Connection().IsBroken() ? Delivery::Failed
                                                       : Delivery::Deferred;
         }
         accepted();
-        m_client.SmtpQuit();
-        return Delivery::Sent;
+        // A server that does not answer QUIT would cost each mail after it a whole wait.
+        return m_client.SmtpQuit() || NotRecognised("QUIT") ? Delivery::Sent : Delivery::SentThenSilent;
     }
 
 private:

@@ -9,8 +9,12 @@ namespace kuralim::gateway {
 
 enum class Delivery {
     Sent,
-    /// The provider will never take this mail (a reply 5xx to its recipient, to DATA or to its text).
+    /// Sent, and then the provider did not answer QUIT: nothing more should go to it in this run.
+    SentThenSilent,
+    /// The provider will never take this mail for its recipient (a reply 5xx to RCPT).
     Refused,
+    /// The provider will never take this mail for what it holds (a reply 5xx to DATA or to its text).
+    RefusedContent,
     /// The provider took no mail: worth trying again later.
     Failed,
     /// The provider put off this mail (a reply 4xx to its recipient, to DATA or to its text), and may take others.

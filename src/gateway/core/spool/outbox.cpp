@@ -17,6 +17,8 @@ constexpr int kOrdinaryRecipient = 2;
 constexpr int kRecipientWithoutJapanese = 3;
 
 constexpr char kUnreadableRecord[] = "HDRﾌｧｲﾙがｵｰﾌﾟﾝできません。";
+constexpr char kRefusedRecipientMark[] = "自動削除[送信先エラー]";
+constexpr char kRefusedContentMark[] = "自動削除[内容エラー]";
 constexpr char kSentEntry[] = "SMTP:%s送信";
 
 Sjis ProcessingText(const TaggedRecord& record) {
@@ -76,7 +78,7 @@ MailList Outbox::BuildSendList(ListKind kind) {
         }
         list.sound = list.sound && (!outcome || outcome == Outcome::Sent || outcome == Outcome::SetAside);
         // The rest waits for the next exchange, and the teacher still sees it.
-        isProviderUp = isProviderUp && outcome != Outcome::ProviderFailed;
+        isProviderUp = isProviderUp && outcome != Outcome::ProviderFailed && outcome != Outcome::SentThenSilent;
         // A note that cannot be converted is listed, so that it can be deleted, and holds up no other.
         const bool isWaiting = !outcome || outcome == Outcome::Unreadable || outcome == Outcome::Deferred ||
                                outcome == Outcome::ProviderFailed;
@@ -104,10 +106,10 @@ std::optional<std::size_t> Outbox::SendByHand(const std::vector<MailRow>& rows) 
             Exists(set.Marker()) && SetHeaderTag(set, "CHEK", Sjis::Repeat(kMarkPassed, 1) + m_transfer.operatorMark);
         const std::optional<Queued> mail = marked ? ReadSendRecord(set, kUnreadableRecord) : std::nullopt;
         const Outcome outcome = mail ? DeliverOne(*mail, " " + position) : Outcome::Unreadable;
-        if (outcome == Outcome::ProviderFailed) {
+        sent += outcome == Outcome::Sent || outcome == Outcome::SentThenSilent;
+        if (outcome == Outcome::ProviderFailed || outcome == Outcome::SentThenSilent) {
             break;
         }
-        sent += outcome == Outcome::Sent;
     }
     return sent;
 }
@@ -164,8 +166,13 @@ Outbox::Outcome Outbox::DeliverOne(const Queued& mail, const Sjis& positionText)
     }
     switch (delivery) {
     case Delivery::Sent: return Outcome::Sent;
+    case Delivery::SentThenSilent: return Outcome::SentThenSilent;
     case Delivery::Refused:
-        return MoveToRecords(mail.set, "自動削除[送信先エラー]") ? Outcome::SetAside : Outcome::Unreadable;
+    case Delivery::RefusedContent:
+        return MoveToRecords(mail.set,
+                             delivery == Delivery::Refused ? Sjis(kRefusedRecipientMark) : Sjis(kRefusedContentMark))
+                   ? Outcome::SetAside
+                   : Outcome::Unreadable;
     case Delivery::Deferred: return Outcome::Deferred;
     case Delivery::Failed: break;
     }
@@ -193,7 +200,9 @@ Outbox::Outcome Outbox::SmtpSendSystemInfo(const Queued& mail) {
         });
     switch (delivery) {
     case Delivery::Sent: return Outcome::Sent;
-    case Delivery::Refused: remove(); return Outcome::SetAside;
+    case Delivery::SentThenSilent: return Outcome::SentThenSilent;
+    case Delivery::Refused:
+    case Delivery::RefusedContent: remove(); return Outcome::SetAside;
     case Delivery::Deferred: return Outcome::Deferred;
     case Delivery::Failed: break;
     }

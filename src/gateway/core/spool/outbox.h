@@ -30,7 +30,7 @@ private:
         Sjis text;
         TaggedRecord record;
     };
-    enum class Outcome { Sent, SetAside, Unreadable, Deferred, ProviderFailed };
+    enum class Outcome { Sent, SentThenSilent, SetAside, Unreadable, Deferred, ProviderFailed };
 
     std::optional<Queued> ReadSendRecord(const SpoolSet& set, const Sjis& complaint) const;
     bool LogInOnce();
