@@ -6,13 +6,16 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/native.h"
@@ -98,14 +101,139 @@ Status Refuse(const std::string& name, int error, const char* refused = "開き�
     return Status::Error(error);
 }
 
-bool IsBelow(const std::string& name, const std::string& top) {
-    const std::string_view prefix = top == "/" ? std::string_view() : std::string_view(top);
-    return !top.empty() && name.starts_with(prefix) && name.size() > prefix.size() + 1 && name[prefix.size()] == '/';
+/// Who a folder is, whatever its name: a link to it and a mount of it under another name share this.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+Identity IdentityOf(const struct stat& about) {
+    return {about.st_dev, about.st_ino};
+}
+
+/// The names of `name`, with "." and empty ones left out; made absolute from the working folder.
+std::vector<std::string> NamesOf(const std::string& name) {
+    std::string whole = name;
+    if (!whole.starts_with('/')) {
+        char here[PATH_MAX];
+        whole = std::string(::getcwd(here, sizeof here) ? here : "/") + "/" + whole;
+    }
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start <= whole.size();) {
+        const std::size_t end = std::min(whole.find('/', start), whole.size());
+        if (std::string part = whole.substr(start, end - start); !part.empty() && part != ".") {
+            names.push_back(std::move(part));
+        }
+        start = end + 1;
+    }
+    return names;
+}
+
+std::string Joined(const std::vector<std::string>& names, std::size_t from) {
+    std::string joined;
+    for (std::size_t i = from; i < names.size(); ++i) {
+        joined += (joined.empty() ? "" : "/") + names[i];
+    }
+    return joined;
+}
+
+/// A shared folder as it was when it was set: its spelling without "//", "/./" or a trailing "/", its real path, and
+/// who it is.
+struct SharedFolder {
+    std::string spelt;
+    std::string real;
+    std::vector<std::string> realNames;
+    std::optional<Identity> identity;  ///< None while it is missing.
+};
+
+SharedFolder Resolve(const std::string& name) {
+    SharedFolder folder{"/" + Joined(NamesOf(name), 0), {}, {}, {}};
+    struct stat about {};
+    if (char real[PATH_MAX]; ::realpath(name.c_str(), real) && ::stat(real, &about) == 0) {
+        folder.real = real;
+        folder.realNames = NamesOf(real);
+        folder.identity = IdentityOf(about);
+    }
+    return folder;
+}
+
+/// A name that begins with the real path of a shared folder leads into it with no walk: nothing on a real path is a
+/// link. The shortest wins, as on the walk.
+std::optional<std::pair<std::string, std::string>> FindByRealPath(const std::vector<std::string>& names,
+                                                                  const std::vector<SharedFolder>& folders) {
+    const SharedFolder* found = nullptr;
+    for (const SharedFolder& folder : folders) {
+        const std::vector<std::string>& top = folder.realNames;
+        if (folder.identity && top.size() <= names.size() && (!found || top.size() < found->realNames.size()) &&
+            std::equal(top.begin(), top.end(), names.begin())) {
+            found = &folder;
+        }
+    }
+    if (!found) {
+        return std::nullopt;
+    }
+    return std::pair(found->real, Joined(names, found->realNames.size()));
+}
+
+/// `real` is a folder's real path. The real path of a shared folder also finds one that was mounted after it was set.
+bool IsFolderAmong(const std::string& real, const Identity& identity, const std::vector<SharedFolder>& folders) {
+    return std::any_of(folders.begin(), folders.end(), [&](const SharedFolder& folder) {
+        return folder.identity ? *folder.identity == identity || folder.real == real : folder.spelt == real;
+    });
+}
+
+/// The first folder on the way to `name` that is one of `folders`, with what remains below it. The way is walked as
+/// the system walks it, one name at a time and following every link met before a shared folder, so that no other
+/// spelling of a shared folder (a link to it, another mount of it, "//", "/./", "..") leads past the check. From the
+/// shared folder on nothing is followed here; OpenBelow refuses what lies there.
+std::optional<std::pair<std::string, std::string>> FindAmong(const std::string& name,
+                                                             const std::vector<SharedFolder>& folders) {
+    constexpr int kMostLinks = 40;  // As the system allows.
+    std::vector<std::string> left = NamesOf(name);
+    if (auto found = FindByRealPath(left, folders)) {
+        return found;
+    }
+    std::reverse(left.begin(), left.end());
+    std::string reached;  // Real, without links: "" is the root.
+    struct stat about {};
+    for (int links = 0; !left.empty();) {
+        const std::string next = std::move(left.back());
+        left.pop_back();
+        if (next == "..") {
+            reached = reached.substr(0, reached.rfind('/') == std::string::npos ? 0 : reached.rfind('/'));
+            continue;
+        }
+        const std::string candidate = reached + "/" + next;
+        if (::lstat(candidate.c_str(), &about) != 0) {
+            return std::nullopt;  // What does not exist holds nothing yet; the open itself tells.
+        }
+        if (S_ISLNK(about.st_mode)) {
+            std::string target(PATH_MAX, '\0');
+            const ssize_t size = ::readlink(candidate.c_str(), target.data(), target.size());
+            if (size <= 0 || ++links > kMostLinks) {
+                return std::nullopt;
+            }
+            target.resize(static_cast<std::size_t>(size));
+            if (target.starts_with('/')) {
+                reached.clear();
+            }
+            std::vector<std::string> names = NamesOf(target.starts_with('/') ? target : "/" + target);
+            left.insert(left.end(), names.rbegin(), names.rend());
+            continue;
+        }
+        reached = candidate;
+        if (S_ISDIR(about.st_mode) && IsFolderAmong(reached, IdentityOf(about), folders)) {
+            std::reverse(left.begin(), left.end());
+            return std::pair(reached, Joined(left, 0));
+        }
+    }
+    return std::nullopt;
 }
 
 struct SharedFolders {
     std::mutex lock;
-    std::shared_ptr<const std::vector<std::string>> natives;  ///< Guarded by `lock`.
+    std::shared_ptr<const std::vector<SharedFolder>> folders;  ///< Guarded by `lock`.
 };
 
 SharedFolders& Shared() {
@@ -113,33 +241,39 @@ SharedFolders& Shared() {
     return folders;
 }
 
+std::optional<native::Beneath> Reach(const std::optional<std::pair<std::string, std::string>>& found) {
+    if (!found) {
+        return std::nullopt;
+    }
+    native::Beneath beneath;
+    beneath.below = found->second;
+    beneath.root = Descriptor(Retry([&] { return ::open(found->first.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
+    return beneath;
+}
+
 }  // namespace
 
 void SetSharedFolders(const std::vector<Path>& folders) {
-    auto natives = std::make_shared<std::vector<std::string>>();
+    auto resolved = std::make_shared<std::vector<SharedFolder>>();
     for (const Path& folder : folders) {
         if (!folder.empty()) {
-            natives->push_back(folder.Native());
+            resolved->push_back(Resolve(folder.Native()));
         }
     }
     const std::lock_guard hold(Shared().lock);
-    Shared().natives = std::move(natives);
+    Shared().folders = std::move(resolved);
 }
 
-std::optional<std::string> native::SharedFolderOf(const std::string& name) {
-    std::shared_ptr<const std::vector<std::string>> natives;
+std::optional<native::Beneath> native::FindBeneath(const std::string& name) {
+    std::shared_ptr<const std::vector<SharedFolder>> folders;
     {
         const std::lock_guard hold(Shared().lock);
-        natives = Shared().natives;
+        folders = Shared().folders;
     }
-    if (natives) {
-        for (const std::string& top : *natives) {
-            if (IsBelow(name, top)) {
-                return top;
-            }
-        }
+    if (!folders || folders->empty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return Reach(FindAmong(name, *folders));
 }
 
 Status native::CheckReachedBeneath(const std::string& name) {
@@ -152,22 +286,19 @@ Status native::CheckReachedBeneath(const std::string& name) {
 Status native::ReachFolderBeneath(const std::string& name, Descriptor& reached) {
     static constexpr char kNotChanged[] = "書き換えません";
     reached = Descriptor();
-    const std::optional<std::string> top = SharedFolderOf(name);
-    if (!top) {
+    std::optional<Beneath> beneath = FindBeneath(FolderOf(name));
+    if (!beneath) {
         return {};
     }
-    const std::string folder = FolderOf(name);
-    if (folder != *top && !IsBelow(folder, *top)) {
+    if (const std::string leaf = LeafOf(name); leaf.empty() || leaf == "." || leaf == "..") {
         return Refuse(name, EXDEV, kNotChanged);
     }
-    constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    // The shared folder itself may be a link that the administrator made.
-    Descriptor root(Retry([&] { return ::open(top->c_str(), kFolderFlags); }));
-    if (!root.IsOpen() || folder == *top) {
-        reached = std::move(root);
+    if (!beneath->root.IsOpen() || beneath->below.empty()) {
+        reached = std::move(beneath->root);
         return reached.IsOpen() ? Status() : Status::LastError();
     }
-    reached = Descriptor(OpenBelow(root.Number(), folder.substr(top->size() + 1), kFolderFlags, BeneathWalk::Kernel));
+    constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    reached = Descriptor(OpenBelow(beneath->root.Number(), beneath->below, kFolderFlags, BeneathWalk::Kernel));
     return reached.IsOpen() ? Status() : Refuse(name, errno, kNotChanged);
 }
 
@@ -176,20 +307,23 @@ Result<File> OpenBeneath(const Path& root, const Path& path) {
 }
 
 Result<File> OpenBeneath(const Path& root, const Path& path, BeneathWalk walk) {
-    return File::OpenBeneathNative(root.Native(), path.Native(), walk);
-}
-
-Result<File> File::OpenBeneathNative(const std::string& top, const std::string& name, BeneathWalk walk) {
-    if (!IsBelow(name, top)) {
-        return Refuse(name, name == top ? EISDIR : EXDEV);
-    }
-    const std::string_view prefix = top == "/" ? std::string_view() : std::string_view(top);
-    const std::string below = name.substr(prefix.size() + 1);
-    const Descriptor folder(Retry([&] { return ::open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
-    if (!folder.IsOpen()) {
+    const std::string name = path.Native();
+    const SharedFolder top = Resolve(root.Native());
+    if (!top.identity) {
         return Status::LastError();
     }
-    const int number = OpenBelow(folder.Number(), below, kReadFlags, walk);
+    std::optional<native::Beneath> beneath = Reach(FindAmong(name, {top}));
+    if (!beneath || beneath->below.empty()) {
+        return Refuse(name, beneath ? EISDIR : EXDEV);
+    }
+    return File::OpenBeneathNative(*beneath, name, walk);
+}
+
+Result<File> File::OpenBeneathNative(const native::Beneath& beneath, const std::string& name, BeneathWalk walk) {
+    if (!beneath.root.IsOpen()) {
+        return Status::LastError();
+    }
+    const int number = OpenBelow(beneath.root.Number(), beneath.below, kReadFlags, walk);
     File file;
     file.m_descriptor = Descriptor(number);
     file.m_name = name;

@@ -14,8 +14,10 @@ namespace kuralim {
 /// Opens `path`, which lies below `root`, for reading a file that others may have placed there: every classroom
 /// account may write the shared folders, and a link or a second name would hand a caller any file this process may
 /// read. No symbolic link is followed below `root` (`root` itself may be one), no ".." leaves it, and only a regular
-/// file with a single name is taken. What is refused for that reason fails with ELOOP, EXDEV, EISDIR, EINVAL or
-/// EMLINK, and standard error names the file; a missing file fails quietly, as File::Open does.
+/// file with a single name is taken. Whether `path` lies below `root` goes by the folders it leads through, not by its
+/// spelling: through a link to `root` or another mount of it, with "//", "/./" or "..", it is held to the same rule.
+/// What is refused for that reason fails with ELOOP, EXDEV, EISDIR, EINVAL or EMLINK, and standard error names the
+/// file; a missing file fails quietly, as File::Open does.
 Result<File> OpenBeneath(const Path& root, const Path& path);
 
 /// The whole file, or its first `limit` bytes, opened as OpenBeneath does.
@@ -23,7 +25,10 @@ Result<Bytes> ReadFileBeneath(const Path& root, const Path& path, std::size_t li
 
 /// The folders that every classroom account may write (the shared folders), as this program reaches them. From then
 /// on File::Open for reading, and all that reads through it, opens what lies below one of them as OpenBeneath does,
-/// so that a note, a picture or a record there can never be a link to a password. Replaces what was set before; safe
+/// so that a note, a picture or a record there can never be a link to a password. Each folder is resolved now, to its
+/// real path and to who it is on the disk (device and inode), and a file counts as below it by the folders its name
+/// leads through, however it is spelt: a link to the folder, another mount of it, "//", "/./", ".." or a trailing "/"
+/// change nothing. A folder missing now is known by its spelling until it exists. Replaces what was set before; safe
 /// from several threads.
 void SetSharedFolders(const std::vector<Path>& folders);
 

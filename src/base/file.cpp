@@ -70,8 +70,9 @@ std::string NameBeside(const std::string& target) {
 Result<File> File::Open(const Path& path, Mode mode, Sharing sharing) {
     std::string name = path.Native();
     if (mode == Mode::Read) {
-        if (const std::optional<std::string> shared = native::SharedFolderOf(name)) {
-            return OpenBeneathNative(*shared, name, BeneathWalk::Kernel);
+        if (const std::optional<native::Beneath> beneath = native::FindBeneath(name);
+            beneath && !beneath->below.empty()) {
+            return OpenBeneathNative(*beneath, name, BeneathWalk::Kernel);
         }
     }
     return OpenNative(name, mode, sharing);

@@ -13,6 +13,9 @@
 namespace kuralim {
 
 enum class BeneathWalk;
+namespace native {
+struct Beneath;
+}
 
 /// Who may read what is made: a file (or folder) that is made new; Everyone before the umask, Group whatever it is.
 /// One that is replaced keeps its own mode.
@@ -61,8 +64,8 @@ private:
     friend class FileReplacement;
     friend Result<File> OpenBeneath(const Path& root, const Path& path, BeneathWalk walk);
     static Result<File> OpenNative(const std::string& name, Mode mode, Sharing sharing = Sharing::Everyone);
-    /// For reading, below the folder `top`; see OpenBeneath.
-    static Result<File> OpenBeneathNative(const std::string& top, const std::string& name, BeneathWalk walk);
+    /// For reading `name`, found below a folder; see OpenBeneath.
+    static Result<File> OpenBeneathNative(const native::Beneath& beneath, const std::string& name, BeneathWalk walk);
 
     Descriptor m_descriptor;
     std::string m_name;  ///< What the disk seam is told.

@@ -31,8 +31,15 @@ auto Retry(Call call) {
     return result;
 }
 
-/// The shared folder of SetSharedFolders that holds `name`, if any.
-std::optional<std::string> SharedFolderOf(const std::string& name);
+/// Where a name lies below a shared folder: the folder, opened, and the names below it.
+struct Beneath {
+    Descriptor root;    ///< Closed if the folder could not be opened; errno tells why.
+    std::string below;  ///< Without "." or empty names; empty for the folder itself.
+};
+
+/// For `name` at or below a shared folder of SetSharedFolders, by the folders that it leads through, not by its
+/// spelling: the first shared folder on its way and what remains.
+std::optional<Beneath> FindBeneath(const std::string& name);
 
 /// Refuses a change of `name` below a shared folder whose own folder is reached there through a symbolic link, which
 /// would put the change somewhere else.

@@ -1,10 +1,12 @@
 #include "base/beneath.h"
 
 #include <gmock/gmock.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -107,6 +109,52 @@ TEST(Beneath, WhatIsReadFromASharedFolderIsOpenedAsBelowIt) {
     EXPECT_TRUE(RemoveFile(scratch / "share/BBS/B0001/B0000002.NTD"));
     EXPECT_TRUE(MakeFolders(scratch / "share/BBS/B0002/NOTE"));
     SetSharedFolders({});
+}
+
+// Whether a name lies below a shared folder goes by where it leads, not by how it, or the setting, is spelt: a name
+// that reaches the folder by another way must not pass the check, in whichever spelling the folder was set.
+TEST(Beneath, ASharedFolderIsKnownByWhereANameLeadsNotByItsSpelling) {
+    const kit::ScratchFolder scratch;
+    const Path secret = scratch.Put("home/PASSWORD.TXT", "secret");
+    scratch.Put("share/BBS/B0000001.NTD", "NOTE");
+    ASSERT_TRUE(MakeLink(scratch / "share/BBS/B0000002.NTD", secret));
+    ASSERT_TRUE(MakeLink(scratch / "alias", scratch / "share"));
+    ASSERT_TRUE(MakeLink(scratch / "home/into-share", scratch / "share/BBS"));
+    ASSERT_TRUE(MakeFolder(scratch / "elsewhere"));
+    // A mount of the folder under another name; only root may make one.
+    const bool mounted = ::geteuid() == 0 && std::system(("mount --bind '" + (scratch / "share").Native() + "' '" +
+                                                          (scratch / "elsewhere").Native() + "' 2>/dev/null")
+                                                             .c_str()) == 0;
+    const std::string root = scratch.Root().Native();
+    const char* settings[] = {"/share", "/alias", "//share", "/./share", "/elsewhere/../share", "/share/", "/alias/"};
+    const char* names[] = {"/share/BBS/B0000002.NTD",         "/alias/BBS/B0000002.NTD",
+                           "//share//BBS//B0000002.NTD",      "/share/./BBS/./B0000002.NTD",
+                           "/home/../share/BBS/B0000002.NTD", "/alias/BBS/../BBS/B0000002.NTD",
+                           "/home/into-share/B0000002.NTD"};
+    for (const char* setting : settings) {
+        SetSharedFolders({Path::FromUtf8(root + setting)});
+        for (const char* name : names) {
+            SCOPED_TRACE(std::string("set as ") + setting + ", read as " + name);
+            EXPECT_EQ(ReadFile(Path::FromUtf8(root + name)).Error().Code(), ELOOP);
+            EXPECT_EQ(OpenBeneath(Path::FromUtf8(root + setting), Path::FromUtf8(root + name)).Error().Code(), ELOOP);
+            const std::string plain = std::string(name).replace(std::string(name).rfind('2'), 1, "1");
+            EXPECT_EQ(*ReadText(Path::FromUtf8(root + plain)), "NOTE");
+        }
+        if (mounted) {
+            EXPECT_EQ(ReadFile(scratch / "elsewhere/BBS/B0000002.NTD").Error().Code(), ELOOP) << setting;
+        }
+        // Changes through another spelling stay in the folder they reach and never follow a link there.
+        ASSERT_TRUE(MakeLink(scratch / "share/MAIL", secret.Parent()));
+        EXPECT_EQ(ReplaceFile(Path::FromUtf8(root + "//alias/./MAIL/PASSWORD.TXT"), "mine").Code(), ELOOP) << setting;
+        EXPECT_EQ(MakeFolders(Path::FromUtf8(root + "/alias/MAIL/NOTE/")).Code(), ELOOP) << setting;
+        ASSERT_TRUE(RemoveFile(scratch / "share/MAIL"));
+    }
+    SetSharedFolders({});
+    if (mounted) {
+        ::umount((scratch / "elsewhere").Native().c_str());
+    }
+    EXPECT_EQ(*ReadText(secret), "secret");
+    EXPECT_TRUE(ReadFile(scratch / "alias/BBS/B0000002.NTD")) << "nothing is shared any more";
 }
 
 // A pupil may swap a folder for a link at any moment, also between the check of a change and the change itself: what
