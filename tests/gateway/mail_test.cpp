@@ -96,6 +96,19 @@ TEST(HeaderValues, AddressesNamesAndDates) {
     EXPECT_EQ(DecodeAddress("\"Taro Y\" < t@x.example > (work)").Line(), "Taro Y <t@x.example>");
     EXPECT_EQ(DecodeAddress("t@x.example (Taro)").Line(), "Taro <t@x.example>");
     EXPECT_EQ(DecodeAddressList("\"Y, T\" <t@x>; u@x,").size(), 2U);
+    // A name that holds a comma, a dot or a quote keeps its quotes, in a record as in a header.
+    const std::pair<Sjis, Sjis> quoted[] = {
+        {"\"Grade 3, Class 1\" <class31@example.org>", "\"Grade 3, Class 1\" <class31@example.org>"},
+        {"Grade 3, Class 1 <class31@example.org>", "\"Grade 3, Class 1\" <class31@example.org>"},
+        {"\"Y. \\\"T\\\" <x>\" <t@x>", "\"Y. \\\"T\\\" <x>\" <t@x>"},
+        {"\"ソ表, 組\" <s@x>", "\"ソ表, 組\" <s@x>"},
+    };
+    for (const auto& [field, line] : quoted) {
+        EXPECT_EQ(DecodeAddress(field).Line(), line) << field;
+    }
+    EXPECT_EQ(EncodeNameB("Grade 3, 組").Left(2), "=?");
+    EXPECT_EQ(DecodeWords(EncodeNameB("Grade 3, 組")), "Grade 3, 組");
+    EXPECT_EQ(EncodeNameB("Grade 3 組"), "Grade 3 " + EncodeWordB("組"));
     EXPECT_EQ(DecodeWords(MakeFromLine("30101", "山田　花子", "東京都", "第一小学校", kShowGivenName)),
               "30101 花子 東京都 第一小");
     EXPECT_EQ(DateStamp(ParseRfcDate("Wed, 5 Oct 05 9:07:03 +0900")), "20051005090703");

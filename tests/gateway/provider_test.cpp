@@ -65,6 +65,25 @@ TEST_F(ProviderTest, APupilsMailWaitsIsSentAndIsReadWithoutDefects) {
     EXPECT_THAT(ListFiles(settings.SendFolder()), IsEmpty());
 }
 
+TEST_F(ProviderTest, AnAnswerToANameWithACommaGoesToThatOneAddress) {
+    const kit::MailProvider provider;
+    Use(provider);
+    Queue("\"Grade 3, Class 1\" <class31@example.org>");
+    Queue("3年1組, みどり <class31@example.org>");
+    Queue("Grade 3, 1組 <class31@example.org>", {{"ENV", "3"}, {"FRMB", "Yamada, Hanako"}});
+    EXPECT_EQ(SendAll(), 3U);
+    ASSERT_THAT(provider.Accepted(), SizeIs(3));
+    const std::string to[] = {"To: \"Grade 3, Class 1\" <class31@example.org>\n",
+                              "To: \"3年1組, みどり\" <class31@example.org>\n", "To: class31@example.org\n"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[i].Native()}),
+                    AllOf(HasSubstr(to[i]), HasSubstr("Recipients: 1\n"), Not(HasSubstr("DEFECT"))))
+            << i;
+    }
+    EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[2].Native()}),
+                HasSubstr("From: \"Yamada, Hanako Midori Elementary School\" <"));
+}
+
 TEST_F(ProviderTest, TextThatIsoJisCannotCarryGoesInUtf8AndArrivesWhole) {
     const kit::MailProvider provider;
     Use(provider);

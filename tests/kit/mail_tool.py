@@ -130,6 +130,7 @@ def describe(file):
             print(f"File: {part.get_filename()} {len(part.get_payload(decode=True))}")
         elif part.get_content_maintype() == "text":
             print(part.get_content().replace("\r\n", "\n"))
+    print(f"Recipients: {len(mail['To'].addresses) if mail['To'] else 0}")
 
 
 def compose(charset, to, subject, text, picture):

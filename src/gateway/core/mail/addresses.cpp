@@ -16,19 +16,57 @@ Sjis Tidied(const Sjis& text) {
     return TrimBlanks(text.TrimmedLeft(" \t"));
 }
 
+/// Without the quotes of quoted strings and the backslashes that escape within them, and without single quotes.
 Sjis WithoutQuotes(const Sjis& text) {
-    return Tidied(text.Replaced("\"", "").Replaced("'", ""));
+    Sjis unquoted;
+    bool isQuoted = false;
+    bool isEscaped = false;
+    for (const std::uint16_t code : text.Codes()) {
+        if (isEscaped) {
+            unquoted.AppendCode(code);
+            isEscaped = false;
+        } else if (code == '"') {
+            isQuoted = !isQuoted;
+        } else if (isQuoted && code == '\\') {
+            isEscaped = true;
+        } else if (code != '\'') {
+            unquoted.AppendCode(code);
+        }
+    }
+    return Tidied(unquoted);
+}
+
+bool HasNameSpecials(const Sjis& name) {
+    const std::vector<std::uint16_t> codes = name.Codes();
+    return std::any_of(codes.begin(), codes.end(), [](std::uint16_t code) {
+        return code < 0x80 && kNameSpecials.find(static_cast<char>(code)) != std::string_view::npos;
+    });
+}
+
+/// As a mail header needs it: a name that holds a comma or the like between double quotes, so that it is one name.
+Sjis NameText(const Sjis& name) {
+    if (!HasNameSpecials(name)) {
+        return name;
+    }
+    Sjis quoted = "\"";
+    for (const std::uint16_t code : name.Codes()) {
+        if (code == '"' || code == '\\') {
+            quoted += '\\';
+        }
+        quoted.AppendCode(code);
+    }
+    return quoted + "\"";
 }
 
 }  // namespace
 
 Sjis Address::Line() const {
-    return name.empty() ? address : Format("%s <%s>", name, address);
+    return name.empty() ? address : Format("%s <%s>", NameText(name), address);
 }
 
 Address SplitAddress(const Sjis& field) {
     if (const std::size_t angle = field.FindLast('<'); angle != Sjis::npos) {
-        return {WithoutQuotes(field.Before("<")), field.Mid(angle + 1).Before(">").Replaced(" ", "")};
+        return {WithoutQuotes(field.Left(angle)), field.Mid(angle + 1).Before(">").Replaced(" ", "")};
     }
     if (const std::size_t parenthesis = field.FindLast('('); parenthesis != Sjis::npos) {
         return {Tidied(field.Mid(parenthesis + 1).Replaced(")", "")), WithoutQuotes(field.Before("("))};
@@ -79,7 +117,7 @@ Sjis SchoolKind(const Sjis& schoolName) {
 }
 
 Sjis MakeFromLine(const Sjis& number, const Sjis& name, const Sjis& prefecture, const Sjis& school, int nameMode) {
-    return EncodeWordB(WithoutControlBytes(
+    return EncodeNameB(WithoutControlBytes(
         Format("%s %s %s %s", number, SplitFamilyGiven(name, nameMode), prefecture, SchoolKind(school))));
 }
 

@@ -10,7 +10,7 @@ struct Address {
     Sjis name;
     Sjis address;
 
-    /// "name <address>", or the address alone.
+    /// "name <address>", the name in double quotes where it holds a comma or the like; or the address alone.
     Sjis Line() const;
 };
 

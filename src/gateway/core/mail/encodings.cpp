@@ -94,7 +94,9 @@ std::string QuotedPrintableDecode(std::string_view text) {
     return bytes;
 }
 
-Sjis EncodeWordB(const Sjis& text) {
+namespace {
+
+Sjis EncodeFrom(const Sjis& text, bool isWhole) {
     Sjis trimmed = TrimBlanks(text);
     const std::string& bytes = trimmed.Raw();
     const auto japanese = std::find_if(bytes.begin(), bytes.end(), [](char byte) { return (byte & 0x80) != 0; });
@@ -102,11 +104,24 @@ Sjis EncodeWordB(const Sjis& text) {
         return trimmed;
     }
     // Mail programs only recognise an encoded word that begins a word.
-    const std::size_t start = bytes.rfind(' ', japanese - bytes.begin()) + 1;
+    std::size_t start = bytes.rfind(' ', japanese - bytes.begin()) + 1;
+    if (isWhole && trimmed.Mid(0, start).FindAnyOf(kNameSpecials) != Sjis::npos) {
+        start = 0;
+    }
     const Sjis words = trimmed.Mid(start);
     const bool fits = FitsJis(words);
     return trimmed.Mid(0, start) + Format("=?%s?B?%s?=", fits ? Sjis("iso-2022-jp") : Sjis("UTF-8"),
                                           Sjis::FromBytes(EncodeBase64(fits ? SjisToJis(words) : SjisToUtf8(words))));
+}
+
+}  // namespace
+
+Sjis EncodeWordB(const Sjis& text) {
+    return EncodeFrom(text, false);
+}
+
+Sjis EncodeNameB(const Sjis& name) {
+    return EncodeFrom(name, true);
 }
 
 Sjis DecodeWords(const Sjis& text) {

@@ -220,7 +220,7 @@ Envelope Outbox::EnvelopeOf(const Queued& mail) const {
     } else {
         from.name = MakeFromLine(record.Get("FRMB"), record.Get("FRMN"), record.Get("SCLP"), record.Get("SCLN"),
                                  settings.nameMode);
-        to.name = EncodeWordB(to.name);
+        to.name = EncodeNameB(to.name);
     }
     return {.stem = mail.set.Base().Name(),
             .messageId = record.Get("MSGI"),
