@@ -202,7 +202,6 @@ bool LoginThrottle::try_now(const Sjis& key) {
 }
 
 void LoginThrottle::succeeded(const std::vector<Sjis>& keys) {
-    const std::lock_guard guard(m_lock);
     for (const Sjis& key : keys) {
         m_tries.erase(key);
     }
@@ -219,6 +218,15 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
             Tries& tries = m_tries[key];
             ++tries.wrong;
             tries.last = now;
+        }
+    };
+    // The member's count from unknown places is the guessers' too: a right proof takes back only its own try there.
+    // Their next wait still runs from it, so that a right proof opens no window for a guess.
+    const auto take_back = [&] {
+        for (const Sjis& key : keys) {
+            if (const auto found = m_tries.find(key); found != m_tries.end() && --found->second.wrong <= 0) {
+                m_tries.erase(found);
+            }
         }
     };
     std::int64_t deadline = 0;
@@ -274,10 +282,9 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
 
     const Passwords found = passwords();
     if (proves(found.own)) {
-        // The member's count from unknown places stays: it is the guessers', and the member's next login from here
-        // comes from a known place anyway.
-        succeeded(own_keys(caller));
         const std::lock_guard guard(m_lock);
+        take_back();
+        succeeded(own_keys(caller));
         for (const Sjis& key : spread_keys(caller)) {
             if (const auto spread = m_spread.find(key); spread != m_spread.end()) {
                 spread->second.erase(caller.member);
@@ -306,10 +313,11 @@ LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::funct
         }
         return Proof::Wrong;
     }
+    const std::lock_guard guard(m_lock);
+    take_back();
     std::vector<Sjis> fresh = own_keys(caller);
     fresh.push_back(*voucher);
     succeeded(fresh);
-    const std::lock_guard guard(m_lock);
     // The other vouchers were tried only for the time it takes, not guessed at.
     for (const Sjis& key : tried) {
         if (const auto other = m_tries.find(key);

@@ -20,9 +20,10 @@ namespace kuralim::server {
 /// places, against the member's tries from its address and against those from its PC (address and PC name). Once a key
 /// has `freeTries` wrong tries, a proof waits `firstWait` after the key's last try, twice as long for each try after
 /// that, but never more than `longestWait` from its own arrival: proofs do not queue behind each other, so the right
-/// one gets in within that time however many guess. A right proof starts afresh the keys of its place, address and PC,
-/// but not the member's count from unknown places, which others may be running up. A key is forgotten when it has been
-/// quiet for `forgetAfter`.
+/// one gets in within that time however many guess. A right proof is never a try: it starts afresh the keys of its
+/// place, address and PC, and takes back its own try from the member's count from unknown places, which others may be
+/// running up; so a member who knows the password waits at no new PC unless others guess. A key is forgotten when it
+/// has been quiet for `forgetAfter`.
 ///
 /// A PC that has guessed wrong for more than `freeMembers` members, or an address for more than
 /// `freeMembersPerAddress`, makes its proofs for further members wait the same way, so that trying one password on a
@@ -123,6 +124,7 @@ private:
     void count_waiting(const Caller& caller, int change);
     /// Counts a try for `key` if one may be made now; false, counting nothing, while it must wait.
     bool try_now(const Sjis& key);
+    /// Needs m_lock.
     void succeeded(const std::vector<Sjis>& keys);
 
     const Timing m_timing;

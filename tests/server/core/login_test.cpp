@@ -427,6 +427,28 @@ TEST_F(PasswordLogin, AProofWhoseConnectionClosesWaitsNoLonger) {
 
 // Guesses from other PCs hold the member neither at the server's PC nor at a PC where the password was proved before,
 // and that PC is still known after a restart.
+// A computer room where pupils sit anywhere: the right password at one new PC after another is no try, and leaves the
+// count of guesses from unknown places as it was.
+TEST_F(PasswordLogin, TheRightPasswordAtNewPcsIsNoTry) {
+    school.SetSystem("System", "Debug", "all:3");
+    school.SetPassword(kit::kPupil, "abc");
+    school.StartServer();
+    for (int pc = 1; pc <= 10; ++pc) {
+        ProtocolClient pupil = school.ConnectFrom(Format("127.0.1.%d", pc));
+        EXPECT_THAT(Offer(pupil, kit::kPupil, "abc", Format("ROOM%02d", pc)).Utf8(), StartsWith("030 OK 30101 "));
+        pupil.Logout();
+    }
+    // Had those been tries, a guess from another new PC would wait now and keep its place, and a second guess from
+    // there would be refused unchecked.
+    ProtocolClient guesser = school.ConnectFrom("127.0.2.1");
+    const Sjis challenge = LastWord(LoginById(guesser, kit::kPupil));
+    SideJob<Sjis> guess([&] { return guesser.Ask(ProofCommand("guess", challenge)); });
+    ASSERT_TRUE(HasHadProofs(11));
+    ProtocolClient again = school.ConnectFrom("127.0.2.1");
+    EXPECT_EQ(Offer(again, kit::kPupil, "guess"), "021 WRONG_PASSWORD");
+    EXPECT_EQ(guess.Take(), "021 WRONG_PASSWORD");
+}
+
 TEST_F(PasswordLogin, GuessesElsewhereHoldTheMemberNeitherHereNorAtAKnownPc) {
     school.SetPassword(kit::kTeacher, "teacher");
     school.StartServer();

@@ -91,6 +91,36 @@ TEST(LoginThrottle, AfterFiveWrongTriesEachWaitsTwiceAsLongUpToAMinute) {
     EXPECT_THAT(time.waits, IsEmpty()) << "a quarter of an hour's quiet forgets";
 }
 
+// A right proof is no try: a member who knows the password waits at no new PC however many she uses, by her own
+// password or a voucher's, and the guessers' count from unknown places is what it was.
+TEST(LoginThrottle, ARightProofAtEveryNewPcWaitsForNothingAndLeavesTheGuessersCount) {
+    const LoginThrottle::Passwords passwords = {"right", [] {
+                                                    return std::vector<LoginThrottle::Voucher>{{"V1", "teacher"}};
+                                                }};
+    for (const Sjis& typed : {Sjis("right"), Sjis("teacher")}) {
+        FakeTime time;
+        LoginThrottle throttle = time.Throttle();
+        const auto offer = [&](const Caller& caller, const Sjis& password) {
+            return throttle.check(
+                caller, [&] { return passwords; }, [&](const Sjis& each) { return each == password; },
+                time.Sleeper(time.waits));
+        };
+        for (int guess = 0; guess < 3; ++guess) {
+            offer(Unknown("U1", "GUESSER"), "wrong");
+        }
+        for (int pc = 1; pc <= 20; ++pc) {
+            EXPECT_NE(offer(Unknown("U1", Format("A%d", pc)), typed), Proof::Wrong) << typed << " at PC " << pc;
+            time.now += 1000;
+        }
+        EXPECT_THAT(time.waits, IsEmpty()) << typed;
+        offer(Unknown("U1", "GUESSER"), "wrong");
+        offer(Unknown("U1", "ELSEWHERE"), "wrong");
+        EXPECT_THAT(time.waits, IsEmpty()) << typed << ": the fourth and fifth guess";
+        offer(Unknown("U1", "ELSEWHERE 2"), "wrong");
+        EXPECT_THAT(time.waits, ElementsAre(1000)) << typed << ": the sixth guess waits";
+    }
+}
+
 // However many guess meanwhile, the right proof is checked a minute after it came at the latest, and guesses from
 // unknown places do not slow the member at the server's PC or at a PC where the password was proved before.
 TEST(LoginThrottle, GuessesElsewhereNeitherPushBackNorHoldTheRightProof) {
