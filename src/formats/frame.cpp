@@ -47,7 +47,7 @@ Status FrameChannel::Flush() {
     return sent;
 }
 
-Status FrameChannel::Fill(std::size_t count, Deadline deadline) {
+Status FrameChannel::Fill(std::size_t count, const Awaiter& awaitBytes) {
     if (!m_incoming) {
         return Status::Error(ENOTCONN);
     }
@@ -58,13 +58,8 @@ Status FrameChannel::Fill(std::size_t count, Deadline deadline) {
     m_end -= m_begin;
     m_begin = 0;
     while (m_end < count) {
-        // A peer that sends a byte now and then must not stretch the time.
-        if (deadline) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !m_socket.WaitReadable(left)) {
-                return Status::Error(ETIMEDOUT);
-            }
+        if (awaitBytes && !awaitBytes()) {
+            return Status::Error(ETIMEDOUT);
         }
         const Result<std::size_t> received = m_socket.ReceiveSome({m_incoming.get() + m_end, kBufferSize - m_end});
         if (!received) {
@@ -79,15 +74,23 @@ Status FrameChannel::Fill(std::size_t count, Deadline deadline) {
 }
 
 Result<ByteView> FrameChannel::Receive() {
-    return Receive(std::nullopt);
+    return Receive(Awaiter());
 }
 
 Result<ByteView> FrameChannel::ReceiveBefore(std::chrono::steady_clock::time_point deadline) {
-    return Receive(deadline);
+    // A peer that sends a byte now and then must not stretch the time.
+    return Receive([&] {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return left.count() > 0 && m_socket.WaitReadable(left);
+    });
 }
 
-Result<ByteView> FrameChannel::Receive(Deadline deadline) {
-    if (const Status filled = Fill(kFrameHeaderSize, deadline); !filled) {
+Result<ByteView> FrameChannel::ReceiveAwaiting(const std::function<bool()>& awaitBytes) {
+    return Receive(awaitBytes);
+}
+
+Result<ByteView> FrameChannel::Receive(const Awaiter& awaitBytes) {
+    if (const Status filled = Fill(kFrameHeaderSize, awaitBytes); !filled) {
         return filled;
     }
     m_announced = LoadBe16(m_incoming.get() + m_begin);
@@ -97,7 +100,7 @@ Result<ByteView> FrameChannel::Receive(Deadline deadline) {
     if (m_announced > kMaxFramePayload) {
         return Status::Error(EMSGSIZE);
     }
-    if (const Status filled = Fill(kFrameHeaderSize + m_announced, deadline); !filled) {
+    if (const Status filled = Fill(kFrameHeaderSize + m_announced, awaitBytes); !filled) {
         return filled;
     }
     const ByteView payload(m_incoming.get() + m_begin + kFrameHeaderSize, m_announced);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -48,6 +49,9 @@ public:
     Result<ByteView> Receive();
     /// Like Receive, but fails with ETIMEDOUT when the whole frame has not come by `deadline`.
     Result<ByteView> ReceiveBefore(std::chrono::steady_clock::time_point deadline);
+    /// Like Receive, but calls `awaitBytes` before each read that would wait for the peer, and fails with ETIMEDOUT
+    /// when it returns false. So the caller bounds each silence of the peer, not the whole frame.
+    Result<ByteView> ReceiveAwaiting(const std::function<bool()>& awaitBytes);
     /// The same as a text, cut at its first zero byte.
     Result<Sjis> ReceiveText();
     /// The length that the last frame announced, for messages about EMSGSIZE.
@@ -56,10 +60,11 @@ public:
     bool HasUnread() const { return m_end > m_begin; }
 
 private:
-    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+    /// False gives up.
+    using Awaiter = std::function<bool()>;
 
-    Result<ByteView> Receive(Deadline deadline);
-    Status Fill(std::size_t count, Deadline deadline);
+    Result<ByteView> Receive(const Awaiter& awaitBytes);
+    Status Fill(std::size_t count, const Awaiter& awaitBytes);
 
     Socket m_socket;
     Side m_side = Side::Client;

@@ -1,6 +1,12 @@
 #include "client/shell/link/server_link.h"
 
+#include <poll.h>
+
+#include <algorithm>
+
 #include "base/format.h"
+#include "desktop/waiting.h"
+#include "desktop/window_link.h"
 
 namespace kuralim::client {
 namespace {
@@ -35,12 +41,32 @@ Sjis WithoutControlMarks(const Sjis& line) {
     return Sjis::FromBytes(bytes);
 }
 
+/// Most replies come within this; only a longer wait lets the windows repaint, which may run work that was queued.
+constexpr std::chrono::milliseconds kQuickReply{100};
+
+bool AwaitOnEventLoop(int descriptor, std::chrono::milliseconds bound) {
+    const std::chrono::milliseconds quick = std::min(bound, kQuickReply);
+    pollfd polled{.fd = descriptor, .events = POLLIN, .revents = 0};
+    if (::poll(&polled, 1, static_cast<int>(quick.count())) == 1) {
+        return true;
+    }
+    // Another program's command would begin an exchange in the middle of this one.
+    const desktop::CommandHold hold;
+    return desktop::WaitUntilReadable(descriptor, bound - quick);
+}
+
 }  // namespace
+
+ServerLink::ServerLink(std::function<void(const LinkFailure&)> report, AwaitBytes await,
+                       std::chrono::milliseconds silence)
+    : m_report(std::move(report)), m_await(await ? std::move(await) : AwaitOnEventLoop), m_silence(silence) {}
 
 ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
     NetClose();
     auto socket = Socket::Connect(address, static_cast<std::uint16_t>(port));
     if (socket) {
+        // A server that takes nothing in for as long fails a send in the same way.
+        socket->SetTimeout(m_silence);
         m_channel.emplace(*std::move(socket));
         return Connection::Connected;
     }
@@ -68,7 +94,8 @@ void ServerLink::Fail(const LinkFailure& failure) {
 }
 
 bool ServerLink::NetSendFrame(ByteView payload) {
-    if (!m_channel || payload.size() > kMaxFramePayload) {
+    // Work that runs while the windows repaint during a wait would take the reply of the exchange that waits.
+    if (!m_channel || payload.size() > kMaxFramePayload || m_awaiting) {
         return false;
     }
     m_unreadText.clear();
@@ -80,6 +107,9 @@ bool ServerLink::NetSendFrame(ByteView payload) {
 }
 
 bool ServerLink::SendData(ByteView data) {
+    if (m_awaiting) {
+        return false;
+    }
     if (m_channel && !(m_channel->QueueData(data) && m_channel->SendEndOfData())) {
         Fail(ExchangeFailure());
     }
@@ -87,8 +117,13 @@ bool ServerLink::SendData(ByteView data) {
 }
 
 std::optional<Sjis> ServerLink::NetRecvFrame() {
-    while (m_channel) {
-        auto frame = m_channel->Receive();
+    while (m_channel && !m_awaiting) {
+        auto frame = m_channel->ReceiveAwaiting([this] {
+            m_awaiting = true;
+            const bool heard = m_await(m_channel->Link().Number(), m_silence);
+            m_awaiting = false;
+            return heard;
+        });
         if (!frame) {
             Fail(ExchangeFailure());
         } else if (IsEndOfData(*frame)) {
@@ -98,10 +133,6 @@ std::optional<Sjis> ServerLink::NetRecvFrame() {
         }
     }
     return std::nullopt;
-}
-
-std::optional<int> ServerLink::ReplyDescriptor() const {
-    return m_channel && !m_channel->HasUnread() ? std::optional(m_channel->Link().Number()) : std::nullopt;
 }
 
 std::optional<Sjis> ServerLink::NetReadLine() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -27,14 +28,25 @@ struct LinkFailure {
     Sjis detail;
 };
 
-/// The client's one connection to the server: one command and its reply at a time, on the window thread, without
-/// time-outs. The first failure is reported and closes the connection; from then on every call fails quietly until
-/// the next `NetConnect`.
+/// How long the server may stay silent while the client waits for it, before the connection counts as lost. Longer
+/// than the longest wait that the server makes itself: the minute for which it may hold a password under guessing.
+inline constexpr std::chrono::seconds kLongestSilence{90};
+
+/// Waits until `descriptor` can be read, for at most `bound`; whether it can be read.
+using AwaitBytes = std::function<bool(int descriptor, std::chrono::milliseconds bound)>;
+
+/// The client's one connection to the server: one command and its reply at a time, on the window thread. The first
+/// failure is reported and closes the connection; from then on every call fails quietly until the next `NetConnect`.
+/// A server that stays silent for `silence` has failed; bytes that keep coming, as in a long transfer, keep it alive.
+/// While it waits long, the windows repaint but take no input, and commands from other programs wait; an exchange
+/// that work run meanwhile tries to begin fails quietly.
 class ServerLink {
 public:
     enum class Connection { Connected, Failed, Refused };
 
-    explicit ServerLink(std::function<void(const LinkFailure&)> report = {}) : m_report(std::move(report)) {}
+    /// By default waits on an event loop of the window thread.
+    explicit ServerLink(std::function<void(const LinkFailure&)> report = {}, AwaitBytes await = {},
+                        std::chrono::milliseconds silence = kLongestSilence);
 
     /// `Refused` means that no server listens there, and is left to the caller to report.
     Connection NetConnect(const Sjis& address, int port);
@@ -51,9 +63,6 @@ public:
     bool SendData(ByteView data);
     /// The next frame that is not empty. Nothing at "+++" and on failure.
     std::optional<Sjis> NetRecvFrame();
-    /// What to watch for the reply to a command just sent, for a caller that waits on an event loop: nothing when some
-    /// of it has come already, or there is no connection.
-    std::optional<int> ReplyDescriptor() const;
     /// The next line of the data frames, without its line end. Nothing at the end of the list, which is the frame
     /// "+++" or a line that begins "+++", and on failure.
     std::optional<Sjis> NetReadLine();
@@ -83,9 +92,13 @@ private:
     void Fail(const LinkFailure& failure);
 
     std::function<void(const LinkFailure&)> m_report;
+    AwaitBytes m_await;
+    std::chrono::milliseconds m_silence;
     std::optional<FrameChannel> m_channel;
     Sjis m_unreadText;
     bool m_listEnded = false;
+    /// While a reply is awaited, no other exchange may begin.
+    bool m_awaiting = false;
 };
 
 /// One entry of a tagged record that is written in a given order: tag, three-digit length and value.

@@ -60,7 +60,8 @@ CPasswordDlg::CPasswordDlg(QWidget* parent, ClientState& state, bool nameInUse)
     : MascotBox(parent, ToQt(state.ConfirmCaption()), {}),
       m_state(state),
       m_nameInUse(nameInUse),
-      m_password(NewPasswordField("パスワード")) {
+      m_password(NewPasswordField("パスワード")),
+      m_waiting(NewWaitingWord()) {
     // On the server's own PC, the server also spares this connection when another program there connects.
     FetchTeacherClass(state.link);
     QLabel* key = desktop::PictureLabel("common/key", {32, 32});
@@ -74,37 +75,39 @@ CPasswordDlg::CPasswordDlg(QWidget* parent, ClientState& state, bool nameInUse)
     row->addWidget(m_password, 1);
     row->addWidget(key);
     AddWidget(entry);
+    AddWidget(m_waiting);
 
     AskIdentity(*this, state);
     m_password->setFocus();
 }
 
 Identity CPasswordDlg::Ask() {
-    if (Run() != desktop::kBoxOk) {
-        return Identity::Declined;
-    }
-    return m_nameInUse ? Identity::Confirmed : CheckPassword();
+    return Run() == desktop::kBoxOk ? m_identity : Identity::Declined;
 }
 
 void CPasswordDlg::done(int result) {
-    if (result != desktop::kBoxOk || !CtrlHeld()) {
+    if (result != desktop::kBoxOk) {
         MascotBox::done(result);
+    } else if (!CtrlHeld()) {
+        m_identity = m_nameInUse ? Identity::Confirmed : CheckPassword();
+        MascotBox::done(m_identity == Identity::Declined ? desktop::kBoxCancel : desktop::kBoxOk);
     } else if (m_nameInUse) {
         ShowNameInUse(this, m_state);
         MascotBox::done(desktop::kBoxCancel);
     } else {
         ChangePassword();
+        // Without a window manager the keyboard would stay with the root window once the dialogs above have gone.
+        activateWindow();
         m_password->setFocus();
     }
 }
 
 /// The server compares; an empty field is right only for a user who has no password.
 Identity CPasswordDlg::CheckPassword() {
-    // After many wrong tries the server takes its time to answer.
-    const desktop::WaitCursor wait;
-    switch (ProvePassword(m_state.link, m_password->Value(), m_state.session.challenge)) {
+    switch (ProveSayingSo(*m_waiting, m_state, m_password->Value())) {
     case Proof::Accepted: return Identity::Confirmed;
     case Proof::Wrong: return Identity::WrongPassword;
+    case Proof::Busy: return Identity::ProofsBusy;
     case Proof::Unavailable: ShowLoginUnavailable(parentWidget(), m_state); break;
     case Proof::NameInUse: return Identity::NameInUse;
     case Proof::PasswordUnset: ShowPasswordUnset(parentWidget(), m_state); break;
@@ -120,6 +123,10 @@ void CPasswordDlg::ChangePassword() {
     if (changed) {
         // What was typed before the change is not the password now.
         m_password->clear();
+        CMessageDlg(this, "ヒント",
+                    m_state.Word("\nパスワードをかえました。\nこれからは、あたらしいパスワードを入れてね。",
+                                 "\nパスワードを変えました。\nこれからは、新しいパスワードを入れてね。"))
+            .Run();
     }
 }
 

@@ -3,6 +3,8 @@
 #include "client/shell/state/client_state.h"
 #include "desktop/mascot_box.h"
 
+class QLabel;
+
 namespace kuralim::desktop {
 class EntryField;
 }
@@ -12,7 +14,14 @@ class EntryField;
 // for a user with one the server tells it only after the right password.
 namespace kuralim::client {
 
-enum class Identity { Confirmed, WrongPassword, NameInUse, Declined };
+enum class Identity {
+    Confirmed,
+    WrongPassword,
+    /// The server did not check the password, for too many proofs for the user were waiting.
+    ProofsBusy,
+    NameInUse,
+    Declined,
+};
 
 /// "あなたは … さんですね？"
 Sjis IdentityQuestion(const Session& session);
@@ -28,7 +37,8 @@ private:
     bool m_nameInUse;
 };
 
-/// "はい" with Ctrl held changes the password instead.
+/// "はい" with Ctrl held changes the password instead. The server checks the password while the dialog is still drawn,
+/// for under guessing it may take a minute.
 class CPasswordDlg : public desktop::MascotBox {
 public:
     CPasswordDlg(QWidget* parent, ClientState& state, bool nameInUse);
@@ -44,6 +54,8 @@ private:
     ClientState& m_state;
     bool m_nameInUse;
     desktop::EntryField* m_password;
+    QLabel* m_waiting;
+    Identity m_identity = Identity::Declined;
 };
 
 }  // namespace kuralim::client

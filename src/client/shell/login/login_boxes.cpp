@@ -55,6 +55,15 @@ void ShowPasswordUnset(QWidget* parent, const ClientState& state) {
     CMessageDlg(parent, "ヒント", PasswordUnsetText(state)).Run();
 }
 
+void ShowProofsBusy(QWidget* parent, const ClientState& state) {
+    const Sjis text = state.Word(
+        "\n今は、このコンピュータからはログインできません。\nだれかが、パスワードを何回もためしています。\n"
+        "しばらくまってから、もう一度入れてください。\nこのことを先生にしらせて下さい。",
+        "\n今は、このコンピュータからはログインできません。\nだれかが、パスワードを何回も試しています。\n"
+        "しばらく待ってから、もう一度入れてください。\nこのことを先生に知らせて下さい。");
+    CMessageDlg(parent, "ヒント", text).Run();
+}
+
 Sjis PasswordUnsetText(const ClientState& state) {
     return state.Word(
         "\n先生のパスワードが、まだきめられていません。\nサーバのコンピュータの「名簿管理」で、\n"

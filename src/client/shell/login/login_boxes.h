@@ -25,5 +25,7 @@ void ShowLoginUnavailable(QWidget* parent, const ClientState& state);
 /// Says that a teacher's first password is set in the roster manager on the server's own PC.
 void ShowPasswordUnset(QWidget* parent, const ClientState& state);
 Sjis PasswordUnsetText(const ClientState& state);
+/// Says that the server would not check the password now, which says nothing of whether it was right.
+void ShowProofsBusy(QWidget* parent, const ClientState& state);
 
 }  // namespace kuralim::client

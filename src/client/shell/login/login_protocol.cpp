@@ -4,7 +4,6 @@
 #include "base/socket.h"
 #include "client/shell/link/class_lists.h"
 #include "desktop/drives.h"
-#include "desktop/waiting.h"
 #include "formats/client_files.h"
 #include "formats/password.h"
 #include "formats/password_proof.h"
@@ -43,19 +42,6 @@ bool IsPasswordUnset(const ServerReply& reply, CommandCode code) {
 
 ServerReply FinalReply(ServerLink& link, ServerReply reply) {
     return reply.IsNotice() ? ServerReply(link.NetRecvFrame().value_or(Sjis())) : reply;
-}
-
-/// After many wrong tries the server takes up to a minute to answer a proof. The windows are drawn meanwhile, but take
-/// no input, so that nothing else uses the link before the reply has come.
-ServerReply AskPatiently(ServerLink& link, const CommandLine& command) {
-    if (!link.NetSendFrame(command)) {
-        return {};
-    }
-    if (const std::optional<int> socket = link.ReplyDescriptor()) {
-        desktop::WaitUntilReadable(*socket);
-    }
-    const std::optional<Sjis> reply = link.NetRecvFrame();
-    return reply ? ServerReply(*reply) : ServerReply();
 }
 
 LoginReply Login(ServerLink& link, const CommandLine& command, Session& session) {
@@ -158,12 +144,12 @@ Proof ProvePassword(ServerLink& link, const Sjis& typed, Sjis& challenge) {
         challenge = reply.TextAfterOk();
     }
     const Sjis proof = PasswordProof(EncodePassword(typed), std::exchange(challenge, {}));
-    const ServerReply reply = FinalReply(link, AskPatiently(link, CommandLine(CommandCode::Proof, proof)));
+    const ServerReply reply = FinalReply(link, link.Ask(CommandLine(CommandCode::Proof, proof)));
     if (reply.IsOk()) {
         return Proof::Accepted;
     }
     if (reply.Offset(CommandCode::Proof) == kUnknownCommandOffset) {
-        return Proof::Wrong;
+        return reply.Reason() == "TOO_MANY_PROOFS" ? Proof::Busy : Proof::Wrong;
     }
     if (reply.Code() == kReplyDiskFull) {
         return Proof::Unavailable;

@@ -42,6 +42,8 @@ std::optional<bool> HasPassword(ServerLink& link);
 enum class Proof {
     Accepted,  ///< The user is logged in.
     Wrong,
+    /// Too many proofs for the user wait at once, as when someone guesses: this one was not checked.
+    Busy,
     NameInUse,  ///< The user is logged in elsewhere, which the server tells only after the right password.
     Unavailable,
     /// The teacher's password was removed meanwhile; without one a teacher gets in only on the server's own PC.

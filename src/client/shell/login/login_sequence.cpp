@@ -199,10 +199,13 @@ Identity LoginSequence::AskForPassword(bool nameInUse) {
         m_state.Word("何回入れてもダメなときは先生にそうだんしよう。", "何回入れてもダメなときは先生に相談しよう。");
     while (true) {
         const Identity identity = CPasswordDlg(m_parent, m_state, nameInUse).Ask();
-        if (identity != Identity::WrongPassword) {
+        if (identity == Identity::ProofsBusy) {
+            ShowProofsBusy(m_parent, m_state);
+        } else if (identity == Identity::WrongPassword) {
+            CMessageDlg(m_parent, "ヒント", hint).Run();
+        } else {
             return identity;
         }
-        CMessageDlg(m_parent, "ヒント", hint).Run();
     }
 }
 

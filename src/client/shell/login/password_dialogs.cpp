@@ -11,6 +11,7 @@
 #include "desktop/entry_field.h"
 #include "desktop/look.h"
 #include "formats/password.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {
@@ -25,6 +26,21 @@ desktop::EntryField* NewPasswordField(const QString& label) {
     field->setEchoMode(QLineEdit::Password);
     field->setMinimumWidth(190);
     return field;
+}
+
+QLabel* NewWaitingWord() {
+    auto* word = new QLabel(" ");
+    word->setAlignment(Qt::AlignCenter);
+    return word;
+}
+
+Proof ProveSayingSo(QLabel& word, ClientState& state, const Sjis& typed) {
+    word.setText(ToQt(state.Word("パスワードをたしかめています。しばらくまってね。",
+                                 "パスワードを確かめています。しばらく待ってね。")));
+    const desktop::WaitCursor wait;
+    const Proof proof = ProvePassword(state.link, typed, state.session.challenge);
+    word.setText(" ");
+    return proof;
 }
 
 CNewPasswordDlg::CNewPasswordDlg(QWidget* parent, ClientState& state)
@@ -75,17 +91,19 @@ void CNewPasswordDlg::accept() {
 }
 
 CChangePasswordDlg::CChangePasswordDlg(QWidget* parent, ClientState& state)
-    : CNewPasswordDlg(parent, state), m_old(AddFieldOnTop("これまでのパスワードを入れてください。")) {
+    : CNewPasswordDlg(parent, state),
+      m_old(AddFieldOnTop("これまでのパスワードを入れてください。")),
+      m_waiting(NewWaitingWord()) {
     setWindowTitle("パスワードを変えよう。");
+    m_fields->addWidget(m_waiting);
 }
 
 /// The server checks the old password, which also completes the login, before it takes the new one.
 void CChangePasswordDlg::accept() {
-    const Proof proof = [&] {
-        const desktop::WaitCursor wait;
-        return ProvePassword(m_state.link, m_old->Value(), m_state.session.challenge);
-    }();
-    if (proof == Proof::Unavailable) {
+    const Proof proof = ProveSayingSo(*m_waiting, m_state, m_old->Value());
+    if (proof == Proof::Busy) {
+        ShowProofsBusy(this, m_state);
+    } else if (proof == Proof::Unavailable) {
         ShowLoginUnavailable(this, m_state);
     } else if (proof == Proof::NameInUse) {
         // The server tells it only after the right password.
@@ -95,7 +113,7 @@ void CChangePasswordDlg::accept() {
         ShowPasswordUnset(this, m_state);
         reject();
     }
-    if (proof == Proof::Failed || proof == Proof::NameInUse || proof == Proof::Unavailable ||
+    if (proof == Proof::Failed || proof == Proof::Busy || proof == Proof::NameInUse || proof == Proof::Unavailable ||
         proof == Proof::PasswordUnset) {
         return;
     }

@@ -2,8 +2,10 @@
 
 #include <QDialog>
 
+#include "client/shell/login/login_protocol.h"
 #include "client/shell/state/client_state.h"
 
+class QLabel;
 class QVBoxLayout;
 
 namespace kuralim::desktop {
@@ -14,6 +16,11 @@ namespace kuralim::client {
 
 /// A masked field as long as a password may be.
 desktop::EntryField* NewPasswordField(const QString& label);
+
+/// A line that stays empty until the dialog waits for the server; it keeps its room, so the dialog does not jump.
+QLabel* NewWaitingWord();
+/// ProvePassword, saying on `word` meanwhile that the server is checking: under guessing it may take a minute.
+Proof ProveSayingSo(QLabel& word, ClientState& state, const Sjis& typed);
 
 /// Asks for a new password twice, and closes once the server has taken it.
 class CNewPasswordDlg : public QDialog {
@@ -27,9 +34,9 @@ protected:
     desktop::EntryField* AddFieldOnTop(const QString& label);
 
     ClientState& m_state;
+    QVBoxLayout* m_fields;
 
 private:
-    QVBoxLayout* m_fields;
     desktop::EntryField* m_repeated = nullptr;
     desktop::EntryField* m_new = nullptr;
 };
@@ -43,6 +50,7 @@ public:
 
 private:
     desktop::EntryField* m_old;
+    QLabel* m_waiting;
 };
 
 }  // namespace kuralim::client

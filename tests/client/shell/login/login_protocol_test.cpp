@@ -5,7 +5,9 @@
 #include "client/shell/login/login_sequence.h"
 #include "kit/places.h"
 #include "kit/qt/dialog_driver.h"
+#include "kit/qt/widgets.h"
 #include "kit/scripted_server.h"
+#include "pictures/qt_text.h"
 
 namespace kuralim::client {
 namespace {
@@ -67,7 +69,7 @@ TEST(LoginProtocol, TellsWhatTheAnswerToAProofMeans) {
     const std::pair<Sjis, Proof> cases[] = {
         {"030 OK 30102 000012 0 \"山田\" 0312345678 \"みどり小学校\" 30100\r\n", Proof::Accepted},
         {"021 WRONG_PASSWORD\r\n", Proof::Wrong},
-        {"021 TOO_MANY_PROOFS\r\n", Proof::Wrong},
+        {"021 TOO_MANY_PROOFS\r\n", Proof::Busy},
         {kNameInUse, Proof::NameInUse},
         {"901 Not Available Disk\r\n", Proof::Unavailable},
         {"020 PASSWORD_UNSET\r\n", Proof::PasswordUnset},
@@ -90,11 +92,13 @@ TEST(LoginProtocol, TellsWhatTheAnswerToAProofMeans) {
 
 class LoginOnCannedServer : public testing::Test {
 protected:
-    LoginResult Run(const Sjis& loginReply) {
+    LoginResult Run(const Sjis& loginReply, kit::ScriptedServer::Answers more = {}, int level = 1) {
         kit::ScriptedServer::Answers answers = {{"030 OK\r\n", "6.5\n", "+++"}, {loginReply}};
-        answers.resize(10, {"009 LOGIN_PLEASE\r\n"});
+        answers.insert(answers.end(), more.begin(), more.end());
+        answers.resize(answers.size() + 8, {"009 LOGIN_PLEASE\r\n"});
         const kit::ScriptedServer server(answers);
         ClientState state;
+        state.settings.system.school = level;
         state.settings.config.serverAddress = "127.0.0.1";
         state.settings.config.port = server.Port();
         state.settings.config.networkPath = state.settings.config.noteDataPath = pc.home.Root();
@@ -115,6 +119,34 @@ TEST_F(LoginOnCannedServer, ANameInUseElsewhereIsRefused) {
 TEST_F(LoginOnCannedServer, ATeacherWithoutAPasswordIsSentToTheServersPc) {
     dialogs.Answer("ヒント", "サーバのコンピュータの「名簿管理」で、\n先にパスワードを", "はい");
     EXPECT_EQ(Run("017 PASSWORD_UNSET\r\n"), LoginResult::Stopped);
+}
+
+// Under a flood of guessers the server answers some proofs unchecked: the password may well be right.
+TEST_F(LoginOnCannedServer, AProofThatWasNotCheckedIsNotAWrongPassword) {
+    const Sjis asks = "019 PASSWORD_PLEASE 30102 000012 0 \"山田 花子\" 0312345678 \"みどり小学校\" 30100 " +
+                      Sjis::Repeat('a', 64) + "\r\n";
+    const kit::ScriptedServer::Answers dialog = {{"030 OK 100\r\n"}, {"030 OK\r\n", "+++"}};
+    for (const auto& [level, caption, told] :
+         {std::tuple(1, "確認(かくにん)", "しばらくまってから"), std::tuple(2, "確認", "しばらく待ってから")}) {
+        dialogs.Work(caption, [](QWidget& box) {
+            kit::Enter(box, "パスワード", "abc");
+            kit::Click(box, "はい");
+        });
+        dialogs.Work("ヒント", [told = told, level = level](QWidget& box) {
+            const QString text = kit::VisibleText(box);
+            EXPECT_TRUE(text.contains("今は、このコンピュータからはログインできません。")) << text.toStdString();
+            EXPECT_TRUE(text.contains(told)) << text.toStdString();
+            EXPECT_FALSE(text.contains("ちがいます")) << text.toStdString();
+            kit::SaveScreenshot(box, QString("proofs-busy-level%1").arg(level));
+            kit::Click(box, "はい");
+        });
+        dialogs.Answer(caption, "いいえ");
+        kit::ScriptedServer::Answers more = dialog;
+        more.push_back({"021 TOO_MANY_PROOFS\r\n"});
+        more.insert(more.end(), dialog.begin(), dialog.end());
+        EXPECT_EQ(Run(asks, more, level), LoginResult::Declined);
+        EXPECT_TRUE(dialogs.IsDone());
+    }
 }
 
 TEST_F(LoginOnCannedServer, ARefusalToTellThePasswordLetsNobodyIn) {

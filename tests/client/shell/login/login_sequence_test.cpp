@@ -132,7 +132,13 @@ TEST_F(Login, TheWindowsAreStillServedWhileTheServerMakesAGuessWait) {
             EXPECT_EQ(guesser.Ask("013 PROOF " + PasswordProof(EncodePassword("x"), challenge)), "021 WRONG_PASSWORD");
         }
         kit::Enter(dialog, "パスワード", "abc");
-        QTimer::singleShot(100, [&] { served = true; });
+        QTimer::singleShot(100, [&] {
+            // The dialog stays up, and says why nothing happens.
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_TRUE(kit::VisibleText(dialog).contains("パスワードをたしかめています。"))
+                << kit::VisibleText(dialog).toStdString();
+            served = true;
+        });
         kit::Click(dialog, "はい");
     });
     EXPECT_EQ(Run(kit::kPupil), LoginResult::LoggedIn);
@@ -229,6 +235,7 @@ TEST_F(Login, AFirstPasswordIsSetWithoutAnOldOne) {
     propose("abc", "abd");
     dialogs.Answer("ヒント", "新しいパスワードがちがいます。", "はい");
     propose("abc", "abc");
+    dialogs.Answer("ヒント", "パスワードをかえました。", "はい");
     EnterPassword("");
     dialogs.Answer("ヒント", "パスワードがちがいます。", "はい");
     EnterPassword("abc");
@@ -240,6 +247,7 @@ TEST_F(Login, AFirstPasswordIsSetWithoutAnOldOne) {
 
 TEST_F(Login, AChangeNeedsTheOldPasswordAndThenAsksForTheNewOne) {
     school.SetPassword(kit::kPupil, "abc");
+    state.settings.system.school = 2;
     const auto change = [&](const QString& old) {
         dialogs.Work("パスワードを変えよう。", [=](QWidget& dialog) {
             kit::Enter(dialog, "これまでのパスワードを入れてください。", old);
@@ -248,15 +256,21 @@ TEST_F(Login, AChangeNeedsTheOldPasswordAndThenAsksForTheNewOne) {
             kit::Click(dialog, "次へ");
         });
     };
-    dialogs.Work(kConfirm, [](QWidget& dialog) {
+    dialogs.Work("確認", [](QWidget& dialog) {
         kit::Enter(dialog, "パスワード", "abc");
         kit::Click(dialog, "はい", Qt::ControlModifier);
     });
     change("abd");
     dialogs.Answer("ヒント", "これまでのパスワードがちがいます。", "はい");
     change("abc");
-    dialogs.Work(kConfirm, [](QWidget& dialog) {
+    dialogs.Work("ヒント", [](QWidget& box) {
+        EXPECT_TRUE(kit::VisibleText(box).contains("パスワードを変えました。")) << kit::VisibleText(box).toStdString();
+        kit::SaveScreenshot(box, "password-changed-level2");
+        kit::Click(box, "はい");
+    });
+    dialogs.Work("確認", [](QWidget& dialog) {
         EXPECT_EQ(kit::Control<QLineEdit>(dialog, "パスワード").text(), "") << "the old one would be wrong now";
+        EXPECT_TRUE(kit::Control<QLineEdit>(dialog, "パスワード").hasFocus());
         kit::Enter(dialog, "パスワード", "xyz");
         kit::Click(dialog, "はい");
     });

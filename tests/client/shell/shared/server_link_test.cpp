@@ -1,6 +1,9 @@
 #include "client/shell/link/server_link.h"
 
 #include <gmock/gmock.h>
+#include <poll.h>
+
+#include <QTimer>
 
 #include "base/files.h"
 #include "client/shell/transfer/note_download.h"
@@ -78,6 +81,82 @@ TEST_F(Link, ABrokenListIsAFailureReportedOnceAndLeavesNothingBehind) {
 
     Connect(link, {{"030 OK", "fresh\n", "+++"}});
     EXPECT_THAT(link.AskLines(CommandLine(CommandCode::ClasnameGet)), Optional(ElementsAre("fresh")));
+}
+
+/// A server that takes the connection and then says nothing until told.
+class SilentServer {
+public:
+    SilentServer() : m_listener(*Listener::Listen(0, Listener::Reach::Loopback)) {}
+
+    void Connect(ServerLink& link) {
+        ASSERT_EQ(link.NetConnect("127.0.0.1", m_listener.Port()), ServerLink::Connection::Connected);
+        m_peer.emplace(*m_listener.Accept(), FrameChannel::Side::Server);
+    }
+    Socket& Peer() { return m_peer->Link(); }
+
+private:
+    Listener m_listener;
+    std::optional<FrameChannel> m_peer;
+};
+
+TEST(LinkSilence, OutlastsTheLongestWaitOfTheServer) {
+    // A proof is held for up to a minute while guessers are about.
+    EXPECT_EQ(kLongestSilence, std::chrono::seconds(90));
+}
+
+TEST(LinkSilence, AServerSilentForTheBoundIsALostConnectionAndTheWindowsRepaintMeanwhile) {
+    std::vector<LinkFailure> failures;
+    ServerLink link([&](const LinkFailure& failure) { failures.push_back(failure); }, {},
+                    std::chrono::milliseconds(500));
+    SilentServer server;
+    server.Connect(link);
+    int nested = 0;
+    QTimer::singleShot(0, [&] {
+        // Work that runs meanwhile cannot take the reply that the link waits for.
+        EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::NewmailCheck)), Reply::Refused);
+        EXPECT_TRUE(link.IsConnected());
+        ++nested;
+    });
+
+    EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::NewmailCheck)), Reply::Refused);
+    EXPECT_EQ(nested, 1);
+    EXPECT_FALSE(link.IsConnected());
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0].detail, "ノートサーバとの通信に問題があります。");
+}
+
+TEST(LinkSilence, EachByteThatComesStartsTheBoundAgain) {
+    // The frame comes a piece at a time, each in the silence that the previous one allowed.
+    const Sjis frame = Sjis::FromBytes("030 OK " + std::string(2000, 'x'));
+    Bytes wire;
+    ByteWriter(wire).Be16(static_cast<std::uint32_t>(frame.size()));
+    wire.insert(wire.end(), frame.View().begin(), frame.View().end());
+    constexpr std::size_t kPiece = 100;
+
+    SilentServer server;
+    std::size_t sent = 0;
+    std::vector<std::chrono::milliseconds> bounds;
+    int reports = 0;
+    ServerLink link([&](const LinkFailure&) { ++reports; },
+                    [&](int descriptor, std::chrono::milliseconds bound) {
+                        bounds.push_back(bound);
+                        const ByteView piece = Slice(ByteView(wire), sent, kPiece);
+                        sent += piece.size();
+                        EXPECT_TRUE(server.Peer().Send(piece));
+                        pollfd polled{.fd = descriptor, .events = POLLIN, .revents = 0};
+                        return !piece.empty() && ::poll(&polled, 1, 5000) == 1;
+                    });
+    server.Connect(link);
+
+    const ServerReply reply = link.Ask(CommandLine(CommandCode::NewmailCheck));
+    EXPECT_TRUE(reply.IsOk());
+    EXPECT_EQ(reports, 0);
+    EXPECT_GE(bounds.size(), 2U);
+    EXPECT_THAT(bounds, testing::Each(std::chrono::milliseconds(kLongestSilence)));
+
+    // Then the server falls silent.
+    EXPECT_FALSE(link.Ask(CommandLine(CommandCode::NewmailCheck)).IsOk());
+    EXPECT_EQ(reports, 1);
 }
 
 TEST_F(Link, APathFromTheServerStaysInsideTheShare) {
