@@ -359,6 +359,8 @@ TEST_F(EntryScreens, APupilMaintainsOnlyOwnEntriesAndIsWarnedOfOtherPeoplesChild
     ASSERT_TRUE(screen.LoadRecords());
     screen.show();
     ASSERT_THAT(kit::ItemTexts(screen, "情報", kEntryTitle), ElementsAre("めだか", "えび", "ばった"));
+    // The rows count the children that go with a parent, the pupil's own and the others'.
+    EXPECT_THAT(kit::ItemTexts(screen, "情報", kEntryChildren), ElementsAre("(   2)", ".2   ", "(   1)"));
     Click(screen, "ｷｰﾜｰﾄﾞを変える");
     dialogs.Answer("ヒント", "他の人が加えたもの", "はい");
     Click(screen, "次へ");

@@ -22,6 +22,9 @@ std::optional<Entries> OwnEntries::LoadRecords() {
     }
     Entries entries;
     for (CTagRecord& parent : *parents) {
+        if (!m_isTeacher) {
+            CountAllChildren(parent);
+        }
         Entries children = LoadChildren(parent);
         entries.push_back(std::move(parent));
         std::ranges::move(children, std::back_inserter(entries));
@@ -44,13 +47,19 @@ Entries OwnEntries::LoadChildren(const CTagRecord& parent) {
     return children;
 }
 
+/// A pupil's selection counts only the pupil's own children.
+void OwnEntries::CountAllChildren(CTagRecord& parent) {
+    if (const std::optional<CTagRecord> stored = m_database.FetchEntry(NumberOf(parent))) {
+        parent.Set("MINC", Sjis::Number(stored->Number("MINC")));
+    }
+}
+
 bool OwnEntries::IsSomebodyElses(const CTagRecord& entry) const {
     return !m_isTeacher && entry.HasTag("OWNR") && entry.Number("OWNR") == 0;
 }
 
 bool OwnEntries::HasChildren(const CTagRecord& entry) {
-    const EntryNumber number = NumberOf(entry);
-    return number.IsParent() && m_database.FetchEntry(number).value_or(entry).Number("MINC") > 0;
+    return NumberOf(entry).IsParent() && entry.Number("MINC") > 0;
 }
 
 bool OwnEntries::SetDeleted(EntryNumber number, bool deleted) {

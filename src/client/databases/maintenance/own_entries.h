@@ -15,11 +15,13 @@ public:
     OwnEntries(OpenDatabase& database, bool isTeacher) : m_database(database), m_isTeacher(isTeacher) {}
 
     /// Each parent is followed by its children. Somebody else's parent is included when the user has answered it.
+    /// A parent counts all its children on the server, also those by others that a pupil's list leaves out: deleting
+    /// the parent takes them along.
     std::optional<Entries> LoadRecords();
 
     bool IsSomebodyElses(const CTagRecord& entry) const;
-    /// Also counts the children by others, which a pupil's list leaves out.
-    bool HasChildren(const CTagRecord& entry);
+    /// As its row counts them.
+    static bool HasChildren(const CTagRecord& entry);
 
     bool SetDeleted(EntryNumber number, bool deleted);
     bool SetCategory(EntryNumber number, const Sjis& category);
@@ -29,6 +31,7 @@ public:
 
 private:
     Entries LoadChildren(const CTagRecord& parent);
+    void CountAllChildren(CTagRecord& parent);
     bool Change(const CommandLine& command);
 
     OpenDatabase& m_database;

@@ -100,8 +100,8 @@ Sjis CRecordEditDlg::DeleteQuestion(const CTagRecord& entry) {
     }
     const Sjis question = m_state.Word(Format("『%s』\nという情報をけします。\n本当になくなってもいいの？", title),
                                        Format("『%s』\nという情報を消します。\n本当になくなってもいいの？", title));
-    return m_entries.HasChildren(entry) ? question + m_state.Word("\n子情報まできえるよ。", "\n子情報まで消えるよ。")
-                                        : question;
+    return OwnEntries::HasChildren(entry) ? question + m_state.Word("\n子情報まできえるよ。", "\n子情報まで消えるよ。")
+                                          : question;
 }
 
 void CRecordEditDlg::ChangeKind() {
