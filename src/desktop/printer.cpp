@@ -62,6 +62,10 @@ constexpr char kQueuePicked[] = "_q_printerChanged(int)";
 /// Marks a control of Qt's dialog that is to stay disabled.
 constexpr char kDisabledHere[] = "kuralimDisabled";
 
+/// Laser and ink jet printers of offices leave 1/6 inch (4.23 mm) of every edge unprinted. A queue without a driver
+/// says that it prints to the edge, where a real printer would cut off what lies there.
+constexpr double kLeastPrintedMarginPoints = 12;
+
 /// Whether `window` belongs to `owner`, however many windows lie between; QWidget::isAncestorOf stops at a window.
 bool IsOwnedBy(const QWidget& window, const QWidget& owner) {
     for (const QWidget* parent = window.parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
@@ -81,6 +85,18 @@ bool PrintsInColour(const QPrinterInfo& info) {
 /// Sheets come out in colour wherever the printer's queue can print it, and grey on a grey-only one.
 void ChooseColourMode(QPrinter& printer) {
     printer.setColorMode(PrintsInColour(QPrinterInfo(printer)) ? QPrinter::Color : QPrinter::GrayScale);
+}
+
+/// The programs lay their sheets out on all that the printer can print: its queue's margins, whatever its properties
+/// set, and never less than a printer can print.
+void KeepPrintableMargins(QPrinter& printer) {
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF least = layout.minimumMargins();
+    const auto atLeast = [](qreal margin) { return std::max(margin, kLeastPrintedMarginPoints); };
+    printer.setPageMargins(
+        QMarginsF(atLeast(least.left()), atLeast(least.top()), atLeast(least.right()), atLeast(least.bottom())),
+        QPageLayout::Point);
 }
 
 bool SendsToQueue(const QPrinter& printer) {
@@ -202,6 +218,7 @@ OpenedPrinter OpenDefaultPrinter() {
     if (const QPageSize paper = PaperOf(info); paper.isValid()) {
         printer->setPageSize(paper);
     }
+    KeepPrintableMargins(*printer);
     ChooseColourMode(*printer);
     return {.printer = std::move(printer)};
 }
@@ -387,10 +404,7 @@ void DlgCommonPrintDlgC::done(int result) {
     QPrinter& printer = *this->printer();
     if (result == Accepted) {
         DropJobChoices();
-        // Its properties can set margins, which would move and shrink the sheet: the programs lay their sheets out
-        // on all that the printer can print.
-        const QPageLayout layout = printer.pageLayout();
-        printer.setPageMargins(layout.minimumMargins(), layout.units());
+        KeepPrintableMargins(printer);
         // Qt's dialog takes the colour from the driver's default colour model, and colour where there is none; it
         // hides its own colour choice.
         ChooseColourMode(printer);

@@ -178,6 +178,33 @@ TEST(PrinterSetup, LeavesThePrintableAreaAsTheDeviceHasItWhateverMarginsItsPrope
     EXPECT_EQ(printer->pageRect(QPrinter::DevicePixel).toRect(), printable);
 }
 
+TEST(DefaultPrinter, KeepsAtLeastTheMarginThatOfficePrintersLeaveUnprinted) {
+    // A queue without a driver reports no margin at all; one with a driver keeps the wider ones of its description.
+    for (const auto& [queue, margins] :
+         {std::pair(Queue::WithoutDriver, QMarginsF(12, 12, 12, 12)), {Queue::Colour, QMarginsF(18, 36, 18, 36)}}) {
+        SCOPED_TRACE(kit::PrintServer::NameOf(queue).toStdString());
+        const kit::PrintServer server(queue);
+        server.Use();
+        const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+        ASSERT_TRUE(printer);
+        EXPECT_EQ(printer->pageLayout().margins(QPageLayout::Point), margins);
+        PrinterRow row("プリンタ", *printer);
+        row.show();
+        kit::DialogDriver dialogs;
+        dialogs.Work("ﾌﾟﾘﾝﾀの設定", [](QWidget& dialog) { kit::Click(dialog, "決めた"); });
+        kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+        ASSERT_TRUE(dialogs.IsDone());
+        EXPECT_EQ(printer->pageLayout().margins(QPageLayout::Point), margins);
+        printer->setPageOrientation(QPageLayout::Landscape);
+        const QRect sheet = printer->paperRect(QPrinter::Point).toRect();
+        const QRect printed = printer->pageRect(QPrinter::Point).toRect();
+        EXPECT_GE(printed.left(), 12);
+        EXPECT_GE(printed.top(), 12);
+        EXPECT_LE(printed.right(), sheet.right() - 12);
+        EXPECT_LE(printed.bottom(), sheet.bottom() - 12);
+    }
+}
+
 TEST(DefaultPrinter, PrintsOnThePaperOfItsQueue) {
     for (const auto& [queue, paper] : {std::pair(Queue::OnA5, QPageSize::A5),
                                        {Queue::OnLetter, QPageSize::Letter},
