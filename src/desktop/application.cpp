@@ -7,12 +7,10 @@
 
 #include <QDBusConnection>
 #include <QFontDatabase>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
-#include <QTranslator>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +23,7 @@
 #include "desktop/accessible_menus.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
+#include "desktop/qt_japanese.h"
 #include "desktop/screen_fit.h"
 #include "desktop/window_link.h"
 #include "formats/hand_edited_files.h"
@@ -113,10 +112,7 @@ void SetUpDesktop() {
     // Menus stay in their windows. Looking for the desktop's own menu bar would also slow every start down.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    auto* translator = new QTranslator(qApp);
-    if (translator->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(translator);
-    }
+    InstallQtJapanese();
     ApplyLook();
     CentreDialogsOverTheirParents();
 }

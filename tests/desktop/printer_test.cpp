@@ -4,18 +4,22 @@
 
 #include <csignal>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "base/files.h"
@@ -89,6 +93,69 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
         EXPECT_EQ(server.PrinterOf(job).toStdString(), printsOn.toStdString());
         EXPECT_EQ(server.HasColour(job), step.printsOn != Queue::Grey);
     }
+}
+
+/// Whether a text reads as English: a word of Latin letters and nothing Japanese.
+bool IsEnglish(const QString& text) {
+    static const QRegularExpression word("[A-Za-z]{3,}");
+    static const QRegularExpression japanese("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}\\x{FF66}-\\x{FF9F}]");
+    return text.contains(word) && !text.contains(japanese);
+}
+
+/// The English texts that a dialog shows or would show once its tabs are opened, but for the names that the print
+/// server and the printer's driver give: printers, papers and the printer's kind.
+QStringList EnglishTexts(const QWidget& dialog) {
+    QStringList english;
+    const auto take = [&english](const QWidget& control, const QString& text) {
+        if (IsEnglish(text)) {
+            english << control.objectName() + ": " + text;
+        }
+    };
+    for (const QWidget* control : dialog.findChildren<QWidget*>()) {
+        if (control->objectName() == "printers" || control->objectName() == "pageSizeCombo" ||
+            control->objectName() == "type") {
+            continue;
+        }
+        take(*control, control->toolTip());
+        if (const auto* label = qobject_cast<const QLabel*>(control)) {
+            take(*control, label->text());
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+            take(*control, button->text());
+        } else if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
+            take(*control, group->title());
+        } else if (const auto* tabs = qobject_cast<const QTabWidget*>(control)) {
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                take(*control, tabs->tabText(tab));
+            }
+        } else if (const auto* list = qobject_cast<const QComboBox*>(control)) {
+            for (int item = 0; item < list->count(); ++item) {
+                take(*control, list->itemText(item));
+            }
+        }
+    }
+    return english;
+}
+
+TEST(PrinterSetup, SpeaksJapaneseOnEveryTabAndInThePrintersProperties) {
+    // A queue without a driver and one with a duplex unit, whose setup has the most to show.
+    const kit::PrintServer server({Queue::WithoutDriver, Queue::SampleColour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [](QWidget& dialog) {
+        EXPECT_EQ(EnglishTexts(dialog).join(" / ").toStdString(), "");
+        dialog.findChild<QPushButton*>("properties")->click();
+        kit::Click(dialog, "決めた");
+    });
+    dialogs.Work("プリンタのプロパティ", [](QWidget& dialog) {
+        EXPECT_EQ(EnglishTexts(dialog).join(" / ").toStdString(), "");
+        kit::Click(dialog, "OK");
+    });
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    EXPECT_TRUE(dialogs.IsDone());
 }
 
 /// Prints sheets that read "1", "2", ...
