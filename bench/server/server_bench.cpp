@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -258,6 +259,74 @@ void MeasureSilentResets() {
                   "ms");
 }
 
+/// A script at one address that keeps connections open without a word, and opens another for each that the server
+/// closes.
+class HeldConnections {
+public:
+    HeldConnections(const kit::School& school, const Sjis& from, int count)
+        : m_thread([this, port = school.Port(), from, count](const std::stop_token& stop) {
+              const auto open = [&] {
+                  Result<Socket> socket = Socket::Connect("127.0.0.1", port, std::chrono::seconds(10), from);
+                  bench::Require(socket.Ok(), "a held connection opened");
+                  return std::move(*socket);
+              };
+              std::vector<Socket> held;
+              for (int i = 0; i < count; ++i) {
+                  held.push_back(open());
+              }
+              m_opened = true;
+              m_opened.notify_all();
+              std::vector<pollfd> watch(held.size());
+              while (!stop.stop_requested()) {
+                  for (std::size_t i = 0; i < held.size(); ++i) {
+                      watch[i] = {held[i].Number(), POLLIN | POLLRDHUP, 0};
+                  }
+                  poll(watch.data(), watch.size(), 100);
+                  for (std::size_t i = 0; i < held.size(); ++i) {
+                      if (watch[i].revents != 0) {
+                          held[i] = open();
+                          ++m_reopened;
+                      }
+                  }
+              }
+          }) {
+        m_opened.wait(false);
+    }
+
+    int reopened() const { return m_reopened; }
+
+private:
+    std::atomic<bool> m_opened = false;
+    std::atomic<int> m_reopened = 0;
+    std::jthread m_thread;
+};
+
+/// A classmate's client at the address of such a script: the teachers' class and a class's names for the seat
+/// chooser, then the login.
+void MeasureLoginBesideHeldConnections() {
+    constexpr char kClassroom[] = "127.0.0.9";
+    kit::School school;
+    school.SetSystem("System", "NATUse", "on");
+    school.StartServer();
+    const HeldConnections script(school, kClassroom, 600);
+    while (script.reopened() < 100) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    double slowest = 0;
+    for (int turn = 0; turn < 20; ++turn) {
+        slowest = std::max(slowest, bench::Milliseconds([&] {
+                               ProtocolClient classmate = school.ConnectFrom(kClassroom);
+                               classmate.Require(CommandLine(CommandCode::MonTecher).Text());
+                               classmate.AskFrames(CommandLine(CommandCode::GetClass, "C301").Text());
+                               classmate.Login(kit::kPupil + turn);
+                               classmate.Logout();
+                           }));
+    }
+    bench::Require(script.reopened() > 600, "the server kept making room");
+    bench::Report("A classmate's slowest login at an address where a script holds 600 silent connections", slowest,
+                  1000, "ms");
+}
+
 /// As the client logs in: a connection of its own, the login and the proof of its password. The client used to fetch
 /// the stored password with 086 and compare it itself, which the baseline's second round trip stands for.
 void MeasureLogin() {
@@ -387,5 +456,6 @@ int main() {
     MeasureUpload();
     MeasureListImport();
     MeasureSilentResets();
+    MeasureLoginBesideHeldConnections();
     MeasureLoginUnderFlood();
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
+#include <vector>
 
 namespace kuralim::server {
 namespace {
@@ -30,7 +32,9 @@ Connection::Connection(ConnectionTable& table, log& debugLog, int number, Socket
       m_channel(std::move(socket), FrameChannel::Side::Server),
       m_address(m_channel.Link().PeerAddress()),
       m_ownPc(IsOwnPcAddress(m_address)),
-      m_withoutLoginSince(now) {}
+      m_withoutLoginSince(now),
+      m_opened(table.tick()),
+      m_silentSince(m_opened) {}
 
 Connection::~Connection() {
     flush();
@@ -38,13 +42,18 @@ Connection::~Connection() {
 }
 
 std::optional<ByteView> Connection::read_frame(const Sjis& operation, std::optional<std::chrono::milliseconds> limit) {
+    // The client's silence begins when it has its answer, however long the server took.
+    m_silentSince = m_table.tick();
+    m_waiting = true;
     flush();
     if (m_killed) {
         return std::nullopt;
     }
     const Result<ByteView> frame =
         limit ? m_channel.ReceiveBefore(std::chrono::steady_clock::now() + *limit) : m_channel.Receive();
+    m_waiting = false;
     if (frame) {
+        m_spoke = true;
         logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::%s len=%d", operation, frame->size());
         return *frame;
     }
@@ -170,12 +179,7 @@ Result<std::unique_ptr<Connection>> ConnectionTable::accept(bool natUse, const s
         if (m_shutDown) {
             return Status::Error(ESHUTDOWN);
         }
-        const Sjis address = socket->PeerAddress();
-        if (without_login(address) >= kMostWithoutLogin) {
-            // Closed before any thread is spent on it; the clients of other addresses are not kept waiting.
-            logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::accept refused %08x", raw_address(address));
-            continue;
-        }
+        make_room(socket->PeerAddress());
         const int number = m_nextNumber;
         m_nextNumber = number == INT32_MAX ? 0 : number + 1;
         auto connection = std::make_unique<Connection>(*this, m_log, number, std::move(*socket), now());
@@ -189,11 +193,28 @@ Result<std::unique_ptr<Connection>> ConnectionTable::accept(bool natUse, const s
     }
 }
 
-int ConnectionTable::without_login(const Sjis& address) const {
-    return static_cast<int>(std::count_if(m_connections.begin(), m_connections.end(), [&](const auto& entry) {
-        const Connection& each = *entry.second;
-        return each.m_address == address && !each.m_loggedIn && !each.is_ending();
-    }));
+void ConnectionTable::make_room(const Sjis& address) {
+    std::vector<Connection*> waiting;
+    for (const auto& [number, each] : m_connections) {
+        if (each->m_address == address && !each->m_loggedIn && !each->is_ending()) {
+            waiting.push_back(each);
+        }
+    }
+    const auto excess = static_cast<std::ptrdiff_t>(waiting.size()) - kMostWithoutLogin + 1;
+    if (excess <= 0) {
+        return;
+    }
+    // A client that has said nothing yet goes before one whose pupil is choosing a seat, and one that waits for the
+    // server's answer goes last.
+    const auto silence = [](const Connection* each) {
+        const int stage = !each->m_spoke ? 0 : each->m_waiting ? 1 : 2;
+        return std::pair(stage, stage == 0 ? each->m_opened : each->m_silentSince.load());
+    };
+    std::ranges::partial_sort(waiting, waiting.begin() + excess, {}, silence);
+    for (Connection* each : std::span(waiting).first(static_cast<std::size_t>(excess))) {
+        logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::accept silent %d", each->m_number);
+        each->killsocket();
+    }
 }
 
 void ConnectionTable::end_without_login(std::time_t deadline) {

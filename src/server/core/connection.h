@@ -70,6 +70,11 @@ private:
     std::atomic<bool> m_teacherMode = false;
     std::atomic<bool> m_loggedIn = false;
     std::atomic<std::time_t> m_withoutLoginSince;
+    /// Ticks of the table: when it was accepted, and when its session last began to wait for the client.
+    const std::uint64_t m_opened;
+    std::atomic<std::uint64_t> m_silentSince;
+    std::atomic<bool> m_spoke = false;
+    std::atomic<bool> m_waiting = false;
 };
 
 /// The listening socket and the live connections. Safe from any thread once it listens.
@@ -80,13 +85,14 @@ public:
     Status bindsocket(std::uint16_t port);
     std::uint16_t port() const { return m_listener->Port(); }
 
-    /// Connections from one address that have no login yet; one more is closed as soon as it comes. Behind address
-    /// translation a whole school may sit at its login dialogs at once, as in the morning.
+    /// Connections from one address that have no login yet. Behind address translation a whole school may sit at its
+    /// login dialogs at once, as in the morning.
     static constexpr int kMostWithoutLogin = 512;
 
     /// Waits for a client. Without `natUse` an older connection from its address is killed: that PC was restarted.
-    /// A client whose address has `kMostWithoutLogin` connections without a login is closed at once, and the wait goes
-    /// on. `now` tells the time on the server's clock.
+    /// When its address has `kMostWithoutLogin` connections without a login, the one of them that has been silent
+    /// longest is killed, one that has never sent anything first; so whoever holds them open keeps no classmate out.
+    /// `now` tells the time on the server's clock.
     Result<std::unique_ptr<Connection>> accept(bool natUse, const std::function<std::time_t()>& now);
 
     /// Kills every connection that has had no login since before `deadline`.
@@ -100,8 +106,10 @@ private:
 
     void closesocket(int number);
     void kill_same_address(const Sjis& address);
-    /// Needs m_lock.
-    int without_login(const Sjis& address) const;
+    /// Needs m_lock. Kills the longest silent of the address's connections without a login when they are as many as
+    /// its bound.
+    void make_room(const Sjis& address);
+    std::uint64_t tick() { return m_ticks++; }
 
     log& m_log;
     std::mutex m_lock;  ///< Guards the members below.
@@ -109,6 +117,8 @@ private:
     std::map<int, Connection*> m_connections;
     int m_nextNumber = 0;
     bool m_shutDown = false;
+    /// Orders the connections' silences; outside the lock.
+    std::atomic<std::uint64_t> m_ticks = 0;
 };
 
 }  // namespace kuralim::server

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <deque>
+
 #include "base/files.h"
 #include "base/format.h"
 #include "base/side_job.h"
@@ -145,24 +147,43 @@ TEST_F(Session, ANewConnectionReplacesTheOldOneOfItsAddressExceptATeachersOnTheS
     EXPECT_TRUE(elsewhere.IsClosedByServer()) << "another PC is not exempted";
 }
 
-// Each connection costs a thread, so an address keeps only so many that have not logged in.
-TEST_F(Session, AnAddressHasOnlySoManyConnectionsWithoutALogin) {
+// Each connection costs a thread, so an address keeps only so many that have not logged in; a newcomer takes the
+// place of the one that has been silent longest, so that whoever holds them open keeps no classmate out.
+TEST_F(Session, ANewcomerTakesThePlaceOfTheLongestSilentConnectionOfItsAddress) {
+    constexpr char kClassroom[] = "127.0.0.2";
     school.StartServer();
-    std::vector<ProtocolClient> silent;
-    for (int i = 0; i < ConnectionTable::kMostWithoutLogin; ++i) {
-        silent.push_back(school.ConnectFrom("127.0.0.2"));
-        silent.back().Settle();
+    ProtocolClient member = school.ConnectFrom(kClassroom);
+    member.Login(kit::kPupil);
+    ProtocolClient choosing = school.ConnectFrom(kClassroom);
+    choosing.Settle();
+    std::deque<ProtocolClient> mute;
+    for (int i = 1; i < ConnectionTable::kMostWithoutLogin; ++i) {
+        mute.push_back(school.ConnectFrom(kClassroom));
     }
-    EXPECT_TRUE(school.ConnectFrom("127.0.0.2").IsClosedByServer());
-    school.ConnectFrom("127.0.0.3").Settle();
+    ProtocolClient elsewhere = school.ConnectFrom("127.0.0.3");
+    elsewhere.Settle();
 
-    silent.front().Login(kit::kPupil);
-    silent.pop_back();
-    ProtocolClient first = school.ConnectFrom("127.0.0.2");
-    first.Settle();
-    ProtocolClient second = school.ConnectFrom("127.0.0.2");
+    // One that has never sent anything goes before an older one whose pupil is choosing a seat.
+    ProtocolClient newcomer = school.ConnectFrom(kClassroom);
+    newcomer.Settle();
+    EXPECT_TRUE(mute.front().IsClosedByServer());
+    mute.pop_front();
+
+    // Once all have spoken, the one whose last word is oldest goes.
+    for (ProtocolClient& each : mute) {
+        each.Settle();
+    }
+    choosing.Settle();
+    ProtocolClient second = school.ConnectFrom(kClassroom);
     second.Settle();
-    EXPECT_TRUE(school.ConnectFrom("127.0.0.2").IsClosedByServer()) << "room for one logged in and one closed";
+    EXPECT_TRUE(newcomer.IsClosedByServer());
+    ProtocolClient third = school.ConnectFrom(kClassroom);
+    third.Settle();
+    EXPECT_TRUE(mute.front().IsClosedByServer());
+
+    choosing.Settle();
+    elsewhere.Settle();
+    EXPECT_THAT(member.AskFrames("200 BBS-LIST"), Not(IsEmpty())) << "a member who is on is never displaced";
 }
 
 TEST_F(Session, ATeachersClassInChargeBecomesAnAddressee) {
