@@ -38,12 +38,24 @@ void DrawStretched(QPainter& painter, const QImage& image, const QRect& place) {
     painter.restore();
 }
 
+void DrawPicturePart(QPainter& painter, const QImage& image, const QRect& frame, QSize screen, const QRect& place) {
+    if (place.isEmpty()) {
+        return;
+    }
+    painter.save();
+    painter.setClipRect(place, Qt::IntersectClip);
+    DrawStretched(painter, image, pictures::PlaceFrame(frame, screen, place));
+    painter.restore();
+}
+
 void DrawInlinePicture(QPainter& painter, const pictures::Picture& picture, const QRect& place) {
     const bool isStencil =
         picture.dib.BitCount() == 1 && picture.transparency.mode == pictures::Transparency::Mode::None;
+    painter.save();
     painter.setCompositionMode(isStencil ? QPainter::CompositionMode_Multiply : QPainter::CompositionMode_SourceOver);
-    DrawStretched(painter, pictures::ToImage(picture), place);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    DrawPicturePart(painter, pictures::ToImage(picture.dib, picture.transparency), {picture.offset, picture.dib.Size()},
+                    picture.screen, place);
+    painter.restore();
 }
 
 void DrawBackgroundPicture(QPainter& painter, const pictures::Picture& picture, double scale) {

@@ -30,8 +30,8 @@ Outline ReadOutline(ByteView file) {
         GifReader reader(file);
         const QRect image = reader.Skip().value_or(QRect());
         const bool animated = reader.Skip().has_value();
-        // A still is its image, wherever on however large a logical screen it lies: as the chooser shows it.
-        if (!animated || reader.ScreenSize().isEmpty()) {
+        // On a page a GIF takes the room of its logical screen, its image where it lies there, as notes were laid out.
+        if (reader.ScreenSize().isEmpty()) {
             return {format, {{}, image.size()}, image.size(), animated};
         }
         return {format, image, reader.ScreenSize(), animated};
@@ -132,16 +132,20 @@ LoadedPicture DecodePicture(ByteView file, std::optional<std::int64_t> sizeLimit
     if (outline.image.isEmpty()) {
         return {outline.format == PictureFormat::Unknown ? PictureError::NotAPicture : PictureError::Damaged, {}};
     }
-    // The limit judges the size the picture takes, an animation's logical screen; the memory bound holds for its
-    // image too.
-    for (const QSize size : {outline.image.size(), outline.screen}) {
-        if (const PictureError error = CheckSize(size, size == outline.screen ? sizeLimit : std::nullopt);
-            error != PictureError::None) {
-            return {error, {}};
-        }
+    // The limit judges both the pixels and the room they take on a page: a still on a screen above it would push the
+    // text behind it off the page, so it takes no room, as any picture too large to draw. Only an animation's screen
+    // is ever allocated, and so only then does the memory bound hold for it.
+    PictureError error = CheckSize(outline.image.size(), sizeLimit);
+    if (error == PictureError::None && outline.animated) {
+        error = CheckSize(outline.screen, sizeLimit);
+    } else if (error == PictureError::None && sizeLimit && ExceedsLimit(outline.screen, *sizeLimit)) {
+        error = PictureError::TooLarge;
+    }
+    if (error != PictureError::None) {
+        return {error, {}};
     }
     Picture picture{outline.format, {}, {}, outline.screen, outline.image.topLeft(), outline.animated};
-    const PictureError error = DecodePixels(file, picture);
+    error = DecodePixels(file, picture);
     return {error, error == PictureError::None ? std::move(picture) : Picture()};
 }
 

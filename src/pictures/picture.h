@@ -22,7 +22,7 @@ struct Picture {
     PictureFormat format = PictureFormat::Unknown;
     Dib dib;
     Transparency transparency;
-    /// The size on a page: an animation's logical screen, else that of `dib`.
+    /// The size on a page: a GIF's logical screen, else that of `dib`.
     QSize screen;
     /// Where `dib` lies in `screen`.
     QPoint offset;
@@ -55,7 +55,7 @@ bool IsMetafileName(const Path& path);
 /// The size of an enhanced metafile's frame at 96 dpi, or nothing when its header is unsound.
 std::optional<QSize> GetMetafileSize(ByteView file);
 
-/// Picture::NaturalSize from the headers alone; 0 x 0 when they are unsound.
+/// The room a picture takes on a page, Picture::screen, from the headers alone; 0 x 0 when they are unsound.
 QSize MeasurePicture(ByteView file);
 
 /// The same for a file, metafiles included.

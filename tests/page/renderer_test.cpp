@@ -207,18 +207,44 @@ TEST(Animations, AGifWithAnOversizedImageStaysStill) {
     EXPECT_TRUE(animations.IsEmpty());
 }
 
-// However large its logical screen, a still takes the room of its image, and the text after it stays on the page.
-TEST(Renderer, AStillGifTakesTheRoomOfItsImage) {
-    for (const int screen : {32, 3000}) {
-        const Bytes gif =
-            kit::BuildGif(screen, screen * 3 / 4, {0xFF0000}, {{.width = 64, .height = 48, .indices = {0}}});
+QRect AreaOf(const QImage& image, const QColor& colour) {
+    QRect area;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            area |= image.pixelColor(x, y) == colour ? QRect(x, y, 1, 1) : QRect();
+        }
+    }
+    return area;
+}
+
+// A still GIF takes the room of its logical screen, or its stored size, and its image is scaled with the screen and
+// lies where it lies there. The next item shows the room.
+TEST(Renderer, AStillGifLiesOnItsScreenScaledByItsStoredSize) {
+    const Bytes placed =
+        kit::BuildGif(100, 80, {0xFF0000}, {{.left = 10, .top = 10, .width = 40, .height = 30, .indices = {0}}});
+    const Bytes largerThanItsScreen = kit::BuildGif(32, 24, {0xFF0000}, {{.width = 64, .height = 48, .indices = {0}}});
+    const Bytes onAHugeScreen = kit::BuildGif(3000, 3000, {0xFF0000}, {{.width = 64, .height = 48, .indices = {0}}});
+    const struct {
+        const char* name;
+        Bytes gif;
+        QSize stored;
+        QRect image;
+        int next;
+    } cases[] = {
+        {"stored at twice its screen", placed, {200, 160}, {20, 20, 80, 60}, 200},
+        {"stored at its screen", placed, {100, 80}, {10, 10, 40, 30}, 100},
+        {"stored at another shape", placed, {50, 160}, {5, 20, 20, 60}, 50},
+        {"no stored size", placed, {}, {10, 10, 40, 30}, 100},
+        {"an image larger than its screen is cut to it", largerThanItsScreen, {}, {0, 0, 32, 24}, 32},
+        {"a screen above the size limit takes no room", onAHugeScreen, {}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         NoteBuilder note;
-        note.Picture(gif).Text("あと");
+        note.Picture(c.gif, c.stored.width(), c.stored.height()).Picture(SolidPng(10, 10, Qt::blue));
         const RenderedPage page = Render(note);
-        EXPECT_EQ(page.fault, RenderFault::None) << screen;
-        EXPECT_TRUE(page.text.Contains("あと")) << screen;
-        EXPECT_TRUE(Shows(page.image, {63, 47, 1, 1}, Qt::red)) << screen;
-        EXPECT_FALSE(Shows(page.image, {64, 0, 1, 48}, Qt::red)) << screen;
+        EXPECT_EQ(AreaOf(page.image, Qt::red), c.image);
+        EXPECT_EQ(AreaOf(page.image, Qt::blue).left(), c.next);
     }
 }
 

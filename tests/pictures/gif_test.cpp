@@ -85,7 +85,9 @@ TEST(Gif, FramesBeyondTheMemoryBudgetStillComeInOrderButNoneBeyondTheScreen) {
     }
 }
 
-TEST(Gif, OnlyAnAnimationIsMeasuredByItsScreenAgainstTheLimit) {
+// The limit judges the pixels and the room they take on a page: a still on a screen above it would push the text
+// behind it off the page.
+TEST(Gif, ItsImageAndItsScreenAreJudgedAgainstTheLimit) {
     constexpr std::int64_t kLimit = std::int64_t{4} * 1000 * 1000;
     const kit::GifImage small{.width = 2, .height = 2, .indices = {0}};
     const kit::GifImage large{.width = 1001, .height = 1000, .indices = {0}};
@@ -95,10 +97,12 @@ TEST(Gif, OnlyAnAnimationIsMeasuredByItsScreenAgainstTheLimit) {
         std::vector<kit::GifImage> images;
         PictureError expected;
     } cases[] = {
-        {"still, small image on a huge screen", 3000, {small}, PictureError::None},
+        {"still, small image on a huge screen", 3000, {small}, PictureError::TooLarge},
         {"animation, small frames on a huge screen", 3000, {small, small}, PictureError::TooLarge},
         {"still, its own image too large", 1001, {large}, PictureError::TooLarge},
+        {"still, large image on a small screen", 8, {large}, PictureError::TooLarge},
         {"animation within its screen", 1000, {small, small}, PictureError::None},
+        {"still within its screen", 1000, {small}, PictureError::None},
     };
     for (const auto& c : cases) {
         const LoadedPicture loaded = DecodePicture(kit::BuildGif(c.screen, c.screen, kColors, c.images), kLimit);
@@ -107,34 +111,35 @@ TEST(Gif, OnlyAnAnimationIsMeasuredByItsScreenAgainstTheLimit) {
     }
 }
 
-// A still is measured and drawn by its image wherever it lies on its logical screen, as the chooser shows it, and a
-// published page gets it cropped to that image.
-TEST(Gif, AStillIsItsImageWhateverItsScreen) {
+// On a page a still takes the room of its logical screen with its image where it lies there, as notes were always
+// laid out; cropped, it is its image alone, as the chooser shows it.
+TEST(Gif, AStillLiesOnItsScreenAndCroppedIsItsImage) {
     const kit::GifImage image{.width = 64, .height = 48, .indices = {0}};
-    const kit::GifImage placed{.left = 7, .top = 5, .width = 20, .height = 10, .indices = {1}};
+    const kit::GifImage placed{.left = 10, .top = 10, .width = 40, .height = 30, .indices = {1}};
     const struct {
         const char* name;
         QSize screen;
         kit::GifImage image;
     } cases[] = {
         {"larger than its screen", {32, 24}, image},
-        {"on a huge screen", {3000, 3000}, image},
-        {"inside its screen", {40, 30}, placed},
+        {"inside its screen", {100, 80}, placed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes file = kit::BuildGif(c.screen.width(), c.screen.height(), kColors, {c.image});
-        const QSize own(c.image.width, c.image.height);
-        EXPECT_EQ(MeasurePicture(file), own);
+        const QRect own(c.image.left, c.image.top, c.image.width, c.image.height);
+        EXPECT_EQ(MeasurePicture(file), c.screen);
         const Picture picture = DecodePicture(file).picture;
-        EXPECT_EQ(picture.screen, own);
-        EXPECT_EQ(picture.offset, QPoint());
-        EXPECT_EQ(ToImage(picture).size(), own);
+        EXPECT_EQ(picture.screen, c.screen);
+        EXPECT_EQ(QRect(picture.offset, picture.dib.Size()), own);
+        EXPECT_EQ(picture.NaturalSize(), own.size());
 
         const std::optional<Bytes> cropped = CropStillGif(file);
         ASSERT_TRUE(cropped);
-        EXPECT_EQ(GetGifSize(*cropped), own);
-        EXPECT_EQ(ShownOnGreen(*cropped), ShownOnGreen(file));
+        const Picture still = DecodePicture(*cropped).picture;
+        EXPECT_EQ(still.screen, own.size());
+        EXPECT_EQ(still.offset, QPoint());
+        EXPECT_EQ(ToImage(still), ToImage(picture.dib, picture.transparency));
     }
     const Bytes animation = kit::BuildGif(40, 30, kColors, {image, placed});
     EXPECT_EQ(MeasurePicture(animation), QSize(40, 30));

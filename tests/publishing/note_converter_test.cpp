@@ -107,11 +107,15 @@ TEST_F(NoteToPages, NamesFilesByTheirContentsAndNeverAsPagesOrPrograms) {
     EXPECT_FALSE(Holds(page, "<video src=\"knw0107.avi\""));
 }
 
-TEST_F(NoteToPages, AStillGifIsPublishedAsItsImage) {
-    const Bytes gif = kit::BuildGif(3000, 3000, {0xFF0000}, {{.left = 9, .width = 64, .height = 48, .indices = {0}}});
-    const Sjis page = Convert(NoteBuilder().Picture(gif));
+// A browser lays a GIF on its logical screen and scales that screen to a stored size, as the viewer does, so the file
+// goes out as it is.
+TEST_F(NoteToPages, AGifIsPublishedAsItIs) {
+    const Bytes gif =
+        kit::BuildGif(100, 80, {0xFF0000}, {{.left = 10, .top = 10, .width = 40, .height = 30, .indices = {0}}});
+    const Sjis page = Convert(NoteBuilder().Picture(gif).Picture(gif, 200, 160));
     EXPECT_TRUE(Holds(page, "SRC=\"img/kng0101.gif\" border=0>"));
-    EXPECT_EQ(pictures::GetGifSize(ReadFile(m_folder / "img/kng0101.gif").ValueOr({})), QSize(64, 48));
+    EXPECT_EQ(ReadFile(m_folder / "img/kng0101.gif").ValueOr({}), gif);
+    EXPECT_TRUE(Holds(page, "WIDTH=\"200\" HEIGHT=\"160\""));
 }
 
 TEST_F(NoteToPages, ConvertsAtMost96PicturesOfAPage) {

@@ -9,6 +9,7 @@
 #include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "kit/metafile_builder.h"
+#include "pictures/picture.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::editor {
@@ -41,13 +42,24 @@ TEST_F(InsertionTest, FilesOfEveryKindReachTheSavedNote) {
     EXPECT_EQ(page.music->repeat, 3);
 }
 
-// A still is as large as its image, however large its logical screen, as the chooser showed it.
-TEST_F(InsertionTest, AStillGifOnAHugeScreenFitsAnEmptyPageAtTheSizeOfItsImage) {
+// A still comes in as the chooser showed it, its image alone, however large its logical screen and wherever on it the
+// image lies; on a page it would otherwise take the room of that screen.
+TEST_F(InsertionTest, AStillGifComesInAsItsImage) {
     ASSERT_TRUE(Start());
-    const Bytes gif = kit::BuildGif(3000, 3000, {0xFF0000}, {{.left = 9, .width = 64, .height = 48, .indices = {0}}});
-    EXPECT_TRUE(InsertFile(*app, server.Put("small.gif", gif)));
+    const Bytes onAHugeScreen =
+        kit::BuildGif(3000, 3000, {0xFF0000}, {{.left = 9, .width = 64, .height = 48, .indices = {0}}});
+    const Bytes placed =
+        kit::BuildGif(100, 80, {0xFF0000}, {{.left = 10, .top = 10, .width = 40, .height = 30, .indices = {0}}});
+    EXPECT_TRUE(InsertFile(*app, server.Put("small.gif", onAHugeScreen)));
+    EXPECT_TRUE(InsertFile(*app, server.Put("placed.gif", placed)));
     EXPECT_TRUE(dialogs.IsDone());
-    EXPECT_EQ(app->Doc().Objects().ObjectSize(Text().Grid().CellAt({})), QSize(64, 48));
+    EXPECT_EQ(app->Doc().Objects().ObjectSize(Text().Grid().CellAt({0, 0})), QSize(64, 48));
+    EXPECT_EQ(app->Doc().Objects().ObjectSize(Text().Grid().CellAt({1, 0})), QSize(40, 30));
+    Finish();
+    const std::vector<NoteObject> objects = DecodePageText(SavedNote().pages.at(0)).objects;
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(pictures::MeasurePicture(objects[1].file.Read().ValueOr({})), QSize(40, 30));
+    EXPECT_EQ(QSize(objects[1].width, objects[1].height), QSize(0, 0));
 }
 
 TEST_F(InsertionTest, ARefusedFileChangesNothing) {

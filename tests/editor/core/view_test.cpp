@@ -298,6 +298,33 @@ TEST_F(ViewTest, ReadModeAnimatesGifsAndTurnsPagesByItself) {
     }
 }
 
+/// The pixels of one colour, all else transparent.
+QImage MaskOf(const QImage& image, const QColor& colour) {
+    QImage mask(image.size(), QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour) {
+                mask.setPixelColor(x, y, Qt::black);
+            }
+        }
+    }
+    return mask;
+}
+
+// A stored GIF lies on its logical screen, scaled by its stored size, where the viewer shows it.
+TEST_F(ViewTest, AStoredGifShowsAsTheViewerShowsIt) {
+    const Bytes gif =
+        kit::BuildGif(100, 80, {0xFF0000}, {{.left = 10, .top = 10, .width = 40, .height = 30, .indices = {0}}});
+    kit::NoteBuilder note;
+    note.Text("あ").Picture(gif, 200, 160).Picture(gif, 100, 80).Picture(gif);
+    ASSERT_TRUE(Open(note));
+    const QImage viewer = page::PageRenderer().Render(note.Page(), {}).image;
+    const QImage editor = Page().copy(viewer.rect());
+    EXPECT_EQ(PixelsOf(editor, Qt::red), QRect(QPoint(16 + 20, 10), QPoint(16 + 200 + 100 + 50 - 1, 20 + 60 - 1)));
+    EXPECT_EQ(MaskOf(editor, Qt::red), MaskOf(viewer, Qt::red));
+}
+
 TEST_F(ViewTest, ImageRectFramesEveryPictureOnItsEdgeWhileTheNoteIsReadAndKeepsTheFrameOfAMovingOne) {
     Configure("ImageRect", "ON", "Viewer");
     const Bytes blinking = kit::BuildGif(8, 8, {0xFF0000, 0x0000FF},

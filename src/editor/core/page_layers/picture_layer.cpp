@@ -19,14 +19,24 @@ using pictures::PictureFormat;
 /// A metafile has no pixels of its own; none is drawn larger than this, whatever its cell says.
 constexpr QSize kLargestMetafile(4096, 4096);
 
-/// 0 x 0 for a picture that cannot be decoded: the viewer gives it no room either, and its header may claim any size.
-QSize NaturalSize(const Path& file, std::optional<std::int64_t> sizeLimit) {
+/// How a picture lies in the room it takes: a GIF's image where it lies on its logical screen. No room for one that
+/// cannot be decoded: the viewer gives it none either, and its header may claim any size.
+struct Shape {
+    QSize natural{0, 0};
+    QRect frame{};
+};
+
+Shape ShapeOf(const Path& file, std::optional<std::int64_t> sizeLimit) {
     if (pictures::IsMetafileName(file)) {
         const Bytes bytes = ReadFile(file).ValueOr({});
-        return desktop::FitInto320x240(pictures::GetMetafileSize(bytes).value_or(QSize(0, 0)));
+        const QSize size = desktop::FitInto320x240(pictures::GetMetafileSize(bytes).value_or(QSize(0, 0)));
+        return {size, {{}, size}};
     }
     const pictures::LoadedPicture loaded = pictures::LoadPictureFile(file, sizeLimit);
-    return loaded ? loaded.picture.screen : QSize(0, 0);
+    if (!loaded) {
+        return {};
+    }
+    return {loaded.picture.screen, {loaded.picture.offset, loaded.picture.dib.Size()}};
 }
 
 /// A key colour or alpha would smear in a smooth reduction.
@@ -49,6 +59,14 @@ ObjectFiles::Added AddPictureFile(ObjectFiles& files, const Path& source) {
     if (!loaded) {
         return {ObjectFiles::Fault::CopyFailed};
     }
+    // A still comes in as the chooser showed it, its image alone: on a page it would take the room of its logical
+    // screen, however large.
+    if (loaded.picture.format == PictureFormat::Gif && !loaded.picture.animated) {
+        if (const std::optional<Bytes> still = pictures::CropStillGif(ReadFile(source).ValueOr({}))) {
+            return files.Add(CellKind::Picture, source.Extension(),
+                             [&](const Path& target) { return ReplaceFile(target, *still); });
+        }
+    }
     const QSize fitted = desktop::FitInto320x240(loaded.picture.screen).expandedTo({1, 1});
     if (loaded.picture.format == PictureFormat::Gif || fitted == loaded.picture.screen) {
         return files.AddFile(CellKind::Picture, source);
@@ -59,7 +77,11 @@ ObjectFiles::Added AddPictureFile(ObjectFiles& files, const Path& source) {
 
 CPageObjectLayer::PictureItem& CPageObjectLayer::ItemOf(const Path& file) {
     const auto known = m_items.find(file);
-    return known != m_items.end() ? known->second : m_items[file] = {NaturalSize(file, SizeLimit())};
+    if (known != m_items.end()) {
+        return known->second;
+    }
+    const Shape shape = ShapeOf(file, SizeLimit());
+    return m_items[file] = {shape.natural, shape.frame};
 }
 
 QSize CPageObjectLayer::GetItemSize(const CellRecord& cell, const Path& file) {
@@ -92,19 +114,20 @@ QImage CPageObjectLayer::Decode(const Path& file, QSize size) const {
     if (!loaded) {
         return {};
     }
-    const QImage image = pictures::ToImage(loaded.picture);
+    const QImage image = pictures::ToImage(loaded.picture.dib, loaded.picture.transparency);
     return image.scaled(image.size().boundedTo(size), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 bool CPageObjectLayer::DrawItem(QPainter& painter, const Path& file, const QRect& place) {
     PictureItem& item = ItemOf(file);
+    const QSize shown = pictures::PlaceFrame(item.frame, item.natural, place).size();
     // Rounding at a zoom makes a picture a pixel larger or smaller as it moves; that is not worth decoding it again.
-    const QSize change = place.size() - item.shownAt;
+    const QSize change = shown - item.shownAt;
     if (!item.shownAt.isValid() || std::abs(change.width()) > 1 || std::abs(change.height()) > 1) {
-        item.shownAt = place.size();
-        item.image = Decode(file, place.size().expandedTo({1, 1}));
+        item.shownAt = shown;
+        item.image = Decode(file, shown.expandedTo({1, 1}));
     }
-    page::DrawStretched(painter, item.image, place);
+    page::DrawPicturePart(painter, item.image, item.frame, item.natural, place);
     return !item.image.isNull();
 }
 

@@ -37,6 +37,8 @@ public:
 private:
     struct PictureItem {
         QSize natural;
+        /// Where the picture's pixels lie in its natural size.
+        QRect frame;
         /// The size that `image` was made for; invalid before the first drawing.
         QSize shownAt{};
         QImage image{};

@@ -5,7 +5,6 @@
 
 #include "base/format.h"
 #include "pictures/drawing.h"
-#include "pictures/gif.h"
 #include "pictures/png.h"
 
 namespace kuralim::publishing {
@@ -37,8 +36,8 @@ Sjis PictureExtension(const NotePayload& picture) {
     return pictures::HasPngSignature(head) ? Sjis(".png") : Sjis(".jpg");
 }
 
-/// As a browser lays it out: an animated GIF takes the room of its logical screen, and a still is written as its
-/// image alone.
+/// As a browser lays it out: a GIF takes the room of its logical screen, its image where it lies there, as in the
+/// viewer.
 QSize PictureSize(const NotePayload& picture) {
     return pictures::MeasurePicture(picture.Read().ValueOr({})).boundedTo(kLargestPlace);
 }
@@ -103,11 +102,7 @@ std::optional<ExportedFile> PageFiles::SavePageImage(const QImage& canvas) {
 }
 
 std::optional<ExportedFile> PageFiles::WritePictureFile(const Sjis& stem, const NotePayload& picture) {
-    const Sjis extension = PictureExtension(picture);
-    std::optional<Bytes> still =
-        extension == ".gif" ? pictures::CropStillGif(picture.Read().ValueOr({})) : std::nullopt;
-    std::optional<ExportedFile> file =
-        Write(stem + extension, still ? NotePayload::FromBytes(*std::move(still)) : picture);
+    std::optional<ExportedFile> file = Write(stem + PictureExtension(picture), picture);
     if (file) {
         file->size = PictureSize(picture);
     }
