@@ -371,14 +371,21 @@ TEST_F(ProviderTest, AMailListedTooLargeStaysWithTheServerAndTheNextIsFetched) {
     // A greeting far longer than the protocols allow is still a greeting.
     ScriptedPeer peer({"+OK " + std::string(2000, 'g'), "+OK", "+OK", "+OK 2 70000003", "-ERR",
                        Format("+OK\r\n1 %d\r\n2 3\r\n.", static_cast<int>(Pop3Client::kLargestMail + 1)).Raw(),
+                       "+OK\r\nFrom: Tanaka <tanaka@example.org>\r\nSubject: =?utf-8?B?5YuV55S7?=\r\n\r\n.",
                        "+OK\r\nb\r\n.", "+OK", "+OK"},
                       End::HangsUp);
+    // Told also where nothing else is logged.
+    school.SetSystem("Internet", "LogFile", "0");
+    Reload();
     peer.Join(settings.account, End::HangsUp);
     EXPECT_TRUE(FetchMail(transfer));
-    EXPECT_THAT(complaints, IsEmpty());
+    EXPECT_THAT(complaints,
+                ElementsAre("６４ＭＢを超えるメールが1通あり、受信できませんでした。\nプロバイダのサーバに残って"
+                            "います。\n『動画』 tanaka@example.org"));
+    EXPECT_THAT(LogText().Raw(), AllOf(HasSubstr(Sjis("POP3:1受信ｻｲｽﾞ超過\r\n").Raw()), Not(HasSubstr("RETR"))));
     const std::vector<std::string> heard = peer.Heard();
-    EXPECT_THAT(heard, testing::IsSupersetOf({"RETR 2\r\n", "DELE 2\r\n"}));
-    EXPECT_THAT(heard, Not(testing::Contains(testing::EndsWith(" 1\r\n"))));
+    EXPECT_THAT(heard, testing::IsSupersetOf({"TOP 1 0\r\n", "RETR 2\r\n", "DELE 2\r\n"}));
+    EXPECT_THAT(heard, Not(testing::Contains(testing::AnyOf("RETR 1\r\n", "DELE 1\r\n"))));
     ASSERT_THAT(FetchedFiles(), SizeIs(1));
     EXPECT_EQ(*ReadText(FetchedFiles()[0].path), "b\r\n");
 }
@@ -459,6 +466,31 @@ TEST_F(ProviderTest, AMailIsDeletedUnreadOnlyWhenItIsCertainlyTheOneTaken) {
         EXPECT_THAT(subjects, SizeIs(delivered)) << ids;
         EXPECT_EQ(server.MailboxCount(), ids == "kept" ? 6U : 0U) << ids;
         EXPECT_THAT(complaints, IsEmpty());
+    }
+}
+
+TEST_F(ProviderTest, AServerThatRefusesDeleAndShiftsItsIdsGivesEveryMailOnce) {
+    for (const std::string ids : {"number+kept", "fresh+kept"}) {
+        kit::CarelessPop3 server(ids);
+        settings.account.pop3Host = "127.0.0.1";
+        settings.account.pop3Port = server.Port();
+        for (int i = 1; i <= 12; ++i) {
+            server.Deliver(PlainMail(Format("mail %d", i), Format("Message-ID: <%d@x>\r\n", i)));
+        }
+        // A mail program elsewhere takes one away between the runs, and each run's mail is taken in.
+        std::multiset<std::string> mails;
+        for (const std::size_t withdrawn : {0, 3, 7}) {
+            server.Withdraw(withdrawn);
+            EXPECT_TRUE(FetchMail(transfer)) << ids;
+            for (const FileInfo& file : FetchedFiles()) {
+                mails.insert(ReadText(file.path)->Raw());
+                ASSERT_TRUE(RemoveFile(file.path));
+            }
+        }
+        EXPECT_EQ(mails.size(), 12U) << ids;
+        EXPECT_EQ(std::set(mails.begin(), mails.end()).size(), 12U) << ids;
+        EXPECT_THAT(complaints, IsEmpty());
+        ASSERT_TRUE(RemoveFile(settings.spoolPath / "POSTMAN.UID"));
     }
 }
 

@@ -147,6 +147,13 @@ void CarelessPop3::Deliver(const std::string& mail) {
     m_folder.Put(Format("mail/%06d.eml", ++m_delivered), AsBytes(mail));
 }
 
+void CarelessPop3::Withdraw(std::size_t position) {
+    const std::vector<FileInfo> mails = ListFiles(m_folder / "mail", "*.eml");
+    if (position >= 1 && position <= mails.size()) {
+        RemoveFile(mails[position - 1].path).Ignore();
+    }
+}
+
 std::size_t CarelessPop3::MailboxCount() const {
     return ListFiles(m_folder / "mail", "*.eml").size();
 }

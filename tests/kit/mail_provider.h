@@ -42,7 +42,8 @@ private:
     int m_delivered = 0;
 };
 
-/// A POP3 server of mail_tool.py, with unique ids as careless as `ids` says: "number", "same", "kept" or "none".
+/// A POP3 server of mail_tool.py, with unique ids as careless as `ids` says: "number", "same", "fresh", "kept" or
+/// "none", or modes joined by "+".
 class CarelessPop3 {
 public:
     explicit CarelessPop3(const std::string& ids);
@@ -50,6 +51,8 @@ public:
     std::uint16_t Port() const { return m_port.Number(); }
     /// Arrives after the mails delivered before.
     void Deliver(const std::string& mail);
+    /// Takes away the `position`th mail of those in the mailbox, from 1, as a mail program elsewhere would.
+    void Withdraw(std::size_t position);
     std::size_t MailboxCount() const;
 
 private:

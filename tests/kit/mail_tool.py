@@ -69,9 +69,13 @@ def smtp(port, folder, account):
 
 def pop3(port, folder, ids):
     """Serves the mail files of a folder, oldest name first, to any login. Its unique ids are those a careless server
-    gives: "number" numbers them as the messages, so a new mail gets the id of one deleted before, and "same" gives
-    every mail one id. "kept" refuses DELE; "none" has no UIDL. Deletes at QUIT, as POP3 does."""
+    gives: "number" numbers them as the messages, so a new mail gets the id of one deleted before, "same" gives
+    every mail one id, and "fresh" new ids at every connection. "kept" refuses DELE; "none" has no UIDL. Modes join
+    with "+", as "number+kept". Deletes at QUIT, as POP3 does."""
     import socketserver
+
+    modes = set(ids.split("+"))
+    connections = itertools.count(1)
 
     class Session(socketserver.StreamRequestHandler):
         def answer(self, *lines):
@@ -81,6 +85,7 @@ def pop3(port, folder, ids):
             files = sorted(pathlib.Path(folder).glob("*.eml"))
             mails = [file.read_bytes() for file in files]
             deleted = set()
+            connection = next(connections)
             self.answer("+OK ready")
             for request in self.rfile:
                 words = request.decode().split()
@@ -93,8 +98,9 @@ def pop3(port, folder, ids):
                     self.answer(f"+OK {len(mails)} {sum(map(len, mails))}")
                 elif command == "LIST":
                     self.answer("+OK", *(f"{n} {len(mail)}" for n, mail in enumerate(mails, 1)), ".")
-                elif command == "UIDL" and ids != "none":
-                    uid = (lambda n: "same") if ids == "same" else str
+                elif command == "UIDL" and "none" not in modes:
+                    uid = ((lambda n: "same") if "same" in modes else
+                           (lambda n: f"{connection}-{n}") if "fresh" in modes else str)
                     self.answer("+OK", *(f"{n} {uid(n)}" for n in range(1, len(mails) + 1)), ".")
                 elif command in ("RETR", "TOP") and 0 < number <= len(mails):
                     mail = mails[number - 1]
@@ -102,7 +108,7 @@ def pop3(port, folder, ids):
                     stuffed = b"".join(b"." + line if line.startswith(b".") else line
                                        for line in text.splitlines(keepends=True))
                     self.wfile.write(b"+OK\r\n" + stuffed + b".\r\n")
-                elif command == "DELE" and 0 < number <= len(mails) and ids != "kept":
+                elif command == "DELE" and 0 < number <= len(mails) and "kept" not in modes:
                     deleted.add(number)
                     self.answer("+OK")
                 elif command == "QUIT":

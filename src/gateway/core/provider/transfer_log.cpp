@@ -19,9 +19,18 @@ void TransferLog::WriteTransferLog(const Sjis& text) const {
 }
 
 void TransferLog::WriteBare(const Sjis& lines) const {
-    if (m_level == 0) {
-        return;
+    if (m_level != 0) {
+        Append(lines);
     }
+}
+
+void TransferLog::WriteNotice(const Sjis& text) const {
+    if (!m_file.empty()) {
+        Append(m_clock->LocalNow().Text("%Y/%m/%d,%H:%M:%S ") + text + "\r\n");
+    }
+}
+
+void TransferLog::Append(const Sjis& lines) const {
     if (Result<File> file = File::Open(m_file, File::Mode::Append)) {
         file->Write((file->Size() == 0 ? "年/月/日,時刻,コマンド\r\n" + lines : lines).View()).Ignore();
     }

@@ -19,9 +19,13 @@ public:
     void WriteTransferLog(const Sjis& text) const;
     /// Lines as they are, without the time.
     void WriteBare(const Sjis& lines) const;
+    /// One entry with the time, also where nothing else is logged: what became of a mail that a teacher must hear of.
+    void WriteNotice(const Sjis& text) const;
 
 private:
     static constexpr int kDetailed = 2;
+
+    void Append(const Sjis& lines) const;
 
     Path m_file;
     int m_level = 0;

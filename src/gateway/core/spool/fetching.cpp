@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "gateway/core/mail/charsets.h"
+#include "gateway/core/mail/incoming_mail.h"
 #include "gateway/core/provider/pop3_client.h"
 #include "gateway/core/spool/spool_numbers.h"
 #include "gateway/core/spool/taken_mail.h"
@@ -60,10 +61,13 @@ public:
         if (m_client.Connection().IsBroken()) {
             m_transfer.log.WriteTransferLog(kNotConnected);
             m_transfer.Complain(kNotConnected);
-            return false;
+        } else {
+            m_client.Pop3Quit();
         }
-        m_client.Pop3Quit();
-        return done;
+        if (!m_leftForSize.empty()) {
+            TellLeftForSize();
+        }
+        return done && !m_client.Connection().IsBroken();
     }
 
 private:
@@ -149,7 +153,8 @@ private:
             // Fetching it would break the connection and hold back every mail behind it.
             if (listed.size > Pop3Client::kLargestMail) {
                 m_present.insert(key);
-                Log(Format("%d受信ｻｲｽﾞ超過", m_number));
+                m_transfer.log.WriteNotice(Format("POP3:%d受信ｻｲｽﾞ超過", m_number));
+                m_leftForSize.push_back(Describe(m_number));
                 continue;
             }
             const Sjis reply = m_client.Connection().IsBroken() ? Sjis() : m_client.Pop3Retrieve(m_number);
@@ -172,6 +177,30 @@ private:
             Log(stored->isNew ? Format("%s受信", file) : Format("%d受信済み", m_number));
         }
         return !m_client.Connection().IsBroken();
+    }
+
+    /// The sender and subject of a mail left with the server, from its header alone.
+    Sjis Describe(int number) {
+        constexpr std::size_t kLongestHeader = 64 * 1024;
+        std::string header;
+        if (!Pop3Client::IsOk(m_client.Pop3Top(number)) || !m_client.ReadMessage([&](std::string_view line) {
+                header += line.substr(0, kLongestHeader - std::min(header.size(), kLongestHeader));
+            })) {
+            return {};
+        }
+        const MailHeader read = ParseMailHeader(MimePart(header), m_transfer.clock.LocalNow());
+        return Format("『%s』 %s", read.subject, read.from.address);
+    }
+
+    void TellLeftForSize() const {
+        constexpr std::size_t kMostNamed = 5;
+        Sjis text =
+            Format("６４ＭＢを超えるメールが%d通あり、受信できませんでした。\nプロバイダのサーバに残っています。",
+                   static_cast<int>(m_leftForSize.size()));
+        for (std::size_t i = 0; i < std::min(m_leftForSize.size(), kMostNamed); ++i) {
+            text += m_leftForSize[i].empty() ? Sjis() : "\n" + m_leftForSize[i];
+        }
+        m_transfer.Complain(text);
     }
 
     /// The ids that the server gives one mail each. One that it gives several says nothing of any of them.
@@ -228,6 +257,10 @@ private:
         const std::lock_guard lock(m_takenLock);
         return taken.IsSame(listed.uidKey, listed.size, messageId);
     }
+    bool IsTakenUnderAnyId(const TakenMail& taken, const Listed& listed, const Sjis& messageId) const {
+        const std::lock_guard lock(m_takenLock);
+        return taken.HasTakenUnderAnyId(listed.size, messageId);
+    }
 
     /// Until at most `pending` mails are still being stored. False when one of them could not be.
     bool AwaitStoring(std::size_t pending) {
@@ -283,6 +316,12 @@ private:
         if (IsSame(taken, listed, messageId.Value()) || IsKnown(taken, byMessageId)) {
             return Stored{key, false};
         }
+        if (!listed.uidKey.empty() && IsTakenUnderAnyId(taken, listed, messageId.Value())) {
+            // Under its new id, so that the next exchange knows it by its header alone.
+            const std::lock_guard lock(m_takenLock);
+            taken.Remember(key, listed.size, messageId.Value()).Ignore();
+            return Stored{key, false};
+        }
         if (!byMessageId.empty() && m_waiting.contains(byMessageId)) {
             const std::lock_guard lock(m_takenLock);
             (listed.uidKey.empty() ? taken.Remember(key) : taken.Remember(key, listed.size, messageId.Value()))
@@ -333,6 +372,8 @@ private:
     std::set<Sjis> m_present;
     std::set<Sjis> m_waiting;
     bool m_isListedWhole = true;
+    /// What the teacher is told of each mail that is too large to fetch.
+    std::vector<Sjis> m_leftForSize;
     mutable std::mutex m_takenLock;
     /// The mails being stored, by their numbers.
     std::deque<std::pair<int, std::future<bool>>> m_storing;

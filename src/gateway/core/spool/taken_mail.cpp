@@ -1,5 +1,7 @@
 #include "gateway/core/spool/taken_mail.h"
 
+#include <algorithm>
+
 #include "base/files.h"
 #include "base/format.h"
 
@@ -41,6 +43,12 @@ bool TakenMail::IsSame(const Sjis& uidKey, std::uint64_t listedSize, const Sjis&
     const auto taken = m_keys.find(uidKey);
     return !messageId.empty() && listedSize > 0 && taken != m_keys.end() &&
            taken->second == Details(listedSize, messageId);
+}
+
+bool TakenMail::HasTakenUnderAnyId(std::uint64_t listedSize, const Sjis& messageId) const {
+    const Sjis details = Details(listedSize, messageId);
+    return !messageId.empty() && listedSize > 0 &&
+           std::any_of(m_keys.begin(), m_keys.end(), [&](const auto& entry) { return entry.second == details; });
 }
 
 Status TakenMail::Remember(const Sjis& key, std::uint64_t listedSize, const Sjis& messageId) {

@@ -26,6 +26,9 @@ public:
     /// Whether the mail of this unique id is certainly the one that was taken: its listed size and Message-ID are
     /// those remembered with the id, and it has a Message-ID.
     bool IsSame(const Sjis& uidKey, std::uint64_t listedSize, const Sjis& messageId) const;
+    /// Whether a mail of this Message-ID and listed size was taken under any unique id: a server that numbers its ids,
+    /// or gives new ones at each connection, and refuses DELE, offers it again under another.
+    bool HasTakenUnderAnyId(std::uint64_t listedSize, const Sjis& messageId) const;
 
     /// Before the server is asked to delete it. A key that is known already gets the new details.
     Status Remember(const Sjis& key, std::uint64_t listedSize = 0, const Sjis& messageId = {});
