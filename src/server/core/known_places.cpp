@@ -58,18 +58,22 @@ void KnownPlaces::remember(const Sjis& member, const Sjis& address, const Sjis& 
         const auto same = std::find_if(places.begin(), places.end(), [&](const Place& place) {
             return place.address == address && place.pcName == pcName;
         });
-        if (same != places.end() && now - same->last < kRenewAfter && now >= same->last) {
+        const bool isFresh = same != places.end() && now - same->last < kRenewAfter && now >= same->last;
+        if (!isFresh) {
+            if (same != places.end()) {
+                places.erase(same);
+            }
+            places.insert(places.begin(), {address, pcName, now});
+            std::erase_if(places, [&](const Place& place) { return now - place.last >= kKeptFor; });
+            if (places.size() > kMostPlaces) {
+                places.resize(kMostPlaces);
+            }
+            ++m_changes;
+        }
+        // A write that failed is tried again at the next proof, whoever's it is.
+        if (m_changes == m_written) {
             return;
         }
-        if (same != places.end()) {
-            places.erase(same);
-        }
-        places.insert(places.begin(), {address, pcName, now});
-        std::erase_if(places, [&](const Place& place) { return now - place.last >= kKeptFor; });
-        if (places.size() > kMostPlaces) {
-            places.resize(kMostPlaces);
-        }
-        ++m_changes;
     }
     // Logins that come together leave one write between them; whoever writes takes every change made so far.
     const std::lock_guard writing(m_writing);
@@ -82,9 +86,8 @@ void KnownPlaces::remember(const Sjis& member, const Sjis& address, const Sjis& 
         contents = text();
         file = m_file;
     }
-    if (changes > m_written) {
-        // Only a nuisance if it fails: the member's PCs count as unknown until it works again.
-        ReplaceFile(file, contents, Sharing::Group).Ignore();
+    // Only a nuisance if it fails: the places are still known until a restart, and the file is written again later.
+    if (changes > m_written && ReplaceFile(file, contents, Sharing::Group)) {
         m_written = changes;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -24,7 +25,8 @@ public:
     /// Reads the file if there is one; a missing or damaged file knows fewer places.
     void load(const Path& file);
     bool knows(const Sjis& member, const Sjis& address, const Sjis& pcName, std::time_t now) const;
-    /// Notes a right proof, and writes the file when the place is new or was last noted a day ago or more.
+    /// Notes a right proof, and writes the file when the place is new or was last noted a day ago or more, or when an
+    /// earlier write failed.
     void remember(const Sjis& member, const Sjis& address, const Sjis& pcName, std::time_t now);
 
 private:
@@ -41,8 +43,8 @@ private:
     std::map<Sjis, std::vector<Place>> m_places;
     std::uint64_t m_changes = 0;
 
-    std::mutex m_writing;  ///< Held while the file is written; guards m_written.
-    std::uint64_t m_written = 0;
+    std::mutex m_writing;  ///< Held while the file is written, and while m_written changes.
+    std::atomic<std::uint64_t> m_written = 0;
 };
 
 }  // namespace kuralim::server

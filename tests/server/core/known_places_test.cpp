@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "base/format.h"
+#include "kit/failing_disk.h"
 #include "kit/places.h"
 
 namespace kuralim::server {
@@ -34,6 +35,34 @@ TEST(KnownPlaces, AreKeptAcrossARestartForEightWeeksAndEightAMember) {
     EXPECT_TRUE(places.knows("U000002", "192.168.1.40", "PC02", kNow));
     EXPECT_TRUE(places.knows("U000002", "192.168.1.40", "PC09", kNow));
     EXPECT_FALSE(places.knows("U000003", "192.168.1.41", "PC\tTAB", kNow)) << "a name that would break its line";
+}
+
+// A full disk loses no place: the next proof, the member's own at the same PC or another's, writes it.
+TEST(KnownPlaces, APlaceThatCouldNotBeWrittenIsWrittenAtTheNextProof) {
+    struct Case {
+        const char* name;
+        Sjis member;
+        Sjis pcName;
+    };
+    const Case cases[] = {{"the same place an hour later", "U000001", "PC01"}, {"another member", "U000002", "PC02"}};
+    for (const Case& next : cases) {
+        const kit::ScratchFolder folder;
+        const Path file = folder / "LOGINPCS.TXT";
+        {
+            KnownPlaces places;
+            places.load(file);
+            {
+                const kit::FailingDisk full({.within = folder.Root().Utf8()});
+                places.remember("U000001", "192.168.1.31", "PC01", kNow);
+                ASSERT_TRUE(full.Struck());
+            }
+            places.remember(next.member, "192.168.1.31", next.pcName, kNow + 3600);
+        }
+        KnownPlaces restarted;
+        restarted.load(file);
+        EXPECT_TRUE(restarted.knows("U000001", "192.168.1.31", "PC01", kNow)) << next.name;
+        EXPECT_TRUE(restarted.knows(next.member, "192.168.1.31", next.pcName, kNow)) << next.name;
+    }
 }
 
 TEST(KnownPlaces, ADamagedFileKnowsItsGoodLines) {
