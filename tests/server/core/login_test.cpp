@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <list>
+
 #include "base/files.h"
 #include "base/format.h"
 #include "base/side_job.h"
@@ -447,6 +449,93 @@ TEST_F(PasswordLogin, TheRightPasswordAtNewPcsIsNoTry) {
     ProtocolClient again = school.ConnectFrom("127.0.2.1");
     EXPECT_EQ(Offer(again, kit::kPupil, "guess"), "021 WRONG_PASSWORD");
     EXPECT_EQ(guess.Take(), "021 WRONG_PASSWORD");
+}
+
+// Whatever a client sends between its tries, its first five wrong ones are answered at once and the sixth waits: each
+// sequence's sixth try is still waiting when the next sequence's fifth has been answered.
+TEST_F(PasswordLogin, TheCountOfWrongTriesIsTheSameWhateverComesBetween) {
+    using Client = std::unique_ptr<ProtocolClient>;
+    const auto seat = [](std::int32_t classNumber, const Sjis& pcName) {
+        return Format("010 CONNECT %d %d %d %s", classNumber / 10000, classNumber / 100 % 100, classNumber % 100,
+                      pcName);
+    };
+    struct Sequence {
+        const char* name;
+        /// Sends what comes before a try, and gives the challenge to answer.
+        std::function<Sjis(Client& client, std::int32_t member, int attempt, const Sjis& address)> between;
+    };
+    const Sequence sequences[] = {
+        {"012 between tries",
+         [&](Client& client, std::int32_t member, int attempt, const Sjis&) {
+             if (attempt == 0) {
+                 client->Ask(seat(member, "PC01"));
+             }
+             return client->Require("012 CHALLENGE");
+         }},
+        {"010 before each try",
+         [&](Client& client, std::int32_t member, int, const Sjis&) { return client->Ask(seat(member, "PC01")); }},
+        {"080 before each try",
+         [&](Client& client, std::int32_t member, int, const Sjis&) { return LoginById(*client, member); }},
+        {"010 and then 012",
+         [&](Client& client, std::int32_t member, int, const Sjis&) {
+             client->Ask(seat(member, "PC01"));
+             return client->Require("012 CHALLENGE");
+         }},
+        {"refused commands between",
+         [&](Client& client, std::int32_t member, int, const Sjis&) {
+             for (const Sjis& refused : {Sjis("013 PROOF"), Sjis("086 GETPASS"), Sjis("082 SETCLASS 3")}) {
+                 EXPECT_THAT(client->Ask(refused).Utf8(), EndsWith("_PLEASE")) << refused;
+             }
+             return client->Ask(seat(member, "PC01"));
+         }},
+        {"a new connection for each try",
+         [&](Client& client, std::int32_t member, int, const Sjis& address) {
+             client = std::make_unique<ProtocolClient>(school.ConnectFrom(address));
+             return client->Ask(seat(member, "PC01"));
+         }},
+        {"the member's right password at another new PC",
+         [&](Client& client, std::int32_t member, int attempt, const Sjis&) {
+             ProtocolClient elsewhere = school.ConnectFrom(Format("127.0.4.%d", attempt + 1));
+             EXPECT_THAT(Offer(elsewhere, member, "abc", "ROOM").Utf8(), StartsWith("030 OK "));
+             elsewhere.Logout();
+             return client->Ask(seat(member, "PC01"));
+         }},
+        {"010 with another PC's name each time",
+         [&](Client& client, std::int32_t member, int attempt, const Sjis&) {
+             return client->Ask(seat(member, Format("PC%02d", attempt)));
+         }},
+    };
+    constexpr int kSequences = static_cast<int>(std::size(sequences));
+    for (int each = 0; each < kSequences; ++each) {
+        school.SetPassword(kit::kPupil + 2 + each, "abc");
+    }
+    school.StartServer();
+    std::list<Client> clients;
+    std::list<SideJob<Sjis>> sixths;
+    for (int each = 0; each < kSequences; ++each) {
+        const Sequence& sequence = sequences[each];
+        const std::int32_t member = kit::kPupil + 2 + each;
+        const Sjis address = Format("127.0.3.%d", each + 1);
+        Client& client = clients.emplace_back(std::make_unique<ProtocolClient>(school.ConnectFrom(address)));
+        // The challenge first: a sequence may give the client a new connection.
+        const auto guess = [&sequence, &client, member, address](int attempt) {
+            const Sjis challenge = LastWord(sequence.between(client, member, attempt, address));
+            return client->Ask(ProofCommand("guess", challenge));
+        };
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            ASSERT_EQ(guess(attempt), "021 WRONG_PASSWORD") << sequence.name;
+        }
+        if (each > 0) {
+            EXPECT_FALSE(sixths.back().IsDone())
+                << sequences[each - 1].name << ": the sixth try waits; " << sequence.name << ": the first five do not";
+        }
+        sixths.emplace_back([guess] { return guess(5); });
+    }
+    school.Login(kit::kClassmate).Logout();
+    EXPECT_FALSE(sixths.back().IsDone()) << sequences[kSequences - 1].name << ": the sixth try waits";
+    for (SideJob<Sjis>& sixth : sixths) {
+        EXPECT_EQ(sixth.Take(), "021 WRONG_PASSWORD");
+    }
 }
 
 TEST_F(PasswordLogin, GuessesElsewhereHoldTheMemberNeitherHereNorAtAKnownPc) {
