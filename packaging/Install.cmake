@@ -119,7 +119,7 @@ It makes the user and group kuralim.")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME kuralim-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "kuralim-common (= ${version}), libssl3")
+set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "kuralim-common (= ${version}), libssl3, ca-certificates")
 set(CPACK_DEBIAN_SERVER_DESCRIPTION "Groupware for Japanese schools - server
 Pupils write and draw notes with pictures, sounds and videos, post them on
 boards, file them in databases with an information map, and mail them.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,7 +13,8 @@ namespace kuralim::gateway {
 
 /// Answers with `replies` in turn, the first without being asked, each ended by `lineEnd`. Then it hangs up, or waits
 /// for the other side to, or goes on sending lines of "x" without being asked until the other side hangs up or
-/// `kMostBabbled` have gone. `heard` is told the number of each reply before it is given.
+/// `kMostBabbled` have gone. `heard` is told the number of each reply before it is given. Like a server older than
+/// CAPA, it refuses CAPA by itself, unless told that the replies answer it.
 class ScriptedPeer {
 public:
     enum class End { HangsUp, Stalls, Babbles };
@@ -25,6 +27,8 @@ public:
     ~ScriptedPeer() { m_listener.Shutdown(); }
 
     std::uint16_t Port() const { return m_listener.Port(); }
+    /// Before the other side connects.
+    void AnswerCapa() { m_answersCapa = true; }
     /// What the other side said before each reply after the first, once it has hung up.
     std::vector<std::string> Heard() {
         if (m_thread.joinable()) {
@@ -57,6 +61,10 @@ private:
         for (std::size_t i = 0; socket && i < replies.size(); ++i) {
             if (i > 0) {
                 m_heardLines.push_back(readUpTo(replies[i - 1].starts_with("354") ? "\r\n.\r\n" : "\r\n"));
+                while (!m_answersCapa && m_heardLines.back() == "CAPA\r\n" &&
+                       socket->Send(AsBytes(std::string("-ERR\r\n")))) {
+                    m_heardLines.back() = readUpTo("\r\n");
+                }
             }
             if (m_heard) {
                 m_heard(i);
@@ -73,6 +81,7 @@ private:
     }
 
     std::function<void(std::size_t)> m_heard;
+    std::atomic<bool> m_answersCapa = false;
     std::uint64_t m_babbled = 0;
     std::vector<std::string> m_heardLines;
     Listener m_listener = *Listener::Listen(0, Listener::Reach::Loopback);

@@ -39,6 +39,9 @@ service pop3-login {
   inet_listener pop3 {
     port = PORT
   }
+  inet_listener pop3s {
+    IMPLICIT
+  }
 }
 service anvil {
   chroot =
@@ -60,8 +63,8 @@ std::string OutputIn(const Path& file) {
     return std::string(AsChars(ReadFile(file).ValueOr({})));
 }
 
-void AwaitServer(Process& server, const ReservedPort& port, const Path& output) {
-    if (!WaitUntil([&] { return !server.IsRunning() || Socket::Connect("127.0.0.1", port.Number()); }) ||
+void AwaitServer(Process& server, std::uint16_t port, const Path& output, const std::string& address = "127.0.0.1") {
+    if (!WaitUntil([&] { return !server.IsRunning() || Socket::Connect(Sjis::FromUtf8(address), port); }) ||
         !server.IsRunning()) {
         throw std::runtime_error("a mail server did not start: " + OutputIn(output));
     }
@@ -69,14 +72,21 @@ void AwaitServer(Process& server, const ReservedPort& port, const Path& output) 
 
 }  // namespace
 
-MailProvider::MailProvider(bool requiresAuth) {
+MailProvider::MailProvider(bool requiresAuth, const std::optional<Tls>& tls) {
     MakeFolders(m_folder / "accepted").Ignore();
-    m_smtp = StartTool({"smtp", std::to_string(m_smtpPort.Number()), (m_folder / "accepted").Native(),
-                        requiresAuth ? std::string(kUser) + ":" + kPassword : ""},
-                       m_folder / "output");
-    StartPop3();
-    AwaitServer(*m_pop3, m_pop3Port, m_folder / "output");
-    AwaitServer(*m_smtp, m_smtpPort, m_folder / "output");
+    std::vector<std::string> smtp = {"smtp", std::to_string(m_smtpPort.Number()), (m_folder / "accepted").Native(),
+                                     requiresAuth ? std::string(kUser) + ":" + kPassword : ""};
+    if (tls) {
+        smtp.insert(smtp.end(), {tls->server.certificate.Native(), tls->server.key.Native(), tls->implicitAddress});
+    }
+    m_smtp = StartTool(smtp, m_folder / "output");
+    StartPop3(tls);
+    AwaitServer(*m_pop3, m_pop3Port.Number(), m_folder / "output");
+    AwaitServer(*m_smtp, m_smtpPort.Number(), m_folder / "output");
+    if (tls && !tls->implicitAddress.empty()) {
+        AwaitServer(*m_pop3, 995, m_folder / "output", tls->implicitAddress);
+        AwaitServer(*m_smtp, 465, m_folder / "output", tls->implicitAddress);
+    }
 }
 
 MailProvider::~MailProvider() {
@@ -85,7 +95,7 @@ MailProvider::~MailProvider() {
     m_pop3->WaitFor(std::chrono::milliseconds(200));
 }
 
-void MailProvider::StartPop3() {
+void MailProvider::StartPop3(const std::optional<Tls>& tls) {
     const bool isRoot = geteuid() == 0;
     const passwd* owner = isRoot ? getpwnam("nobody") : getpwuid(geteuid());
     chmod(m_folder.Root().Native().c_str(), 0755);
@@ -96,9 +106,20 @@ void MailProvider::StartPop3() {
         }
     }
     m_folder.Put("passwords", Format("%s:{PLAIN}%s\n", kUser, kPassword));
-    const Sjis settings = (isRoot ? Sjis() : Sjis(kDovecotWithoutRoot)) + kDovecotSettings;
+    Sjis settings = (isRoot ? Sjis() : Sjis(kDovecotWithoutRoot)) + kDovecotSettings;
+    // Dovecot would otherwise listen on 995 wherever it listens.
+    Sjis implicit = "port = 0";
+    if (tls) {
+        settings = settings.Replaced("ssl = no",
+                                     Sjis::FromUtf8("ssl = required\nssl_cert = <" + tls->server.certificate.Native() +
+                                                    "\nssl_key = <" + tls->server.key.Native()));
+        if (!tls->implicitAddress.empty()) {
+            implicit = Sjis::FromUtf8("address = " + tls->implicitAddress + "\n    port = 995\n    ssl = yes");
+        }
+    }
     const Path file =
-        m_folder.Put("dovecot.conf", settings.Replaced("PORT", Sjis::Number(m_pop3Port.Number()))
+        m_folder.Put("dovecot.conf", settings.Replaced("IMPLICIT", implicit)
+                                         .Replaced("PORT", Sjis::Number(m_pop3Port.Number()))
                                          .Replaced("USER", Sjis::FromUtf8(owner->pw_name))
                                          .Replaced("GROUP", Sjis::FromUtf8(getgrgid(owner->pw_gid)->gr_name))
                                          .Replaced("ROOT", m_folder.Root().Text()));
@@ -140,7 +161,7 @@ CarelessPop3::CarelessPop3(const std::string& ids) {
     MakeFolders(m_folder / "mail").Ignore();
     m_server =
         StartTool({"pop3", std::to_string(m_port.Number()), (m_folder / "mail").Native(), ids}, m_folder / "output");
-    AwaitServer(*m_server, m_port, m_folder / "output");
+    AwaitServer(*m_server, m_port.Number(), m_folder / "output");
 }
 
 void CarelessPop3::Deliver(const std::string& mail) {

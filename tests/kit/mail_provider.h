@@ -8,6 +8,7 @@
 #include "base/profile.h"
 #include "kit/places.h"
 #include "kit/reserved_port.h"
+#include "kit/test_certificates.h"
 
 namespace kuralim::kit {
 
@@ -17,13 +18,22 @@ public:
     static constexpr char kUser[] = "midori";
     static constexpr char kPassword[] = "himitsu7";
 
-    /// Whether SMTP takes mail only after AUTH.
-    explicit MailProvider(bool requiresAuth = false);
+    /// How the servers speak TLS.
+    struct Tls {
+        TestCertificates::Issued server;
+        /// From FreeLoopbackAddress: there the servers also speak TLS from the first byte, on 995 and 465.
+        std::string implicitAddress;
+    };
+
+    /// Whether SMTP takes mail only after AUTH. With `tls`, POP3 takes a password and SMTP mail only after STLS or
+    /// STARTTLS.
+    explicit MailProvider(bool requiresAuth = false, const std::optional<Tls>& tls = std::nullopt);
     ~MailProvider();
 
     /// Enters this account in a school's NOTESYS.INI.
     void Configure(const Profile& system) const;
     std::uint16_t Pop3Port() const { return m_pop3Port.Number(); }
+    std::uint16_t SmtpPort() const { return m_smtpPort.Number(); }
 
     /// Puts a mail into the school's mailbox.
     void Deliver(const std::string& mail);
@@ -32,7 +42,7 @@ public:
     std::vector<Path> Accepted() const;
 
 private:
-    void StartPop3();
+    void StartPop3(const std::optional<Tls>& tls);
 
     ScratchFolder m_folder;
     ReservedPort m_pop3Port;

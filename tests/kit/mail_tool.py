@@ -9,11 +9,14 @@ import time
 from email.message import EmailMessage
 
 
-def smtp(port, folder, account):
+def smtp(port, folder, account, certificate="", key="", implicit_address=""):
     """Keeps each mail as a numbered file. Refuses "nobody@..." for good and "busy@..." for now, and answers DATA for
     "spam@..." with 554 and for "full@..." with 451, and the text of a mail to "huge@..." with 552. After a mail to
-    "slow...@..." it takes a while to answer QUIT, and after one to "mute...@..." it never does."""
+    "slow...@..." it takes a while to answer QUIT, and after one to "mute...@..." it never does. With a certificate it
+    offers STARTTLS, and takes AUTH and mail only after it; with an address it also speaks TLS from the first byte on
+    port 465 there."""
     import asyncio
+    import ssl
     from aiosmtpd.smtp import SMTP, AuthResult
 
     numbers = itertools.count(1)
@@ -56,13 +59,22 @@ def smtp(port, folder, account):
                 await asyncio.sleep(3600)
             await super().smtp_QUIT(arg)
 
-    def connection():
+    tls = None
+    if certificate:
+        tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        tls.load_cert_chain(certificate, key)
+
+    def connection(starts_tls=True):
+        secure = {"tls_context": tls, "require_starttls": True, "auth_require_tls": True} if tls and starts_tls else {}
         return Server(Handler(), hostname="provider.example", authenticator=authenticate, auth_required=bool(account),
-                    auth_require_tls=False)
+                      **({"auth_require_tls": False} | secure))
 
     async def serve():
-        server = await asyncio.get_running_loop().create_server(connection, "127.0.0.1", int(port))
-        await server.serve_forever()
+        loop = asyncio.get_running_loop()
+        servers = [await loop.create_server(connection, "127.0.0.1", int(port))]
+        if implicit_address:
+            servers.append(await loop.create_server(lambda: connection(False), implicit_address, 465, ssl=tls))
+        await asyncio.gather(*(server.serve_forever() for server in servers))
 
     asyncio.run(serve())
 

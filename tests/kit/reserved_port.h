@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "base/descriptor.h"
 
@@ -17,5 +20,9 @@ private:
     Descriptor m_socket;
     std::uint16_t m_number = 0;
 };
+
+/// A loopback address other than 127.0.0.1 on which all these ports are free, for a server that must listen on a
+/// port of its own such as 995; nothing where this process may not listen on them.
+std::optional<std::string> FreeLoopbackAddress(const std::vector<std::uint16_t>& ports);
 
 }  // namespace kuralim::kit

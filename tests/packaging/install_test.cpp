@@ -542,6 +542,8 @@ TEST(Installation, DebianPackagesSplitServerAndDesktopAndShipNoSchoolFile) {
     EXPECT_TRUE(serverNeeds.contains("kuralim-common"));
     // The login's proof is libcrypto's HMAC.
     EXPECT_TRUE(serverNeeds.contains("libssl3"));
+    // The scheduled exchange trusts a mail server's certificate only by the system's store.
+    EXPECT_TRUE(serverNeeds.contains("ca-certificates"));
     for (const std::string& name : serverNeeds) {
         EXPECT_FALSE(name.starts_with("libqt") || name.starts_with("libx") || name.starts_with("libgst") ||
                      name.starts_with("libgl") || name.starts_with("libfontconfig"))

@@ -8,6 +8,11 @@ namespace {
 
 using Opening = LineConnection::Opening;
 
+/// Where the server offered TLS, or its port means it, and it could not be had, no password went.
+Sjis Failure(const LineConnection& line) {
+    return line.IsTlsRefused() ? Sjis("暗号化(TLS)エラー") : Sjis("エラー");
+}
+
 bool Note(Sjis& report, const Sjis& label, bool passed, const Sjis& failure = "エラー") {
     report += label + (passed ? Sjis("ＯＫ") : failure);
     return passed;
@@ -17,11 +22,17 @@ bool CheckSmtp(const MailAccount& account, Sjis& report) {
     const Sjis label = "ＳＭＴＰサーバ　：　";
     const TransferLog noLog;
     SmtpClient smtp(account, noLog);
-    if (smtp.SmtpConnect() != Opening::Connected || smtp.SmtpReadReply().code != SmtpReply::kReady) {
-        return Note(report, label, false);
+    const bool greeted = smtp.SmtpConnect() == Opening::Connected && smtp.SmtpReadReply().code == SmtpReply::kReady;
+    if (!greeted) {
+        return Note(report, label, false, Failure(smtp.Connection()));
     }
     if (account.smtpAuth != SmtpAuthMethod::None) {
         if (!smtp.SmtpEhlo()) {
+            return Note(report, label, false, "認証(EHLO)エラー");
+        }
+        if (const SmtpClient::Tls tls = smtp.SmtpStartTls(); tls == SmtpClient::Tls::Refused) {
+            return Note(report, label, false, Failure(smtp.Connection()));
+        } else if (tls == SmtpClient::Tls::Started && !smtp.SmtpEhlo()) {
             return Note(report, label, false, "認証(EHLO)エラー");
         }
         if (!smtp.SmtpAuth().passed) {
@@ -35,7 +46,8 @@ bool CheckPop3(const MailAccount& account, Sjis& report) {
     const TransferLog noLog;
     Pop3Client pop3(account, noLog);
     const bool greeted = pop3.Pop3Connect() == Opening::Connected && Pop3Client::IsOk(pop3.Pop3ReadLine());
-    const bool passed = Note(report, "\nＰＯＰ３サーバ　：　", greeted) &&
+    const bool secured = greeted && pop3.Pop3Secure();
+    const bool passed = Note(report, "\nＰＯＰ３サーバ　：　", secured, Failure(pop3.Connection())) &&
                         Note(report, "\nアカウント名  　：　", Pop3Client::IsOk(pop3.Pop3User())) &&
                         Note(report, "\nパスワード    　：　", Pop3Client::IsOk(pop3.Pop3Pass()));
     if (passed) {

@@ -18,6 +18,8 @@ LineConnection::Opening LineConnection::Open(const Sjis& host, std::uint16_t por
     // Connected, but broken before the greeting.
     m_unreached = Format("%s:%d", host, port);
     m_timeout = timeout;
+    m_host = host;
+    m_port = port;
     Log("開始");
     Log(Format("接続[%s][%d]", host, port));
     Result<Socket> socket = Socket::Connect(host, port, timeout);
@@ -29,9 +31,30 @@ LineConnection::Opening LineConnection::Open(const Sjis& host, std::uint16_t por
         Log((noSocket ? Sjis("ソケットが作成できませんでした。") : Sjis("接続できませんでした。")) + " " + m_unreached);
         return noSocket ? Opening::NoSocket : Opening::NoAnswer;
     }
-    m_socket = std::move(*socket);
-    m_socket.SetTimeout(timeout);
+    socket->SetTimeout(timeout);
+    m_stream = MailStream(std::move(*socket));
     return Opening::Connected;
+}
+
+bool LineConnection::StartTls() {
+    if (m_broken) {
+        return false;
+    }
+    // Whatever came before the handshake was not protected by it.
+    m_received.clear();
+    m_lineStart = 0;
+    if (const std::optional<MailStream::TlsRefusal> refusal = m_stream.StartTls(m_host, m_timeout)) {
+        RefuseTls(refusal->reason, refusal->detail);
+        return false;
+    }
+    Log("暗号化しました。");
+    return true;
+}
+
+void LineConnection::RefuseTls(const Sjis& reason, const Sjis& detail) {
+    m_broken = m_tlsRefused = true;
+    m_unreached = Format("%s:%d (%s)", m_host, m_port, reason);
+    Log("暗号化できませんでした。 " + m_unreached + (detail.empty() ? Sjis() : " " + detail));
 }
 
 bool LineConnection::SendLine(const Sjis& line) {
@@ -40,7 +63,7 @@ bool LineConnection::SendLine(const Sjis& line) {
 }
 
 bool LineConnection::Send(std::string_view bytes) {
-    if (const Status sent = m_broken ? Status() : m_socket.Send(AsBytes(bytes)); !sent) {
+    if (const Status sent = m_broken ? Status() : m_stream.Send(AsBytes(bytes)); !sent) {
         Log(SendErrorText(sent));
         m_broken = true;
     }
@@ -78,12 +101,8 @@ std::optional<std::string_view> LineConnection::ReadLine(std::size_t longest) {
 }
 
 Status LineConnection::ReceiveMore(std::int64_t deadline) {
-    const std::chrono::milliseconds left(deadline - MonotonicMilliseconds());
-    if (left.count() < 0 || !m_socket.WaitReadable(left)) {
-        return Status::Error(ETIMEDOUT);
-    }
     std::array<std::uint8_t, 64 * 1024> buffer;
-    const Result<std::size_t> count = m_socket.ReceiveSome(buffer);
+    const Result<std::size_t> count = m_stream.ReceiveSome(buffer, deadline);
     if (!count || *count == 0) {
         return count ? Status::Error(ECONNRESET) : count.Error();
     }

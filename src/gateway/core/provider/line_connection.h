@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/socket.h"
+#include "gateway/core/provider/mail_stream.h"
 #include "gateway/core/provider/transfer_log.h"
 
 namespace kuralim::gateway {
@@ -24,6 +24,14 @@ public:
     ~LineConnection();
 
     Opening Open(const Sjis& host, std::uint16_t port, std::chrono::milliseconds timeout);
+    /// Goes on in TLS, with the server's certificate checked for the host opened. False, and logged, when it could
+    /// not: then the connection is broken, and Unreached() says why.
+    bool StartTls();
+    /// Where the server offered TLS and then would not have it. Breaks the connection.
+    void RefuseTls(const Sjis& reason, const Sjis& detail = {});
+    bool IsTls() const { return m_stream.IsTls(); }
+    /// Whether the connection broke for want of TLS: nothing was sent that needs it.
+    bool IsTlsRefused() const { return m_tlsRefused; }
     bool IsBroken() const { return m_broken; }
     /// The host and port, and why they could not be reached: for the line after a complaint of no connection.
     Sjis Unreached() const { return m_unreached; }
@@ -42,7 +50,9 @@ private:
 
     Sjis m_protocol;
     const TransferLog& m_log;
-    Socket m_socket;
+    MailStream m_stream;
+    Sjis m_host;
+    std::uint16_t m_port = 0;
     std::chrono::milliseconds m_timeout{};
     std::string m_received;
     std::size_t m_lineStart = 0;
@@ -50,6 +60,7 @@ private:
     Sjis m_unreached;
     bool m_opened = false;
     bool m_broken = false;
+    bool m_tlsRefused = false;
 };
 
 }  // namespace kuralim::gateway

@@ -7,7 +7,11 @@
 namespace kuralim::gateway {
 
 LineConnection::Opening Pop3Client::Pop3Connect() {
-    return m_line.Open(m_account.pop3Host, m_account.pop3Port, m_account.timeout);
+    const LineConnection::Opening opening = m_line.Open(m_account.pop3Host, m_account.pop3Port, m_account.timeout);
+    if (opening == LineConnection::Opening::Connected && MailStream::IsImplicitTlsPort(m_account.pop3Port, false)) {
+        m_line.StartTls();
+    }
+    return opening;
 }
 
 Sjis Pop3Client::Pop3ReadLine() {
@@ -18,6 +22,30 @@ Sjis Pop3Client::Pop3ReadLine() {
     Sjis reply = Sjis::FromBytes(*line).TrimmedRight("\r\n");
     m_line.Log("<<<" + reply);
     return reply;
+}
+
+bool Pop3Client::Pop3Secure() {
+    if (m_line.IsTls() || m_line.IsBroken()) {
+        return !m_line.IsBroken();
+    }
+    bool offered = false;
+    // A server without CAPA offers nothing.
+    if (IsOk(Ask("CAPA")) &&
+        !ReadMessage(
+            [&](std::string_view line) { offered = offered || Sjis::FromBytes(line).Trimmed().EqualsNoCase("STLS"); },
+            LineConnection::kLongestReply)) {
+        return false;
+    }
+    if (!offered || m_line.IsBroken()) {
+        return !m_line.IsBroken();
+    }
+    if (!IsOk(Ask("STLS"))) {
+        if (!m_line.IsBroken()) {
+            m_line.RefuseTls("サーバが暗号化を断りました。");
+        }
+        return false;
+    }
+    return m_line.StartTls();
 }
 
 Sjis Pop3Client::Ask(const Sjis& command) {

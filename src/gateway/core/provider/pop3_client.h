@@ -20,10 +20,14 @@ public:
     static bool IsOk(const Sjis& reply) { return reply.StartsWithNoCase("+OK"); }
     static bool IsRefusal(const Sjis& reply) { return reply.StartsWithNoCase("-ERR"); }
 
+    /// On the port of POP3 over TLS, also shakes hands.
     LineConnection::Opening Pop3Connect();
     const LineConnection& Connection() const { return m_line; }
 
     Sjis Pop3ReadLine();
+    /// After the greeting, before any password: goes on in TLS where the server offers STLS. False when the
+    /// connection broke, also for want of TLS where the server offered it.
+    bool Pop3Secure();
     Sjis Pop3User();
     Sjis Pop3Pass();
     /// The number of messages.

@@ -22,7 +22,11 @@ Sjis MethodName(SmtpAuthMethod method) {
 }  // namespace
 
 LineConnection::Opening SmtpClient::SmtpConnect() {
-    return m_line.Open(m_account.smtpHost, m_account.smtpPort, m_account.timeout);
+    const LineConnection::Opening opening = m_line.Open(m_account.smtpHost, m_account.smtpPort, m_account.timeout);
+    if (opening == LineConnection::Opening::Connected && MailStream::IsImplicitTlsPort(m_account.smtpPort, true)) {
+        m_line.StartTls();
+    }
+    return opening;
 }
 
 SmtpReply SmtpClient::SmtpReadReply() {
@@ -36,6 +40,7 @@ SmtpReply SmtpClient::SmtpReadReply() {
         if (const Sjis text = reply.Mid(kCodeSize + 1); text.StartsWithNoCase("AUTH")) {
             m_offeredMethods = text;
         }
+        m_offersTls = m_offersTls || reply.Mid(kCodeSize + 1).Trimmed().EqualsNoCase("STARTTLS");
         if (reply[kCodeSize] != '-') {
             return {reply.Mid(0, kCodeSize).ToInt()};
         }
@@ -57,7 +62,21 @@ bool SmtpClient::SmtpHelo() {
 
 bool SmtpClient::SmtpEhlo() {
     m_offeredMethods.clear();
+    m_offersTls = false;
     return Ask("EHLO " + m_account.heloName).code == SmtpReply::kOk;
+}
+
+SmtpClient::Tls SmtpClient::SmtpStartTls() {
+    if (m_line.IsTls() || !m_offersTls) {
+        return Tls::NotOffered;
+    }
+    if (Ask("STARTTLS").code != SmtpReply::kReady) {
+        if (!m_line.IsBroken()) {
+            m_line.RefuseTls("サーバが暗号化を断りました。");
+        }
+        return Tls::Refused;
+    }
+    return m_line.StartTls() ? Tls::Started : Tls::Refused;
 }
 
 SmtpClient::Authentication SmtpClient::SmtpAuth() {

@@ -34,12 +34,18 @@ public:
     SmtpClient(const MailAccount& account, const TransferLog& log)
         : m_account(account), m_log(log), m_line("SMTP", log) {}
 
+    enum class Tls { NotOffered, Started, Refused };
+
+    /// On the port of SMTP over TLS, also shakes hands.
     LineConnection::Opening SmtpConnect();
     const LineConnection& Connection() const { return m_line; }
 
     SmtpReply SmtpReadReply();
     bool SmtpHelo();
     bool SmtpEhlo();
+    /// After EHLO, before AUTH: goes on in TLS where the server offered STARTTLS. Once started, EHLO must be said
+    /// again. Refused also where the connection broke.
+    Tls SmtpStartTls();
     /// After EHLO. Nothing of it is logged but the replies.
     Authentication SmtpAuth();
     bool SmtpMailFrom();
@@ -58,6 +64,7 @@ private:
     const TransferLog& m_log;
     LineConnection m_line;
     Sjis m_offeredMethods;
+    bool m_offersTls = false;
 };
 
 }  // namespace kuralim::gateway

@@ -53,6 +53,9 @@ private:
             return false;
         }
         const SmtpReply greeting = m_client.SmtpReadReply();
+        if (m_client.Connection().IsTlsRefused()) {
+            return NotSecured();
+        }
         if (m_client.Connection().IsBroken()) {
             m_transfer.Complain("ＳＭＴＰサーバに接続できませんでした。\n" + m_client.Connection().Unreached());
             return false;
@@ -62,8 +65,21 @@ private:
 
     bool Introduce() {
         const bool authenticates = m_account.smtpAuth != SmtpAuthMethod::None;
-        if (!(authenticates ? m_client.SmtpEhlo() : m_client.SmtpHelo())) {
+        // EHLO also without AUTH, for STARTTLS; a server that knows only HELO still hears it.
+        const bool greeted =
+            m_client.SmtpEhlo() || (!authenticates && !m_client.Connection().IsBroken() && m_client.SmtpHelo());
+        if (!greeted) {
             return NotRecognised(m_account.heloName, authenticates ? "EHLO %s" : "HELO %s");
+        }
+        switch (m_client.SmtpStartTls()) {
+        case SmtpClient::Tls::Refused:
+            return m_client.Connection().IsTlsRefused() ? NotSecured() : NotRecognised("STARTTLS");
+        case SmtpClient::Tls::Started:
+            if (!m_client.SmtpEhlo()) {
+                return NotRecognised(m_account.heloName, "EHLO %s");
+            }
+            break;
+        case SmtpClient::Tls::NotOffered: break;
         }
         if (authenticates) {
             if (const SmtpClient::Authentication result = m_client.SmtpAuth(); !result.passed) {
@@ -71,6 +87,12 @@ private:
             }
         }
         return m_client.SmtpMailFrom() || NotRecognised(m_account.address, "MAIL FROM: <%s>");
+    }
+
+    /// Always false: nothing goes to a server that offered TLS and did not keep to it.
+    bool NotSecured() const {
+        m_transfer.Complain("ＳＭＴＰサーバとの通信を暗号化できませんでした。\n" + m_client.Connection().Unreached());
+        return false;
     }
 
     /// Always false. The message shows `what` inside `command`; the log has the command in the line before.

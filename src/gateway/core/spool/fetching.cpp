@@ -82,6 +82,12 @@ private:
             return false;
         }
         m_client.Pop3ReadLine();
+        m_client.Pop3Secure();
+        if (m_client.Connection().IsTlsRefused()) {
+            m_transfer.Complain("ＰＯＰ３サーバとの通信を暗号化できませんでした。\n" +
+                                m_client.Connection().Unreached());
+            return false;
+        }
         if (m_client.Connection().IsBroken()) {
             m_transfer.Complain("ＰＯＰ３サーバに接続できませんでした。\n" + m_client.Connection().Unreached());
             return false;

@@ -1,0 +1,206 @@
+#include "base/format.h"
+#include "formats/base64.h"
+#include "gateway/core/provider/account_check.h"
+#include "gateway/core/spool/fetching.h"
+#include "gateway/core/spool/outbox.h"
+#include "gateway/post_office.h"
+#include "gateway/scripted_peer.h"
+#include "kit/mail_provider.h"
+#include "kit/test_certificates.h"
+#include "kit/wire_tap.h"
+
+namespace kuralim::gateway {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+class TlsTest : public testing::Test, public PostOffice {
+protected:
+    /// The provider's account, with the servers at `host` on these ports, and AUTH.
+    void Use(const kit::MailProvider& provider, std::uint16_t pop3, std::uint16_t smtp, const std::string& host) {
+        provider.Configure(school.System());
+        Reload();
+        settings.account.pop3Host = settings.account.smtpHost = Sjis::FromUtf8(host);
+        settings.account.pop3Port = pop3;
+        settings.account.smtpPort = smtp;
+        settings.account.smtpAuth = SmtpAuthMethod::Plain;
+    }
+    std::optional<std::size_t> SendAll() { return outbox.SendByHand(outbox.BuildSendList(ListKind::Waiting).rows); }
+
+    /// Every line that carries the password, in any form the gateway sends it.
+    static std::vector<std::string> PasswordForms() {
+        const std::string user = kit::MailProvider::kUser;
+        const std::string password = kit::MailProvider::kPassword;
+        return {password, EncodeBase64(password), EncodeBase64('\0' + user + '\0' + password), "USER " + user, "PASS",
+                "AUTH "};
+    }
+
+    const kit::TestCertificates authority;
+    const kit::ScopedVariable trust{"SSL_CERT_FILE", authority.Authority().Native()};
+    const std::optional<std::string> implicitAddress = kit::FreeLoopbackAddress({995, 465});
+    Outbox outbox{transfer};
+};
+
+TEST_F(TlsTest, MailComesAndGoesOverTlsAndNoPasswordPassesInTheClear) {
+    kit::MailProvider provider(
+        true,
+        kit::MailProvider::Tls{authority.Issue("provider", "IP:127.0.0.1,IP:" + implicitAddress.value_or("127.0.0.1")),
+                               implicitAddress.value_or("")});
+    const kit::WireTap pop3(provider.Pop3Port());
+    const kit::WireTap smtp(provider.SmtpPort());
+    struct Case {
+        std::uint16_t pop3;
+        std::uint16_t smtp;
+        std::string host;
+    };
+    std::vector<Case> cases = {{pop3.Port(), smtp.Port(), "127.0.0.1"}};
+    if (implicitAddress) {
+        cases.push_back({995, 465, *implicitAddress});
+    }
+    for (const Case& each : cases) {
+        Use(provider, each.pop3, each.smtp, each.host);
+        Queue("suzuki@example.org", {{"MAIL", "遠足"}});
+        provider.Deliver(PlainMail("Ensoku"));
+        EXPECT_EQ(SendAll(), 1U) << each.host;
+        EXPECT_TRUE(FetchMail(transfer)) << each.host;
+        EXPECT_TRUE(CheckAccount(settings.account).EndsWith("パスワード    　：　ＯＫ\n\n正常に動作しました。"));
+    }
+    EXPECT_THAT(complaints, IsEmpty());
+    EXPECT_THAT(provider.Accepted(), SizeIs(cases.size()));
+    EXPECT_EQ(provider.MailboxCount(), 0U);
+    EXPECT_THAT(ListFiles(settings.FetchedFolder()), SizeIs(cases.size()));
+    EXPECT_THAT(LogText().Raw(), HasSubstr(Sjis("POP3:暗号化しました。").Raw()));
+
+    // The capture of the wire holds the way into TLS, and nothing that came after it.
+    const std::string captured = pop3.Captured() + smtp.Captured();
+    EXPECT_THAT(captured, AllOf(HasSubstr("\r\nSTLS\r\n"), HasSubstr("\r\nSTARTTLS\r\n"), Not(HasSubstr("Ensoku")),
+                                Not(HasSubstr("RCPT"))));
+    for (const std::string& form : PasswordForms()) {
+        EXPECT_THAT(captured, Not(HasSubstr(form)));
+    }
+}
+
+TEST_F(TlsTest, ACertificateThatIsNotTheServersOrNotTrustedEndsTheRunAndNothingIsSent) {
+    const kit::TestCertificates stranger;
+    kit::MailProvider provider(true, kit::MailProvider::Tls{authority.Issue("other", "DNS:other.example,IP:192.0.2.7"),
+                                                            implicitAddress.value_or("")});
+    const kit::WireTap pop3(provider.Pop3Port());
+    const kit::WireTap smtp(provider.SmtpPort());
+    struct Case {
+        std::uint16_t pop3;
+        std::uint16_t smtp;
+        std::string host;
+        Path store;
+        Sjis reason;
+    };
+    std::vector<Case> cases = {
+        {pop3.Port(), smtp.Port(), "127.0.0.1", authority.Authority(), "証明書は別のサーバのものです。"},
+        {pop3.Port(), smtp.Port(), "localhost", authority.Authority(), "証明書は別のサーバのものです。"},
+        {pop3.Port(), smtp.Port(), "127.0.0.1", stranger.Authority(), "証明書の発行元を信頼できません。"}};
+    if (implicitAddress) {
+        cases.push_back({995, 465, *implicitAddress, authority.Authority(), "証明書は別のサーバのものです。"});
+    }
+    const SpoolSet set = Queue("suzuki@example.org");
+    provider.Deliver(PlainMail("Ensoku"));
+    for (const Case& each : cases) {
+        const kit::ScopedVariable store("SSL_CERT_FILE", each.store.Native());
+        Use(provider, each.pop3, each.smtp, each.host);
+        EXPECT_EQ(SendAll(), 0U);
+        EXPECT_FALSE(FetchMail(transfer));
+        const Sjis where = Format("(%s)", each.reason);
+        EXPECT_THAT(std::exchange(complaints, {}),
+                    ElementsAre(Format("ＳＭＴＰサーバとの通信を暗号化できませんでした。\n%s:%d %s",
+                                       Sjis::FromUtf8(each.host), each.smtp, where),
+                                Format("ＰＯＰ３サーバとの通信を暗号化できませんでした。\n%s:%d %s",
+                                       Sjis::FromUtf8(each.host), each.pop3, where)));
+        EXPECT_EQ(CheckAccount(settings.account),
+                  "ＳＭＴＰサーバ　：　暗号化(TLS)エラー\nＰＯＰ３サーバ　：　暗号化(TLS)"
+                  "エラー\n\n正常に動作しませんでした。");
+    }
+    EXPECT_THAT(LogText().Raw(), AllOf(HasSubstr(Sjis("SMTP:暗号化できませんでした。 127.0.0.1:").Raw()),
+                                       HasSubstr(Sjis("POP3:暗号化できませんでした。 127.0.0.1:").Raw()),
+                                       HasSubstr("hostname mismatch"), HasSubstr("IP address mismatch")));
+    EXPECT_TRUE(Exists(set.Marker()));
+    EXPECT_THAT(provider.Accepted(), IsEmpty());
+    EXPECT_EQ(provider.MailboxCount(), 1U);
+    EXPECT_THAT(ListFiles(settings.FetchedFolder()), IsEmpty());
+    const std::string captured = pop3.Captured() + smtp.Captured();
+    for (const std::string& form : PasswordForms()) {
+        EXPECT_THAT(captured, Not(HasSubstr(form)));
+    }
+}
+
+TEST_F(TlsTest, AServerThatOffersTlsAndThenFailsItIsToldNoPasswordAndCannotHoldTheRun) {
+    using End = ScriptedPeer::End;
+    settings.account.heloName = "school.example";
+    const Sjis refused = "(サーバが暗号化を断りました。)";
+    const Sjis silent = "(サーバが応答しません。)";
+    const std::tuple<bool, std::vector<std::string>, End, std::vector<std::string>, Sjis> cases[] = {
+        {false,
+         {"+OK", "+OK\r\nSASL PLAIN\r\nSTLS\r\n.", "-ERR not now"},
+         End::HangsUp,
+         {"CAPA\r\n", "STLS\r\n"},
+         refused},
+        // Answers STLS, then says nothing in TLS.
+        {false, {"+OK", "+OK\r\nstls\r\n.", "+OK go on"}, End::Stalls, {"CAPA\r\n", "STLS\r\n"}, silent},
+        {true,
+         {"220", "250-provider\r\n250-STARTTLS\r\n250 AUTH PLAIN", "454 not now"},
+         End::HangsUp,
+         {"EHLO school.example\r\n", "STARTTLS\r\n"},
+         refused},
+        {true,
+         {"220", "250-provider\r\n250 starttls", "220 go on"},
+         End::Stalls,
+         {"EHLO school.example\r\n", "STARTTLS\r\n"},
+         silent},
+    };
+    for (const auto& [sends, replies, end, heard, reason] : cases) {
+        ScriptedPeer peer(replies, end);
+        peer.AnswerCapa();
+        peer.Join(settings.account, end);
+        settings.account.smtpAuth = SmtpAuthMethod::Plain;
+        Queue("a@x");
+        EXPECT_FALSE(sends ? SendAll() != 0U : FetchMail(transfer));
+        EXPECT_THAT(std::exchange(complaints, {}),
+                    ElementsAre(Format("%sとの通信を暗号化できませんでした。\n127.0.0.1:%d %s",
+                                       sends ? Sjis("ＳＭＴＰサーバ") : Sjis("ＰＯＰ３サーバ"), peer.Port(), reason)));
+        EXPECT_EQ(peer.Heard(), heard);
+    }
+}
+
+TEST_F(TlsTest, AServerWithoutTlsIsSpokenToAsBefore) {
+    using End = ScriptedPeer::End;
+    settings.account.heloName = "school.example";
+    const std::tuple<SmtpAuthMethod, std::vector<std::string>, std::vector<std::string>> cases[] = {
+        {SmtpAuthMethod::None,
+         {"220", "500 what", "250", "550 no"},
+         {"EHLO school.example\r\n", "HELO school.example\r\n", "MAIL FROM: <midori@school.example>\r\n"}},
+        {SmtpAuthMethod::Plain,
+         {"220", "250 AUTH PLAIN", "535 no"},
+         {"EHLO school.example\r\n",
+          "AUTH PLAIN " + EncodeBase64('\0' + settings.account.user.Raw() + '\0' + settings.account.password.Raw()) +
+              "\r\n"}},
+    };
+    Queue("a@x");
+    for (const auto& [method, replies, heard] : cases) {
+        ScriptedPeer peer(replies, End::HangsUp);
+        peer.Join(settings.account, End::HangsUp);
+        settings.account.smtpAuth = method;
+        EXPECT_EQ(SendAll(), 0U);
+        EXPECT_EQ(peer.Heard(), heard);
+    }
+    ScriptedPeer peer({"+OK", "+OK\r\nUSER\r\n.", "+OK", "-ERR no"}, End::HangsUp);
+    peer.AnswerCapa();
+    peer.Join(settings.account, End::HangsUp);
+    EXPECT_FALSE(FetchMail(transfer));
+    EXPECT_EQ(peer.Heard(), std::vector<std::string>({"CAPA\r\n", "USER " + settings.account.user.Raw() + "\r\n",
+                                                      "PASS " + settings.account.password.Raw() + "\r\n"}));
+}
+
+}  // namespace
+}  // namespace kuralim::gateway
