@@ -87,6 +87,7 @@ TEST_F(TlsTest, MailComesAndGoesOverTlsAndNoPasswordPassesInTheClear) {
 
 TEST_F(TlsTest, ACertificateThatIsNotTheServersOrNotTrustedEndsTheRunAndNothingIsSent) {
     const kit::TestCertificates stranger;
+    school.SetSystem("Internet", "LogFile", "0");
     kit::MailProvider provider(true, kit::MailProvider::Tls{authority.Issue("other", "DNS:other.example,IP:192.0.2.7"),
                                                             implicitAddress.value_or("")});
     const kit::WireTap pop3(provider.Pop3Port());

@@ -54,7 +54,9 @@ bool LineConnection::StartTls() {
 void LineConnection::RefuseTls(const Sjis& reason, const Sjis& detail) {
     m_broken = m_tlsRefused = true;
     m_unreached = Format("%s:%d (%s)", m_host, m_port, reason);
-    Log("暗号化できませんでした。 " + m_unreached + (detail.empty() ? Sjis() : " " + detail));
+    // Whatever LogFile says: the administrator must be able to find out why no mail went.
+    m_log.WriteNotice(m_protocol + ":暗号化できませんでした。 " + m_unreached +
+                      (detail.empty() ? Sjis() : " " + detail));
 }
 
 bool LineConnection::SendLine(const Sjis& line) {
