@@ -67,7 +67,7 @@ Sjis BoardDirectoryText() {
                                                    {"Comment", comment}});
     };
     addBoard("全校", kWholeSchoolClass, "学校のみんなが読める掲示板です。");
-    addBoard("先生", kTeachersClass, "先生だけが読める掲示板です。");
+    addBoard("先生", kTeachersClass, "先生どうしの掲示板です。教室のパソコンからも読めます。");
     for (const SchoolClass& schoolClass : Classes()) {
         if (schoolClass.code != kTeacherClassCode) {
             addBoard(schoolClass.name, schoolClass.code, schoolClass.name + "の掲示板です。");

@@ -10,6 +10,7 @@
 #include "client/shell/notes/note_list_screen.h"
 #include "desktop/mascot_box.h"
 #include "desktop/window_names.h"
+#include "formats/shared_folders.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::client {
@@ -42,6 +43,8 @@ int CKrdeskApp::Run() {
     if (!ClaimSingleInstance(desktop::kClientWindowClass)) {
         return 0;
     }
+    // A teacher's client opens and copies what pupils placed there.
+    GuardSharedFolders(ProgramFolder());
     // A message box of the automatic login may be the only window for a while.
     setQuitOnLastWindowClosed(false);
 

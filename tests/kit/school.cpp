@@ -110,6 +110,23 @@ void School::SetPassword(std::int32_t classNumber, const Sjis& password) const {
     Check(WriteStoredPassword(HomeFolder(classNumber), EncodePassword(password)).Ok(), "cannot write PASSWORD.TXT");
 }
 
+void School::SpellSharedFoldersThroughLinks() const {
+    const auto aliased = [&](const Path& folder) {
+        const Path alias = Root() / "aliases" / folder.Leaf();
+        Check(MakeFolders(alias.Parent()) && MakeLink(alias, folder), "cannot link to " + folder.Utf8());
+        return Path::FromUtf8(alias.Parent().Utf8() + "//./" + folder.Leaf().Utf8() + "/");
+    };
+    const Path network = aliased(NetworkPath());
+    const Path notes = aliased(NoteDataPath());
+    const Path everyone = aliased(ObjectLibPath());
+    SetSystem("System", "NetworkPath", network.Text());
+    SetSystem("System", "NoteDataPath", notes.Text());
+    Check(Client().Set("Config", "NetworkPath", network.Text()) &&
+              Client().Set("Config", "NoteDataPath", notes.Text()) &&
+              Client().Set("Editer", "ObjectLibPath", everyone.Text()),
+          "cannot write KRDESKCL.INI");
+}
+
 Path School::Put(const Path& file, ByteView contents) const {
     Check(MakeFolders(file.Parent()) && ReplaceFile(file, contents), "cannot write " + file.Utf8());
     return file;

@@ -43,6 +43,9 @@ public:
     Profile Client() const { return Profile(ClientFile()); }
     void SetSystem(const Sjis& section, const Sjis& key, const Sjis& value) const;
     void SetPassword(std::int32_t classNumber, const Sjis& password) const;
+    /// Names the shared folders in NOTESYS.INI and KRDESKCL.INI through links to them, spelt with "//" and "/./", as
+    /// a school may reach them by another name than their own.
+    void SpellSharedFoldersThroughLinks() const;
     /// Makes a file and the folders above it.
     Path Put(const Path& file, ByteView contents) const;
     Path Put(const Path& file, const Sjis& text) const { return Put(file, text.View()); }

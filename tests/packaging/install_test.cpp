@@ -306,11 +306,15 @@ TEST(Installation, ClassroomAndTeachersPcsGetWhatTheirAccountsNeed) {
     // Any account runs the client on a pupils' PC, and none may change what the others' clients read: KRDESKCL.INI
     // names the server and the programs that open a note's files.
     EXPECT_EQ(RunToEnd(folder, "find", {classroom.Native(), staff.Native(), "-perm", "-o+w"}), "");
-    // A teacher's account, in the group kuralim, still writes the school's name there for every account.
+    // On a pupils' PC every account reaches the shared folders as one number, which must change nothing there
+    // either; on a teacher's PC a teacher's account, in the group kuralim, writes the school's name for every account.
     EXPECT_EQ(RunToEnd(folder, "stat",
-                       {"-c", "%a", (classroom / "programs").Native(), (staff / "programs").Native(),
-                        (classroom / "programs/KRDESKCL.INI").Native()}),
-              "2775\n2775\n664\n");
+                       {"-c", "%a", (classroom / "programs").Native(), (classroom / "programs/KRDESKCL.INI").Native(),
+                        (staff / "programs").Native(), (staff / "programs/KRDESKCL.INI").Native()}),
+              "755\n644\n2775\n664\n");
+    if (::geteuid() == 0) {
+        EXPECT_EQ(RunToEnd(folder, "find", {(classroom / "programs").Native(), "-not", "-user", "root"}), "");
+    }
     EXPECT_EQ(Profile(classroom / "programs/KRDESKCL.INI").Get("Config", "ServerAddress"), "server.school.example");
     EXPECT_FALSE(Exists(classroom / "programs/ADMINKIT.INI"));
     EXPECT_FALSE(Exists(folder / "classroom-menu/kuralim-KRROSTR.desktop"));
@@ -340,7 +344,9 @@ TEST(Installation, ClassroomAndTeachersPcsGetWhatTheirAccountsNeed) {
         EXPECT_EQ(moved.Get("Config", "ServerAddress"), "192.168.10.5") << role;
         EXPECT_EQ(moved.Get("Config", "Port"), "12346") << role;
         EXPECT_EQ(moved.Get("Config", "NetworkPath"), (school / "share").Text()) << role;
-        EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%a", settings.Native()}), "664\n") << role;
+        EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%a", settings.Native()}),
+                  std::string(role) == "teacher" ? "664\n" : "644\n")
+            << role;
         EXPECT_THAT(Utf8File(settings), testing::Not(testing::ContainsRegex("[^\r]\n"))) << role;
     }
 }

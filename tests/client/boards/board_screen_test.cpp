@@ -1,14 +1,19 @@
 #include "client/boards/board/board_screen.h"
 
+#include <unistd.h>
+
 #include <QImage>
 
+#include "base/beneath.h"
 #include "base/files.h"
+#include "base/places.h"
 #include "client/boards/board/board_row.h"
 #include "client/boards/board/post_list.h"
 #include "client/boards/board/posting.h"
 #include "desktop/window_names.h"
 #include "formats/board_files.h"
 #include "formats/note/reader.h"
+#include "formats/shared_folders.h"
 #include "kit/qt/sample_pictures.h"
 #include "screen_test.h"
 
@@ -162,6 +167,30 @@ TEST_F(BoardScreen, APostThatWasJustRemovedCannotBeCopied) {
     Click(*screen, "見よう");
     EXPECT_THAT(kit::ItemTexts(*screen, "掲示"), ElementsAre("◆掲示はありません。"));
     Click(*screen, "決めた");
+}
+
+// A pupil may turn a post into a link, or a second name, of a teacher's password: a teacher's copy takes nothing,
+// however the server and the client name the shared folders.
+TEST_F(BoardScreen, APostThatLeadsElsewhereIsNotCopied) {
+    school.SpellSharedFoldersThroughLinks();
+    const Path secret = school.Put(school.HomePath() / "U090901/PASSWORD.TXT", "[Config]\r\nPassWord=himitsu\r\n");
+    const Path placed = BoardNoteFolder(school.NetworkPath(), "B0001") / "B0000001.NTD";
+    LogIn(kit::kTeacher);
+    GuardSharedFolders(ProgramFolder());
+    PostAsClassmate("一");
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        ASSERT_TRUE(RemoveFile(placed));
+        ASSERT_TRUE(symbolic ? MakeLink(placed, secret).Ok()
+                             : ::link(secret.Native().c_str(), placed.Native().c_str()) == 0);
+        Open();
+        Click(*screen, "その他");
+        dialogs.Answer(kConfirm, "はい").Answer("確認（かくにん）", "だからコピーできません。", "はい");
+        Click(*screen, "決めた");
+        EXPECT_TRUE(ListFiles(state.noteRoot).empty());
+        screen.reset();
+    }
+    SetSharedFolders({});
 }
 
 TEST_F(BoardScreen, AClosedBoardRefusesPostingAndRemoving) {

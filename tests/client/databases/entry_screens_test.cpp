@@ -1,6 +1,10 @@
+#include <unistd.h>
+
 #include <QTest>
 
+#include "base/beneath.h"
 #include "base/files.h"
+#include "base/places.h"
 #include "client/databases/adding/add_info_screen.h"
 #include "client/databases/entries/database_screen.h"
 #include "client/databases/entries/record_list.h"
@@ -9,6 +13,7 @@
 #include "client/databases/maintenance/record_edit_screen.h"
 #include "database_test.h"
 #include "desktop/window_names.h"
+#include "formats/shared_folders.h"
 #include "kit/failing_disk.h"
 
 namespace kuralim::client {
@@ -165,6 +170,31 @@ TEST_F(EntryScreens, TheListComesBackFromTheMapAtItsCardAndCopiesIt) {
     Click(screen, "コピー");
     EXPECT_TRUE(full.Struck());
     EXPECT_FALSE(IsFile(state.noteRoot / "NOTED01.NTD"));
+}
+
+// Every classroom account writes the shared folders and reads the note folders: a teacher's copy of an entry whose note
+// a pupil turned into a link, or a second name, of a password must copy nothing, whichever way the folders were set.
+TEST_F(EntryScreens, AnEntryWhoseNoteLeadsElsewhereIsNotCopied) {
+    const Path secret = school.Put(school.HomePath() / "U090901/PASSWORD.TXT", "[Config]\r\nPassWord=himitsu\r\n");
+    const Path placed = school.NetworkPath() / Stored("1.0").Get("FILE");
+    // The client reaches the folders by its own spelling, and the settings name them by another.
+    school.SpellSharedFoldersThroughLinks();
+    // As KRDESK does at its start.
+    GuardSharedFolders(ProgramFolder());
+    CDatabaseDlg screen(nullptr, state, database, {});
+    screen.show();
+    ASSERT_TRUE(RemoveFile(note));
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        ASSERT_TRUE(RemoveFile(placed));
+        ASSERT_TRUE(symbolic ? MakeLink(placed, secret).Ok()
+                             : ::link(secret.Native().c_str(), placed.Native().c_str()) == 0);
+        ClickItem(screen, "情報", "ちょう");
+        dialogs.Answer(kConfirm, "はい").Answer("ヒント", "を読み込むことができません。", "はい");
+        Click(screen, "コピー");
+        EXPECT_TRUE(ListFiles(state.noteRoot).empty());
+    }
+    SetSharedFolders({});
 }
 
 TEST_F(EntryScreens, AStoppedServerLeavesTheScreensAsTheyWereAndLetsThemClose) {

@@ -4,6 +4,7 @@
 
 #include "base/places.h"
 #include "desktop/window_link.h"
+#include "formats/shared_folders.h"
 #include "publishing/ui/window/controls.h"
 #include "publishing/ui/window/main_dialog.h"
 
@@ -13,6 +14,7 @@ int CWebPublishApp::InitInstance() {
     if (!ClaimSingleInstance(applicationName())) {
         return EXIT_SUCCESS;
     }
+    GuardSharedFolders(ProgramFolder());
     const WebPaths paths = WebPaths::Find(ProgramFolder());
     if (const std::optional<Sjis> fault = paths.FindFault()) {
         Warn(nullptr, *fault);
