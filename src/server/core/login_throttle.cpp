@@ -3,66 +3,42 @@
 #include <algorithm>
 
 namespace kuralim::server {
-namespace {
-
-Sjis pc_of(const LoginThrottle::Caller& caller) {
-    return caller.address + " " + caller.pcName;
-}
-
-/// The keys that a right proof starts afresh. The member's key comes first, and the parts that vary in length last,
-/// so that no two callers share a key.
-std::vector<Sjis> own_keys(const LoginThrottle::Caller& caller) {
-    if (!caller.knownPlace.empty()) {
-        return {"K" + caller.member + " " + caller.knownPlace};
-    }
-    return {"P" + caller.address + " " + caller.member, "Q" + caller.member + " " + pc_of(caller)};
-}
-
-std::vector<Sjis> keys_of(const LoginThrottle::Caller& caller) {
-    std::vector<Sjis> keys = own_keys(caller);
-    if (caller.knownPlace.empty()) {
-        keys.push_back("M" + caller.member);
-    }
-    return keys;
-}
-
-/// The members that a PC and an address have guessed at.
-std::vector<Sjis> spread_keys(const LoginThrottle::Caller& caller) {
-    return {"L" + pc_of(caller), "A" + caller.address};
-}
-
-Sjis waiting_at_pc(const LoginThrottle::Caller& caller) {
-    return "l" + pc_of(caller);
-}
-/// A known place is one PC for this bound: else the server's PC, which is known whatever name it gives, would wait for
-/// as many proofs of one member as it gives names.
-Sjis waiting_for_member_at_pc(const LoginThrottle::Caller& caller) {
-    return "p" + caller.member + " " + (caller.knownPlace.empty() ? pc_of(caller) : caller.knownPlace);
-}
-Sjis waiting_at_address(const LoginThrottle::Caller& caller) {
-    return "a" + caller.address;
-}
-Sjis waiting_for_member_at_address(const LoginThrottle::Caller& caller) {
-    return "q" + caller.address + " " + caller.member;
-}
-Sjis waiting_for_member(const LoginThrottle::Caller& caller) {
-    return "m" + caller.member;
-}
-
-/// What a waiting proof is counted under; from a known place neither the member nor the member at the address, whose
-/// bounds are there for the guessers.
-std::vector<Sjis> waiting_keys(const LoginThrottle::Caller& caller) {
-    std::vector<Sjis> keys = {waiting_at_pc(caller), waiting_for_member_at_pc(caller), waiting_at_address(caller)};
-    if (caller.knownPlace.empty()) {
-        keys.push_back(waiting_for_member_at_address(caller));
-        keys.push_back(waiting_for_member(caller));
-    }
-    return keys;
-}
-
-}  // namespace
 
 LoginThrottle::LoginThrottle(Timing timing, TimeSource now) : m_timing(timing), m_now(std::move(now)) {}
+
+std::vector<LoginThrottle::TryKey> LoginThrottle::own_keys(const Caller& caller) {
+    if (!caller.knownPlace.empty()) {
+        return {AtKnownPlace{caller.member, caller.knownPlace}};
+    }
+    return {AtAddress{caller.member, caller.address}, AtPc{caller.member, {caller.address, caller.pcName}}};
+}
+
+std::vector<LoginThrottle::TryKey> LoginThrottle::try_keys(const Caller& caller) {
+    std::vector<TryKey> keys = own_keys(caller);
+    if (caller.knownPlace.empty()) {
+        keys.emplace_back(FromUnknownPlaces{caller.member});
+    }
+    return keys;
+}
+
+std::vector<LoginThrottle::SpreadKey> LoginThrottle::spread_keys(const Caller& caller) {
+    return {Pc{caller.address, caller.pcName}, Address{caller.address}};
+}
+
+std::vector<LoginThrottle::WaitKey> LoginThrottle::wait_keys(const Caller& caller) {
+    std::vector<WaitKey> keys = {Pc{caller.address, caller.pcName}, Address{caller.address}};
+    if (!caller.knownPlace.empty()) {
+        // A known place is one PC for this bound: else the server's PC, which is known whatever name it gives, would
+        // wait for as many proofs of one member as it gives names. The bounds for the member from anywhere and at the
+        // address are there for the guessers.
+        keys.emplace_back(AtKnownPlace{caller.member, caller.knownPlace});
+        return keys;
+    }
+    keys.emplace_back(AtPc{caller.member, {caller.address, caller.pcName}});
+    keys.emplace_back(AtAddress{caller.member, caller.address});
+    keys.emplace_back(FromUnknownPlaces{caller.member});
+    return keys;
+}
 
 std::int64_t LoginThrottle::wait_after(int wrong, int free) const {
     // Past a few doublings the wait is the longest anyway; the shift must not overflow.
@@ -70,7 +46,7 @@ std::int64_t LoginThrottle::wait_after(int wrong, int free) const {
     return std::min<std::int64_t>(m_timing.firstWait.count() << doublings, m_timing.longestWait.count());
 }
 
-std::int64_t LoginThrottle::ready_at(const Sjis& key) {
+std::int64_t LoginThrottle::ready_at(const TryKey& key) {
     const auto found = m_tries.find(key);
     if (found == m_tries.end()) {
         return 0;
@@ -83,7 +59,7 @@ std::int64_t LoginThrottle::ready_at(const Sjis& key) {
     return tries.wrong < m_timing.freeTries ? 0 : tries.last + wait_after(tries.wrong, m_timing.freeTries);
 }
 
-std::int64_t LoginThrottle::spread_ready_at(const Sjis& key, const Sjis& member, int free) {
+std::int64_t LoginThrottle::spread_ready_at(const SpreadKey& key, const Sjis& member, int free) {
     const auto found = m_spread.find(key);
     if (found == m_spread.end()) {
         return 0;
@@ -106,6 +82,21 @@ std::int64_t LoginThrottle::spread_ready_at(const Sjis& key, const Sjis& member,
     return last + wait_after(count, free);
 }
 
+std::int64_t LoginThrottle::ready_at(const Caller& caller, const std::vector<TryKey>& keys) {
+    std::int64_t ready = 0;
+    for (const TryKey& key : keys) {
+        ready = std::max(ready, ready_at(key));
+    }
+    // Trying one password on many members is slowed by the PC and by the address.
+    if (caller.knownPlace.empty()) {
+        ready =
+            std::max(ready, spread_ready_at(Pc{caller.address, caller.pcName}, caller.member, m_timing.freeMembers));
+        ready =
+            std::max(ready, spread_ready_at(Address{caller.address}, caller.member, m_timing.freeMembersPerAddress));
+    }
+    return ready;
+}
+
 void LoginThrottle::forget_quiet(std::int64_t now) {
     // Keys that nobody asks for again would otherwise stay for good.
     if (now - m_lastSweep < m_timing.forgetAfter.count()) {
@@ -120,18 +111,22 @@ void LoginThrottle::forget_quiet(std::int64_t now) {
 }
 
 bool LoginThrottle::may_wait(const Caller& caller) {
-    const auto waiting = [&](const Sjis& key) {
+    const auto waiting = [&](const WaitKey& key) {
         const auto found = m_waiting.find(key);
         return found == m_waiting.end() ? 0 : found->second;
     };
+    const bool known = !caller.knownPlace.empty();
+    const Pc pc = {caller.address, caller.pcName};
     // One PC is one pupil or teacher: it makes no room for itself.
-    if (waiting(waiting_at_pc(caller)) >= m_timing.waitingPerPc || waiting(waiting_for_member_at_pc(caller)) >= 1) {
+    const WaitKey memberAtPc =
+        known ? WaitKey(AtKnownPlace{caller.member, caller.knownPlace}) : WaitKey(AtPc{caller.member, pc});
+    if (waiting(pc) >= m_timing.waitingPerPc || waiting(memberAtPc) >= 1) {
         return false;
     }
     // Else guessers would keep every place taken, and the member at a new PC could never get in. The places are given
     // up only once the caller has a place under every bound.
     std::vector<Waiters::iterator> giving;
-    const auto room = [&](const Sjis& key, int bound, const std::function<bool(const Caller&)>& shares) {
+    const auto room = [&](const WaitKey& key, int bound, const std::function<bool(const Caller&)>& shares) {
         if (waiting(key) < bound ||
             std::any_of(giving.begin(), giving.end(), [&](const auto& each) { return shares(each->caller); })) {
             return true;
@@ -144,11 +139,10 @@ bool LoginThrottle::may_wait(const Caller& caller) {
     };
     const auto atAddress = [&](const Caller& other) { return other.address == caller.address; };
     const auto forMember = [&](const Caller& other) { return other.member == caller.member; };
-    const bool known = !caller.knownPlace.empty();
-    if (!(known || room(waiting_for_member_at_address(caller), m_timing.waitingPerAddressAndMember,
+    if (!(known || room(AtAddress{caller.member, caller.address}, m_timing.waitingPerAddressAndMember,
                         [&](const Caller& other) { return atAddress(other) && forMember(other); })) ||
-        !room(waiting_at_address(caller), m_timing.waitingPerAddress, atAddress) ||
-        !(known || room(waiting_for_member(caller), m_timing.waitingPerMember, forMember))) {
+        !room(Address{caller.address}, m_timing.waitingPerAddress, atAddress) ||
+        !(known || room(FromUnknownPlaces{caller.member}, m_timing.waitingPerMember, forMember))) {
         return false;
     }
     for (const Waiters::iterator& each : giving) {
@@ -160,7 +154,7 @@ bool LoginThrottle::may_wait(const Caller& caller) {
 
 int LoginThrottle::guessed(const Caller& caller) const {
     int wrong = 0;
-    for (const Sjis& key : own_keys(caller)) {
+    for (const TryKey& key : own_keys(caller)) {
         if (const auto found = m_tries.find(key); found != m_tries.end()) {
             wrong += found->second.wrong;
         }
@@ -182,149 +176,155 @@ std::optional<LoginThrottle::Waiters::iterator> LoginThrottle::worst_waiter(
 }
 
 void LoginThrottle::count_waiting(const Caller& caller, int change) {
-    for (const Sjis& key : waiting_keys(caller)) {
+    for (const WaitKey& key : wait_keys(caller)) {
         if ((m_waiting[key] += change) <= 0) {
             m_waiting.erase(key);
         }
     }
 }
 
-bool LoginThrottle::try_now(const Sjis& key) {
-    const std::lock_guard guard(m_lock);
+void LoginThrottle::count_try(const std::vector<TryKey>& keys) {
     const std::int64_t now = m_now();
-    if (ready_at(key) > now) {
+    for (const TryKey& key : keys) {
+        Tries& tries = m_tries[key];
+        ++tries.wrong;
+        tries.last = now;
+    }
+}
+
+bool LoginThrottle::try_now(const TryKey& key) {
+    const std::lock_guard guard(m_lock);
+    if (ready_at(key) > m_now()) {
         return false;
     }
-    Tries& tries = m_tries[key];
-    ++tries.wrong;
-    tries.last = now;
+    count_try({key});
     return true;
 }
 
-void LoginThrottle::succeeded(const std::vector<Sjis>& keys) {
-    for (const Sjis& key : keys) {
+std::optional<LoginThrottle::Proof> LoginThrottle::take_turn(const Caller& caller, const std::vector<TryKey>& keys,
+                                                             const Sleeper& sleep) {
+    std::int64_t deadline = 0;
+    std::optional<Waiters::iterator> waiter;
+    {
+        const std::lock_guard guard(m_lock);
+        const std::int64_t now = m_now();
+        forget_quiet(now);
+        // The wait is fixed on arrival, so that others who arrive later never push it back. The try is counted before
+        // the check, so that proofs that come together wait for each other's.
+        deadline = std::min(ready_at(caller, keys), now + m_timing.longestWait.count());
+        if (deadline <= now) {
+            count_try(keys);
+            return std::nullopt;
+        }
+        if (!may_wait(caller)) {
+            return Proof::Busy;
+        }
+        count_waiting(caller, 1);
+        if (caller.knownPlace.empty()) {
+            waiter = m_waiters.insert(m_waiters.end(), {caller, false});
+        }
+    }
+    bool stayed = true;
+    for (std::int64_t left = deadline - m_now(); stayed && left > 0; left = deadline - m_now()) {
+        stayed = sleep(std::chrono::milliseconds(left));
+    }
+    const std::lock_guard guard(m_lock);
+    const bool dropped = waiter && (*waiter)->dropped;
+    if (waiter) {
+        m_waiters.erase(*waiter);
+    }
+    if (dropped) {
+        // Its place went to a proof that had guessed less; it was counted out then.
+        return stayed ? Proof::Busy : Proof::Gone;
+    }
+    count_waiting(caller, -1);
+    if (!stayed) {
+        return Proof::Gone;
+    }
+    count_try(keys);
+    return std::nullopt;
+}
+
+LoginThrottle::VoucherTries LoginThrottle::try_vouchers(const Passwords& found,
+                                                        const std::function<bool(const Sjis& password)>& proves) {
+    VoucherTries vouchers;
+    for (const Voucher& each : found.vouchers ? found.vouchers() : std::vector<Voucher>()) {
+        const TryKey key = ByVoucher{each.key};
+        if (!try_now(key)) {
+            continue;
+        }
+        vouchers.tried.push_back(key);
+        // Every voucher that may be tried is, so that the time taken tells nothing.
+        if (proves(each.password) && !vouchers.proof) {
+            vouchers.proof = key;
+        }
+    }
+    return vouchers;
+}
+
+void LoginThrottle::untry(const VoucherTries& vouchers) {
+    const std::lock_guard guard(m_lock);
+    for (const TryKey& key : vouchers.tried) {
+        if (const auto other = m_tries.find(key);
+            key != vouchers.proof && other != m_tries.end() && --other->second.wrong <= 0) {
+            m_tries.erase(other);
+        }
+    }
+}
+
+void LoginThrottle::proved(const Caller& caller, const std::vector<TryKey>& keys,
+                           const std::optional<TryKey>& voucher) {
+    const std::lock_guard guard(m_lock);
+    // The member's count from unknown places is the guessers' too: a right proof takes back only its own try there.
+    // Their next wait still runs from it, so that a right proof opens no window for a guess.
+    for (const TryKey& key : keys) {
+        if (const auto found = m_tries.find(key); found != m_tries.end() && --found->second.wrong <= 0) {
+            m_tries.erase(found);
+        }
+    }
+    for (const TryKey& key : own_keys(caller)) {
         m_tries.erase(key);
+    }
+    if (voucher) {
+        m_tries.erase(*voucher);
+        return;
+    }
+    for (const SpreadKey& key : spread_keys(caller)) {
+        if (const auto spread = m_spread.find(key); spread != m_spread.end()) {
+            spread->second.erase(caller.member);
+        }
+    }
+}
+
+void LoginThrottle::guessed_wrong(const Caller& caller) {
+    if (!caller.knownPlace.empty()) {
+        return;
+    }
+    const std::lock_guard guard(m_lock);
+    for (const SpreadKey& key : spread_keys(caller)) {
+        m_spread[key][caller.member] = m_now();
     }
 }
 
 LoginThrottle::Proof LoginThrottle::check(const Caller& caller, const std::function<Passwords()>& passwords,
                                           const std::function<bool(const Sjis& password)>& proves,
                                           const Sleeper& sleep) {
-    const std::vector<Sjis> keys = keys_of(caller);
-    const bool known = !caller.knownPlace.empty();
-    const auto count_try = [&] {
-        const std::int64_t now = m_now();
-        for (const Sjis& key : keys) {
-            Tries& tries = m_tries[key];
-            ++tries.wrong;
-            tries.last = now;
-        }
-    };
-    // The member's count from unknown places is the guessers' too: a right proof takes back only its own try there.
-    // Their next wait still runs from it, so that a right proof opens no window for a guess.
-    const auto take_back = [&] {
-        for (const Sjis& key : keys) {
-            if (const auto found = m_tries.find(key); found != m_tries.end() && --found->second.wrong <= 0) {
-                m_tries.erase(found);
-            }
-        }
-    };
-    std::int64_t deadline = 0;
-    bool waits = false;
-    std::optional<Waiters::iterator> waiter;
-    {
-        const std::lock_guard guard(m_lock);
-        const std::int64_t now = m_now();
-        forget_quiet(now);
-        std::int64_t ready = now;
-        for (const Sjis& key : keys) {
-            ready = std::max(ready, ready_at(key));
-        }
-        if (!known) {
-            ready = std::max(ready, spread_ready_at(spread_keys(caller)[0], caller.member, m_timing.freeMembers));
-            ready =
-                std::max(ready, spread_ready_at(spread_keys(caller)[1], caller.member, m_timing.freeMembersPerAddress));
-        }
-        // The wait is fixed on arrival, so that others who arrive later never push it back.
-        deadline = std::min(ready, now + m_timing.longestWait.count());
-        if (deadline <= now) {
-            count_try();
-        } else if (!may_wait(caller)) {
-            return Proof::Busy;
-        } else {
-            count_waiting(caller, 1);
-            if (!known) {
-                waiter = m_waiters.insert(m_waiters.end(), {caller, false});
-            }
-            waits = true;
-        }
+    const std::vector<TryKey> keys = try_keys(caller);
+    if (const std::optional<Proof> unchecked = take_turn(caller, keys, sleep)) {
+        return *unchecked;
     }
-    if (waits) {
-        bool stayed = true;
-        for (std::int64_t left = deadline - m_now(); stayed && left > 0; left = deadline - m_now()) {
-            stayed = sleep(std::chrono::milliseconds(left));
-        }
-        const std::lock_guard guard(m_lock);
-        const bool dropped = waiter && (*waiter)->dropped;
-        if (waiter) {
-            m_waiters.erase(*waiter);
-        }
-        if (dropped) {
-            // Its place went to a proof that had guessed less; it was counted out then.
-            return stayed ? Proof::Busy : Proof::Gone;
-        }
-        count_waiting(caller, -1);
-        if (!stayed) {
-            return Proof::Gone;
-        }
-        count_try();
-    }
-
     const Passwords found = passwords();
     if (proves(found.own)) {
-        const std::lock_guard guard(m_lock);
-        take_back();
-        succeeded(own_keys(caller));
-        for (const Sjis& key : spread_keys(caller)) {
-            if (const auto spread = m_spread.find(key); spread != m_spread.end()) {
-                spread->second.erase(caller.member);
-            }
-        }
+        proved(caller, keys, std::nullopt);
         return Proof::Own;
     }
-    std::vector<Sjis> tried;
-    std::optional<Sjis> voucher;
-    for (const Voucher& each : found.vouchers ? found.vouchers() : std::vector<Voucher>()) {
-        if (!try_now(each.key)) {
-            continue;
-        }
-        tried.push_back(each.key);
-        // Every voucher that may be tried is, so that the time taken tells nothing.
-        if (proves(each.password) && !voucher) {
-            voucher = each.key;
-        }
-    }
-    if (!voucher) {
-        if (!known) {
-            const std::lock_guard guard(m_lock);
-            for (const Sjis& key : spread_keys(caller)) {
-                m_spread[key][caller.member] = m_now();
-            }
-        }
+    const VoucherTries vouchers = try_vouchers(found, proves);
+    if (!vouchers.proof) {
+        guessed_wrong(caller);
         return Proof::Wrong;
     }
-    const std::lock_guard guard(m_lock);
-    take_back();
-    std::vector<Sjis> fresh = own_keys(caller);
-    fresh.push_back(*voucher);
-    succeeded(fresh);
-    // The other vouchers were tried only for the time it takes, not guessed at.
-    for (const Sjis& key : tried) {
-        if (const auto other = m_tries.find(key);
-            key != *voucher && other != m_tries.end() && --other->second.wrong <= 0) {
-            m_tries.erase(other);
-        }
-    }
+    proved(caller, keys, vouchers.proof);
+    untry(vouchers);
     return Proof::Vouched;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "base/sjis.h"
@@ -94,11 +95,56 @@ public:
                 const std::function<bool(const Sjis& password)>& proves, const Sleeper& sleep);
 
 private:
+    /// A PC, which behind one address is only the name it gives.
+    struct Pc {
+        Sjis address;
+        Sjis name;
+        auto operator<=>(const Pc&) const = default;
+    };
+    struct Address {
+        Sjis address;
+        auto operator<=>(const Address&) const = default;
+    };
+    /// A member at a place where the member is known.
+    struct AtKnownPlace {
+        Sjis member;
+        Sjis place;
+        auto operator<=>(const AtKnownPlace&) const = default;
+    };
+    struct AtAddress {
+        Sjis member;
+        Sjis address;
+        auto operator<=>(const AtAddress&) const = default;
+    };
+    struct AtPc {
+        Sjis member;
+        Pc pc;
+        auto operator<=>(const AtPc&) const = default;
+    };
+    /// A member from anywhere it is not known: the count that guessers run up, and the member's bound of waiting
+    /// proofs.
+    struct FromUnknownPlaces {
+        Sjis member;
+        auto operator<=>(const FromUnknownPlaces&) const = default;
+    };
+    /// Tries at a voucher's password through the members it vouches for.
+    struct ByVoucher {
+        Sjis key;
+        auto operator<=>(const ByVoucher&) const = default;
+    };
+
+    /// What wrong tries are counted against.
+    using TryKey = std::variant<AtKnownPlace, AtAddress, AtPc, FromUnknownPlaces, ByVoucher>;
+    /// Who has guessed at many members.
+    using SpreadKey = std::variant<Pc, Address>;
+    /// What waiting proofs are bounded by.
+    using WaitKey = std::variant<Pc, Address, AtKnownPlace, AtAddress, AtPc, FromUnknownPlaces>;
+
     struct Tries {
         int wrong = 0;
         std::int64_t last = 0;
     };
-    /// The members an address has guessed wrong for, with the time of the last guess.
+    /// The members guessed wrong for, with the time of the last guess.
     using Spread = std::map<Sjis, std::int64_t>;
 
     /// A proof waiting for a member from an unknown place; `dropped` once another took its place.
@@ -108,31 +154,60 @@ private:
     };
     using Waiters = std::list<Waiter>;
 
+    /// The keys that a right proof starts afresh.
+    static std::vector<TryKey> own_keys(const Caller& caller);
+    /// The keys that a proof counts against.
+    static std::vector<TryKey> try_keys(const Caller& caller);
+    static std::vector<SpreadKey> spread_keys(const Caller& caller);
+    static std::vector<WaitKey> wait_keys(const Caller& caller);
+
+    /// Waits for the proof's turn and counts its try; the answer when it must not be checked at all.
+    std::optional<Proof> take_turn(const Caller& caller, const std::vector<TryKey>& keys, const Sleeper& sleep);
+    /// When the proof may be checked, for each thing that slows it. Needs m_lock.
+    std::int64_t ready_at(const Caller& caller, const std::vector<TryKey>& keys);
     std::int64_t wait_after(int wrong, int free) const;
     /// Needs m_lock.
-    std::int64_t ready_at(const Sjis& key);
+    std::int64_t ready_at(const TryKey& key);
     /// When a proof for `member` may be checked, after the members guessed at under `key`, of which `free` cost
-    /// nothing.
-    std::int64_t spread_ready_at(const Sjis& key, const Sjis& member, int free);
+    /// nothing. Needs m_lock.
+    std::int64_t spread_ready_at(const SpreadKey& key, const Sjis& member, int free);
+    /// Needs m_lock.
     void forget_quiet(std::int64_t now);
+    /// Whether the proof may wait, making room by dropping others when it has guessed less. Needs m_lock.
     bool may_wait(const Caller& caller);
-    /// How much the caller's member was guessed at from its address and its PC.
+    /// How much the caller's member was guessed at from its address and its PC. Needs m_lock.
     int guessed(const Caller& caller) const;
-    /// The waiting proof that `shares` with the caller and has guessed most, if more than the caller.
+    /// The waiting proof that `shares` with the caller and has guessed most, if more than the caller. Needs m_lock.
     std::optional<Waiters::iterator> worst_waiter(const Caller& caller,
                                                   const std::function<bool(const Caller&)>& shares);
-    void count_waiting(const Caller& caller, int change);
-    /// Counts a try for `key` if one may be made now; false, counting nothing, while it must wait.
-    bool try_now(const Sjis& key);
     /// Needs m_lock.
-    void succeeded(const std::vector<Sjis>& keys);
+    void count_waiting(const Caller& caller, int change);
+    /// Needs m_lock.
+    void count_try(const std::vector<TryKey>& keys);
+    /// Counts a try for `key` if one may be made now; false, counting nothing, while it must wait.
+    bool try_now(const TryKey& key);
+
+    /// A right proof is no try: it takes its own back from every key, starts its place's keys afresh and strikes the
+    /// member off the guessed.
+    void proved(const Caller& caller, const std::vector<TryKey>& keys, const std::optional<TryKey>& voucher);
+    /// A wrong proof from an unknown place adds the member to those its PC and address guessed at.
+    void guessed_wrong(const Caller& caller);
+
+    /// The vouchers tried, and the one whose password was the proof.
+    struct VoucherTries {
+        std::vector<TryKey> tried;
+        std::optional<TryKey> proof;
+    };
+    VoucherTries try_vouchers(const Passwords& found, const std::function<bool(const Sjis& password)>& proves);
+    /// The vouchers other than the proof were tried only for the time it takes, not guessed at.
+    void untry(const VoucherTries& vouchers);
 
     const Timing m_timing;
     const TimeSource m_now;
     std::mutex m_lock;  ///< Guards the members below.
-    std::map<Sjis, Tries> m_tries;
-    std::map<Sjis, Spread> m_spread;  ///< By PC and by address.
-    std::map<Sjis, int> m_waiting;    ///< By PC, by address, by member, and by PC or address with member.
+    std::map<TryKey, Tries> m_tries;
+    std::map<SpreadKey, Spread> m_spread;
+    std::map<WaitKey, int> m_waiting;
     Waiters m_waiters;
     std::int64_t m_lastSweep = 0;
 };
