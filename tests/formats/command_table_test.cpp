@@ -2,12 +2,11 @@
 
 #include <gmock/gmock.h>
 
-#include <regex>
+#include <map>
+#include <sstream>
 
-#include "base/files.h"
 #include "base/format.h"
 #include "formats/server_reply.h"
-#include "kit/places.h"
 
 namespace kuralim {
 namespace {
@@ -32,23 +31,161 @@ TEST(CommandTable, HoldsEachNumberOnceInOrderWithAWordOfItsOwn) {
     }
 }
 
-// A name added to the list of codes without its row would go out with no word, and trip an assertion only in a
-// debug build: read the list as written.
-TEST(CommandTable, EveryCodeHasItsRow) {
-    const std::string header = ReadText(kit::SourceFolder() / "src/formats/command_table.h").ValueOr({}).Raw();
-    const std::size_t begin = header.find("enum class CommandCode");
-    const std::size_t end = header.find("};", begin);
-    ASSERT_NE(begin, std::string::npos);
-    const std::string list = header.substr(begin, end - begin);
-    const std::regex entry(R"((\w+) = (\d+),)");
-    int names = 0;
-    for (auto found = std::sregex_iterator(list.begin(), list.end(), entry); found != std::sregex_iterator(); ++found) {
-        const auto code = static_cast<CommandCode>(std::stoi((*found)[2]));
-        const auto row = std::ranges::find(AllCommands(), code, &CommandInfo::code);
-        EXPECT_NE(row, AllCommands().end()) << (*found)[1] << " has no row";
-        ++names;
+// Each command's head on the wire and its callers as the schools' programs know them. A new command comes on top; none
+// of these may change.
+constexpr char kShipped[] = R"(001 GET-CLASS anyone
+002 school_get anyone
+003 VERSION_GET anyone
+004 reset others
+005 RESETFILE others
+006 mail_import others
+010 CONNECT anyone
+011 LOGOUT anyone
+012 CHALLENGE anyone
+013 PROOF anyone
+20 CLASNAME_GET anyone
+021 user_list_xml others
+022 class_list_xml others
+040 mon_loginusers others
+041 mon_disk others
+042 mon_users others
+043 mon_sendmail others
+044 mon_recivemail others
+45 mon_techer anyone
+046 USERLISTT others
+050 KILL others
+80 LOGIN anyone
+082 SETCLASS member
+085 SETPASS member
+086 GETPASS member
+90 NEWMAIL-CHECK member
+95 PATH_GET member
+110 MAIL-LIST member
+111 mail_list_of member
+120 MAIL-SEND member
+130 MAIL-RECIVE member
+135 MAIL-NRECIVE member
+140 MAIL-STATUS member
+150 MAIL-DELETE member
+160 MAIL-RECIVE2 member
+161 mail_receive_of member
+165 mail_receive member
+170 minna_pref_list member
+171 InternetAddress_Osusume member
+172 InternetAddress_Keyword member
+173 InternetAddress_Area member
+174 InternetAddress_Add member
+175 InternetAddress_Change member
+176 InternetAddress_Delete member
+177 InternetAddress_Keylist member
+178 Add_comment member
+179 InternetAddress_All member
+180 SetMinnaAddress member
+200 BBS-LIST member
+201 bbslist member
+202 bbslist member
+203 BBS-LIST member
+205 bbslist member
+206 bbslist member
+207 bbslist member
+208 BBS-DELLIST member
+210 BBS-TOPIC member
+215 BBS-DELTOPIC member
+220 BBS-SEND member
+230 bbsreceive member
+235 BBS-NRECIVE member
+240 BBS-RECIVE2 member
+245 bbsreceive member
+250 BBS-DELETE member
+260 BBS-SHIORI member
+271 bbs_update member
+280 BBS_EGG member
+300 DATABASE-LIST member
+305 DBCLOSE member
+310 DATABSE-OPEN member
+320 CATEGORY_GET member
+330 CATEGORY_PUT member
+340 KEYWORD_GET member
+350 KEYWORD_PUT member
+360 ADD_RECORD member
+361 ADD_RECORD2 member
+365 dbput2 member
+366 dbput2 member
+370 DB_DEL_REC member
+380 DB-DELETE member
+385 DB-RECOVER member
+390 DB-DELETE-CHECK member
+400 DB_NAME_KEYWAOR member
+405 DB_EDITMODE member
+406 DB_EXCHANGEMODE member
+410 DB_ATTRIB member
+420 ADD_DB member
+430 GAKUNEN_GET member
+435 KAMOKU_GET member
+460 Shiori member
+465 Shiori member
+500 DB_TOTAL_GET member
+510 DB_MAJOR_SEND member
+520 DB_MINOR_SEND member
+530 DB_MINOR_GET member
+540 db_time_get member
+541 DB_TIME_GET2 member
+550 db_major_select member
+555 db_major_select member
+560 db_minor_select member
+565 db_minor_select member
+570 DATABASE_GET member
+580 DB_BANGO_GET member
+590 DB_ATTRIB member
+600 db_receive member
+605 db_receive0 member
+610 DB_RECEIVE member
+615 db_receive member
+620 DB_RENAME member
+625 DB_FLUSH member
+630 db_check member
+650 db_mapload member
+651 mappngsave member
+652 mapupdate member
+660 mapwrite member
+670 maptagload member
+671 maptagsave member
+680 note_create member
+681 note_update member
+682 note_delete member
+800 file_list member
+810 file_get member
+820 file_put member
+830 note_list member
+831 note_put member
+840 file_delete member
+850 JIBUN_LIST member
+851 JIBUN_ADD member
+852 JIBUN_REPLACE member
+853 JIBUN_DELETE member
+900 sysini_get member
+)";
+
+std::string CallerName(Caller caller) {
+    switch (caller) {
+    case Caller::Anyone: return "anyone";
+    case Caller::Member: return "member";
+    case Caller::ServerPcOrCheckedTeacher: return "others";
     }
-    EXPECT_EQ(names, std::ssize(AllCommands()));
+    return "?";
+}
+
+TEST(CommandTable, EveryCommandKeepsItsNumberWordAndCallers) {
+    std::map<int, std::string> now;
+    for (const CommandInfo& command : AllCommands()) {
+        now[static_cast<int>(command.code)] = CommandLine(command.code).Text().Raw() + " " + CallerName(command.caller);
+    }
+    std::istringstream shipped(kShipped);
+    int kept = 0;
+    for (std::string line; std::getline(shipped, line); ++kept) {
+        EXPECT_EQ(now[std::stoi(line)], line);
+    }
+    EXPECT_EQ(kept, 131);
 }
 
 // A debug build stops at once; the programs that ship send it under its own number.

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "base/format.h"
 #include "base/socket.h"
 #include "formats/server_reply.h"
@@ -15,10 +17,19 @@ using kit::ProtocolClient;
 
 constexpr char kOtherPc[] = "127.0.0.2";
 
-/// Every command for others, with an argument it would act on.
-const Sjis kForOthers[] = {"004 reset",        "005 RESETFILE",      "006 IMPORT",    "021 USERS",
-                           "022 CLASSES",      "040 mon_loginusers", "041 DISK",      "042 USERS 301",
-                           "043 mon_sendmail", "044 mon_recivemail", "046 USERLISTT", "050 KILL 3 1 2"};
+/// Every command for others, as its row says, with an argument it would act on where it takes one.
+std::vector<Sjis> ForOthersCommands() {
+    const std::map<CommandCode, Sjis> arguments = {{CommandCode::MonUsers, "301"}, {CommandCode::KillUser, "3 1 2"}};
+    std::vector<Sjis> commands;
+    for (const CommandInfo& row : AllCommands()) {
+        if (row.caller == Caller::ServerPcOrCheckedTeacher) {
+            const auto argument = arguments.find(row.code);
+            commands.push_back(argument == arguments.end() ? CommandLine(row.code).Text()
+                                                           : CommandLine(row.code, argument->second).Text());
+        }
+    }
+    return commands;
+}
 
 Sjis LoginPlease(const Sjis& command) {
     return Format("%03d LOGIN_PLEASE", RefusalCode(command.Left(3).ToInt()));
@@ -58,7 +69,7 @@ TEST_F(ForOthers, AnotherPcIsAnsweredAsBeforeALoginWhoeverLoggedInThere) {
             stranger.Ask(caller.login);
         }
         for (int time = 1; time <= 2; ++time) {
-            for (const Sjis& command : kForOthers) {
+            for (const Sjis& command : ForOthersCommands()) {
                 EXPECT_EQ(stranger.Ask(command), LoginPlease(command))
                     << caller.login.Utf8() << " / " << command.Utf8();
             }
@@ -75,7 +86,7 @@ TEST_F(ForOthers, AnotherPcIsAnsweredAsBeforeALoginWhoeverLoggedInThere) {
     // A repeat within a minute is held back, or a caller could fill the disk with the log.
     const std::string log = school.EventLog().Utf8();
     for (const auto& caller : callers) {
-        for (const Sjis& command : kForOthers) {
+        for (const Sjis& command : ForOthersCommands()) {
             const Sjis refused = Format(",%s,\"ADMIN\",%s,\"NO\",", caller.classNumber, command.Left(3));
             EXPECT_EQ(Occurrences(log, refused.Utf8()), 1U) << refused.Utf8();
             EXPECT_THAT(log, HasSubstr((refused + Format("\"%s\",\"127.0.0.2\",1\r\n", caller.pc)).Utf8()));
