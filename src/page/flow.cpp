@@ -53,8 +53,7 @@ Placement Flow::EndParagraph(int depth) {
 Placement Flow::PlaceObject(QSize size) {
     const int length = Turned(size).width();
     const Placement place = Place(Turned(size), m_onGrid ? WholeSquares(length, m_grid.along) : length);
-    // A full line ends at once.
-    if (Wraps(m_along, 0)) {
+    if (IsLineFull()) {
         NewLine();
     }
     return place;

@@ -60,6 +60,8 @@ public:
     Placement PlaceObject(QSize size);
     /// A picture at its natural size: in columns it takes its whole columns, else it is any object.
     Placement PlacePicture(QSize size);
+    /// Whether the line has no room left for anything; such a line ends at once, whatever the rule of wrapping.
+    bool IsLineFull() const { return m_along >= LineLength(); }
     /// Whether a caret may stand at `start` of a line: an item there would not wrap.
     bool HoldsCaret(int start) const { return !Wraps(start, m_onGrid ? m_grid.along : 0); }
     /// Ends a line that holds items; the next item begins a new one.

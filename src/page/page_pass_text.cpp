@@ -2,6 +2,7 @@
 
 #include "base/sjis.h"
 
+#include "page/cell_painter.h"
 #include "page/fonts.h"
 #include "page/page_colours.h"
 #include "page/page_pass.h"
@@ -120,9 +121,8 @@ void PagePass::DrawCharacter(const TextToken& token) {
     if (!m_options.background && colour == kWhiteInk) {
         colour = kWhiteInkOnWhitePaper;
     }
-    const int x = m_flow.IsVertical() ? cell.x() + cell.width() : cell.x();
-    const QPoint corner(static_cast<int>(x * m_options.scale), static_cast<int>(cell.y() * m_options.scale));
-    font.Draw(m_painter, corner, token.Code(), ToQColor(colour));
+    DrawCellCharacter(m_painter, m_options.settings, font, cell, m_flow.IsVertical(), token.Code(), ToQColor(colour),
+                      m_link != nullptr, m_options.scale);
     if (m_link) {
         m_result.hotspots.push_back({cell, m_link});
     }

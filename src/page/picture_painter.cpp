@@ -19,12 +19,6 @@ QImage BackgroundTileOf(const pictures::Picture& picture) {
 
 }  // namespace
 
-QRect Scaled(const QRect& area, double scale) {
-    const auto scaled = [scale](int value) { return static_cast<int>(value * scale); };
-    const QPoint corner(scaled(area.x()), scaled(area.y()));
-    return {corner, QSize(scaled(area.x() + area.width()) - corner.x(), scaled(area.y() + area.height()) - corner.y())};
-}
-
 void DrawStretched(QPainter& painter, const QImage& image, const QRect& place) {
     if (place.isEmpty() || image.isNull()) {
         return;

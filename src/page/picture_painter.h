@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include "page/scaling.h"
 #include "pictures/picture.h"
 
 class QPainter;
@@ -9,9 +10,6 @@ class QPainter;
 // Draws pictures into a page. However large a place is, nothing larger than the picture or the page is allocated.
 
 namespace kuralim::page {
-
-/// A rectangle of page units in pixels: each edge is multiplied and cut, so that neighbours still meet.
-QRect Scaled(const QRect& area, double scale);
 
 /// Stretches smoothly, also when shrinking a lot.
 void DrawStretched(QPainter& painter, const QImage& image, const QRect& place);

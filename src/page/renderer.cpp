@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "page/page_pass.h"
+#include "page/scaling.h"
 
 namespace kuralim::page {
 
@@ -19,7 +20,7 @@ const CItemHotspot* RenderedPage::HotspotAt(QPoint point) const {
 
 RenderedPage PageRenderer::Render(const NotePage& page, const RenderOptions& options) {
     RenderedPage result;
-    result.image = QImage(QSize(kPageWidth, kPageHeight) * options.scale, QImage::Format_RGB32);
+    result.image = QImage(ScaledPage(options.scale), QImage::Format_RGB32);
     if (result.image.isNull()) {
         result.fault = RenderFault::NoMemory;
         return result;

@@ -17,7 +17,6 @@ ViewerSettings LoadSettings() {
     settings.directJump = desk.viewer.directJump;
     settings.pageThumbnailDsp = desk.viewer.pageThumbnailDsp;
     settings.printSamePageDsp = desk.viewer.printSamePageDsp;
-    settings.rendering = desk.drawing;
     settings.fonts = desk.fonts;
 
     settings.noteDataPath = desk.config.noteDataPath;

@@ -24,7 +24,6 @@ struct ViewerSettings {
     /// The print settings offer to fill a sheet with one page.
     bool printSamePageDsp = false;
 
-    DeskSettings::Drawing rendering;
     /// For a note without fonts of its own.
     NoteFonts fonts = page::FallbackFonts();
 
@@ -33,6 +32,9 @@ struct ViewerSettings {
 
     /// KRDESKCL.INI itself, for the lists of the files that may be opened.
     DeskSettingsSource desk;
+
+    /// How pages are drawn, as the settings were when the viewer started.
+    const DeskSettings::Drawing& Drawing() const { return desk.AtStart().drawing; }
 };
 
 ViewerSettings LoadSettings();

@@ -238,7 +238,7 @@ TEST_F(Printing, FourToASheetNumberTheirPagesInTheMiddleOfTheGapBetweenTheRows) 
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     SheetPainter sheets(painter, View().Note(), settings,
-                        View().Note().RenderOptions(document->settings.rendering, document->settings.fonts));
+                        View().Note().RenderOptions(document->settings.Drawing(), document->settings.fonts));
     sheets.PrintPage({0, 1, 2, 3});
     painter.end();
     const QRect upper = sheets.Cells()[0];

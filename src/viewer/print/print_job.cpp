@@ -191,7 +191,7 @@ void StartJob(QWidget* parent, QPrinter& printer, std::unique_ptr<QPrinter> owne
         return;
     }
     auto* job = new NoteJob(parent, printer, note, dialog.Settings(),
-                            note.RenderOptions(document.settings.rendering, document.settings.fonts), std::move(done));
+                            note.RenderOptions(document.settings.Drawing(), document.settings.fonts), std::move(done));
     job->Start(std::move(owned));
 }
 

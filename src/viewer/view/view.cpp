@@ -111,7 +111,7 @@ CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
     m_hasStartPage = startPage != 0;
 
     const Path& path = m_document.arguments.notePath;
-    const DeskSettings::Drawing& settings = m_document.settings.rendering;
+    const DeskSettings::Drawing& settings = m_document.settings.Drawing();
     const NoteFonts& fonts = m_document.settings.fonts;
     // Checked against the real one once the window is up.
     const double scale = WindowZoom() * devicePixelRatioF();
@@ -307,7 +307,7 @@ void CKrbrowsView::CloseNote() {
 }
 
 page::RenderOptions CKrbrowsView::RenderOptions() const {
-    return m_note.RenderOptions(m_document.settings.rendering, m_document.settings.fonts);
+    return m_note.RenderOptions(m_document.settings.Drawing(), m_document.settings.fonts);
 }
 
 void CKrbrowsView::SetFitToWindow(bool fit) {

@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "editor/core/page_layers/page_painter.h"
 #include "editor_fixture.h"
 #include "kit/gif_builder.h"
 #include "kit/media.h"
@@ -323,6 +324,43 @@ TEST_F(ViewTest, AStoredGifShowsAsTheViewerShowsIt) {
     const QImage editor = Page().copy(viewer.rect());
     EXPECT_EQ(PixelsOf(editor, Qt::red), QRect(QPoint(16 + 20, 10), QPoint(16 + 200 + 100 + 50 - 1, 20 + 60 - 1)));
     EXPECT_EQ(MaskOf(editor, Qt::red), MaskOf(viewer, Qt::red));
+}
+
+// Both painters take each place from Flow and scale it by one rule, so at a fractional zoom a framed link picture,
+// a stretched one and link text land on the same pixels in the editor as in the viewer.
+TEST_F(ViewTest, AtAFractionalZoomPicturesFramesAndLinksLandOnTheViewersPixels) {
+    using Kind = TextToken::Kind;
+    const QColor green(0, 200, 0);
+    kit::NoteBuilder note;
+    note.Text("あ")
+        .Token({.kind = Kind::PageLink, .number = 1})
+        .Picture(MakePng({21, 13}, qRgb(0, 200, 0)))
+        .Token({Kind::LinkOff})
+        .Link(1, "つぎのページへ")
+        .Text("\nい")
+        .Picture(MakePng({30, 30}, qRgb(0, 200, 0)), 45, 17)
+        .Link(1, "もどる");
+    ASSERT_TRUE(Open(note));
+    DeskSettings::Drawing drawing;
+    drawing.imageRect = true;
+    const QColor link = page::ToQColor(app->Doc().Values().colours.link);
+    for (const double zoom : {1.5, 1.75}) {
+        SCOPED_TRACE(zoom);
+        const page::RenderOptions viewing{
+            .settings = drawing, .fonts = note.Model().fonts, .scale = zoom, .background = false};
+        const QImage viewer = page::PageRenderer().Render(note.Page(), viewing).image;
+        QImage editor(viewer.size(), QImage::Format_RGB32);
+        editor.fill(Qt::white);
+        QPainter painter(&editor);
+        PaintPageText(painter, Text().Grid(), app->Doc().Objects(),
+                      {.scale = zoom, .linkColour = link, .drawing = drawing, .use = page::PageUse::Reading});
+        painter.end();
+        EXPECT_FALSE(PixelsOf(viewer, link).isEmpty());
+        EXPECT_FALSE(PixelsOf(viewer, green).isEmpty());
+        for (const QColor& colour : {link, green}) {
+            EXPECT_EQ(MaskOf(editor, colour), MaskOf(viewer, colour));
+        }
+    }
 }
 
 TEST_F(ViewTest, ImageRectFramesEveryPictureOnItsEdgeWhileTheNoteIsReadAndKeepsTheFrameOfAMovingOne) {

@@ -94,7 +94,7 @@ Seen Editor() {
 
 Seen Viewer() {
     const viewer::ViewerSettings settings = viewer::LoadSettings();
-    return {.drawing = settings.rendering,
+    return {.drawing = settings.Drawing(),
             .menuDispChange = settings.menuDispChange,
             .sizeMode = settings.sizeMode,
             .level = settings.level,

@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "page/scaling.h"
 #include "pictures/gif.h"
 
 namespace kuralim::editor {
@@ -27,7 +28,7 @@ void CPagePicture::SetOptions(const PaintOptions& options) {
 bool CPagePicture::LoadFile(const Path& file, const QRect& place, bool isLink) {
     Bytes bytes = ReadFile(file).ValueOr({});
     if (!pictures::CheckGif(bytes) ||
-        !m_animations.StartAnimation(std::move(bytes), ScaleRect(place, m_options.scale), m_target)) {
+        !m_animations.StartAnimation(std::move(bytes), page::Scaled(place, m_options.scale), m_target)) {
         return false;
     }
     m_places.push_back({place, isLink});

@@ -6,12 +6,12 @@
 namespace kuralim::editor {
 
 PageObjects::PageObjects(const Environment& environment, VideoPanels& videos)
-    : m_squareCells(environment.desk.AtStart().drawing.mojiHeight2Width),
+    : m_drawing(environment.desk.AtStart().drawing),
       m_scales(environment.desk.AtStart().editer.stumpContractList),
       m_fonts(environment.fonts),
       m_files(PageFiles(environment.paths.TempFolder), 0),
       m_videos(videos),
-      m_pictures(environment.desk.AtStart().drawing.ddbLimit) {}
+      m_pictures(m_drawing) {}
 
 void PageObjects::SetFonts(const NoteFonts& fonts) {
     m_fonts = fonts;
@@ -43,7 +43,7 @@ const page::GlyphFont& PageObjects::CreateRowFont(std::uint8_t style, int level,
                                         .bold = (style & CellRecord::kBold) != 0,
                                         .italic = (style & CellRecord::kItalic) != 0,
                                         .vertical = mode != WritingMode::Horizontal,
-                                        .squareCells = m_squareCells},
+                                        .squareCells = m_drawing.mojiHeight2Width},
                                        zoom);
     }
     return *m_lastFont;

@@ -53,7 +53,7 @@ public:
     std::optional<QSize> StepSize(const CellRecord& object, QSize current, QSize room, bool larger) const;
 
 private:
-    bool m_squareCells;
+    DeskSettings::Drawing m_drawing;
     pictures::StampScales m_scales;
     NoteFonts m_fonts;
     ObjectFiles m_files;

@@ -3,9 +3,11 @@
 #include <QPainter>
 
 #include "desktop/look.h"
+#include "page/cell_painter.h"
 #include "page/flow.h"
 #include "page/object_marks.h"
 #include "page/page_colours.h"
+#include "page/scaling.h"
 
 namespace kuralim::editor {
 namespace {
@@ -45,15 +47,17 @@ public:
 private:
     void DrawCharacter(const CellRecord& cell, GridPos pos) {
         const QColor colour = cell.link != 0 ? m_options.linkColour : page::ToQColor(StandardColour(cell.colour));
-        m_objects.CreateRowFont(cell.style, m_grid.LevelOfRow(pos.row), m_grid.GetWritingMode(), m_options.scale)
-            .Draw(m_painter, m_grid.CellOrigin(pos) * m_options.scale, cell.Code(), colour);
+        const page::GlyphFont& font =
+            m_objects.CreateRowFont(cell.style, m_grid.LevelOfRow(pos.row), m_grid.GetWritingMode(), m_options.scale);
+        page::DrawCellCharacter(m_painter, m_options.drawing, font, m_grid.CellArea(pos), m_grid.IsVertical(),
+                                cell.Code(), colour, cell.link != 0, m_options.scale);
     }
 
     void DrawEnterMark(GridPos pos) {
         const QPoint corner = m_grid.IsVertical()
                                   ? m_grid.CellOrigin(pos) + kVerticalEnterMarkOffset
                                   : QPoint(m_grid.GetCellPos(pos), m_grid.GetRowPos(pos.row + 1) - kEnterMarkSize);
-        const QRect area = ScaleRect({corner, QSize(kEnterMarkSize, kEnterMarkSize)}, m_options.scale);
+        const QRect area = page::Scaled({corner, QSize(kEnterMarkSize, kEnterMarkSize)}, m_options.scale);
         m_painter.drawPixmap(area, desktop::PicturePixmap("editor/enter_mark", area.size()));
     }
 
@@ -65,10 +69,10 @@ private:
             return;
         }
         if (size && cell.kind == CellKind::Video) {
-            DrawVideo(file, m_grid.ObjectRect(pos, *size));
-        } else if (!size || !DrawPicture(file, m_grid.ObjectRect(pos, *size), cell.link != 0)) {
+            DrawVideo(file, m_grid.CellArea(pos));
+        } else if (!size || !DrawPicture(file, m_grid.CellArea(pos), cell.link != 0)) {
             const QRect mark = m_grid.ObjectRect(pos, {page::kObjectMarkSize, page::kObjectMarkSize});
-            page::DrawObjectMark(m_painter, MarkOf(cell.kind), ScaleRect(mark, m_options.scale));
+            page::DrawObjectMark(m_painter, MarkOf(cell.kind), page::Scaled(mark, m_options.scale));
         }
     }
 
@@ -84,7 +88,7 @@ private:
         if (m_options.animate && m_options.animate(file, place, isLink)) {
             return true;
         }
-        if (!m_objects.Pictures().DrawItem(m_painter, file, ScaleRect(place, m_options.scale))) {
+        if (!m_objects.Pictures().DrawItem(m_painter, file, page::Scaled(place, m_options.scale))) {
             return false;
         }
         DrawPictureFrame(m_painter, place, isLink, m_options);
@@ -99,18 +103,13 @@ private:
 
 }  // namespace
 
-QRect ScaleRect(const QRect& area, double zoom) {
-    const QPoint behind = QPoint(area.x() + area.width(), area.y() + area.height()) * zoom;
-    return {area.topLeft() * zoom, behind - QPoint(1, 1)};
-}
-
 QPoint ViewToPage(QPoint point, double zoom) {
     return point / zoom;
 }
 
 void DrawPictureFrame(QPainter& painter, const QRect& place, bool isLink, const PaintOptions& options) {
     if (const std::optional<QRect> frame = page::PictureFrame(options.drawing, options.use, place, isLink)) {
-        page::DrawPictureFrame(painter, options.drawing, ScaleRect(*frame, options.scale), options.linkColour);
+        page::DrawPictureFrame(painter, options.drawing, page::Scaled(*frame, options.scale), options.linkColour);
     }
 }
 
@@ -131,7 +130,7 @@ void PaintPageText(QPainter& painter, const TextGrid& grid, const PageObjects& o
 void PaintDrawing(QPainter& painter, const QImage& drawing, double scale) {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(ScaleRect(drawing.rect(), scale), drawing);
+    painter.drawImage(page::Scaled(drawing.rect(), scale), drawing);
     painter.restore();
 }
 

@@ -4,11 +4,10 @@
 
 #include "editor/core/page_layers/page_objects.h"
 #include "page/picture_frame.h"
+#include "page/scaling.h"
 
 namespace kuralim::editor {
 
-/// Page pixels to zoomed ones, rounded edge by edge so that neighbours still meet.
-QRect ScaleRect(const QRect& area, double zoom);
 QPoint ViewToPage(QPoint point, double zoom);
 
 struct PaintOptions {

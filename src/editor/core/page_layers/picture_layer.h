@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "editor/core/store/object_files.h"
+#include "formats/desk_settings.h"
 #include "pictures/picture.h"
 #include "pictures/stamp_scales.h"
 
@@ -19,8 +20,8 @@ ObjectFiles::Added AddPictureFile(ObjectFiles& files, const Path& source);
 /// Measures and draws the pictures of a page. Each is decoded once for the size it is shown in.
 class CPageObjectLayer {
 public:
-    /// With `ddbLimit`, very large pictures count as undecodable.
-    explicit CPageObjectLayer(bool ddbLimit) : m_ddbLimit(ddbLimit) {}
+    /// With `DDBLimit`, very large pictures count as undecodable.
+    explicit CPageObjectLayer(const DeskSettings::Drawing& drawing) : m_drawing(drawing) {}
 
     /// The files are about to mean other pictures.
     void Forget() { m_items.clear(); }
@@ -46,11 +47,11 @@ private:
 
     PictureItem& ItemOf(const Path& file);
     std::optional<std::int64_t> SizeLimit() const {
-        return m_ddbLimit ? std::optional(pictures::kEditingSizeLimit) : std::nullopt;
+        return m_drawing.ddbLimit ? std::optional(pictures::kEditingSizeLimit) : std::nullopt;
     }
     QImage Decode(const Path& file, QSize size) const;
 
-    bool m_ddbLimit;
+    DeskSettings::Drawing m_drawing;
     std::map<Path, PictureItem> m_items;
 };
 

@@ -33,6 +33,7 @@ void TextGrid::LayoutRecords(FlowText text, WritingMode mode) {
         std::ranges::fill(m_text.levels, 0);
     }
     page::Flow flow = NewFlow();
+    m_areas.assign(m_text.cells.size(), QRect());
     m_rowPositions[0] = flow.LineEdge();
     int row = 0;
     int paragraph = 0;
@@ -53,6 +54,7 @@ void TextGrid::LayoutRecords(FlowText text, WritingMode mode) {
         }
         Row& current = m_rows[row];
         current.positions[++current.count] = place.end;
+        m_areas[next] = place.area;
         paragraph += cell.kind == CellKind::RowEnd ? 1 : 0;
     }
     if (row < kRows) {
@@ -211,6 +213,11 @@ std::optional<GridPos> TextGrid::HitInRow(int row, int along, bool rounding) con
 
 QPoint TextGrid::CellOrigin(GridPos pos) const {
     return IsVertical() ? QPoint(GetRowPos(pos.row), GetCellPos(pos)) : QPoint(GetCellPos(pos), GetRowPos(pos.row));
+}
+
+QRect TextGrid::CellArea(GridPos pos) const {
+    const bool inText = pos.row >= 0 && pos.row < kRows && pos.column >= 0 && pos.column < m_rows[pos.row].count;
+    return inText ? m_areas[IndexOf(pos)] : QRect();
 }
 
 QRect TextGrid::ObjectRect(GridPos pos, QSize size) const {

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "editor/core/text/flow_text.h"
 #include "page/flow.h"
@@ -85,6 +86,8 @@ public:
 
     /// The corner that a cell is drawn from: top left, or top right in vertical writing.
     QPoint CellOrigin(GridPos pos) const;
+    /// Where Flow placed the cell, as every painter of a page draws it; empty for a blank place.
+    QRect CellArea(GridPos pos) const;
     /// An object of that size standing at `pos`.
     QRect ObjectRect(GridPos pos, QSize size) const;
     QRect GetCaretRect(GridPos pos) const;
@@ -119,6 +122,8 @@ private:
     WritingMode m_mode = WritingMode::Horizontal;
     std::array<Row, kRows> m_rows;
     std::array<int, kRows + 1> m_rowPositions{};
+    /// By the index of the cell in the text.
+    std::vector<QRect> m_areas;
     std::size_t m_excess = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "editor/core/page_layers/page_painter.h"
 #include "page/page_colours.h"
+#include "page/scaling.h"
 #include "paint/canvas.h"
 
 namespace kuralim::editor {
@@ -28,7 +29,7 @@ CKrwriteView::CKrwriteView(const Environment& environment, CKrwriteDoc& document
       m_tip(new CTipWnd(this)),
       m_animations(m_bitmap, [this](const QRegion& drawn) {
           for (const QRect& part : drawn) {
-              update(ScaleRect(part, 1 / devicePixelRatioF()).adjusted(-1, -1, 1, 1));
+              update(page::Scaled(part, 1 / devicePixelRatioF()).adjusted(-1, -1, 1, 1));
           }
       }) {
     setAccessibleName("ページ");
@@ -47,7 +48,7 @@ double CKrwriteView::GetZoom() const {
 }
 
 QRect CKrwriteView::PageArea() const {
-    return ScaleRect(kPage, GetZoom());
+    return {{}, page::ScaledPage(GetZoom())};
 }
 
 void CKrwriteView::Refresh() {
@@ -69,9 +70,9 @@ void CKrwriteView::RefreshDrawing(const QRect& viewArea) {
         return;
     }
     // Zooming blends each pixel with its neighbours.
-    const QRect touched = ScaleRect(viewArea, 1 / GetZoom()).adjusted(-2, -2, 2, 2);
+    const QRect touched = page::Scaled(viewArea, 1 / GetZoom()).adjusted(-2, -2, 2, 2);
     m_stale |= touched & kPage;
-    update(ScaleRect(touched, GetZoom()));
+    update(page::Scaled(touched, GetZoom()).adjusted(-1, -1, 1, 1));
 }
 
 void CKrwriteView::CaretMoved() {
@@ -82,7 +83,7 @@ void CKrwriteView::CaretMoved() {
 }
 
 const QImage& CKrwriteView::GetPageBitmap() {
-    if (!m_stale.isEmpty() || m_bitmap.size() != ScaleRect(kPage, Scale()).size()) {
+    if (!m_stale.isEmpty() || m_bitmap.size() != page::ScaledPage(Scale())) {
         RenderPage();
     }
     return m_bitmap;
@@ -90,7 +91,7 @@ const QImage& CKrwriteView::GetPageBitmap() {
 
 void CKrwriteView::RenderPage() {
     const double scale = Scale();
-    const QSize size = ScaleRect(kPage, scale).size();
+    const QSize size = page::ScaledPage(scale);
     if (m_bitmap.size() != size) {
         m_bitmap = QImage(size, QImage::Format_RGB32);
         m_stale = kPage;
@@ -98,7 +99,7 @@ void CKrwriteView::RenderPage() {
     m_animations.ClearItems();
     QPainter painter(&m_bitmap);
     const QRect stale = std::exchange(m_stale, {});
-    painter.setClipRect(ScaleRect(stale, scale));
+    painter.setClipRect(page::Scaled(stale, scale));
     if (!m_document.IsNoteLoaded()) {
         painter.fillRect(m_bitmap.rect(), Qt::white);
         return;
@@ -156,7 +157,7 @@ void CKrwriteView::DrawCaretOrSelection(QPainter& painter) const {
     }
     painter.setCompositionMode(QPainter::CompositionMode_Difference);
     for (const QRect& mark : marks) {
-        painter.fillRect(ScaleRect(mark, GetZoom()), Qt::white);
+        painter.fillRect(page::Scaled(mark, GetZoom()), Qt::white);
     }
 }
 
@@ -172,7 +173,7 @@ QVariant CKrwriteView::inputMethodQuery(Qt::InputMethodQuery query) const {
     const GridPos caret = m_document.Text().Caret().GetCaretCell();
     switch (query) {
     case Qt::ImCursorRectangle:
-        return ScaleRect(m_composition.IsActive() ? m_composition.CaretRect() : grid.GetCaretRect(caret), GetZoom());
+        return page::Scaled(m_composition.IsActive() ? m_composition.CaretRect() : grid.GetCaretRect(caret), GetZoom());
     case Qt::ImFont:
         return m_document.Objects()
             .CreateRowFont(0, grid.LevelOfRow(caret.row), grid.GetWritingMode(), GetZoom())
