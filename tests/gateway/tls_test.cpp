@@ -174,6 +174,17 @@ TEST_F(TlsTest, AServerThatOffersTlsAndThenFailsItIsToldNoPasswordAndCannotHoldT
     }
 }
 
+TEST_F(TlsTest, AServerThatFallsSilentInTlsCostsOneWait) {
+    const kit::SilentTlsPop3 server(authority.Issue("silent", "IP:127.0.0.1"));
+    settings.account.pop3Host = "127.0.0.1";
+    settings.account.pop3Port = server.Port();
+    settings.account.timeout = std::chrono::seconds(2);
+    EXPECT_FALSE(FetchMail(transfer));
+    EXPECT_THAT(complaints, ElementsAre("ＰＯＰ３サーバに接続されていません。"));
+    EXPECT_THAT(LogText().Raw(), AllOf(HasSubstr(Sjis("POP3:暗号化しました。").Raw()),
+                                       HasSubstr(Sjis("POP3:ｿｹｯﾄが接続されていません。").Raw())));
+}
+
 TEST_F(TlsTest, AServerWithoutTlsIsSpokenToAsBefore) {
     using End = ScriptedPeer::End;
     settings.account.heloName = "school.example";

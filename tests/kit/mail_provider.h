@@ -72,6 +72,19 @@ private:
     int m_delivered = 0;
 };
 
+/// A POP3 server of mail_tool.py that goes on in TLS after STLS and then never answers.
+class SilentTlsPop3 {
+public:
+    explicit SilentTlsPop3(const TestCertificates::Issued& certificate);
+
+    std::uint16_t Port() const { return m_port.Number(); }
+
+private:
+    ScratchFolder m_folder;
+    ReservedPort m_port;
+    std::optional<Process> m_server;
+};
+
 /// Runs a command of mail_tool.py, which reads and writes mail with Python's own library, and gives its output.
 std::string RunMailTool(const std::vector<std::string>& arguments);
 

@@ -136,6 +136,30 @@ def pop3(port, folder, ids):
         server.serve_forever()
 
 
+def silent_pop3(port, certificate, key):
+    """Offers STLS and goes on in TLS, then hears what it is told and answers nothing, as a server that hangs."""
+    import socket
+    import ssl
+
+    tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    tls.load_cert_chain(certificate, key)
+    with socket.create_server(("127.0.0.1", int(port))) as server:
+        while True:
+            connection, _ = server.accept()
+            connection.sendall(b"+OK ready\r\n")
+            # Unbuffered, so that nothing of the handshake is read as a line.
+            for request in iter(lambda: connection.recv(100), b""):
+                if request.upper().startswith(b"CAPA"):
+                    connection.sendall(b"+OK\r\nSTLS\r\n.\r\n")
+                elif request.upper().startswith(b"STLS"):
+                    connection.sendall(b"+OK\r\n")
+                    secure = tls.wrap_socket(connection, server_side=True)
+                    while secure.recv(1000):
+                        pass
+                    break
+            connection.close()
+
+
 def describe(file):
     """Prints a mail as its reader would see it, and every defect that the parser found."""
     mail = email.message_from_bytes(pathlib.Path(file).read_bytes(), policy=email.policy.default)
@@ -183,4 +207,4 @@ def fetch(port, user, password, folder):
 
 
 sys.stdout.reconfigure(encoding="utf-8")
-{command.__name__: command for command in (smtp, pop3, describe, compose, fetch)}[sys.argv[1]](*sys.argv[2:])
+{command.__name__: command for command in (smtp, pop3, silent_pop3, describe, compose, fetch)}[sys.argv[1]](*sys.argv[2:])
