@@ -2,8 +2,11 @@
 
 namespace kuralim::kit {
 
-WireTap::WireTap(std::uint16_t target)
-    : m_target(target), m_listener(*Listener::Listen(0, Listener::Reach::Loopback)), m_acceptor([this] { Accept(); }) {}
+WireTap::WireTap(std::uint16_t target, Sjis from)
+    : m_target(target),
+      m_from(std::move(from)),
+      m_listener(*Listener::Listen(0, Listener::Reach::Loopback)),
+      m_acceptor([this] { Accept(); }) {}
 
 WireTap::~WireTap() {
     m_listener.Shutdown();
@@ -24,7 +27,7 @@ std::string WireTap::Captured() const {
 
 void WireTap::Accept() {
     while (Result<Socket> client = m_listener.Accept()) {
-        Result<Socket> server = Socket::Connect("127.0.0.1", m_target);
+        Result<Socket> server = Socket::Connect("127.0.0.1", m_target, std::chrono::seconds(10), m_from);
         if (!server) {
             continue;
         }

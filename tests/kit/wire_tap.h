@@ -9,10 +9,11 @@
 namespace kuralim::kit {
 
 /// A loopback port that passes every connection on to `target` and keeps all the bytes that go either way, as a capture
-/// of the wire would.
+/// of the wire would. With `from`, such as 127.0.0.2, the target sees the connections come from that address, as from
+/// another PC.
 class WireTap {
 public:
-    explicit WireTap(std::uint16_t target);
+    explicit WireTap(std::uint16_t target, Sjis from = {});
     ~WireTap();
 
     std::uint16_t Port() const { return m_listener.Port(); }
@@ -24,6 +25,7 @@ private:
     void Pass(Socket& from, Socket& to);
 
     const std::uint16_t m_target;
+    const Sjis m_from;
     Listener m_listener;
     mutable std::mutex m_lock;  ///< Guards the members below.
     std::string m_captured;

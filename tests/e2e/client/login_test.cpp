@@ -1,8 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <thread>
+
 #include "base/files.h"
+#include "base/format.h"
 #include "formats/client_files.h"
+#include "formats/command_table.h"
 #include "formats/password.h"
+#include "formats/password_proof.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
 #include "kit/wire_tap.h"
@@ -50,7 +56,9 @@ TEST_F(ClientLogin, APupilLogsInChangesThePasswordAndLogsInAgain) {
         .Type("xyz")
         .Screenshot("change-password")
         .Click("次へ");
-    desktop.Window(kConfirm).Enter("パスワード", "xyz").Click("はい");
+    desktop.Window("ヒント").WaitForText("パスワードをかえました。").Screenshot("password-changed").Click("はい");
+    // The keyboard is back in the password field.
+    desktop.Window(kConfirm).WaitForKeyboard().Type("xyz").Press("Return");
     main.WaitForText("３年１組２番　" + name).Screenshot("main-menu");
     EXPECT_EQ(ReadSessionFile(Temp() / "LOGIN.DAT").classId, "30102");
 
@@ -70,6 +78,101 @@ TEST_F(ClientLogin, APupilLogsInChangesThePasswordAndLogsInAgain) {
     }
     const std::string changed = EncodePassword("xyz").Raw();
     EXPECT_EQ(wire.find(changed), wire.rfind(changed));
+}
+
+// Without a window manager the keyboard must come back to the password field after a change, as with one.
+TEST_F(ClientLogin, AfterAPasswordChangeTheNewOneIsTypedStraightIntoTheDialogWithoutAWindowManager) {
+    school.SetPassword(kit::kClassmate, "abc");
+    kit::VirtualDesktop bare({800, 600}, kit::VirtualDesktop::WindowManager::None);
+    StartOn(bare, "KRDESK", {"30102"}, "pc1");
+    bare.Window(kConfirm).Enter("パスワード", "abc").Click("はい", "ctrl");
+    bare.Window("パスワードを変えよう。")
+        .Enter("これまでのパスワードを入れてください。", "abc")
+        .Enter("新しいパスワードを入れてください。", "xyz")
+        .Enter("新しいパスワードをもう一度入れてください。", "xyz")
+        .Click("次へ");
+    bare.Window("ヒント").WaitForText("パスワードをかえました。").Screenshot("password-changed-bare").Click("はい");
+    bare.Window(kConfirm).WaitForKeyboard().Type("xyz").Press("Return");
+    bare.Window("クラリム").WaitForText("３年１組２番").Click("終わり");
+}
+
+// Guessers at one address keep four proofs for the teacher waiting, each from a PC name never seen there. Her proof
+// from a new PC at that address is then answered unchecked, which is no wrong password; from a new PC elsewhere it
+// waits its turn, and the dialog stays drawn meanwhile.
+TEST_F(ClientLogin, ATeacherAmongGuessersIsToldSheCannotLogInNowAndWaitsInTheDialogElsewhere) {
+    school.SetPassword(kit::kTeacher, "sensei");
+    const Sjis userId = Format("%06d", school.Member(kit::kTeacher).userId);
+    std::atomic<int> wrong = 0;
+    std::atomic<bool> stop = false;
+    const auto guess = [&](const Sjis& address, const Sjis& pc) {
+        kit::ProtocolClient guesser = school.ConnectFrom(address);
+        const Sjis reply = guesser.Ask(CommandLine(CommandCode::Connect, Format("9 9 1 %s\n", pc)).Text());
+        const Sjis proof = PasswordProof(EncodePassword("guess"), reply.Mid(reply.FindLastOf(" ") + 1));
+        if (guesser.Ask(CommandLine(CommandCode::Proof, proof).Text()) == "021 WRONG_PASSWORD") {
+            ++wrong;
+        }
+    };
+    for (int free = 0; free < 5; ++free) {
+        guess("127.0.0.8", "probe");
+    }
+    std::vector<std::jthread> guessers;
+    // However the test ends, the guessers stop, and the server's end ends their waits.
+    const struct Ending {
+        std::atomic<bool>& stop;
+        kit::School& school;
+        ~Ending() {
+            stop = true;
+            school.StopServer();
+        }
+    } ending{stop, school};
+    for (int each = 0; each < 8; ++each) {
+        guessers.emplace_back([&, each] {
+            for (int round = 0; !stop; ++round) {
+                try {
+                    guess("127.0.0.9", Format("guess%d-%d", each, round));
+                } catch (const std::exception&) {
+                    // A proof held longer than the client's patience; the next one comes from a new name again.
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    }
+    // Until each waiting proof is held for half a minute, and the four places are hardly ever free.
+    while (wrong < 11) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    const kit::WireTap guessersAddress(school.Port(), "127.0.0.9");
+    ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(guessersAddress.Port())));
+    for (const auto& [level, caption, told] :
+         {std::tuple("0", kConfirm, "しばらくまってから"), std::tuple("2", "確認", "しばらく待ってから")}) {
+        ASSERT_TRUE(school.Client().Set("System", "School", Sjis::FromUtf8(level)));
+        kit::DesktopProgram client = Start("KRDESK", {"90901"}, "pc2");
+        desktop.Window(caption).Enter("パスワード", "sensei").Click("はい");
+        const QString text = desktop.Window("ヒント").WaitForText(told).Text();
+        EXPECT_TRUE(text.contains("今は、このコンピュータからはログインできません。")) << text.toStdString();
+        EXPECT_FALSE(text.contains("ちがいます")) << text.toStdString();
+        desktop.Window("ヒント").Screenshot(QString("proofs-busy-level%1").arg(level)).Click("はい");
+        desktop.Window(caption).Click("いいえ");
+        EXPECT_EQ(client.WaitForExit(), 1);
+    }
+
+    const kit::WireTap elsewhere(school.Port(), "127.0.0.10");
+    ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(elsewhere.Port())));
+    Start("KRDESK", {"90901"}, "pc3");
+    desktop.Window("確認").Enter("パスワード", "sensei").Click("はい");
+    desktop.Window("確認").WaitForText("パスワードを確かめています。しばらく待ってね。").Screenshot("proof-waiting");
+    kit::DesktopWindow main = desktop.Window("クラリム");
+    // She may wait up to a minute, as long as the desktop's own patience.
+    for (int tries = 0;; ++tries) {
+        try {
+            main.WaitForText(ToQt(school.Member(kit::kTeacher).name));
+            break;
+        } catch (const std::exception&) {
+            ASSERT_LT(tries, 2);
+        }
+    }
+    main.Screenshot("teacher-in-after-waiting");
 }
 
 // A classroom kiosk may run without a window manager; then the client alone places its dialogs, as it does with one.

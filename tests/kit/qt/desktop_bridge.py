@@ -277,6 +277,15 @@ def step_enabled(caption, name):
     return has_state(find_control(find_window(caption), name), pyatspi.STATE_ENABLED)
 
 
+def step_keyboard(caption):
+    """Asks the X server, which the checks of the front leave out: a program may call its window active without it."""
+    window = find_window(caption)
+    focus = xdotool("getwindowfocus")
+    require(bool(focus) and xdotool("getwindowname", focus) == window.name,
+            f"the keys go to {xdotool('getwindowname', focus)!r}, not to {caption!r}")
+    return True
+
+
 def frame_extents(window_id):
     """Left, right, top and bottom of the frame that the window manager drew around the window; none without one."""
     report = subprocess.run(["xprop", "-id", window_id, "_NET_FRAME_EXTENTS"], capture_output=True, text=True).stdout

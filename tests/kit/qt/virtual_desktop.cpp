@@ -226,6 +226,10 @@ QString DesktopWindow::Text() {
     return Ask("text").toString();
 }
 
+DesktopWindow& DesktopWindow::WaitForKeyboard() {
+    return Do("keyboard");
+}
+
 bool DesktopWindow::IsEnabled(const QString& name) {
     return Ask("enabled", {{"name", name}}).toBool();
 }

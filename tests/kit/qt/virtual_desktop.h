@@ -64,6 +64,8 @@ public:
     DesktopWindow& WaitForText(const QString& part);
     DesktopWindow& WaitUntilSelected(const QString& name);
     DesktopWindow& WaitUntilActive();
+    /// Until the X server sends the keys to the window; the other steps give it the focus first where it lacks it.
+    DesktopWindow& WaitForKeyboard();
     void WaitUntilClosed();
 
     /// The names and texts of everything visible, and what drawn areas such as pages say, one a line.

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <thread>
+
+#include "kit/qt/classroom.h"
+
+namespace kuralim {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The client waits for a silent server no longer than the longest the server itself makes anyone wait, and the windows
+// are served meanwhile: a server that comes back within it finishes the command, one that does not is a lost
+// connection.
+class SilentServer : public testing::TestWithParam<kit::VirtualDesktop::WindowManager>, protected kit::Classroom {
+protected:
+    void Freeze() { ASSERT_EQ(::kill(school.ServerProcessId(), SIGSTOP), 0); }
+    void Thaw() { ASSERT_EQ(::kill(school.ServerProcessId(), SIGCONT), 0); }
+    QString Shot(const QString& name) const {
+        return GetParam() == kit::VirtualDesktop::WindowManager::None ? name + "-bare" : name;
+    }
+
+    kit::VirtualDesktop screen{{800, 600}, GetParam()};
+};
+
+TEST_P(SilentServer, TheWindowIsServedWhileTheServerIsSilentAndGivenUpOnAfterAMinuteAndAHalf) {
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    StartOn(screen, "KRDESK", {"30101"}, "pc1");
+    kit::DesktopWindow main = screen.Window("クラリム");
+    main.WaitForText("３年１組１番");
+
+    Freeze();
+    main.Click("電子掲示板");
+    std::this_thread::sleep_for(3s);
+    // Answering for its controls takes the window thread, as drawing does.
+    EXPECT_TRUE(main.Text().contains("電子掲示板"));
+    main.Screenshot(Shot("silent-server-waiting"));
+    Thaw();
+    screen.Window("電子掲示板").Click("終わり").WaitUntilClosed();
+
+    Freeze();
+    main.Click("電子掲示板");
+    for (int minute = 0; minute < 4; ++minute) {
+        std::this_thread::sleep_for(20s);
+        EXPECT_TRUE(main.Text().contains("電子掲示板"));
+    }
+    screen.Window("先生を呼んでください。")
+        .WaitForText("ノートサーバとの通信に問題があります。")
+        .Screenshot(Shot("silent-server-lost"))
+        .Click("はい");
+    Thaw();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SilentServer,
+                         testing::Values(kit::VirtualDesktop::WindowManager::Openbox,
+                                         kit::VirtualDesktop::WindowManager::None),
+                         [](const auto& info) {
+                             return info.param == kit::VirtualDesktop::WindowManager::None ? "Bare" : "Openbox";
+                         });
+
+}  // namespace
+}  // namespace kuralim
