@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "base/files.h"
 #include "base/format.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
@@ -113,6 +114,31 @@ TEST_P(Databases, APupilFilesANoteAndAnotherFindsReadsAndAnswersIt) {
         .WaitForText("Re: ちょう")
         .Screenshot(Shot("db-entries"));
     EXPECT_TRUE(school.EventLog().Contains("\"View\""));
+}
+
+// A teacher's client on the server's PC copies nothing that a pupil's link there leads to, such as a password, however
+// the settings name the shared folders.
+TEST_P(Databases, ATeachersCopyOfAnEntryThatLeadsToAPasswordIsRefused) {
+    MakeDatabase();
+    school.SpellSharedFoldersThroughLinks();
+    school.SetPassword(kit::kClassmate, "himitsu");
+    kit::ProtocolClient teacher = school.Login(kit::kTeacher);
+    teacher.Require("310 DATABSE-OPEN 1");
+    const Path placed = school.NetworkPath() / teacher.AskRecords("590 DB_ATTRIB 1.0").at(0).Get("FILE");
+    teacher.Logout();
+    ASSERT_TRUE(RemoveFile(placed) && MakeLink(placed, school.HomeFolder(kit::kClassmate) / "PASSWORD.TXT"));
+
+    OpenList(kit::kTeacher).WaitForText("生き物").Click("決めた");
+    DesktopWindow screen = desktop.Window(kScreen);
+    screen.Click("ちょう").Click("コピー");
+    desktop.Window(m_confirm).WaitForText("いいよね？").Click("はい");
+    desktop.Window("ヒント")
+        .WaitForText("を読み込むことができません。")
+        .Screenshot(Shot("db-copy-refused"))
+        .Click("はい");
+    screen.Click("終わり").WaitUntilClosed();
+    LogOut();
+    EXPECT_TRUE(ListFiles(school.NoteFolder(kit::kTeacher)).empty());
 }
 
 TEST_P(Databases, TheAuthorMaintainsAnEntryAndAnotherPupilIsRefused) {

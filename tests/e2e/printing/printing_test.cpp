@@ -108,6 +108,7 @@ TEST(BatchPrinting, SendsBoardsDatabasesAndMapsToThePrinter) {
 // to, such as the held mail behind a post.
 TEST(BatchPrinting, PrintsNothingThatALinkOnTheSharedFoldersLeadsTo) {
     const kit::School school;
+    school.SpellSharedFoldersThroughLinks();
     kit::AddPosts(school, NoteBuilder("運動会"), {}, 3);
     const Path posts = BoardNoteFolder(school.NetworkPath(), "B0001");
     const Path held = school.SpoolPath() / "HOLD";

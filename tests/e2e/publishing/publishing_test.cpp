@@ -178,6 +178,8 @@ TEST_F(Publishing, TheSiteCarriesNothingThatALinkOnTheSharedFoldersLeadsTo) {
     ASSERT_EQ(::link((held / "B0000002.NTD").Native().c_str(), (posts / "B0000002.NTD").Native().c_str()), 0);
     m_school.Put(m_school.WebSettings().FilePath(),
                  "[STANDARD]\r\nWHO=ON\r\n[BBS]\r\nHTML0001=ON\r\n[DB]\r\nHTML0001=ON\r\nMAP0001=ON\r\n");
+    // Also where the settings reach the folders by another name.
+    m_school.SpellSharedFoldersThroughLinks();
 
     ASSERT_TRUE(Succeeds(kit::BuiltProgram("KRWEBGEN")));
     ASSERT_TRUE(SiteMentions("校庭の生き物")) << "the rest is published";

@@ -252,22 +252,42 @@ TEST_F(Viewer, OnlyHarmlessAttachmentsAndLinksOpen) {
 
 // A damaged start page is reported before the viewer's event loop runs; the client may close the viewer meanwhile, or
 // end it, and it must not stay behind without a window, holding the place of the next one.
-// A teacher who opens a note from the shared folders must never see what a pupil's link or second name there leads to.
+// A teacher who opens a note from the shared folders, to read or to write it, must never see what a pupil's link or
+// second name there leads to.
 TEST_F(Viewer, ANoteOnTheSharedFoldersThatLeadsElsewhereIsNotOpened) {
-    pc.home.Put("KRDESKCL.INI", Format("[Config]\r\nNoteDataPath=%s\r\n", notes.Root()));
+    // The settings reach the folder by another name than the note's.
+    ASSERT_TRUE(MakeLink(pc.home / "notes", notes.Root()));
+    pc.home.Put("KRDESKCL.INI", Format("[Config]\r\nNoteDataPath=%s//./notes/\r\n", pc.home.Root()));
     const kit::ScratchFolder teachers;
     const Path secret = kit::NoteBuilder("ひみつ").Text("先生だけのノート").Save(teachers / "NOTED01.NTD");
     const Path placed = notes / "U000012/NOTE/NOTED01.NTD";
     ASSERT_TRUE(MakeFolders(placed.Parent()));
-    for (const bool symbolic : {true, false}) {
-        RemoveFile(placed).Ignore();
-        ASSERT_TRUE(symbolic ? MakeLink(placed, secret).Ok()
-                             : ::link(secret.Native().c_str(), placed.Native().c_str()) == 0);
-        kit::DesktopProgram program = screen.Start("KRBROWS", {ToQtPath(placed)}, pc.home.Root(), pc.temp.Root());
-        screen.Window(kBox).WaitForText("ノートを開くことができません").Click("はい");
-        EXPECT_EQ(program.WaitForExit(), 0) << (symbolic ? "symbolic link" : "hard link");
-        EXPECT_FALSE(screen.HasWindow("ノートを読もう"));
+    struct Program {
+        QString name;
+        QStringList switches;
+        QString refusal;
+        QString window;
+    };
+    const Program programs[] = {{"KRBROWS", {}, "ノートを開くことができません", "ノートを読もう"},
+                                {"KRWRITE", {"-N1"}, "ノートデータを開くことができませんでした", {}}};
+    const Bytes before = *ReadFile(secret);
+    // The editor's session, as the client leaves it at a login.
+    pc.temp.Put("LOGIN.DAT", "[Config]\r\nUserID=000012\r\nUserName=山田 花子\r\nClasID=30105\r\n");
+    for (const Program& each : programs) {
+        for (const bool symbolic : {true, false}) {
+            SCOPED_TRACE(each.name.toStdString() + (symbolic ? ", symbolic link" : ", hard link"));
+            RemoveFile(placed).Ignore();
+            ASSERT_TRUE(symbolic ? MakeLink(placed, secret).Ok()
+                                 : ::link(secret.Native().c_str(), placed.Native().c_str()) == 0);
+            kit::DesktopProgram program =
+                screen.Start(each.name, each.switches + QStringList{ToQtPath(placed)}, pc.home.Root(), pc.temp.Root());
+            screen.Window(kBox).WaitForText(each.refusal).Click("はい");
+            program.Signal(SIGTERM);
+            program.WaitForExit();
+            EXPECT_TRUE(each.window.isEmpty() || !screen.HasWindow(each.window));
+        }
     }
+    EXPECT_EQ(*ReadFile(secret), before) << "nothing wrote over what the link led to";
 }
 
 TEST_F(Viewer, EndsWhenClosedWhileTheStartPageIsReported) {
