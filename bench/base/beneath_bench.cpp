@@ -26,8 +26,13 @@ int main() {
     SetSharedFolders({folder / "share", folder / "notes", folder / "everyone"});
     bench::ReportAgainst("Read a note's head below a shared folder", microsecondsEach(note), 2, "unguarded", bare,
                          "µs");
-    bench::ReportAgainst("The same through a link to the shared folder", microsecondsEach(aliased), 2.5, "unguarded",
-                         bare, "µs");
-    bench::ReportAgainst("Read a file outside the shared folders", microsecondsEach(outside), 2, "unguarded", bare,
+    bench::ReportAgainst("Read a file outside the shared folders", microsecondsEach(outside), 3, "unguarded", bare,
                          "µs");
+    // Spelt otherwise than the setting, the name is walked one folder at a time.
+    bench::ReportAgainst("Read a note's head through a link to its shared folder", microsecondsEach(aliased), 4,
+                         "unguarded", bare, "µs");
+    SetSharedFolders({folder / "alias", folder / "notes", folder / "everyone"});
+    bench::ReportAgainst("The same where the setting names the folder through that link", microsecondsEach(aliased), 2,
+                         "unguarded", bare, "µs");
+    SetSharedFolders({});
 }

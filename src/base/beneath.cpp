@@ -144,7 +144,8 @@ struct SharedFolder {
     std::string spelt;
     std::string real;
     std::vector<std::string> realNames;
-    std::optional<Identity> identity;  ///< None while it is missing.
+    std::vector<std::string> speltNames;  ///< Empty unless the spelling leads straight into this folder.
+    std::optional<Identity> identity;     ///< None while it is missing.
 };
 
 SharedFolder Resolve(const std::string& name) {
@@ -159,21 +160,25 @@ SharedFolder Resolve(const std::string& name) {
 }
 
 /// A name that begins with the real path of a shared folder leads into it with no walk: nothing on a real path is a
-/// link. The shortest wins, as on the walk.
-std::optional<std::pair<std::string, std::string>> FindByRealPath(const std::vector<std::string>& names,
-                                                                  const std::vector<SharedFolder>& folders) {
-    const SharedFolder* found = nullptr;
+/// link. So does one that begins with the folder's own spelling, where the walk found that spelling to lead into no
+/// other shared folder first. The shortest wins, as on the walk.
+std::optional<std::pair<std::string, std::string>> FindByKnownPath(const std::vector<std::string>& names,
+                                                                   const std::vector<SharedFolder>& folders) {
+    const std::vector<std::string>* found = nullptr;
+    std::string top;
     for (const SharedFolder& folder : folders) {
-        const std::vector<std::string>& top = folder.realNames;
-        if (folder.identity && top.size() <= names.size() && (!found || top.size() < found->realNames.size()) &&
-            std::equal(top.begin(), top.end(), names.begin())) {
-            found = &folder;
+        for (const auto* known : {&folder.realNames, &folder.speltNames}) {
+            if (folder.identity && !known->empty() && known->size() <= names.size() &&
+                (!found || known->size() < found->size()) && std::equal(known->begin(), known->end(), names.begin())) {
+                found = known;
+                top = known == &folder.realNames ? folder.real : folder.spelt;
+            }
         }
     }
     if (!found) {
         return std::nullopt;
     }
-    return std::pair(found->real, Joined(names, found->realNames.size()));
+    return std::pair(top, Joined(names, found->size()));
 }
 
 /// `real` is a folder's real path. The real path of a shared folder also finds one that was mounted after it was set.
@@ -191,7 +196,7 @@ std::optional<std::pair<std::string, std::string>> FindAmong(const std::string& 
                                                              const std::vector<SharedFolder>& folders) {
     constexpr int kMostLinks = 40;  // As the system allows.
     std::vector<std::string> left = NamesOf(name);
-    if (auto found = FindByRealPath(left, folders)) {
+    if (auto found = FindByKnownPath(left, folders)) {
         return found;
     }
     std::reverse(left.begin(), left.end());
@@ -258,6 +263,12 @@ void SetSharedFolders(const std::vector<Path>& folders) {
     for (const Path& folder : folders) {
         if (!folder.empty()) {
             resolved->push_back(Resolve(folder.Native()));
+        }
+    }
+    for (SharedFolder& folder : *resolved) {
+        const auto found = folder.identity ? FindAmong(folder.spelt, *resolved) : std::nullopt;
+        if (found && found->second.empty() && folder.spelt != folder.real) {
+            folder.speltNames = NamesOf(folder.spelt);
         }
     }
     const std::lock_guard hold(Shared().lock);

@@ -149,6 +149,13 @@ TEST(Beneath, ASharedFolderIsKnownByWhereANameLeadsNotByItsSpelling) {
         EXPECT_EQ(MakeFolders(Path::FromUtf8(root + "/alias/MAIL/NOTE/")).Code(), ELOOP) << setting;
         ASSERT_TRUE(RemoveFile(scratch / "share/MAIL"));
     }
+    // A shared folder named through a link into another one is reached through that other one: a pupil may swap the
+    // folder that the link leads to for a link of its own.
+    ASSERT_TRUE(MakeFolder(scratch / "share/NOTES"));
+    ASSERT_TRUE(MakeLink(scratch / "notes-alias", scratch / "share/NOTES"));
+    SetSharedFolders({scratch / "share", scratch / "notes-alias"});
+    ASSERT_TRUE(RemoveFolder(scratch / "share/NOTES") && MakeLink(scratch / "share/NOTES", secret.Parent()));
+    EXPECT_EQ(ReadFile(scratch / "notes-alias/PASSWORD.TXT").Error().Code(), ELOOP);
     SetSharedFolders({});
     if (mounted) {
         ::umount((scratch / "elsewhere").Native().c_str());
