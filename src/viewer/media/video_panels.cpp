@@ -39,7 +39,7 @@ void CVideoPanelList::Place(QPainter&, const QRect& place, double) {
     desktop::CVideoBarDlg& panel = *m_panels.back();
     panel.Layout(place.size(), false, m_zoom);
     const QPoint corner = page::Scaled(place, m_zoom).topLeft();
-    const QSize room = QSize(kPageWidth, kPageHeight) * m_zoom - QSize(corner.x(), corner.y());
+    const QSize room = page::ScaledPage(m_zoom) - QSize(corner.x(), corner.y());
     if (!room.isEmpty()) {
         panel.setGeometry({m_origin + corner, panel.size().boundedTo(room)});
         panel.show();

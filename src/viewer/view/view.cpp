@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "desktop/application.h"
 #include "desktop/window_names.h"
+#include "page/scaling.h"
 #include "pictures/qt_text.h"
 #include "viewer/client_link.h"
 #include "viewer/dialogs/message_boxes.h"
@@ -332,7 +333,7 @@ double CKrbrowsView::WindowZoom() const {
 }
 
 QPoint CKrbrowsView::Origin() const {
-    return {std::max(0, (width() - (kPageSize * m_zoom).width()) / 2), 0};
+    return {std::max(0, (width() - page::ScaledPage(m_zoom).width()) / 2), 0};
 }
 
 void CKrbrowsView::resizeEvent(QResizeEvent* event) {
@@ -351,7 +352,7 @@ void CKrbrowsView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kBesidePage);
     if (m_page.image.isNull()) {
-        painter.fillRect(QRect(Origin(), kPageSize * m_zoom), Qt::white);
+        painter.fillRect(QRect(Origin(), page::ScaledPage(m_zoom)), Qt::white);
     } else {
         painter.drawImage(QRectF(Origin(), QSizeF(m_page.image.size()) / devicePixelRatioF()), m_page.image);
     }

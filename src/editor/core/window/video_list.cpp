@@ -1,6 +1,7 @@
 #include "editor/core/window/video_list.h"
 
 #include "editor/core/page_layers/page_painter.h"
+#include "page/scaling.h"
 
 namespace kuralim::editor {
 
@@ -41,7 +42,7 @@ std::optional<QSize> CVideoObjectList::StepSize(const Path& file, QSize current,
 void CVideoObjectList::DrawInto(QPainter& painter, const Path& file, const QRect& place, double scale) {
     if (desktop::CVideoBarDlg* bar = m_bars[file]) {
         bar->Layout(place.size(), false, scale);
-        bar->DrawInto(painter, place.topLeft() * scale);
+        bar->DrawInto(painter, page::Scaled(place.topLeft(), scale));
     }
 }
 
@@ -51,9 +52,9 @@ void CVideoObjectList::Show(const Path& file, const QRect& place, double zoom) {
         return;
     }
     bar->Layout(place.size(), false, zoom);
-    const QPoint corner = place.topLeft() * zoom;
-    const QPoint pageEnd = QPoint(kPageWidth, kPageHeight) * zoom;
-    bar->setGeometry({corner, bar->size().boundedTo({pageEnd.x() - corner.x(), pageEnd.y() - corner.y()})});
+    const QPoint corner = page::Scaled(place.topLeft(), zoom);
+    const QSize room = page::ScaledPage(zoom) - QSize(corner.x(), corner.y());
+    bar->setGeometry({corner, bar->size().boundedTo(room)});
     if (bar->isHidden()) {
         bar->show();
         bar->AutoStart();
