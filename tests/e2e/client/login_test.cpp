@@ -89,8 +89,10 @@ TEST_F(ClientLogin, AfterAPasswordChangeTheNewOneIsTypedStraightIntoTheDialogWit
     bare.Window("パスワードを変えよう。")
         .Enter("これまでのパスワードを入れてください。", "abc")
         .Enter("新しいパスワードを入れてください。", "xyz")
-        .Enter("新しいパスワードをもう一度入れてください。", "xyz")
+        .Enter("新しいパスワードをもう一度入れてください。", "xzy")
         .Click("次へ");
+    bare.Window("ヒント").WaitForText("新しいパスワードがちがいます。").Click("はい");
+    bare.Window("パスワードを変えよう。").WaitForKeyboard().Type("xyz").Press("Tab").Type("xyz").Click("次へ");
     bare.Window("ヒント").WaitForText("パスワードをかえました。").Screenshot("password-changed-bare").Click("はい");
     bare.Window(kConfirm).WaitForKeyboard().Type("xyz").Press("Return");
     bare.Window("クラリム").WaitForText("３年１組２番").Click("終わり");

@@ -38,9 +38,14 @@ void PutCaretAtEndOnFocus(desktop::EntryField& field) {
     field.installEventFilter(new CaretKeeper(field));
 }
 
+void FocusAfterBox(QWidget& control) {
+    control.activateWindow();
+    control.setFocus();
+}
+
 bool RefuseField(QWidget& control, const Sjis& caption, const Sjis& text) {
     CHintDlg(control.window(), caption, text).Run();
-    control.setFocus();
+    FocusAfterBox(control);
     return false;
 }
 

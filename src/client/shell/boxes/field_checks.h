@@ -15,6 +15,9 @@ struct ClientState;
 
 /// For a field whose text is added to more often than replaced: the keyboard focus does not select it.
 void PutCaretAtEndOnFocus(desktop::EntryField& field);
+/// Gives `control` the focus after a box over its window has gone. Without a window manager the keys would stay with
+/// the root window until the user clicked.
+void FocusAfterBox(QWidget& control);
 
 /// Always false.
 bool RefuseField(QWidget& control, const Sjis& caption, const Sjis& text);

@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "base/format.h"
+#include "client/shell/boxes/field_checks.h"
 #include "client/shell/boxes/message_boxes.h"
 #include "desktop/look.h"
 #include "pictures/qt_text.h"
@@ -83,10 +84,10 @@ void CClassNumberDlg::accept() {
         CInfoMessageDlg(this, "ヒント",
                         m_state.Word("「学年、組」と「番号」をえらぼう。", "「学年、組」と「番号」を選ぼう。"))
             .Run();
-        m_classList->setFocus();
+        FocusAfterBox(*m_classList);
     } else if (m_numberList->currentIndex() == 0) {
         CSmallMessageDlg(this, "ヒント", m_state.Word("「番号」もえらぼう。", "「番号」も選ぼう。")).Run();
-        m_numberList->setFocus();
+        FocusAfterBox(*m_numberList);
     } else {
         QDialog::accept();
     }

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "base/format.h"
+#include "client/shell/boxes/field_checks.h"
 #include "client/shell/login/login_boxes.h"
 #include "client/shell/login/login_protocol.h"
 #include "client/shell/login/password_dialogs.h"
@@ -96,9 +97,7 @@ void CPasswordDlg::done(int result) {
         MascotBox::done(desktop::kBoxCancel);
     } else {
         ChangePassword();
-        // Without a window manager the keyboard would stay with the root window once the dialogs above have gone.
-        activateWindow();
-        m_password->setFocus();
+        FocusAfterBox(*m_password);
     }
 }
 

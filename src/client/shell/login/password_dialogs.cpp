@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "base/format.h"
+#include "client/shell/boxes/field_checks.h"
 #include "client/shell/boxes/message_boxes.h"
 #include "client/shell/login/login_boxes.h"
 #include "client/shell/login/login_protocol.h"
@@ -80,7 +81,7 @@ void CNewPasswordDlg::accept() {
             .Run();
         m_new->clear();
         m_repeated->clear();
-        m_new->setFocus();
+        FocusAfterBox(*m_new);
         return;
     }
     const Sjis password = m_new->Value();
@@ -122,7 +123,7 @@ void CChangePasswordDlg::accept() {
                     "\nこれまでのパスワードがちがいます。\n大文字・小文字に注意して、もう一度入れてください。")
             .Run();
         m_old->clear();
-        m_old->setFocus();
+        FocusAfterBox(*m_old);
         return;
     }
     CNewPasswordDlg::accept();
