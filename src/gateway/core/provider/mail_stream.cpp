@@ -14,6 +14,12 @@ struct SslFree {
     void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
 };
 
+Sjis OpensslText(unsigned long error) {
+    char text[256] = {};
+    ERR_error_string_n(error, text, sizeof text);
+    return Sjis::FromUtf8(text);
+}
+
 Sjis CertificateReason(long verified) {
     switch (verified) {
     case X509_V_ERR_HOSTNAME_MISMATCH:
@@ -83,6 +89,8 @@ struct MailStream::State {
     Status TakeFailure() { return std::exchange(failure, Status()); }
 
     Socket socket;
+    /// For what TLS itself may have to read while it sends.
+    std::chrono::milliseconds timeout{};
     std::unique_ptr<SSL_CTX, SslFree> context;
     std::unique_ptr<SSL, SslFree> ssl;
     std::int64_t deadline = 0;
@@ -98,7 +106,7 @@ MailStream::MailStream(MailStream&&) noexcept = default;
 MailStream& MailStream::operator=(MailStream&&) noexcept = default;
 
 MailStream::~MailStream() {
-    if (m_state && m_state->ssl && !m_state->failure && !m_state->isClosed) {
+    if (m_state && m_state->ssl && m_state->failure.Ok() && !m_state->isClosed) {
         // Says goodbye without waiting for the answer.
         m_state->deadline = MonotonicMilliseconds();
         SSL_shutdown(m_state->ssl.get());
@@ -111,14 +119,14 @@ bool MailStream::IsTls() const {
 
 std::optional<MailStream::TlsRefusal> MailStream::StartTls(const Sjis& host, std::chrono::milliseconds timeout) {
     State& state = *m_state;
+    state.timeout = timeout;
     ERR_clear_error();
     // Made anew each time, so that the store is read as it is now.
     state.context.reset(SSL_CTX_new(TLS_client_method()));
     SSL_CTX* context = state.context.get();
     if (!context || !SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) ||
         !SSL_CTX_set_default_verify_paths(context)) {
-        return TlsRefusal{"暗号化の準備ができませんでした。",
-                          Sjis::FromUtf8(ERR_error_string(ERR_get_error(), nullptr))};
+        return TlsRefusal{"暗号化の準備ができませんでした。", OpensslText(ERR_get_error())};
     }
     SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
     state.ssl.reset(SSL_new(context));
@@ -152,8 +160,7 @@ std::optional<MailStream::TlsRefusal> MailStream::StartTls(const Sjis& host, std
     if (!failure.Ok() || state.isClosed) {
         return TlsRefusal{"サーバが接続を切りました。", failure.Ok() ? Sjis() : Sjis::FromUtf8(failure.Message())};
     }
-    return TlsRefusal{"暗号化の手順が合いませんでした。",
-                      error != 0 ? Sjis::FromUtf8(ERR_error_string(error, nullptr)) : Sjis()};
+    return TlsRefusal{"暗号化の手順が合いませんでした。", error != 0 ? OpensslText(error) : Sjis()};
 }
 
 Status MailStream::Send(ByteView bytes) {
@@ -165,6 +172,7 @@ Status MailStream::Send(ByteView bytes) {
         return state.failure;
     }
     while (!bytes.empty()) {
+        state.deadline = MonotonicMilliseconds() + state.timeout.count();
         ERR_clear_error();
         std::size_t written = 0;
         if (SSL_write_ex(state.ssl.get(), bytes.data(), bytes.size(), &written) != 1) {
