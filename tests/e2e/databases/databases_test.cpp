@@ -158,8 +158,15 @@ TEST_P(Databases, TheAuthorMaintainsAnEntryAndAnotherPupilIsRefused) {
     desktop.Window(m_confirm).Click("はい");
     screen.DoubleClick("あげはちょう");
     AwaitUpload("情報を入れかえているよ。", "\"あげはちょう\",\"発見\",\"春\",\"畑\"");
-    screen.Click("消す・復活する").DoubleClick("あげはちょう");
-    desktop.Window(m_confirm).WaitForText(Word("子情報まできえるよ。", "子情報まで消えるよ。")).Click("はい");
+    // The classmate's answer is not listed here, but goes with the entry; the row counts it, as the question does.
+    screen.Click("消す・復活する")
+        .WaitForText("(   1)")
+        .Screenshot(Shot("db-edit-children"))
+        .DoubleClick("あげはちょう");
+    desktop.Window(m_confirm)
+        .WaitForText(Word("子情報まできえるよ。", "子情報まで消えるよ。"))
+        .Screenshot(Shot("db-delete-question"))
+        .Click("はい");
     screen.WaitForText("消えた**").Screenshot(Shot("db-edit-deleted")).Click("決めた");
     desktop.Window(m_confirm).WaitForText("元にもどして").Click("はい");
     screen.WaitForText("発見").Click("終わり").WaitUntilClosed();
