@@ -191,6 +191,10 @@ TEST_F(BoardScreen, APostThatLeadsElsewhereIsNotCopied) {
         screen.reset();
     }
     SetSharedFolders({});
+    // The administrator hears which file was refused, and why.
+    EXPECT_THAT(school.ServerOutput(), testing::HasSubstr("B0000001.NTD はシンボリックリンクを通るので開きません。"));
+    EXPECT_THAT(school.ServerOutput(),
+                testing::HasSubstr("B0000001.NTD はほかの名前（ハードリンク）もあるので開きません。"));
 }
 
 TEST_F(BoardScreen, AClosedBoardRefusesPostingAndRemoving) {
