@@ -144,6 +144,24 @@ TEST_F(NoteToPages, DrawsAVerticalPageWithAreasForItsLinks) {
     EXPECT_NE(picture.copy(598, 0, 16, 16), picture.copy(0, 0, 16, 16));
 }
 
+// As in the viewer, a picture that cannot be decoded takes no room, whatever its header claims: the link after it stays
+// on its line, and on the page.
+TEST_F(NoteToPages, APictureThatCannotBeDecodedTakesNoRoom) {
+    Bytes claimsHuge = kit::SolidPng(9, 9, Qt::red);
+    StoreBe32(&claimsHuge[16], 100000);
+    StoreBe32(&claimsHuge[20], 100000);
+    for (const WritingMode mode : {WritingMode::Horizontal, WritingMode::Vertical}) {
+        NoteBuilder note;
+        note.Writing(mode).Text("あ\n").Picture(claimsHuge).Link("http://example.jp/", "い");
+        const Sjis page = Convert(note);
+        if (mode == WritingMode::Vertical) {
+            EXPECT_TRUE(Holds(page, "COORDS=\"582,0 598,16\" HREF=\"http://example.jp/\""));
+        } else {
+            EXPECT_TRUE(Holds(page, "border=0><A HREF="));
+        }
+    }
+}
+
 TEST_F(NoteToPages, OffersOnlyPagesThatExistAndWritesTheLastOfACutNote) {
     NoteBuilder note("ｱｻｶﾞｵ");
     note.AutoTurn(5, 10);

@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "pictures/drawing.h"
+#include "pictures/picture.h"
 #include "pictures/png.h"
 
 namespace kuralim::publishing {
@@ -37,9 +38,10 @@ Sjis PictureExtension(const NotePayload& picture) {
 }
 
 /// As a browser lays it out: a GIF takes the room of its logical screen, its image where it lies there, as in the
-/// viewer.
+/// viewer. One that cannot be decoded takes none, as in the viewer, whatever size its header claims.
 QSize PictureSize(const NotePayload& picture) {
-    return pictures::MeasurePicture(picture.Read().ValueOr({})).boundedTo(kLargestPlace);
+    const Bytes bytes = picture.Read().ValueOr({});
+    return pictures::DecodePicture(bytes) ? pictures::MeasurePicture(bytes).boundedTo(kLargestPlace) : QSize(0, 0);
 }
 
 void ApplyFrame(const NoteObject& object, ExportedFile& file) {
