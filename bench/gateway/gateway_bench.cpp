@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <limits>
 
 #include "base/files.h"
+#include "base/process.h"
 #include "formats/spool_set.h"
 #include "formats/tagged_record.h"
 #include "gateway/core/spool/fetching.h"
@@ -23,37 +25,50 @@ class SilentWatcher : public gateway::Watcher {
     void ShowProgress(const Sjis&) override {}
 };
 
-std::string MailOfSize(std::size_t size) {
-    std::string mail = "Subject: test\r\n\r\n";
+std::string MailOfSize(std::size_t size, const std::string& subject = "test") {
+    std::string mail = "Subject: " + subject + "\r\n\r\n";
     while (mail.size() < size) {
         mail.append(72, 'x').append("\r\n");
     }
     return mail;
 }
 
+/// Mail to a teacher, which the rules let pass.
 void FillMailbox(kit::MailProvider& provider) {
     for (std::size_t i = 0; i < kSmallMails; ++i) {
-        provider.Deliver(MailOfSize(2000));
+        provider.Deliver("From: a@example.org\r\nTo: midori@school.example\r\nMessage-ID: <" + std::to_string(i) +
+                         "@example.org>\r\n" + MailOfSize(2000, "90901 test"));
     }
-    provider.Deliver(MailOfSize(10'000'000));
 }
 
+/// The exchange that the server's schedule starts, as a program, against a fetch that syncs each mail on its own. The
+/// best of three rounds each, since the disk's syncs take as long as the rest of the machine lets them.
 void Fetching() {
-    const kit::School school;
-    kit::MailProvider provider;
-    provider.Configure(school.System());
-
-    FillMailbox(provider);
-    const kit::ScratchFolder baselineFolder;
-    const double baseline = std::stod(kit::RunMailTool({"fetch", std::to_string(provider.Pop3Port()), provider.kUser,
-                                                        provider.kPassword, baselineFolder.Root().Native()}));
-    FillMailbox(provider);
-    const gateway::GatewaySettings settings = gateway::LoadSettings(school.Programs());
-    const gateway::TransferLog log;
-    SilentWatcher watcher;
-    const double time = bench::Milliseconds([&] { gateway::FetchMail({settings, log, watcher, SystemClock()}); });
-    bench::Require(ListFiles(settings.FetchedFolder()).size() == kSmallMails + 1, "fetching every mail");
-    bench::ReportAgainst("Fetch 200 mails and one of 10 MB from Dovecot", time, 0.8, "Python's poplib", baseline, "ms");
+    constexpr int kRounds = 3;
+    double baseline = std::numeric_limits<double>::max();
+    double time = baseline;
+    for (int round = 0; round < kRounds; ++round) {
+        const kit::School school;
+        kit::MailProvider provider;
+        provider.Configure(school.System());
+        FillMailbox(provider);
+        const kit::ScratchFolder baselineFolder;
+        baseline =
+            std::min(baseline, std::stod(kit::RunMailTool({"fetch", std::to_string(provider.Pop3Port()), provider.kUser,
+                                                           provider.kPassword, baselineFolder.Root().Native()})));
+        FillMailbox(provider);
+        time = std::min(time, bench::Milliseconds([&] {
+                            Process exchange = *Process::Start(
+                                kit::BuiltProgram("POSTMAN"), {"--exchange"},
+                                {.environment = school.Environment(), .output = school.Root() / "told.txt"});
+                            bench::Require(exchange.Wait() == EXIT_SUCCESS, "the exchange");
+                        }));
+        bench::Require(
+            SpoolSet::List(school.SpoolPath() / "RECEIVE").size() == kSmallMails && provider.MailboxCount() == 0,
+            "taking in every mail");
+    }
+    bench::ReportAgainst("POSTMAN --exchange takes 200 mails from Dovecot into the spool", time, 2, "Python's poplib",
+                         baseline, "ms");
 }
 
 /// A pupil's note with a large picture goes out as text and attachment, and comes back in as a note.

@@ -274,18 +274,30 @@ Status FileReplacement::WriteFrom(const File& source, std::uint64_t offset, std:
     return m_state;
 }
 
+void FileReplacement::Stamp() {
+    // The system's own stamps are too coarse to tell two quick replacements apart, and Profile has to.
+    timespec stamp{m_modified.value_or(0), 0};
+    if (!m_modified) {
+        ::clock_gettime(CLOCK_REALTIME, &stamp);
+    }
+    const timespec times[2] = {stamp, stamp};
+    ::futimens(m_file.Number(), times);
+}
+
 Status FileReplacement::Sync() {
     if (m_state && !m_synced) {
-        // The system's own stamps are too coarse to tell two quick replacements apart, and Profile has to.
-        timespec stamp{m_modified.value_or(0), 0};
-        if (!m_modified) {
-            ::clock_gettime(CLOCK_REALTIME, &stamp);
-        }
-        const timespec times[2] = {stamp, stamp};
-        ::futimens(m_file.Number(), times);
+        Stamp();
         m_synced = Remember(m_file.Sync()).Ok();
     }
     return m_state;
+}
+
+Status FileReplacement::CommitUnsynced() {
+    if (m_state && !m_synced) {
+        Stamp();
+        m_synced = true;
+    }
+    return Commit();
 }
 
 Status FileReplacement::CommitAs(const Path& target) {

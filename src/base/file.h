@@ -98,6 +98,8 @@ public:
     void SetModifiedTime(std::time_t time) { m_modified = time; }
 
     Status Commit() { return CommitAs(m_target); }
+    /// Commit without waiting for the disk, for a caller that syncs many files at once afterwards (SyncFiles).
+    Status CommitUnsynced();
     /// For a file whose name is only known once it is whole. `target` must be on the same disk.
     Status CommitAs(const Path& target);
     /// Never replaces: fails with IsExisting(), after which another name may be tried.
@@ -106,6 +108,7 @@ public:
 private:
     Status Remember(Status status);
     Status Rename(const Path& target, bool mayReplace);
+    void Stamp();
     Result<File> CreateBeneath(File::Mode mode, Sharing sharing);
 
     Path m_target;

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "base/disk_seam.h"
 #include "base/file.h"
@@ -321,6 +324,30 @@ Status MakeFolders(const Path& path, Sharing sharing) {
     const Status above = parent.empty() ? Status() : MakeFolders(parent);
     const Status made = above ? MakeFolderFor(path, sharing) : above;
     return made.IsExisting() && IsFolder(path) ? Status() : made;
+}
+
+Status SyncFiles(const std::vector<Path>& files) {
+    constexpr std::size_t kAtOnce = 16;
+    std::atomic<std::size_t> next = 0;
+    std::mutex lock;
+    Status outcome;
+    const auto syncSome = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) {
+            Result<File> opened = File::Open(files[i]);
+            if (const Status synced = opened ? opened->Sync() : opened.Error(); !synced) {
+                const std::lock_guard locked(lock);
+                outcome = outcome ? synced : outcome;
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t i = 1; i < std::min(kAtOnce, files.size()); ++i) {
+            workers.emplace_back(syncSome);
+        }
+        syncSome();
+    }
+    return outcome;
 }
 
 Status SyncFolder(const Path& folder) {

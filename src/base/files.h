@@ -78,6 +78,9 @@ Status MakeFolder(const Path& path);
 Status MakeFolders(const Path& path, Sharing sharing = Sharing::Everyone);
 /// Makes the names in a folder outlast a power cut; for use before the only other copy of a file is given up.
 Status SyncFolder(const Path& folder);
+/// Waits until the contents of all the files are on the disk. Several syncs at once take hardly longer than one, so
+/// they go together. Their names in their folders are the folders' to sync. Gives the first failure.
+Status SyncFiles(const std::vector<Path>& files);
 Status MakeLink(const Path& link, const Path& target);
 Status SetReadOnly(const Path& path, bool readOnly);
 Status SetModifiedTime(const Path& path, std::time_t time);

@@ -111,6 +111,30 @@ TEST_F(InboxTest, AMailStaysUntilTheFolderOfItsSetIsSynced) {
     EXPECT_THAT(Received(), SizeIs(1));
 }
 
+TEST_F(InboxTest, MailsBecomeSetsTogetherAndThoseOfASyncThatFailedWait) {
+    std::vector<Path> mails;
+    for (int i = 0; i < 40; ++i) {
+        mails.push_back(Fetched(PlainMail(Format("90901 trip %d", i))));
+    }
+    // The intake note of the 35th mail cannot be synced: the mails of its batch wait, with no set and no marker.
+    const std::string unsynced = mails[34].WithExtension(".SET").Native();
+    SetDiskGuard([&](DiskStep step, const std::string& path) {
+        return step == DiskStep::Sync && path == unsynced ? Status::Error(EIO) : Status();
+    });
+    const MailList list = inbox.BuildReceiveList(ListKind::Waiting);
+    SetDiskGuard({});
+    EXPECT_FALSE(list.sound);
+    EXPECT_THAT(list.rows, SizeIs(8));
+    EXPECT_THAT(complaints, SizeIs(1));
+    EXPECT_THAT(Received(), SizeIs(32));
+    EXPECT_THAT(ListFiles(settings.ReceiveFolder(), "*.HDR"), SizeIs(32));
+    EXPECT_THAT(ListFiles(settings.FetchedFolder()), SizeIs(8));
+
+    EXPECT_THAT(Rows(ListKind::Waiting), IsEmpty());
+    EXPECT_THAT(Received(), SizeIs(40));
+    EXPECT_THAT(ListFiles(settings.FetchedFolder()), IsEmpty());
+}
+
 TEST_F(InboxTest, AMailThatAKilledRunTookInIsNotTakenInAgain) {
     for (int step = 0;; ++step) {
         const Path mail = Fetched(PlainMail("trip"));

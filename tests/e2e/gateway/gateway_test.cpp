@@ -312,6 +312,55 @@ TEST_F(Gateway, AnExchangeReadsMailAsMailersSendIt) {
     EXPECT_TRUE(noteAbout("picture").Contains(Sjis::FromBytes(png.substr(0, 16))));
 }
 
+TEST_F(Gateway, MailInEucJpAndJisX0212ComesInReadableAndAnAnswerToANameWithACommaIsOneAddress) {
+    const std::string euc = "\xB1\xF3\xC2\xAD\xA4\xCE\xA4\xAA\xC3\xCE\xA4\xE9\xA4\xBB";
+    provider.Deliver("From: a@example.org\r\nTo: midori@school.example\r\nSubject: 90901 " + euc +
+                     "\r\nContent-Type: text/plain; charset=x-unknown\r\n\r\n"
+                     "\xA4\xAD\xA4\xE7\xA4\xA6\xA4\xCF\xA4\xA2\xA4\xE1\xA4\xC7\xA4\xB9\xA1\xA3\r\n");
+    provider.Deliver(
+        "From: b@example.org\r\nTo: midori@school.example\r\nSubject: =?ISO-2022-JP-2?B?"
+        "OTA5MDEgGyQoRDAhGyRCJE4kKiQ3JGkkOxsoQg==?=\r\nContent-Type: text/plain; charset=ISO-2022-JP-2\r\n\r\n"
+        "\x1B$(D0!\x1B$B$H\x1B$(D0\"\x1B$B$N$*$7$i$;\x1B(B\r\n");
+    provider.Deliver(
+        "From: \"Grade 3, Class 1\" <class31@example.org>\r\nTo: midori@school.example\r\n"
+        "Subject: 90901 class news\r\nMessage-ID: <news@example.org>\r\n\r\nHello\r\n");
+    EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string()));
+    school.StartServer();
+    const std::vector<TaggedRecord> mailbox = MailboxAfterImport(kit::kTeacher);
+    ASSERT_THAT(mailbox, testing::SizeIs(3));
+    kit::ProtocolClient teacher = school.Login(kit::kTeacher);
+    std::map<std::string, TaggedRecord> bySubject;
+    for (const TaggedRecord& mail : mailbox) {
+        bySubject[mail.Get("MAIL").Utf8()] = mail;
+    }
+    const auto noteOf = [&](const std::string& subject) {
+        return teacher.AskData("130 MAIL-RECIVE " + bySubject[subject].Get("FILE"));
+    };
+    EXPECT_TRUE(noteOf("90901 遠足のお知らせ").Contains("きょうはあめです。"));
+    const Sjis jisX0212 = noteOf("90901 〓のおしらせ");
+    EXPECT_TRUE(jisX0212.Contains("〓と〓のおしらせ"));
+    EXPECT_FALSE(jisX0212.Contains("$(D"));
+    const Sjis from = bySubject["90901 class news"].Get("FRMX");
+    EXPECT_EQ(from, "\"Grade 3, Class 1\" <class31@example.org>");
+
+    // The teacher answers it.
+    const SpoolSet answer(school.SpoolPath() / "SEND", 1);
+    school.Put(answer.Note(), kit::NoteBuilder("Re: class news").Text("Thank you\n").Encode());
+    const TaggedRecord record{{"INET", "1"},
+                              {"ENV", "2"},
+                              {"FRMB", "90901"},
+                              {"TCHR", "1"},
+                              {"TOXI", from},
+                              {"MAIL", "Re: class news"},
+                              {"IRPY", "news@example.org"}};
+    ASSERT_TRUE(answer.Complete(*record.Build()));
+    EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string()));
+    ASSERT_THAT(provider.Accepted(), testing::SizeIs(1));
+    EXPECT_THAT(kit::RunMailTool({"describe", provider.Accepted()[0].Native()}),
+                testing::AllOf(testing::HasSubstr("To: \"Grade 3, Class 1\" <class31@example.org>\n"),
+                               testing::HasSubstr("Recipients: 1\n"), testing::Not(testing::HasSubstr("DEFECT"))));
+}
+
 TEST_F(Gateway, AnExchangeStoresAMailTheServerKeepsOnceAndReadsLinesEndedByLfAlone) {
     using gateway::ScriptedPeer;
     const auto mail = [](int number, const std::string& end) {
@@ -378,10 +427,15 @@ TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {
 
 TEST_F(Gateway, AServerThatReusesOrRepeatsItsIdsLosesNoMailToTheExchanges) {
     int delivered = 0;
-    for (const std::string ids : {"number", "same"}) {
+    // One that refuses DELE keeps every mail, but for the oldest that a mail program elsewhere takes between the runs.
+    for (const std::string ids : {"number", "same", "number+kept", "fresh+kept"}) {
+        const bool keeps = ids.ends_with("kept");
         kit::CarelessPop3 server(ids);
         school.SetSystem("Internet", "POP3PORT", Sjis::Number(server.Port()));
         for (const int arriving : {2, 3, 1}) {
+            if (keeps && server.MailboxCount() > 0) {
+                server.Withdraw(1);
+            }
             for (int i = 0; i < arriving; ++i, ++delivered) {
                 server.Deliver(Format("From: a@example.org\r\nSubject: 90901 mail %d\r\nMessage-ID: <%d@example.org>"
                                       "\r\n\r\nhello\r\n",
@@ -390,7 +444,7 @@ TEST_F(Gateway, AServerThatReusesOrRepeatsItsIdsLosesNoMailToTheExchanges) {
             }
             EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string())) << ids;
         }
-        EXPECT_EQ(server.MailboxCount(), 0U) << ids;
+        EXPECT_EQ(server.MailboxCount(), keeps ? 4U : 0U) << ids;
     }
     school.StartServer();
     std::map<std::string, int> received;
@@ -401,6 +455,27 @@ TEST_F(Gateway, AServerThatReusesOrRepeatsItsIdsLosesNoMailToTheExchanges) {
     for (const auto& [subject, times] : received) {
         EXPECT_EQ(times, 1) << subject;
     }
+}
+
+TEST_F(Gateway, AProviderSilentAfterQuitHoldsTheExchangeForOneWaitAlone) {
+    school.SetSystem("Postman", "SndSelectB", "1");
+    constexpr int kQueued = 30;
+    for (int i = 0; i < kQueued; ++i) {
+        const SpoolSet set(school.SpoolPath() / "SEND", 100 + i);
+        school.Put(set.Note(), kit::NoteBuilder("おしらせ").Text("おしらせ\n").Encode());
+        const TaggedRecord record{{"INET", "1"},
+                                  {"ENV", "2"},
+                                  {"FRMB", "30101"},
+                                  {"FRMN", "鈴木 七海"},
+                                  {"MAIL", "おしらせ"},
+                                  {"DATE", "20260405090700"},
+                                  {"TOXI", Format("mute%d@example.org", i)}};
+        ASSERT_TRUE(set.Complete(*record.Build()));
+    }
+    // The provider took one mail, so that is one connection; the rest wait for the next exchange.
+    EXPECT_EQ(Exchange(school), std::pair(EXIT_FAILURE, std::string("ＳＭＴＰサーバに接続されていません。\n")));
+    EXPECT_THAT(provider.Accepted(), testing::SizeIs(1));
+    EXPECT_THAT(SpoolSet::List(school.SpoolPath() / "SEND"), testing::SizeIs(kQueued - 1));
 }
 
 /// Exchanges killed at random moments while mail comes in and goes out, then clean ones: every mail arrives once, and

@@ -25,6 +25,20 @@ constexpr std::size_t kTitleStemSize = 8;
 // Beside a fetched mail while it becomes a set: names the set, so that a gateway killed before the mail is gone can
 // tell the next run that it has been taken in.
 constexpr char kIntakeExtension[] = ".SET";
+/// Mails whose sets wait for the disk together: syncs at once take hardly longer than one.
+constexpr std::size_t kSettledAtOnce = 32;
+
+Status WriteUnsynced(const Path& path, ByteView bytes) {
+    FileReplacement file(path);
+    return file.Write(bytes) ? file.CommitUnsynced() : file.State();
+}
+
+/// Straight into a file that counts only once its set has a marker: one that a killed gateway left half written goes
+/// with its set. Fewer files made and removed, where the disk is slowest.
+Status WriteIntoSet(const Path& path, ByteView bytes, File::Mode mode) {
+    Result<File> file = File::Open(path, mode);
+    return file ? file->Write(bytes) : file.Error();
+}
 
 Sjis ProcessingText(const Sjis& mark) {
     Sjis text = WithoutControlBytes(DecodeWords(mark)).Left(kLongestProcessingText);
@@ -66,6 +80,11 @@ MailList Inbox::BuildReceiveList(ListKind kind) {
     const Path folder = waiting ? m_transfer.settings.FetchedFolder() : m_transfer.settings.logDir;
     MakeFolders(m_transfer.settings.FetchedFolder()).Ignore();
 
+    // One listing, rather than a look for each mail's note: there is one only where a gateway was killed.
+    m_intakeNotes.emplace();
+    for (const FileInfo& note : waiting ? ListFiles(folder, Sjis("*") + kIntakeExtension) : std::vector<FileInfo>()) {
+        m_intakeNotes->insert(note.name.Upper());
+    }
     MailList list;
     for (const FileInfo& file : ListFiles(folder, "*.NML")) {
         Result<Bytes> bytes = ReadFile(file.path, waiting ? SIZE_MAX : kLongestHeader);
@@ -80,7 +99,12 @@ MailList Inbox::BuildReceiveList(ListKind kind) {
         if (outcome != Outcome::Gone) {
             list.rows.push_back(RowOf(mail));
         }
+        if (m_settling.size() >= kSettledAtOnce) {
+            SettleInto(list);
+        }
     }
+    SettleInto(list);
+    m_intakeNotes.reset();
     if (waiting) {
         RemoveLeftovers();
     }
@@ -110,6 +134,9 @@ void Inbox::RemoveLeftovers() const {
 /// Whether a killed gateway had already made the mail a set; a set that it left half written is removed.
 bool Inbox::IsTakenIn(const Path& mail) const {
     const Path note = mail.WithExtension(kIntakeExtension);
+    if (m_intakeNotes && !m_intakeNotes->contains(note.Name().Upper())) {
+        return false;
+    }
     const Sjis stem = ReadText(note).ValueOr({}).Trimmed();
     if (!stem.StartsWith("B") || !stem.Mid(1).IsDigits()) {
         return false;
@@ -131,7 +158,8 @@ bool Inbox::ReceiveByHand(const Path& mail, const std::optional<Redirection>& re
     Result<Bytes> bytes = Read(mail);
     return lock && bytes &&
            Receive(Fetched(mail, std::move(*bytes), m_transfer.clock), redirection,
-                   Sjis::Repeat(kMarkPassed, 1) + m_transfer.operatorMark);
+                   Sjis::Repeat(kMarkPassed, 1) + m_transfer.operatorMark) &&
+           Settle().empty();
 }
 
 bool Inbox::Delete(const Path& mail) {
@@ -151,9 +179,9 @@ bool Inbox::StageNote(const Path& mail, const Path& target) {
     return fetched.HasNote() && !(fetched.attached && fetched.attached->HasEmptyFile()) && WriteNote(fetched, target);
 }
 
-MailRow Inbox::RowOf(const Fetched& mail) const {
+MailRow Inbox::RowOf(const Fetched& mail, bool readsTitle) const {
     const Address& from = mail.header.from;
-    const Result<Sjis> title = ReadText(TitleFileOf(mail.path));
+    const Result<Sjis> title = readsTitle ? ReadText(TitleFileOf(mail.path)) : Result<Sjis>(Status::Error(ENOENT));
     return {.file = mail.path,
             .sender = from.name.empty() ? from.address : from.name,
             .address = from.address,
@@ -201,19 +229,88 @@ bool Inbox::Receive(const Fetched& mail, const std::optional<Redirection>& redir
         mail.attached ? RecordOfAttachedSet(mail.attached->record, mail.header, redirection, m_transfer.settings)
                       : RecordOfOrdinaryMail(mail.header, redirection, m_transfer.settings);
 
-    // The set comes last: once its marker is there, the server may take it at any moment.
+    // The set comes last: once its marker is there, the server may take it at any moment. The marker waits until the
+    // rest is on the disk, with that of the mails after it.
     const Path titleFile = TitleFileOf(mail.path);
-    bool written = !recordMark || CopyWithHeader(mail, *recordMark);
-    if (written && redirection && !ReplaceFile(titleFile, record.title)) {
-        m_transfer.ComplainCannotWrite(titleFile);
-        written = false;
+    // A mail that is being received has no title file but the one that this writes, which goes if the mail waits on.
+    Settling settling{.mail = mail.path, .row = RowOf(mail, false)};
+    bool written = !recordMark || CopyWithHeader(mail, *recordMark, false);
+    if (written && recordMark) {
+        settling.records.push_back(RecordCopyOf(mail.path));
     }
-    if (!written || !WriteSet(mail, record)) {
+    if (written && redirection) {
+        written = WriteUnsynced(titleFile, record.title.View()).Ok();
+        if (written) {
+            settling.records.push_back(titleFile);
+        } else {
+            m_transfer.ComplainCannotWrite(titleFile);
+        }
+    }
+    if (!written || !WriteSet(mail, record, settling)) {
         RemoveFile(RecordCopyOf(mail.path)).Ignore();
         RemoveFile(titleFile).Ignore();
         return false;
     }
-    return IsSetOnDisk() && RemoveMail(mail.path);
+    m_settling.push_back(std::move(settling));
+    return true;
+}
+
+std::vector<MailRow> Inbox::Settle() {
+    const std::vector<Settling> settling = std::exchange(m_settling, {});
+    if (settling.empty()) {
+        return {};
+    }
+    const GatewaySettings& settings = m_transfer.settings;
+    std::vector<Path> files;
+    bool hasRecords = false;
+    for (const Settling& mail : settling) {
+        files.insert(files.end(), mail.files.begin(), mail.files.end());
+        files.insert(files.end(), mail.records.begin(), mail.records.end());
+        hasRecords = hasRecords || !mail.records.empty();
+    }
+    // A power loss may then leave no marker without its set, nor a set without the note that ties it to its mail.
+    Status synced = SyncFiles(files);
+    for (const Path& folder : {settings.FetchedFolder(), settings.ReceiveFolder()}) {
+        synced = synced ? SyncFolder(folder) : synced;
+    }
+    synced = synced && hasRecords ? SyncFolder(settings.logDir) : synced;
+    if (!synced) {
+        m_transfer.ComplainCannotWrite(settings.ReceiveFolder());
+    }
+    std::vector<MailRow> waiting;
+    std::vector<const Settling*> marked;
+    for (const Settling& mail : settling) {
+        const Status made = synced ? File::Open(mail.set.Marker(), File::Mode::CreateNew).Error() : synced;
+        if (made) {
+            m_transfer.log.WriteTransferLog(Format(kCreatedEntry, mail.set.Marker()));
+            marked.push_back(&mail);
+            continue;
+        }
+        if (synced && waiting.empty()) {
+            m_transfer.Complain(mail.noMarker);
+        }
+        if (const Status gone = RemoveFile(mail.intakeNote); gone || gone.IsNotFound()) {
+            mail.set.Remove().Ignore();
+        }
+        for (const Path& record : mail.records) {
+            RemoveFile(record).Ignore();
+        }
+        waiting.push_back(mail.row);
+    }
+    const bool isOnDisk = !marked.empty() && IsSetOnDisk();
+    for (const Settling* mail : marked) {
+        // Where the sets are not known to be on the disk, the notes still tie them to their mails.
+        if (!isOnDisk || !RemoveMail(mail->mail)) {
+            waiting.push_back(mail->row);
+        }
+    }
+    return waiting;
+}
+
+void Inbox::SettleInto(MailList& list) {
+    const std::vector<MailRow> waiting = Settle();
+    list.sound = list.sound && waiting.empty();
+    list.rows.insert(list.rows.end(), waiting.begin(), waiting.end());
 }
 
 /// Before the mail that a set replaces goes: else a power loss could keep the removal and lose the set. Also for a set
@@ -227,20 +324,26 @@ bool Inbox::IsSetOnDisk() const {
     return true;
 }
 
-bool Inbox::WriteNote(const Fetched& mail, const Path& target) const {
-    if (mail.attached && !ReplaceFile(target, *mail.attached->note)) {
+bool Inbox::WriteNote(const Fetched& mail, const Path& target, bool isIntoSet) const {
+    const auto write = [&](ByteView bytes) {
+        return isIntoSet ? WriteIntoSet(target, bytes, File::Mode::CreateNew) : ReplaceFile(target, bytes);
+    };
+    if (mail.attached && !write(*mail.attached->note)) {
         m_transfer.Complain(Format("[%s]が作成できません。", target));
         return false;
     }
-    if (!mail.attached &&
-        !SaveNote(target, TextToNote(mail.header, WalkMime(mail.mime, m_transfer.settings.acceptedExtensions)))) {
-        m_transfer.watcher.Complain("ERR", "Write Err");
-        return false;
+    if (!mail.attached) {
+        const Result<Bytes> note =
+            EncodeNote(TextToNote(mail.header, WalkMime(mail.mime, m_transfer.settings.acceptedExtensions)));
+        if (!note || !write(*note)) {
+            m_transfer.watcher.Complain("ERR", "Write Err");
+            return false;
+        }
     }
     return true;
 }
 
-bool Inbox::WriteSet(const Fetched& mail, const ReceivedRecord& record) {
+bool Inbox::WriteSet(const Fetched& mail, const ReceivedRecord& record, Settling& settling) {
     const Result<SpoolSet> set = m_numbers.ClaimReceiveSet();
     const auto created = [this](const Path& file, bool written, const Sjis& complaint) {
         if (written) {
@@ -255,28 +358,34 @@ bool Inbox::WriteSet(const Fetched& mail, const ReceivedRecord& record) {
         m_transfer.Complain(noHeader);
         return false;
     }
-    const Sjis noMarker =
+    settling.set = *set;
+    settling.noMarker =
         mail.attached ? Sjis("Qファイルが作成できません。\n空き容量") : Sjis("Qファイルが作成できません。");
-    const Path note = mail.path.WithExtension(kIntakeExtension);
-    const bool noted = ReplaceFile(note, set->Base().Name()).Ok();
+    settling.intakeNote = mail.path.WithExtension(kIntakeExtension);
+    const Path& note = settling.intakeNote;
+    const bool noted = WriteIntoSet(note, set->Base().Name().View(), File::Mode::Truncate).Ok();
     if (!noted) {
         m_transfer.ComplainCannotWrite(note);
     }
-    const bool whole = noted && (!mail.HasNote() || created(set->Note(), WriteNote(mail, set->Note()), {})) &&
-                       created(set->Header(), ReplaceFile(set->Header(), record.Text()).Ok(), noHeader) &&
-                       created(set->Marker(), ReplaceFile(set->Marker(), Sjis()).Ok(), noMarker);
+    const bool whole =
+        noted && (!mail.HasNote() || created(set->Note(), WriteNote(mail, set->Note(), true), {})) &&
+        created(set->Header(), WriteIntoSet(set->Header(), record.Text().View(), File::Mode::Update).Ok(), noHeader);
     if (const Status gone = whole ? Status() : RemoveFile(note); !whole && (gone || gone.IsNotFound())) {
         set->Remove().Ignore();
+    }
+    settling.files = {note, set->Header()};
+    if (mail.HasNote()) {
+        settling.files.push_back(set->Note());
     }
     return whole;
 }
 
-bool Inbox::CopyWithHeader(const Fetched& mail, const Sjis& mark) const {
+bool Inbox::CopyWithHeader(const Fetched& mail, const Sjis& mark, bool synced) const {
     FileReplacement copy(RecordCopyOf(mail.path));
     if (!mark.empty()) {
         copy.Write(Format("%s: %s\r\n", kMarkField, mark).View()).Ignore();
     }
-    if (!copy.Write(mail.raw) || !copy.Commit()) {
+    if (!copy.Write(mail.raw) || !(synced ? copy.Commit() : copy.CommitUnsynced())) {
         m_transfer.ComplainCannotWrite(RecordCopyOf(mail.path));
         return false;
     }

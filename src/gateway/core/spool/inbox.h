@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 
 #include "gateway/core/spool/mail_list.h"
 #include "gateway/core/spool/received_records.h"
@@ -24,16 +25,30 @@ public:
 private:
     struct Fetched;
     enum class Outcome { Waits, Gone, Failed };
+    /// A mail whose set is written, and waits for the disk before its marker comes and the mail goes.
+    struct Settling {
+        Path mail;
+        Path intakeNote;
+        SpoolSet set{Path()};
+        /// What has to be on the disk before the marker.
+        std::vector<Path> files;
+        std::vector<Path> records;
+        Sjis noMarker;
+        MailRow row;
+    };
 
-    MailRow RowOf(const Fetched& mail) const;
+    MailRow RowOf(const Fetched& mail, bool readsTitle = true) const;
     void RemoveLeftovers() const;
     bool IsTakenIn(const Path& mail) const;
     Outcome ReceiveOne(const Fetched& mail);
     bool Receive(const Fetched& mail, const std::optional<Redirection>& redirection,
                  const std::optional<Sjis>& recordMark);
-    bool WriteNote(const Fetched& mail, const Path& target) const;
-    bool WriteSet(const Fetched& mail, const ReceivedRecord& record);
-    bool CopyWithHeader(const Fetched& mail, const Sjis& mark) const;
+    /// The rows of the mails that could not be settled, which go on waiting.
+    std::vector<MailRow> Settle();
+    void SettleInto(MailList& list);
+    bool WriteNote(const Fetched& mail, const Path& target, bool isIntoSet = false) const;
+    bool WriteSet(const Fetched& mail, const ReceivedRecord& record, Settling& settling);
+    bool CopyWithHeader(const Fetched& mail, const Sjis& mark, bool synced = true) const;
     bool MoveToRecords(const Fetched& mail, const Sjis& mark) const;
     bool IsSetOnDisk() const;
     bool RemoveMail(const Path& mail) const;
@@ -43,6 +58,9 @@ private:
 
     const Transfer& m_transfer;
     SpoolNumbers m_numbers;
+    std::vector<Settling> m_settling;
+    /// While the waiting list is built: the notes of mails being taken in, by their names in upper case.
+    std::optional<std::set<Sjis>> m_intakeNotes;
 };
 
 }  // namespace kuralim::gateway
