@@ -270,7 +270,7 @@ TEST_F(Login, AChangeNeedsTheOldPasswordAndThenAsksForTheNewOne) {
     });
     dialogs.Work("確認", [](QWidget& dialog) {
         EXPECT_EQ(kit::Control<QLineEdit>(dialog, "パスワード").text(), "") << "the old one would be wrong now";
-        EXPECT_TRUE(kit::Control<QLineEdit>(dialog, "パスワード").hasFocus());
+        EXPECT_TRUE(kit::ProcessEventsUntil([&] { return kit::Control<QLineEdit>(dialog, "パスワード").hasFocus(); }));
         kit::Enter(dialog, "パスワード", "xyz");
         kit::Click(dialog, "はい");
     });
