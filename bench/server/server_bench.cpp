@@ -357,11 +357,11 @@ void MeasureLogin() {
                          "a login and 086, as the client checked", before, "ms");
 }
 
-/// Ten other PCs send wrong proofs for one member, one connection each, as fast as they are answered.
+/// Other PCs, ten unless told, send wrong proofs for one member, one connection each, as fast as they are answered.
 class Flood {
 public:
-    Flood(const kit::School& school, std::int32_t classNumber) {
-        for (int pc = 2; pc < 12; ++pc) {
+    Flood(const kit::School& school, std::int32_t classNumber, int pcs = 10) {
+        for (int pc = 2; pc < 2 + pcs; ++pc) {
             m_guessers.emplace_back(school.ConnectFrom(Format("127.0.0.%d", pc)));
             // A guess waits up to a minute for its answer.
             m_guessers.back().Channel().Link().SetTimeout(std::chrono::minutes(2));
@@ -440,6 +440,38 @@ void MeasureLoginUnderFlood() {
                   bench::Milliseconds([&] { logIn("127.0.0.5", "NEW-PC"); }), 65000, "ms");
 }
 
+/// A pupil who sits anywhere in a computer room types the right password at twenty PCs she never used, one after
+/// another; then eight other PCs guess at it for twenty seconds, as they do first at a classmate's, who logged in
+/// nowhere.
+void MeasureLoginAtNewPcs() {
+    constexpr std::chrono::seconds kGuessing(20);
+    kit::School school;
+    school.SetPassword(kit::kPupil, "pupil");
+    school.SetPassword(kit::kClassmate, "classmate");
+    school.StartServer();
+    const auto guesses = [&](std::int32_t classNumber) {
+        const Flood flood(school, classNumber, 8);
+        std::this_thread::sleep_for(kGuessing);
+        return flood.answered();
+    };
+    const int atClassmate = guesses(kit::kClassmate);
+
+    double slowest = 0;
+    for (int pc = 1; pc <= 20; ++pc) {
+        slowest = std::max(slowest, bench::Milliseconds([&] {
+                               ProtocolClient pupil = school.ConnectFrom(Format("127.0.5.%d", pc));
+                               const Sjis named =
+                                   pupil.Ask(Format("080 LOGIN %d ROOM%02d", school.Member(kit::kPupil).userId, pc));
+                               pupil.Prove("pupil", named.Mid(named.FindLastOf(" ") + 1));
+                               pupil.Logout();
+                           }));
+    }
+    bench::Report("A pupil's slowest right login at twenty new PCs in a row", slowest, 1000, "ms");
+
+    bench::ReportAgainst("Wrong proofs answered to eight other PCs that guess at her password for 20 s",
+                         guesses(kit::kPupil), 1.5, "at the classmate's", atClassmate, "proofs");
+}
+
 }  // namespace
 
 int main() {
@@ -458,4 +490,5 @@ int main() {
     MeasureSilentResets();
     MeasureLoginBesideHeldConnections();
     MeasureLoginUnderFlood();
+    MeasureLoginAtNewPcs();
 }
