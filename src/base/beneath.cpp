@@ -330,11 +330,17 @@ Result<File> OpenBeneath(const Path& root, const Path& path, BeneathWalk walk) {
     return File::OpenBeneathNative(*beneath, name, walk);
 }
 
-Result<File> File::OpenBeneathNative(const native::Beneath& beneath, const std::string& name, BeneathWalk walk) {
+Result<File> File::OpenBeneathNative(const native::Beneath& beneath, const std::string& name, BeneathWalk walk,
+                                     Mode mode) {
     if (!beneath.root.IsOpen()) {
         return Status::LastError();
     }
-    const int number = OpenBelow(beneath.root.Number(), beneath.below, kReadFlags, walk);
+    const bool updates = mode == Mode::Update;
+    if (const Status allowed = updates ? native::CheckNotReadOnly(name) : Status(); !allowed) {
+        return allowed;
+    }
+    const int flags = updates ? (kReadFlags & ~O_RDONLY) | O_RDWR : kReadFlags;
+    const int number = OpenBelow(beneath.root.Number(), beneath.below, flags, walk);
     File file;
     file.m_descriptor = Descriptor(number);
     file.m_name = name;
@@ -345,7 +351,9 @@ Result<File> File::OpenBeneathNative(const native::Beneath& beneath, const std::
     if (!S_ISREG(about.st_mode)) {
         return Refuse(name, S_ISDIR(about.st_mode) ? EISDIR : EINVAL);
     }
-    if (about.st_nlink != 1) {
+    // A change is made to a file that was read through the rule first; the second names of a hard-link copy of the
+    // school must not keep the server from its own indexes.
+    if (about.st_nlink != 1 && !updates) {
         return Refuse(name, EMLINK);
     }
     return file;

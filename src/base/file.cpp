@@ -69,10 +69,11 @@ std::string NameBeside(const std::string& target) {
 
 Result<File> File::Open(const Path& path, Mode mode, Sharing sharing) {
     std::string name = path.Native();
-    if (mode == Mode::Read) {
+    // A file changed in place there, such as a note given a new title, is never one that a link leads to.
+    if (mode == Mode::Read || mode == Mode::Update) {
         if (const std::optional<native::Beneath> beneath = native::FindBeneath(name);
             beneath && !beneath->below.empty()) {
-            return OpenBeneathNative(*beneath, name, BeneathWalk::Kernel);
+            return OpenBeneathNative(*beneath, name, BeneathWalk::Kernel, mode);
         }
     }
     return OpenNative(name, mode, sharing);

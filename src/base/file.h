@@ -64,8 +64,9 @@ private:
     friend class FileReplacement;
     friend Result<File> OpenBeneath(const Path& root, const Path& path, BeneathWalk walk);
     static Result<File> OpenNative(const std::string& name, Mode mode, Sharing sharing = Sharing::Everyone);
-    /// For reading `name`, found below a folder; see OpenBeneath.
-    static Result<File> OpenBeneathNative(const native::Beneath& beneath, const std::string& name, BeneathWalk walk);
+    /// For reading `name`, found below a folder, or changing it in place (Mode::Update); see OpenBeneath.
+    static Result<File> OpenBeneathNative(const native::Beneath& beneath, const std::string& name, BeneathWalk walk,
+                                          Mode mode = Mode::Read);
 
     Descriptor m_descriptor;
     std::string m_name;  ///< What the disk seam is told.

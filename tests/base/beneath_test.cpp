@@ -89,6 +89,8 @@ TEST(Beneath, WhatIsReadFromASharedFolderIsOpenedAsBelowIt) {
     SetSharedFolders({scratch / "share", Path()});
     EXPECT_EQ(ReadFile(linked).Error().Code(), ELOOP);
     EXPECT_EQ(CopyFile(linked, scratch / "home/COPY.TXT").Code(), ELOOP);
+    EXPECT_EQ(File::Open(linked, File::Mode::Update).Error().Code(), ELOOP) << "a change in place follows no link";
+    EXPECT_TRUE(File::Open(plain, File::Mode::Update));
     EXPECT_EQ(*ReadText(plain), "NOTE");
     EXPECT_EQ(*ReadText(scratch / "home/LINK.TXT"), "secret") << "outside the shared folders links are followed";
     EXPECT_TRUE(ReplaceFile(linked, "replaced")) << "writing replaces the link";
