@@ -62,7 +62,7 @@ CPasswordDlg::CPasswordDlg(QWidget* parent, ClientState& state, bool nameInUse)
       m_state(state),
       m_nameInUse(nameInUse),
       m_password(NewPasswordField("パスワード")),
-      m_waiting(NewWaitingWord()) {
+      m_waiting(NewWaitingWord(state)) {
     // On the server's own PC, the server also spares this connection when another program there connects.
     FetchTeacherClass(state.link);
     QLabel* key = desktop::PictureLabel("common/key", {32, 32});

@@ -20,6 +20,11 @@ namespace {
 constexpr std::size_t kMaxPasswordBytes = 14;
 constexpr int kSpacing = 18;
 
+QString WaitingText(const ClientState& state) {
+    return ToQt(state.Word("パスワードをたしかめています。しばらくまってね。",
+                           "パスワードを確かめています。しばらく待ってね。"));
+}
+
 }  // namespace
 
 desktop::EntryField* NewPasswordField(const QString& label) {
@@ -29,15 +34,16 @@ desktop::EntryField* NewPasswordField(const QString& label) {
     return field;
 }
 
-QLabel* NewWaitingWord() {
-    auto* word = new QLabel(" ");
+QLabel* NewWaitingWord(const ClientState& state) {
+    auto* word = new QLabel(WaitingText(state));
     word->setAlignment(Qt::AlignCenter);
+    word->setMinimumSize(word->sizeHint());
+    word->setText(" ");
     return word;
 }
 
 Proof ProveSayingSo(QLabel& word, ClientState& state, const Sjis& typed) {
-    word.setText(ToQt(state.Word("パスワードをたしかめています。しばらくまってね。",
-                                 "パスワードを確かめています。しばらく待ってね。")));
+    word.setText(WaitingText(state));
     const desktop::WaitCursor wait;
     const Proof proof = ProvePassword(state.link, typed, state.session.challenge);
     word.setText(" ");
@@ -94,7 +100,7 @@ void CNewPasswordDlg::accept() {
 CChangePasswordDlg::CChangePasswordDlg(QWidget* parent, ClientState& state)
     : CNewPasswordDlg(parent, state),
       m_old(AddFieldOnTop("これまでのパスワードを入れてください。")),
-      m_waiting(NewWaitingWord()) {
+      m_waiting(NewWaitingWord(state)) {
     setWindowTitle("パスワードを変えよう。");
     m_fields->addWidget(m_waiting);
 }

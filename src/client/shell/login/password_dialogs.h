@@ -18,7 +18,7 @@ namespace kuralim::client {
 desktop::EntryField* NewPasswordField(const QString& label);
 
 /// A line that stays empty until the dialog waits for the server; it keeps its room, so the dialog does not jump.
-QLabel* NewWaitingWord();
+QLabel* NewWaitingWord(const ClientState& state);
 /// ProvePassword, saying on `word` meanwhile that the server is checking: under guessing it may take a minute.
 Proof ProveSayingSo(QLabel& word, ClientState& state, const Sjis& typed);
 
