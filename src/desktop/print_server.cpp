@@ -1,148 +1,63 @@
 #include "desktop/print_server.h"
 
+#include <cups/cups.h>
 #include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <QUrl>
 #include <atomic>
+#include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
+#include "base/places.h"
 #include "desktop/application.h"
 #include "desktop/lazy_library.h"
+#include "desktop/print_server_relay.h"
 #include "desktop/waiting.h"
 
 namespace kuralim::desktop {
 namespace {
 
-// The few words of the CUPS library and of IPP that the question needs.
-constexpr int kGetPrinterAttributes = 0x000B;
-constexpr int kGetDefault = 0x4001;
-constexpr int kOperationGroup = 0x01;
-constexpr int kUriValue = 0x45;
-constexpr int kKeywordValue = 0x44;
-constexpr int kFirstRefusal = 0x0400;
-constexpr int kLastRefusal = 0x04FF;
-constexpr int kNotFound = 0x0406;
-constexpr int kAnyFamily = 0;
-
 /// The deadline on the connection ends the question by itself; the window thread waits a little longer for it.
 constexpr std::chrono::milliseconds kSlack{500};
+
+/// How long a connection waits once its deadline has passed: CUPS asks again after it has given up, and each such
+/// request has had its wait already.
+constexpr double kNoLongerSeconds = 0.01;
 
 struct CupsLibrary : LazyLibrary {
     CupsLibrary() : LazyLibrary({"libcups.so.2"}) {}
 
-    using Http = void*;
-    using Message = void*;
-    using TimeoutCallback = int (*)(Http, void*);
-
-    const char* (*cupsServer)() = reinterpret_cast<decltype(cupsServer)>(Find("cupsServer"));
-    int (*ippPort)() = reinterpret_cast<decltype(ippPort)>(Find("ippPort"));
-    int (*cupsEncryption)() = reinterpret_cast<decltype(cupsEncryption)>(Find("cupsEncryption"));
-    Http (*httpConnect2)(const char*, int, void*, int, int, int, int,
-                         int*) = reinterpret_cast<decltype(httpConnect2)>(Find("httpConnect2"));
-    void (*httpSetTimeout)(Http, double, TimeoutCallback,
-                           void*) = reinterpret_cast<decltype(httpSetTimeout)>(Find("httpSetTimeout"));
-    void (*httpClose)(Http) = reinterpret_cast<decltype(httpClose)>(Find("httpClose"));
-    Message (*ippNewRequest)(int) = reinterpret_cast<decltype(ippNewRequest)>(Find("ippNewRequest"));
-    void* (*ippAddString)(Message, int, int, const char*, const char*,
-                          const char*) = reinterpret_cast<decltype(ippAddString)>(Find("ippAddString"));
-    Message (*cupsDoRequest)(Http, Message,
-                             const char*) = reinterpret_cast<decltype(cupsDoRequest)>(Find("cupsDoRequest"));
-    int (*ippGetStatusCode)(Message) = reinterpret_cast<decltype(ippGetStatusCode)>(Find("ippGetStatusCode"));
-    void (*ippDelete)(Message) = reinterpret_cast<decltype(ippDelete)>(Find("ippDelete"));
-    int (*cupsLastError)() = reinterpret_cast<decltype(cupsLastError)>(Find("cupsLastError"));
+    KURALIM_LAZY_FUNCTION(cupsAddOption);
+    KURALIM_LAZY_FUNCTION(cupsDoRequest);
+    KURALIM_LAZY_FUNCTION(cupsEncryption);
+    KURALIM_LAZY_FUNCTION(cupsFreeDests);
+    KURALIM_LAZY_FUNCTION(cupsFreeOptions);
+    KURALIM_LAZY_FUNCTION(cupsGetNamedDest);
+    KURALIM_LAZY_FUNCTION(cupsGetOption);
+    KURALIM_LAZY_FUNCTION(cupsLastError);
+    KURALIM_LAZY_FUNCTION(cupsPrintFile2);
+    KURALIM_LAZY_FUNCTION(cupsServer);
+    KURALIM_LAZY_FUNCTION(cupsSetPasswordCB2);
+    KURALIM_LAZY_FUNCTION(cupsSetServer);
+    KURALIM_LAZY_FUNCTION(cupsSetUser);
+    KURALIM_LAZY_FUNCTION(cupsUser);
+    KURALIM_LAZY_FUNCTION(httpClose);
+    KURALIM_LAZY_FUNCTION(httpConnect2);
+    KURALIM_LAZY_FUNCTION(httpSetTimeout);
+    KURALIM_LAZY_FUNCTION(ippAddString);
+    KURALIM_LAZY_FUNCTION(ippDelete);
+    KURALIM_LAZY_FUNCTION(ippGetStatusCode);
+    KURALIM_LAZY_FUNCTION(ippNewRequest);
+    KURALIM_LAZY_FUNCTION(ippPort);
 };
-
-/// The connection that the CUPS library keeps for each thread, which Qt's printing asks through. A table of its own,
-/// for the function that gives it is not among the library's documented ones: without it, the question still works.
-struct ThreadConnection : LazyLibrary {
-    ThreadConnection() : LazyLibrary({"libcups.so.2"}) {}
-
-    CupsLibrary::Http (*cupsConnect)() = reinterpret_cast<decltype(cupsConnect)>(Find("_cupsConnect"));
-    decltype(CupsLibrary::httpSetTimeout) httpSetTimeout =
-        reinterpret_cast<decltype(httpSetTimeout)>(Find("httpSetTimeout"));
-};
-
-/// A printer's saved choices, which CUPS reads from the user's and the system's option files and from the server.
-struct Destinations : LazyLibrary {
-    Destinations() : LazyLibrary({"libcups.so.2"}) {}
-
-    struct Option {
-        char* name;
-        char* value;
-    };
-    struct Destination {
-        char* name;
-        char* instance;
-        int isDefault;
-        int optionCount;
-        Option* options;
-    };
-
-    Destination* (*cupsGetNamedDest)(void*, const char*, const char*) =
-        reinterpret_cast<decltype(cupsGetNamedDest)>(Find("cupsGetNamedDest"));
-    const char* (*cupsGetOption)(const char*, int,
-                                 Option*) = reinterpret_cast<decltype(cupsGetOption)>(Find("cupsGetOption"));
-    void (*cupsFreeDests)(int, Destination*) = reinterpret_cast<decltype(cupsFreeDests)>(Find("cupsFreeDests"));
-};
-
-/// What sends a job's document.
-struct JobSender : LazyLibrary {
-    JobSender() : LazyLibrary({"libcups.so.2"}) {}
-
-    struct Option {
-        char* name;
-        char* value;
-    };
-
-    int (*cupsAddOption)(const char*, const char*, int,
-                         Option**) = reinterpret_cast<decltype(cupsAddOption)>(Find("cupsAddOption"));
-    void (*cupsFreeOptions)(int, Option*) = reinterpret_cast<decltype(cupsFreeOptions)>(Find("cupsFreeOptions"));
-    int (*cupsPrintFile2)(void*, const char*, const char*, const char*, int,
-                          Option*) = reinterpret_cast<decltype(cupsPrintFile2)>(Find("cupsPrintFile2"));
-    int (*cupsLastError)() = reinterpret_cast<decltype(cupsLastError)>(Find("cupsLastError"));
-    using PasswordAsker = const char* (*)(const char*, void*, const char*, const char*, void*);
-    void (*cupsSetPasswordCB2)(PasswordAsker,
-                               void*) = reinterpret_cast<decltype(cupsSetPasswordCB2)>(Find("cupsSetPasswordCB2"));
-    const char* (*cupsGetPassword2)(const char*, void*, const char*, const char*) =
-        reinterpret_cast<decltype(cupsGetPassword2)>(Find("cupsGetPassword2"));
-    const char* (*cupsUser)() = reinterpret_cast<decltype(cupsUser)>(Find("cupsUser"));
-    void (*cupsSetUser)(const char*) = reinterpret_cast<decltype(cupsSetUser)>(Find("cupsSetUser"));
-};
-
-const JobSender& Sender() {
-    static const auto* library = new JobSender;
-    return *library;
-}
-
-/// What a job's thread asks of the window thread while the server wants a password.
-struct PasswordQuestion {
-    WindowThread* windowThread;
-    std::string password;
-};
-
-/// The CUPS library keeps the user and the way to ask for a password for each thread, and Qt's printing sets them
-/// on the window thread: a password that the server wants for a job is asked there, as Qt would ask it.
-const char* AskForPassword(const char* prompt, void* http, const char* method, const char* resource, void* asked) {
-    auto& question = *static_cast<PasswordQuestion*>(asked);
-    const JobSender& cups = Sender();
-    const auto [given, password, user] = question.windowThread->Run([&] {
-        const char* typed = cups.cupsGetPassword2(prompt, http, method, resource);
-        return std::tuple(typed != nullptr, std::string(typed != nullptr ? typed : ""), std::string(cups.cupsUser()));
-    });
-    cups.cupsSetUser(user.c_str());
-    question.password = password;
-    return given ? question.password.c_str() : nullptr;
-}
-
-const ThreadConnection& Connection() {
-    static const auto* connection = new ThreadConnection;
-    return *connection;
-}
 
 /// Never destroyed: a question left waiting on a silent server may still be using it when the program ends.
 const CupsLibrary& Cups() {
@@ -150,25 +65,57 @@ const CupsLibrary& Cups() {
     return *library;
 }
 
-int OnTimeout(void*, void* timedOut) {
-    static_cast<std::atomic<bool>*>(timedOut)->store(true);
-    return 0;
+/// Whether the server turned the request away, which is an answer all the same.
+bool IsRefusal(int status) {
+    return status >= IPP_STATUS_ERROR_BAD_REQUEST && status < IPP_STATUS_ERROR_INTERNAL;
 }
 
-/// How long a request on the window thread waits after one before it has gone unanswered.
-constexpr double kStillSilentSeconds = 0.25;
-
-/// Whether the last question, or a request since on the window thread or a worker that sends a job, has gone
-/// unanswered.
+/// Whether the last question, a request since on the window thread or a job sent since has gone unanswered.
 std::atomic<bool> gaveUp = false;
+std::atomic<int> deadlinesReached = 0;
 
-int GiveUp(void* http, void*) {
+void GiveUp() {
     gaveUp = true;
-    // Qt and CUPS go on to their next requests, which would each wait as long again; the next answer of the server
-    // to AskPrintServer gives the full wait back.
-    Connection().httpSetTimeout(http, kStillSilentSeconds, GiveUp, nullptr);
-    return 0;
+    ++deadlinesReached;
 }
+
+/// A connection of this program's own to the print server, whose waits end at the deadline.
+class Connection {
+public:
+    /// To the server that CUPS names for this thread. Closed when none takes the connection.
+    Connection() : m_cups(Cups()) {
+        const auto patience = static_cast<int>(kPrintServerPatience.count());
+        m_http = m_cups.httpConnect2(m_cups.cupsServer(), m_cups.ippPort(), nullptr, AF_UNSPEC, m_cups.cupsEncryption(),
+                                     1, patience, nullptr);
+        if (m_http != nullptr) {
+            m_cups.httpSetTimeout(m_http, patience / 1000.0, OnDeadline, this);
+        }
+    }
+    ~Connection() {
+        if (m_http != nullptr) {
+            m_cups.httpClose(m_http);
+        }
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    http_t* Http() const { return m_http; }
+    bool IsOpen() const { return m_http != nullptr; }
+    /// Whether a wait has reached the deadline.
+    bool TimedOut() const { return m_timedOut; }
+
+private:
+    static int OnDeadline(http_t* http, void* connection) {
+        auto& self = *static_cast<Connection*>(connection);
+        self.m_timedOut = true;
+        self.m_cups.httpSetTimeout(http, kNoLongerSeconds, OnDeadline, connection);
+        return 0;
+    }
+
+    const CupsLibrary& m_cups;
+    http_t* m_http = nullptr;
+    std::atomic<bool> m_timedOut = false;
+};
 
 /// Runs on the question's own thread. The CUPS library keeps its state for each thread, so nothing here touches the
 /// connection that Qt's printing holds on the window thread.
@@ -177,31 +124,26 @@ PrintServerAnswer Ask(const std::string& queue) {
     if (!cups.IsLoaded()) {
         return PrintServerAnswer::NotRunning;
     }
-    const auto patience = static_cast<int>(kPrintServerPatience.count());
-    void* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, kAnyFamily, cups.cupsEncryption(), 1,
-                                   patience, nullptr);
-    if (http == nullptr) {
+    const Connection connection;
+    if (!connection.IsOpen()) {
         return PrintServerAnswer::NotRunning;
     }
-    std::atomic<bool> timedOut = false;
-    cups.httpSetTimeout(http, patience / 1000.0, OnTimeout, &timedOut);
-    void* request = cups.ippNewRequest(queue.empty() ? kGetDefault : kGetPrinterAttributes);
+    ipp_t* request = cups.ippNewRequest(queue.empty() ? IPP_OP_CUPS_GET_DEFAULT : IPP_OP_GET_PRINTER_ATTRIBUTES);
     if (!queue.empty()) {
         const std::string uri = "ipp://localhost/printers/" + queue;
-        cups.ippAddString(request, kOperationGroup, kUriValue, "printer-uri", nullptr, uri.c_str());
+        cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
     }
-    cups.ippAddString(request, kOperationGroup, kKeywordValue, "requested-attributes", nullptr, "printer-name");
-    void* response = cups.cupsDoRequest(http, request, "/");
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    ipp_t* response = cups.cupsDoRequest(connection.Http(), request, "/");
     const int status = response != nullptr ? cups.ippGetStatusCode(response) : cups.cupsLastError();
     if (response != nullptr) {
         cups.ippDelete(response);
     }
-    cups.httpClose(http);
-    const bool answered = response != nullptr || (status >= kFirstRefusal && status <= kLastRefusal);
-    if (!answered) {
-        return timedOut ? PrintServerAnswer::Silent : PrintServerAnswer::NotRunning;
+    if (response == nullptr && !IsRefusal(status)) {
+        return connection.TimedOut() ? PrintServerAnswer::Silent : PrintServerAnswer::NotRunning;
     }
-    return !queue.empty() && status == kNotFound ? PrintServerAnswer::NoSuchQueue : PrintServerAnswer::Yes;
+    return !queue.empty() && status == IPP_STATUS_ERROR_NOT_FOUND ? PrintServerAnswer::NoSuchQueue
+                                                                  : PrintServerAnswer::Yes;
 }
 
 /// What the question's thread and the window thread share; whichever ends last frees it.
@@ -213,6 +155,147 @@ struct Question {
     /// Readable once answered.
     Descriptor done{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
 };
+
+/// Where the relay for Qt's requests listens: in the temporary folder, by the process, for a socket's name has room
+/// for little more than a hundred bytes. Empty where the folder's name leaves no room.
+std::string RelaySocket() {
+    std::string socket = (TempFolder() / Sjis::FromUtf8("PRS" + std::to_string(::getpid()))).Native();
+    constexpr std::size_t kLongestSocketName = 100;
+    return socket.size() <= kLongestSocketName ? socket : std::string();
+}
+
+/// Made on the window thread, the first time the server answers.
+std::atomic<PrintServerRelay*> theRelay = nullptr;
+
+/// Points the window thread's requests, which are Qt's, at the relay for the server that CUPS names there; for the
+/// window thread, once the server has answered.
+void RelayQtsRequests() {
+    const CupsLibrary& cups = Cups();
+    PrintServerRelay* relay = theRelay;
+    const std::string named = cups.cupsServer();
+    if (relay != nullptr && named == relay->Socket()) {
+        relay->Trust();
+        return;
+    }
+    // Another server has been named since, or none has been relayed yet. A server on the network is asked directly.
+    if (named.empty() || named.front() != '/') {
+        return;
+    }
+    if (relay == nullptr) {
+        const std::string socket = RelaySocket();
+        if (socket.empty()) {
+            return;
+        }
+        try {
+            relay = new PrintServerRelay(socket, named, kPrintServerPatience, GiveUp);
+            theRelay = relay;
+        } catch (const std::runtime_error&) {
+            return;
+        }
+        static const std::string removed = socket;
+        std::atexit([] { ::unlink(removed.c_str()); });
+    } else {
+        relay->Forward(named);
+    }
+    relay->Trust();
+    cups.cupsSetServer(relay->Socket().c_str());
+}
+
+/// Asks for the print server's logins; for the window thread only.
+PrintServerLoginQuestion& LoginQuestion() {
+    static auto* question = new PrintServerLoginQuestion;
+    return *question;
+}
+
+/// What a job's thread asks of the window thread while the server wants a login.
+struct LoginAsked {
+    WindowThread* windowThread;
+    std::string queue;
+    /// The password handed to CUPS, which keeps it until the callback comes again.
+    std::string password;
+    int tries = 0;
+};
+
+/// The window thread's part: asks the user, and gives nothing when there is none to ask.
+std::optional<PrintServerLogin> AskTheUser(const std::string& queue, const std::string& user, bool again) {
+    const PrintServerLoginQuestion& question = LoginQuestion();
+    return question ? question(queue, user, again) : std::nullopt;
+}
+
+/// The question and its answer, shared by the job's thread and the window thread; whichever ends last frees it.
+struct LoginHandover {
+    std::mutex lock;
+    std::condition_variable changed;
+    /// Guarded by `lock`, like the rest.
+    bool taken = false;
+    bool abandoned = false;
+    bool answered = false;
+    std::optional<PrintServerLogin> login;
+};
+
+/// Runs on a job's thread, which CUPS calls back when the server wants a login for the job. The window thread takes
+/// the question as it waits for the job; one that does not take it in time, as once the program has been told to end,
+/// leaves the job unsent.
+const char* AskForLogin(const char*, http_t*, const char*, const char*, void* asked) {
+    auto& job = *static_cast<LoginAsked*>(asked);
+    const CupsLibrary& cups = Cups();
+    auto handover = std::make_shared<LoginHandover>();
+    const std::string user = cups.cupsUser();
+    const bool again = job.tries++ > 0;
+    job.windowThread->Post([handover, queue = job.queue, user, again] {
+        {
+            const std::scoped_lock held(handover->lock);
+            if (handover->abandoned) {
+                return;
+            }
+            handover->taken = true;
+        }
+        std::optional<PrintServerLogin> login = AskTheUser(queue, user, again);
+        const std::scoped_lock held(handover->lock);
+        handover->login = std::move(login);
+        handover->answered = true;
+        handover->changed.notify_all();
+    });
+    std::unique_lock held(handover->lock);
+    if (!handover->changed.wait_for(held, kPrintServerPatience, [&] { return handover->taken; })) {
+        handover->abandoned = true;
+        return nullptr;
+    }
+    handover->changed.wait(held, [&] { return handover->answered; });
+    if (!handover->login) {
+        return nullptr;
+    }
+    cups.cupsSetUser(handover->login->user.c_str());
+    job.password = handover->login->password;
+    return job.password.c_str();
+}
+
+/// Qt's own requests on the window thread, when the server wants a login for them.
+const char* AskForLoginHere(const char*, http_t*, const char*, const char* resource, void*) {
+    const CupsLibrary& cups = Cups();
+    static std::string password;
+    /// CUPS asks again for the same request when the server has refused the login given.
+    static std::string lastAsked;
+    const std::string asked = resource != nullptr ? resource : "";
+    const bool again = asked == lastAsked;
+    // A queue's resource is "/printers/NAME" or its driver, "/printers/NAME.ppd".
+    std::string queue = asked.substr(asked.rfind('/') + 1);
+    queue = queue.substr(0, queue.find('.'));
+    // Qt asks for a driver several times over: a user who has declined once is not asked again for that queue.
+    static std::set<std::string> declined;
+    if (declined.contains(queue)) {
+        return nullptr;
+    }
+    const std::optional<PrintServerLogin> login = AskTheUser(queue, cups.cupsUser(), again);
+    lastAsked = login ? asked : std::string();
+    if (!login) {
+        declined.insert(queue);
+        return nullptr;
+    }
+    cups.cupsSetUser(login->user.c_str());
+    password = login->password;
+    return password.c_str();
+}
 
 }  // namespace
 
@@ -235,55 +318,69 @@ PrintServerAnswer AskPrintServer(const QString& queue) {
     std::unique_lock held(question->lock);
     const PrintServerAnswer answer = question->answered ? question->answer : PrintServerAnswer::Silent;
     held.unlock();
+    gaveUp = false;
+    if (answer == PrintServerAnswer::Silent) {
+        GiveUp();
+    }
     if (answer == PrintServerAnswer::Yes || answer == PrintServerAnswer::NoSuchQueue) {
-        BoundPrintServerWaits();
-    } else {
-        gaveUp = answer == PrintServerAnswer::Silent;
+        RelayQtsRequests();
     }
     return answer;
 }
 
-void BoundPrintServerWaits() {
-    gaveUp = false;
-    const ThreadConnection& connection = Connection();
-    if (!connection.IsLoaded()) {
-        return;
-    }
-    if (void* http = connection.cupsConnect()) {
-        connection.httpSetTimeout(http, static_cast<double>(kPrintServerPatience.count()) / 1000.0, GiveUp, nullptr);
+void AskPrintServerLoginsWith(PrintServerLoginQuestion question) {
+    LoginQuestion() = std::move(question);
+    // Qt's printing sets a question of its own for the window thread as it starts, in English.
+    if (const CupsLibrary& cups = Cups(); cups.IsLoaded()) {
+        cups.cupsSetPasswordCB2(AskForLoginHere, nullptr);
     }
 }
 
 bool SendToQueue(const QueueJob& job, WindowThread& windowThread) {
-    const JobSender& cups = Sender();
+    const CupsLibrary& cups = Cups();
     if (!cups.IsLoaded()) {
         return false;
     }
-    // The CUPS library keeps a connection for each thread, and this thread's may be new.
-    BoundPrintServerWaits();
+    // CUPS also looks the queue up as it makes the job, on the connection that it keeps for this thread: where the
+    // relay serves the server, the whole job goes through it, and one deadline ends all of it. A server on the
+    // network gets a connection of the job's own, with the deadline on the job's requests.
+    std::optional<Connection> own;
+    http_t* http = CUPS_HTTP_DEFAULT;
+    if (PrintServerRelay* relay = theRelay; relay != nullptr && relay->ForwardsTo(cups.cupsServer())) {
+        cups.cupsSetServer(relay->Socket().c_str());
+    } else {
+        own.emplace();
+        if (!own->IsOpen()) {
+            return false;
+        }
+        http = own->Http();
+    }
     cups.cupsSetUser(job.user.c_str());
-    PasswordQuestion question{.windowThread = &windowThread, .password = {}};
-    cups.cupsSetPasswordCB2(AskForPassword, &question);
+    LoginAsked asked{.windowThread = &windowThread, .queue = job.queue, .password = {}};
+    cups.cupsSetPasswordCB2(AskForLogin, &asked);
     int count = 0;
-    JobSender::Option* options = nullptr;
+    cups_option_t* options = nullptr;
     for (const auto& [name, value] : job.options) {
         count = cups.cupsAddOption(name.c_str(), value.c_str(), count, &options);
     }
-    const int id = cups.cupsPrintFile2(nullptr, job.queue.c_str(), job.file.c_str(), job.title.c_str(), count, options);
-    const bool took = id > 0 && cups.cupsLastError() < kFirstRefusal;
+    const int id = cups.cupsPrintFile2(http, job.queue.c_str(), job.file.c_str(), job.title.c_str(), count, options);
+    const bool took = id > 0 && cups.cupsLastError() < IPP_STATUS_ERROR_BAD_REQUEST;
     cups.cupsFreeOptions(count, options);
     cups.cupsSetPasswordCB2(nullptr, nullptr);
+    if (own && own->TimedOut()) {
+        GiveUp();
+    }
     return took;
 }
 
 std::string PrintServerUser() {
-    const JobSender& cups = Sender();
+    const CupsLibrary& cups = Cups();
     return cups.IsLoaded() ? std::string(cups.cupsUser()) : std::string();
 }
 
 QString SavedPaper(const QString& printer) {
-    static const auto* library = new Destinations;
-    if (!library->IsLoaded()) {
+    const CupsLibrary& cups = Cups();
+    if (!cups.IsLoaded()) {
         return {};
     }
     const QByteArray queue = printer.section('/', 0, 0).toUtf8();
@@ -294,19 +391,19 @@ QString SavedPaper(const QString& printer) {
         asked.insert(asked.begin(), instance.constData());
     }
     for (const char* named : asked) {
-        Destinations::Destination* destination = library->cupsGetNamedDest(nullptr, queue.constData(), named);
+        cups_dest_t* destination = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), named);
         if (destination == nullptr) {
             continue;
         }
         QString paper;
         for (const char* option : {"media", "PageSize"}) {
-            if (const char* value = library->cupsGetOption(option, destination->optionCount, destination->options)) {
+            if (const char* value = cups.cupsGetOption(option, destination->num_options, destination->options)) {
                 // A list of media names the paper first, then its source or kind.
                 paper = QString::fromUtf8(value).section(',', 0, 0).trimmed();
                 break;
             }
         }
-        library->cupsFreeDests(1, destination);
+        cups.cupsFreeDests(1, destination);
         if (!paper.isEmpty()) {
             return paper;
         }
@@ -316,6 +413,10 @@ QString SavedPaper(const QString& printer) {
 
 bool PrintServerWentSilent() {
     return gaveUp;
+}
+
+int PrintServerDeadlinesReached() {
+    return deadlinesReached;
 }
 
 }  // namespace kuralim::desktop

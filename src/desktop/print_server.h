@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +11,11 @@
 namespace kuralim::desktop {
 
 class WindowThread;
+
+// The print server, as CUPS reaches it. The library is loaded at the first question, and its functions and constants
+// are the ones its own headers declare. Of Qt's printing, this needs only that it asks CUPS through the connection
+// that CUPS keeps for the window thread, names a printer "queue" or "queue/instance", and takes the server that
+// CUPS names for that thread: the relay of print_server_relay.h is named there.
 
 /// How long a program waits for the print server before it tells the user that the printer does not answer.
 inline constexpr std::chrono::milliseconds kPrintServerPatience{4000};
@@ -28,14 +35,27 @@ enum class PrintServerAnswer {
 /// Asks the print server whether it answers and, for a non-empty `queue`, whether it has that queue. A server that
 /// has stopped answering would otherwise hold Qt's printing, and the window thread with it, for minutes: the question
 /// goes on a thread of its own with a deadline on its connection, and the caller's windows repaint meanwhile but take
-/// no input. Returns within about kPrintServerPatience. For the window thread only.
+/// no input. Returns within about kPrintServerPatience. Once the server of this machine has answered, Qt's own requests
+/// on the window thread go to it through a relay that hangs up on them at the same deadline; one on the network is
+/// asked directly, and its silence after an answer then holds Qt's requests as long as CUPS waits. For the window
+/// thread only.
 PrintServerAnswer AskPrintServer(const QString& queue = {});
 
-/// Qt asks the server on the window thread too, once it has answered: for the printers and their papers. One
-/// that stops answering then would hold each request a minute, and twice over, as CUPS asks again; this puts the same
-/// deadline on this thread's connection. AskPrintServer does it whenever the server answers; call it again before
-/// a request that may come long after, for which CUPS may have made the connection anew.
-void BoundPrintServerWaits();
+/// A user's name and password for the print server.
+struct PrintServerLogin {
+    std::string user;
+    std::string password;
+};
+
+/// Asks the user for a login that the print server wants before it takes a job for `queue`: `user` is the name
+/// asked for, and `again` tells that the last login given was refused. Nothing when the user declines. Runs on the
+/// window thread.
+using PrintServerLoginQuestion =
+    std::function<std::optional<PrintServerLogin>(const std::string& queue, const std::string& user, bool again)>;
+
+/// Lets `question` ask for the print server's logins: those of jobs, and those of Qt's own requests on the window
+/// thread. Without one, a login that the server wants is declined. For the window thread.
+void AskPrintServerLoginsWith(PrintServerLoginQuestion question);
 
 /// A job for a queue, as CUPS takes it: a finished document in a file, and the job's options.
 struct QueueJob {
@@ -49,10 +69,11 @@ struct QueueJob {
     std::vector<std::pair<std::string, std::string>> options;
 };
 
-/// Sends `job` to its queue and tells whether the queue took it. On a worker that the window thread waits for: its
-/// waits are bounded as BoundPrintServerWaits bounds them, and PrintServerWentSilent tells afterwards whether the
-/// server fell silent meanwhile. A password that the server wants is asked on the window thread, as Qt's printing
-/// asks it there, and a program told to end meanwhile goes on waiting for it.
+/// Sends `job` to its queue and tells whether the queue took it. On a worker that the window thread waits for: it
+/// gives up at the deadline of AskPrintServer on a server that falls silent, once for the whole job on the server of
+/// this machine, and for each request of the job on one on the network; PrintServerWentSilent then tells so. A login
+/// that the server wants is asked on the window thread; when the window thread does not take the question within the
+/// deadline, as when the program has been told to end, the job is not sent.
 bool SendToQueue(const QueueJob& job, WindowThread& windowThread);
 
 /// The user whom this thread's requests to the print server name; Qt's printing may set another on the window thread.
@@ -63,8 +84,13 @@ std::string PrintServerUser();
 /// when neither names one. Asks the server on this thread, so ask it only once AskPrintServer has answered.
 QString SavedPaper(const QString& printer);
 
-/// Whether the last AskPrintServer, or a request of Qt's since on a thread whose waits it bounded, has had no answer
-/// in time: a job that could not begin or end then failed for that.
+/// Whether the last AskPrintServer, a request of Qt's since on the window thread, or a job sent since has had no
+/// answer in time: a job that could not begin or end then failed for that.
 bool PrintServerWentSilent();
+
+/// How many waits for the print server have reached the deadline since the program started, each of which held the
+/// windows for kPrintServerPatience: a question, a request of Qt's, or a job. A server that has fallen silent costs
+/// one for each step that the user takes, however many requests Qt's printing would make for it.
+int PrintServerDeadlinesReached();
 
 }  // namespace kuralim::desktop

@@ -29,6 +29,7 @@
 #include "base/places.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
+#include "desktop/print_login_box.h"
 #include "desktop/print_server.h"
 #include "desktop/waiting.h"
 #include "pictures/qt_text.h"
@@ -208,7 +209,11 @@ OpenedPrinter OpenDefaultPrinter() {
     if (AskPrintServer() == PrintServerAnswer::Silent) {
         return {.trouble = PrinterTrouble::NoAnswer};
     }
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    // Qt's printing starts as it is first asked, with a question of its own, in English, for the logins that the
+    // server wants, as for the printer's driver.
+    const QString queue = QPrinterInfo::defaultPrinterName();
+    AskPrintServerLoginsInTheBox();
+    const QPrinterInfo info = queue.isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(queue);
     if (info.isNull()) {
         return {.trouble = PrinterTrouble::NoDefault};
     }
@@ -337,7 +342,6 @@ bool EndJob(QPainter& painter, QPrinter& printer) {
     if (!job) {
         return written;
     }
-    // On a server that has fallen silent, CUPS gives up at its deadline and asks again: about twice that.
     job->job.user = PrintServerUser();
     // Also when the sending throws.
     struct Removal {

@@ -52,7 +52,7 @@ bool BeginJob(QPainter& painter, QPrinter& printer);
 
 /// Ends a job that BeginJob has begun, as QPainter::end does, and tells whether the printer's queue took it. The
 /// document is written on this thread and sent to the queue on a worker: the windows repaint meanwhile and take no
-/// input, and a print server that has fallen silent holds them for twice its deadline at most.
+/// input, and a print server that has fallen silent holds them for its deadline.
 bool EndJob(QPainter& painter, QPrinter& printer);
 
 /// Ends a job that `painter` has begun, so that nothing of it is printed. The printer is of no further use.

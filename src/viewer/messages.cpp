@@ -57,7 +57,7 @@ QString CMessageCatalog::Pick(const char* hiragana, const char* elementary, cons
     if (m_level == WordingLevel::Adult) {
         return adult;
     }
-    return m_level == WordingLevel::Hiragana && m_followsGrade ? hiragana : elementary;
+    return InKana() ? hiragana : elementary;
 }
 
 }  // namespace kuralim::viewer

@@ -25,6 +25,8 @@ public:
     QString GetText(Message message) const;
     /// Of every message box.
     QString BoxCaption() const;
+    /// Whether the reader gets the kana wording, without kanji.
+    bool InKana() const { return m_level == WordingLevel::Hiragana && m_followsGrade; }
     /// Empty for a reply to a note that is no post, information or mail.
     QString ToolTip(Command command, NoteKind kind) const;
 

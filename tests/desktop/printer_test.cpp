@@ -25,6 +25,7 @@
 #include "base/files.h"
 #include "base/places.h"
 #include "desktop/print_controls.h"
+#include "desktop/print_login_box.h"
 #include "desktop/print_server.h"
 #include "desktop/printer.h"
 #include "kit/qt/dialog_driver.h"
@@ -292,7 +293,7 @@ TEST(DefaultPrinter, IsNoneWhenNoQueueIsTheDefault) {
     EXPECT_EQ(opened.trouble, PrinterTrouble::NoDefault);
 }
 
-TEST(DefaultPrinter, AServerThatDoesNotAnswerHoldsNothingUpForLong) {
+TEST(DefaultPrinter, AServerThatDoesNotAnswerHoldsEachStepForOneDeadline) {
     kit::PrintServer server({Queue::Colour});
     server.Use();
     std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
@@ -306,30 +307,30 @@ TEST(DefaultPrinter, AServerThatDoesNotAnswerHoldsNothingUpForLong) {
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
     clock.start(100);
-    QElapsedTimer waited;
-    waited.start();
-    // Qt alone waits minutes for such a server; these wait a few seconds each.
-    constexpr qint64 kFewSeconds = 10'000;
+    // Qt alone waits minutes for such a server, and asks it again and again; each of these waits once.
+    int deadlines = PrintServerDeadlinesReached();
     EXPECT_EQ(OpenDefaultPrinter().trouble, PrinterTrouble::NoAnswer);
-    EXPECT_LT(waited.restart(), kFewSeconds);
+    EXPECT_EQ(PrintServerDeadlinesReached(), ++deadlines);
     EXPECT_GT(ticks, 5);
     QPainter painter;
     EXPECT_FALSE(BeginJob(painter, *printer));
-    EXPECT_LT(waited.restart(), kFewSeconds);
+    EXPECT_EQ(PrintServerDeadlinesReached(), ++deadlines);
     kit::DialogDriver dialogs;
     dialogs.Answer("確認", "ﾌﾟﾘﾝﾀから応答がありません。", "OK");
     kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
     EXPECT_TRUE(dialogs.IsDone()) << "Qt's dialog would wait for the server";
-    EXPECT_LT(waited.restart(), kFewSeconds);
+    EXPECT_EQ(PrintServerDeadlinesReached(), ++deadlines);
+    EXPECT_EQ(kPrintServerPatience, std::chrono::milliseconds(4000));
 
     server.GoOn();
     const OpenedPrinter opened = OpenDefaultPrinter();
     ASSERT_TRUE(opened.printer);
     PrintNumberedSheets(*opened.printer, 1);
     EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+    EXPECT_EQ(PrintServerDeadlinesReached(), deadlines);
 }
 
-TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong) {
+TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsEachStepForOneDeadline) {
     // Once the check has answered, Qt asks the server itself on the window thread: for the job it sends and for the
     // printers that its setup dialog lists. Left to itself, it waits a minute for each answer, and CUPS asks again.
     kit::PrintServer server({Queue::Colour, Queue::Grey});
@@ -340,7 +341,6 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     ASSERT_TRUE(BeginJob(painter, *printer));
     painter.drawText(QPoint(100, 100), "1");
     server.Freeze();
-    constexpr qint64 kFewSeconds = 10'000;
     // The document is written on the window thread, and the job goes to the server on a worker: windows go on
     // painting meanwhile.
     int ticks = 0;
@@ -349,10 +349,12 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     clock.start(100);
     QElapsedTimer waited;
     waited.start();
+    int deadlines = PrintServerDeadlinesReached();
     EXPECT_FALSE(EndJob(painter, *printer));
     const qint64 ended = waited.restart();
-    EXPECT_LT(ended, kFewSeconds);
-    EXPECT_GT(ended, 1'000) << "the server was to be silent";
+    // Once for the whole job, though CUPS asks again after it has given up, and asks for the queue as well.
+    EXPECT_EQ(PrintServerDeadlinesReached(), ++deadlines);
+    EXPECT_GE(ended, kPrintServerPatience.count()) << "the server was to be silent";
     EXPECT_TRUE(PrintServerWentSilent());
     EXPECT_GT(ticks, ended / 100 / 2);
     clock.stop();
@@ -361,9 +363,12 @@ TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsNothingUpForLong
     server.GoOn();
     ASSERT_EQ(AskPrintServer(), PrintServerAnswer::Yes);
     server.Freeze();
-    waited.restart();
     QPrinterInfo::availablePrinterNames();
-    EXPECT_LT(waited.restart(), kFewSeconds);
+    EXPECT_EQ(PrintServerDeadlinesReached(), ++deadlines);
+    // Once the server has let one request go unanswered, Qt's next ones do not wait for it.
+    QPrinterInfo::availablePrinterNames();
+    SavedPaper(kit::PrintServer::NameOf(Queue::Grey));
+    EXPECT_EQ(PrintServerDeadlinesReached(), deadlines);
 
     // The server that answers again gets the whole wait, and the job.
     server.GoOn();
@@ -404,7 +409,7 @@ TEST(DefaultPrinter, AJobWhoseDocumentDoesNotFitOnTheDiskIsToldAsNotPrinted) {
     EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
 }
 
-TEST(PrinterSetup, AQueuePickedOrTheSetupAnsweredWhileTheServerIsSilentIsToldWithinSeconds) {
+TEST(PrinterSetup, AQueuePickedOrTheSetupAnsweredWhileTheServerIsSilentIsToldAfterOneDeadline) {
     // Qt asks the server for a queue's driver on the window thread: as the queue is picked, which points the printer
     // at it, and again as the setup is answered or cancelled, for the printer picked or the one it was.
     const struct {
@@ -420,11 +425,11 @@ TEST(PrinterSetup, AQueuePickedOrTheSetupAnsweredWhileTheServerIsSilentIsToldWit
         ASSERT_TRUE(printer);
         PrinterRow row("プリンタ", *printer);
         row.show();
-        QElapsedTimer waited;
-        qint64 told = 0;
+        int deadlines = 0;
+        int told = -1;
         const auto fallSilent = [&] {
             server.Freeze();
-            waited.start();
+            deadlines = PrintServerDeadlinesReached();
         };
         kit::DialogDriver dialogs;
         dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
@@ -444,14 +449,14 @@ TEST(PrinterSetup, AQueuePickedOrTheSetupAnsweredWhileTheServerIsSilentIsToldWit
                 texts << label->text();
             }
             EXPECT_THAT(texts.join('\n').toStdString(), testing::HasSubstr("ﾌﾟﾘﾝﾀから応答がありません。"));
-            told = waited.elapsed();
+            told = PrintServerDeadlinesReached() - deadlines;
             kit::Click(box, "OK");
         });
         kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
         EXPECT_TRUE(dialogs.IsDone());
-        EXPECT_GT(told, 0);
-        EXPECT_LT(told, 7'000);
-        EXPECT_LT(waited.elapsed(), 7'000);
+        // One question, or one request of Qt's, waited for the server; the setup then closes asking nothing more.
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(PrintServerDeadlinesReached() - deadlines, 1);
         server.GoOn();
         if (silentBeforePick) {
             EXPECT_EQ(printer->printerName().toStdString(), kit::PrintServer::NameOf(Queue::Colour).toStdString());
@@ -469,8 +474,8 @@ TEST(PrinterSetup, AnAnswerAfterQtsRequestsForThePickWentUnansweredIsToldAtOnce)
     ASSERT_TRUE(printer);
     PrinterRow row("プリンタ", *printer);
     row.show();
-    QElapsedTimer waited;
-    qint64 told = 0;
+    int deadlines = 0;
+    int told = -1;
     kit::DialogDriver dialogs;
     dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
         QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::Grey));
@@ -479,19 +484,72 @@ TEST(PrinterSetup, AnAnswerAfterQtsRequestsForThePickWentUnansweredIsToldAtOnce)
         // Stands in for a request of Qt's on the window thread that goes unanswered.
         SavedPaper(kit::PrintServer::NameOf(Queue::Grey));
         ASSERT_TRUE(PrintServerWentSilent());
-        waited.start();
+        deadlines = PrintServerDeadlinesReached();
         kit::Click(dialog, "決めた");
     });
     dialogs.Work("確認", [&](QWidget& box) {
-        told = waited.elapsed();
+        told = PrintServerDeadlinesReached() - deadlines;
         kit::Click(box, "OK");
     });
     kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
     server.GoOn();
     EXPECT_TRUE(dialogs.IsDone());
-    EXPECT_GT(told, 0);
     // Asking again would have held the window as long once more.
-    EXPECT_LT(told, 2'000);
+    EXPECT_EQ(told, 0);
+}
+
+TEST(PrintServerLogin, IsAskedInTheProgramsOwnBoxInItsWordingAndAJobDeclinedThereIsNotPrinted) {
+    const kit::PrintServer server(Queue::Guarded);
+    server.Use();
+    std::unique_ptr<QPrinter> printer;
+    {
+        // Qt asks the server for the printer's driver on the window thread; a queue that wants a login for it too
+        // has it asked in the same box.
+        kit::DialogDriver dialogs;
+        dialogs.Work("ﾌﾟﾘﾝﾀのﾊﾟｽﾜｰﾄﾞ", [&](QWidget& box) {
+            EXPECT_THAT(kit::VisibleText(box).toStdString(), testing::HasSubstr("ﾌﾟﾘﾝﾀ「kyoshitsu-guarded」で印刷"));
+            kit::Click(box, "やめる");
+        });
+        printer = OpenDefaultPrinter().printer;
+        ASSERT_TRUE(printer);
+        EXPECT_TRUE(dialogs.IsDone());
+    }
+    const struct {
+        PrintWording wording;
+        const char* asked;
+        const char* refused;
+        const char* user;
+        const char* answer;
+    } cases[] = {{PrintWording::Kanji, "で印刷するには、ﾕｰｻﾞｰ名とﾊﾟｽﾜｰﾄﾞが必要です。", "ﾕｰｻﾞｰ名かﾊﾟｽﾜｰﾄﾞがちがいます。",
+                  "ﾕｰｻﾞｰ名", "決めた"},
+                 {PrintWording::Kana, "で いんさつするには、なまえと ﾊﾟｽﾜｰﾄﾞが いります。",
+                  "なまえか ﾊﾟｽﾜｰﾄﾞが ちがいます。", "なまえ", "きめた"}};
+    for (const auto& words : cases) {
+        SCOPED_TRACE(words.answer);
+        WordPrintLoginIn(words.wording);
+        kit::DialogDriver dialogs;
+        // The server refuses any login: none of this machine's users has a password that a test knows.
+        dialogs.Work("ﾌﾟﾘﾝﾀのﾊﾟｽﾜｰﾄﾞ", [&](QWidget& box) {
+            const QString text = kit::VisibleText(box);
+            EXPECT_THAT(text.toStdString(), testing::HasSubstr("「kyoshitsu-guarded」" + std::string(words.asked)));
+            EXPECT_FALSE(kit::Control<QLineEdit>(box, words.user).text().isEmpty()) << "the user is not filled in";
+            kit::Enter(box, words.user, "taro");
+            kit::Enter(box, "ﾊﾟｽﾜｰﾄﾞ", "hanako");
+            kit::Click(box, words.answer);
+        });
+        dialogs.Work("ﾌﾟﾘﾝﾀのﾊﾟｽﾜｰﾄﾞ", [&](QWidget& box) {
+            EXPECT_THAT(kit::VisibleText(box).toStdString(), testing::HasSubstr(words.refused));
+            EXPECT_EQ(kit::Control<QLineEdit>(box, words.user).text().toStdString(), "taro");
+            kit::Click(box, "やめる");
+        });
+        QPainter painter;
+        ASSERT_TRUE(BeginJob(painter, *printer));
+        painter.drawText(QPoint(100, 100), "1");
+        EXPECT_FALSE(EndJob(painter, *printer));
+        EXPECT_TRUE(dialogs.IsDone());
+        EXPECT_FALSE(PrintServerWentSilent());
+    }
+    WordPrintLoginIn(PrintWording::Kanji);
 }
 
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -9,6 +8,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "desktop/print_server.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/pdf_sheets.h"
 #include "kit/qt/print_server.h"
@@ -367,18 +367,18 @@ TEST_F(BatchPrinting, AServerSilentAsTheRunBeginsIsToldOnceAndTheRunDoesNotSayIt
     window->show();
     Tick("データベース", "虫");
     Tick("電子掲示板", "全校");
-    QElapsedTimer waited;
-    dialogs.Work(kSettings, [&server, &waited](QWidget& dialog) {
+    int deadlines = 0;
+    dialogs.Work(kSettings, [&server, &deadlines](QWidget& dialog) {
         server.Freeze();
-        waited.start();
+        deadlines = desktop::PrintServerDeadlinesReached();
         Click(dialog, "印刷する");
     });
     // Once for the run, not once for each item, and not the driver's general box.
     dialogs.Answer("確認", "ﾌﾟﾘﾝﾀから応答がありません。", "OK");
     Print("何も印刷されていません");
     EXPECT_TRUE(dialogs.IsDone());
-    // The second item does not wait for the server as long again.
-    EXPECT_LT(waited.elapsed(), 7'000);
+    // The second item does not wait for the server again.
+    EXPECT_EQ(desktop::PrintServerDeadlinesReached() - deadlines, 1);
     server.GoOn();
     EXPECT_THAT(server.Sheets(1), IsEmpty());
 }

@@ -13,6 +13,7 @@
 
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
+#include "desktop/print_login_box.h"
 #include "desktop/print_server.h"
 #include "desktop/printer.h"
 #include "desktop/steps.h"
@@ -181,6 +182,11 @@ private:
     JobResult m_result = JobResult::Printed;
 };
 
+/// The print server's login is asked in the reader's wording, also for Qt's requests as the printer opens.
+void WordTheLoginFor(const CKrbrowsDoc& document) {
+    desktop::WordPrintLoginIn(document.messages.InKana() ? desktop::PrintWording::Kana : desktop::PrintWording::Kanji);
+}
+
 void StartJob(QWidget* parent, QPrinter& printer, std::unique_ptr<QPrinter> owned, const CKrbrowsDoc& document,
               const CNoteFile& note, int currentPage, std::function<void()> done) {
     CPrintSettingDlg dialog(parent, printer, document, currentPage, note.PageCount());
@@ -199,10 +205,12 @@ void StartJob(QWidget* parent, QPrinter& printer, std::unique_ptr<QPrinter> owne
 
 void PrintNote(QWidget* parent, QPrinter& printer, const CKrbrowsDoc& document, const CNoteFile& note, int currentPage,
                std::function<void()> done) {
+    WordTheLoginFor(document);
     StartJob(parent, printer, nullptr, document, note, currentPage, std::move(done));
 }
 
 bool PrintNote(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile& note, int currentPage) {
+    WordTheLoginFor(document);
     desktop::OpenedPrinter opened = desktop::OpenDefaultPrinter();
     switch (opened.trouble) {
     case desktop::PrinterTrouble::None: {

@@ -70,6 +70,7 @@ Sjis Driver(PrintServer::Queue queue) {
     case Queue::Refusing: return SampleDriver("deskjet.ppd");
     case Queue::OnA5: return DriverDescription(true, {"A5", 420, 595});
     case Queue::OnLetter: return DriverDescription(true, {"Letter", 612, 792});
+    case Queue::Guarded: return {};
     }
     return {};
 }
@@ -86,13 +87,14 @@ QString PrintServer::NameOf(Queue queue) {
     case Queue::Refusing: return "kyoshitsu-refusing";
     case Queue::OnA5: return "kyoshitsu-a5";
     case Queue::OnLetter: return "kyoshitsu-letter";
+    case Queue::Guarded: return "kyoshitsu-guarded";
     }
     return {};
 }
 
 PrintServer::PrintServer(std::initializer_list<Queue> queues, Default choice) : m_queues(queues), m_default(choice) {
     for (const Queue queue : m_queues) {
-        if (queue != Queue::WithoutDriver) {
+        if (queue != Queue::WithoutDriver && queue != Queue::Guarded) {
             m_folder.Put(Format("ServerRoot/ppd/%s.ppd", ToSjis(NameOf(queue))), Driver(queue));
         }
     }
@@ -112,12 +114,20 @@ void PrintServer::Start() {
          {Sjis("ServerRoot"), Sjis("RequestRoot"), Sjis("CacheDir"), Sjis("StateDir"), Sjis("Printcap")}) {
         files += Format("%s %s/%s\n", key, root, key);
     }
-    files += "ErrorLog stderr\nAccessLog stderr\nPageLog stderr\nFileDevice Yes\n";
+    // A user of this machine would otherwise log in to a guarded queue by the socket alone.
+    files += "ErrorLog stderr\nAccessLog stderr\nPageLog stderr\nFileDevice Yes\nPeerCred Off\n";
     m_folder.Put("ServerRoot/printers.conf", printers);
     // Each job's control file is written at once, so that a test can read where the job went.
-    const Path settings =
-        m_folder.Put("ServerRoot/cupsd.conf",
-                     Format("Listen %s\nBrowsing No\nPreserveJobFiles Yes\nDirtyCleanInterval 0\n", Socket()));
+    Sjis guards;
+    for (const Queue queue : m_queues) {
+        if (queue == Queue::Guarded) {
+            guards += Format("<Location /printers/%s>\nAuthType Basic\nRequire user @SYSTEM\n</Location>\n",
+                             ToSjis(NameOf(queue)));
+        }
+    }
+    const Path settings = m_folder.Put(
+        "ServerRoot/cupsd.conf",
+        Format("Listen %s\nBrowsing No\nPreserveJobFiles Yes\nDirtyCleanInterval 0\n%s", Socket(), guards));
     const Path fileSettings = m_folder.Put("ServerRoot/cups-files.conf", files);
     m_server = *Process::Start("/usr/sbin/cupsd", {"-f", "-c", settings.Native(), "-s", fileSettings.Native()},
                                {{}, m_folder / "log", true});

@@ -18,8 +18,10 @@ public:
     /// What the queue's driver description says of its colours: none at all, or that it prints in colour or in grey;
     /// the samples are the drivers that CUPS ships for a colour ink jet and a grey laser printer. A refusing queue
     /// has the colour sample driver and does not accept jobs, so the server turns every job away, whatever filters
-    /// the machine has. The queues of the colour and grey descriptions take A4, those of the last two A5 and Letter.
-    enum class Queue { WithoutDriver, Colour, Grey, SampleColour, SampleGrey, Refusing, OnA5, OnLetter };
+    /// the machine has. The queues of the colour and grey descriptions take A4, those of A5 and Letter their papers.
+    /// A guarded queue has no driver and wants a user's login for each job, which no test can give: the server asks
+    /// again.
+    enum class Queue { WithoutDriver, Colour, Grey, SampleColour, SampleGrey, Refusing, OnA5, OnLetter, Guarded };
 
     /// Which of the printers is the system's default.
     enum class Default { First, None };
