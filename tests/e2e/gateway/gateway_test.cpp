@@ -457,6 +457,39 @@ TEST_F(Gateway, AServerThatReusesOrRepeatsItsIdsLosesNoMailToTheExchanges) {
     }
 }
 
+TEST_F(Gateway, AMailTooLargeToFetchIsToldToTheTeacherAndAlwaysLogged) {
+    using gateway::ScriptedPeer;
+    const auto server = [] {
+        return std::make_unique<ScriptedPeer>(
+            std::vector<std::string>{"+OK", "+OK", "+OK", "+OK 1 70000000", "-ERR", "+OK\r\n1 70000000\r\n.",
+                                     "+OK\r\nFrom: Tanaka <tanaka@example.org>\r\nSubject: =?utf-8?B?"
+                                     "6YGL5YuV5Lya44Gu5YuV55S7?=\r\n\r\n.",
+                                     "+OK"},
+            ScriptedPeer::End::HangsUp);
+    };
+    std::unique_ptr<ScriptedPeer> peer = server();
+    school.SetSystem("Internet", "POP3PORT", Sjis::Number(peer->Port()));
+    kit::VirtualDesktop desktop;
+    auto program =
+        desktop.Start("POSTMAN", {"90901"}, school.Programs(), Path::FromUtf8(school.Environment().at("TEMP")));
+    desktop.Window("インターネットメール転送").WaitForText("◆送信待ちのメールはありません。").Click("受信待ち");
+    desktop.Window("確認").WaitForText("６４ＭＢを超えるメールが1通あり").Screenshot("gateway-too-large").Click("OK");
+    desktop.Window("インターネットメール転送").WaitForText("◆受信待ちのメールはありません。").Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+
+    peer = server();
+    school.SetSystem("Internet", "POP3PORT", Sjis::Number(peer->Port()));
+    EXPECT_EQ(
+        Exchange(school),
+        std::pair(EXIT_FAILURE, std::string("６４ＭＢを超えるメールが1通あり、受信できませんでした。 プロバイダのサー"
+                                            "バに残っています。 『運動会の動画』 tanaka@example.org\n")));
+    Sjis log;
+    for (const FileInfo& file : ListFiles(school.LogDir(), "MG*.LOG")) {
+        log += ReadText(file.path).ValueOr({});
+    }
+    EXPECT_TRUE(log.Contains("POP3:1受信ｻｲｽﾞ超過")) << "also where LogFile is 0";
+}
+
 TEST_F(Gateway, AProviderSilentAfterQuitHoldsTheExchangeForOneWaitAlone) {
     school.SetSystem("Postman", "SndSelectB", "1");
     constexpr int kQueued = 30;
