@@ -98,11 +98,15 @@ TEST_F(TlsTest, ACertificateThatIsNotTheServersOrNotTrustedEndsTheRunAndNothingI
         std::string host;
         Path store;
         Sjis reason;
+        SmtpAuthMethod auth = SmtpAuthMethod::Plain;
     };
     std::vector<Case> cases = {
         {pop3.Port(), smtp.Port(), "127.0.0.1", authority.Authority(), "証明書は別のサーバのものです。"},
         {pop3.Port(), smtp.Port(), "localhost", authority.Authority(), "証明書は別のサーバのものです。"},
-        {pop3.Port(), smtp.Port(), "127.0.0.1", stranger.Authority(), "証明書の発行元を信頼できません。"}};
+        {pop3.Port(), smtp.Port(), "127.0.0.1", stranger.Authority(), "証明書の発行元を信頼できません。"},
+        // Without AUTH, STARTTLS is offered all the same.
+        {pop3.Port(), smtp.Port(), "127.0.0.1", authority.Authority(), "証明書は別のサーバのものです。",
+         SmtpAuthMethod::None}};
     if (implicitAddress) {
         cases.push_back({995, 465, *implicitAddress, authority.Authority(), "証明書は別のサーバのものです。"});
     }
@@ -111,6 +115,7 @@ TEST_F(TlsTest, ACertificateThatIsNotTheServersOrNotTrustedEndsTheRunAndNothingI
     for (const Case& each : cases) {
         const kit::ScopedVariable store("SSL_CERT_FILE", each.store.Native());
         Use(provider, each.pop3, each.smtp, each.host);
+        settings.account.smtpAuth = each.auth;
         EXPECT_EQ(SendAll(), 0U);
         EXPECT_FALSE(FetchMail(transfer));
         const Sjis where = Format("(%s)", each.reason);
@@ -205,6 +210,15 @@ TEST_F(TlsTest, AServerWithoutTlsIsSpokenToAsBefore) {
         settings.account.smtpAuth = method;
         EXPECT_EQ(SendAll(), 0U);
         EXPECT_EQ(peer.Heard(), heard);
+    }
+    {
+        // The check says EHLO too, and a server that knows only HELO passes it.
+        ScriptedPeer peer({"220", "500 what", "221 bye"}, End::HangsUp);
+        peer.Join(settings.account, End::HangsUp);
+        settings.account.smtpAuth = SmtpAuthMethod::None;
+        settings.account.pop3Port = 1;
+        EXPECT_TRUE(CheckAccount(settings.account).StartsWith("ＳＭＴＰサーバ　：　ＯＫ\n"));
+        EXPECT_EQ(peer.Heard(), std::vector<std::string>({"EHLO school.example\r\n", "QUIT\r\n"}));
     }
     ScriptedPeer peer({"+OK", "+OK\r\nUSER\r\n.", "+OK", "-ERR no"}, End::HangsUp);
     peer.AnswerCapa();

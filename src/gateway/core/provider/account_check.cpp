@@ -26,18 +26,21 @@ bool CheckSmtp(const MailAccount& account, Sjis& report) {
     if (!greeted) {
         return Note(report, label, false, Failure(smtp.Connection()));
     }
-    if (account.smtpAuth != SmtpAuthMethod::None) {
-        if (!smtp.SmtpEhlo()) {
-            return Note(report, label, false, "認証(EHLO)エラー");
-        }
-        if (const SmtpClient::Tls tls = smtp.SmtpStartTls(); tls == SmtpClient::Tls::Refused) {
-            return Note(report, label, false, Failure(smtp.Connection()));
-        } else if (tls == SmtpClient::Tls::Started && !smtp.SmtpEhlo()) {
-            return Note(report, label, false, "認証(EHLO)エラー");
-        }
-        if (!smtp.SmtpAuth().passed) {
-            return Note(report, label, false, "認証(AUTH)エラー");
-        }
+    const bool authenticates = account.smtpAuth != SmtpAuthMethod::None;
+    // EHLO also without AUTH, as the gateway says it, so that a certificate it would refuse is refused here too; a
+    // server that knows only HELO still passes then.
+    const bool isEhloKnown = smtp.SmtpEhlo();
+    if (authenticates && !isEhloKnown) {
+        return Note(report, label, false, "認証(EHLO)エラー");
+    }
+    if (const SmtpClient::Tls tls = isEhloKnown ? smtp.SmtpStartTls() : SmtpClient::Tls::NotOffered;
+        tls == SmtpClient::Tls::Refused) {
+        return Note(report, label, false, Failure(smtp.Connection()));
+    } else if (authenticates && tls == SmtpClient::Tls::Started && !smtp.SmtpEhlo()) {
+        return Note(report, label, false, "認証(EHLO)エラー");
+    }
+    if (authenticates && !smtp.SmtpAuth().passed) {
+        return Note(report, label, false, "認証(AUTH)エラー");
     }
     return Note(report, label, smtp.SmtpQuit());
 }
