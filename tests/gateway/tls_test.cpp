@@ -180,14 +180,19 @@ TEST_F(TlsTest, AServerThatOffersTlsAndThenFailsItIsToldNoPasswordAndCannotHoldT
 }
 
 TEST_F(TlsTest, AServerThatFallsSilentInTlsCostsOneWait) {
-    const kit::SilentTlsPop3 server(authority.Issue("silent", "IP:127.0.0.1"));
-    settings.account.pop3Host = "127.0.0.1";
-    settings.account.pop3Port = server.Port();
-    settings.account.timeout = std::chrono::seconds(2);
-    EXPECT_FALSE(FetchMail(transfer));
-    EXPECT_THAT(complaints, ElementsAre("ＰＯＰ３サーバに接続されていません。"));
-    EXPECT_THAT(LogText().Raw(), AllOf(HasSubstr(Sjis("POP3:暗号化しました。").Raw()),
-                                       HasSubstr(Sjis("POP3:ｿｹｯﾄが接続されていません。").Raw())));
+    const kit::TestCertificates::Issued certificate = authority.Issue("silent", "IP:127.0.0.1");
+    // A reply slipped in before the handshake is not taken for the server's answer to USER.
+    for (const std::string forged : {"", "-ERR forged"}) {
+        const kit::SilentTlsPop3 server(certificate, forged);
+        settings.account.pop3Host = "127.0.0.1";
+        settings.account.pop3Port = server.Port();
+        settings.account.timeout = std::chrono::seconds(2);
+        EXPECT_FALSE(FetchMail(transfer));
+        EXPECT_THAT(std::exchange(complaints, {}), ElementsAre("ＰＯＰ３サーバに接続されていません。")) << forged;
+    }
+    EXPECT_THAT(LogText().Raw(),
+                AllOf(HasSubstr(Sjis("POP3:暗号化しました。").Raw()),
+                      HasSubstr(Sjis("POP3:ｿｹｯﾄが接続されていません。").Raw()), Not(HasSubstr("forged"))));
 }
 
 TEST_F(TlsTest, AServerWithoutTlsIsSpokenToAsBefore) {

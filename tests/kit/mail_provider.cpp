@@ -179,10 +179,10 @@ std::size_t CarelessPop3::MailboxCount() const {
     return ListFiles(m_folder / "mail", "*.eml").size();
 }
 
-SilentTlsPop3::SilentTlsPop3(const TestCertificates::Issued& certificate) {
-    m_server = StartTool(
-        {"silent_pop3", std::to_string(m_port.Number()), certificate.certificate.Native(), certificate.key.Native()},
-        m_folder / "output");
+SilentTlsPop3::SilentTlsPop3(const TestCertificates::Issued& certificate, const std::string& forged) {
+    m_server = StartTool({"silent_pop3", std::to_string(m_port.Number()), certificate.certificate.Native(),
+                          certificate.key.Native(), forged},
+                         m_folder / "output");
     AwaitServer(*m_server, m_port.Number(), m_folder / "output");
 }
 

@@ -72,10 +72,11 @@ private:
     int m_delivered = 0;
 };
 
-/// A POP3 server of mail_tool.py that goes on in TLS after STLS and then never answers.
+/// A POP3 server of mail_tool.py that goes on in TLS after STLS and then never answers. `forged` follows its answer
+/// to STLS in the clear, in the same packet.
 class SilentTlsPop3 {
 public:
-    explicit SilentTlsPop3(const TestCertificates::Issued& certificate);
+    explicit SilentTlsPop3(const TestCertificates::Issued& certificate, const std::string& forged = {});
 
     std::uint16_t Port() const { return m_port.Number(); }
 

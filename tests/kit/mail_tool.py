@@ -136,8 +136,9 @@ def pop3(port, folder, ids):
         server.serve_forever()
 
 
-def silent_pop3(port, certificate, key):
-    """Offers STLS and goes on in TLS, then hears what it is told and answers nothing, as a server that hangs."""
+def silent_pop3(port, certificate, key, forged=""):
+    """Offers STLS and goes on in TLS, then hears what it is told and answers nothing, as a server that hangs. A
+    forged line comes in the clear right after the answer to STLS, as from someone on the way."""
     import socket
     import ssl
 
@@ -152,7 +153,7 @@ def silent_pop3(port, certificate, key):
                 if request.upper().startswith(b"CAPA"):
                     connection.sendall(b"+OK\r\nSTLS\r\n.\r\n")
                 elif request.upper().startswith(b"STLS"):
-                    connection.sendall(b"+OK\r\n")
+                    connection.sendall(b"+OK\r\n" + (forged.encode() + b"\r\n" if forged else b""))
                     secure = tls.wrap_socket(connection, server_side=True)
                     while secure.recv(1000):
                         pass
