@@ -256,6 +256,44 @@ std::optional<native::Beneath> Reach(const std::optional<std::pair<std::string, 
     return beneath;
 }
 
+/// Which spellings lead straight into their folder, once every folder that exists is resolved.
+void FindStraightSpellings(std::vector<SharedFolder>& folders) {
+    for (SharedFolder& folder : folders) {
+        folder.speltNames.clear();
+        const auto found = folder.identity ? FindAmong(folder.spelt, folders) : std::nullopt;
+        if (found && found->second.empty() && folder.spelt != folder.real) {
+            folder.speltNames = NamesOf(folder.spelt);
+        }
+    }
+}
+
+/// The folders as now set. One that was missing is looked for again: once it exists (a mount that came late), it is
+/// known by where it leads, as the others are, and not by a spelling that a link or ".." leads past.
+std::shared_ptr<const std::vector<SharedFolder>> CurrentFolders() {
+    const std::lock_guard hold(Shared().lock);
+    const std::shared_ptr<const std::vector<SharedFolder>>& folders = Shared().folders;
+    if (!folders || std::all_of(folders->begin(), folders->end(),
+                                [](const SharedFolder& each) { return each.identity.has_value(); })) {
+        return folders;
+    }
+    auto renewed = std::make_shared<std::vector<SharedFolder>>(*folders);
+    bool appeared = false;
+    for (SharedFolder& folder : *renewed) {
+        if (!folder.identity) {
+            if (SharedFolder now = Resolve(folder.spelt); now.identity) {
+                folder = std::move(now);
+                appeared = true;
+            }
+        }
+    }
+    if (!appeared) {
+        return folders;
+    }
+    FindStraightSpellings(*renewed);
+    Shared().folders = std::move(renewed);
+    return Shared().folders;
+}
+
 }  // namespace
 
 void SetSharedFolders(const std::vector<Path>& folders) {
@@ -265,22 +303,13 @@ void SetSharedFolders(const std::vector<Path>& folders) {
             resolved->push_back(Resolve(folder.Native()));
         }
     }
-    for (SharedFolder& folder : *resolved) {
-        const auto found = folder.identity ? FindAmong(folder.spelt, *resolved) : std::nullopt;
-        if (found && found->second.empty() && folder.spelt != folder.real) {
-            folder.speltNames = NamesOf(folder.spelt);
-        }
-    }
+    FindStraightSpellings(*resolved);
     const std::lock_guard hold(Shared().lock);
     Shared().folders = std::move(resolved);
 }
 
 std::optional<native::Beneath> native::FindBeneath(const std::string& name) {
-    std::shared_ptr<const std::vector<SharedFolder>> folders;
-    {
-        const std::lock_guard hold(Shared().lock);
-        folders = Shared().folders;
-    }
+    const std::shared_ptr<const std::vector<SharedFolder>> folders = CurrentFolders();
     if (!folders || folders->empty()) {
         return std::nullopt;
     }

@@ -166,6 +166,29 @@ TEST(Beneath, ASharedFolderIsKnownByWhereANameLeadsNotByItsSpelling) {
     EXPECT_TRUE(ReadFile(scratch / "alias/BBS/B0000002.NTD")) << "nothing is shared any more";
 }
 
+// A shared folder that is missing as the program starts, such as a mount that comes late, is held to the rule once it
+// is there, whichever spelling the setting gave it.
+TEST(Beneath, ASharedFolderThatComesLaterIsKnownByWhereItLeads) {
+    const kit::ScratchFolder scratch;
+    const Path secret = scratch.Put("home/PASSWORD.TXT", "secret");
+    ASSERT_TRUE(MakeLink(scratch / "alias", scratch / "share"));
+    ASSERT_TRUE(MakeFolder(scratch / "other"));
+    const std::string root = scratch.Root().Native();
+    for (const char* setting : {"/share", "/alias", "/other/../share", "//alias/./"}) {
+        SetSharedFolders({Path::FromUtf8(root + setting)});
+        scratch.Put("share/BBS/B0000001.NTD", "NOTE");
+        ASSERT_TRUE(MakeLink(scratch / "share/BBS/B0000002.NTD", secret));
+        for (const char* name :
+             {"/share/BBS/B0000002.NTD", "/alias/BBS/B0000002.NTD", "/other/../share/BBS/B0000002.NTD"}) {
+            SCOPED_TRACE(std::string("set as ") + setting + ", read as " + name);
+            EXPECT_EQ(ReadFile(Path::FromUtf8(root + name)).Error().Code(), ELOOP);
+        }
+        EXPECT_EQ(*ReadText(scratch / "alias/BBS/B0000001.NTD"), "NOTE");
+        ASSERT_TRUE(RemoveTree(scratch / "share"));
+    }
+    SetSharedFolders({});
+}
+
 // A pupil may swap a folder for a link at any moment, also between the check of a change and the change itself: what
 // is made, replaced or removed then stays in the folder that was reached, never where the link leads.
 TEST(Beneath, AFolderSwappedForALinkDuringAChangeLeadsNowhere) {
