@@ -5,8 +5,11 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/side_job.h"
+#include "formats/password.h"
 #include "formats/password_file.h"
+#include "formats/password_proof.h"
 #include "kit/school.h"
+#include "kit/waiting.h"
 #include "server/core/connection.h"
 
 namespace kuralim::server {
@@ -184,6 +187,51 @@ TEST_F(Session, ANewcomerTakesThePlaceOfTheLongestSilentConnectionOfItsAddress) 
     choosing.Settle();
     elsewhere.Settle();
     EXPECT_THAT(member.AskFrames("200 BBS-LIST"), Not(IsEmpty())) << "a member who is on is never displaced";
+}
+
+// A pupil whose right proof the server holds back after guesses has said all there is to say: one choosing a seat goes
+// before it, however long ago its last word came.
+TEST_F(Session, AConnectionWaitingForTheServersAnswerIsTheLastToMakeRoom) {
+    constexpr char kClassroom[] = "127.0.0.2";
+    school.SetSystem("System", "Debug", "all:1");
+    school.SetPassword(kit::kPupil, "abc");
+    school.StartServer();
+    const auto proof = [](const Sjis& password, const Sjis& challengeReply) {
+        return "013 PROOF " +
+               PasswordProof(EncodePassword(password), challengeReply.Mid(challengeReply.FindLastOf(" ") + 1));
+    };
+    std::vector<ProtocolClient> others;
+    for (int i = 2; i < ConnectionTable::kMostWithoutLogin; ++i) {
+        others.push_back(school.ConnectFrom(kClassroom));
+    }
+    ProtocolClient held = school.ConnectFrom(kClassroom);
+    held.Ask(Format("080 LOGIN %d PC01", school.Member(kit::kPupil).userId));
+    // The sixth wrong proof waits a second, so the right one after it waits two.
+    for (int guess = 0; guess < 6; ++guess) {
+        ASSERT_EQ(held.Ask(proof("x", held.Require("012 CHALLENGE"))), "021 WRONG_PASSWORD");
+    }
+    const Sjis challenge = held.Require("012 CHALLENGE");
+    ProtocolClient choosing = school.ConnectFrom(kClassroom);
+    choosing.Settle();
+    for (ProtocolClient& each : others) {
+        each.Settle();
+    }
+    held.Send(proof("abc", challenge));
+    // Once the server has read it, the proof waits its turn.
+    ASSERT_TRUE(kit::WaitUntil([&] {
+        const Result<Sjis> debugLog = ReadText(ListFiles(school.LogDir(), "debug*").at(0).path);
+        int proofs = 0;
+        for (std::size_t at = debugLog ? debugLog->Find("'013 PROOF ") : Sjis::npos; at != Sjis::npos;
+             at = debugLog->Find("'013 PROOF ", at + 1)) {
+            ++proofs;
+        }
+        return proofs == 7;
+    }));
+
+    ProtocolClient newcomer = school.ConnectFrom(kClassroom);
+    newcomer.Settle();
+    EXPECT_TRUE(choosing.IsClosedByServer());
+    EXPECT_THAT(held.Receive().Utf8(), StartsWith("030 OK 30101 "));
 }
 
 TEST_F(Session, ATeachersClassInChargeBecomesAnAddressee) {
