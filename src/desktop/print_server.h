@@ -12,10 +12,9 @@ namespace kuralim::desktop {
 
 class WindowThread;
 
-// The print server, as CUPS reaches it. The library is loaded at the first question, and its functions and constants
-// are the ones its own headers declare. Of Qt's printing, this needs only that it asks CUPS through the connection
-// that CUPS keeps for the window thread, names a printer "queue" or "queue/instance", and takes the server that
-// CUPS names for that thread: the relay of print_server_relay.h is named there.
+// The print server, as CUPS reaches it: the one place that calls CUPS. The library is loaded at the first question,
+// and its functions and constants are the ones its own headers declare. What this needs of Qt's printing is in
+// qt_printing.h.
 
 /// How long a program waits for the print server before it tells the user that the printer does not answer.
 inline constexpr std::chrono::milliseconds kPrintServerPatience{4000};

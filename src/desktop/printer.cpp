@@ -31,6 +31,7 @@
 #include "desktop/mascot_box.h"
 #include "desktop/print_login_box.h"
 #include "desktop/print_server.h"
+#include "desktop/qt_printing.h"
 #include "desktop/waiting.h"
 #include "pictures/qt_text.h"
 
@@ -39,26 +40,12 @@ namespace {
 
 constexpr int kPrinterDpi = 600;
 constexpr QSize kAnswerPicture(24, 24);
-/// Where Qt's CUPS engine keeps the job's options, as a list of names and values.
-const auto kCupsOptions = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xFE00);
-
-/// What Qt's dialog offers for the job rather than for the printer, under the names that it hands to the print server:
-/// the pages, their order, how many go on a sheet, banner sheets and when and for whom the job prints.
-constexpr auto kJobOptions =
-    std::to_array<std::string_view>({"page-ranges", "page-set", "number-up", "number-up-layout", "OutputOrder",
-                                     "outputorder", "job-sheets", "job-priority", "job-hold-until", "job-billing"});
-
-/// The names that Qt's dialog and its properties give the controls of those choices, and of the orientation.
-constexpr auto kJobControls = std::to_array<const char*>(
-    {"gbPrintRange", "pageSetCombo", "reverse", "pagesPerSheetButtonGroup", "portrait", "landscape", "reversePortrait",
-     "reverseLandscape", "jobControlGroupBox", "bannerPagesGroupBox"});
-
-/// CUPS's name for a queue without a driver, which hands the sheets on as they come.
-constexpr char kRawQueue[] = "Local Raw Printer";
-
-/// Qt's list of queues in its dialog, and the handler that takes the queue picked there.
-constexpr char kQueueList[] = "printers";
-constexpr char kQueuePicked[] = "_q_printerChanged(int)";
+using qt_printing::kCupsOptions;
+using qt_printing::kJobControls;
+using qt_printing::kJobOptions;
+using qt_printing::kQueueList;
+using qt_printing::kQueuePicked;
+using qt_printing::kRawQueue;
 
 /// Marks a control of Qt's dialog that is to stay disabled.
 constexpr char kDisabledHere[] = "kuralimDisabled";

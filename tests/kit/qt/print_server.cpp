@@ -1,5 +1,6 @@
 #include "kit/qt/print_server.h"
 
+#include <cups/cups.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <QImage>
@@ -182,7 +183,7 @@ void PrintServer::Use() const {
     qputenv("CUPS_SERVER", ToQtPath(Socket()).toUtf8());
     void* cups = dlopen("libcups.so.2", RTLD_LAZY);
     ASSERT_NE(cups, nullptr);
-    const auto forgetServer = reinterpret_cast<void (*)(const char*)>(dlsym(cups, "cupsSetServer"));
+    const auto forgetServer = reinterpret_cast<decltype(&::cupsSetServer)>(dlsym(cups, "cupsSetServer"));
     ASSERT_NE(forgetServer, nullptr);
     forgetServer(nullptr);
 }
