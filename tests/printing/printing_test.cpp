@@ -199,8 +199,12 @@ TEST_F(BatchPrinting, ReportsBadNotesAndPrintsTheRest) {
     school.Put(folder / "B0000002.NTD", ByteView(whole).first(whole.size() - 8));
     school.Put(folder / "B0000003.NTD", Sjis::Repeat('x', 300));
     ASSERT_TRUE(RemoveFile(folder / "B0000004.NTD"));
+    school.Put(Log(), Sjis("前の回のエラー\r\n"));
     Tick("電子掲示板", "全校");
     Choose({});
+    // The log is made with the first error, so that a run ended before it, also by a signal, leaves none.
+    std::optional<bool> loggedBeforeAnError;
+    WhilePrinting([&] { loggedBeforeAnError = Exists(Log()); });
     dialogs.Answer("確認", "壊れているかノートでは無い", "OK");
     dialogs.Answer("確認", "B0000004.NTDがありません。", "OK").Answer("確認", "B0000001.NTDがありません。", "OK");
     {
@@ -210,6 +214,7 @@ TEST_F(BatchPrinting, ReportsBadNotesAndPrintsTheRest) {
     }
     EXPECT_THAT(kit::ReadPdfSheets(ToQtPath(output)),
                 ElementsAre(Reads("絵1/2"), Reads("絵2/2"), Reads("切れた"), Reads("最後")));
+    EXPECT_EQ(loggedBeforeAnError, false);
     EXPECT_THAT(ReadText(Log())->Lines(),
                 ElementsAre("[電子掲示板:全校]", Format("%-38s イメージが展開出来ませんでした。", "全校"),
                             Format("%-38s  データを途中までしか読み込めませんでした。", "全校")));

@@ -7,8 +7,10 @@
 namespace kuralim::printing {
 
 bool ErrorLog::OpenLog(const Path& file) {
-    m_file = ReplaceFile(file, Sjis()) ? file : Path();
-    return !m_file.empty();
+    m_made = false;
+    const bool writable = (!Exists(file) || RemoveFile(file)) && CheckWritable(file.Parent());
+    m_file = writable ? file : Path();
+    return writable;
 }
 
 void ErrorLog::LogError(const Sjis& line) {
@@ -20,8 +22,13 @@ void ErrorLog::LogError(const Sjis& line) {
 }
 
 void ErrorLog::Write(const Sjis& line) {
-    if (!m_file.empty()) {
+    if (m_file.empty()) {
+        return;
+    }
+    if (m_made) {
         AppendToFile(m_file, line + "\r\n").Ignore();
+    } else {
+        m_made = static_cast<bool>(ReplaceFile(m_file, line + "\r\n"));
     }
 }
 

@@ -233,7 +233,6 @@ void CPrintJob::EndJob() {
                          : m_itemsPrinted == 0 ? Sjis(kNothingPrinted)
                                                : Sjis(kPartlyPrinted);
     if (m_log.Count() == 0) {
-        RemoveFile(m_log.File()).Ignore();
         ShowMessage(outcome);
         return;
     }
