@@ -127,11 +127,16 @@ TEST_F(RosterScreens, PrintsTwoColumnsOnOnePageOfAnyPaper) {
     }
 }
 
+// CUPS takes its server once for the whole program.
+kit::PrintServer& RosterPrintServer() {
+    static kit::PrintServer server;
+    server.Use();
+    return server;
+}
+
 // The job is sent from the event loop once the box is shown, so that closing the box before still keeps it back.
 TEST_F(RosterScreens, APrintJobIsSentOnceItsBoxIsShownUnlessTheBoxWasClosed) {
-    // CUPS takes its server once for the whole program.
-    static const kit::PrintServer server;
-    server.Use();
+    const kit::PrintServer& server = RosterPrintServer();
     const ClassRoster roster = Open(301);
     QWidget rosterWindow;
     rosterWindow.show();
@@ -151,6 +156,30 @@ TEST_F(RosterScreens, APrintJobIsSentOnceItsBoxIsShownUnlessTheBoxWasClosed) {
     ASSERT_TRUE(kit::ProcessEventsUntil([&] { return !server.Sheets(1).isEmpty(); }));
     EXPECT_TRUE(server.Sheets(1).front().contains("クラス名(３年１組)"));
     EXPECT_TRUE(server.Sheets(2).isEmpty());
+}
+
+TEST_F(RosterScreens, TheBoxIsShownBeforeAPrintServerThatFellSilentIsWaitedFor) {
+    kit::PrintServer& server = RosterPrintServer();
+    const struct Thaw {
+        kit::PrintServer& server;
+        ~Thaw() { server.GoOn(); }
+    } thaw{server};
+    const ClassRoster roster = Open(301);
+    QWidget rosterWindow;
+    rosterWindow.show();
+    dialogs
+        .Work("確認",
+              [&](QWidget& question) {
+                  server.Freeze();
+                  Click(question, "はい");
+              })
+        .LetBe("印刷");
+    PrintRoster(&rosterWindow, roster);
+    const QPointer<QWidget> box = QApplication::activeModalWidget();
+    EXPECT_TRUE(box && box->windowTitle() == "印刷" && box->isVisible());
+    dialogs.Answer("エラー", "ﾌﾟﾘﾝﾀから応答がありません。", "OK");
+    EXPECT_TRUE(kit::ProcessEventsUntil([&] { return box.isNull(); }));
+    EXPECT_TRUE(dialogs.IsDone());
 }
 
 }  // namespace

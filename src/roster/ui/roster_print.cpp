@@ -54,13 +54,15 @@ void SendRoster(QWidget& parent, desktop::MascotBox& progress, RosterJob& job) {
     }
 }
 
-/// Sends the job from the event loop once the window system shows the box, or after a while on a screen that does not
-/// say so. Until the window manager has shown the box, its answer to it, the focus, could come after the roster has
-/// taken the focus back.
-class SendOnceShown : public QObject {
+/// Begins, draws and sends the job from the event loop once the window system shows the box, or after a while on a
+/// screen that does not say so: a print server slow to answer is waited for with the box on the screen. Until the
+/// window manager has shown the box, its answer to it, the focus, could come after the roster has taken the focus
+/// back.
+class PrintOnceShown : public QObject {
 public:
-    SendOnceShown(QWidget& parent, desktop::MascotBox& progress, std::unique_ptr<RosterJob> job)
-        : QObject(&progress), m_parent(parent), m_progress(progress), m_job(std::move(job)) {
+    PrintOnceShown(QWidget& parent, desktop::MascotBox& progress, std::unique_ptr<RosterJob> job,
+                   const ClassRoster& roster)
+        : QObject(&progress), m_parent(parent), m_progress(progress), m_job(std::move(job)), m_roster(roster) {
         QWindow& window = *progress.windowHandle();
         window.installEventFilter(this);
         QTimer::singleShot(kLongestWait, this, [this] { Begin(); });
@@ -86,15 +88,38 @@ private:
         new desktop::Steps(
             this,
             [this] {
+                if (!m_job->painter.isActive()) {
+                    return BeginDocument();
+                }
                 SendRoster(m_parent, m_progress, *m_job);
                 return false;
             },
             [this] { m_progress.deleteLater(); });
     }
 
+    /// Whether the document was begun and drawn, to be sent at the next step.
+    bool BeginDocument() {
+        if (!m_progress.isVisible()) {
+            m_parent.window()->activateWindow();
+            return false;
+        }
+        if (!desktop::BeginJob(m_job->painter, *m_job->printer)) {
+            m_progress.hide();
+            m_parent.window()->activateWindow();
+            desktop::ShowMessage(
+                &m_parent, "エラー",
+                desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "ﾌﾟﾘﾝﾀDCを作成できませんでした。");
+            return false;
+        }
+        DrawRoster(m_job->painter, m_roster);
+        return true;
+    }
+
     QWidget& m_parent;
     desktop::MascotBox& m_progress;
     const std::unique_ptr<RosterJob> m_job;
+    // The box is modal, so the roster stays as it was asked to print.
+    const ClassRoster m_roster;
     bool m_begun = false;
 };
 
@@ -114,11 +139,6 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     auto job = std::make_unique<RosterJob>();
     job->printer = std::move(opened.printer);
     job->printer->setDocName("Caiprn");
-    if (!desktop::BeginJob(job->painter, *job->printer)) {
-        return desktop::ShowMessage(
-            parent, "エラー",
-            desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "ﾌﾟﾘﾝﾀDCを作成できませんでした。");
-    }
     auto* progress = new desktop::MascotBox(parent, "印刷", "印刷処理中です。");
     progress->SetPicture("common/print");
     progress->setModal(true);
@@ -126,8 +146,7 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     const QRect screen = progress->screen()->geometry();
     progress->move(screen.center().x() - progress->width() / 2, screen.top() + screen.height() / 3);
     progress->show();
-    DrawRoster(job->painter, roster);
-    new SendOnceShown(*parent, *progress, std::move(job));
+    new PrintOnceShown(*parent, *progress, std::move(job), roster);
 }
 
 void DrawRoster(QPainter& painter, const ClassRoster& roster) {
