@@ -114,7 +114,7 @@ void SetUpDesktop() {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     InstallQtJapanese();
     ApplyLook();
-    CentreDialogsOverTheirParents();
+    CentreEveryDialog();
 }
 
 struct Application::Parts {

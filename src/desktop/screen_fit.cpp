@@ -4,6 +4,8 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QEvent>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -64,10 +66,12 @@ QPoint CentredOnScreen(const QWidget& window) {
     return area.topLeft() + QPoint(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
 }
 
-QPoint CentredOver(const QWidget& window, const QWidget& over) {
-    const QSize framed = FramedArea(window).size();
-    QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, framed, FramedArea(*over.window()));
-    if (const QScreen* screen = over.screen(); screen != nullptr) {
+namespace {
+
+/// Where a top-level window whose frame is `framed` large stands in the middle of `anchor`, kept on the screen.
+QPoint CentredIn(QSize framed, const QRect& anchor, const QScreen* screen) {
+    QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, framed, anchor);
+    if (screen != nullptr) {
         const QRect area = screen->availableGeometry();
         placed.moveRight(std::min(placed.right(), area.right()));
         placed.moveBottom(std::min(placed.bottom(), area.bottom()));
@@ -76,9 +80,65 @@ QPoint CentredOver(const QWidget& window, const QWidget& over) {
     return placed.topLeft();
 }
 
+}  // namespace
+
+QPoint CentredOver(const QWidget& window, const QWidget& over) {
+    return CentredIn(FramedArea(window).size(), FramedArea(*over.window()), over.screen());
+}
+
 namespace {
 
-/// Qt's own placement guesses the frame, from the size the dialog had before its layout settled.
+/// What a shown dialog stands in the middle of: its parent's window; without a parent, the window that was active
+/// as it came, or else its screen.
+class Placement : public QObject {
+public:
+    static constexpr char kName[] = "kuralimPlacement";
+    static constexpr int kMostCorrections = 3;
+
+    Placement(QDialog& dialog, const QWidget* anchor) : QObject(&dialog), m_anchor(anchor) { setObjectName(kName); }
+
+    static Placement* Of(const QDialog& dialog) {
+        return dialog.findChild<Placement*>(kName, Qt::FindDirectChildrenOnly);
+    }
+
+    /// Where the dialog's frame, were it `framed` large, would stand.
+    QPoint Wanted(const QDialog& dialog, QSize framed) const {
+        if (m_anchor != nullptr) {
+            return CentredIn(framed, FramedArea(*m_anchor), m_anchor->screen());
+        }
+        const QScreen* screen = dialog.screen();
+        return screen != nullptr ? CentredIn(framed, screen->availableGeometry(), screen)
+                                 : FramedArea(dialog).topLeft();
+    }
+
+    /// Moves the dialog's frame to where it should stand at its present size, by the frame that the platform window
+    /// knows, which QWidget's move would not use yet. From the event loop, as Qt takes in a frame over several events.
+    static void PlaceLater(QDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            if (const Placement* placement = Of(dialog); placement != nullptr) {
+                const QWindow* handle = dialog.windowHandle();
+                const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
+                const QPoint wanted = placement->Wanted(dialog, FramedArea(dialog).size());
+                dialog.setGeometry({wanted + QPoint(frame.left(), frame.top()), dialog.size()});
+            }
+        });
+    }
+
+    int corrections = kMostCorrections;
+
+private:
+    // A window closed meanwhile leaves the screen.
+    QPointer<const QWidget> m_anchor;
+};
+
+/// The active window of this program other than `dialog`, if there is one.
+const QWidget* ActiveWindowBesides(const QDialog& dialog) {
+    const QWidget* active = QApplication::activeWindow();
+    return active != nullptr && active != &dialog && active->isVisible() ? active : nullptr;
+}
+
+/// Qt's own placement guesses the frame, from the size the dialog had before its layout settled, and puts a dialog
+/// without a parent near the screen's middle, above it by a guessed title bar.
 class DialogCentring : public QObject {
 public:
     using QObject::QObject;
@@ -86,52 +146,64 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* dialog = qobject_cast<QDialog*>(watched);
-        if (dialog == nullptr || !dialog->isWindow() || dialog->parentWidget() == nullptr) {
+        if (dialog == nullptr || !dialog->isWindow()) {
             return false;
         }
+        Placement* placement = Placement::Of(*dialog);
         if (event->type() == QEvent::Show && !event->spontaneous() && !dialog->testAttribute(Qt::WA_Moved)) {
+            delete placement;
+            // Such as Qt's file dialog, which comes as large as it was last, or as large as a larger screen takes.
+            if (const QSize room = ScreenRoom(*dialog);
+                dialog->width() > room.width() || dialog->height() > room.height()) {
+                dialog->resize(dialog->size().boundedTo(room).expandedTo(dialog->minimumSize()));
+            }
+            const QWidget* parent = dialog->parentWidget();
+            placement = new Placement(*dialog, parent != nullptr ? parent->window() : ActiveWindowBesides(*dialog));
             // The move also keeps QDialog from placing it after this, until it is hidden again.
-            dialog->move(CentredOver(*dialog, *dialog->parentWidget()));
-            dialog->setProperty(kCentred, true);
-            dialog->setProperty(kCorrections, kMostCorrections);
+            dialog->move(placement->Wanted(*dialog, FramedArea(*dialog).size()));
+        } else if (placement == nullptr) {
+            return false;
+        } else if (event->type() == QEvent::Resize && dialog->isVisible() &&
+                   WasInPlace(*dialog, *placement, static_cast<QResizeEvent*>(event)->oldSize())) {
+            // It stays in the middle as it grows or shrinks, unless the user has moved it away.
+            Placement::PlaceLater(*dialog);
         } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                     event->type() == QEvent::WindowActivate || event->type() == QEvent::Paint) &&
-                   dialog->property(kCorrections).toInt() > 0 && KnowsFrame(*dialog)) {
+                   placement->corrections > 0 && KnowsFrame(*dialog)) {
             // A window manager tells the size of its frame only once it has put the dialog on the screen, which
             // then is drawn; and Qt takes in the new frame over several events.
-            Correct(*dialog);
-        } else if (event->type() == QEvent::Hide && !event->spontaneous() && dialog->property(kCentred).toBool()) {
+            Correct(*dialog, *placement);
+        } else if (event->type() == QEvent::Hide && !event->spontaneous()) {
             dialog->setAttribute(Qt::WA_Moved, false);
-            dialog->setProperty(kCentred, false);
-            dialog->setProperty(kCorrections, 0);
+            placement->deleteLater();
         }
         return false;
     }
 
 private:
-    static constexpr char kCentred[] = "kuralimCentred";
-    static constexpr char kCorrections[] = "kuralimCorrections";
-    static constexpr int kMostCorrections = 3;
+    static bool WasInPlace(const QDialog& dialog, const Placement& placement, QSize oldSize) {
+        if (!oldSize.isValid()) {
+            return false;
+        }
+        const QRect framed = FramedArea(dialog);
+        const QSize oldFramed = framed.size() - dialog.size() + oldSize;
+        const QPoint off = framed.topLeft() - placement.Wanted(dialog, oldFramed);
+        return off.manhattanLength() <= 2;
+    }
 
-    /// Places the dialog by the frame that the platform window knows, which QWidget's move would not use yet.
-    static void Correct(QDialog& dialog) {
-        const QPoint wanted = CentredOver(dialog, *dialog.parentWidget());
-        if (FramedArea(dialog).topLeft() == wanted) {
-            dialog.setProperty(kCorrections, 0);
+    static void Correct(QDialog& dialog, Placement& placement) {
+        if (FramedArea(dialog).topLeft() == placement.Wanted(dialog, FramedArea(dialog).size())) {
+            placement.corrections = 0;
             return;
         }
-        dialog.setProperty(kCorrections, dialog.property(kCorrections).toInt() - 1);
-        QTimer::singleShot(0, &dialog, [&dialog] {
-            const QMargins frame = dialog.windowHandle()->frameMargins();
-            const QPoint wanted = CentredOver(dialog, *dialog.parentWidget());
-            dialog.setGeometry({wanted + QPoint(frame.left(), frame.top()), dialog.size()});
-        });
+        --placement.corrections;
+        Placement::PlaceLater(dialog);
     }
 };
 
 }  // namespace
 
-void CentreDialogsOverTheirParents() {
+void CentreEveryDialog() {
     constexpr char kInstalled[] = "kuralimCentresDialogs";
     if (!qApp->property(kInstalled).toBool()) {
         qApp->installEventFilter(new DialogCentring(qApp));

@@ -24,9 +24,11 @@ QPoint CentredOnScreen(const QWidget& window);
 /// `over`, kept on the screen. Qt's own placement of a dialog guesses a frame and, without a window manager, puts a
 /// dialog nearly as large as its parent at the parent's corner.
 QPoint CentredOver(const QWidget& window, const QWidget& over);
-/// From now on every dialog and message box with a parent is shown centred over the parent's window, with or without
-/// a window manager, unless it was moved before it was shown. Called once, by the application's set-up.
-void CentreDialogsOverTheirParents();
+/// From now on every dialog and message box is shown in the middle of its parent's window, with or without a window
+/// manager; one without a parent in the middle of the program's active window, or of the screen when there is none.
+/// It stays there as it grows, until the user moves it. A dialog moved before it was shown is left where it is.
+/// Called once, by the application's set-up.
+void CentreEveryDialog();
 
 /// For a dialog whose layout is built: where the screen is too small for it, its contents scroll inside it, all but
 /// a row of buttons at the bottom.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QLabel>
+#include <QScreen>
 
 #include "desktop/mascot_box.h"
 #include "kit/qt/dialog_driver.h"
@@ -62,6 +64,59 @@ TEST_F(DialogPlacement, EveryDialogWithAParentIsCentredOverItEachTimeItIsShown) 
     });
     plain.exec();
     EXPECT_EQ(at, QPoint(10, 20));
+}
+
+TEST_F(DialogPlacement, ADialogWithoutAParentIsCentredOverTheActiveWindowOrElseTheScreen) {
+    QDialog lone;
+    lone.setWindowTitle(kCaption);
+    (new QVBoxLayout(&lone))->addWidget(new QLabel("親のないダイアログ", &lone));
+    parent.activateWindow();
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return QApplication::activeWindow() == &parent; }));
+    EXPECT_TRUE(IsCentred(OffsetWhenShown([&] { lone.exec(); })));
+
+    parent.hide();
+    QPoint offset(1000, 1000);
+    dialogs.Work(kCaption, [&](QWidget& dialog) {
+        offset = dialog.frameGeometry().center() - dialog.screen()->availableGeometry().center();
+        dynamic_cast<QDialog&>(dialog).reject();
+    });
+    lone.exec();
+    EXPECT_TRUE(IsCentred(offset)) << offset.x() << ", " << offset.y();
+}
+
+// As Qt's print setup does when it shows its options.
+TEST_F(DialogPlacement, AGrowingDialogStaysCentredUntilTheUserMovesIt) {
+    QDialog growing(&parent);
+    growing.setWindowTitle(kCaption);
+    growing.resize(200, 100);
+    growing.show();
+    // Once it has settled where it was put.
+    int turns = 0;
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return ++turns > 5; }));
+    growing.resize(360, 260);
+    EXPECT_TRUE(kit::ProcessEventsUntil(
+        [&] { return IsCentred(growing.frameGeometry().center() - parent.frameGeometry().center()); }));
+
+    growing.move(growing.pos() + QPoint(30, 0));
+    const QPoint moved = growing.pos();
+    growing.resize(300, 200);
+    turns = 0;
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return ++turns > 5; }));
+    EXPECT_EQ(growing.pos(), moved);
+}
+
+TEST_F(DialogPlacement, ADialogLargerThanTheScreenIsShownWithinIt) {
+    QDialog large(&parent);
+    large.setWindowTitle(kCaption);
+    const QSize screen = parent.screen()->availableGeometry().size();
+    large.resize(screen + QSize(2, 50));
+    QRect shown;
+    dialogs.Work(kCaption, [&](QWidget& dialog) {
+        shown = dialog.frameGeometry();
+        dynamic_cast<QDialog&>(dialog).reject();
+    });
+    large.exec();
+    EXPECT_TRUE(parent.screen()->availableGeometry().contains(shown)) << shown.width() << " x " << shown.height();
 }
 
 }  // namespace

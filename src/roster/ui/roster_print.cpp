@@ -1,7 +1,6 @@
 #include "roster/ui/roster_print.h"
 
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -142,9 +141,6 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     auto* progress = new desktop::MascotBox(parent, "印刷", "印刷処理中です。");
     progress->SetPicture("common/print");
     progress->setModal(true);
-    progress->adjustSize();
-    const QRect screen = progress->screen()->geometry();
-    progress->move(screen.center().x() - progress->width() / 2, screen.top() + screen.height() / 3);
     progress->show();
     new PrintOnceShown(*parent, *progress, std::move(job), roster);
 }

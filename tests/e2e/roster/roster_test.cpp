@@ -354,5 +354,29 @@ TEST(RosterOnASmallScreen, BothWindowsFitAndKeepEveryButtonInSight) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+TEST_F(Roster, OnASmallScreenTheFileDialogFitsInTheMiddleOfTheRoster) {
+    for (const kit::KioskScreen& screen : kit::SmallKioskScreens()) {
+        if (screen.size != QSize(640, 480)) {
+            continue;
+        }
+        SCOPED_TRACE(screen.name.toStdString());
+        kit::VirtualDesktop kiosk(screen.size, screen.manager);
+        auto program = StartOn(kiosk, "KRROSTR", {}, "pc1");
+        auto window = kiosk.Window("名簿管理");
+        window.Click("クラスの一覧/３年１組").Click("作成・更新");
+        auto roster = kiosk.Window("クラス名簿の作成・更新");
+        roster.Click("名簿ﾌｧｲﾙの読み込み");
+        auto files = kiosk.Window("ファイルを開く");
+        EXPECT_TRUE(QRect(QPoint(), screen.size).contains(files.FrameArea()))
+            << files.FrameArea().width() << " x " << files.FrameArea().height();
+        EXPECT_TRUE(kit::StandsInTheMiddle(files, roster));
+        kiosk.Screenshot("roster-file-dialog-" + screen.name);
+        files.Press("Escape").WaitUntilClosed();
+        roster.Click("やめる").WaitUntilClosed();
+        window.Click("終了");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace kuralim
