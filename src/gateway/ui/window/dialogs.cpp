@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 
 #include "desktop/look.h"
 
@@ -11,24 +10,15 @@ namespace {
 
 constexpr std::chrono::milliseconds kNoticeTime(1500);
 
-void PlaceAt(QWidget& dialog, QPoint corner) {
-    const QRect screen = dialog.screen()->availableGeometry();
-    const QSize size = dialog.sizeHint();
-    dialog.move(std::max(screen.left(), std::min(corner.x(), screen.right() - size.width())),
-                std::max(screen.top(), std::min(corner.y(), screen.bottom() - size.height())));
-}
-
 }  // namespace
 
-CConfirmDlg::CConfirmDlg(QWidget* parent, const QString& text, QPoint corner) : MascotBox(parent, "確認", text) {
+CConfirmDlg::CConfirmDlg(QWidget* parent, const QString& text) : MascotBox(parent, "確認", text) {
     SetPicture("mascot/ask");
     AddButton("はい", desktop::kBoxOk);
     AddButton("いいえ", desktop::kBoxCancel);
-    PlaceAt(*this, corner);
 }
 
-CDeleteConfirmDlg::CDeleteConfirmDlg(QWidget* parent, const QString& text, QPoint corner)
-    : CConfirmDlg(parent, text, corner) {
+CDeleteConfirmDlg::CDeleteConfirmDlg(QWidget* parent, const QString& text) : CConfirmDlg(parent, text) {
     SetPicture("mascot/alert");
 }
 
@@ -39,11 +29,9 @@ CLongConfirmDlg::CLongConfirmDlg(QWidget* parent, const QString& caption, const 
     AddButton("やめる", desktop::kBoxCancel);
 }
 
-CNoticeDlg::CNoticeDlg(QWidget* parent, const QString& text, bool succeeded, QPoint corner)
-    : MascotBox(parent, "確認", text) {
+CNoticeDlg::CNoticeDlg(QWidget* parent, const QString& text, bool succeeded) : MascotBox(parent, "確認", text) {
     SetPicture(succeeded ? "mascot/happy" : "mascot/worried");
     CloseAfter(kNoticeTime);
-    PlaceAt(*this, corner);
 }
 
 CProgressDlg::CProgressDlg(QWidget* parent)
@@ -70,7 +58,6 @@ void CProgressDlg::SetText(const QString& text) {
     m_text->setText(text);
     adjustSize();
     if (!isVisible()) {
-        move(screen()->geometry().center() - rect().center());
         show();
     }
 }

@@ -6,20 +6,19 @@
 
 class QLabel;
 
-// The gateway's small dialogs. Those with a `corner` open there, beside the button that was pressed, so that they do
-// not cover the list.
+// The gateway's small dialogs, each in the middle of its parent's window.
 
 namespace kuralim::gateway {
 
 class CConfirmDlg : public desktop::MascotBox {
 public:
-    CConfirmDlg(QWidget* parent, const QString& text, QPoint corner);
+    CConfirmDlg(QWidget* parent, const QString& text);
     bool Ask() { return Run() == desktop::kBoxOk; }
 };
 
 class CDeleteConfirmDlg : public CConfirmDlg {
 public:
-    CDeleteConfirmDlg(QWidget* parent, const QString& text, QPoint corner);
+    CDeleteConfirmDlg(QWidget* parent, const QString& text);
 };
 
 class CLongConfirmDlg : public desktop::MascotBox {
@@ -31,7 +30,7 @@ public:
 /// Closes by itself.
 class CNoticeDlg : public desktop::MascotBox {
 public:
-    CNoticeDlg(QWidget* parent, const QString& text, bool succeeded, QPoint corner);
+    CNoticeDlg(QWidget* parent, const QString& text, bool succeeded);
 };
 
 /// Says what a long transfer is doing. Not modal, and the user cannot close it.

@@ -241,14 +241,13 @@ void CMailTransferDlg::ProcessSelected() {
 void CMailTransferDlg::SendSelected() {
     const std::vector<MailRow> rows = m_list->SelectedRows();
     const int position = m_list->FirstSelectedPosition();
-    const QPoint corner = CornerBeside(*m_process);
-    if (!CConfirmDlg(this, "送信します。よろしいですか？", corner).Ask()) {
+    if (!CConfirmDlg(this, "送信します。よろしいですか？").Ask()) {
         return;
     }
     auto sent = std::make_shared<std::optional<std::size_t>>();
     Work(
         "送信中です。", [this, rows, sent] { *sent = Outbox(m_transfer).SendByHand(rows); },
-        [this, count = rows.size(), sent, position, corner] {
+        [this, count = rows.size(), sent, position] {
             if (!*sent) {
                 return;
             }
@@ -257,7 +256,7 @@ void CMailTransferDlg::SendSelected() {
                        all          ? "送信しました。"
                        : **sent > 0 ? "一部送信できませんでした。"
                                     : "送信できませんでした。",
-                       all, corner)
+                       all)
                 .Run();
             RefreshList(position);
         });
@@ -268,13 +267,12 @@ struct CMailTransferDlg::Receiving {
     std::size_t next = 0;
     bool redirects = false;
     int position = 0;
-    QPoint corner;
 };
 
 void CMailTransferDlg::ReceiveSelected(bool redirects) {
-    auto receiving = std::make_shared<Receiving>(
-        Receiving{m_list->SelectedRows(), 0, redirects, m_list->FirstSelectedPosition(), CornerBeside(*m_process)});
-    if (!redirects && !CConfirmDlg(this, "受信します。よろしいですか？", receiving->corner).Ask()) {
+    auto receiving =
+        std::make_shared<Receiving>(Receiving{m_list->SelectedRows(), 0, redirects, m_list->FirstSelectedPosition()});
+    if (!redirects && !CConfirmDlg(this, "受信します。よろしいですか？").Ask()) {
         return;
     }
     ReceiveNext(std::move(receiving));
@@ -284,7 +282,7 @@ void CMailTransferDlg::ReceiveNext(std::shared_ptr<Receiving> receiving) {
     const auto finish = [this, receiving](bool received) {
         RefreshList(receiving->position, [this, receiving, received] {
             if (received) {
-                CNoticeDlg(this, "受信しました。", true, receiving->corner).Run();
+                CNoticeDlg(this, "受信しました。", true).Run();
             }
         });
     };
@@ -294,8 +292,7 @@ void CMailTransferDlg::ReceiveNext(std::shared_ptr<Receiving> receiving) {
     }
     const MailRow& row = receiving->rows[i];
     const auto redirection = receiving->redirects ? CRecipientDlg(this, m_settings, row.subject).Ask() : std::nullopt;
-    if (receiving->redirects &&
-        !(redirection && CConfirmDlg(this, "受信します。よろしいですか？", receiving->corner).Ask())) {
+    if (receiving->redirects && !(redirection && CConfirmDlg(this, "受信します。よろしいですか？").Ask())) {
         return finish(false);
     }
     auto received = std::make_shared<bool>(false);
@@ -333,7 +330,7 @@ void CMailTransferDlg::DeleteNext(std::shared_ptr<Deleting> deleting) {
     }
     const MailRow& row = deleting->rows[deleting->next];
     const Sjis question = Format("「%s」\nを削除します。よろしいですか？", ShortSubject(row.subject));
-    if (!CDeleteConfirmDlg(this, ToQt(question), CornerBeside(*m_delete)).Ask()) {
+    if (!CDeleteConfirmDlg(this, ToQt(question)).Ask()) {
         if (changed) {
             RefreshList(deleting->position);
         }
@@ -387,10 +384,6 @@ void CMailTransferDlg::OnOtherSettings() {
     if (const auto client = desktop::FindWindowByClass(desktop::kClientWindowClass)) {
         client->Post(desktop::kCommandSettingsChanged);
     }
-}
-
-QPoint CMailTransferDlg::CornerBeside(const QWidget& button) const {
-    return {button.mapToGlobal(button.rect().topRight()).x(), frameGeometry().top()};
 }
 
 }  // namespace kuralim::gateway

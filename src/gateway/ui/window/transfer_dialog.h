@@ -63,7 +63,6 @@ private:
     void DeleteNext(std::shared_ptr<Deleting> deleting);
     void OnShowNote();
     void OnOtherSettings();
-    QPoint CornerBeside(const QWidget& button) const;
 
     GatewaySettings m_settings;
     TransferLog m_log;
