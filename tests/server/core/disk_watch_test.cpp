@@ -26,6 +26,9 @@ TEST(DiskWatch, OnceADiskWasShortEveryCommandIsRefused) {
     const std::jthread serving(
         [&] { session(server, *connections.accept(true, [] { return std::time(nullptr); })).run({}); });
     kit::ProtocolClient client = school.Connect();
+    // Before a login the gate answers first, also a number that has no row.
+    EXPECT_EQ(client.Ask("310 DATABASE-OPEN 5"), "319 LOGIN_PLEASE");
+    EXPECT_EQ(client.Ask("081 X"), "090 LOGIN_PLEASE");
     EXPECT_EQ(client.Ask("010 CONNECT 3 1 1"), "901 Not Available Disk");
     EXPECT_EQ(client.Ask("011 LOGOUT"), "901 Not Available Disk");
 }
