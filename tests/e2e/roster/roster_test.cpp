@@ -226,6 +226,34 @@ TEST_F(Roster, ANewYearWhoseCopyCannotBeWrittenChangesNothing) {
     EXPECT_TRUE(IsFolder(school.NoteFolder(kit::kPupil).Parent()));
 }
 
+// A pupil may swap a class board's folder of posts for a link to a teacher's folder: the new year moves nothing from
+// there into the copy of the boards, which every classroom account reads, also where the settings name the shared
+// folders through links.
+TEST_F(Roster, ANewYearTakesNothingThroughAPupilsLinkInPlaceOfABoard) {
+    school.SetPassword(kit::kTeacher, "sensei");
+    const Path home = school.HomeFolder(kit::kTeacher);
+    const Path posts = BoardNoteFolder(school.NetworkPath(), "B0003");
+    ASSERT_TRUE(RemoveTree(posts) && MakeFolders(posts.Parent()) && MakeLink(posts, home));
+    school.SpellSharedFoldersThroughLinks();
+    const Profile meibo(school.Programs() / kRosterFileName);
+    const int lastYear = meibo.GetInt("Date", "Nendo") - 1;
+    ASSERT_TRUE(meibo.SetInt("Date", "Nendo", lastYear));
+
+    auto program = StartRoster();
+    auto window = desktop.Window("名簿管理");
+    window.Click("新年度の名簿の作成");
+    desktop.Window("確認").WaitForText("実行しますか").Click("はい");
+    desktop.Window("確認")
+        .WaitForText("書き込みファイルがオープンできません。")
+        .Screenshot("roster-linked-board")
+        .Click("はい");
+    window.Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+
+    EXPECT_TRUE(Exists(home / "PASSWORD.TXT"));
+    EXPECT_FALSE(Exists(school.NetworkPath() / Format("BBS.%02d", lastYear % 100) / "B0003" / "PASSWORD.TXT"));
+}
+
 TEST_F(Roster, OnAPcWithoutTheSchoolSaysSoAndWritesNothing) {
     const kit::ScratchFolder pc;
     ASSERT_TRUE(CopyFile(school.Programs() / "Notever.txt", pc / "Notever.txt"));
