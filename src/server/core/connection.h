@@ -91,7 +91,8 @@ public:
 
     /// Waits for a client. Without `natUse` an older connection from its address is killed: that PC was restarted.
     /// When its address has `kMostWithoutLogin` connections without a login, the one of them that has been silent
-    /// longest is killed, one that has never sent anything first; so whoever holds them open keeps no classmate out.
+    /// longest is killed, one that has never sent anything first; so whoever holds them open without a word keeps no
+    /// classmate out.
     /// `now` tells the time on the server's clock.
     Result<std::unique_ptr<Connection>> accept(bool natUse, const std::function<std::time_t()>& now);
 
