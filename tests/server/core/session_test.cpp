@@ -213,8 +213,12 @@ TEST_F(Session, AConnectionWaitingForTheServersAnswerIsTheLastToMakeRoom) {
     const Sjis challenge = held.Require("012 CHALLENGE");
     ProtocolClient choosing = school.ConnectFrom(kClassroom);
     choosing.Settle();
+    // All at once, so that the proof still waits when they are answered.
     for (ProtocolClient& each : others) {
-        each.Settle();
+        each.Send("45 mon_techer");
+    }
+    for (ProtocolClient& each : others) {
+        each.Receive();
     }
     held.Send(proof("abc", challenge));
     // Once the server has read it, the proof waits its turn.
