@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -35,6 +36,14 @@ std::optional<sockaddr_un> AddressOf(const std::string& path) {
 
 Descriptor LocalSocket() {
     return Descriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+}
+
+/// Whether `caller` runs as this program's user. The server takes whoever speaks through the relay for that user,
+/// and the user's jobs and logins pass through it.
+bool IsOurUser(int caller) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(caller, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
 }  // namespace
@@ -97,7 +106,8 @@ PrintServerRelay::PrintServerRelay(std::string socket, std::string server, std::
     ::unlink(m_socket.c_str());
     if (!address || !m_shared->listener.IsOpen() ||
         ::bind(m_shared->listener.Number(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-        ::listen(m_shared->listener.Number(), SOMAXCONN) != 0) {
+        // For this user alone, whatever the umask; nothing can connect before the relay listens.
+        ::chmod(m_socket.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(m_shared->listener.Number(), SOMAXCONN) != 0) {
         throw std::runtime_error("cannot listen at " + m_socket);
     }
     // Never joined, like the relay, which is never destroyed.
@@ -190,8 +200,8 @@ void PrintServerRelay::Accept(std::list<Pair>& pairs) {
             return;
         }
         // A server that has gone silent is not asked again until it has answered a question: Qt's request fails at
-        // once.
-        if (m_silent) {
+        // once. Another user of this machine is not let through in this user's name.
+        if (m_silent || !IsOurUser(caller.Number())) {
             continue;
         }
         std::string server;

@@ -1,0 +1,191 @@
+#include "desktop/print_server_relay.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "base/descriptor.h"
+#include "kit/places.h"
+
+namespace kuralim::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+
+sockaddr_un AddressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
+Descriptor Listen(const Path& path) {
+    Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_un address = AddressOf(path.Native());
+    EXPECT_EQ(::bind(listener.Number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(listener.Number(), 8), 0);
+    return listener;
+}
+
+Descriptor Connect(const std::string& path) {
+    Descriptor caller(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_un address = AddressOf(path);
+    EXPECT_EQ(::connect(caller.Number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    return caller;
+}
+
+void SendAll(int to, const std::string& bytes) {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const ssize_t now = ::send(to, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        ASSERT_GT(now, 0);
+        sent += static_cast<std::size_t>(now);
+    }
+}
+
+/// Up to `size` bytes, fewer when the other side hangs up first.
+std::string Receive(int from, std::size_t size) {
+    std::string bytes(size, '\0');
+    std::size_t taken = 0;
+    while (taken < size) {
+        const ssize_t now = ::recv(from, bytes.data() + taken, size - taken, 0);
+        if (now <= 0) {
+            break;
+        }
+        taken += static_cast<std::size_t>(now);
+    }
+    bytes.resize(taken);
+    return bytes;
+}
+
+std::string Noise(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(random());
+    }
+    return bytes;
+}
+
+/// Relays are never destroyed; kept here so that they stay reachable.
+PrintServerRelay& MakeRelay(const Path& socket, const Path& server, std::chrono::milliseconds deadline,
+                            std::atomic<int>& silences) {
+    static std::vector<PrintServerRelay*> relays;
+    relays.push_back(new PrintServerRelay(socket.Native(), server.Native(), deadline, [&silences] { ++silences; }));
+    return *relays.back();
+}
+
+TEST(PrintServerRelay, PassesALargeJobWithItsLoginAndTheAnswerByteForByte) {
+    const kit::ScratchFolder folder;
+    const Descriptor server = Listen(folder / "server");
+    std::atomic<int> silences = 0;
+    const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", 4000ms, silences);
+    const std::string job =
+        "POST /printers/q HTTP/1.1\r\nAuthorization: Basic dGFybzpoYW5ha28=\r\n\r\n" + Noise(12 * 1024 * 1024, 1);
+    const std::string answer = Noise(3 * 1024 * 1024 + 17, 2);
+    std::string taken;
+    std::thread serving([&] {
+        const Descriptor caller(::accept(server.Number(), nullptr, nullptr));
+        taken = Receive(caller.Number(), job.size());
+        SendAll(caller.Number(), answer);
+    });
+    const Descriptor caller = Connect(relay.Socket());
+    SendAll(caller.Number(), job);
+    const std::string answered = Receive(caller.Number(), answer.size());
+    serving.join();
+    EXPECT_TRUE(taken == job) << "the server took " << taken.size() << " bytes of " << job.size();
+    EXPECT_TRUE(answered == answer) << "the caller took " << answered.size() << " bytes of " << answer.size();
+    EXPECT_EQ(silences, 0);
+}
+
+TEST(PrintServerRelay, HangsUpOnceAtTheDeadlineAndAtOnceAfterUntilTheServerIsTrustedAgain) {
+    const kit::ScratchFolder folder;
+    const Descriptor server = Listen(folder / "server");
+    std::atomic<int> silences = 0;
+    PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", 200ms, silences);
+    const Descriptor asking = Connect(relay.Socket());
+    SendAll(asking.Number(), "GET / HTTP/1.1\r\n\r\n");
+    // The server takes the connection and never answers.
+    const Descriptor silent(::accept(server.Number(), nullptr, nullptr));
+    EXPECT_EQ(Receive(asking.Number(), 1), "");
+    EXPECT_EQ(silences, 1);
+    // Refused at once: the server is not even asked.
+    const Descriptor again = Connect(relay.Socket());
+    EXPECT_EQ(Receive(again.Number(), 1), "");
+    EXPECT_EQ(silences, 1);
+    relay.Trust();
+    std::thread serving([&] {
+        const Descriptor caller(::accept(server.Number(), nullptr, nullptr));
+        EXPECT_EQ(Receive(caller.Number(), 3), "ask");
+        SendAll(caller.Number(), "said");
+    });
+    const Descriptor trusted = Connect(relay.Socket());
+    SendAll(trusted.Number(), "ask");
+    EXPECT_EQ(Receive(trusted.Number(), 4), "said");
+    serving.join();
+    EXPECT_EQ(silences, 1);
+}
+
+TEST(PrintServerRelay, IsForItsUserAloneWhateverTheUmask) {
+    const kit::ScratchFolder folder;
+    const Descriptor server = Listen(folder / "server");
+    std::atomic<int> silences = 0;
+    // A stale socket of an earlier run that ended without removing it.
+    const Descriptor stale = Listen(folder / "relay");
+    const mode_t before = ::umask(0);
+    const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", 4000ms, silences);
+    ::umask(before);
+    struct stat status {};
+    ASSERT_EQ(::lstat(relay.Socket().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0600);
+    std::thread serving([&] {
+        const Descriptor caller(::accept(server.Number(), nullptr, nullptr));
+        SendAll(caller.Number(), "here");
+    });
+    const Descriptor caller = Connect(relay.Socket());
+    EXPECT_EQ(Receive(caller.Number(), 4), "here");
+    serving.join();
+    if (::geteuid() != 0) {
+        return;
+    }
+    // Another user who reaches the socket all the same, as through a folder's access list, is not let through.
+    ASSERT_EQ(::chmod(folder.Root().Native().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(relay.Socket().c_str(), 0777), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        const sockaddr_un address = AddressOf(relay.Socket());
+        const int reached = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        char answer = 0;
+        const bool through = ::setuid(65534) == 0 &&
+                             ::connect(reached, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                             ::send(reached, "ask", 3, MSG_NOSIGNAL) == 3 && ::recv(reached, &answer, 1, 0) == 1;
+        ::_exit(through ? 1 : 0);
+    }
+    std::atomic<bool> asked = false;
+    std::thread watching([&] {
+        pollfd polled{.fd = server.Number(), .events = POLLIN, .revents = 0};
+        if (::poll(&polled, 1, 1000) > 0) {
+            asked = true;
+            const Descriptor caller(::accept(server.Number(), nullptr, nullptr));
+            SendAll(caller.Number(), "x");
+        }
+    });
+    int ended = -1;
+    ASSERT_EQ(::waitpid(other, &ended, 0), other);
+    watching.join();
+    EXPECT_EQ(WEXITSTATUS(ended), 0);
+    EXPECT_FALSE(asked);
+}
+
+}  // namespace
+}  // namespace kuralim::desktop
