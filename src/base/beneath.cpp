@@ -267,19 +267,27 @@ void FindStraightSpellings(std::vector<SharedFolder>& folders) {
     }
 }
 
-/// The folders as now set. One that was missing is looked for again: once it exists (a mount that came late), it is
-/// known by where it leads, as the others are, and not by a spelling that a link or ".." leads past.
 std::shared_ptr<const std::vector<SharedFolder>> CurrentFolders() {
     const std::lock_guard hold(Shared().lock);
+    return Shared().folders;
+}
+
+/// The folders again, where one that was missing has come since (a mount that came late), so that it is known by where
+/// it leads, as the others are, and not by a spelling that a link or ".." leads past. Null where none has come.
+std::shared_ptr<const std::vector<SharedFolder>> FoldersComeSince() {
+    const std::lock_guard hold(Shared().lock);
     const std::shared_ptr<const std::vector<SharedFolder>>& folders = Shared().folders;
-    if (!folders || std::all_of(folders->begin(), folders->end(),
-                                [](const SharedFolder& each) { return each.identity.has_value(); })) {
-        return folders;
+    struct stat about {};
+    const auto hasCome = [&](const SharedFolder& folder) {
+        return !folder.identity && ::stat(folder.spelt.c_str(), &about) == 0;
+    };
+    if (!folders || std::none_of(folders->begin(), folders->end(), hasCome)) {
+        return nullptr;
     }
     auto renewed = std::make_shared<std::vector<SharedFolder>>(*folders);
     bool appeared = false;
     for (SharedFolder& folder : *renewed) {
-        if (!folder.identity) {
+        if (hasCome(folder)) {
             if (SharedFolder now = Resolve(folder.spelt); now.identity) {
                 folder = std::move(now);
                 appeared = true;
@@ -287,7 +295,7 @@ std::shared_ptr<const std::vector<SharedFolder>> CurrentFolders() {
         }
     }
     if (!appeared) {
-        return folders;
+        return nullptr;
     }
     FindStraightSpellings(*renewed);
     Shared().folders = std::move(renewed);
@@ -313,7 +321,15 @@ std::optional<native::Beneath> native::FindBeneath(const std::string& name) {
     if (!folders || folders->empty()) {
         return std::nullopt;
     }
-    return Reach(FindAmong(name, *folders));
+    auto found = FindAmong(name, *folders);
+    // Only a name that none of them holds may lie below a folder that was missing: the others cost nothing more.
+    const bool missing = std::any_of(folders->begin(), folders->end(), [](const auto& each) { return !each.identity; });
+    if (!found && missing) {
+        if (const auto renewed = FoldersComeSince()) {
+            found = FindAmong(name, *renewed);
+        }
+    }
+    return Reach(found);
 }
 
 Status native::CheckReachedBeneath(const std::string& name) {
