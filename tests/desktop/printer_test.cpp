@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "base/files.h"
@@ -520,10 +521,12 @@ TEST(PrintServerLogin, IsAskedInTheProgramsOwnBoxInItsWordingAndAJobDeclinedTher
         const char* refused;
         const char* user;
         const char* answer;
+        /// How long the user takes to answer: the deadline is for the window to take the question, not for the user.
+        std::chrono::milliseconds thinking;
     } cases[] = {{PrintWording::Kanji, "で印刷するには、ﾕｰｻﾞｰ名とﾊﾟｽﾜｰﾄﾞが必要です。", "ﾕｰｻﾞｰ名かﾊﾟｽﾜｰﾄﾞがちがいます。",
-                  "ﾕｰｻﾞｰ名", "決めた"},
+                  "ﾕｰｻﾞｰ名", "決めた", std::chrono::milliseconds(0)},
                  {PrintWording::Kana, "で いんさつするには、なまえと ﾊﾟｽﾜｰﾄﾞが いります。",
-                  "なまえか ﾊﾟｽﾜｰﾄﾞが ちがいます。", "なまえ", "きめた"}};
+                  "なまえか ﾊﾟｽﾜｰﾄﾞが ちがいます。", "なまえ", "きめた", 2 * kPrintServerPatience}};
     for (const auto& words : cases) {
         SCOPED_TRACE(words.answer);
         WordPrintLoginIn(words.wording);
@@ -534,6 +537,7 @@ TEST(PrintServerLogin, IsAskedInTheProgramsOwnBoxInItsWordingAndAJobDeclinedTher
             EXPECT_THAT(text.toStdString(), testing::HasSubstr("「kyoshitsu-guarded」" + std::string(words.asked)));
             EXPECT_FALSE(kit::Control<QLineEdit>(box, words.user).text().isEmpty()) << "the user is not filled in";
             kit::Enter(box, words.user, "taro");
+            QTest::qWait(static_cast<int>(words.thinking.count()));
             kit::Enter(box, "ﾊﾟｽﾜｰﾄﾞ", "hanako");
             kit::Click(box, words.answer);
         });
