@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -201,6 +202,18 @@ void RelayQtsRequests() {
     cups.cupsSetServer(relay->Socket().c_str());
 }
 
+/// Wipes a password that CUPS has taken: it keeps its own copy for the connection, and none stays here.
+void Forget(std::string& password) {
+    ::explicit_bzero(password.data(), password.size());
+    password.clear();
+}
+
+/// The password last given for Qt's own requests, until CUPS has taken it; for the window thread only.
+std::string& QtsPassword() {
+    static auto* password = new std::string;
+    return *password;
+}
+
 /// Asks for the print server's logins; for the window thread only.
 PrintServerLoginQuestion& LoginQuestion() {
     static auto* question = new PrintServerLoginQuestion;
@@ -266,14 +279,17 @@ const char* AskForLogin(const char*, http_t*, const char*, const char*, void* as
         return nullptr;
     }
     cups.cupsSetUser(handover->login->user.c_str());
+    Forget(job.password);
     job.password = handover->login->password;
+    Forget(handover->login->password);
     return job.password.c_str();
 }
 
 /// Qt's own requests on the window thread, when the server wants a login for them.
 const char* AskForLoginHere(const char*, http_t*, const char*, const char* resource, void*) {
     const CupsLibrary& cups = Cups();
-    static std::string password;
+    std::string& password = QtsPassword();
+    Forget(password);
     /// CUPS asks again for the same request when the server has refused the login given.
     static std::string lastAsked;
     const std::string asked = resource != nullptr ? resource : "";
@@ -300,6 +316,8 @@ const char* AskForLoginHere(const char*, http_t*, const char*, const char* resou
 }  // namespace
 
 PrintServerAnswer AskPrintServer(const QString& queue) {
+    // Each step of printing begins here: Qt's requests of the last one have had their login.
+    Forget(QtsPassword());
     auto question = std::make_shared<Question>();
     // Qt names a printer's instances, its settings saved under names of their own, "queue/instance".
     const std::string name = QUrl::toPercentEncoding(queue.section('/', 0, 0)).toStdString();
@@ -367,6 +385,7 @@ bool SendToQueue(const QueueJob& job, WindowThread& windowThread) {
     const bool took = id > 0 && cups.cupsLastError() < IPP_STATUS_ERROR_BAD_REQUEST;
     cups.cupsFreeOptions(count, options);
     cups.cupsSetPasswordCB2(nullptr, nullptr);
+    Forget(asked.password);
     if (own && own->TimedOut()) {
         GiveUp();
     }
