@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "base/format.h"
 #include "desktop/waiting.h"
@@ -62,6 +63,9 @@ ServerLink::ServerLink(std::function<void(const LinkFailure&)> report, AwaitByte
     : m_report(std::move(report)), m_await(await ? std::move(await) : AwaitOnEventLoop), m_silence(silence) {}
 
 ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
+    if (m_awaiting) {
+        return Connection::Failed;
+    }
     NetClose();
     auto socket = Socket::Connect(address, static_cast<std::uint16_t>(port));
     if (socket) {
@@ -81,6 +85,12 @@ ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
 }
 
 void ServerLink::NetClose() {
+    // The wait in progress still reads from the channel: it is woken, and closes the channel once it has ended.
+    if (m_awaiting) {
+        m_closeAfterWait = true;
+        m_channel->Link().Shutdown();
+        return;
+    }
     m_channel.reset();
     m_unreadText.clear();
     m_listEnded = false;
@@ -122,9 +132,11 @@ std::optional<Sjis> ServerLink::NetRecvFrame() {
             m_awaiting = true;
             const bool heard = m_await(m_channel->Link().Number(), m_silence);
             m_awaiting = false;
-            return heard;
+            return heard && !m_closeAfterWait;
         });
-        if (!frame) {
+        if (std::exchange(m_closeAfterWait, false)) {
+            NetClose();
+        } else if (!frame) {
             Fail(ExchangeFailure());
         } else if (IsEndOfData(*frame)) {
             break;

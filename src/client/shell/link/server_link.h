@@ -52,7 +52,7 @@ public:
     Connection NetConnect(const Sjis& address, int port);
     void NetClose();
     /// Tells the end of a list from a failure.
-    bool IsConnected() const { return m_channel.has_value(); }
+    bool IsConnected() const { return m_channel.has_value() && !m_closeAfterWait; }
 
     /// A payload that does not fit a frame is refused and leaves the link as it is.
     bool NetSendFrame(ByteView payload);
@@ -99,6 +99,8 @@ private:
     bool m_listEnded = false;
     /// While a reply is awaited, no other exchange may begin.
     bool m_awaiting = false;
+    /// NetClose was called while a reply was awaited.
+    bool m_closeAfterWait = false;
 };
 
 /// One entry of a tagged record that is written in a given order: tag, three-digit length and value.

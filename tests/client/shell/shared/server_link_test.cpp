@@ -7,6 +7,7 @@
 
 #include "base/files.h"
 #include "client/shell/transfer/note_download.h"
+#include "desktop/waiting.h"
 #include "kit/failing_disk.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
@@ -123,6 +124,35 @@ TEST(LinkSilence, AServerSilentForTheBoundIsALostConnectionAndTheWindowsRepaintM
     EXPECT_FALSE(link.IsConnected());
     ASSERT_EQ(failures.size(), 1U);
     EXPECT_EQ(failures[0].detail, "ノートサーバとの通信に問題があります。");
+}
+
+TEST(LinkSilence, ClosingTheLinkDuringAWaitEndsTheWaitQuietlyAndLeavesTheLinkToUseAgain) {
+    // Work that runs while the windows repaint, such as a logout, may close the link that waits.
+    int reports = 0;
+    std::vector<bool> woken;
+    ServerLink* closing = nullptr;
+    ServerLink link([&](const LinkFailure&) { ++reports; },
+                    [&](int descriptor, std::chrono::milliseconds bound) {
+                        QTimer::singleShot(0, [&] {
+                            closing->NetClose();
+                            EXPECT_FALSE(closing->IsConnected());
+                            EXPECT_EQ(closing->NetConnect("127.0.0.1", 1), ServerLink::Connection::Failed);
+                        });
+                        woken.push_back(desktop::WaitUntilReadable(descriptor, bound));
+                        return woken.back();
+                    });
+    closing = &link;
+    SilentServer server;
+    server.Connect(link);
+
+    EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::NewmailCheck)), Reply::Refused);
+    EXPECT_THAT(woken, ElementsAre(true));
+    EXPECT_EQ(reports, 0);
+    EXPECT_FALSE(link.IsConnected());
+
+    SilentServer again;
+    again.Connect(link);
+    EXPECT_TRUE(link.NetSendFrame(CommandLine(CommandCode::NewmailCheck)));
 }
 
 TEST(LinkSilence, EachByteThatComesStartsTheBoundAgain) {
