@@ -74,6 +74,8 @@ Host::~Host() {
     for (std::thread& thread : m_backgroundThreads) {
         thread.join();
     }
+    // A place that a full disk kept out of the file would be forgotten by the next start.
+    m_server.knownPlaces.write_pending();
     unload_school();
     m_server.event(EventKind::Server, "\"END\"");
     m_server.eventLog.flush();

@@ -75,6 +75,10 @@ void KnownPlaces::remember(const Sjis& member, const Sjis& address, const Sjis& 
             return;
         }
     }
+    write_pending();
+}
+
+void KnownPlaces::write_pending() {
     // Logins that come together leave one write between them; whoever writes takes every change made so far.
     const std::lock_guard writing(m_writing);
     std::uint64_t changes = 0;

@@ -28,6 +28,8 @@ public:
     /// Notes a right proof, and writes the file when the place is new or was last noted a day ago or more, or when an
     /// earlier write failed.
     void remember(const Sjis& member, const Sjis& address, const Sjis& pcName, std::time_t now);
+    /// Writes the file if a change is not in it yet, as at a stop after a write failed.
+    void write_pending();
 
 private:
     struct Place {

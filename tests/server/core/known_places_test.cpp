@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "base/format.h"
 #include "kit/failing_disk.h"
 #include "kit/places.h"
@@ -37,14 +39,21 @@ TEST(KnownPlaces, AreKeptAcrossARestartForEightWeeksAndEightAMember) {
     EXPECT_FALSE(places.knows("U000003", "192.168.1.41", "PC\tTAB", kNow)) << "a name that would break its line";
 }
 
-// A full disk loses no place: the next proof, the member's own at the same PC or another's, writes it.
+// A full disk loses no place: the next proof, the member's own at the same PC or another's, writes it, and so does
+// a stop before any.
 TEST(KnownPlaces, APlaceThatCouldNotBeWrittenIsWrittenAtTheNextProof) {
     struct Case {
         const char* name;
+        std::function<void(KnownPlaces& places)> next;
         Sjis member;
         Sjis pcName;
     };
-    const Case cases[] = {{"the same place an hour later", "U000001", "PC01"}, {"another member", "U000002", "PC02"}};
+    const auto proof = [](const Sjis& member, const Sjis& pcName) {
+        return [=](KnownPlaces& places) { places.remember(member, "192.168.1.31", pcName, kNow + 3600); };
+    };
+    const Case cases[] = {{"the same place an hour later", proof("U000001", "PC01"), "U000001", "PC01"},
+                          {"another member", proof("U000002", "PC02"), "U000002", "PC02"},
+                          {"a stop", [](KnownPlaces& places) { places.write_pending(); }, "U000001", "PC01"}};
     for (const Case& next : cases) {
         const kit::ScratchFolder folder;
         const Path file = folder / "LOGINPCS.TXT";
@@ -56,7 +65,7 @@ TEST(KnownPlaces, APlaceThatCouldNotBeWrittenIsWrittenAtTheNextProof) {
                 places.remember("U000001", "192.168.1.31", "PC01", kNow);
                 ASSERT_TRUE(full.Struck());
             }
-            places.remember(next.member, "192.168.1.31", next.pcName, kNow + 3600);
+            next.next(places);
         }
         KnownPlaces restarted;
         restarted.load(file);

@@ -427,8 +427,6 @@ TEST_F(PasswordLogin, AProofWhoseConnectionClosesWaitsNoLonger) {
     school.Login(kit::kTeacher, "teacher").Logout();
 }
 
-// Guesses from other PCs hold the member neither at the server's PC nor at a PC where the password was proved before,
-// and that PC is still known after a restart.
 // A computer room where pupils sit anywhere: the right password at one new PC after another is no try, and leaves the
 // count of guesses from unknown places as it was.
 TEST_F(PasswordLogin, TheRightPasswordAtNewPcsIsNoTry) {
@@ -538,8 +536,13 @@ TEST_F(PasswordLogin, TheCountOfWrongTriesIsTheSameWhateverComesBetween) {
     }
 }
 
+// Guesses from other PCs hold the member neither at the server's PC nor at a PC where the password was proved before,
+// and that PC is still known after a restart, also when the file could not be written until the stop.
 TEST_F(PasswordLogin, GuessesElsewhereHoldTheMemberNeitherHereNorAtAKnownPc) {
     school.SetPassword(kit::kTeacher, "teacher");
+    // A folder in the file's place makes every write of it fail, as a full disk does.
+    const Path knownPlaces = Path(school.System().Get("System", "KuralimPath")) / "LOGINPCS.TXT";
+    ASSERT_TRUE(MakeFolders(knownPlaces));
     school.StartServer();
     ProtocolClient teachersPc = school.ConnectFrom("127.0.0.9");
     EXPECT_THAT(Offer(teachersPc, kit::kTeacher, "teacher", "T-PC").Utf8(), StartsWith("030 OK 90901 "));
@@ -555,6 +558,9 @@ TEST_F(PasswordLogin, GuessesElsewhereHoldTheMemberNeitherHereNorAtAKnownPc) {
         again.Logout();
         EXPECT_FALSE(guess.IsDone()) << "the guess waits meanwhile, start " << start;
         EXPECT_EQ(guess.Take(), "021 WRONG_PASSWORD");
+        if (start == 0) {
+            ASSERT_TRUE(RemoveFolder(knownPlaces));
+        }
         school.StopServer();
         school.StartServer();
     }
