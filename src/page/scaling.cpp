@@ -1,5 +1,7 @@
 #include "page/scaling.h"
 
+#include <cmath>
+
 #include "formats/note/note.h"
 
 namespace kuralim::page {
@@ -12,6 +14,30 @@ QRect Scaled(const QRect& area, double scale) {
     const QPoint corner = Scaled(area.topLeft(), scale);
     const QPoint behind = Scaled(QPoint(area.x() + area.width(), area.y() + area.height()), scale);
     return {corner, QSize(behind.x() - corner.x(), behind.y() - corner.y())};
+}
+
+namespace {
+
+int PageUnitAt(int pixel, double scale) {
+    if (!(scale > 0)) {
+        return 0;
+    }
+    const auto scaled = [scale](int unit) { return static_cast<int>(unit * scale); };
+    // The quotient may land a unit off either way; the scaling rule itself decides.
+    int unit = static_cast<int>(std::floor((pixel + 1) / scale));
+    while (scaled(unit) > pixel) {
+        --unit;
+    }
+    while (scaled(unit + 1) <= pixel) {
+        ++unit;
+    }
+    return unit;
+}
+
+}  // namespace
+
+QPoint PagePointAt(QPoint pixel, double scale) {
+    return {PageUnitAt(pixel.x(), scale), PageUnitAt(pixel.y(), scale)};
 }
 
 QSize ScaledPage(double scale) {

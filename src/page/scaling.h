@@ -11,6 +11,10 @@ namespace kuralim::page {
 QRect Scaled(const QRect& area, double scale);
 QPoint Scaled(QPoint point, double scale);
 
+/// The page point whose scaled place holds pixel `pixel`, so that a click hits what is drawn under it, edge pixels
+/// included.
+QPoint PagePointAt(QPoint pixel, double scale);
+
 /// The whole page's image at a scale.
 QSize ScaledPage(double scale);
 

@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QMouseEvent>
+#include <cmath>
 
 #include "base/files.h"
+#include "page/scaling.h"
 #include "pictures/qt_text.h"
 #include "viewer/client_link.h"
 #include "viewer/dialogs/message_boxes.h"
@@ -113,11 +115,13 @@ void CKrbrowsView::TellClientOfJump(const Path& note) const {
 }
 
 const page::CItemHotspot* CKrbrowsView::HotspotAt(QPointF position) const {
-    const QPointF onPage = (position - Origin()) / m_zoom;
-    if (!QRectF(0, 0, kPageWidth, kPageHeight).contains(onPage)) {
+    const QPointF pixel = position - Origin();
+    const QPoint onPage =
+        page::PagePointAt({static_cast<int>(std::floor(pixel.x())), static_cast<int>(std::floor(pixel.y()))}, m_zoom);
+    if (!QRect(0, 0, kPageWidth, kPageHeight).contains(onPage)) {
         return nullptr;
     }
-    return m_page.HotspotAt({static_cast<int>(onPage.x()), static_cast<int>(onPage.y())});
+    return m_page.HotspotAt(onPage);
 }
 
 void CKrbrowsView::ShowHover(const page::CItemHotspot* hotspot, QPoint pointer) {

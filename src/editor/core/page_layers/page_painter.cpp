@@ -103,10 +103,6 @@ private:
 
 }  // namespace
 
-QPoint ViewToPage(QPoint point, double zoom) {
-    return point / zoom;
-}
-
 void DrawPictureFrame(QPainter& painter, const QRect& place, bool isLink, const PaintOptions& options) {
     if (const std::optional<QRect> frame = page::PictureFrame(options.drawing, options.use, place, isLink)) {
         page::DrawPictureFrame(painter, options.drawing, page::Scaled(*frame, options.scale), options.linkColour);

@@ -8,8 +8,6 @@
 
 namespace kuralim::editor {
 
-QPoint ViewToPage(QPoint point, double zoom);
-
 struct PaintOptions {
     /// The painter's pixels to a page pixel.
     double scale = 1.0;

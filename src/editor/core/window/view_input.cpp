@@ -8,6 +8,7 @@
 #include "desktop/window_link.h"
 #include "editor/core/page_layers/page_painter.h"
 #include "editor/core/window/view.h"
+#include "page/scaling.h"
 #include "paint/canvas.h"
 #include "pictures/qt_text.h"
 
@@ -25,7 +26,7 @@ Path DroppedFile(const QMimeData& data) {
 }  // namespace
 
 QPoint CKrwriteView::PagePoint(const QMouseEvent& event) const {
-    return ViewToPage(event.pos(), GetZoom());
+    return page::PagePointAt(event.pos(), GetZoom());
 }
 
 void CKrwriteView::mousePressEvent(QMouseEvent* event) {
@@ -165,7 +166,7 @@ void CKrwriteView::TakeDrop(const Path& file, QPoint point, int triesLeft) {
     } else if (IsIn(EditMode::Draw)) {
         m_tools.OnDropFiles(file, point);
     } else if (IsIn(EditMode::Write)) {
-        hooks.dropFile(file, ViewToPage(point, GetZoom()));
+        hooks.dropFile(file, page::PagePointAt(point, GetZoom()));
     }
 }
 
