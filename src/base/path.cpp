@@ -81,6 +81,13 @@ std::string FindSpelling(const std::string& folder, std::string name) {
 }
 
 std::string Respell(const std::string& name) {
+    // Mostly a new file in a folder spelt right: its folder need not be looked for name by name.
+    const std::size_t slash = name.rfind('/');
+    const bool isPlain = name.find("//") == npos && name.find("/./") == npos && !name.starts_with("./");
+    if (slash != npos && slash > 0 && isPlain && NameExists(name.substr(0, slash))) {
+        const std::string found = FindSpelling(name.substr(0, slash + 1), name.substr(slash + 1));
+        return found.empty() ? name : name.substr(0, slash + 1) + found;
+    }
     std::string spelt = name.starts_with('/') ? "/" : "";
     bool exists = true;
     for (const std::string_view given : SplitNames(name)) {
