@@ -293,12 +293,21 @@ Status FileReplacement::Sync() {
     return m_state;
 }
 
-Status FileReplacement::CommitUnsynced() {
+void FileReplacement::LeaveUnsynced() {
     if (m_state && !m_synced) {
         Stamp();
         m_synced = true;
     }
+}
+
+Status FileReplacement::CommitUnsynced() {
+    LeaveUnsynced();
     return Commit();
+}
+
+Status FileReplacement::CommitAsNewUnsynced(const Path& target) {
+    LeaveUnsynced();
+    return CommitAsNew(target);
 }
 
 Status FileReplacement::CommitAs(const Path& target) {

@@ -105,11 +105,14 @@ public:
     Status CommitAs(const Path& target);
     /// Never replaces: fails with IsExisting(), after which another name may be tried.
     Status CommitAsNew(const Path& target);
+    /// CommitAsNew without waiting for the disk, as CommitUnsynced.
+    Status CommitAsNewUnsynced(const Path& target);
 
 private:
     Status Remember(Status status);
     Status Rename(const Path& target, bool mayReplace);
     void Stamp();
+    void LeaveUnsynced();
     Result<File> CreateBeneath(File::Mode mode, Sharing sharing);
 
     Path m_target;

@@ -413,6 +413,8 @@ TEST_F(ProviderTest, AMailThatTheServerKeepsIsStoredOnce) {
     const std::string first = "+OK 20\r\nMessage-ID: <1@x>\r\n\r\none\r\n.";
     const std::string second = "+OK\r\nMessage-Id:\r\n <2@x>\r\n\r\ntwo\r\n.";
     const std::string sizes = "+OK\r\n1 20\r\n2 20\r\n.";
+    // New mails are deleted together once they are on the disk; those known again one by one.
+    const std::vector<std::string> fresh = {"+OK 2 40", "-ERR", sizes, first, second, "-ERR no", "-ERR no", "+OK"};
     const std::vector<std::string> unlisted = {"+OK 2 40", "-ERR", sizes, first, "-ERR no", second, "-ERR no", "+OK"};
     // Known by its id, a mail is deleted unread once its header shows that it is the one taken.
     const std::vector<std::string> listed = {"+OK 2 40", "+OK\r\n1 a\r\n2 b\r\n.",
@@ -421,9 +423,9 @@ TEST_F(ProviderTest, AMailThatTheServerKeepsIsStoredOnce) {
                                              "-ERR",     "+OK"};
     for (const bool hasUidl : {false, true}) {
         for (int run = 0; run < 3; ++run) {
-            std::vector<std::string> replies = unlisted;
+            std::vector<std::string> replies = run == 0 ? fresh : unlisted;
             if (hasUidl) {
-                replies = run == 0 ? unlisted : listed;
+                replies = run == 0 ? fresh : listed;
                 replies[1] = listed[1];
             }
             EXPECT_TRUE(exchange(replies)) << hasUidl << run;
@@ -443,6 +445,39 @@ TEST_F(ProviderTest, AMailThatTheServerKeepsIsStoredOnce) {
     complaints.clear();
     EXPECT_TRUE(exchange({"+OK 1 20", "-ERR", "+OK\r\n1 20\r\n.", third, "+OK", "+OK"}));
     EXPECT_THAT(FetchedFiles(), SizeIs(1));
+}
+
+TEST_F(ProviderTest, NoMailIsDeletedBeforeItIsOnTheDisk) {
+    using End = ScriptedPeer::End;
+    const std::string sizes = "+OK\r\n1 20\r\n2 20\r\n.";
+    const std::string first = "+OK\r\nMessage-ID: <1@x>\r\n\r\none\r\n.";
+    const std::string second = "+OK\r\nMessage-ID: <2@x>\r\n\r\ntwo\r\n.";
+    // Each mail is written and renamed into place unsynced; the next step is the first sync.
+    for (const bool syncs : {true, false}) {
+        ScriptedPeer peer({"+OK", "+OK", "+OK", "+OK 2 40", "-ERR", sizes, first, second, "+OK", "+OK", "+OK"},
+                          End::HangsUp);
+        peer.Join(settings.account, End::HangsUp);
+        {
+            const kit::FailingDisk disk({.after = syncs ? 1000 : 4, .within = ".NML"});
+            EXPECT_EQ(FetchMail(transfer), syncs);
+        }
+        const std::vector<std::string> heard = peer.Heard();
+        const auto at = [&](const std::string& line) { return std::ranges::find(heard, line) - heard.begin(); };
+        if (syncs) {
+            EXPECT_LT(at("RETR 2\r\n"), at("DELE 1\r\n"));
+            EXPECT_LT(at("DELE 2\r\n"), std::ssize(heard));
+            EXPECT_THAT(FetchedFiles(), SizeIs(2));
+        } else {
+            EXPECT_THAT(heard, Not(testing::Contains(StartsWith("DELE"))));
+            EXPECT_THAT(complaints, ElementsAre("NMLファイルが作成できません。"));
+            EXPECT_THAT(FetchedFiles(), IsEmpty());
+        }
+        for (const FileInfo& file : FetchedFiles()) {
+            ASSERT_TRUE(RemoveFile(file.path));
+        }
+        RemoveFile(settings.spoolPath / "POSTMAN.UID").Ignore();
+        complaints.clear();
+    }
 }
 
 TEST_F(ProviderTest, AMailIsDeletedUnreadOnlyWhenItIsCertainlyTheOneTaken) {

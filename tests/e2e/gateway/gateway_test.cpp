@@ -372,9 +372,13 @@ TEST_F(Gateway, AnExchangeStoresAMailTheServerKeepsOnceAndReadsLinesEndedByLfAlo
             .Raw();
     };
     for (int run = 0; run < 3; ++run) {
-        const ScriptedPeer keeper({"+OK", "+OK", "+OK", "+OK 2 200", "-ERR", "+OK\r\n1 100\r\n2 100\r\n.",
-                                   mail(1, "\r\n"), "-ERR no", mail(2, "\r\n"), "-ERR no", "+OK"},
-                                  ScriptedPeer::End::HangsUp);
+        // New mails are deleted together once they are on the disk; those known again one by one.
+        const std::vector<std::string> fresh = {mail(1, "\r\n"), mail(2, "\r\n"), "-ERR no", "-ERR no"};
+        const std::vector<std::string> known = {mail(1, "\r\n"), "-ERR no", mail(2, "\r\n"), "-ERR no"};
+        std::vector<std::string> replies = {"+OK", "+OK", "+OK", "+OK 2 200", "-ERR", "+OK\r\n1 100\r\n2 100\r\n."};
+        replies.insert(replies.end(), run == 0 ? fresh.begin() : known.begin(), run == 0 ? fresh.end() : known.end());
+        replies.push_back("+OK");
+        const ScriptedPeer keeper(replies, ScriptedPeer::End::HangsUp);
         school.SetSystem("Internet", "POP3PORT", Sjis::Number(keeper.Port()));
         EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string())) << run;
     }

@@ -1,10 +1,7 @@
 #include "gateway/core/spool/fetching.h"
 
-#include <deque>
-#include <future>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 
 #include "base/file.h"
@@ -20,7 +17,9 @@ namespace kuralim::gateway {
 namespace {
 
 constexpr std::size_t kWriteSize = 256 * 1024;
-constexpr std::size_t kSyncsAtOnce = 8;
+/// Mails stored before they are synced together and then deleted: syncs at once take hardly longer than one.
+constexpr std::size_t kSyncedAtOnce = 32;
+constexpr std::uint64_t kLargestBatch = 64 * 1024 * 1024;
 /// Longer than a header line may be: such an id is no id, or every mail would carry it into POSTMAN.UID.
 constexpr std::size_t kLongestMessageId = 998;
 
@@ -119,9 +118,9 @@ private:
         TakenMail taken(m_transfer.settings.spoolPath / "POSTMAN.UID", account.user + "@" + account.pop3Host);
         m_waiting = WaitingMail();
         const bool fetched = RetrieveEach(taken);
-        // The server deletes only at QUIT, so every mail deleted must be on the disk by then, also one that a killed
-        // run stored and did not sync.
-        const bool isEachStored = AwaitStoring(0);
+        // Also where the line broke: what is stored is remembered, and deleted unread next time.
+        const bool isEachStored = SettleBatch(taken) && !m_storingFailed;
+        // The server deletes only at QUIT, so every mail deleted must be on the disk by then.
         const bool isSynced = m_stored.empty() || SyncFolder(m_transfer.settings.FetchedFolder());
         if (!isEachStored || !isSynced) {
             m_transfer.Complain("NMLファイルが作成できません。");
@@ -138,7 +137,8 @@ private:
         return fetched;
     }
 
-    /// RETR and DELE for each message in turn; false when the line broke or a mail could not be stored.
+    /// RETR for each message in turn, and DELE for a batch of them once they are on the disk; false when the line broke
+    /// or a mail could not be stored.
     bool RetrieveEach(TakenMail& taken) {
         m_count = m_client.Pop3Stat();
         const std::map<int, Sjis> uids = UniqueIds();
@@ -176,13 +176,60 @@ private:
                 return false;
             }
             m_present.insert(stored->key);
-            if (!stored->isNew) {
+            if (stored->isSettled) {
                 m_stored.push_back(m_number);
+                m_client.Pop3Delete(m_number);
+                Log(Format("%d受信済み", m_number));
+            } else if ((m_batch.size() >= kSyncedAtOnce || m_batchSize >= kLargestBatch) && !SettleBatch(taken)) {
+                return false;
             }
-            m_client.Pop3Delete(m_number);
-            Log(stored->isNew ? Format("%s受信", file) : Format("%d受信済み", m_number));
         }
         return !m_client.Connection().IsBroken();
+    }
+
+    /// A mail stored and not yet on the disk for certain, whose DELE waits until it is.
+    struct Unsettled {
+        int number = 0;
+        Path file;
+        Sjis key;
+        std::uint64_t listedSize = 0;
+        Sjis messageId;
+        bool isNew = true;  ///< False for one that a killed run stored.
+    };
+
+    /// Syncs the batch, remembers it and only then deletes it. False when it could not be put on the disk.
+    bool SettleBatch(TakenMail& taken) {
+        const std::vector<Unsettled> batch = std::exchange(m_batch, {});
+        m_batchSize = 0;
+        if (batch.empty()) {
+            return true;
+        }
+        std::vector<Path> files;
+        for (const Unsettled& mail : batch) {
+            files.push_back(mail.file);
+        }
+        if (!SyncFiles(files) || !SyncFolder(m_transfer.settings.FetchedFolder())) {
+            // The server keeps them all, and would give them again.
+            for (const Unsettled& mail : batch) {
+                if (mail.isNew) {
+                    RemoveFile(mail.file).Ignore();
+                }
+            }
+            m_storingFailed = true;
+            return false;
+        }
+        for (const Unsettled& mail : batch) {
+            // Should this fail, the mail is at worst stored once more, if the server keeps it.
+            taken.Remember(mail.key, mail.listedSize, mail.messageId).Ignore();
+        }
+        for (const Unsettled& mail : batch) {
+            m_stored.push_back(mail.number);
+            if (!m_client.Connection().IsBroken()) {
+                m_client.Pop3Delete(mail.number);
+                Log(mail.isNew ? Format("%s受信", mail.file) : Format("%d受信済み", mail.number));
+            }
+        }
+        return true;
     }
 
     /// The sender and subject of a mail left with the server, from its header alone.
@@ -229,18 +276,18 @@ private:
 
     /// Asks for the header alone, to compare its Message-ID.
     bool IsTakenAlready(const TakenMail& taken, const Listed& listed) {
-        if (!IsKnown(taken, listed.uidKey) || listed.size == 0 || !Pop3Client::IsOk(m_client.Pop3Top(m_number))) {
+        if (!taken.Has(listed.uidKey) || listed.size == 0 || !Pop3Client::IsOk(m_client.Pop3Top(m_number))) {
             return false;
         }
         MessageIdReader messageId;
         return m_client.ReadMessage([&](std::string_view line) { messageId.Read(line); }) &&
-               IsSame(taken, listed, messageId.Value());
+               taken.IsSame(listed.uidKey, listed.size, messageId.Value());
     }
 
     /// The mails stored before and not yet taken in, by Message-ID and size: a gateway killed just after it stored one
     /// may not have remembered it.
-    std::set<Sjis> WaitingMail() const {
-        std::set<Sjis> keys;
+    std::map<Sjis, Path> WaitingMail() const {
+        std::map<Sjis, Path> keys;
         for (const FileInfo& file : ListFiles(m_transfer.settings.FetchedFolder(), "*.NML")) {
             const Result<Bytes> head = ReadFile(file.path, kWriteSize);
             std::string_view rest = head ? AsChars(*head) : std::string_view();
@@ -250,47 +297,18 @@ private:
                 messageId.Read(rest.substr(0, end + 1));
                 rest.remove_prefix(end + 1);
             }
-            keys.insert(TakenMail::ByMessageId(messageId.Value(), file.size));
+            keys.emplace(TakenMail::ByMessageId(messageId.Value(), file.size), file.path);
         }
         return keys;
     }
 
-    bool IsKnown(const TakenMail& taken, const Sjis& key) const {
-        const std::lock_guard lock(m_takenLock);
-        return taken.Has(key);
-    }
-    bool IsSame(const TakenMail& taken, const Listed& listed, const Sjis& messageId) const {
-        const std::lock_guard lock(m_takenLock);
-        return taken.IsSame(listed.uidKey, listed.size, messageId);
-    }
-    bool IsTakenUnderAnyId(const TakenMail& taken, const Listed& listed, const Sjis& messageId) const {
-        const std::lock_guard lock(m_takenLock);
-        return taken.HasTakenUnderAnyId(listed.size, messageId);
-    }
-
-    /// Until at most `pending` mails are still being stored. False when one of them could not be.
-    bool AwaitStoring(std::size_t pending) {
-        bool stored = true;
-        while (m_storing.size() > pending) {
-            auto& [number, done] = m_storing.front();
-            if (done.get()) {
-                m_stored.push_back(number);
-            } else {
-                stored = false;
-            }
-            m_storing.pop_front();
-        }
-        m_storingFailed = m_storingFailed || !stored;
-        return !m_storingFailed;
-    }
-
     struct Stored {
-        Sjis key;           ///< By which the mail is remembered.
-        bool isNew = true;  ///< False where it had been taken before, and is not stored again.
+        Sjis key;                ///< By which the mail is remembered.
+        bool isSettled = false;  ///< Where it had been taken before, and is not stored again.
     };
 
     /// Reads the message to its end even when the disk has failed, so that QUIT still deletes the earlier ones.
-    /// Nothing after a failure.
+    /// Nothing after a failure. A new mail joins the batch.
     std::optional<Stored> Store(const Path& path, std::int64_t announcedSize, const Listed& listed, TakenMail& taken) {
         auto file = std::make_unique<FileReplacement>(path);
         std::string unwritten;
@@ -319,38 +337,27 @@ private:
         const Sjis byMessageId = TakenMail::ByMessageId(messageId.Value(), file->Size());
         const Sjis key = listed.uidKey.empty() ? byMessageId : listed.uidKey;
         // Also where the server has only now begun to give ids.
-        if (IsSame(taken, listed, messageId.Value()) || IsKnown(taken, byMessageId)) {
-            return Stored{key, false};
+        if (taken.IsSame(listed.uidKey, listed.size, messageId.Value()) || taken.Has(byMessageId)) {
+            return Stored{key, true};
         }
-        if (!listed.uidKey.empty() && IsTakenUnderAnyId(taken, listed, messageId.Value())) {
+        if (!listed.uidKey.empty() && taken.HasTakenUnderAnyId(listed.size, messageId.Value())) {
             // Under its new id, so that the next exchange knows it by its header alone.
-            const std::lock_guard lock(m_takenLock);
             taken.Remember(key, listed.size, messageId.Value()).Ignore();
-            return Stored{key, false};
+            return Stored{key, true};
         }
-        if (!byMessageId.empty() && m_waiting.contains(byMessageId)) {
-            const std::lock_guard lock(m_takenLock);
-            (listed.uidKey.empty() ? taken.Remember(key) : taken.Remember(key, listed.size, messageId.Value()))
-                .Ignore();
-            return Stored{key, false};
-        }
-        // A sync waits for the disk, and several at once take hardly longer than one: the next mail is fetched
-        // meanwhile. Each is remembered only once it is there, and nothing is deleted before QUIT.
         const std::uint64_t listedSize = listed.uidKey.empty() ? 0 : listed.size;
-        m_storing.emplace_back(
-            m_number, std::async(std::launch::async, [this, &taken, file = std::move(file), path, key, listedSize,
-                                                      messageId = messageId.Value()] {
-                if (!file->CommitAsNew(path)) {
-                    return false;
-                }
-                const std::lock_guard lock(m_takenLock);
-                // Should this fail, the mail is at worst stored once more, if the server keeps it.
-                taken.Remember(key, listedSize, messageId).Ignore();
-                return true;
-            }));
-        if (!AwaitStoring(kSyncsAtOnce - 1)) {
+        // A killed run may have left it unsynced.
+        if (const auto waiting = byMessageId.empty() ? m_waiting.end() : m_waiting.find(byMessageId);
+            waiting != m_waiting.end()) {
+            m_batch.push_back({m_number, waiting->second, key, listedSize, messageId.Value(), false});
+            return Stored{key};
+        }
+        if (!file->CommitAsNewUnsynced(path)) {
+            m_storingFailed = true;
             return std::nullopt;
         }
+        m_batchSize += file->Size();
+        m_batch.push_back({m_number, path, key, listedSize, messageId.Value()});
         return Stored{key};
     }
 
@@ -376,14 +383,13 @@ private:
     int m_number = 0;
     int m_count = 0;
     std::set<Sjis> m_present;
-    std::set<Sjis> m_waiting;
+    std::map<Sjis, Path> m_waiting;
     bool m_isListedWhole = true;
     /// What the teacher is told of each mail that is too large to fetch.
     std::vector<Sjis> m_leftForSize;
-    mutable std::mutex m_takenLock;
-    /// The mails being stored, by their numbers.
-    std::deque<std::pair<int, std::future<bool>>> m_storing;
-    /// Those stored, or stored before.
+    std::vector<Unsettled> m_batch;
+    std::uint64_t m_batchSize = 0;
+    /// Those on the disk, stored now or before.
     std::vector<int> m_stored;
     bool m_storingFailed = false;
 };
