@@ -1,15 +1,36 @@
 #include "pictures/stamp_picture.h"
 
+#include "base/files.h"
 #include "pictures/drawing.h"
+#include "pictures/gif.h"
 
 namespace kuralim::pictures {
+namespace {
+
+/// A stamp is a still's image alone, so a logical screen above the limit around a small image is no reason to refuse
+/// it; the page, which gives the still its screen's room, does.
+LoadedPicture LoadStamp(const Path& file, std::optional<std::int64_t> sizeLimit, const MetafileRenderer& render) {
+    LoadedPicture loaded = LoadPictureFile(file, sizeLimit, render);
+    if (loaded.error != PictureError::TooLarge) {
+        return loaded;
+    }
+    const Bytes bytes = ReadFile(file).ValueOr({});
+    GifReader reader(bytes);
+    const std::optional<QRect> image = reader.Skip();
+    if (!sizeLimit || !image || reader.Skip() || ExceedsLimit(image->size(), *sizeLimit)) {
+        return loaded;
+    }
+    return DecodePicture(bytes);
+}
+
+}  // namespace
 
 CStampPicture::CStampPicture(bool ddbLimit, std::function<void()> onTooLarge, MetafileRenderer renderMetafile)
     : m_ddbLimit(ddbLimit), m_onTooLarge(std::move(onTooLarge)), m_renderMetafile(std::move(renderMetafile)) {}
 
 bool CStampPicture::Open(const Path& file) {
     LoadedPicture loaded =
-        LoadPictureFile(file, m_ddbLimit ? std::optional(kEditingSizeLimit) : std::nullopt, m_renderMetafile);
+        LoadStamp(file, m_ddbLimit ? std::optional(kEditingSizeLimit) : std::nullopt, m_renderMetafile);
     m_picture = std::move(loaded.picture);
     if (!m_picture.animated) {
         m_picture.screen = m_picture.dib.Size();

@@ -7,6 +7,7 @@
 #include "kit/places.h"
 #include "pictures/gif_animation.h"
 #include "pictures/picture.h"
+#include "pictures/stamp_picture.h"
 
 namespace kuralim::pictures {
 namespace {
@@ -108,6 +109,36 @@ TEST(Gif, ItsImageAndItsScreenAreJudgedAgainstTheLimit) {
         const LoadedPicture loaded = DecodePicture(kit::BuildGif(c.screen, c.screen, kColors, c.images), kLimit);
         EXPECT_EQ(loaded.error, c.expected) << c.name;
         EXPECT_EQ(loaded.picture.dib.IsEmpty(), c.expected != PictureError::None) << c.name;
+    }
+}
+
+// A stamp is a still's image alone: a huge screen around a small image does not make it too large there.
+TEST(Gif, AStampIsJudgedByTheImageItDraws) {
+    const kit::ScratchFolder folder;
+    const kit::GifImage small{.left = 5, .top = 5, .width = 2, .height = 2, .indices = {1}};
+    const kit::GifImage huge{.width = 3000, .height = 3000, .indices = {0}};
+    const struct {
+        const char* name;
+        int screen;
+        std::vector<kit::GifImage> images;
+        bool opens;
+    } cases[] = {
+        {"still, small image on a huge screen", 3000, {small}, true},
+        {"animation, small frames on a huge screen", 3000, {small, small}, false},
+        {"still, its own image too large", 3000, {huge}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Path file = folder.Put("STAMP.GIF", kit::BuildGif(c.screen, c.screen, kColors, c.images));
+        bool toldTooLarge = false;
+        CStampPicture stamp(true, [&] { toldTooLarge = true; });
+        EXPECT_EQ(stamp.Open(file), c.opens);
+        EXPECT_EQ(toldTooLarge, !c.opens);
+        if (c.opens) {
+            QImage target = MakeImage({4, 4}, kGreen);
+            EXPECT_EQ(stamp.Draw(target, QRect(1, 1, 0, 0), {}), QSize(2, 2));
+            EXPECT_EQ(target.pixel(1, 1), kBlue);
+        }
     }
 }
 
