@@ -16,6 +16,7 @@
 #include "base/file.h"
 #include "base/format.h"
 #include "base/native.h"
+#include "base/work_queue.h"
 
 namespace kuralim {
 namespace {
@@ -340,13 +341,13 @@ Status SyncFiles(const std::vector<Path>& files) {
             }
         }
     };
-    {
-        std::vector<std::jthread> workers;
-        for (std::size_t i = 1; i < std::min(kAtOnce, files.size()); ++i) {
-            workers.emplace_back(syncSome);
-        }
-        syncSome();
+    // Kept for the next call: a batch of syncs is short, and making its threads anew is a good part of it.
+    thread_local WorkQueue workers(static_cast<int>(kAtOnce) - 1);
+    for (std::size_t i = 1; i < std::min(kAtOnce, files.size()); ++i) {
+        workers.Post(syncSome);
     }
+    syncSome();
+    workers.WaitForDone();
     return outcome;
 }
 
