@@ -1,5 +1,6 @@
 #include "gateway/core/spool/spool_numbers.h"
 
+#include "base/file.h"
 #include "base/files.h"
 #include "base/format.h"
 
@@ -30,12 +31,24 @@ Path SpoolNumbers::NewSpoolName() {
 }
 
 Result<SpoolSet> SpoolNumbers::ClaimReceiveSet() {
+    // As for NewSpoolName: one listing, since only this gateway adds sets and records meanwhile, and the server only
+    // takes sets away. The header is still made only where there is none.
+    if (!m_sets) {
+        m_sets.emplace();
+        for (const Path& folder : {m_settings.ReceiveFolder(), m_settings.logDir}) {
+            for (const FileInfo& file : ListFiles(folder)) {
+                m_sets->insert(folder == m_settings.logDir ? "LOG\\" + file.name.Upper() : file.name.Upper());
+            }
+        }
+    }
     for (;;) {
         const SpoolSet set(m_settings.ReceiveFolder(), ++m_last);
-        if (Exists(SpoolSet(m_settings.logDir, m_last).Header())) {
+        const Sjis stem = set.Base().Name().Upper();
+        if (m_sets->contains("LOG\\" + stem + ".HDR") || m_sets->contains(stem + ".Q") ||
+            m_sets->contains(stem + ".NTD")) {
             continue;
         }
-        if (const Status claimed = set.Claim(); !claimed.IsExisting()) {
+        if (const Status claimed = File::Open(set.Header(), File::Mode::CreateNew).Error(); !claimed.IsExisting()) {
             return claimed ? Result(set) : claimed;
         }
     }

@@ -23,6 +23,8 @@ private:
     std::int32_t m_last;
     /// The names in the fetched mail's folder and the record folder, in upper case, once they are needed.
     std::optional<std::set<Sjis>> m_taken;
+    /// The names in the receiving folder, and those in the record folder after "LOG\\", in upper case.
+    std::optional<std::set<Sjis>> m_sets;
 };
 
 }  // namespace kuralim::gateway
