@@ -471,9 +471,11 @@ TEST_F(Gateway, AMailTooLargeToFetchIsToldToTheTeacherAndAlwaysLogged) {
                                      "+OK"},
             ScriptedPeer::End::HangsUp);
     };
+    // The desktop comes first: ThreadSanitizer ends a forked child that starts threads once this process has the
+    // peer's thread, and the desktop forks its own programs as it starts.
+    kit::VirtualDesktop desktop;
     std::unique_ptr<ScriptedPeer> peer = server();
     school.SetSystem("Internet", "POP3PORT", Sjis::Number(peer->Port()));
-    kit::VirtualDesktop desktop;
     auto program =
         desktop.Start("POSTMAN", {"90901"}, school.Programs(), Path::FromUtf8(school.Environment().at("TEMP")));
     desktop.Window("インターネットメール転送").WaitForText("◆送信待ちのメールはありません。").Click("受信待ち");
