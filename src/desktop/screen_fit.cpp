@@ -150,6 +150,11 @@ protected:
             return false;
         }
         Placement* placement = Placement::Of(*dialog);
+        if (event->type() == QEvent::Show && !event->spontaneous()) {
+            // Mapped again, a window keeps its place in the stack, and without a window manager nothing lifts it
+            // above a parent brought to the front meanwhile.
+            dialog->raise();
+        }
         if (event->type() == QEvent::Show && !event->spontaneous() && !dialog->testAttribute(Qt::WA_Moved)) {
             delete placement;
             // Such as Qt's file dialog, which comes as large as it was last, or as large as a larger screen takes.

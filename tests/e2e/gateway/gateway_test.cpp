@@ -1,5 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+
 #include <QImage>
 #include <algorithm>
 #include <iostream>
@@ -7,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "base/descriptor.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/base64.h"
@@ -196,6 +202,53 @@ TEST_F(Gateway, OnASmallScreenTheWindowsFitWithTheirButtonsInSight) {
                 testing::IsEmpty());
     main.Click("やめる");
     EXPECT_EQ(settings.WaitForExit(), 0);
+}
+
+// A classroom kiosk may have no window manager.
+TEST_F(Gateway, OnASmallScreenTheBoxesStandInTheMiddleOfTheWindowAndTheProgressIsDrawnWhileTheServerIsSilent) {
+    MailArrives("遠足のお知らせ");
+    // Takes the connection and never says a word.
+    const Descriptor silent(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent.Number(), reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(silent.Number(), 8), 0);
+    ASSERT_EQ(::getsockname(silent.Number(), reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const Path temp = Path::FromUtf8(school.Environment().at("TEMP"));
+    for (const kit::KioskScreen& screen : kit::SmallKioskScreens()) {
+        if (screen.size != QSize(640, 480)) {
+            continue;
+        }
+        SCOPED_TRACE(screen.name.toStdString());
+        provider.Configure(school.System());
+        kit::VirtualDesktop desktop(screen.size, screen.manager);
+        auto program = desktop.Start("POSTMAN", {"90901"}, school.Programs(), temp);
+        auto window = desktop.Window("インターネットメール転送");
+        window.Click("受信待ち").WaitForText("遠足のお知らせ").Click("受信");
+        auto confirm = desktop.Window("確認");
+        confirm.WaitForText("受信します。よろしいですか？");
+        EXPECT_TRUE(kit::StandsInTheMiddle(confirm, window)) << "question";
+        desktop.Screenshot("gateway-receive-question-" + screen.name);
+        confirm.Click("いいえ").WaitUntilClosed();
+        window.Click("終了");
+        EXPECT_EQ(program.WaitForExit(), 0);
+
+        school.SetSystem("Internet", "POP3PORT", Sjis::Number(ntohs(address.sin_port)));
+        auto waiting = desktop.Start("POSTMAN", {"90901"}, school.Programs(), temp);
+        window.Click("受信待ち");
+        auto progress = desktop.Window("処理中");
+        progress.WaitForText("接続中です。");
+        EXPECT_TRUE(kit::StandsInTheMiddle(progress, window)) << "progress";
+        // Its border is drawn in the accent colour, over the window, which has the focus.
+        const auto drawn = [&] {
+            const QPoint corner = progress.ScreenArea().topLeft() - window.ScreenArea().topLeft();
+            return window.Grab().pixel(corner + QPoint(1, 1)) == qRgb(0x1B, 0x80, 0x7A);
+        };
+        EXPECT_TRUE(kit::WaitUntil(drawn, std::chrono::seconds(10))) << "not drawn";
+        desktop.Screenshot("gateway-silent-progress-" + screen.name);
+        waiting.Signal(SIGTERM);
+        waiting.WaitForExit();
+    }
 }
 
 TEST_F(Gateway, TwoSchoolsExchangeANoteByteForByteOnTheirSchedules) {

@@ -37,6 +37,8 @@ CNoticeDlg::CNoticeDlg(QWidget* parent, const QString& text, bool succeeded) : M
 CProgressDlg::CProgressDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_text(new QLabel) {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Unseen without a frame; names the window for the window system too.
+    setWindowTitle("処理中");
     setAccessibleName("処理中");
     m_text->setTextFormat(Qt::PlainText);
     m_text->setAlignment(Qt::AlignCenter);
