@@ -52,6 +52,24 @@ TEST_P(SilentServer, TheWindowIsServedWhileTheServerIsSilentAndGivenUpOnAfterAMi
     Thaw();
 }
 
+// Every pupil meets it when the server drops; it has no parent.
+TEST_P(SilentServer, TheLostConnectionBoxStandsInTheMiddleOfTheClientOnASmallScreen) {
+    const QSize size(640, 480);
+    kit::VirtualDesktop kiosk(size, GetParam());
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    StartOn(kiosk, "KRDESK", {"30101"}, "pc1");
+    kit::DesktopWindow main = kiosk.Window("クラリム");
+    main.WaitForText("３年１組１番");
+    school.StopServer();
+    main.Click("電子掲示板");
+    kit::DesktopWindow lost = kiosk.Window("先生を呼んでください。");
+    lost.WaitForText("ノートサーバとの通信に問題があります。");
+    EXPECT_TRUE(kit::StandsInTheMiddle(lost, main)) << "over the client";
+    EXPECT_TRUE(kit::StandsInTheMiddle(lost, size)) << "on the screen";
+    kiosk.Screenshot(Shot("lost-connection-640x480"));
+    lost.Click("はい");
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SilentServer,
                          testing::Values(kit::VirtualDesktop::WindowManager::Openbox,
                                          kit::VirtualDesktop::WindowManager::None),

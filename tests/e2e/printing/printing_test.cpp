@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <functional>
@@ -101,6 +102,49 @@ TEST(BatchPrinting, SendsBoardsDatabasesAndMapsToThePrinter) {
     desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
     window.Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST(BatchPrinting, ARunEndedBySigtermLeavesNoErrorList) {
+    const kit::School school;
+    kit::AddPosts(school, NoteBuilder("運動会のれんしゅう"), {}, 2000);
+    const kit::PrintServer printer;
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    window.Click("電子掲示板").Click("全校").Click("印刷する");
+    desktop.Window("印刷設定").Click("縦に8枚").Click("印刷する");
+    desktop.Window("印刷中・・・").WaitForText("運動会のれんしゅう").Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_FALSE(Exists(school.Programs() / "PRTERLOG.TXT"));
+}
+
+// Qt's setup grows by its options to the right and down; a classroom kiosk may have no window manager.
+TEST(BatchPrinting, OnASmallScreenThePrinterSetupStaysInTheMiddleOfTheSettingsAsItShowsItsOptions) {
+    const kit::School school;
+    FillSchool(school);
+    const kit::PrintServer printer;
+    for (const kit::KioskScreen& screen : kit::SmallKioskScreens()) {
+        if (screen.size != QSize(640, 480)) {
+            continue;
+        }
+        SCOPED_TRACE(screen.name.toStdString());
+        kit::VirtualDesktop desktop(screen.size, screen.manager);
+        kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+        kit::DesktopWindow window = desktop.Window(kWindow);
+        window.Click("作文集").Click("印刷する");
+        kit::DesktopWindow settings = desktop.Window("印刷設定");
+        settings.Click("ﾌﾟﾘﾝﾀの設定");
+        kit::DesktopWindow setup = desktop.Window("ﾌﾟﾘﾝﾀの設定");
+        EXPECT_TRUE(kit::StandsInTheMiddle(setup, settings)) << "folded";
+        setup.Click("オプション*");
+        ASSERT_TRUE(kit::WaitUntil([&] { return setup.FrameArea().height() > 300; }));
+        EXPECT_TRUE(kit::StandsInTheMiddle(setup, settings)) << "with its options";
+        desktop.Screenshot("print-setup-options-" + screen.name);
+        setup.Click("やめる").WaitUntilClosed();
+        settings.Click("やめる").WaitUntilClosed();
+        window.Click("やめる");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
 }
 
 // Every classroom account writes the shared folders: a teacher's print run carries nothing that a link there leads

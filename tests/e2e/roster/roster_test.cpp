@@ -326,6 +326,13 @@ TEST_F(Roster, SaysSoWhenThePrintServerFailsOrFallsSilentOrTheQueueRefuses) {
             (printer.*meanwhile)();
         }
         question.Click("はい");
+        if (meanwhile == &kit::PrintServer::Freeze) {
+            // Shown before the document begins, which waits for the server.
+            kit::DesktopWindow box = desktop.Window("印刷");
+            box.WaitForText("印刷処理中です。");
+            EXPECT_TRUE(kit::StandsInTheMiddle(box, roster));
+            desktop.Screenshot("roster-print-silent-waiting");
+        }
         desktop.Window("エラー").WaitForText(says).Screenshot(shot).Click("OK");
         printer.GoOn();
         roster.WaitUntilActive().Click("やめる").WaitUntilClosed();

@@ -276,12 +276,14 @@ std::vector<KioskScreen> SmallKioskScreens() {
     return screens;
 }
 
-testing::AssertionResult StandsInTheMiddle(DesktopWindow& window, DesktopWindow& over, int pixels) {
+namespace {
+
+testing::AssertionResult StandsInTheMiddle(DesktopWindow& window, const std::function<QRect()>& over, int pixels) {
     QPoint offset;
     // A window manager may still be putting its frame around the window.
     const bool centred = WaitUntil(
         [&] {
-            offset = window.FrameArea().center() - over.FrameArea().center();
+            offset = window.FrameArea().center() - over().center();
             return std::abs(offset.x()) <= pixels && std::abs(offset.y()) <= pixels;
         },
         std::chrono::seconds(5));
@@ -289,6 +291,18 @@ testing::AssertionResult StandsInTheMiddle(DesktopWindow& window, DesktopWindow&
         return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << "its middle lies " << offset.x() << ", " << offset.y() << " off";
+}
+
+}  // namespace
+
+testing::AssertionResult StandsInTheMiddle(DesktopWindow& window, DesktopWindow& over, int pixels) {
+    return StandsInTheMiddle(
+        window, [&over] { return over.FrameArea(); }, pixels);
+}
+
+testing::AssertionResult StandsInTheMiddle(DesktopWindow& window, QSize screen, int pixels) {
+    return StandsInTheMiddle(
+        window, [screen] { return QRect(QPoint(), screen); }, pixels);
 }
 
 QStringList OutOfSight(DesktopWindow& window, const QStringList& controls, QSize screen) {

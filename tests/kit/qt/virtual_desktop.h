@@ -156,5 +156,7 @@ std::vector<KioskScreen> SmallKioskScreens();
 /// Waits until the middle of `window`'s frame lies within `pixels` of the middle of `over`'s, in X pixels. False, with
 /// how far off it lay, when it never does.
 testing::AssertionResult StandsInTheMiddle(DesktopWindow& window, DesktopWindow& over, int pixels = 2);
+/// The same for the middle of a screen of that size.
+testing::AssertionResult StandsInTheMiddle(DesktopWindow& window, QSize screen, int pixels = 2);
 
 }  // namespace kuralim::kit
