@@ -88,8 +88,8 @@ QPoint CentredOver(const QWidget& window, const QWidget& over) {
 
 namespace {
 
-/// What a shown dialog stands in the middle of: its parent's window; without a parent, the window that was active
-/// as it came, or else its screen.
+/// What a shown dialog stands in the middle of: its parent's window; without a parent on the screen, the window that
+/// was active as it came, or else its screen.
 class Placement : public QObject {
 public:
     static constexpr char kName[] = "kuralimPlacement";
@@ -115,7 +115,8 @@ public:
     /// knows, which QWidget's move would not use yet. From the event loop, as Qt takes in a frame over several events.
     static void PlaceLater(QDialog& dialog) {
         QTimer::singleShot(0, &dialog, [&dialog] {
-            if (const Placement* placement = Of(dialog); placement != nullptr) {
+            // Hidden meanwhile, it would count as moved by its program when next shown.
+            if (const Placement* placement = Of(dialog); placement != nullptr && dialog.isVisible()) {
                 const QWindow* handle = dialog.windowHandle();
                 const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
                 const QPoint wanted = placement->Wanted(dialog, FramedArea(dialog).size());
@@ -131,10 +132,19 @@ private:
     QPointer<const QWidget> m_anchor;
 };
 
-/// The active window of this program other than `dialog`, if there is one.
-const QWidget* ActiveWindowBesides(const QDialog& dialog) {
+/// Whether the user sees where the window stands: not one not yet shown, hidden or minimised.
+bool IsOnTheScreen(const QWidget* window) {
+    return window != nullptr && window->isVisible() && !window->isMinimized();
+}
+
+/// What the dialog stands in the middle of: its parent's window, or without one on the screen the active window of
+/// this program other than the dialog; none for the screen.
+const QWidget* AnchorOf(const QDialog& dialog) {
+    if (const QWidget* parent = dialog.parentWidget(); parent != nullptr && IsOnTheScreen(parent->window())) {
+        return parent->window();
+    }
     const QWidget* active = QApplication::activeWindow();
-    return active != nullptr && active != &dialog && active->isVisible() ? active : nullptr;
+    return active != &dialog && IsOnTheScreen(active) ? active : nullptr;
 }
 
 /// Qt's own placement guesses the frame, from the size the dialog had before its layout settled, and puts a dialog
@@ -162,8 +172,7 @@ protected:
                 dialog->width() > room.width() || dialog->height() > room.height()) {
                 dialog->resize(dialog->size().boundedTo(room).expandedTo(dialog->minimumSize()));
             }
-            const QWidget* parent = dialog->parentWidget();
-            placement = new Placement(*dialog, parent != nullptr ? parent->window() : ActiveWindowBesides(*dialog));
+            placement = new Placement(*dialog, AnchorOf(*dialog));
             // The move also keeps QDialog from placing it after this, until it is hidden again.
             dialog->move(placement->Wanted(*dialog, FramedArea(*dialog).size()));
         } else if (placement == nullptr) {

@@ -25,7 +25,8 @@ QPoint CentredOnScreen(const QWidget& window);
 /// dialog nearly as large as its parent at the parent's corner.
 QPoint CentredOver(const QWidget& window, const QWidget& over);
 /// From now on every dialog and message box is shown in the middle of its parent's window, with or without a window
-/// manager; one without a parent in the middle of the program's active window, or of the screen when there is none.
+/// manager; one without a parent, or whose parent is hidden or minimised, in the middle of the program's active
+/// window, or of the screen when there is none.
 /// It stays there as it grows, until the user moves it. A dialog moved before it was shown is left where it is.
 /// Called once, by the application's set-up.
 void CentreEveryDialog();

@@ -84,6 +84,28 @@ TEST_F(DialogPlacement, ADialogWithoutAParentIsCentredOverTheActiveWindowOrElseT
     EXPECT_TRUE(IsCentred(offset)) << offset.x() << ", " << offset.y();
 }
 
+// A window not on the screen, not yet shown or minimised, gives no place to stand in the middle of.
+TEST_F(DialogPlacement, ADialogOverAWindowNotOnTheScreenIsCentredOnTheScreen) {
+    parent.hide();
+    QWidget unseen;
+    unseen.setGeometry(0, 0, 200, 150);
+    QDialog over(&unseen);
+    over.setWindowTitle(kCaption);
+    (new QVBoxLayout(&over))->addWidget(new QLabel("見えない親", &over));
+    const auto offsetWhenShown = [&] {
+        QPoint offset(1000, 1000);
+        dialogs.Work(kCaption, [&](QWidget& dialog) {
+            offset = dialog.frameGeometry().center() - dialog.screen()->availableGeometry().center();
+            dynamic_cast<QDialog&>(dialog).reject();
+        });
+        over.exec();
+        return offset;
+    };
+    EXPECT_TRUE(IsCentred(offsetWhenShown())) << "not yet shown";
+    unseen.showMinimized();
+    EXPECT_TRUE(IsCentred(offsetWhenShown())) << "minimised";
+}
+
 // As Qt's print setup does when it shows its options.
 TEST_F(DialogPlacement, AGrowingDialogStaysCentredUntilTheUserMovesIt) {
     QDialog growing(&parent);
@@ -103,6 +125,22 @@ TEST_F(DialogPlacement, AGrowingDialogStaysCentredUntilTheUserMovesIt) {
     turns = 0;
     ASSERT_TRUE(kit::ProcessEventsUntil([&] { return ++turns > 5; }));
     EXPECT_EQ(growing.pos(), moved);
+}
+
+// As a progress window that says one more thing and is closed at once, before the event loop has run.
+TEST_F(DialogPlacement, ADialogHiddenAsItGrowsIsCentredAgainWhenNextShown) {
+    QDialog growing(&parent);
+    growing.setWindowTitle(kCaption);
+    growing.resize(200, 100);
+    growing.show();
+    int turns = 0;
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return ++turns > 5; }));
+    growing.resize(360, 260);
+    growing.hide();
+    turns = 0;
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return ++turns > 5; }));
+    parent.move(150, 90);
+    EXPECT_TRUE(IsCentred(OffsetWhenShown([&] { growing.exec(); })));
 }
 
 TEST_F(DialogPlacement, ADialogLargerThanTheScreenIsShownWithinIt) {
