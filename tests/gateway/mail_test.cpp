@@ -189,6 +189,12 @@ TEST(IncomingMail, TextThatNamesNoCharsetIsReadAsUtf8JisOrShiftJisAndStoredAsCp9
         {"\xB2\xF1\xB5\xC4", "会議", "会議"},
         {Sjis("ﾃｽﾄ 爐").Raw(), "ﾃｽﾄ 爐", "ﾃｽﾄ 爐"},
         {Sjis("爐爛").Raw(), "爐爛", "爐爛"},
+        // Shift-JIS with half-width katakana beside other characters is never EUC-JP.
+        {Sjis("ﾃｽﾄです").Raw(), "ﾃｽﾄです", "ﾃｽﾄです"},
+        {Sjis("件名：ｵｼﾗｾ").Raw(), "件名：ｵｼﾗｾ", "件名：ｵｼﾗｾ"},
+        {Sjis("ｶﾞｯｺｳ ﾀﾞﾖﾘ 4月号").Raw(), "ｶﾞｯｺｳ ﾀﾞﾖﾘ 4月号", "ｶﾞｯｺｳ ﾀﾞﾖﾘ 4月号"},
+        {Sjis("ﾒｰﾙ ﾃｽﾄ").Raw(), "ﾒｰﾙ ﾃｽﾄ", "ﾒｰﾙ ﾃｽﾄ"},
+        {Sjis("ｱﾝｹｰﾄ（回答）").Raw(), "ｱﾝｹｰﾄ（回答）", "ｱﾝｹｰﾄ（回答）"},
     };
     for (const auto& c : cases) {
         const std::string text = "From: " + c.raw + " <a@x>\r\nSubject: " + c.raw + "\r\n\r\n" + c.raw + "\r\n";

@@ -529,6 +529,33 @@ TEST_F(ProviderTest, AServerThatRefusesDeleAndShiftsItsIdsGivesEveryMailOnce) {
     }
 }
 
+TEST_F(ProviderTest, AMailIsKnownAgainOnlyByItsMessageIdAndSizeTogether) {
+    kit::CarelessPop3 server("fresh+kept");
+    settings.account.pop3Host = "127.0.0.1";
+    settings.account.pop3Port = server.Port();
+    // After the first is remembered, the same Message-ID with another size comes; and a mail without any.
+    const std::vector<std::vector<std::string>> arriving = {
+        {PlainMail("first", "Message-ID: <1@x>\r\n"), PlainMail("no id")},
+        {PlainMail("first, longer", "Message-ID: <1@x>\r\n")},
+        {}};
+    std::multiset<std::string> subjects;
+    for (const std::vector<std::string>& mails : arriving) {
+        for (const std::string& mail : mails) {
+            server.Deliver(mail);
+        }
+        EXPECT_TRUE(FetchMail(transfer));
+        for (const FileInfo& file : FetchedFiles()) {
+            const Sjis text = *ReadText(file.path);
+            subjects.insert(text.Mid(text.Find("Subject: ")).Before("\r\n").Raw());
+            ASSERT_TRUE(RemoveFile(file.path));
+        }
+    }
+    EXPECT_EQ(subjects.count("Subject: first"), 1U);
+    EXPECT_EQ(subjects.count("Subject: first, longer"), 1U);
+    // Never taken for another; as ever, a server that gives new ids and keeps its mail brings it in each time.
+    EXPECT_EQ(subjects.count("Subject: no id"), 3U);
+}
+
 TEST_F(ProviderTest, AMessageIdLongerThanAnyLineIsNoId) {
     kit::CarelessPop3 server("kept");
     settings.account.pop3Host = "127.0.0.1";
