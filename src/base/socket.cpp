@@ -129,6 +129,21 @@ Status Socket::Send(ByteView bytes) {
     return {};
 }
 
+Status Socket::SendAwaiting(ByteView bytes, const std::function<bool()>& awaitRoom) {
+    while (!bytes.empty()) {
+        const ssize_t count =
+            Retry([&] { return ::send(Number(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT); });
+        if (count >= 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(count));
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return Status::LastError();
+        } else if (!awaitRoom()) {
+            return Status::Error(ETIMEDOUT);
+        }
+    }
+    return {};
+}
+
 Result<std::size_t> Socket::ReceiveSome(ByteSpan buffer) {
     const ssize_t count = Retry([&] { return ::recv(Number(), buffer.data(), buffer.size(), 0); });
     return count < 0 ? TransferError() : Result(static_cast<std::size_t>(count));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,9 @@ public:
     void SetTimeout(std::chrono::milliseconds limit);
     /// Sends all of it.
     Status Send(ByteView bytes);
+    /// Like Send, but never waits in the system: while the peer takes nothing more in, `awaitRoom` waits, and when it
+    /// returns false the send fails with ETIMEDOUT.
+    Status SendAwaiting(ByteView bytes, const std::function<bool()>& awaitRoom);
     /// Waits for at least one byte. Zero means that the peer has closed.
     Result<std::size_t> ReceiveSome(ByteSpan buffer);
     /// Fills the buffer; fails with ECONNRESET if the peer closes first.

@@ -9,25 +9,34 @@
 namespace kuralim::desktop {
 namespace {
 
-bool IsReadable(int descriptor) {
-    pollfd polled{.fd = descriptor, .events = POLLIN, .revents = 0};
+bool IsReady(int descriptor, QSocketNotifier::Type type) {
+    const short events = type == QSocketNotifier::Read ? POLLIN : POLLOUT;
+    pollfd polled{.fd = descriptor, .events = events, .revents = 0};
     return ::poll(&polled, 1, 0) == 1;
+}
+
+bool WaitUntilReady(int descriptor, QSocketNotifier::Type type, std::optional<std::chrono::milliseconds> deadline) {
+    if (IsReady(descriptor, type)) {
+        return true;
+    }
+    QEventLoop loop;
+    const QSocketNotifier ready(descriptor, type);
+    QObject::connect(&ready, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    if (deadline) {
+        QTimer::singleShot(*deadline, &loop, &QEventLoop::quit);
+    }
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return IsReady(descriptor, type);
 }
 
 }  // namespace
 
 bool WaitUntilReadable(int descriptor, std::optional<std::chrono::milliseconds> deadline) {
-    if (IsReadable(descriptor)) {
-        return true;
-    }
-    QEventLoop loop;
-    const QSocketNotifier readable(descriptor, QSocketNotifier::Read);
-    QObject::connect(&readable, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-    if (deadline) {
-        QTimer::singleShot(*deadline, &loop, &QEventLoop::quit);
-    }
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return IsReadable(descriptor);
+    return WaitUntilReady(descriptor, QSocketNotifier::Read, deadline);
+}
+
+bool WaitUntilWritable(int descriptor, std::optional<std::chrono::milliseconds> deadline) {
+    return WaitUntilReady(descriptor, QSocketNotifier::Write, deadline);
 }
 
 }  // namespace kuralim::desktop

@@ -21,6 +21,8 @@ namespace kuralim::desktop {
 /// Waits until `descriptor` can be read, or `deadline` has passed; without a deadline, for as long as it takes. Also
 /// ends when the program is told to end. Whether it can be read.
 bool WaitUntilReadable(int descriptor, std::optional<std::chrono::milliseconds> deadline = {});
+/// The same for room to write, as in a socket whose peer takes its bytes in slowly.
+bool WaitUntilWritable(int descriptor, std::optional<std::chrono::milliseconds> deadline = {});
 
 /// Runs `work` on a thread of its own and waits for its result; throws what it threw. The work must bound its own
 /// waits: this one has no deadline, for the work may still hold what the caller lent it.

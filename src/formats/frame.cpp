@@ -42,7 +42,9 @@ Status FrameChannel::QueueData(ByteView data, std::size_t frameSize) {
 }
 
 Status FrameChannel::Flush() {
-    const Status sent = m_outgoing.empty() ? Status() : m_socket.Send(m_outgoing);
+    const Status sent = m_outgoing.empty() ? Status()
+                        : m_awaitRoom      ? m_socket.SendAwaiting(m_outgoing, m_awaitRoom)
+                                           : m_socket.Send(m_outgoing);
     m_outgoing.clear();
     return sent;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "base/result.h"
 #include "base/sjis.h"
@@ -43,6 +44,9 @@ public:
     /// Queues file contents as frames of at most `frameSize` bytes, none of which can be taken for the end of data.
     Status QueueData(ByteView data, std::size_t frameSize = kMaxFramePayload);
     Status Flush();
+    /// From now on a send that would wait for the peer calls `awaitRoom` instead, and fails with ETIMEDOUT when it
+    /// returns false.
+    void AwaitRoomWith(std::function<bool()> awaitRoom) { m_awaitRoom = std::move(awaitRoom); }
 
     /// Waits for a whole frame; the view lasts until the next call. Fails with ECONNRESET when the peer has closed,
     /// and with EMSGSIZE for a length over kMaxFramePayload, after which the connection is of no more use.
@@ -68,6 +72,7 @@ private:
 
     Socket m_socket;
     Side m_side = Side::Client;
+    std::function<bool()> m_awaitRoom;
     Bytes m_outgoing;
     std::unique_ptr<std::uint8_t[]> m_incoming;
     std::size_t m_begin = 0;

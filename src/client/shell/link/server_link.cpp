@@ -45,22 +45,27 @@ Sjis WithoutControlMarks(const Sjis& line) {
 /// Most replies come within this; only a longer wait lets the windows repaint, which may run work that was queued.
 constexpr std::chrono::milliseconds kQuickReply{100};
 
-bool AwaitOnEventLoop(int descriptor, std::chrono::milliseconds bound) {
+bool AwaitOnEventLoop(int descriptor, std::chrono::milliseconds bound, short events) {
     const std::chrono::milliseconds quick = std::min(bound, kQuickReply);
-    pollfd polled{.fd = descriptor, .events = POLLIN, .revents = 0};
+    pollfd polled{.fd = descriptor, .events = events, .revents = 0};
     if (::poll(&polled, 1, static_cast<int>(quick.count())) == 1) {
         return true;
     }
     // Another program's command would begin an exchange in the middle of this one.
     const desktop::CommandHold hold;
-    return desktop::WaitUntilReadable(descriptor, bound - quick);
+    return events == POLLIN ? desktop::WaitUntilReadable(descriptor, bound - quick)
+                            : desktop::WaitUntilWritable(descriptor, bound - quick);
+}
+
+bool AwaitReplyOnEventLoop(int descriptor, std::chrono::milliseconds bound) {
+    return AwaitOnEventLoop(descriptor, bound, POLLIN);
 }
 
 }  // namespace
 
 ServerLink::ServerLink(std::function<void(const LinkFailure&)> report, AwaitBytes await,
                        std::chrono::milliseconds silence)
-    : m_report(std::move(report)), m_await(await ? std::move(await) : AwaitOnEventLoop), m_silence(silence) {}
+    : m_report(std::move(report)), m_await(await ? std::move(await) : AwaitReplyOnEventLoop), m_silence(silence) {}
 
 ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
     if (m_awaiting) {
@@ -69,9 +74,14 @@ ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
     NetClose();
     auto socket = Socket::Connect(address, static_cast<std::uint16_t>(port));
     if (socket) {
-        // A server that takes nothing in for as long fails a send in the same way.
-        socket->SetTimeout(m_silence);
         m_channel.emplace(*std::move(socket));
+        // A server that takes nothing in is waited for as one that says nothing.
+        m_channel->AwaitRoomWith([this] {
+            m_awaiting = true;
+            const bool room = AwaitOnEventLoop(m_channel->Link().Number(), m_silence, POLLOUT);
+            m_awaiting = false;
+            return room && !m_closeAfterWait;
+        });
         return Connection::Connected;
     }
     switch (socket.Error().Code()) {
@@ -96,6 +106,14 @@ void ServerLink::NetClose() {
     m_listEnded = false;
 }
 
+bool ServerLink::ClosedMeanwhile() {
+    if (!std::exchange(m_closeAfterWait, false)) {
+        return false;
+    }
+    NetClose();
+    return true;
+}
+
 void ServerLink::Fail(const LinkFailure& failure) {
     NetClose();
     if (m_report) {
@@ -110,7 +128,7 @@ bool ServerLink::NetSendFrame(ByteView payload) {
     }
     m_unreadText.clear();
     m_listEnded = false;
-    if (!m_channel->Send(payload)) {
+    if (!m_channel->Send(payload) && !ClosedMeanwhile()) {
         Fail(ExchangeFailure());
     }
     return IsConnected();
@@ -120,7 +138,7 @@ bool ServerLink::SendData(ByteView data) {
     if (m_awaiting) {
         return false;
     }
-    if (m_channel && !(m_channel->QueueData(data) && m_channel->SendEndOfData())) {
+    if (m_channel && !(m_channel->QueueData(data) && m_channel->SendEndOfData()) && !ClosedMeanwhile()) {
         Fail(ExchangeFailure());
     }
     return IsConnected();
@@ -134,9 +152,10 @@ std::optional<Sjis> ServerLink::NetRecvFrame() {
             m_awaiting = false;
             return heard && !m_closeAfterWait;
         });
-        if (std::exchange(m_closeAfterWait, false)) {
-            NetClose();
-        } else if (!frame) {
+        if (ClosedMeanwhile()) {
+            break;
+        }
+        if (!frame) {
             Fail(ExchangeFailure());
         } else if (IsEndOfData(*frame)) {
             break;

@@ -37,16 +37,19 @@ using AwaitBytes = std::function<bool(int descriptor, std::chrono::milliseconds 
 
 /// The client's one connection to the server: one command and its reply at a time, on the window thread. The first
 /// failure is reported and closes the connection; from then on every call fails quietly until the next `NetConnect`.
-/// A server that stays silent for `silence` has failed; bytes that keep coming, as in a long transfer, keep it alive.
-/// While it waits long, the windows repaint but take no input, and commands from other programs wait; an exchange
-/// that work run meanwhile tries to begin fails quietly.
+/// A server that stays silent for `silence`, or takes nothing in for as long, has failed; bytes that keep flowing, as
+/// in a long transfer, keep it alive. While it waits long, either way, the windows repaint but take no input, and
+/// commands from other programs wait; an exchange that work run meanwhile tries to begin fails quietly.
 class ServerLink {
 public:
     enum class Connection { Connected, Failed, Refused };
 
-    /// By default waits on an event loop of the window thread.
+    /// By default waits on an event loop of the window thread; `await` is for replies only.
     explicit ServerLink(std::function<void(const LinkFailure&)> report = {}, AwaitBytes await = {},
                         std::chrono::milliseconds silence = kLongestSilence);
+    /// The channel's sends call back into the link.
+    ServerLink(const ServerLink&) = delete;
+    ServerLink& operator=(const ServerLink&) = delete;
 
     /// `Refused` means that no server listens there, and is left to the caller to report.
     Connection NetConnect(const Sjis& address, int port);
@@ -90,6 +93,8 @@ private:
 
     std::optional<std::vector<Sjis>> AskList(const CommandLine& command, ItemReader read);
     void Fail(const LinkFailure& failure);
+    /// Closes the channel now when NetClose was called during the wait that just ended.
+    bool ClosedMeanwhile();
 
     std::function<void(const LinkFailure&)> m_report;
     AwaitBytes m_await;

@@ -126,6 +126,27 @@ TEST(LinkSilence, AServerSilentForTheBoundIsALostConnectionAndTheWindowsRepaintM
     EXPECT_EQ(failures[0].detail, "ノートサーバとの通信に問題があります。");
 }
 
+TEST(LinkSilence, AServerThatTakesNothingInIsALostConnectionAndTheWindowsRepaintWhileTheSendWaits) {
+    std::vector<LinkFailure> failures;
+    ServerLink link([&](const LinkFailure& failure) { failures.push_back(failure); }, {},
+                    std::chrono::milliseconds(500));
+    SilentServer server;
+    server.Connect(link);
+    int nested = 0;
+    QTimer::singleShot(0, [&] {
+        EXPECT_FALSE(link.NetSendFrame(CommandLine(CommandCode::NewmailCheck)));
+        EXPECT_TRUE(link.IsConnected());
+        ++nested;
+    });
+
+    // Far more than the system keeps for a peer that reads nothing.
+    EXPECT_FALSE(link.SendData(Bytes(std::size_t{64} << 20, 'x')));
+    EXPECT_EQ(nested, 1);
+    EXPECT_FALSE(link.IsConnected());
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0].detail, "ノートサーバとの通信に問題があります。");
+}
+
 TEST(LinkSilence, ClosingTheLinkDuringAWaitEndsTheWaitQuietlyAndLeavesTheLinkToUseAgain) {
     // Work that runs while the windows repaint, such as a logout, may close the link that waits.
     int reports = 0;
