@@ -105,46 +105,34 @@ TEST(LinkSilence, OutlastsTheLongestWaitOfTheServer) {
     EXPECT_EQ(kLongestSilence, std::chrono::seconds(90));
 }
 
-TEST(LinkSilence, AServerSilentForTheBoundIsALostConnectionAndTheWindowsRepaintMeanwhile) {
-    std::vector<LinkFailure> failures;
-    ServerLink link([&](const LinkFailure& failure) { failures.push_back(failure); }, {},
-                    std::chrono::milliseconds(500));
-    SilentServer server;
-    server.Connect(link);
-    int nested = 0;
-    QTimer::singleShot(0, [&] {
-        // Work that runs meanwhile cannot take the reply that the link waits for.
-        EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::NewmailCheck)), Reply::Refused);
-        EXPECT_TRUE(link.IsConnected());
-        ++nested;
-    });
+TEST(LinkSilence, AServerSilentOrTakingNothingInForTheBoundIsALostConnectionAndTheWindowsRepaintMeanwhile) {
+    const std::vector<std::pair<const char*, std::function<bool(ServerLink&)>>> waits = {
+        {"for a reply",
+         [](ServerLink& link) { return link.NetCommand(CommandLine(CommandCode::NewmailCheck)) != Reply::Refused; }},
+        // Far more than the system keeps for a peer that reads nothing.
+        {"for room to send", [](ServerLink& link) { return link.SendData(Bytes(std::size_t{64} << 20, 'x')); }},
+    };
+    for (const auto& [wait, exchange] : waits) {
+        SCOPED_TRACE(wait);
+        std::vector<LinkFailure> failures;
+        ServerLink link([&](const LinkFailure& failure) { failures.push_back(failure); }, {},
+                        std::chrono::milliseconds(500));
+        SilentServer server;
+        server.Connect(link);
+        int nested = 0;
+        QTimer::singleShot(0, [&] {
+            // Work that runs meanwhile cannot take the reply that the link waits for, nor send in the middle.
+            EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::NewmailCheck)), Reply::Refused);
+            EXPECT_TRUE(link.IsConnected());
+            ++nested;
+        });
 
-    EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::NewmailCheck)), Reply::Refused);
-    EXPECT_EQ(nested, 1);
-    EXPECT_FALSE(link.IsConnected());
-    ASSERT_EQ(failures.size(), 1U);
-    EXPECT_EQ(failures[0].detail, "ノートサーバとの通信に問題があります。");
-}
-
-TEST(LinkSilence, AServerThatTakesNothingInIsALostConnectionAndTheWindowsRepaintWhileTheSendWaits) {
-    std::vector<LinkFailure> failures;
-    ServerLink link([&](const LinkFailure& failure) { failures.push_back(failure); }, {},
-                    std::chrono::milliseconds(500));
-    SilentServer server;
-    server.Connect(link);
-    int nested = 0;
-    QTimer::singleShot(0, [&] {
-        EXPECT_FALSE(link.NetSendFrame(CommandLine(CommandCode::NewmailCheck)));
-        EXPECT_TRUE(link.IsConnected());
-        ++nested;
-    });
-
-    // Far more than the system keeps for a peer that reads nothing.
-    EXPECT_FALSE(link.SendData(Bytes(std::size_t{64} << 20, 'x')));
-    EXPECT_EQ(nested, 1);
-    EXPECT_FALSE(link.IsConnected());
-    ASSERT_EQ(failures.size(), 1U);
-    EXPECT_EQ(failures[0].detail, "ノートサーバとの通信に問題があります。");
+        EXPECT_FALSE(exchange(link));
+        EXPECT_EQ(nested, 1);
+        EXPECT_FALSE(link.IsConnected());
+        ASSERT_EQ(failures.size(), 1U);
+        EXPECT_EQ(failures[0].detail, "ノートサーバとの通信に問題があります。");
+    }
 }
 
 TEST(LinkSilence, ClosingTheLinkDuringAWaitEndsTheWaitQuietlyAndLeavesTheLinkToUseAgain) {
