@@ -177,10 +177,12 @@ void PrintServerRelay::Run() {
                 pair->owedSince = woken;
             }
             bool finished = failed || pair->callerDone || (pair->serverDone && pair->toCaller.empty());
-            if (!finished && !pair->serverDone && pair->owedSince &&
-                (m_silent || woken - *pair->owedSince >= m_deadline)) {
-                // Hung up on, CUPS tells Qt that the server did not answer.
-                if (!m_silent.exchange(true)) {
+            const bool waited = pair->owedSince && woken - *pair->owedSince >= m_deadline;
+            if (!finished && !pair->serverDone && pair->owedSince && (m_silent || waited)) {
+                // Hung up on, CUPS tells Qt that the server did not answer. Told for each request that has held its
+                // caller for the whole deadline, which the relay is there to make one for a silent server.
+                m_silent = true;
+                if (waited) {
                     m_onSilence();
                 }
                 finished = true;

@@ -18,8 +18,8 @@ namespace kuralim::desktop {
 class PrintServerRelay {
 public:
     /// Listens at `socket` and forwards each connection to the local socket `server`. Calls `onSilence` on its own
-    /// thread when a request goes unanswered. Throws std::runtime_error when it cannot listen. Never destroyed: Qt
-    /// may hold a connection through it until the program ends.
+    /// thread for each request left unanswered for the whole deadline. Throws std::runtime_error when it cannot
+    /// listen. Never destroyed: Qt may hold a connection through it until the program ends.
     PrintServerRelay(std::string socket, std::string server, std::chrono::milliseconds deadline,
                      std::function<void()> onSilence);
     PrintServerRelay(const PrintServerRelay&) = delete;

@@ -120,7 +120,10 @@ TEST(PrintServerRelay, HangsUpOnceAtTheDeadlineAndAtOnceAfterUntilTheServerIsTru
     EXPECT_EQ(silences, 1);
     // Refused at once: the server is not even asked.
     const Descriptor again = Connect(relay.Socket());
+    SendAll(again.Number(), "GET / HTTP/1.1\r\n\r\n");
     EXPECT_EQ(Receive(again.Number(), 1), "");
+    pollfd asked{.fd = server.Number(), .events = POLLIN, .revents = 0};
+    EXPECT_EQ(::poll(&asked, 1, 0), 0) << "the silent server was asked again";
     EXPECT_EQ(silences, 1);
     relay.Trust();
     std::thread serving([&] {
