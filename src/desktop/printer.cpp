@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
@@ -444,11 +445,14 @@ void DlgCommonPrintDlgC::GuardQueueChoice() {
         chooser = chooser->parent();
     }
     m_queueShown = queues->currentIndex();
-    if (chooser == nullptr ||
-        !disconnect(queues, SIGNAL(currentIndexChanged(int)), chooser, SLOT(_q_printerChanged(int)))) {
+    if (chooser == nullptr) {
         return;
     }
-    connect(queues, &QComboBox::currentIndexChanged, this, [this, queues, chooser](int index) {
+    const QMetaMethod picked = chooser->metaObject()->method(chooser->metaObject()->indexOfMethod(kQueuePicked));
+    if (!disconnect(queues, QMetaMethod::fromSignal(&QComboBox::currentIndexChanged), chooser, picked)) {
+        return;
+    }
+    connect(queues, &QComboBox::currentIndexChanged, this, [this, queues, chooser, picked](int index) {
         if (!IsAnswering(queues->itemText(index))) {
             const QSignalBlocker unchanged(queues);
             queues->setCurrentIndex(m_queueShown);
@@ -456,7 +460,7 @@ void DlgCommonPrintDlgC::GuardQueueChoice() {
             return;
         }
         m_queueShown = index;
-        QMetaObject::invokeMethod(chooser, "_q_printerChanged", Qt::DirectConnection, Q_ARG(int, index));
+        picked.invoke(chooser, Qt::DirectConnection, Q_ARG(int, index));
     });
 }
 
