@@ -226,8 +226,8 @@ private:
             m_stored.push_back(mail.number);
             if (!m_client.Connection().IsBroken()) {
                 m_client.Pop3Delete(mail.number);
-                Log(mail.isNew ? Format("%s受信", mail.file) : Format("%d受信済み", mail.number));
             }
+            Log(mail.isNew ? Format("%s受信", mail.file) : Format("%d受信済み", mail.number));
         }
         return true;
     }
