@@ -251,6 +251,33 @@ TEST_F(Gateway, OnASmallScreenTheBoxesStandInTheMiddleOfTheWindowAndTheProgressI
     }
 }
 
+// At 640 x 480 the account button lies below the settings' scrolled fold.
+TEST_F(Gateway, OnASmallScreenTheSettingsDialogsStandInTheMiddleOfTheirParents) {
+    const Path temp = Path::FromUtf8(school.Environment().at("TEMP"));
+    for (const kit::KioskScreen& screen : kit::SmallKioskScreens()) {
+        if (screen.size != QSize(800, 600)) {
+            continue;
+        }
+        SCOPED_TRACE(screen.name.toStdString());
+        kit::VirtualDesktop desktop(screen.size, screen.manager);
+        auto program = desktop.Start("POSTCFG", {}, school.Programs(), temp);
+        auto window = desktop.Window("インターネットメールの設定");
+        EXPECT_TRUE(kit::StandsInTheMiddle(window, screen.size)) << "settings";
+        window.Click("クラリム⇔*").Click("メールアカウント情報の設定");
+        auto account = desktop.Window("メールアカウント情報の設定");
+        EXPECT_TRUE(kit::StandsInTheMiddle(account, window)) << "account";
+        account.Click("確認");
+        auto check = desktop.Window("動作チェック");
+        check.WaitForText("正常に動作しました。");
+        EXPECT_TRUE(kit::StandsInTheMiddle(check, account)) << "check";
+        desktop.Screenshot("postcfg-check-" + screen.name);
+        check.Click("確認").WaitUntilClosed();
+        account.Click("やめる").WaitUntilClosed();
+        window.Click("やめる");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+}
+
 TEST_F(Gateway, TwoSchoolsExchangeANoteByteForByteOnTheirSchedules) {
     Bytes picture(3'000'000);
     std::generate(picture.begin(), picture.end(), [value = 0U]() mutable { return (value = value * 69069 + 1) >> 24; });
