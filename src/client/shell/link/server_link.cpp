@@ -72,6 +72,8 @@ ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
         return Connection::Failed;
     }
     NetClose();
+    m_address = address;
+    m_port = port;
     auto socket = Socket::Connect(address, static_cast<std::uint16_t>(port));
     if (socket) {
         m_channel.emplace(*std::move(socket));
@@ -114,11 +116,44 @@ bool ServerLink::ClosedMeanwhile() {
     return true;
 }
 
-void ServerLink::Fail(const LinkFailure& failure) {
+void ServerLink::SetRejoin(std::function<bool()> rejoin) {
+    m_rejoin = std::move(rejoin);
+    m_rejoins = 0;
+}
+
+void ServerLink::Fail(const LinkFailure& failure, int error) {
     NetClose();
+    if (m_mayRejoin && error != ETIMEDOUT) {
+        m_closedQuietly = true;
+        return;
+    }
+    ++m_reports;
     if (m_report) {
         m_report(failure);
     }
+}
+
+bool ServerLink::Rejoin() {
+    const int reports = m_reports;
+    // Kept, for a rejoin that completes the login clears the hook.
+    const std::function<bool()> rejoin = m_rejoin;
+    m_rejoining = true;
+    bool joined = false;
+    while (!joined && m_rejoins < kMostRejoins) {
+        ++m_rejoins;
+        if (NetConnect(m_address, m_port) != Connection::Connected) {
+            break;
+        }
+        joined = rejoin();
+        if (!joined && !std::exchange(m_closedQuietly, false)) {
+            break;
+        }
+    }
+    m_rejoining = false;
+    if (!joined && m_reports == reports) {
+        Fail(ExchangeFailure());
+    }
+    return joined;
 }
 
 bool ServerLink::NetSendFrame(ByteView payload) {
@@ -128,8 +163,8 @@ bool ServerLink::NetSendFrame(ByteView payload) {
     }
     m_unreadText.clear();
     m_listEnded = false;
-    if (!m_channel->Send(payload) && !ClosedMeanwhile()) {
-        Fail(ExchangeFailure());
+    if (const Status sent = m_channel->Send(payload); !sent && !ClosedMeanwhile()) {
+        Fail(ExchangeFailure(), sent.Code());
     }
     return IsConnected();
 }
@@ -156,7 +191,7 @@ std::optional<Sjis> ServerLink::NetRecvFrame() {
             break;
         }
         if (!frame) {
-            Fail(ExchangeFailure());
+            Fail(ExchangeFailure(), frame.Error().Code());
         } else if (IsEndOfData(*frame)) {
             break;
         } else if (!frame->empty()) {
@@ -192,11 +227,32 @@ std::optional<Sjis> ServerLink::NetReadLine() {
 }
 
 ServerReply ServerLink::Answer(const Sjis& frame) {
-    if (!NetSendFrame(frame)) {
-        return {};
+    return Answer([&] { return frame; });
+}
+
+ServerReply ServerLink::Ask(const std::function<CommandLine()>& make) {
+    return Answer([&] { return make().Text(); });
+}
+
+ServerReply ServerLink::Answer(const std::function<Sjis()>& make) {
+    while (true) {
+        // Only the first frame of a reply: a list cut off midway is not asked for again.
+        m_mayRejoin = m_rejoin && m_rejoins < kMostRejoins;
+        std::optional<Sjis> reply;
+        if (NetSendFrame(make())) {
+            reply = NetRecvFrame();
+        }
+        m_mayRejoin = false;
+        if (reply) {
+            if (!m_rejoining) {
+                m_rejoins = 0;
+            }
+            return ServerReply(*reply);
+        }
+        if (m_rejoining || !std::exchange(m_closedQuietly, false) || !Rejoin()) {
+            return {};
+        }
     }
-    const std::optional<Sjis> reply = NetRecvFrame();
-    return reply ? ServerReply(*reply) : ServerReply();
 }
 
 Reply ServerLink::NetCommand(const CommandLine& command) {

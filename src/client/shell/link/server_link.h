@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -32,6 +33,9 @@ struct LinkFailure {
 /// than the longest wait that the server makes itself: the minute for which it may hold a password under guessing.
 inline constexpr std::chrono::seconds kLongestSilence{90};
 
+/// How many times in a row a connection closed before the login is joined again, before it counts as lost.
+inline constexpr int kMostRejoins = 3;
+
 /// Waits until `descriptor` can be read, for at most `bound`; whether it can be read.
 using AwaitBytes = std::function<bool(int descriptor, std::chrono::milliseconds bound)>;
 
@@ -53,6 +57,11 @@ public:
 
     /// `Refused` means that no server listens there, and is left to the caller to report.
     Connection NetConnect(const Sjis& address, int port);
+    /// Until the login is done, a connection that the server closes is joined again: the link connects anew,
+    /// `rejoin` repeats on it the steps of the login so far, and the exchange is tried again, up to kMostRejoins
+    /// times in a row. A server makes room for a new connection by closing one that has no login yet, so a pupil
+    /// who takes a while in a dialog is not told of a lost connection. Empty once the login is done.
+    void SetRejoin(std::function<bool()> rejoin);
     void NetClose();
     /// Tells the end of a list from a failure.
     bool IsConnected() const { return m_channel.has_value() && !m_closeAfterWait; }
@@ -74,6 +83,8 @@ public:
     bool Accepts(const CommandLine& command) { return NetCommand(command) != Reply::Refused; }
     /// Sends the command and reads the frame that answers it; no reply on failure.
     ServerReply Ask(const CommandLine& command) { return Answer(command.Text()); }
+    /// For a command that `make` writes again for a connection that was joined anew, such as a proof.
+    ServerReply Ask(const std::function<CommandLine()>& make);
     /// The same for a frame that a command asked for, such as a record.
     ServerReply Answer(const Sjis& frame);
 
@@ -92,7 +103,10 @@ private:
     using ItemReader = std::optional<Sjis> (ServerLink::*)();
 
     std::optional<std::vector<Sjis>> AskList(const CommandLine& command, ItemReader read);
-    void Fail(const LinkFailure& failure);
+    ServerReply Answer(const std::function<Sjis()>& make);
+    /// `error` tells a connection that the server closed, which may be joined again, from one that stayed silent.
+    void Fail(const LinkFailure& failure, int error = ETIMEDOUT);
+    bool Rejoin();
     /// Closes the channel now when NetClose was called during the wait that just ended.
     bool ClosedMeanwhile();
 
@@ -106,6 +120,16 @@ private:
     bool m_awaiting = false;
     /// NetClose was called while a reply was awaited.
     bool m_closeAfterWait = false;
+    Sjis m_address;
+    int m_port = 0;
+    std::function<bool()> m_rejoin;
+    int m_rejoins = 0;
+    bool m_rejoining = false;
+    /// The exchange under way may be tried again on a connection joined anew.
+    bool m_mayRejoin = false;
+    /// The server closed the connection while `m_mayRejoin`, which was not reported.
+    bool m_closedQuietly = false;
+    int m_reports = 0;
 };
 
 /// One entry of a tagged record that is written in a given order: tag, three-digit length and value.

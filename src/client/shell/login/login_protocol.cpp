@@ -67,7 +67,11 @@ LoginReply Login(ServerLink& link, const CommandLine& command, Session& session)
         session.challenge = reply.Member()->lastField;
         return LoginReply::NeedsPassword;
     }
-    return accepted ? LoginReply::Accepted : LoginReply::NameInUse;
+    if (accepted) {
+        link.SetRejoin({});
+        return LoginReply::Accepted;
+    }
+    return LoginReply::NameInUse;
 }
 
 }  // namespace
@@ -143,9 +147,13 @@ Proof ProvePassword(ServerLink& link, const Sjis& typed, Sjis& challenge) {
         }
         challenge = reply.TextAfterOk();
     }
-    const Sjis proof = PasswordProof(EncodePassword(typed), std::exchange(challenge, {}));
-    const ServerReply reply = FinalReply(link, link.Ask(CommandLine(CommandCode::Proof, proof)));
+    // A connection joined anew brings a new challenge.
+    const Sjis encoded = EncodePassword(typed);
+    const ServerReply reply = FinalReply(link, link.Ask([&] {
+        return CommandLine(CommandCode::Proof, PasswordProof(encoded, std::exchange(challenge, {})));
+    }));
     if (reply.IsOk()) {
+        link.SetRejoin({});
         return Proof::Accepted;
     }
     if (reply.Offset(CommandCode::Proof) == kUnknownCommandOffset) {

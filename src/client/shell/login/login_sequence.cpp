@@ -32,6 +32,7 @@ LoginResult LoginSequence::Run() {
     std::optional<LoginResult> result;
     while (!result) {
         result = Attempt();
+        m_state.link.SetRejoin({});
         if (result != LoginResult::LoggedIn) {
             m_state.link.NetClose();
             m_state.session = {};
@@ -52,9 +53,11 @@ bool LoginSequence::CheckComputer() {
 }
 
 std::optional<LoginResult> LoginSequence::Attempt() {
+    m_repeatLogin = {};
     if (!ConnectToServer(m_parent, m_state)) {
         return LoginResult::Stopped;
     }
+    m_state.link.SetRejoin([this] { return Rejoin(); });
     const LoginReply reply = Login();
     if (reply == LoginReply::UnknownUser) {
         ReportUnknownUser();
@@ -90,6 +93,7 @@ std::optional<LoginResult> LoginSequence::Attempt() {
 }
 
 std::optional<LoginResult> LoginSequence::AfterDeclining() {
+    m_state.link.SetRejoin({});
     const bool linkFailed = !m_state.link.IsConnected();
     m_state.link.NetLogout();
     if (m_loginNumber != 0) {
@@ -107,7 +111,7 @@ std::optional<LoginResult> LoginSequence::AfterDeclining() {
 
 LoginReply LoginSequence::Login() {
     if (m_loginNumber != 0) {
-        return LoginBySeat(m_state.link, m_loginNumber, m_state.session);
+        return SendLogin([this, number = m_loginNumber](Session& to) { return LoginBySeat(m_state.link, number, to); });
     }
     m_namedByNoteDisk = UsesNoteDisk() && IsFile(NoteDiskSessionFile(m_settings));
     if (m_namedByNoteDisk) {
@@ -126,7 +130,7 @@ LoginReply LoginSequence::LoginWithNoteDisk() {
         Complain(NoteDiskProblem::Missing);
         return LoginReply::Failed;
     }
-    return LoginByUserId(m_state.link, userId, m_state.session);
+    return SendLogin([this, userId](Session& to) { return LoginByUserId(m_state.link, userId, to); });
 }
 
 LoginReply LoginSequence::LoginWithDialog() {
@@ -138,10 +142,37 @@ LoginReply LoginSequence::LoginWithDialog() {
         const int grade = choice->schoolClass.Grade();
         const int classNumber = choice->schoolClass.Number();
         if (ConfirmIdentity(grade, classNumber, choice->seat)) {
-            return LoginBySeat(m_state.link, LoginNumber(grade, classNumber, choice->seat), m_state.session);
+            const int number = LoginNumber(grade, classNumber, choice->seat);
+            return SendLogin([this, number](Session& to) { return LoginBySeat(m_state.link, number, to); });
         }
     }
     return LoginReply::Failed;
+}
+
+LoginReply LoginSequence::SendLogin(std::function<LoginReply(Session&)> login) {
+    m_repeatLogin = {};
+    const LoginReply reply = login(m_state.session);
+    m_repeatLogin = [this, login = std::move(login), reply] {
+        Session again;
+        if (login(again) != reply || again.userId != m_state.session.userId) {
+            return false;
+        }
+        m_state.session.challenge = again.challenge;
+        return true;
+    };
+    return reply;
+}
+
+/// What the closed connection had done: the start, and the login command, which may have asked for a password.
+bool LoginSequence::Rejoin() {
+    ServerLink& link = m_state.link;
+    if (CheckServerVersion(link) != ServerVersion::Fits || (m_repeatLogin && !m_repeatLogin())) {
+        return false;
+    }
+    if (m_repeatLogin && m_needsPassword) {
+        FetchTeacherClass(link);  // as the password dialog did
+    }
+    return link.IsConnected();
 }
 
 bool LoginSequence::ConfirmIdentity(int grade, int classNumber, int seat) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "client/shell/login/identity_dialogs.h"
@@ -31,6 +32,9 @@ private:
     std::optional<LoginResult> AfterDeclining();
 
     LoginReply Login();
+    /// Sends `login` and keeps it, to be repeated on a connection joined anew.
+    LoginReply SendLogin(std::function<LoginReply(Session&)> login);
+    bool Rejoin();
     LoginReply LoginWithNoteDisk();
     LoginReply LoginWithDialog();
     bool ConfirmIdentity(int grade, int classNumber, int seat);
@@ -58,6 +62,8 @@ private:
     bool m_namedByNoteDisk = false;
     /// The server asked for the user's password.
     bool m_needsPassword = false;
+    /// Repeats the login command on a connection joined anew; false when the server answers otherwise now.
+    std::function<bool()> m_repeatLogin;
 };
 
 }  // namespace kuralim::client

@@ -145,6 +145,36 @@ TEST_F(Login, TheWindowsAreStillServedWhileTheServerMakesAGuessWait) {
     EXPECT_TRUE(served);
 }
 
+// To make room for another connection from its address, a server closes one that has no login yet, which may be this
+// one while the pupil takes a while in a dialog: the login goes on on a new connection, unnoticed. Once the pupil is
+// in, a closed connection is reported as lost.
+TEST_F(Login, AConnectionClosedBeforeTheLoginGoesOnUnnoticed) {
+    school.SetPassword(kit::kPupil, "abc");
+    const auto closeConnections = [&] {
+        school.KillServer();
+        school.StartServer();
+    };
+    dialogs.Work(kSeatDialog, [&](QWidget& dialog) {
+        closeConnections();
+        kit::Choose(dialog, "学年、組", "３年１組");
+        kit::Choose(dialog, "番号", " 1番");
+        kit::Click(dialog, "次へ");
+    });
+    dialogs.Work(kConfirm, [&](QWidget& dialog) {
+        closeConnections();
+        kit::Enter(dialog, "パスワード", "abc");
+        kit::Click(dialog, "はい");
+    });
+    ASSERT_EQ(Run(), LoginResult::LoggedIn);
+    EXPECT_EQ(ReadSessionFile().userName, school.Member(kit::kPupil).name);
+
+    closeConnections();
+    dialogs.Answer("先生を呼んでください。", "ノートサーバとの通信に問題があります。", "はい");
+    EXPECT_FALSE(state.link.HasNewMail());
+    EXPECT_FALSE(state.link.IsConnected());
+    EXPECT_TRUE(dialogs.IsDone());
+}
+
 TEST_F(Login, ALostServerIsNotAMissingPassword) {
     school.SetPassword(kit::kPupil, "abc");
     dialogs.Work(kConfirm, [&](QWidget& dialog) {

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <poll.h>
 
+#include <atomic>
+#include <thread>
+
 #include <QTimer>
 
 #include "base/files.h"
@@ -82,6 +85,34 @@ TEST_F(Link, ABrokenListIsAFailureReportedOnceAndLeavesNothingBehind) {
 
     Connect(link, {{"030 OK", "fresh\n", "+++"}});
     EXPECT_THAT(link.AskLines(CommandLine(CommandCode::ClasnameGet)), Optional(ElementsAre("fresh")));
+}
+
+// Before the login, a connection that the server closes is joined again, but only a few times in a row; after it, or
+// once those are spent, the loss is reported once.
+TEST(LinkRejoin, AClosedConnectionIsJoinedAgainAFewTimesBeforeTheLogin) {
+    for (const bool beforeLogin : {true, false}) {
+        Listener closer = *Listener::Listen(0, Listener::Reach::Loopback);
+        std::atomic<int> accepted = 0;
+        std::jthread closing([&] {
+            while (const auto socket = closer.Accept()) {
+                ++accepted;
+            }
+        });
+        int reports = 0;
+        int rejoins = 0;
+        ServerLink link([&](const LinkFailure&) { ++reports; });
+        EXPECT_EQ(link.NetConnect("127.0.0.1", closer.Port()), ServerLink::Connection::Connected);
+        if (beforeLogin) {
+            link.SetRejoin([&] { return ++rejoins > 0; });
+        }
+        EXPECT_FALSE(link.Ask(CommandLine(CommandCode::NewmailCheck)).IsOk());
+        EXPECT_FALSE(link.IsConnected());
+        EXPECT_EQ(rejoins, beforeLogin ? kMostRejoins : 0);
+        EXPECT_EQ(reports, 1) << beforeLogin;
+        closer.Shutdown();
+        closing.join();
+        EXPECT_EQ(accepted, 1 + rejoins);
+    }
 }
 
 /// A server that takes the connection and then says nothing until told.
