@@ -74,7 +74,16 @@ ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
     NetClose();
     m_address = address;
     m_port = port;
-    auto socket = Socket::Connect(address, static_cast<std::uint16_t>(port));
+    // A server PC that is switched off keeps the connection waiting for seconds; the windows repaint meanwhile.
+    m_awaiting = true;
+    auto socket = [&] {
+        const desktop::CommandHold hold;
+        return desktop::WaitForWork([&] { return Socket::Connect(address, static_cast<std::uint16_t>(port)); });
+    }();
+    m_awaiting = false;
+    if (std::exchange(m_closeAfterWait, false)) {
+        return Connection::Failed;
+    }
     if (socket) {
         m_channel.emplace(*std::move(socket));
         // A server that takes nothing in is waited for as one that says nothing.
@@ -100,7 +109,9 @@ void ServerLink::NetClose() {
     // The wait in progress still reads from the channel: it is woken, and closes the channel once it has ended.
     if (m_awaiting) {
         m_closeAfterWait = true;
-        m_channel->Link().Shutdown();
+        if (m_channel) {
+            m_channel->Link().Shutdown();
+        }
         return;
     }
     m_channel.reset();

@@ -55,7 +55,8 @@ public:
     ServerLink(const ServerLink&) = delete;
     ServerLink& operator=(const ServerLink&) = delete;
 
-    /// `Refused` means that no server listens there, and is left to the caller to report.
+    /// `Refused` means that no server listens there, and is left to the caller to report. The windows repaint while
+    /// it connects, and a connection begun meanwhile fails.
     Connection NetConnect(const Sjis& address, int port);
     /// Until the login is done, a connection that the server closes is joined again: the link connects anew,
     /// `rejoin` repeats on it the steps of the login so far, and the exchange is tried again, up to kMostRejoins

@@ -1,7 +1,10 @@
 #include "client/shell/link/server_link.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <thread>
@@ -164,6 +167,31 @@ TEST(LinkSilence, AServerSilentOrTakingNothingInForTheBoundIsALostConnectionAndT
         ASSERT_EQ(failures.size(), 1U);
         EXPECT_EQ(failures[0].detail, "ノートサーバとの通信に問題があります。");
     }
+}
+
+TEST(LinkSilence, TheWindowsRepaintWhileTheConnectionIsAwaited) {
+    // A listener whose queue is full drops a new connection's first packet, which the system sends again later.
+    const Descriptor listening(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listening.Number(), reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(listening.Number(), 0), 0);
+    ASSERT_EQ(::getsockname(listening.Number(), reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const int port = ntohs(address.sin_port);
+    Result<Socket> first = Socket::Connect("127.0.0.1", static_cast<std::uint16_t>(port));
+    ASSERT_TRUE(first);
+
+    ServerLink link;
+    std::optional<Descriptor> taken;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(link.NetConnect("127.0.0.1", port), ServerLink::Connection::Failed);
+        taken.emplace(::accept(listening.Number(), nullptr, nullptr));
+    });
+    EXPECT_EQ(link.NetConnect("127.0.0.1", port), ServerLink::Connection::Connected);
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(taken->IsOpen());
 }
 
 TEST(LinkSilence, ClosingTheLinkDuringAWaitEndsTheWaitQuietlyAndLeavesTheLinkToUseAgain) {
