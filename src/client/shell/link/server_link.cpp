@@ -246,6 +246,10 @@ ServerReply ServerLink::Ask(const std::function<CommandLine()>& make) {
 }
 
 ServerReply ServerLink::Answer(const std::function<Sjis()>& make) {
+    // Work run during another exchange's wait sends nothing, and leaves that exchange's rejoin alone.
+    if (m_awaiting) {
+        return {};
+    }
     while (true) {
         // Only the first frame of a reply: a list cut off midway is not asked for again.
         m_mayRejoin = m_rejoin && m_rejoins < kMostRejoins;

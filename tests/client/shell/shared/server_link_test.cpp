@@ -118,6 +118,35 @@ TEST(LinkRejoin, AClosedConnectionIsJoinedAgainAFewTimesBeforeTheLogin) {
     }
 }
 
+// Work that runs while the windows repaint during the wait sends nothing, and still lets the exchange join again.
+TEST(LinkRejoin, WorkDuringTheWaitLeavesTheRejoinAlone) {
+    Listener closer = *Listener::Listen(0, Listener::Reach::Loopback);
+    std::atomic<bool> worked = false;
+    std::jthread closing([&] {
+        for (bool first = true; const auto socket = closer.Accept(); first = false) {
+            // The first connection is closed only once the work has run during its wait.
+            while (first && !worked) {
+                std::this_thread::yield();
+            }
+        }
+    });
+    int reports = 0;
+    int rejoins = 0;
+    ServerLink link([&](const LinkFailure&) { ++reports; });
+    ASSERT_EQ(link.NetConnect("127.0.0.1", closer.Port()), ServerLink::Connection::Connected);
+    link.SetRejoin([&] { return ++rejoins > 0; });
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(link.NetCommand(CommandLine(CommandCode::NewmailCheck)), Reply::Refused);
+        worked = true;
+    });
+    EXPECT_FALSE(link.Ask(CommandLine(CommandCode::NewmailCheck)).IsOk());
+    EXPECT_TRUE(worked);
+    EXPECT_EQ(rejoins, kMostRejoins);
+    EXPECT_EQ(reports, 1);
+    worked = true;
+    closer.Shutdown();
+}
+
 /// A server that takes the connection and then says nothing until told.
 class SilentServer {
 public:
@@ -153,6 +182,9 @@ TEST(LinkSilence, AServerSilentOrTakingNothingInForTheBoundIsALostConnectionAndT
                         std::chrono::milliseconds(500));
         SilentServer server;
         server.Connect(link);
+        // Silence is no closed connection: it is not joined again before the login either.
+        int rejoins = 0;
+        link.SetRejoin([&] { return ++rejoins > 0; });
         int nested = 0;
         QTimer::singleShot(0, [&] {
             // Work that runs meanwhile cannot take the reply that the link waits for, nor send in the middle.
@@ -163,6 +195,7 @@ TEST(LinkSilence, AServerSilentOrTakingNothingInForTheBoundIsALostConnectionAndT
 
         EXPECT_FALSE(exchange(link));
         EXPECT_EQ(nested, 1);
+        EXPECT_EQ(rejoins, 0);
         EXPECT_FALSE(link.IsConnected());
         ASSERT_EQ(failures.size(), 1U);
         EXPECT_EQ(failures[0].detail, "ノートサーバとの通信に問題があります。");
