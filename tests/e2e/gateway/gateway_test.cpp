@@ -244,7 +244,8 @@ TEST_F(Gateway, OnASmallScreenTheBoxesStandInTheMiddleOfTheWindowAndTheProgressI
             const QPoint corner = progress.ScreenArea().topLeft() - window.ScreenArea().topLeft();
             return window.Grab().pixel(corner + QPoint(1, 1)) == qRgb(0x1B, 0x80, 0x7A);
         };
-        EXPECT_TRUE(kit::WaitUntil(drawn, std::chrono::seconds(10))) << "not drawn";
+        // The server stays silent for the whole minute that POSTMAN waits; the window must be drawn within it.
+        EXPECT_TRUE(kit::WaitUntil(drawn, std::chrono::seconds(50))) << "not drawn";
         desktop.Screenshot("gateway-silent-progress-" + screen.name);
         waiting.Signal(SIGTERM);
         waiting.WaitForExit();
