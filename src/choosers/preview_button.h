@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "desktop/file_player.h"
+#include "desktop/devices/file_player.h"
 #include "desktop/look.h"
 
 namespace kuralim::choosers {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "base/places.h"
+#include "desktop/devices/printer.h"
 #include "desktop/look.h"
-#include "desktop/printer.h"
 #include "desktop/screen_fit.h"
 #include "desktop/window_link.h"
 #include "formats/shared_folders.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/print_controls.h"
+#include "desktop/devices/print_controls.h"
 
 namespace kuralim::printing {
 

@@ -8,7 +8,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
-#include "desktop/print_server.h"
+#include "desktop/devices/print_server.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/pdf_sheets.h"
 #include "kit/qt/print_server.h"

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "desktop/printer.h"
+#include "desktop/devices/printer.h"
 #include "formats/note/note.h"
 #include "page/fonts.h"
 #include "pictures/qt_text.h"

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "desktop/devices/printer.h"
 #include "desktop/look.h"
-#include "desktop/printer.h"
 #include "desktop/screen_fit.h"
 #include "printing/job/messages.h"
 

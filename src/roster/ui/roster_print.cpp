@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "base/format.h"
+#include "desktop/devices/print_server.h"
+#include "desktop/devices/printer.h"
 #include "desktop/mascot_box.h"
-#include "desktop/print_server.h"
-#include "desktop/printer.h"
 #include "desktop/steps.h"
 #include "pictures/qt_text.h"
 #include "roster/core/editing/exchange.h"

@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "desktop/devices/printer.h"
 #include "desktop/look.h"
-#include "desktop/printer.h"
 #include "viewer/dialogs/message_boxes.h"
 
 namespace kuralim::viewer {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "desktop/print_controls.h"
+#include "desktop/devices/print_controls.h"
 
 namespace kuralim::viewer {
 

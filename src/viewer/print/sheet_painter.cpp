@@ -1,7 +1,7 @@
 #include "viewer/print/sheet_painter.h"
 
 #include "base/format.h"
-#include "desktop/printer.h"
+#include "desktop/devices/printer.h"
 #include "page/fonts.h"
 #include "pictures/qt_text.h"
 #include "viewer/author.h"

@@ -1,6 +1,6 @@
 #include "desktop/application.h"
 #include "desktop/clipboard.h"
-#include "desktop/video_stills.h"
+#include "desktop/devices/video_stills.h"
 #include "desktop/window_names.h"
 #include "viewer/client_link.h"
 #include "viewer/dialogs/jump_dialogs.h"

@@ -1,4 +1,4 @@
-#include "desktop/print_server_relay.h"
+#include "desktop/devices/print_server_relay.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -8,8 +8,8 @@
 // asks CUPS on the thread that uses it, through the connection that CUPS keeps for that thread and the server that
 // CUPS names there (print_server.cpp points it at its relay), and sets its own question for logins there as it starts.
 // It names a printer "queue" or "queue/instance", and the English of its dialog that Qt's own Japanese lacks is given
-// in Japanese by those words (qt_japanese.cpp). The rest is below: a newer Qt that changes one of these shows in the
-// tests of the print setup.
+// in Japanese by those words (desktop/qt_japanese.cpp). The rest is below: a newer Qt that changes one of these shows
+// in the tests of the print setup.
 
 namespace kuralim::desktop::qt_printing {
 

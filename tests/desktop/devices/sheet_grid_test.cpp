@@ -1,4 +1,4 @@
-#include "desktop/sheet_grid.h"
+#include "desktop/devices/sheet_grid.h"
 
 #include <gmock/gmock.h>
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "desktop/media_player.h"
+#include "desktop/devices/media_player.h"
 #include "pictures/stamp_scales.h"
 
 class QAbstractButton;

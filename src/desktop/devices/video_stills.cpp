@@ -1,4 +1,4 @@
-#include "desktop/video_stills.h"
+#include "desktop/devices/video_stills.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "desktop/print_server.h"
+#include "desktop/devices/print_server.h"
 
 #include <cups/cups.h>
 #include <sys/eventfd.h>
@@ -19,8 +19,8 @@
 
 #include "base/places.h"
 #include "desktop/application.h"
-#include "desktop/lazy_library.h"
-#include "desktop/print_server_relay.h"
+#include "desktop/devices/lazy_library.h"
+#include "desktop/devices/print_server_relay.h"
 #include "desktop/waiting.h"
 
 namespace kuralim::desktop {

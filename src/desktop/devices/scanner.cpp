@@ -1,4 +1,4 @@
-#include "desktop/scanner.h"
+#include "desktop/devices/scanner.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "base/bytes.h"
-#include "desktop/lazy_library.h"
+#include "desktop/devices/lazy_library.h"
 
 namespace kuralim::desktop {
 namespace {

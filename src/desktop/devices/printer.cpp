@@ -1,4 +1,4 @@
-#include "desktop/printer.h"
+#include "desktop/devices/printer.h"
 
 #include <sys/stat.h>
 
@@ -28,11 +28,11 @@
 #include "base/file.h"
 #include "base/files.h"
 #include "base/places.h"
+#include "desktop/devices/print_login_box.h"
+#include "desktop/devices/print_server.h"
+#include "desktop/devices/qt_printing.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
-#include "desktop/print_login_box.h"
-#include "desktop/print_server.h"
-#include "desktop/qt_printing.h"
 #include "desktop/waiting.h"
 #include "pictures/qt_text.h"
 

@@ -1,4 +1,4 @@
-#include "desktop/video_bar.h"
+#include "desktop/devices/video_bar.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

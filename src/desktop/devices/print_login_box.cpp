@@ -1,4 +1,4 @@
-#include "desktop/print_login_box.h"
+#include "desktop/devices/print_login_box.h"
 
 #include <QApplication>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "desktop/lazy_library.h"
+#include "desktop/devices/lazy_library.h"
 
 #include <dlfcn.h>
 

@@ -3,9 +3,9 @@
 #include <QSlider>
 #include <QTest>
 
-#include "desktop/file_player.h"
-#include "desktop/sound_player.h"
-#include "desktop/video_bar.h"
+#include "desktop/devices/file_player.h"
+#include "desktop/devices/sound_player.h"
+#include "desktop/devices/video_bar.h"
 #include "kit/media.h"
 #include "kit/places.h"
 #include "kit/qt/widgets.h"

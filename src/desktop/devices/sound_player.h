@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "desktop/media_player.h"
+#include "desktop/devices/media_player.h"
 
 namespace kuralim::desktop {
 

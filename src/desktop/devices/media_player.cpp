@@ -1,4 +1,4 @@
-#include "desktop/media_player.h"
+#include "desktop/devices/media_player.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -9,8 +9,8 @@
 #include <mutex>
 
 #include "base/files.h"
+#include "desktop/devices/lazy_library.h"
 #include "desktop/hand_back.h"
-#include "desktop/lazy_library.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::desktop {

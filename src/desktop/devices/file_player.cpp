@@ -1,4 +1,4 @@
-#include "desktop/file_player.h"
+#include "desktop/devices/file_player.h"
 
 #include <QDialog>
 #include <QPainter>

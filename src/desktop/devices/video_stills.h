@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/video_bar.h"
+#include "desktop/devices/video_bar.h"
 #include "page/renderer.h"
 
 namespace kuralim::desktop {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "desktop/print_server.h"
+#include "desktop/devices/print_server.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "desktop/print_controls.h"
+#include "desktop/devices/print_controls.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <array>
 
+#include "desktop/devices/print_server.h"
+#include "desktop/devices/printer.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
-#include "desktop/print_server.h"
-#include "desktop/printer.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::desktop {

@@ -1,4 +1,4 @@
-#include "desktop/sound_player.h"
+#include "desktop/devices/sound_player.h"
 
 namespace kuralim::desktop {
 namespace {

@@ -3,7 +3,7 @@
 #include <QRect>
 #include <vector>
 
-#include "desktop/print_controls.h"
+#include "desktop/devices/print_controls.h"
 
 namespace kuralim::desktop {
 
