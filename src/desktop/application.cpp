@@ -1,6 +1,5 @@
 #include "desktop/application.h"
 
-#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include "desktop/qt_japanese.h"
 #include "desktop/screen_fit.h"
 #include "desktop/window_link.h"
+#include "desktop/xlib_locale.h"
 #include "formats/hand_edited_files.h"
 #include "pictures/qt_text.h"
 
@@ -52,21 +52,6 @@ void CatchTerminationSignals() {
 std::jthread& FontSettingsReader() {
     static std::jthread reader(FcInit);
     return reader;
-}
-
-/// Xlib reads the tables of the locale when Qt first names a window, which it does while it starts. Without Xlib, or
-/// without its threads, nothing is done.
-std::function<void()> WindowSystemLocaleLoader() {
-    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!xlib) {
-        return {};
-    }
-    const auto initThreads = reinterpret_cast<int (*)()>(dlsym(xlib, "XInitThreads"));
-    const auto loadLocale = reinterpret_cast<int (*)()>(dlsym(xlib, "XSupportsLocale"));
-    if (!initThreads || !loadLocale || initThreads() == 0) {
-        return {};
-    }
-    return [loadLocale] { loadLocale(); };
 }
 
 /// The converters are modules of the C library, loaded at the first Japanese text; meanwhile Qt starts.
