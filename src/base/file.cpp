@@ -167,6 +167,11 @@ Status File::WriteAt(std::uint64_t offset, ByteView bytes) {
     });
 }
 
+Status File::Shorten(std::uint64_t size) {
+    const Status allowed = AskDiskGuard(DiskStep::Remove, m_name);
+    return allowed ? Check(Retry([&] { return ::ftruncate(Number(), static_cast<off_t>(size)); })) : allowed;
+}
+
 Status File::Sync() {
     const Status allowed = AskDiskGuard(DiskStep::Sync, m_name);
     return allowed ? Check(::fdatasync(Number())) : allowed;

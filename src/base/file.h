@@ -54,6 +54,9 @@ public:
     /// At the end of what Write has written so far.
     Status Write(ByteView bytes);
     Status WriteAt(std::uint64_t offset, ByteView bytes);
+    /// Cuts the file back to `size` bytes, such as after a write that failed part-way. It frees room, so the disk
+    /// guard is asked as for a removal.
+    Status Shorten(std::uint64_t size);
     Status Sync();
     void Close() { m_descriptor.Close(); }
 

@@ -6,9 +6,16 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+
 #include "base/files.h"
 #include "base/format.h"
 #include "desktop/devices/print_server.h"
+#include "kit/failing_disk.h"
+#include "kit/places.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/pdf_sheets.h"
 #include "kit/qt/print_server.h"
@@ -17,6 +24,7 @@
 #include "kit/school_contents.h"
 #include "kit/waiting.h"
 #include "pictures/qt_text.h"
+#include "printing/job/error_log.h"
 #include "printing/job/progress_dialog.h"
 #include "printing/window/main_dialog.h"
 
@@ -218,6 +226,86 @@ TEST_F(BatchPrinting, ReportsBadNotesAndPrintsTheRest) {
     EXPECT_THAT(ReadText(Log())->Lines(),
                 ElementsAre("[電子掲示板:全校]", Format("%-38s イメージが展開出来ませんでした。", "全校"),
                             Format("%-38s  データを途中までしか読み込めませんでした。", "全校")));
+}
+
+TEST_F(BatchPrinting, OnAFullDiskSaysTheLogIsLostAndOpensNone) {
+    const Bytes junk = ToBytes("no picture");
+    kit::AddPosts(school, NoteBuilder("絵").Picture(junk));
+    kit::AddPosts(school, NoteBuilder("また絵").Picture(junk));
+    Tick("電子掲示板", "全校");
+    Choose({});
+    // As the program folder's disk is when it fills up after the run began.
+    const kit::FailingDisk full({.within = Log().Native()});
+    dialogs.Answer("確認", "エラーログが保存できません。", "OK");
+    {
+        const kit::ScopedVariable noPrograms("PATH", school.Root().Native());
+        Print("エラー件数は 2件です。");
+    }
+    EXPECT_TRUE(full.Struck());
+    EXPECT_FALSE(Exists(Log()));
+}
+
+TEST(ErrorLogs, StayWholeWhenTheDiskFailsAndTakeNothingAfter) {
+    constexpr char kFirstSection[] = "[A]\r\na1\r\na2\r\n";
+    enum class Failure { Full, Once, CutShort };
+    struct Case {
+        const char* name;
+        Failure failure;
+        bool fromTheStart;  ///< Otherwise from the second section's heading on.
+        std::optional<std::string> kept;
+    };
+    const Case cases[] = {
+        {"a full disk", Failure::Full, true, {}},
+        {"a failure of the first write alone", Failure::Once, true, {}},
+        {"a failure of the second heading's write alone", Failure::Once, false, kFirstSection},
+        {"a full disk for the second heading", Failure::Full, false, kFirstSection},
+        {"a second heading cut short", Failure::CutShort, false, kFirstSection},
+    };
+    for (const Case& each : cases) {
+        const kit::ScratchFolder folder;
+        const Path file = folder / "PRTERLOG.TXT";
+        ErrorLog log;
+        ASSERT_TRUE(log.OpenLog(file));
+        std::optional<kit::FailingDisk> disk;
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        const auto fail = [&] {
+            if (each.failure == Failure::CutShort) {
+                // With room for a few bytes only, the kernel writes those and then refuses the rest.
+                rlimit cut = before;
+                cut.rlim_cur = std::strlen(kFirstSection) + 3;
+                ::setrlimit(RLIMIT_FSIZE, &cut);
+            } else {
+                disk.emplace(
+                    kit::FailingDisk::Plan{.onlyOnce = each.failure == Failure::Once, .within = file.Native()});
+            }
+        };
+        std::vector<bool> written;
+        if (each.fromTheStart) {
+            fail();
+        }
+        log.BeginSection("[A]");
+        written.push_back(log.LogError("a1"));
+        written.push_back(log.LogError("a2"));
+        if (!each.fromTheStart) {
+            fail();
+        }
+        log.BeginSection("[B]");
+        written.push_back(log.LogError("b1"));
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldSignal);
+        written.push_back(log.LogError("b2"));
+        disk.reset();
+
+        std::vector<bool> expected(4, true);
+        expected[each.fromTheStart ? 0 : 2] = false;
+        EXPECT_EQ(written, expected) << each.name;
+        EXPECT_EQ(log.Count(), 4) << each.name;
+        EXPECT_EQ(log.File(), Path()) << each.name;
+        const Result<Bytes> kept = ReadFile(file);
+        EXPECT_EQ(kept ? std::optional(std::string(AsChars(*kept))) : std::nullopt, each.kept) << each.name;
+    }
 }
 
 TEST_F(BatchPrinting, ToleratesATornPageStoreAndGoesOnPastAGarbledOne) {

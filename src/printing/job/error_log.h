@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "base/path.h"
+#include "base/result.h"
 
 namespace kuralim::printing {
 
@@ -13,17 +16,20 @@ public:
     bool OpenLog(const Path& file);
     /// `heading` is written before the next error, if one comes.
     void BeginSection(const Sjis& heading) { m_dueHeading = heading; }
-    void LogError(const Sjis& line);
+    /// False when the line has just failed to reach the file, such as on a full disk: the file then keeps what it had,
+    /// whole, and the log takes no more lines.
+    bool LogError(const Sjis& line);
 
     int Count() const { return m_count; }
-    /// Empty when there is no file.
+    /// Empty when there is no file, or when it lacks some of the errors.
     const Path& File() const { return m_file; }
 
 private:
-    void Write(const Sjis& line);
+    Status Write(const Sjis& text);
 
     Path m_file;
     bool m_made = false;
+    std::uint64_t m_size = 0;
     Sjis m_dueHeading;
     int m_count = 0;
 };

@@ -20,6 +20,9 @@ namespace {
 
 constexpr char kNoBitmapLine[] = "印刷用ビットマップが作成できませんでした。以降の印刷処理は中止します。";
 constexpr char kNothingPrinted[] = "印刷できませんでした。\n何も印刷されていません。";
+constexpr char kNoLog[] =
+    "ログファイルが開けませんでした。\n エラーログが保存できません。(印刷には影響はありません。）\n "
+    "印刷処理を進めます。";
 constexpr char kPartlyPrinted[] = "印刷が途中で止まりました。\n最後まで印刷されていないものがあります。";
 
 bool HasDamagedPicture(const page::RenderedPage& rendered) {
@@ -52,11 +55,16 @@ void CPrintJob::ShowMessage(const Sjis& text) const {
 
 void CPrintJob::BeginJob() {
     if (!m_log.OpenLog(ProgramFolder() / "PRTERLOG.TXT")) {
-        ShowMessage(
-            "ログファイルが開けませんでした。\n エラーログが保存できません。(印刷には影響はありません。）\n"
-            " 印刷処理を進めます。");
+        ShowMessage(kNoLog);
     }
     m_progress.show();
+}
+
+void CPrintJob::LogError(const Sjis& line) {
+    // A disk that fills up during the run loses the log as one that is full at its start does.
+    if (!m_log.LogError(line)) {
+        ShowMessage(kNoLog);
+    }
 }
 
 void CPrintJob::BeginItem(ItemKind kind, const Sjis& name, int totalSheets) {
@@ -169,9 +177,9 @@ void CPrintJob::LogDamage(Damage damage, const ListedNote& note) {
         note.recordNumber.empty() ? Format("%-38s", m_item.name) : Format("%-8s%-38s", note.recordNumber, m_item.name);
     switch (damage) {
     case Damage::None: break;
-    case Damage::Data: m_log.LogError(subject + "  データを途中までしか読み込めませんでした。"); break;
-    case Damage::Image: m_log.LogError(subject + " イメージが展開出来ませんでした。"); break;
-    case Damage::NoBitmap: m_log.LogError(kNoBitmapLine); break;
+    case Damage::Data: LogError(subject + "  データを途中までしか読み込めませんでした。"); break;
+    case Damage::Image: LogError(subject + " イメージが展開出来ませんでした。"); break;
+    case Damage::NoBitmap: LogError(kNoBitmapLine); break;
     }
 }
 
@@ -185,7 +193,7 @@ void CPrintJob::PrintMap(const Path& picture, const MapSettings& style, const st
     }
     MapImage map(style);
     if (map.Image().isNull()) {
-        m_log.LogError(kNoBitmapLine);
+        LogError(kNoBitmapLine);
         return;
     }
     const bool hasPicture = map.LoadMapPicture(picture);
@@ -198,7 +206,7 @@ void CPrintJob::PrintMap(const Path& picture, const MapSettings& style, const st
     m_sheets.DrawHeading(m_painter, MapHeading(m_item.name));
     m_sheets.DrawImage(m_painter, 0, map.Image());
     if (!hasPicture || HasPrinterFailed()) {
-        m_log.LogError(Format("%-38s 背景マップ画像が展開出来ませんでした。", m_item.name));
+        LogError(Format("%-38s 背景マップ画像が展開出来ませんでした。", m_item.name));
     }
 }
 

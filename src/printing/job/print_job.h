@@ -81,6 +81,7 @@ private:
     page::RenderedPage Render(const NotePage& page, const NoteFonts& fonts);
     SheetHeading HeadingOf(const ListedNote& note, const NoteHeader& header, int page) const;
     void LogDamage(Damage damage, const ListedNote& note);
+    void LogError(const Sjis& line);
 
     bool StartSheet();
     void EndSheet() { m_slotsFilled = 0; }
