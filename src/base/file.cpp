@@ -315,6 +315,16 @@ Status FileReplacement::CommitAsNewUnsynced(const Path& target) {
     return CommitAsNew(target);
 }
 
+Result<File> FileReplacement::CommitAsNewUnsyncedOpen(const Path& target) {
+    m_keepsOpen = true;
+    const Status committed = CommitAsNewUnsynced(target);
+    m_keepsOpen = false;
+    if (!committed) {
+        return committed;
+    }
+    return std::move(m_file);
+}
+
 Status FileReplacement::CommitAs(const Path& target) {
     return Rename(target, true);
 }
@@ -350,7 +360,9 @@ Status FileReplacement::Rename(const Path& target, bool mayReplace) {
     }
     if (renamed) {
         m_pending = false;
-        m_file.Close();
+        if (!m_keepsOpen) {
+            m_file.Close();
+        }
     }
     return renamed;
 }

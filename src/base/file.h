@@ -110,6 +110,8 @@ public:
     Status CommitAsNew(const Path& target);
     /// CommitAsNew without waiting for the disk, as CommitUnsynced.
     Status CommitAsNewUnsynced(const Path& target);
+    /// CommitAsNewUnsynced that hands the file on still open, for SyncFiles.
+    Result<File> CommitAsNewUnsyncedOpen(const Path& target);
 
 private:
     Status Remember(Status status);
@@ -127,6 +129,7 @@ private:
     std::optional<std::time_t> m_modified;
     bool m_synced = false;
     bool m_pending = false;  ///< The temporary file exists.
+    bool m_keepsOpen = false;
 };
 
 }  // namespace kuralim

@@ -327,15 +327,18 @@ Status MakeFolders(const Path& path, Sharing sharing) {
     return made.IsExisting() && IsFolder(path) ? Status() : made;
 }
 
-Status SyncFiles(const std::vector<Path>& files) {
+namespace {
+
+/// Calls `sync` for each index below `count` on several threads at once; gives the first failure.
+template <class Sync>
+Status SyncTogether(std::size_t count, Sync sync) {
     constexpr std::size_t kAtOnce = 16;
     std::atomic<std::size_t> next = 0;
     std::mutex lock;
     Status outcome;
     const auto syncSome = [&] {
-        for (std::size_t i = next++; i < files.size(); i = next++) {
-            Result<File> opened = File::Open(files[i]);
-            if (const Status synced = opened ? opened->Sync() : opened.Error(); !synced) {
+        for (std::size_t i = next++; i < count; i = next++) {
+            if (const Status synced = sync(i); !synced) {
                 const std::lock_guard locked(lock);
                 outcome = outcome ? synced : outcome;
             }
@@ -343,12 +346,25 @@ Status SyncFiles(const std::vector<Path>& files) {
     };
     // Kept for the next call: a batch of syncs is short, and making its threads anew is a good part of it.
     thread_local WorkQueue workers(static_cast<int>(kAtOnce) - 1);
-    for (std::size_t i = 1; i < std::min(kAtOnce, files.size()); ++i) {
+    for (std::size_t i = 1; i < std::min(kAtOnce, count); ++i) {
         workers.Post(syncSome);
     }
     syncSome();
     workers.WaitForDone();
     return outcome;
+}
+
+}  // namespace
+
+Status SyncFiles(const std::vector<Path>& files) {
+    return SyncTogether(files.size(), [&](std::size_t i) {
+        Result<File> opened = File::Open(files[i]);
+        return opened ? opened->Sync() : opened.Error();
+    });
+}
+
+Status SyncFiles(std::span<File> files) {
+    return SyncTogether(files.size(), [&](std::size_t i) { return files[i].Sync(); });
 }
 
 Status SyncFolder(const Path& folder) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/bytes.h"
@@ -81,6 +82,8 @@ Status SyncFolder(const Path& folder);
 /// Waits until the contents of all the files are on the disk. Several syncs at once take hardly longer than one, so
 /// they go together. Their names in their folders are the folders' to sync. Gives the first failure.
 Status SyncFiles(const std::vector<Path>& files);
+/// For files still open, which then need not be found again by name.
+Status SyncFiles(std::span<File> files);
 Status MakeLink(const Path& link, const Path& target);
 Status SetReadOnly(const Path& path, bool readOnly);
 Status SetModifiedTime(const Path& path, std::time_t time);

@@ -127,6 +127,9 @@ Path Path::FromUtf8(std::string utf8) {
 }
 
 std::string Path::Native() const {
+    if (!m_native.empty()) {
+        return m_native;
+    }
     std::string name = Drive() ? DriveFolder(Drive()).m_utf8 + "/" + m_utf8.substr(2) : m_utf8;
     std::replace(name.begin(), name.end(), '\\', '/');
     // A system call would stop at a zero byte, and so reach another file.
@@ -135,6 +138,18 @@ std::string Path::Native() const {
         name.pop_back();
     }
     return name.empty() || NameExists(name) ? name : Respell(name);
+}
+
+Path Path::Known() const {
+    std::string leaf = Leaf().m_utf8;
+    if (leaf.empty()) {
+        return *this;
+    }
+    std::replace(leaf.begin(), leaf.end(), '\0', '?');
+    const std::string folder = Parent().Native();
+    Path known = *this;
+    known.m_native = folder.empty() ? leaf : folder.ends_with('/') ? folder + leaf : folder + "/" + leaf;
+    return known;
 }
 
 Path Path::operator/(const Path& below) const {

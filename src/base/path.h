@@ -29,6 +29,10 @@ public:
     /// For system calls, Qt and other programs' command lines: "/" throughout, and each name that exists spelt as the
     /// disk spells it (an exact match first), so that a second spelling is never created.
     std::string Native() const;
+    /// This path, whose last name the caller knows to be the only spelling of it on the disk, or to have no spelling
+    /// there at all: it has just listed the folder, or made the name. Native() then looks for the folder alone, here
+    /// and once, where each look for a missing name would try every spelling of it. Paths made from it look again.
+    Path Known() const;
 
     /// Joins with one separator: "/" if this path has one and no "\", else "\". An empty side gives the other.
     Path operator/(const Path& below) const;
@@ -60,13 +64,14 @@ public:
     bool IsWithin(const Path& folder) const;
 
     /// Exact spelling.
-    friend bool operator==(const Path&, const Path&) = default;
+    friend bool operator==(const Path& left, const Path& right) { return left.m_utf8 == right.m_utf8; }
     friend std::strong_ordering operator<=>(const Path& left, const Path& right) {
         return left.m_utf8.compare(right.m_utf8) <=> 0;
     }
 
 private:
     std::string m_utf8;
+    std::string m_native;  ///< What Native() gives, once Known() has found it.
 };
 
 /// Whether outside text may be used as one file name: not empty, not ".", and without "..", a separator (which

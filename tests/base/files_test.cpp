@@ -79,6 +79,29 @@ TEST_F(Files, ATakenNameIsKeptWhenAsked) {
     EXPECT_EQ(*ReadText(folder / "C.NTD"), "third");
 }
 
+TEST_F(Files, FilesLeftOpenAreSyncedUnderTheNamesTheyWereCommittedAs) {
+    std::vector<File> files;
+    for (const Path& name : {Path("A.NML"), Path("B.NML")}) {
+        FileReplacement fetched(folder / name);
+        ASSERT_TRUE(fetched.Write(name.Text().View()));
+        Result<File> open = fetched.CommitAsNewUnsyncedOpen(folder / name);
+        ASSERT_TRUE(open);
+        files.push_back(std::move(*open));
+    }
+    {
+        FileReplacement again(folder / "A.NML");
+        ASSERT_TRUE(again.Write(AsBytes("again")));
+        EXPECT_TRUE(again.CommitAsNewUnsyncedOpen(folder / "a.nml").Error().IsExisting());
+    }
+    EXPECT_EQ(*ReadText(folder / "A.NML"), "A.NML");
+    EXPECT_EQ(EntryCount(), 2U);
+
+    EXPECT_TRUE(SyncFiles(files));
+    const kit::FailingDisk disk({.within = "B.NML"});
+    EXPECT_TRUE(SyncFiles(files).IsDiskFull());
+    EXPECT_TRUE(disk.Struck());
+}
+
 TEST_F(Files, WhatIsReadOnlyIsRefusedEvenToRoot) {
     const Path file = folder.Put("disk/A.NTD", "old");
     ASSERT_TRUE(SetReadOnly(file, true));

@@ -28,6 +28,21 @@ TEST(Path, FindsAnotherSpellingInALargeFolderToo) {
     EXPECT_FALSE(Exists(folder / "C0000600.NTD"));
 }
 
+TEST(Path, AKnownNameIsTakenAsGivenAndItsFolderStillFound) {
+    const kit::ScratchFolder folder;
+    folder.Put("DB/b0000001.hdr", "header");
+    const Path asked = folder / Sjis("db\\B0000001.HDR");
+    const std::string folderOnDisk = folder.Root().Utf8() + "/DB/";
+
+    EXPECT_EQ(asked.Native(), folderOnDisk + "b0000001.hdr");
+    const Path known = asked.Known();
+    EXPECT_EQ(known.Native(), folderOnDisk + "B0000001.HDR");
+    EXPECT_EQ(known, asked);
+    EXPECT_EQ(known.Text(), asked.Text());
+    EXPECT_EQ(known.WithExtension(".hdr").Native(), folderOnDisk + "b0000001.hdr") << "a path made from it looks again";
+    EXPECT_EQ(Path("x.NML").Known().Native(), "x.NML");
+}
+
 TEST(Path, PrefersADriveMappedUnderTempAndNeverMakesOne) {
     const kit::TestPc pc;
     pc.home.Put("drives/A/NOTE.TXT", "floppy");

@@ -191,6 +191,7 @@ private:
     struct Unsettled {
         int number = 0;
         Path file;
+        File opened;
         Sjis key;
         std::uint64_t listedSize = 0;
         Sjis messageId;
@@ -199,14 +200,14 @@ private:
 
     /// Syncs the batch, remembers it and only then deletes it. False when it could not be put on the disk.
     bool SettleBatch(TakenMail& taken) {
-        const std::vector<Unsettled> batch = std::exchange(m_batch, {});
+        std::vector<Unsettled> batch = std::exchange(m_batch, {});
         m_batchSize = 0;
         if (batch.empty()) {
             return true;
         }
-        std::vector<Path> files;
-        for (const Unsettled& mail : batch) {
-            files.push_back(mail.file);
+        std::vector<File> files;
+        for (Unsettled& mail : batch) {
+            files.push_back(std::move(mail.opened));
         }
         if (!SyncFiles(files) || !SyncFolder(m_transfer.settings.FetchedFolder())) {
             // The server keeps them all, and would give them again.
@@ -349,15 +350,22 @@ private:
         // A killed run may have left it unsynced.
         if (const auto waiting = byMessageId.empty() ? m_waiting.end() : m_waiting.find(byMessageId);
             waiting != m_waiting.end()) {
-            m_batch.push_back({m_number, waiting->second, key, listedSize, messageId.Value(), false});
+            Result<File> opened = File::Open(waiting->second);
+            if (!opened) {
+                m_storingFailed = true;
+                return std::nullopt;
+            }
+            m_batch.push_back(
+                {m_number, waiting->second, std::move(*opened), key, listedSize, messageId.Value(), false});
             return Stored{key};
         }
-        if (!file->CommitAsNewUnsynced(path)) {
+        Result<File> committed = file->CommitAsNewUnsyncedOpen(path);
+        if (!committed) {
             m_storingFailed = true;
             return std::nullopt;
         }
         m_batchSize += file->Size();
-        m_batch.push_back({m_number, path, key, listedSize, messageId.Value()});
+        m_batch.push_back({m_number, path, std::move(*committed), key, listedSize, messageId.Value()});
         return Stored{key};
     }
 

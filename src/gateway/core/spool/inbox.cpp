@@ -1,5 +1,7 @@
 #include "gateway/core/spool/inbox.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "base/file.h"
@@ -34,10 +36,13 @@ Status WriteUnsynced(const Path& path, ByteView bytes) {
 }
 
 /// Straight into a file that counts only once its set has a marker: one that a killed gateway left half written goes
-/// with its set. Fewer files made and removed, where the disk is slowest.
-Status WriteIntoSet(const Path& path, ByteView bytes, File::Mode mode) {
+/// with its set. Fewer files made and removed, where the disk is slowest. The file stays open, to be synced.
+Result<File> WriteIntoSet(const Path& path, ByteView bytes, File::Mode mode) {
     Result<File> file = File::Open(path, mode);
-    return file ? file->Write(bytes) : file.Error();
+    if (const Status written = file ? file->Write(bytes) : file.Error(); !written) {
+        return written;
+    }
+    return file;
 }
 
 Sjis ProcessingText(const Sjis& mark) {
@@ -256,20 +261,27 @@ bool Inbox::Receive(const Fetched& mail, const std::optional<Redirection>& redir
 }
 
 std::vector<MailRow> Inbox::Settle() {
-    const std::vector<Settling> settling = std::exchange(m_settling, {});
+    std::vector<Settling> settling = std::exchange(m_settling, {});
     if (settling.empty()) {
         return {};
     }
     const GatewaySettings& settings = m_transfer.settings;
-    std::vector<Path> files;
+    std::vector<File> files;
+    Status synced;
     bool hasRecords = false;
-    for (const Settling& mail : settling) {
-        files.insert(files.end(), mail.files.begin(), mail.files.end());
-        files.insert(files.end(), mail.records.begin(), mail.records.end());
+    for (Settling& mail : settling) {
+        std::move(mail.files.begin(), mail.files.end(), std::back_inserter(files));
+        for (const Path& record : mail.records) {
+            Result<File> opened = File::Open(record);
+            synced = synced ? opened.Error() : synced;
+            if (opened) {
+                files.push_back(std::move(*opened));
+            }
+        }
         hasRecords = hasRecords || !mail.records.empty();
     }
     // A power loss may then leave no marker without its set, nor a set without the note that ties it to its mail.
-    Status synced = SyncFiles(files);
+    synced = synced ? SyncFiles(files) : synced;
     for (const Path& folder : {settings.FetchedFolder(), settings.ReceiveFolder()}) {
         synced = synced ? SyncFolder(folder) : synced;
     }
@@ -280,7 +292,7 @@ std::vector<MailRow> Inbox::Settle() {
     std::vector<MailRow> waiting;
     std::vector<const Settling*> marked;
     for (const Settling& mail : settling) {
-        const Status made = synced ? File::Open(mail.set.Marker(), File::Mode::CreateNew).Error() : synced;
+        const Status made = synced ? File::Open(mail.set.Marker().Known(), File::Mode::CreateNew).Error() : synced;
         if (made) {
             m_transfer.log.WriteTransferLog(Format(kCreatedEntry, mail.set.Marker()));
             marked.push_back(&mail);
@@ -324,9 +336,16 @@ bool Inbox::IsSetOnDisk() const {
     return true;
 }
 
-bool Inbox::WriteNote(const Fetched& mail, const Path& target, bool isIntoSet) const {
+bool Inbox::WriteNote(const Fetched& mail, const Path& target, File* intoSet) const {
     const auto write = [&](ByteView bytes) {
-        return isIntoSet ? WriteIntoSet(target, bytes, File::Mode::CreateNew) : ReplaceFile(target, bytes);
+        if (!intoSet) {
+            return ReplaceFile(target, bytes);
+        }
+        Result<File> file = WriteIntoSet(target, bytes, File::Mode::CreateNew);
+        if (file) {
+            *intoSet = std::move(*file);
+        }
+        return file.Error();
     };
     if (mail.attached && !write(*mail.attached->note)) {
         m_transfer.Complain(Format("[%s]が作成できません。", target));
@@ -344,7 +363,7 @@ bool Inbox::WriteNote(const Fetched& mail, const Path& target, bool isIntoSet) c
 }
 
 bool Inbox::WriteSet(const Fetched& mail, const ReceivedRecord& record, Settling& settling) {
-    const Result<SpoolSet> set = m_numbers.ClaimReceiveSet();
+    Result<ClaimedSet> claimed = m_numbers.ClaimReceiveSet();
     const auto created = [this](const Path& file, bool written, const Sjis& complaint) {
         if (written) {
             m_transfer.log.WriteTransferLog(Format(kCreatedEntry, file));
@@ -354,28 +373,35 @@ bool Inbox::WriteSet(const Fetched& mail, const ReceivedRecord& record, Settling
         return written;
     };
     const Sjis noHeader = "HDRファイルが作成できません。";
-    if (!set) {
+    if (!claimed) {
         m_transfer.Complain(noHeader);
         return false;
     }
-    settling.set = *set;
+    const SpoolSet& set = claimed->set;
+    settling.set = set;
     settling.noMarker =
         mail.attached ? Sjis("Qファイルが作成できません。\n空き容量") : Sjis("Qファイルが作成できません。");
     settling.intakeNote = mail.path.WithExtension(kIntakeExtension);
+    // Where the waiting list has just been listed, no spelling of the note is left that would have to be found.
     const Path& note = settling.intakeNote;
-    const bool noted = WriteIntoSet(note, set->Base().Name().View(), File::Mode::Truncate).Ok();
+    const bool isNoteNew = m_intakeNotes && !m_intakeNotes->contains(note.Name().Upper());
+    Result<File> noted = WriteIntoSet(isNoteNew ? note.Known() : note, set.Base().Name().View(), File::Mode::Truncate);
     if (!noted) {
         m_transfer.ComplainCannotWrite(note);
     }
-    const bool whole =
-        noted && (!mail.HasNote() || created(set->Note(), WriteNote(mail, set->Note(), true), {})) &&
-        created(set->Header(), WriteIntoSet(set->Header(), record.Text().View(), File::Mode::Update).Ok(), noHeader);
+    File written;
+    const bool whole = noted &&
+                       (!mail.HasNote() || created(set.Note(), WriteNote(mail, set.Note().Known(), &written), {})) &&
+                       created(set.Header(), claimed->header.Write(record.Text().View()).Ok(), noHeader);
     if (const Status gone = whole ? Status() : RemoveFile(note); !whole && (gone || gone.IsNotFound())) {
-        set->Remove().Ignore();
+        set.Remove().Ignore();
     }
-    settling.files = {note, set->Header()};
-    if (mail.HasNote()) {
-        settling.files.push_back(set->Note());
+    if (whole) {
+        settling.files.push_back(std::move(*noted));
+        settling.files.push_back(std::move(claimed->header));
+        if (written.IsOpen()) {
+            settling.files.push_back(std::move(written));
+        }
     }
     return whole;
 }

@@ -30,8 +30,8 @@ private:
         Path mail;
         Path intakeNote;
         SpoolSet set{Path()};
-        /// What has to be on the disk before the marker.
-        std::vector<Path> files;
+        /// What has to be on the disk before the marker, still open.
+        std::vector<File> files;
         std::vector<Path> records;
         Sjis noMarker;
         MailRow row;
@@ -46,7 +46,8 @@ private:
     /// The rows of the mails that could not be settled, which go on waiting.
     std::vector<MailRow> Settle();
     void SettleInto(MailList& list);
-    bool WriteNote(const Fetched& mail, const Path& target, bool isIntoSet = false) const;
+    /// Where `intoSet` is given, the note is made new there and left open in it.
+    bool WriteNote(const Fetched& mail, const Path& target, File* intoSet = nullptr) const;
     bool WriteSet(const Fetched& mail, const ReceivedRecord& record, Settling& settling);
     bool CopyWithHeader(const Fetched& mail, const Sjis& mark, bool synced = true) const;
     bool MoveToRecords(const Fetched& mail, const Sjis& mark) const;

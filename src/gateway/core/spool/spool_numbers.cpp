@@ -25,12 +25,12 @@ Path SpoolNumbers::NewSpoolName() {
         // Nor the note that a killed intake may have left beside a mail of that name, nor a title file.
         if (!m_taken->contains(stem + ".NML") && !m_taken->contains(stem + ".TIT") &&
             !m_taken->contains(stem + ".SET")) {
-            return m_settings.FetchedFolder() / (stem + ".NML");
+            return (m_settings.FetchedFolder() / (stem + ".NML")).Known();
         }
     }
 }
 
-Result<SpoolSet> SpoolNumbers::ClaimReceiveSet() {
+Result<ClaimedSet> SpoolNumbers::ClaimReceiveSet() {
     // As for NewSpoolName: one listing, since only this gateway adds sets and records meanwhile, and the server only
     // takes sets away. The header is still made only where there is none.
     if (!m_sets) {
@@ -44,13 +44,18 @@ Result<SpoolSet> SpoolNumbers::ClaimReceiveSet() {
     for (;;) {
         const SpoolSet set(m_settings.ReceiveFolder(), ++m_last);
         const Sjis stem = set.Base().Name().Upper();
-        if (m_sets->contains("LOG\\" + stem + ".HDR") || m_sets->contains(stem + ".Q") ||
-            m_sets->contains(stem + ".NTD")) {
+        if (m_sets->contains("LOG\\" + stem + ".HDR") || m_sets->contains(stem + ".HDR") ||
+            m_sets->contains(stem + ".Q") || m_sets->contains(stem + ".NTD")) {
             continue;
         }
-        if (const Status claimed = File::Open(set.Header(), File::Mode::CreateNew).Error(); !claimed.IsExisting()) {
-            return claimed ? Result(set) : claimed;
+        Result<File> header = File::Open(set.Header().Known(), File::Mode::CreateNew);
+        if (!header && header.Error().IsExisting()) {
+            continue;
         }
+        if (!header) {
+            return header.Error();
+        }
+        return ClaimedSet{set, std::move(*header)};
     }
 }
 

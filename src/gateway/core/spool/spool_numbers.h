@@ -3,20 +3,28 @@
 #include <optional>
 #include <set>
 
+#include "base/file.h"
 #include "formats/spool_set.h"
 #include "gateway/core/spool/transfer.h"
 
 namespace kuralim::gateway {
 
-/// Hands out names that neither the spool nor the record folder holds. The spool must be locked.
+/// A set for the server to import, with its empty header made and open. When it was claimed, the folder held no
+/// spelling of any of its files' names.
+struct ClaimedSet {
+    SpoolSet set;
+    File header;
+};
+
+/// Hands out names that neither the spool nor the record folder holds, in any spelling, and gives them Known(). The
+/// spool must be locked.
 class SpoolNumbers {
 public:
     explicit SpoolNumbers(const Transfer& transfer);
 
     /// For a fetched mail. Nothing is created.
     Path NewSpoolName();
-    /// For the server to import; its empty header is created.
-    Result<SpoolSet> ClaimReceiveSet();
+    Result<ClaimedSet> ClaimReceiveSet();
 
 private:
     const GatewaySettings& m_settings;
