@@ -43,7 +43,8 @@ Times Print(int count) {
     const kit::School school;
     const kit::ScopedVariable home("KURALIM_HOME", school.Programs().Native());
     const DatabaseInfo database = MakeDatabase(school, count);
-    const printing::PrintSettings settings{.layout = desktop::SheetLayout::EightPortrait, .continuous = true};
+    const printing::PrintSettings settings{.sheet = {.layout = desktop::SheetLayout::EightPortrait},
+                                           .continuous = true};
     const Path output = school.Root() / "OUT.pdf";
     QPrinter printer(QPrinter::HighResolution);
     printer.setResolution(600);

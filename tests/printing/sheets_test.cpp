@@ -17,7 +17,8 @@ using enum desktop::SheetLayout;
 
 SheetGrid GridOn(QSize upright, desktop::SheetLayout layout) {
     const QSize paper = desktop::OrientationOf(layout) == QPageLayout::Portrait ? upright : upright.transposed();
-    return {{.layout = layout}, {.paper = paper, .smallLine = 83, .labelLine = 117, .headingLine = 167}};
+    return {{.sheet = {.layout = layout}},
+            {.paper = paper, .bandLine = 83, .smallLine = 83, .boldLine = 117, .titleLine = 167}};
 }
 
 TEST(SheetGrid, PlacesTheLastImageOfEachLayoutOnA4) {

@@ -230,7 +230,8 @@ TEST_F(Printing, RepeatStandsInBracketsThatComeAndGoWithIt) {
 
 TEST_F(Printing, FourToASheetNumberTheirPagesInTheMiddleOfTheGapBetweenTheRows) {
     Show(NumberedPages(4));
-    const PrintSettings settings{.layout = SheetLayout::FourLandscape, .range = PrintRange::AllPages, .lastPage = 3};
+    const PrintSettings settings{
+        .sheet = {.layout = SheetLayout::FourLandscape}, .range = PrintRange::AllPages, .lastPage = 3};
     constexpr int kDotsPerMetre = 11811;  // 300 dpi
     QImage sheet(3508, 2480, QImage::Format_RGB32);
     sheet.setDotsPerMeterX(kDotsPerMetre);
@@ -259,11 +260,15 @@ TEST_F(Printing, FourToASheetNumberTheirPagesInTheMiddleOfTheGapBetweenTheRows) 
     EXPECT_LE(std::abs(above - below), 8) << above << " above, " << below << " below the number";
 }
 
+desktop::SheetMeasures MeasuresOn(QSize paper) {
+    return {.paper = paper, .bandLine = 83, .smallLine = 92, .boldLine = 117, .titleLine = 167};
+}
+
 TEST(SheetLayouts, CellsKeepThePagesShapeOnAnyPaperAndNeverOverlap) {
     using enum SheetLayout;
     for (const SheetLayout layout : {OneLandscape, FourLandscape, OnePortrait, TwoPortrait, EightPortrait}) {
         for (const QSize paper : {QSize(4800, 6800), QSize(6800, 4800), QSize(3000, 9000)}) {
-            const std::vector<QRect> cells = LayOutCells({.layout = layout}, {paper, 83, 92, 117, 167});
+            const std::vector<QRect> cells = LayOutCells({.sheet = {.layout = layout}}, MeasuresOn(paper));
             ASSERT_EQ(std::ssize(cells), desktop::PagesPerSheet(layout));
             QRegion taken(0, 0, paper.width(), 92 + 20 + 167);
             for (const QRect& cell : cells) {
@@ -341,8 +346,8 @@ TEST(SheetLayouts, CellsHaveTheViewersOwnSizesAndPlaces) {
           {1200, 3282, 1194, 762}}},
     };
     for (const auto& [layout, paper, range, information, cells] : cases) {
-        const PrintSettings settings{.layout = layout, .range = range, .informationAllowed = information};
-        EXPECT_EQ(LayOutCells(settings, {paper, 83, 92, 117, 167}), cells)
+        const PrintSettings settings{.sheet = {.layout = layout, .paperLargeEnough = information}, .range = range};
+        EXPECT_EQ(LayOutCells(settings, MeasuresOn(paper)), cells)
             << "layout " << static_cast<int>(layout) << " on " << paper.width() << "x" << paper.height() << ", range "
             << static_cast<int>(range);
     }

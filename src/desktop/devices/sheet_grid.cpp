@@ -5,8 +5,6 @@
 namespace kuralim::desktop {
 namespace {
 
-/// Both side margins together, and the room between two columns.
-constexpr int kMargin = 12;
 /// Room for the frames of a column of images on an upright sheet.
 constexpr int kFrameAllowance = 4;
 
@@ -21,8 +19,8 @@ QRect PlaceAlone(const SheetGridSpec& spec) {
     if (size.height() > body) {
         size = {full.width() * body / full.height(), body};
     }
-    if (size.width() + kMargin > paper.width()) {
-        size = {paper.width() - kMargin, (paper.width() - kMargin) * full.height() / full.width()};
+    if (size.width() + kSheetMargin > paper.width()) {
+        size = {paper.width() - kSheetMargin, (paper.width() - kSheetMargin) * full.height() / full.width()};
     }
     size = size.expandedTo({1, 1});
     return {{(paper.width() - size.width()) / 2, spec.top + (body - size.height()) / 2}, size};
@@ -43,16 +41,16 @@ std::vector<QRect> LayOutSheet(const SheetGridSpec& spec) {
     const int frames = rows > 1 && !wide ? kFrameAllowance : 0;
     const int rowHeight = (paper.height() - spec.top - spec.bottom - (rows - 1) * spec.gap - frames) / rows;
     QSize size(full.width() * rowHeight / full.height(), rowHeight);
-    if (columns * size.width() + kMargin > paper.width()) {
-        const int width = (paper.width() - kMargin) / columns;
+    if (columns * size.width() + kSheetMargin > paper.width()) {
+        const int width = (paper.width() - kSheetMargin) / columns;
         size = {width, width * full.height() / full.width()};
     }
     size = size.expandedTo({1, 1});
 
     const bool inCells = spec.several == SheetGridSpec::Several::Cells;
-    const int side = columns > 1 && wide ? kMargin / 2 : 0;
+    const int side = columns > 1 && wide ? kSheetMargin / 2 : 0;
     const int columnWidth = (paper.width() - 2 * side) / columns;
-    const int part = (paper.width() - kMargin) / columns;
+    const int part = (paper.width() - kSheetMargin) / columns;
     const int rowStep = (inCells ? size.height() : rowHeight) + spec.gap;
     std::vector<QRect> places;
     for (int index = 0; index < columns * rows; ++index) {
@@ -60,14 +58,27 @@ std::vector<QRect> LayOutSheet(const SheetGridSpec& spec) {
         const int row = spec.acrossRows ? index / columns : index % rows;
         int left = side + column * columnWidth + (columnWidth - size.width()) / 2;
         if (inCells) {
-            left = column == 0 ? left - side : column * (part + kMargin / 2) + (part - size.width()) / 2;
+            left = column == 0 ? left - side : column * (part + kSheetMargin / 2) + (part - size.width()) / 2;
         }
         places.emplace_back(QPoint(left, spec.top + row * rowStep), size);
     }
     return places;
 }
 
-QSize FullPageImage(QSize paper, int reserved, int margin) {
+SheetBands BandsOf(const SheetMeasures& measures, bool roomyRows, bool paperLargeEnough) {
+    const int line = measures.bandLine;
+    return {.top = paperLargeEnough ? (roomyRows ? 4 : 6) * line : 0,
+            .gap = (roomyRows ? 3 : 2) * line,
+            .bottom = paperLargeEnough ? 3 * line : 0};
+}
+
+int HeadingHeight(const SheetMeasures& measures) {
+    return 2 * measures.smallLine + measures.titleLine;
+}
+
+QSize FullPageImage(const SheetMeasures& measures, bool paperLargeEnough, int margin) {
+    const QSize paper = measures.paper;
+    const int reserved = paperLargeEnough ? HeadingHeight(measures) + measures.boldLine + kSheetMargin : 0;
     const int height = paper.height() - reserved;
     const int width = height * kPageWidth / kPageHeight - margin;
     if (width > paper.width()) {

@@ -4,8 +4,26 @@
 #include <vector>
 
 #include "desktop/devices/print_controls.h"
+#include "desktop/devices/sheet_measures.h"
 
 namespace kuralim::desktop {
+
+/// Both side margins of a sheet together, and the room between two columns of images.
+inline constexpr int kSheetMargin = 12;
+
+/// The room above the first row of images, between two rows and below the last one.
+struct SheetBands {
+    int top = 0;
+    int gap = 0;
+    int bottom = 0;
+};
+
+/// Counted in 10-point lines: six above and two between the rows, or with `roomyRows` four above and three between;
+/// three below. Paper too small for bands keeps only the room between the rows.
+SheetBands BandsOf(const SheetMeasures& measures, bool roomyRows, bool paperLargeEnough);
+
+/// The two small lines and the title above the images.
+int HeadingHeight(const SheetMeasures& measures);
 
 /// Where the page images of a printed sheet go, for the viewer and for batch printing alike. All in the printer's
 /// pixels, with integer arithmetic that truncates.
@@ -49,8 +67,9 @@ struct SheetGridSpec {
 /// the paper's width.
 std::vector<QRect> LayOutSheet(const SheetGridSpec& spec);
 
-/// A page alone on the paper: as high as the paper less `reserved`, and `margin` narrower than the page's shape
-/// gives; on paper too narrow for that, as wide as the paper less `margin`.
-QSize FullPageImage(QSize paper, int reserved, int margin);
+/// A page alone on the paper: as high as the paper less the heading, a bold line and a margin (all of the paper when it
+/// is too small for them), and `margin` narrower than the page's shape gives; on paper too narrow for that, as wide
+/// as the paper less `margin`.
+QSize FullPageImage(const SheetMeasures& measures, bool paperLargeEnough, int margin);
 
 }  // namespace kuralim::desktop

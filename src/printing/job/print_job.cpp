@@ -153,7 +153,7 @@ page::RenderedPage CPrintJob::Render(const NotePage& page, const NoteFonts& font
     page::RenderOptions options{.settings = m_renderSettings,
                                 .fonts = fonts,
                                 .scale = m_sheets.PageScale(),
-                                .background = m_settings.printBackground,
+                                .background = m_settings.sheet.background,
                                 .videos = &m_stills};
     page::RenderedPage rendered = m_renderer.Render(page, options);
     if (rendered.image.isNull()) {

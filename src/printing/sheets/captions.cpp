@@ -18,10 +18,10 @@ Sjis ClassPart(const NoteHeader& header, const Sjis& gap) {
 
 Sjis AuthorLine(const PrintSettings& settings, const NoteHeader& header) {
     Sjis line;
-    if (settings.showName) {
+    if (settings.sheet.name) {
         line = Format("%s %s %s ", header.Author(), header.Get(NoteField::Organisation), ClassPart(header, " "));
     }
-    if (settings.showDate) {
+    if (settings.sheet.date) {
         const LocalTime date = header.WrittenAt();
         line += Format("%ld年 %ld月%ld日 作成", date.year, date.month, date.day);
     }
@@ -52,13 +52,13 @@ SheetHeading NoteHeading(const PrintSettings& settings, const ListedNote& note, 
     return {.hasSmallLines = true,
             .authorLine = AuthorLine(settings, header),
             .recordLine = OnlyIf(settings.showNumberKindKeywords, RecordLine(note)),
-            .title = OnlyIf(settings.showTitle, Format(" %s", header.Title())),
-            .sheetNumber = OnlyIf(settings.showPageNumber, SheetNumber(sheet, sheetCount))};
+            .title = OnlyIf(settings.sheet.title, Format(" %s", header.Title())),
+            .sheetNumber = OnlyIf(settings.sheet.pageNumbers, SheetNumber(sheet, sheetCount))};
 }
 
 SheetHeading ItemHeading(const PrintSettings& settings, const Sjis& itemName, int sheet, int sheetCount) {
-    return {.title = OnlyIf(settings.showTitle, itemName),
-            .sheetNumber = OnlyIf(settings.showPageNumber, SheetNumber(sheet, sheetCount))};
+    return {.title = OnlyIf(settings.sheet.title, itemName),
+            .sheetNumber = OnlyIf(settings.sheet.pageNumbers, SheetNumber(sheet, sheetCount))};
 }
 
 SheetHeading MapHeading(const Sjis& databaseName) {
@@ -67,14 +67,14 @@ SheetHeading MapHeading(const Sjis& databaseName) {
 
 PageCaption CaptionOfPage(const PrintSettings& settings, const ListedNote& note, const NoteHeader& header, int page) {
     if (settings.StartsSheetPerNote()) {
-        return {.first = OnlyIf(settings.showPageNumber, Format("%u ページ", page))};
+        return {.first = OnlyIf(settings.sheet.pageNumbers, Format("%u ページ", page))};
     }
     Sjis title = note.recordNumber.empty() ? header.Title() : Format("%s %s", note.recordNumber, header.Title());
     if (settings.continuous) {
         title += Format(" %d/%d", page, header.PageCount());
     }
-    return {.first = OnlyIf(settings.showTitle, title),
-            .second = OnlyIf(settings.showName, Format("%s %s", ClassPart(header, ""), header.Author()))};
+    return {.first = OnlyIf(settings.sheet.title, title),
+            .second = OnlyIf(settings.sheet.name, Format("%s %s", ClassPart(header, ""), header.Author()))};
 }
 
 }  // namespace kuralim::printing

@@ -3,24 +3,19 @@
 #include "desktop/devices/sheet_grid.h"
 
 namespace kuralim::printing {
-namespace {
 
-/// Both side margins together.
-constexpr int kMargin = 12;
-
-}  // namespace
-
-SheetGrid::SheetGrid(const PrintSettings& settings, const SheetMeasures& measures)
-    : m_captionBand((settings.StartsSheetPerNote() ? 2 : 3) * measures.smallLine) {
-    const bool bands = settings.paperLargeEnough;
-    const int captions = 2 * measures.smallLine + measures.headingLine + measures.labelLine + kMargin;
+SheetGrid::SheetGrid(const PrintSettings& settings, const desktop::SheetMeasures& measures) {
+    const bool bands = settings.sheet.paperLargeEnough;
+    // Sheets that notes share have two caption lines below each image.
+    const desktop::SheetBands room = desktop::BandsOf(measures, !settings.StartsSheetPerNote(), bands);
+    m_captionBand = room.gap;
     m_slots = desktop::LayOutSheet({
-        .layout = settings.layout,
+        .layout = settings.sheet.layout,
         .paper = measures.paper,
-        .fullPage = desktop::FullPageImage(measures.paper, bands ? captions : 0, kMargin),
-        .top = bands ? (settings.StartsSheetPerNote() ? 6 : 4) * measures.smallLine : 0,
-        .gap = m_captionBand,
-        .bottom = bands ? 3 * measures.smallLine : 0,
+        .fullPage = desktop::FullPageImage(measures, bands, desktop::kSheetMargin),
+        .top = room.top,
+        .gap = room.gap,
+        .bottom = room.bottom,
     });
 }
 

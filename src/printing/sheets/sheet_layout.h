@@ -3,24 +3,15 @@
 #include <QRect>
 #include <vector>
 
+#include "desktop/devices/sheet_measures.h"
 #include "printing/print_settings.h"
 
 namespace kuralim::printing {
 
-/// In the printer's pixels.
-struct SheetMeasures {
-    /// The part of the paper that can be printed on.
-    QSize paper;
-    /// The heights of a line of 10, 14 and 20 points.
-    int smallLine = 0;
-    int labelLine = 0;
-    int headingLine = 0;
-};
-
 /// Where the page images lie on a sheet. The slots run down the left column, then down the right one.
 class SheetGrid {
 public:
-    SheetGrid(const PrintSettings& settings, const SheetMeasures& measures);
+    SheetGrid(const PrintSettings& settings, const desktop::SheetMeasures& measures);
 
     QSize ImageSize() const { return m_slots.front().size(); }
     /// `index` is below the pages per sheet.

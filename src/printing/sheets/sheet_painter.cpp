@@ -4,21 +4,16 @@
 
 #include "desktop/devices/printer.h"
 #include "formats/note/note.h"
-#include "page/fonts.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::printing {
 namespace {
 
-constexpr int kSmallPoints = 10;
-constexpr int kLabelPoints = 14;
-constexpr int kHeadingPoints = 20;
+constexpr desktop::SheetLettering kLettering{.face = "ＭＳ ゴシック"};
 constexpr int kLargestFittedPoints = 12;
 constexpr int kSmallestFittedPoints = 4;
-constexpr double kPointsPerInch = 72;
 /// Two lines and their spacing fill the band below an image.
 constexpr double kLineShareOfBand = 0.37;
-constexpr QPoint kHeadingCorner(6, 4);
 
 /// Shortens a text that would run into its neighbour.
 void DrawLine(QPainter& painter, const QRect& room, Qt::Alignment alignment, const Sjis& text) {
@@ -29,20 +24,13 @@ void DrawLine(QPainter& painter, const QRect& room, Qt::Alignment alignment, con
 }  // namespace
 
 SheetPainter::SheetPainter(const QPaintDevice& paper, const PrintSettings& settings)
-    : m_paper(paper),
-      m_drawsFrames(settings.paperLargeEnough),
-      m_smallFont(PrinterFont(kSmallPoints)),
-      m_headingFont(PrinterFont(kHeadingPoints, QFont::ExtraBold)),
-      m_grid(settings, {.paper = {paper.width(), paper.height()},
-                        .smallLine = LineHeight(m_smallFont),
-                        .labelLine = LineHeight(PrinterFont(kLabelPoints, QFont::Bold)),
-                        .headingLine = LineHeight(m_headingFont)}),
-      m_captionFont(settings.StartsSheetPerNote() ? m_smallFont : FittedFont()) {
-    m_headingFont.setUnderline(true);
-}
+    : m_drawsFrames(settings.sheet.paperLargeEnough),
+      m_fonts(paper, kLettering),
+      m_grid(settings, m_fonts.Measures()),
+      m_captionFont(settings.StartsSheetPerNote() ? m_fonts.Small() : FittedFont()) {}
 
 double SheetPainter::PageScale() const {
-    return desktop::PageImageScale({kPageWidth, kPageHeight}, m_grid.ImageSize(), m_paper.logicalDpiY());
+    return desktop::PageImageScale({kPageWidth, kPageHeight}, m_grid.ImageSize(), m_fonts.Measures().dpi);
 }
 
 void SheetPainter::DrawImage(QPainter& painter, int slot, const QImage& image) const {
@@ -56,7 +44,7 @@ void SheetPainter::DrawImage(QPainter& painter, int slot, const QImage& image) c
 
 void SheetPainter::DrawCaption(QPainter& painter, int slot, const PageCaption& caption) const {
     const QRect image = m_grid.Slot(slot);
-    const int height = LineHeight(m_captionFont);
+    const int height = m_fonts.LineHeight(m_captionFont);
     const QRect line(image.left(), image.top() + image.height() + height / 2, image.width(), height);
     painter.setFont(m_captionFont);
     DrawLine(painter, line, Qt::AlignHCenter, caption.first);
@@ -64,15 +52,17 @@ void SheetPainter::DrawCaption(QPainter& painter, int slot, const PageCaption& c
 }
 
 void SheetPainter::DrawHeading(QPainter& painter, const SheetHeading& heading) const {
-    QRect line(kHeadingCorner, QSize(m_paper.width() - 2 * kHeadingCorner.x(), LineHeight(m_headingFont)));
+    const desktop::SheetMeasures& measures = m_fonts.Measures();
+    const QPoint corner = desktop::kSheetHeadingCorner;
+    QRect line(corner, QSize(measures.paper.width() - 2 * corner.x(), measures.titleLine));
     if (heading.hasSmallLines) {
-        painter.setFont(m_smallFont);
+        painter.setFont(m_fonts.Small());
         for (const Sjis& text : {heading.authorLine, heading.recordLine}) {
             DrawLine(painter, line, Qt::AlignLeft, text);
-            line.translate(0, LineHeight(m_smallFont) * 3 / 2);
+            line.translate(0, measures.smallLine * 3 / 2);
         }
     }
-    painter.setFont(m_headingFont);
+    painter.setFont(m_fonts.Title());
     const int numberWidth = painter.fontMetrics().horizontalAdvance(' ' + ToQt(heading.sheetNumber));
     // The blank before a title keeps it off the edge; the underline begins with the title itself.
     const Sjis title = heading.title.TrimmedLeft(" ");
@@ -81,25 +71,15 @@ void SheetPainter::DrawHeading(QPainter& painter, const SheetHeading& heading) c
     DrawLine(painter, line, Qt::AlignRight, heading.sheetNumber);
 }
 
-QFont SheetPainter::PrinterFont(int points, QFont::Weight weight) const {
-    QFont font = page::FontOfFace("ＭＳ ゴシック", qRound(points * m_paper.logicalDpiY() / kPointsPerInch));
-    font.setWeight(weight);
-    return font;
-}
-
-int SheetPainter::LineHeight(const QFont& font) const {
-    return QFontMetrics(font, &m_paper).height();
-}
-
 QFont SheetPainter::FittedFont() const {
     for (int points = kLargestFittedPoints; points > kSmallestFittedPoints; --points) {
-        const QFontMetrics metrics(PrinterFont(points), &m_paper);
-        if (metrics.horizontalAdvance("999.999 タイトル名１９文字印刷できるかかくにん") <= m_grid.ImageSize().width() &&
-            metrics.height() <= kLineShareOfBand * m_grid.CaptionBand()) {
-            return PrinterFont(points);
+        const QFont font = m_fonts.OfPoints(points);
+        if (m_fonts.Width(font, "999.999 タイトル名１９文字印刷できるかかくにん") <= m_grid.ImageSize().width() &&
+            m_fonts.LineHeight(font) <= kLineShareOfBand * m_grid.CaptionBand()) {
+            return font;
         }
     }
-    return PrinterFont(kSmallestFittedPoints);
+    return m_fonts.OfPoints(kSmallestFittedPoints);
 }
 
 }  // namespace kuralim::printing

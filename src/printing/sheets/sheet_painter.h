@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+#include "desktop/devices/sheet_measures.h"
 #include "printing/sheets/captions.h"
 #include "printing/sheets/sheet_layout.h"
 
@@ -25,15 +26,11 @@ public:
     void DrawHeading(QPainter& painter, const SheetHeading& heading) const;
 
 private:
-    QFont PrinterFont(int points, QFont::Weight weight = QFont::Medium) const;
-    int LineHeight(const QFont& font) const;
     /// The largest font in which a number with a usual title fits below an image.
     QFont FittedFont() const;
 
-    const QPaintDevice& m_paper;
     bool m_drawsFrames;
-    QFont m_smallFont;
-    QFont m_headingFont;
+    desktop::SheetFonts m_fonts;
     SheetGrid m_grid;
     QFont m_captionFont;
 };

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "desktop/devices/printer.h"
+#include <QPrinter>
 #include "desktop/look.h"
 #include "desktop/screen_fit.h"
 #include "printing/job/messages.h"
@@ -124,25 +124,26 @@ void CBatchPrintSettingDlg::EnableChoices() {
 }
 
 void CBatchPrintSettingDlg::accept() {
-    m_settings.layout = m_layout->Chosen();
+    m_settings.sheet.layout = m_layout->Chosen();
     m_settings.allPages = m_allPages->isChecked();
     m_settings.continuous = m_settings.allPages && !m_pageBreak->isChecked();
     m_settings.parentsOnly = m_parentsOnly->isChecked();
-    m_settings.printBackground = m_background->isChecked();
+    m_settings.sheet.background = m_background->isChecked();
     m_settings.printMap = m_map->isChecked();
-    m_printer.setPageOrientation(desktop::OrientationOf(m_settings.layout));
+    m_printer.setPageOrientation(desktop::OrientationOf(m_settings.sheet.layout));
     m_printer.setCopyCount(m_printerRow->Copies());
     ReadCaptions();
     QDialog::accept();
 }
 
 void CBatchPrintSettingDlg::ReadCaptions() {
-    const bool fit = !desktop::IsSmallerThanB5(m_printer.pageLayout().pageSize());
-    m_settings.paperLargeEnough = fit;
-    m_settings.showTitle = fit && m_title->isChecked();
-    m_settings.showName = fit && m_name->isChecked();
-    m_settings.showPageNumber = fit && m_pageNumber->isChecked();
-    m_settings.showDate = fit && !m_settings.continuous && m_date->isChecked();
+    desktop::SheetSettings& sheet = m_settings.sheet;
+    sheet.title = m_title->isChecked();
+    sheet.name = m_name->isChecked();
+    sheet.pageNumbers = m_pageNumber->isChecked();
+    sheet.date = !m_settings.continuous && m_date->isChecked();
+    sheet.FitTo(m_printer.pageLayout().pageSize());
+    const bool fit = sheet.paperLargeEnough;
     m_settings.showNumberKindKeywords = fit && !m_settings.continuous && m_numberKindKeywords->isChecked();
     if (!fit) {
         ShowMessage(this, "選択した用紙サイズがＢ５より小さいですので\n詳細設定の内容は印刷しません。");

@@ -11,8 +11,10 @@
 #include "base/format.h"
 #include "desktop/devices/print_server.h"
 #include "desktop/devices/printer.h"
+#include "desktop/devices/sheet_measures.h"
 #include "desktop/mascot_box.h"
 #include "desktop/steps.h"
+#include "page/fonts.h"
 #include "pictures/qt_text.h"
 #include "roster/core/editing/exchange.h"
 #include "roster/core/editing/names.h"
@@ -148,14 +150,14 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
 void DrawRoster(QPainter& painter, const ClassRoster& roster) {
     constexpr int kLines = 50;
     constexpr int kColumnBytes = 50;
-    painter.setFont(QFont("Ume Mincho", 12));
+    painter.setFont(QFont(page::FamilyOfFace("ＭＳ 明朝"), 12));
     const QFontMetricsF metrics(painter.font(), painter.device());
     // On paper too small for the sheet at its size, such as A5, the whole sheet is made smaller: no seat is lost.
     // The widest line ends with a name in the right column, after its seat and a colon.
     constexpr int kWidestLine = kColumnBytes + 3 + static_cast<int>(kLongestName);
     const QSizeF sheet(kWidestLine * metrics.horizontalAdvance('0'), (kLines + 2) * metrics.lineSpacing());
-    const double scale =
-        std::min({1.0, painter.device()->width() / sheet.width(), painter.device()->height() / sheet.height()});
+    const QSize paper = desktop::PrintableArea(*painter.device());
+    const double scale = std::min({1.0, paper.width() / sheet.width(), paper.height() / sheet.height()});
     painter.scale(scale, scale);
     const auto draw = [&](int column, int line, const Sjis& text) {
         const QPointF start(column * kColumnBytes * metrics.horizontalAdvance('0'),

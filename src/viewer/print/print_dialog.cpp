@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "desktop/devices/printer.h"
+#include <QPrinter>
 #include "desktop/look.h"
 #include "viewer/dialogs/message_boxes.h"
 
@@ -134,10 +134,10 @@ void CPrintSettingDlg::accept() {
         m_lastPage->setValue(1);
         return;
     }
-    m_settings.layout = m_layout->Chosen();
-    m_settings.background = m_background->isChecked();
+    m_settings.sheet.layout = m_layout->Chosen();
+    m_settings.sheet.background = m_background->isChecked();
     m_settings.repeat = m_repeat->isEnabled() && m_repeat->isChecked();
-    m_printer.setPageOrientation(desktop::OrientationOf(m_settings.layout));
+    m_printer.setPageOrientation(desktop::OrientationOf(m_settings.sheet.layout));
     m_printer.setCopyCount(m_printerRow->Copies());
     ReadInformation();
     QDialog::accept();
@@ -160,8 +160,13 @@ bool CPrintSettingDlg::ReadRange() {
 }
 
 void CPrintSettingDlg::ReadInformation() {
-    m_settings.informationAllowed = !desktop::IsSmallerThanB5(m_printer.pageLayout().pageSize());
-    if (!m_settings.informationAllowed) {
+    desktop::SheetSettings& sheet = m_settings.sheet;
+    sheet.title = m_title->isChecked();
+    sheet.date = m_date->isChecked();
+    sheet.name = m_name->isChecked();
+    sheet.pageNumbers = m_pageNumbers->isChecked();
+    sheet.FitTo(m_printer.pageLayout().pageSize());
+    if (!sheet.paperLargeEnough) {
         for (QCheckBox* box : {m_title, m_date, m_name, m_pageNumbers}) {
             box->setChecked(false);
         }
@@ -169,10 +174,6 @@ void CPrintSettingDlg::ReadInformation() {
                        "選択した用紙サイズがＢ５より小さいですので\n詳細設定の内容は印刷されません。")
             .Run();
     }
-    m_settings.title = m_title->isChecked();
-    m_settings.date = m_date->isChecked();
-    m_settings.name = m_name->isChecked();
-    m_settings.pageNumbers = m_pageNumbers->isChecked();
 }
 
 }  // namespace kuralim::viewer

@@ -3,7 +3,7 @@
 namespace kuralim::viewer {
 
 std::vector<std::vector<int>> PlanSheets(const PrintSettings& settings) {
-    const std::size_t cells = desktop::PagesPerSheet(settings.layout);
+    const std::size_t cells = settings.sheet.PagesPerSheet();
     std::vector<std::vector<int>> sheets;
     for (int page = settings.firstPage; page <= settings.lastPage; ++page) {
         if (sheets.empty() || sheets.back().size() == cells) {

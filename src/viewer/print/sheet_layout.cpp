@@ -5,45 +5,37 @@
 namespace kuralim::viewer {
 namespace {
 
-/// Below the page numbers of a lone page.
-constexpr int kMargin = 12;
 /// A lone page is this much narrower than the height left for it gives.
 constexpr int kPageMargin = 2;
 
-int RowGap(const PrintSettings& settings, const SheetMeasures& measures) {
-    return (settings.range == PrintRange::CurrentPage ? 3 : 2) * measures.plainLine;
+desktop::SheetBands BandsOf(const PrintSettings& settings, const desktop::SheetMeasures& measures) {
+    return desktop::BandsOf(measures, settings.range == PrintRange::CurrentPage, settings.sheet.paperLargeEnough);
 }
 
 }  // namespace
 
-std::vector<QRect> LayOutCells(const PrintSettings& settings, const SheetMeasures& measures) {
-    const bool information = settings.informationAllowed;
-    const bool onePage = settings.range == PrintRange::CurrentPage;
-    const int heading = information ? 2 * measures.smallLine + measures.titleLine : 0;
-    const int footing = information ? measures.boldLine + kMargin : 0;
-    const bool alone = desktop::PagesPerSheet(settings.layout) == 1;
-    const int line = measures.plainLine;
+std::vector<QRect> LayOutCells(const PrintSettings& settings, const desktop::SheetMeasures& measures) {
+    const bool information = settings.sheet.paperLargeEnough;
+    const desktop::SheetBands bands = BandsOf(settings, measures);
+    // A lone page stands below the information lines, and its number below it on the paper's own margin.
+    const bool alone = settings.sheet.PagesPerSheet() == 1;
     return desktop::LayOutSheet({
-        .layout = settings.layout,
+        .layout = settings.sheet.layout,
         .paper = measures.paper,
-        .fullPage = desktop::FullPageImage(measures.paper, heading + footing, kPageMargin),
-        .top = alone         ? heading
-               : information ? (onePage ? 4 : 6) * line
-                             : 0,
-        .gap = RowGap(settings, measures),
-        .bottom = alone || !information ? 0 : 3 * line,
+        .fullPage = desktop::FullPageImage(measures, information, kPageMargin),
+        .top = alone ? (information ? desktop::HeadingHeight(measures) : 0) : bands.top,
+        .gap = bands.gap,
+        .bottom = alone ? 0 : bands.bottom,
         // Four pages read across, eight down one column and then the other.
-        .acrossRows = settings.layout == desktop::SheetLayout::FourLandscape,
+        .acrossRows = settings.sheet.layout == desktop::SheetLayout::FourLandscape,
         .alone = desktop::SheetGridSpec::Alone::OnPaper,
         .several = desktop::SheetGridSpec::Several::Cells,
     });
 }
 
-QRect PageNumberBand(const PrintSettings& settings, const SheetMeasures& measures, const QRect& cell) {
-    if (desktop::PagesPerSheet(settings.layout) == 1) {
-        return {cell.bottomLeft() + QPoint(0, 1), QSize(cell.width(), measures.boldLine)};
-    }
-    return {cell.bottomLeft() + QPoint(0, 1), QSize(cell.width(), RowGap(settings, measures))};
+QRect PageNumberBand(const PrintSettings& settings, const desktop::SheetMeasures& measures, const QRect& cell) {
+    const int height = settings.sheet.PagesPerSheet() == 1 ? measures.boldLine : BandsOf(settings, measures).gap;
+    return {cell.bottomLeft() + QPoint(0, 1), QSize(cell.width(), height)};
 }
 
 }  // namespace kuralim::viewer

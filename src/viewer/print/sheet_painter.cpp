@@ -2,7 +2,6 @@
 
 #include "base/format.h"
 #include "desktop/devices/printer.h"
-#include "page/fonts.h"
 #include "pictures/qt_text.h"
 #include "viewer/author.h"
 #include "viewer/print/sheet_layout.h"
@@ -10,12 +9,8 @@
 namespace kuralim::viewer {
 namespace {
 
-constexpr int kPlainPoints = 10;
-constexpr int kSmallPoints = 11;
-constexpr int kBoldPoints = 14;
-constexpr int kTitlePoints = 20;
-constexpr int kPointsPerInch = 72;
-constexpr QPoint kHeaderCorner(6, 4);
+constexpr desktop::SheetLettering kLettering{
+    .face = "ＭＳ 明朝", .rule = desktop::PointsToPixels::Truncated, .smallPoints = 11};
 constexpr int kHeaderLineGap = 20;
 constexpr int kOneLine = Qt::TextSingleLine | Qt::TextDontClip;
 
@@ -23,12 +18,12 @@ constexpr int kOneLine = Qt::TextSingleLine | Qt::TextDontClip;
 
 Sjis InformationLine(const NoteHeader& header, const PrintSettings& settings) {
     Sjis line;
-    if (settings.name) {
+    if (settings.sheet.name) {
         for (const Sjis& part : {header.Get(NoteField::Organisation), ClassText(header), header.Author()}) {
             line += part.empty() ? part : part + ' ';
         }
     }
-    if (settings.date) {
+    if (settings.sheet.date) {
         const LocalTime time = header.WrittenAt();
         line += Format("%ld年 %ld月%ld日 %ld時%ld分 作成", time.year, time.month, time.day, time.hour, time.minute);
     }
@@ -41,19 +36,11 @@ SheetPainter::SheetPainter(QPainter& painter, const CNoteFile& note, const Print
       m_note(note),
       m_settings(settings),
       m_options(std::move(options)),
-      m_smallFont(PrintFont(kSmallPoints, QFont::Medium)),
-      m_boldFont(PrintFont(kBoldPoints, QFont::Bold)),
-      m_titleFont(PrintFont(kTitlePoints, QFont::ExtraBold)) {
-    m_titleFont.setUnderline(true);
-    const QPaintDevice& device = *painter.device();
-    m_measures = {.paper = {device.width(), device.height()},
-                  .plainLine = LineHeight(PrintFont(kPlainPoints, QFont::Normal)),
-                  .smallLine = LineHeight(m_smallFont),
-                  .boldLine = LineHeight(m_boldFont),
-                  .titleLine = LineHeight(m_titleFont)};
-    m_cells = LayOutCells(settings, m_measures);
-    m_options.scale = desktop::PageImageScale({kPageWidth, kPageHeight}, m_cells.front().size(), device.logicalDpiY());
-    m_options.background = settings.background;
+      m_fonts(*painter.device(), kLettering),
+      m_cells(LayOutCells(settings, m_fonts.Measures())) {
+    m_options.scale =
+        desktop::PageImageScale({kPageWidth, kPageHeight}, m_cells.front().size(), m_fonts.Measures().dpi);
+    m_options.background = settings.sheet.background;
     m_painter.setRenderHint(QPainter::LosslessImageRendering);
 }
 
@@ -63,16 +50,6 @@ void SheetPainter::PrintPage(const std::vector<int>& pages) {
         DrawCell(m_cells[cell], pages[cell]);
     }
     DrawPrintHeader();
-}
-
-QFont SheetPainter::PrintFont(int points, QFont::Weight weight) const {
-    QFont font = page::FontOfFace("ＭＳ 明朝", points * m_painter.device()->logicalDpiY() / kPointsPerInch);
-    font.setWeight(weight);
-    return font;
-}
-
-int SheetPainter::LineHeight(const QFont& font) const {
-    return QFontMetrics(font, m_painter.device()).height();
 }
 
 const QImage& SheetPainter::ImageOf(int pageIndex) {
@@ -86,23 +63,24 @@ const QImage& SheetPainter::ImageOf(int pageIndex) {
 
 void SheetPainter::DrawCell(const QRect& cell, int pageIndex) {
     m_painter.drawImage(cell, ImageOf(pageIndex));
-    if (m_settings.informationAllowed) {
+    if (m_settings.sheet.paperLargeEnough) {
         desktop::DrawFrame(m_painter, cell);
     }
-    if (m_settings.pageNumbers) {
-        m_painter.setFont(m_boldFont);
-        m_painter.drawText(PageNumberBand(m_settings, m_measures, cell), Qt::AlignCenter | kOneLine,
+    if (m_settings.sheet.pageNumbers) {
+        m_painter.setFont(m_fonts.Bold());
+        m_painter.drawText(PageNumberBand(m_settings, m_fonts.Measures(), cell), Qt::AlignCenter | kOneLine,
                            ToQt(Format("%dページ", pageIndex + 1)));
     }
 }
 
 void SheetPainter::DrawPrintHeader() {
-    QRect line(kHeaderCorner, QSize(m_painter.device()->width(), LineHeight(m_titleFont)));
-    m_painter.setFont(m_smallFont);
+    const desktop::SheetMeasures& measures = m_fonts.Measures();
+    QRect line(desktop::kSheetHeadingCorner, QSize(measures.paper.width(), measures.titleLine));
+    m_painter.setFont(m_fonts.Small());
     m_painter.drawText(line, kOneLine, ToQt(InformationLine(m_note.Header(), m_settings)));
-    if (m_settings.title) {
-        line.translate(0, LineHeight(m_smallFont) + kHeaderLineGap);
-        m_painter.setFont(m_titleFont);
+    if (m_settings.sheet.title) {
+        line.translate(0, measures.smallLine + kHeaderLineGap);
+        m_painter.setFont(m_fonts.Title());
         m_painter.drawText(line, kOneLine, ' ' + ToQt(m_note.Header().Title()));
     }
 }

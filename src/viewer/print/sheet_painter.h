@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 
+#include "desktop/devices/sheet_measures.h"
 #include "viewer/note_file.h"
 #include "viewer/print/print_settings.h"
 #include "viewer/print/sheet_layout.h"
@@ -24,8 +25,6 @@ public:
     const std::vector<QRect>& Cells() const { return m_cells; }
 
 private:
-    QFont PrintFont(int points, QFont::Weight weight) const;
-    int LineHeight(const QFont& font) const;
     const QImage& ImageOf(int pageIndex);
     void DrawCell(const QRect& cell, int pageIndex);
     void DrawPrintHeader();
@@ -35,10 +34,7 @@ private:
     const PrintSettings& m_settings;
     page::RenderOptions m_options;
     page::PageRenderer m_renderer;
-    QFont m_smallFont;
-    QFont m_boldFont;
-    QFont m_titleFont;
-    SheetMeasures m_measures;
+    desktop::SheetFonts m_fonts;
     std::vector<QRect> m_cells;
     QImage m_image;
     int m_pageOfImage = -1;

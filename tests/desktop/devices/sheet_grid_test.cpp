@@ -17,7 +17,8 @@ using Several = SheetGridSpec::Several;
 TEST(SheetGrid, BothProgramsKeepTheShapeTheBandsAndTheOrderOnPaperOfAnyShape) {
     const struct {
         const char* program;
-        int reserved;
+        int smallLine;
+        bool large;
         int margin;
         int top;
         int gap;
@@ -29,20 +30,22 @@ TEST(SheetGrid, BothProgramsKeepTheShapeTheBandsAndTheOrderOnPaperOfAnyShape) {
         int aloneTop;
         int aloneBottom;
     } programs[] = {
-        {"viewer", 2 * 92 + 167 + 117 + 12, 2, 6 * 83, 2 * 83, 3 * 83, true, Alone::OnPaper, Several::Cells,
+        {"viewer", 92, true, 2, 6 * 83, 2 * 83, 3 * 83, true, Alone::OnPaper, Several::Cells, 2 * 92 + 167, 0},
+        {"viewer, current page", 92, true, 2, 4 * 83, 3 * 83, 3 * 83, true, Alone::OnPaper, Several::Cells,
          2 * 92 + 167, 0},
-        {"viewer, current page", 2 * 92 + 167 + 117 + 12, 2, 4 * 83, 3 * 83, 3 * 83, true, Alone::OnPaper,
-         Several::Cells, 2 * 92 + 167, 0},
-        {"viewer on small paper", 0, 2, 0, 2 * 83, 0, true, Alone::OnPaper, Several::Cells, 0, 0},
-        {"batch printing", 2 * 83 + 167 + 117 + 12, 12, 6 * 83, 2 * 83, 3 * 83, false, Alone::BetweenBands,
-         Several::Shared, 6 * 83, 3 * 83},
-        {"batch printing on small paper", 0, 12, 0, 3 * 83, 0, false, Alone::BetweenBands, Several::Shared, 0, 0},
+        {"viewer on small paper", 92, false, 2, 0, 2 * 83, 0, true, Alone::OnPaper, Several::Cells, 0, 0},
+        {"batch printing", 83, true, 12, 6 * 83, 2 * 83, 3 * 83, false, Alone::BetweenBands, Several::Shared, 6 * 83,
+         3 * 83},
+        {"batch printing on small paper", 83, false, 12, 0, 3 * 83, 0, false, Alone::BetweenBands, Several::Shared, 0,
+         0},
     };
     for (const auto& program : programs) {
         for (const QSize upright : {QSize(4840, 6800), QSize(2000, 9000), QSize(5000, 5100), QSize(2400, 3400)}) {
             for (const SheetLayout layout : {OneLandscape, FourLandscape, OnePortrait, TwoPortrait, EightPortrait}) {
                 const QSize paper = OrientationOf(layout) == QPageLayout::Portrait ? upright : upright.transposed();
-                const QSize full = FullPageImage(paper, program.reserved, program.margin);
+                const SheetMeasures measures{
+                    .paper = paper, .bandLine = 83, .smallLine = program.smallLine, .boldLine = 117, .titleLine = 167};
+                const QSize full = FullPageImage(measures, program.large, program.margin);
                 const bool alone = PagesPerSheet(layout) == 1;
                 const SheetGridSpec spec{layout,
                                          paper,
@@ -94,9 +97,15 @@ TEST(SheetGrid, BothProgramsKeepTheShapeTheBandsAndTheOrderOnPaperOfAnyShape) {
 
 TEST(SheetGrid, APageAloneIsAsLargeAsTheBandsLeave) {
     const QSize a4(6800, 4840);
-    const QSize full = FullPageImage(a4, 500, 12);
+    // 500 pixels for the heading, a bold line and the margin.
+    const SheetMeasures measures{.paper = a4, .smallLine = 80, .boldLine = 148, .titleLine = 180};
+    const QSize full = FullPageImage(measures, true, kSheetMargin);
     EXPECT_EQ(full, QSize(4340 * kPageWidth / kPageHeight - 12, 4340));
-    EXPECT_EQ(FullPageImage({2000, 4840}, 500, 12), QSize(1988, 2000 * kPageHeight / kPageWidth - 2)) << "narrow";
+    // Small paper keeps no room, so that its width bounds the page.
+    EXPECT_EQ(FullPageImage(measures, false, kSheetMargin), QSize(6788, 6800 * kPageHeight / kPageWidth - 2));
+    SheetMeasures narrow = measures;
+    narrow.paper = {2000, 4840};
+    EXPECT_EQ(FullPageImage(narrow, true, kSheetMargin), QSize(1988, 2000 * kPageHeight / kPageWidth - 2)) << "narrow";
 
     const SheetGridSpec onPaper{
         .layout = OneLandscape, .paper = a4, .fullPage = full, .top = 300, .alone = SheetGridSpec::Alone::OnPaper};
