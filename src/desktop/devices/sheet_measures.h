@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 
@@ -48,7 +49,7 @@ struct SheetMeasures {
     int titleLine = 0;
 };
 
-/// The fonts of a program's sheets on one printer, with their measures.
+/// The fonts of a program's sheets on one printer, with their measures. `paper` outlives it.
 class SheetFonts {
 public:
     SheetFonts(const QPaintDevice& paper, const SheetLettering& lettering);
