@@ -1,4 +1,4 @@
-#include "desktop/sheet_measures.h"
+#include "desktop/devices/sheet_measures.h"
 
 #include <gmock/gmock.h>
 
