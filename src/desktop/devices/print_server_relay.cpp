@@ -23,6 +23,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kChunk = 64 * 1024;
+/// How long the relay leaves a waiting caller in the queue when the process is out of descriptors: one that frees
+/// elsewhere in the program is not told.
+constexpr std::chrono::milliseconds kOutOfDescriptorsPause(100);
 
 std::optional<sockaddr_un> AddressOf(const std::string& path) {
     sockaddr_un address{};
@@ -127,10 +130,19 @@ void PrintServerRelay::Forward(std::string server) {
 void PrintServerRelay::Run() {
     std::list<Pair> pairs;
     std::vector<pollfd> polled;
+    // Set while the process has no descriptor for another caller, who would otherwise wake the relay at once, again
+    // and again.
+    std::optional<Clock::time_point> acceptAgain;
     for (;;) {
         const Clock::time_point now = Clock::now();
         int wait = -1;
-        polled.assign(1, pollfd{.fd = m_shared->listener.Number(), .events = POLLIN, .revents = 0});
+        if (acceptAgain && now >= *acceptAgain) {
+            acceptAgain.reset();
+        }
+        if (acceptAgain) {
+            wait = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*acceptAgain - now).count());
+        }
+        polled.assign(1, pollfd{.fd = acceptAgain ? -1 : m_shared->listener.Number(), .events = POLLIN, .revents = 0});
         for (const Pair& pair : pairs) {
             const auto out = [](const std::string& buffer) { return buffer.empty() ? 0 : POLLOUT; };
             polled.push_back({.fd = pair.caller.Number(),
@@ -187,19 +199,23 @@ void PrintServerRelay::Run() {
                 }
                 finished = true;
             }
+            if (finished) {
+                // Its two descriptors are free for a caller who waits.
+                acceptAgain.reset();
+            }
             pair = finished ? pairs.erase(pair) : std::next(pair);
         }
-        if ((polled[0].revents & POLLIN) != 0) {
-            Accept(pairs);
+        if ((polled[0].revents & POLLIN) != 0 && !Accept(pairs)) {
+            acceptAgain = Clock::now() + kOutOfDescriptorsPause;
         }
     }
 }
 
-void PrintServerRelay::Accept(std::list<Pair>& pairs) {
+bool PrintServerRelay::Accept(std::list<Pair>& pairs) {
     for (;;) {
         Descriptor caller(::accept4(m_shared->listener.Number(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (!caller.IsOpen()) {
-            return;
+            return errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM;
         }
         // A server that has gone silent is not asked again until it has answered a question: Qt's request fails at
         // once. Another user of this machine is not let through in this user's name.

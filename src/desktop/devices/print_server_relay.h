@@ -37,7 +37,8 @@ public:
 private:
     struct Pair;
     void Run();
-    void Accept(std::list<Pair>& pairs);
+    /// False when the process is out of descriptors for the callers who wait.
+    bool Accept(std::list<Pair>& pairs);
 
     const std::string m_socket;
     const std::chrono::milliseconds m_deadline;

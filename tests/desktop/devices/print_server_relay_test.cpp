@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -13,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/descriptor.h"
 #include "kit/places.h"
@@ -136,6 +138,53 @@ TEST(PrintServerRelay, HangsUpOnceAtTheDeadlineAndAtOnceAfterUntilTheServerIsTru
     EXPECT_EQ(Receive(trusted.Number(), 4), "said");
     serving.join();
     EXPECT_EQ(silences, 1);
+}
+
+std::chrono::microseconds ProcessorTime() {
+    rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    const auto time = [](const timeval& value) {
+        return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
+    };
+    return time(used.ru_utime) + time(used.ru_stime);
+}
+
+TEST(PrintServerRelay, OutOfDescriptorsLetsACallerWaitWithoutSpinningUntilOneFrees) {
+    const kit::ScratchFolder folder;
+    const Descriptor server = Listen(folder / "server");
+    std::atomic<int> silences = 0;
+    const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", 4000ms, silences);
+    const Descriptor caller(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // Every other descriptor taken, as by a program that leaks them.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit low = before;
+    low.rlim_cur = static_cast<rlim_t>(caller.Number()) + 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<Descriptor> taken;
+    for (Descriptor more(::dup(caller.Number())); more.IsOpen(); more = Descriptor(::dup(caller.Number()))) {
+        taken.push_back(std::move(more));
+    }
+    const sockaddr_un address = AddressOf(relay.Socket());
+    ASSERT_EQ(::connect(caller.Number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    SendAll(caller.Number(), "ask");
+
+    const std::chrono::microseconds used = ProcessorTime();
+    pollfd answer{.fd = caller.Number(), .events = POLLIN, .revents = 0};
+    EXPECT_EQ(::poll(&answer, 1, 500), 0) << "nothing can answer yet";
+    // Spinning, the relay's thread would take about all of that half second.
+    EXPECT_LT(ProcessorTime() - used, 100ms);
+
+    taken.clear();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    std::thread serving([&] {
+        const Descriptor asked(::accept(server.Number(), nullptr, nullptr));
+        EXPECT_EQ(Receive(asked.Number(), 3), "ask");
+        SendAll(asked.Number(), "here");
+    });
+    EXPECT_EQ(Receive(caller.Number(), 4), "here");
+    serving.join();
+    EXPECT_EQ(silences, 0);
 }
 
 TEST(PrintServerRelay, IsForItsUserAloneWhateverTheUmask) {
