@@ -1,5 +1,6 @@
 #include "desktop/devices/print_controls.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,18 @@ SheetLayoutChooser::SheetLayoutChooser(const QString& title, QWidget* parent) : 
         grid->addWidget(button, 1, index, Qt::AlignHCenter);
     }
     Button(SheetLayout::OneLandscape).setChecked(true);
+}
+
+PrintInformationGroup::PrintInformationGroup(std::initializer_list<QCheckBox*> boxes, QWidget* parent)
+    : QGroupBox("一緒に印刷する情報", parent),
+      m_remark(TextLabel("※用紙がB5版より小さいときは印刷されません", TextRole::Small)) {
+    auto* grid = new QGridLayout(this);
+    int index = 0;
+    for (QCheckBox* box : boxes) {
+        grid->addWidget(box, index / 2, index % 2);
+        ++index;
+    }
+    grid->addWidget(m_remark, (index + 1) / 2, 0, 1, 2);
 }
 
 CopiesField::CopiesField(const QString& label, QWidget* parent) : QSpinBox(parent) {

@@ -5,6 +5,8 @@
 #include <QPageLayout>
 #include <QSpinBox>
 
+class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPrinter;
 
@@ -30,6 +32,18 @@ public:
 
 private:
     QButtonGroup m_buttons;
+};
+
+/// The information printed with the pages: the boxes two to a row in the order given, and below them the remark that
+/// paper smaller than B5 gets none of it.
+class PrintInformationGroup : public QGroupBox {
+public:
+    explicit PrintInformationGroup(std::initializer_list<QCheckBox*> boxes, QWidget* parent = nullptr);
+
+    QLabel& Remark() const { return *m_remark; }
+
+private:
+    QLabel* m_remark;
 };
 
 /// A number of copies, put right as it is typed: only its leading digits count, and it stays within 1 to 32,676.

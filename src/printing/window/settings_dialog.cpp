@@ -75,16 +75,7 @@ QWidget* CBatchPrintSettingDlg::MakeCaptionsGroup() {
     m_pageNumber = new QCheckBox("ページ数");
     m_pageNumber->setChecked(true);
 
-    auto* group = new QGroupBox("一緒に印刷する情報");
-    auto* grid = new QGridLayout(group);
-    grid->addWidget(m_title, 0, 0);
-    grid->addWidget(m_date, 0, 1);
-    grid->addWidget(m_name, 1, 0);
-    grid->addWidget(m_numberKindKeywords, 1, 1);
-    grid->addWidget(m_pageNumber, 2, 0);
-    grid->addWidget(desktop::TextLabel("※用紙がB5版より小さいときは印刷されません", desktop::TextRole::Small), 3, 0, 1,
-                    2);
-    return group;
+    return new desktop::PrintInformationGroup({m_title, m_date, m_name, m_numberKindKeywords, m_pageNumber});
 }
 
 QWidget* CBatchPrintSettingDlg::MakeSpecialGroup() {

@@ -114,16 +114,8 @@ QWidget* CPrintSettingDlg::MakeInformationGroup() {
     // The author of an anonymous post must not be named on paper either.
     m_name->setChecked(m_document.arguments.showsAuthor);
     m_name->setEnabled(m_document.arguments.showsAuthor);
-    QLabel* remark = desktop::TextLabel("※用紙がB5版より小さいときは印刷されません", desktop::TextRole::Small);
-    remark->setWordWrap(true);
-
-    auto* group = new QGroupBox("一緒に印刷する情報");
-    auto* grid = new QGridLayout(group);
-    grid->addWidget(m_title, 0, 0);
-    grid->addWidget(m_date, 0, 1);
-    grid->addWidget(m_name, 1, 0);
-    grid->addWidget(m_pageNumbers, 1, 1);
-    grid->addWidget(remark, 2, 0, 1, 2);
+    auto* group = new desktop::PrintInformationGroup({m_title, m_date, m_name, m_pageNumbers});
+    group->Remark().setWordWrap(true);
     return group;
 }
 
