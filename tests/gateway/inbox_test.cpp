@@ -1,5 +1,7 @@
 #include "gateway/core/spool/inbox.h"
 
+#include <set>
+
 #include "formats/base64.h"
 #include "gateway/post_office.h"
 #include "kit/failing_disk.h"
@@ -116,10 +118,11 @@ TEST_F(InboxTest, MailsBecomeSetsTogetherAndThoseOfASyncThatFailedWait) {
     for (int i = 0; i < 40; ++i) {
         mails.push_back(Fetched(PlainMail(Format("90901 trip %d", i))));
     }
-    // The intake note of the 35th mail cannot be synced: the mails of its batch wait, with no set and no marker.
-    const std::string unsynced = mails[34].WithExtension(".SET").Native();
+    // The intake note of the second batch cannot be synced: its mails wait, with no set and no marker.
+    int notesSynced = 0;
     SetDiskGuard([&](DiskStep step, const std::string& path) {
-        return step == DiskStep::Sync && path == unsynced ? Status::Error(EIO) : Status();
+        const bool isNote = step == DiskStep::Sync && path.ends_with(".SET");
+        return isNote && ++notesSynced == 2 ? Status::Error(EIO) : Status();
     });
     const MailList list = inbox.BuildReceiveList(ListKind::Waiting);
     SetDiskGuard({});
@@ -177,11 +180,37 @@ TEST_F(InboxTest, SetsThatAKilledRunLeftUnfinishedAreRemoved) {
     school.Put(named.Header(), Sjis());
     const Path waiting = Fetched(PlainMail("trip"));
     school.Put(waiting.WithExtension(".SET"), named.Base().Name());
+    // A batch's note keeps the half set of its mail that waits, and goes only once its mails have all gone.
+    const SpoolSet batched(settings.ReceiveFolder(), 9'000'005);
+    school.Put(batched.Header(), Sjis());
+    const Path other = Fetched(PlainMail("trip 2"));
+    const Path kept = settings.FetchedFolder() / "B9000006.SET";
+    const Path gone = settings.FetchedFolder() / "B9000008.SET";
+    school.Put(kept, other.Name() + " " + batched.Base().Name() + "\r\nB9999999.NML B9000007\r\n");
+    school.Put(gone, Sjis("B9999998.NML B9000009\r\n"));
     inbox.BuildReceiveList(ListKind::Waiting);
-    EXPECT_THAT(ListFiles(settings.ReceiveFolder(), "*.HDR"), SizeIs(2));
+    EXPECT_THAT(ListFiles(settings.ReceiveFolder(), "*.HDR"), SizeIs(3));
     EXPECT_TRUE(Exists(named.Header()));
+    EXPECT_TRUE(Exists(batched.Header()));
+    EXPECT_TRUE(Exists(kept));
+    EXPECT_FALSE(Exists(gone));
     ASSERT_THAT(Received(), SizeIs(1));
     EXPECT_EQ(Received()[0].Base(), whole.Base());
+}
+
+// The numbers count up from the clock's, and a mail that a killed intake's note names may have gone: a new mail must
+// not take its name, or the note would say that it had been taken in.
+TEST_F(InboxTest, NoNewMailTakesTheNameOfOneThatANoteNames) {
+    const auto next = static_cast<int>(SystemClock().Now() % 10'000'000) + 1;
+    Sjis lines;
+    std::set<Path> named;
+    for (int i = 0; i < 5; ++i) {
+        const Path mail = settings.FetchedFolder() / Format("B%07d.NML", next + i);
+        named.insert(mail);
+        lines += mail.Name() + " " + Format("B%07d", 9'000'000 + i) + "\r\n";
+    }
+    school.Put(settings.FetchedFolder() / "B9999999.SET", lines);
+    EXPECT_FALSE(named.contains(SpoolNumbers(transfer).NewSpoolName()));
 }
 
 }  // namespace

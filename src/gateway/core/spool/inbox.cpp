@@ -24,9 +24,6 @@ constexpr std::size_t kLongestHeader = 256 * 1024;
 constexpr std::size_t kLongestProcessingText = 63;
 constexpr std::size_t kLongestTitle = 255;
 constexpr std::size_t kTitleStemSize = 8;
-// Beside a fetched mail while it becomes a set: names the set, so that a gateway killed before the mail is gone can
-// tell the next run that it has been taken in.
-constexpr char kIntakeExtension[] = ".SET";
 /// Mails whose sets wait for the disk together: syncs at once take hardly longer than one.
 constexpr std::size_t kSettledAtOnce = 32;
 
@@ -86,10 +83,7 @@ MailList Inbox::BuildReceiveList(ListKind kind) {
     MakeFolders(m_transfer.settings.FetchedFolder()).Ignore();
 
     // One listing, rather than a look for each mail's note: there is one only where a gateway was killed.
-    m_intakeNotes.emplace();
-    for (const FileInfo& note : waiting ? ListFiles(folder, Sjis("*") + kIntakeExtension) : std::vector<FileInfo>()) {
-        m_intakeNotes->insert(note.name.Upper());
-    }
+    m_intakeNotes = waiting ? ReadIntakeNotes() : std::map<Sjis, Inbox::Noted>();
     MailList list;
     for (const FileInfo& file : ListFiles(folder, "*.NML")) {
         Result<Bytes> bytes = ReadFile(file.path, waiting ? SIZE_MAX : kLongestHeader);
@@ -117,14 +111,30 @@ MailList Inbox::BuildReceiveList(ListKind kind) {
     return list;
 }
 
-/// What a killed gateway left: notes of mails that have gone, and sets that it had not finished.
+std::map<Sjis, Inbox::Noted> Inbox::ReadIntakeNotes() const {
+    std::map<Sjis, Noted> noted;
+    for (const FileInfo& note : ListFiles(m_transfer.settings.FetchedFolder(), Sjis("*") + kIntakeExtension)) {
+        for (IntakeLine& line : ReadIntakeNote(note.path)) {
+            noted[line.mail] = {note.path, std::move(line.set)};
+        }
+    }
+    return noted;
+}
+
+/// What a killed gateway left: notes of mails that have all gone, and sets that it had not finished.
 void Inbox::RemoveLeftovers() const {
     std::set<Sjis> noted;
-    for (const FileInfo& note : ListFiles(m_transfer.settings.FetchedFolder(), Sjis("*") + kIntakeExtension)) {
-        if (!Exists(note.path.WithExtension(".NML"))) {
+    const Path folder = m_transfer.settings.FetchedFolder();
+    for (const FileInfo& note : ListFiles(folder, Sjis("*") + kIntakeExtension)) {
+        bool isMailLeft = false;
+        for (const IntakeLine& line : ReadIntakeNote(note.path)) {
+            if (Exists(folder / line.mail)) {
+                isMailLeft = true;
+                noted.insert(line.set);
+            }
+        }
+        if (!isMailLeft) {
             RemoveFile(note.path).Ignore();
-        } else {
-            noted.insert(ReadText(note.path).ValueOr({}).Trimmed());
         }
     }
     // Only the gateway writes sets here, and a set that a waiting mail's note names is that mail's to settle.
@@ -138,11 +148,13 @@ void Inbox::RemoveLeftovers() const {
 
 /// Whether a killed gateway had already made the mail a set; a set that it left half written is removed.
 bool Inbox::IsTakenIn(const Path& mail) const {
-    const Path note = mail.WithExtension(kIntakeExtension);
-    if (m_intakeNotes && !m_intakeNotes->contains(note.Name().Upper())) {
+    const std::map<Sjis, Noted> read = m_intakeNotes ? std::map<Sjis, Noted>() : ReadIntakeNotes();
+    const std::map<Sjis, Noted>& notes = m_intakeNotes ? *m_intakeNotes : read;
+    const auto noted = notes.find(mail.Name().Upper());
+    if (noted == notes.end()) {
         return false;
     }
-    const Sjis stem = ReadText(note).ValueOr({}).Trimmed();
+    const Sjis& stem = noted->second.set;
     if (!stem.StartsWith("B") || !stem.Mid(1).IsDigits()) {
         return false;
     }
@@ -151,11 +163,42 @@ bool Inbox::IsTakenIn(const Path& mail) const {
     if (Exists(set.Marker()) || !Exists(set.Header())) {
         return true;
     }
-    // The note goes first: a note that names no set would say that the mail had been imported.
-    if (RemoveFile(note)) {
+    // The note's line goes first: a line that names no set would say that the mail had been imported.
+    if (Unname(noted->second.note, {noted->first})) {
         set.Remove().Ignore();
     }
     return false;
+}
+
+Status Inbox::Unname(const Path& note, const std::set<Sjis>& mails) const {
+    Sjis kept;
+    for (const IntakeLine& line : ReadIntakeNote(note)) {
+        if (!mails.contains(line.mail)) {
+            kept += line.mail + " " + line.set + "\r\n";
+        }
+    }
+    const Status done = kept.empty() ? RemoveFile(note) : ReplaceFile(note, kept);
+    return done.IsNotFound() ? Status() : done;
+}
+
+Status Inbox::NoteIntake(const Path& mail, const SpoolSet& set) {
+    if (m_batchNotes.empty() || m_batchNotes.back().isBroken) {
+        const Path note = m_numbers.NewSpoolName().WithExtension(kIntakeExtension).Known();
+        Result<File> file = File::Open(note, File::Mode::CreateNew);
+        if (!file) {
+            m_transfer.ComplainCannotWrite(note);
+            return file.Error();
+        }
+        m_batchNotes.push_back({note, std::move(*file)});
+    }
+    BatchNote& note = m_batchNotes.back();
+    const Status written = note.file.Write(IntakeNoteLine(mail, set).View());
+    if (!written) {
+        m_transfer.ComplainCannotWrite(note.path);
+        // A line left without its end counts for nothing, but no line may follow it: the next mail begins another.
+        note.isBroken = true;
+    }
+    return written;
 }
 
 bool Inbox::ReceiveByHand(const Path& mail, const std::optional<Redirection>& redirection) {
@@ -262,12 +305,20 @@ bool Inbox::Receive(const Fetched& mail, const std::optional<Redirection>& redir
 
 std::vector<MailRow> Inbox::Settle() {
     std::vector<Settling> settling = std::exchange(m_settling, {});
+    std::vector<BatchNote> notes = std::exchange(m_batchNotes, {});
     if (settling.empty()) {
+        // They name no set that was written whole.
+        for (const BatchNote& note : notes) {
+            RemoveFile(note.path).Ignore();
+        }
         return {};
     }
     const GatewaySettings& settings = m_transfer.settings;
     std::vector<File> files;
     Status synced;
+    for (BatchNote& note : notes) {
+        files.push_back(std::move(note.file));
+    }
     bool hasRecords = false;
     for (Settling& mail : settling) {
         std::move(mail.files.begin(), mail.files.end(), std::back_inserter(files));
@@ -291,6 +342,7 @@ std::vector<MailRow> Inbox::Settle() {
     }
     std::vector<MailRow> waiting;
     std::vector<const Settling*> marked;
+    std::vector<const Settling*> failed;
     for (const Settling& mail : settling) {
         const Status made = synced ? File::Open(mail.set.Marker().Known(), File::Mode::CreateNew).Error() : synced;
         if (made) {
@@ -301,19 +353,37 @@ std::vector<MailRow> Inbox::Settle() {
         if (synced && waiting.empty()) {
             m_transfer.Complain(mail.noMarker);
         }
-        if (const Status gone = RemoveFile(mail.intakeNote); gone || gone.IsNotFound()) {
-            mail.set.Remove().Ignore();
-        }
-        for (const Path& record : mail.records) {
-            RemoveFile(record).Ignore();
-        }
+        failed.push_back(&mail);
         waiting.push_back(mail.row);
     }
+    std::set<Sjis> unmarked;
+    for (const Settling* mail : failed) {
+        unmarked.insert(mail->mail.Name().Upper());
+    }
+    bool isUnnamed = true;
+    for (const BatchNote& note : notes) {
+        isUnnamed = (failed.empty() || Unname(note.path, unmarked)) && isUnnamed;
+    }
+    for (const Settling* mail : failed) {
+        if (isUnnamed) {
+            mail->set.Remove().Ignore();
+        }
+        for (const Path& record : mail->records) {
+            RemoveFile(record).Ignore();
+        }
+    }
     const bool isOnDisk = !marked.empty() && IsSetOnDisk();
+    bool isEachGone = isUnnamed;
     for (const Settling* mail : marked) {
-        // Where the sets are not known to be on the disk, the notes still tie them to their mails.
+        // Where the sets are not known to be on the disk, the note still ties them to their mails.
         if (!isOnDisk || !RemoveMail(mail->mail)) {
             waiting.push_back(mail->row);
+            isEachGone = false;
+        }
+    }
+    for (const BatchNote& note : notes) {
+        if (isEachGone) {
+            RemoveFile(note.path).Ignore();
         }
     }
     return waiting;
@@ -381,29 +451,20 @@ bool Inbox::WriteSet(const Fetched& mail, const ReceivedRecord& record, Settling
     settling.set = set;
     settling.noMarker =
         mail.attached ? Sjis("Qファイルが作成できません。\n空き容量") : Sjis("Qファイルが作成できません。");
-    settling.intakeNote = mail.path.WithExtension(kIntakeExtension);
-    // Where the waiting list has just been listed, no spelling of the note is left that would have to be found.
-    const Path& note = settling.intakeNote;
-    const bool isNoteNew = m_intakeNotes && !m_intakeNotes->contains(note.Name().Upper());
-    Result<File> noted = WriteIntoSet(isNoteNew ? note.Known() : note, set.Base().Name().View(), File::Mode::Truncate);
-    if (!noted) {
-        m_transfer.ComplainCannotWrite(note);
-    }
     File written;
-    const bool whole = noted &&
-                       (!mail.HasNote() || created(set.Note(), WriteNote(mail, set.Note().Known(), &written), {})) &&
-                       created(set.Header(), claimed->header.Write(record.Text().View()).Ok(), noHeader);
-    if (const Status gone = whole ? Status() : RemoveFile(note); !whole && (gone || gone.IsNotFound())) {
+    // The note's line comes last, once the set is whole: a set that no line names goes with what a killed run left.
+    const bool whole = (!mail.HasNote() || created(set.Note(), WriteNote(mail, set.Note().Known(), &written), {})) &&
+                       created(set.Header(), claimed->header.Write(record.Text().View()).Ok(), noHeader) &&
+                       NoteIntake(mail.path, set);
+    if (!whole) {
         set.Remove().Ignore();
+        return false;
     }
-    if (whole) {
-        settling.files.push_back(std::move(*noted));
-        settling.files.push_back(std::move(claimed->header));
-        if (written.IsOpen()) {
-            settling.files.push_back(std::move(written));
-        }
+    settling.files.push_back(std::move(claimed->header));
+    if (written.IsOpen()) {
+        settling.files.push_back(std::move(written));
     }
-    return whole;
+    return true;
 }
 
 bool Inbox::CopyWithHeader(const Fetched& mail, const Sjis& mark, bool synced) const {
@@ -428,7 +489,6 @@ bool Inbox::RemoveMail(const Path& mail) const {
         m_transfer.ComplainCannotWrite(mail);
         return false;
     }
-    RemoveFile(mail.WithExtension(kIntakeExtension)).Ignore();
     return true;
 }
 

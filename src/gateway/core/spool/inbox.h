@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -28,7 +29,6 @@ private:
     /// A mail whose set is written, and waits for the disk before its marker comes and the mail goes.
     struct Settling {
         Path mail;
-        Path intakeNote;
         SpoolSet set{Path()};
         /// What has to be on the disk before the marker, still open.
         std::vector<File> files;
@@ -57,11 +57,30 @@ private:
     Path RecordCopyOf(const Path& mail) const;
     Path TitleFileOf(const Path& mail) const;
 
+    /// A note of the mails being settled together; the last one is open for their lines.
+    struct BatchNote {
+        Path path;
+        File file;
+        bool isBroken = false;  ///< A line failed, and may have been left without its end.
+    };
+    /// What a note says of one mail.
+    struct Noted {
+        Path note;
+        Sjis set;
+    };
+
+    std::map<Sjis, Noted> ReadIntakeNotes() const;
+    /// Takes the lines of `mails` out of `note`, and the note away once it names none.
+    Status Unname(const Path& note, const std::set<Sjis>& mails) const;
+    Status NoteIntake(const Path& mail, const SpoolSet& set);
+
     const Transfer& m_transfer;
     SpoolNumbers m_numbers;
     std::vector<Settling> m_settling;
-    /// While the waiting list is built: the notes of mails being taken in, by their names in upper case.
-    std::optional<std::set<Sjis>> m_intakeNotes;
+    std::vector<BatchNote> m_batchNotes;
+    /// While the waiting list is built: what the notes that killed gateways left say, by the mails' names in upper
+    /// case.
+    std::optional<std::map<Sjis, Noted>> m_intakeNotes;
 };
 
 }  // namespace kuralim::gateway

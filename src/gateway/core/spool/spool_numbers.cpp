@@ -6,6 +6,29 @@
 
 namespace kuralim::gateway {
 
+std::vector<IntakeLine> ReadIntakeNote(const Path& note) {
+    const Sjis text = ReadText(note).ValueOr({});
+    if (!text.Contains(" ") && !text.Contains("\n")) {
+        const Sjis set = text.Trimmed();
+        return set.StartsWith("B") && set.Mid(1).IsDigits()
+                   ? std::vector<IntakeLine>{{note.WithExtension(".NML").Name().Upper(), set}}
+                   : std::vector<IntakeLine>();
+    }
+    std::vector<IntakeLine> lines;
+    for (std::size_t start = 0, end = text.Find('\n'); end != Sjis::npos;
+         start = end + 1, end = text.Find('\n', start)) {
+        const Sjis line = text.Mid(start, end - start).TrimmedRight();
+        if (const std::size_t space = line.FindLast(' '); space != Sjis::npos) {
+            lines.push_back({line.Left(space).Upper(), line.Mid(space + 1)});
+        }
+    }
+    return lines;
+}
+
+Sjis IntakeNoteLine(const Path& mail, const SpoolSet& set) {
+    return mail.Name() + " " + set.Base().Name() + "\r\n";
+}
+
 SpoolNumbers::SpoolNumbers(const Transfer& transfer)
     : m_settings(transfer.settings), m_last(static_cast<std::int32_t>(transfer.clock.Now() % 10'000'000)) {}
 
@@ -17,6 +40,13 @@ Path SpoolNumbers::NewSpoolName() {
         for (const Path& folder : {m_settings.FetchedFolder(), m_settings.logDir}) {
             for (const FileInfo& file : ListFiles(folder)) {
                 m_taken->insert(file.name.Upper());
+                // A mail that a killed intake's note names may have gone, and a new one must not take its name.
+                for (const IntakeLine& line :
+                     file.path.HasExtension(kIntakeExtension) && folder == m_settings.FetchedFolder()
+                         ? ReadIntakeNote(file.path)
+                         : std::vector<IntakeLine>()) {
+                    m_taken->insert(line.mail);
+                }
             }
         }
     }

@@ -9,6 +9,20 @@
 
 namespace kuralim::gateway {
 
+/// A mail being taken in, as a note beside the fetched mail names it, with the set that it is becoming.
+struct IntakeLine {
+    Sjis mail;  ///< Its name in the fetched mail's folder, in upper case.
+    Sjis set;   ///< The stem of its set, such as "B0012345".
+};
+
+/// Where mails become sets, a note in the fetched mail's folder ties each to its set, so that a gateway killed before
+/// the mail is gone can tell the next run that it has been taken in. One line each, "mail set", for a batch; a line
+/// that a killed write left without its end counts for nothing. A note of a single set name without a line's end
+/// names the set of the mail whose name it has.
+inline constexpr char kIntakeExtension[] = ".SET";
+std::vector<IntakeLine> ReadIntakeNote(const Path& note);
+Sjis IntakeNoteLine(const Path& mail, const SpoolSet& set);
+
 /// A set for the server to import, with its empty header made and open. When it was claimed, the folder held no
 /// spelling of any of its files' names.
 struct ClaimedSet {
