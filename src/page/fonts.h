@@ -8,9 +8,9 @@
 
 namespace kuralim::page {
 
-/// Points as whole pixels at 96 dots per inch, whatever the screen: 12 points are 16 pixels.
-constexpr int PixelsOfPoints(int points) {
-    return (points * 96 + 36) / 72;
+/// Points as the nearest whole pixels, on the screen at 96 dots per inch whatever it is: 12 points are 16 pixels.
+constexpr int PixelsOfPoints(int points, int dpi = 96) {
+    return (points * dpi + 36) / 72;
 }
 
 /// The installed family that draws a face: its substitute, the face itself, or else the gothic. A leading "@" is

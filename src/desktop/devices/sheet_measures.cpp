@@ -8,15 +8,9 @@
 namespace kuralim::desktop {
 namespace {
 
-constexpr int kPointsPerInch = 72;
 constexpr int kBandPoints = 10;
 constexpr int kBoldPoints = 14;
 constexpr int kTitlePoints = 20;
-
-int PixelsOf(int points, int dpi, PointsToPixels rule) {
-    return rule == PointsToPixels::Rounded ? qRound(static_cast<double>(points) * dpi / kPointsPerInch)
-                                           : points * dpi / kPointsPerInch;
-}
 
 }  // namespace
 
@@ -42,7 +36,7 @@ SheetFonts::SheetFonts(const QPaintDevice& paper, const SheetLettering& letterin
 
 QFont SheetFonts::OfPoints(int points, QFont::Weight weight) const {
     QFont font =
-        page::FontOfFace(Sjis::FromUtf8(m_lettering.face), PixelsOf(points, m_paper.logicalDpiY(), m_lettering.rule));
+        page::FontOfFace(Sjis::FromUtf8(m_lettering.face), page::PixelsOfPoints(points, m_paper.logicalDpiY()));
     font.setWeight(weight);
     return font;
 }

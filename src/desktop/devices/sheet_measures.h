@@ -17,19 +17,10 @@ inline constexpr QPoint kSheetHeadingCorner(6, 4);
 /// The printable area of `paper`, which is what a printer's paint device covers.
 QSize PrintableArea(const QPaintDevice& paper);
 
-/// How points become the printer's pixels.
-enum class PointsToPixels {
-    /// To the nearest pixel.
-    Rounded,
-    /// The fraction cut off, as the viewer has always printed: its sheets stay as they were.
-    Truncated,
-};
-
 /// The face that a program prints the lines of its sheets in, and the size of the small lines above a title.
 struct SheetLettering {
     /// In UTF-8.
     const char* face;
-    PointsToPixels rule = PointsToPixels::Rounded;
     int smallPoints = 10;
 };
 

@@ -9,8 +9,7 @@
 namespace kuralim::viewer {
 namespace {
 
-constexpr desktop::SheetLettering kLettering{
-    .face = "ＭＳ 明朝", .rule = desktop::PointsToPixels::Truncated, .smallPoints = 11};
+constexpr desktop::SheetLettering kLettering{.face = "ＭＳ 明朝", .smallPoints = 11};
 constexpr int kHeaderLineGap = 20;
 constexpr int kOneLine = Qt::TextSingleLine | Qt::TextDontClip;
 

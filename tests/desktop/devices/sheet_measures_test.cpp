@@ -17,7 +17,7 @@ QImage SheetAt(int dpi) {
 }
 
 // Every band, cell and heading of a sheet is counted in these lines, so a pixel here moves everything printed.
-TEST(SheetFonts, SizeTheLinesByEachProgramsRuleAndMeasureThemOnThePrinter) {
+TEST(SheetFonts, SizeTheLinesToTheNearestPixelInEachProgramsFaceAndMeasureThemOnThePrinter) {
     const struct {
         SheetLettering lettering;
         const char* family;
@@ -26,15 +26,9 @@ TEST(SheetFonts, SizeTheLinesByEachProgramsRuleAndMeasureThemOnThePrinter) {
         std::array<int, 4> pixels;
     } cases[] = {
         {{.face = "ＭＳ ゴシック"}, "Ume Gothic", 300, {42, 42, 58, 83}},
-        {{.face = "ＭＳ 明朝", .rule = PointsToPixels::Truncated, .smallPoints = 11},
-         "Ume Mincho",
-         300,
-         {41, 45, 58, 83}},
+        {{.face = "ＭＳ 明朝", .smallPoints = 11}, "Ume Mincho", 300, {42, 46, 58, 83}},
         {{.face = "ＭＳ ゴシック"}, "Ume Gothic", 100, {14, 14, 19, 28}},
-        {{.face = "ＭＳ 明朝", .rule = PointsToPixels::Truncated, .smallPoints = 11},
-         "Ume Mincho",
-         100,
-         {13, 15, 19, 27}},
+        {{.face = "ＭＳ 明朝", .smallPoints = 11}, "Ume Mincho", 100, {14, 15, 19, 28}},
     };
     for (const auto& [lettering, family, dpi, pixels] : cases) {
         SCOPED_TRACE(std::string(lettering.face) + " at " + std::to_string(dpi) + " dpi");
