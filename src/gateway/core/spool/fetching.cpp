@@ -219,10 +219,12 @@ private:
             m_storingFailed = true;
             return false;
         }
+        std::vector<TakenMail::Remembered> remembered;
         for (const Unsettled& mail : batch) {
-            // Should this fail, the mail is at worst stored once more, if the server keeps it.
-            taken.Remember(mail.key, mail.listedSize, mail.messageId).Ignore();
+            remembered.push_back({mail.key, mail.listedSize, mail.messageId});
         }
+        // Should this fail, the mails are at worst stored once more, if the server keeps them.
+        taken.Remember(remembered).Ignore();
         for (const Unsettled& mail : batch) {
             m_stored.push_back(mail.number);
             if (!m_client.Connection().IsBroken()) {

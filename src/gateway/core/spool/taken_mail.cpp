@@ -52,16 +52,29 @@ bool TakenMail::HasTakenUnderAnyId(std::uint64_t listedSize, const Sjis& message
 }
 
 Status TakenMail::Remember(const Sjis& key, std::uint64_t listedSize, const Sjis& messageId) {
-    const Sjis details = Details(listedSize, messageId);
-    if (key.empty() || (m_keys.contains(key) && m_keys[key] == details)) {
+    return Remember({{key, listedSize, messageId}});
+}
+
+Status TakenMail::Remember(const std::vector<Remembered>& mails) {
+    Sjis lines;
+    std::size_t count = 0;
+    for (const Remembered& mail : mails) {
+        const Sjis details = Details(mail.listedSize, mail.messageId);
+        if (mail.key.empty() || (m_keys.contains(mail.key) && m_keys[mail.key] == details)) {
+            continue;
+        }
+        m_keys[mail.key] = details;
+        lines += Line(mail.key, details);
+        ++count;
+    }
+    if (count == 0) {
         return {};
     }
-    m_keys[key] = details;
     if (!m_isFileOurs) {
         return Save();
     }
-    ++m_lines;
-    return AppendToFile(m_file, Line(key, details));
+    m_lines += count;
+    return AppendToFile(m_file, lines);
 }
 
 Status TakenMail::KeepOnly(const std::set<Sjis>& present) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "base/path.h"
 #include "base/result.h"
@@ -30,8 +31,15 @@ public:
     /// or gives new ones at each connection, and refuses DELE, offers it again under another.
     bool HasTakenUnderAnyId(std::uint64_t listedSize, const Sjis& messageId) const;
 
+    struct Remembered {
+        Sjis key;
+        std::uint64_t listedSize = 0;
+        Sjis messageId;
+    };
     /// Before the server is asked to delete it. A key that is known already gets the new details.
     Status Remember(const Sjis& key, std::uint64_t listedSize = 0, const Sjis& messageId = {});
+    /// Several, in one write.
+    Status Remember(const std::vector<Remembered>& mails);
     /// After the whole mailbox was listed: what is no longer there is forgotten.
     Status KeepOnly(const std::set<Sjis>& present);
 
