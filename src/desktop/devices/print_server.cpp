@@ -159,8 +159,10 @@ struct Question {
 
 /// Where the relay for Qt's requests listens: in the temporary folder, by the process, for a socket's name has room
 /// for little more than a hundred bytes. Empty where the folder's name leaves no room.
+constexpr char kRelayPrefix[] = "PRS";
+
 std::string RelaySocket() {
-    std::string socket = (TempFolder() / Sjis::FromUtf8("PRS" + std::to_string(::getpid()))).Native();
+    std::string socket = (TempFolder() / Sjis::FromUtf8(kRelayPrefix + std::to_string(::getpid()))).Native();
     constexpr std::size_t kLongestSocketName = 100;
     return socket.size() <= kLongestSocketName ? socket : std::string();
 }
@@ -187,6 +189,8 @@ void RelayQtsRequests() {
         if (socket.empty()) {
             return;
         }
+        // Those of killed programs, which could not remove theirs.
+        RemoveLeftRelaySockets(TempFolder().Native(), kRelayPrefix);
         try {
             relay = new PrintServerRelay(socket, named, kPrintServerPatience, GiveUp);
             theRelay = relay;

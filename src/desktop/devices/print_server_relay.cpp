@@ -1,12 +1,16 @@
 #include "desktop/devices/print_server_relay.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <list>
 #include <mutex>
@@ -235,6 +239,30 @@ bool PrintServerRelay::Accept(std::list<Pair>& pairs) {
             pairs.push_back(Pair{.caller = std::move(caller), .server = std::move(upstream)});
         }
     }
+}
+
+void RemoveLeftRelaySockets(const std::string& folder, const std::string& prefix) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        const std::string number = name.starts_with(prefix) ? name.substr(prefix.size()) : std::string();
+        if (number.empty() || number.size() > 9 || !std::all_of(number.begin(), number.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c));
+            })) {
+            continue;
+        }
+        const std::string path = folder + "/" + name;
+        struct stat about {};
+        // A process of another user, which may not be signalled, counts as alive.
+        if (::lstat(path.c_str(), &about) == 0 && S_ISSOCK(about.st_mode) && about.st_uid == ::geteuid() &&
+            ::kill(static_cast<pid_t>(std::stol(number)), 0) != 0 && errno == ESRCH) {
+            ::unlink(path.c_str());
+        }
+    }
+    ::closedir(listing);
 }
 
 }  // namespace kuralim::desktop

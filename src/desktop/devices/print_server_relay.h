@@ -48,4 +48,8 @@ private:
     Shared* m_shared;
 };
 
+/// Removes what the relays of ended processes, such as killed ones, left in `folder`: this user's sockets named
+/// `prefix` and a process number whose process has gone.
+void RemoveLeftRelaySockets(const std::string& folder, const std::string& prefix);
+
 }  // namespace kuralim::desktop

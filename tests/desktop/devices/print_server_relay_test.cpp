@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <random>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "base/descriptor.h"
+#include "base/files.h"
 #include "kit/places.h"
 
 namespace kuralim::desktop {
@@ -185,6 +187,29 @@ TEST(PrintServerRelay, OutOfDescriptorsLetsACallerWaitWithoutSpinningUntilOneFre
     EXPECT_EQ(Receive(caller.Number(), 4), "here");
     serving.join();
     EXPECT_EQ(silences, 0);
+}
+
+TEST(PrintServerRelay, SocketsLeftByEndedProcessesGoAndNothingElse) {
+    const kit::ScratchFolder folder;
+    const pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended);
+    const std::string alive = std::to_string(::getpid());
+    for (const std::string& name : {"PRS" + dead, "PRS" + alive, "PRS" + dead + "x", "OTHER" + dead}) {
+        Listen(folder / Sjis::FromUtf8(name));  // closed at once, as by a kill, its socket left behind
+    }
+    // Past any process number, and no socket.
+    folder.Put("PRS999999999", "");
+    RemoveLeftRelaySockets(folder.Root().Native(), "PRS");
+    std::vector<std::string> left;
+    for (const FileInfo& file : ListFiles(folder.Root())) {
+        left.push_back(file.name.Utf8());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"OTHER" + dead, "PRS" + alive, "PRS" + dead + "x", "PRS999999999"}));
 }
 
 TEST(PrintServerRelay, IsForItsUserAloneWhateverTheUmask) {
