@@ -46,7 +46,7 @@ TEST_F(ClientNotes, ANewNoteAppearsSelectedAndIsLogged) {
     list.Click("終わり");
     desktop.Window(kConfirm).WaitForText("ノートを書いてるよ。").Click("はい");
 
-    editor.WaitUntilActive().Press("alt+F4");
+    editor.WaitUntilActive().Close();
     desktop.Window("確認（かくにん）").Click("はい");
     list.WaitUntilSelected("あさがお");
     EXPECT_TRUE(ServerLogs("\"Create\",\"あさがお\",\"NOTED01.NTD\""));
@@ -82,7 +82,7 @@ TEST_F(ClientNotes, ATeacherCorrectsANoteThatStaysItsAuthorsAndCannotBeDeletedMe
     desktop.Window("確認").WaitForText("削除できませんでした。").Click("OK");
     EXPECT_TRUE(IsFile(note));
 
-    editor.Press("alt+F4");
+    editor.Close();
     desktop.Window("確認（かくにん）").Click("はい");
     EXPECT_TRUE(ServerLogs("\"Update\",\"作文\""));
     EXPECT_EQ(ReadNoteHeader(note)->Author(), "山田花子");

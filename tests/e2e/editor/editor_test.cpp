@@ -96,7 +96,7 @@ TEST_F(EditorProgram, EveryKindOfBlockOutlivesAFirstGradersSessionOnADenseScreen
         "KRWRITE", {"-N1", "-W", ToQtPath(original.Save(note))},
         {{"KURALIM_HOME", ToQtPath(home.Root())}, {"TEMP", ToQtPath(temp.Root())}, {"QT_SCALE_FACTOR", "2"}});
     desktop.Window(kQuestion).WaitForText("はりつけることはできません").Press("Return");
-    desktop.Window(kEditor).WaitUntilActive().WaitForText("もじのおおきさ").Screenshot("editor-scale2").Press("alt+F4");
+    desktop.Window(kEditor).WaitUntilActive().WaitForText("もじのおおきさ").Screenshot("editor-scale2").Close();
     desktop.Window(kQuestion).WaitForText("書くのをおわります").Press("Return");
     ASSERT_EQ(editor.WaitForExit(), 0);
 
@@ -187,7 +187,7 @@ TEST_F(EditorProgram, FastKeysPastAFullPageMeetOneBoxAndTheNoteKeepsWhatThePageS
         auto reopened = Start({"-N1", ToQtPath(note)});
         desktop.Window(kEditor).WaitForText("いっぱい").Click("読もう");
         EXPECT_EQ(desktop.Window(kEditor).Grab("ページ"), shown) << "the note lacks what the page showed";
-        desktop.Window(kEditor).Press("alt+F4");
+        desktop.Window(kEditor).Close();
         desktop.Window(kQuestion).WaitForText("書くのを終わります").Press("Return");
         ASSERT_EQ(reopened.WaitForExit(), 0);
     }

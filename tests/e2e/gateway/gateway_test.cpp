@@ -88,7 +88,7 @@ TEST_F(Gateway, ATeacherSendsAPupilsMailAndPassesTheAnswerOn) {
                 testing::AllOf(testing::HasSubstr("めが出ました"), testing::HasSubstr("KRPM0101.PNG")));
 
     window.Click("受信待ち").WaitForText("遠足のお知らせ").Screenshot("gateway-receive").Click("内容の表示");
-    desktop.Window("ノートを読もう*").WaitUntilActive().Screenshot("gateway-note").Press("alt+F4").WaitUntilClosed();
+    desktop.Window("ノートを読もう*").WaitUntilActive().Screenshot("gateway-note").Close().WaitUntilClosed();
     window.Click("受信", "ctrl");
     desktop.Window("受信者の変更")
         .Choose("どこの", "３年１組")

@@ -3,6 +3,7 @@
 Reads one JSON request a line and answers each with {"result": ...} or {"error": ...}. At the end of its input it ends
 everything it started. It must run inside a session bus of its own, under the system's Python.
 """
+import ctypes
 import json
 import os
 import signal
@@ -369,6 +370,65 @@ def step_menu(caption, path):
 def step_press(caption, keys):
     active_window(caption)
     xdotool("key", *keys.split())
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("message", ClientMessage), ("room", ctypes.c_long * 24)]
+
+
+def xlib():
+    library = ctypes.CDLL("libX11.so.6")
+    library.XOpenDisplay.restype = ctypes.c_void_p
+    library.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    library.XInternAtom.restype = ctypes.c_ulong
+    library.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    library.XDefaultRootWindow.restype = ctypes.c_ulong
+    library.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    library.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    library.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return library
+
+
+def ask_to_close(window_id):
+    """As the close button of the window's title bar does: through the window manager where there is one, or else
+    straight to the program."""
+    library = xlib()
+    display = library.XOpenDisplay(None)
+    require(display, "the X server cannot be reached")
+    try:
+        event = XEvent()
+        message = event.message
+        message.type = 33  # ClientMessage
+        message.window = window_id
+        message.format = 32
+        if window_manager:
+            message.message_type = library.XInternAtom(display, b"_NET_CLOSE_WINDOW", 0)
+            message.data[1] = 2  # asked for by the user, through a pager
+            target, mask = library.XDefaultRootWindow(display), (1 << 19) | (1 << 20)  # substructure redirect, notify
+        else:
+            message.message_type = library.XInternAtom(display, b"WM_PROTOCOLS", 0)
+            message.data[0] = library.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            target, mask = window_id, 0
+        require(library.XSendEvent(display, target, 0, mask, ctypes.byref(event)), "the request to close is refused")
+    finally:
+        library.XCloseDisplay(display)  # which sends what waits
+
+
+def step_close(caption):
+    """Not by alt+F4: just after a window has come up, the window manager's keys now and then reach the program
+    instead, which then has nothing to close."""
+    window = active_window(caption)
+    found = xdotool("search", "--onlyvisible", "--pid", window.get_process_id()).split()
+    candidates = [candidate for candidate in found if xdotool("getwindowname", candidate) == window.name]
+    require(candidates, f"{caption!r} has no window on the X server")
+    for candidate in candidates:
+        ask_to_close(int(candidate))
 
 
 def step_type(caption, text):

@@ -202,6 +202,10 @@ DesktopWindow& DesktopWindow::TypeKeys(const QString& text, std::chrono::millise
     return Do("type_keys", {{"text", text}, {"delay", static_cast<qint64>(delay.count())}});
 }
 
+DesktopWindow& DesktopWindow::Close() {
+    return Do("close");
+}
+
 DesktopWindow& DesktopWindow::Signal(int signal) {
     return Do("signal_owner", {{"number", signal}});
 }

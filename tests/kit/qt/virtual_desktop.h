@@ -58,6 +58,9 @@ public:
     /// Japanese one, changes the keyboard map, and a window manager then falls minutes behind: keep to ASCII here.
     DesktopWindow& TypeKeys(const QString& text, std::chrono::milliseconds delay);
 
+    /// Asks the window to close, as the close button of its title bar or alt+F4 does.
+    DesktopWindow& Close();
+
     /// Sends a signal to the program that the window belongs to.
     DesktopWindow& Signal(int signal);
 
