@@ -1,5 +1,6 @@
 #include "desktop/devices/print_server_relay.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -11,8 +12,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,25 +146,43 @@ TEST(PrintServerRelay, HangsUpOnceAtTheDeadlineAndAtOnceAfterUntilTheServerIsTru
     EXPECT_EQ(silences, 1);
 }
 
-std::chrono::microseconds ProcessorTime() {
-    rusage used{};
-    ::getrusage(RUSAGE_SELF, &used);
-    const auto time = [](const timeval& value) {
-        return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
-    };
-    return time(used.ru_utime) + time(used.ru_stime);
+std::set<std::string> Threads() {
+    std::set<std::string> threads;
+    for (const FileInfo& thread : ListFolder(Path::FromUtf8("/proc/self/task")).ValueOr({})) {
+        threads.insert(thread.name.Utf8());
+    }
+    return threads;
+}
+
+/// The processor time that a thread has taken, in clock ticks, from its open stat file.
+long TicksOf(int stat) {
+    char text[1024] = {};
+    const ssize_t size = ::pread(stat, text, sizeof text - 1, 0);
+    const char* fields = size > 0 ? std::strrchr(text, ')') : nullptr;
+    long user = 0;
+    long system = 0;
+    // After the name: state, then ten numbers before the user and system times.
+    return fields != nullptr &&
+                   std::sscanf(fields + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &user, &system) == 2
+               ? user + system
+               : -1;
 }
 
 TEST(PrintServerRelay, OutOfDescriptorsLetsACallerWaitWithoutSpinningUntilOneFrees) {
     const kit::ScratchFolder folder;
     const Descriptor server = Listen(folder / "server");
     std::atomic<int> silences = 0;
+    const std::set<std::string> before = Threads();
     const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", 4000ms, silences);
+    std::vector<std::string> added;
+    std::ranges::set_difference(Threads(), before, std::back_inserter(added));
+    ASSERT_EQ(added.size(), 1U) << "the relay's thread";
+    const Descriptor stat(::open(("/proc/self/task/" + added[0] + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
     const Descriptor caller(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     // Every other descriptor taken, as by a program that leaks them.
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    rlimit low = before;
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit low = limit;
     low.rlim_cur = static_cast<rlim_t>(caller.Number()) + 16;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     std::vector<Descriptor> taken;
@@ -171,14 +193,15 @@ TEST(PrintServerRelay, OutOfDescriptorsLetsACallerWaitWithoutSpinningUntilOneFre
     ASSERT_EQ(::connect(caller.Number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     SendAll(caller.Number(), "ask");
 
-    const std::chrono::microseconds used = ProcessorTime();
+    const long ticks = TicksOf(stat.Number());
+    ASSERT_GE(ticks, 0);
     pollfd answer{.fd = caller.Number(), .events = POLLIN, .revents = 0};
     EXPECT_EQ(::poll(&answer, 1, 500), 0) << "nothing can answer yet";
-    // Spinning, the relay's thread would take about all of that half second.
-    EXPECT_LT(ProcessorTime() - used, 100ms);
+    // Spinning, the relay's thread would take about all of that half second, some fifty ticks.
+    EXPECT_LT(TicksOf(stat.Number()) - ticks, 10);
 
     taken.clear();
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
     std::thread serving([&] {
         const Descriptor asked(::accept(server.Number(), nullptr, nullptr));
         EXPECT_EQ(Receive(asked.Number(), 3), "ask");
