@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <list>
 #include <mutex>
@@ -241,25 +240,45 @@ bool PrintServerRelay::Accept(std::list<Pair>& pairs) {
     }
 }
 
+namespace {
+
+/// Whether `name` is one that a relay gives its socket: `prefix` and a process number as the program writes it.
+std::optional<pid_t> RelayProcessOf(const std::string& name, const std::string& prefix) {
+    const std::string number = name.starts_with(prefix) ? name.substr(prefix.size()) : std::string();
+    const bool isNumber = !number.empty() && number.size() <= 9 && number[0] != '0' &&
+                          std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return isNumber ? std::optional<pid_t>(static_cast<pid_t>(std::stol(number))) : std::nullopt;
+}
+
+/// Whether something still listens at the socket `path`, as a program in another process namespace that shares the
+/// folder does, whose number means nothing here.
+bool IsListenedAt(const std::string& path) {
+    const std::optional<sockaddr_un> address = AddressOf(path);
+    const Descriptor probe = LocalSocket();
+    return !address || !probe.IsOpen() ||
+           ::connect(probe.Number(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0 ||
+           errno != ECONNREFUSED;
+}
+
+}  // namespace
+
 void RemoveLeftRelaySockets(const std::string& folder, const std::string& prefix) {
     DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr) {
         return;
     }
+    // Names are looked at and removed within the folder opened, whatever becomes of its path meanwhile.
+    const int within = ::dirfd(listing);
     while (const dirent* entry = ::readdir(listing)) {
         const std::string name = entry->d_name;
-        const std::string number = name.starts_with(prefix) ? name.substr(prefix.size()) : std::string();
-        if (number.empty() || number.size() > 9 || !std::all_of(number.begin(), number.end(), [](char c) {
-                return std::isdigit(static_cast<unsigned char>(c));
-            })) {
-            continue;
-        }
-        const std::string path = folder + "/" + name;
+        const std::optional<pid_t> process = RelayProcessOf(name, prefix);
         struct stat about {};
-        // A process of another user, which may not be signalled, counts as alive.
-        if (::lstat(path.c_str(), &about) == 0 && S_ISSOCK(about.st_mode) && about.st_uid == ::geteuid() &&
-            ::kill(static_cast<pid_t>(std::stol(number)), 0) != 0 && errno == ESRCH) {
-            ::unlink(path.c_str());
+        // Never a link, nor what another user placed there. A process of another user, which may not be signalled,
+        // counts as alive.
+        if (process && ::fstatat(within, name.c_str(), &about, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(about.st_mode) &&
+            about.st_uid == ::geteuid() && ::kill(*process, 0) != 0 && errno == ESRCH &&
+            !IsListenedAt(folder + "/" + name)) {
+            ::unlinkat(within, name.c_str(), 0);
         }
     }
     ::closedir(listing);

@@ -49,7 +49,7 @@ private:
 };
 
 /// Removes what the relays of ended processes, such as killed ones, left in `folder`: this user's sockets named
-/// `prefix` and a process number whose process has gone.
+/// `prefix` and a process number whose process has gone, where nothing listens.
 void RemoveLeftRelaySockets(const std::string& folder, const std::string& prefix);
 
 }  // namespace kuralim::desktop

@@ -221,18 +221,24 @@ TEST(PrintServerRelay, SocketsLeftByEndedProcessesGoAndNothingElse) {
     ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
     const std::string dead = std::to_string(ended);
     const std::string alive = std::to_string(::getpid());
-    for (const std::string& name : {"PRS" + dead, "PRS" + alive, "PRS" + dead + "x", "OTHER" + dead}) {
+    for (const std::string& name : {"PRS" + dead, "PRS" + alive, "PRS" + dead + "x", "OTHER" + dead, "PRS0" + dead}) {
         Listen(folder / Sjis::FromUtf8(name));  // closed at once, as by a kill, its socket left behind
     }
-    // Past any process number, and no socket.
+    // Past any process number here, but listened at, as by a program in another process namespace.
+    const Descriptor elsewhere = Listen(folder / "PRS99999999");
+    // Past any process number, and no socket; a link to a left socket.
     folder.Put("PRS999999999", "");
+    const Path left = folder / "LEFT";
+    Listen(left);
+    ASSERT_EQ(::symlink(left.Native().c_str(), (folder / "PRS99999998").Native().c_str()), 0);
     RemoveLeftRelaySockets(folder.Root().Native(), "PRS");
-    std::vector<std::string> left;
+    std::vector<std::string> kept;
     for (const FileInfo& file : ListFiles(folder.Root())) {
-        left.push_back(file.name.Utf8());
+        kept.push_back(file.name.Utf8());
     }
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"OTHER" + dead, "PRS" + alive, "PRS" + dead + "x", "PRS999999999"}));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"LEFT", "OTHER" + dead, "PRS0" + dead, "PRS" + alive, "PRS" + dead + "x",
+                                              "PRS99999998", "PRS99999999", "PRS999999999"}));
 }
 
 TEST(PrintServerRelay, IsForItsUserAloneWhateverTheUmask) {
