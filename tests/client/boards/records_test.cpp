@@ -68,6 +68,10 @@ TEST(ReceivedAddresses, ShowTheNameWithoutItsQuotes) {
              {"鈴木さん <suzuki@example.org>", "鈴木さん ", "suzuki@example.org"},
              {"\"ソ表\"<a@b>", "ソ表", "a@b"},
              {"it's me<a@b>", "it's me", "a@b"},
+             // Broken ones: a quote left open, a backslash at the end, a lead byte with no second byte.
+             {"\"open <a@b>", "open ", "a@b"},
+             {"\"end\\<a@b>", "end", "a@b"},
+             {"\"\x83<a@b>", "\x83", "a@b"},
              {"a@b", "", "a@b"},
          }) {
         const NamedAddress split = SplitAddress(field);
@@ -109,6 +113,8 @@ TEST(AddressCommands, DescribeTheAuthorOfANote) {
               "851 JIBUN_ADD HEADMAIL003a@bNAME014大学附属中学校ATTR0014CITY000MEMO0121年5組7番 林ENV 0011++++");
     EXPECT_EQ(AddAuthorCommand({{"FRMX", "a@b"}, {"ENV", "2"}}).Text(),
               "851 JIBUN_ADD HEADMAIL003a@bNAME003a@bATTR0010ENV 0012++++");
+    EXPECT_EQ(AddAuthorCommand({{"FRMX", "\"Ito, Ken\" <k@b>"}, {"ENV", "2"}}).Text(),
+              "851 JIBUN_ADD HEADMAIL003k@bNAME011\"Ito, Ken\" ATTR0010ENV 0012++++");
 }
 
 }  // namespace

@@ -142,9 +142,12 @@ CommandLine CommentCommand(const AddressEntry& entry, const Sjis& comment) {
 }
 
 CommandLine AddAuthorCommand(const CTagRecord& header) {
-    const NamedAddress sender = SplitAddress(header.Get("FRMX"));
-    // The server does not list an entry without a name.
-    const Sjis name = sender.name.Trimmed().empty() ? sender.address : sender.name;
+    const Sjis field = header.Get("FRMX");
+    const NamedAddress sender = SplitAddress(field);
+    // The name goes as the field has it, quotes and all; the lists alone show it without. The server does not list an
+    // entry without a name.
+    const Sjis written = field.Contains("<") ? field.Before("<") : Sjis();
+    const Sjis name = written.Trimmed().empty() ? sender.address : written;
     const Sjis details = header.Number("ENV") < kFirstOutsiderKind ? SchoolAuthorEntries(header, name)
                                                                    : TagEntry("NAME", name) + TagEntry("ATTR", "0");
     return CommandLine(CommandCode::JibunAdd,
