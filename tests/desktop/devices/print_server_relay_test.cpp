@@ -232,13 +232,13 @@ TEST(PrintServerRelay, SocketsLeftByEndedProcessesGoAndNothingElse) {
     Listen(left);
     ASSERT_EQ(::symlink(left.Native().c_str(), (folder / "PRS99999998").Native().c_str()), 0);
     RemoveLeftRelaySockets(folder.Root().Native(), "PRS");
-    std::vector<std::string> kept;
+    // As sets: whether a process number sorts before another depends on its digits.
+    std::set<std::string> kept;
     for (const FileInfo& file : ListFiles(folder.Root())) {
-        kept.push_back(file.name.Utf8());
+        kept.insert(file.name.Utf8());
     }
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (std::vector<std::string>{"LEFT", "OTHER" + dead, "PRS0" + dead, "PRS" + alive, "PRS" + dead + "x",
-                                              "PRS99999998", "PRS99999999", "PRS999999999"}));
+    EXPECT_EQ(kept, (std::set<std::string>{"LEFT", "OTHER" + dead, "PRS0" + dead, "PRS" + alive, "PRS" + dead + "x",
+                                           "PRS99999998", "PRS99999999", "PRS999999999"}));
 }
 
 TEST(PrintServerRelay, IsForItsUserAloneWhateverTheUmask) {
