@@ -138,6 +138,29 @@ TEST_F(InboxTest, MailsBecomeSetsTogetherAndThoseOfASyncThatFailedWait) {
     EXPECT_THAT(ListFiles(settings.FetchedFolder()), IsEmpty());
 }
 
+TEST_F(InboxTest, AMailWhoseMarkerFailedComesInLaterWhereTheNoteOfItsBatchStays) {
+    const Path first = Fetched(PlainMail("90901 trip 1"));
+    const Path second = Fetched(PlainMail("90901 trip 2"));
+    // One marker cannot be made, and then the other set is not known to be on the disk, so the note stays for it.
+    int markers = 0;
+    const std::string folder = settings.ReceiveFolder().Native();
+    SetDiskGuard([&](DiskStep step, const std::string& path) {
+        if (step == DiskStep::Create && path.ends_with(".Q") && ++markers == 1) {
+            return Status::Error(ENOSPC);
+        }
+        return markers > 0 && step == DiskStep::Sync && path == folder ? Status::Error(EIO) : Status();
+    });
+    EXPECT_FALSE(inbox.BuildReceiveList(ListKind::Waiting).sound);
+    SetDiskGuard({});
+    EXPECT_TRUE(Exists(first));
+    EXPECT_TRUE(Exists(second));
+    EXPECT_THAT(Received(), SizeIs(1));
+
+    EXPECT_THAT(Rows(ListKind::Waiting), IsEmpty());
+    EXPECT_THAT(Received(), SizeIs(2));
+    EXPECT_THAT(ListFiles(settings.FetchedFolder()), IsEmpty());
+}
+
 TEST_F(InboxTest, AMailThatAKilledRunTookInIsNotTakenInAgain) {
     for (int step = 0;; ++step) {
         const Path mail = Fetched(PlainMail("trip"));
