@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -116,8 +117,10 @@ PrintServerRelay::PrintServerRelay(std::string socket, std::string server, std::
         ::chmod(m_socket.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(m_shared->listener.Number(), SOMAXCONN) != 0) {
         throw std::runtime_error("cannot listen at " + m_socket);
     }
-    // Never joined, like the relay, which is never destroyed.
-    std::thread([this] { Run(); }).detach();
+    // Never joined, like the relay, which is never destroyed. Named, so that it is known in a list of threads.
+    std::thread relaying([this] { Run(); });
+    ::pthread_setname_np(relaying.native_handle(), kThreadName);
+    relaying.detach();
 }
 
 bool PrintServerRelay::ForwardsTo(const std::string& server) const {

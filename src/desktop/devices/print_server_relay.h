@@ -25,6 +25,9 @@ public:
     PrintServerRelay(const PrintServerRelay&) = delete;
     PrintServerRelay& operator=(const PrintServerRelay&) = delete;
 
+    /// The name of the relay's thread.
+    static constexpr char kThreadName[] = "print relay";
+
     const std::string& Socket() const { return m_socket; }
 
     /// Whether new connections go to `server`; from any thread.

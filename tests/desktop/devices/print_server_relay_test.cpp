@@ -154,6 +154,14 @@ std::set<std::string> Threads() {
     return threads;
 }
 
+std::string NameOf(const std::string& thread) {
+    // Read as it is: the file tells no size.
+    const Descriptor comm(::open(("/proc/self/task/" + thread + "/comm").c_str(), O_RDONLY | O_CLOEXEC));
+    char name[64] = {};
+    const ssize_t size = comm.IsOpen() ? ::read(comm.Number(), name, sizeof name - 1) : -1;
+    return size > 0 ? std::string(name, static_cast<std::size_t>(size) - 1) : std::string();
+}
+
 /// The processor time that a thread has taken, in clock ticks, from its open stat file.
 long TicksOf(int stat) {
     char text[1024] = {};
@@ -174,8 +182,11 @@ TEST(PrintServerRelay, OutOfDescriptorsLetsACallerWaitWithoutSpinningUntilOneFre
     std::atomic<int> silences = 0;
     const std::set<std::string> before = Threads();
     const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", 4000ms, silences);
+    // Other threads may start meanwhile, such as a sanitizer's at the first thread of the process.
     std::vector<std::string> added;
-    std::ranges::set_difference(Threads(), before, std::back_inserter(added));
+    std::ranges::copy_if(Threads(), std::back_inserter(added), [&](const std::string& thread) {
+        return !before.contains(thread) && NameOf(thread) == PrintServerRelay::kThreadName;
+    });
     ASSERT_EQ(added.size(), 1U) << "the relay's thread";
     const Descriptor stat(::open(("/proc/self/task/" + added[0] + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
     const Descriptor caller(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
