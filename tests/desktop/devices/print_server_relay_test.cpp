@@ -126,9 +126,9 @@ TEST(PrintServerRelay, HangsUpOnceAtTheDeadlineAndAtOnceAfterUntilTheServerIsTru
     const Descriptor silent(::accept(server.Number(), nullptr, nullptr));
     EXPECT_EQ(Receive(asking.Number(), 1), "");
     EXPECT_EQ(silences, 1);
-    // Refused at once: the server is not even asked.
+    // Refused at once: the server is not even asked. The relay may hang up before the request is sent.
     const Descriptor again = Connect(relay.Socket());
-    SendAll(again.Number(), "GET / HTTP/1.1\r\n\r\n");
+    static_cast<void>(::send(again.Number(), "GET / HTTP/1.1\r\n\r\n", 18, MSG_NOSIGNAL));
     EXPECT_EQ(Receive(again.Number(), 1), "");
     pollfd asked{.fd = server.Number(), .events = POLLIN, .revents = 0};
     EXPECT_EQ(::poll(&asked, 1, 0), 0) << "the silent server was asked again";
