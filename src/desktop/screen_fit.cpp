@@ -22,16 +22,24 @@ namespace {
 // Side borders and a title bar as most window managers draw them.
 constexpr QSize kWindowFrame(8, 40);
 
+/// The frame as the platform window knows it, or none while it is not laid yet: just after a window manager has put
+/// the window in its frame, that frame may still be a pixel large, and Qt then measures sides below zero.
+QMargins KnownFrame(const QWindow& handle) {
+    const QMargins frame = handle.frameMargins();
+    const bool laid = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+    return laid ? frame : QMargins();
+}
+
 /// QWidget's own frame geometry is measured once and then kept, but a window manager draws the frame only after the
 /// window is first shown; the platform window knows it as soon as the window manager has said.
 QRect FramedArea(const QWidget& window) {
     const QWindow* handle = window.windowHandle();
-    return handle != nullptr ? window.geometry().marginsAdded(handle->frameMargins()) : window.frameGeometry();
+    return handle != nullptr ? window.geometry().marginsAdded(KnownFrame(*handle)) : window.frameGeometry();
 }
 
 bool KnowsFrame(const QWidget& window) {
     const QWindow* handle = window.windowHandle();
-    return handle != nullptr && !handle->frameMargins().isNull();
+    return handle != nullptr && !KnownFrame(*handle).isNull();
 }
 
 }  // namespace
@@ -118,7 +126,7 @@ public:
             // Hidden meanwhile, it would count as moved by its program when next shown.
             if (const Placement* placement = Of(dialog); placement != nullptr && dialog.isVisible()) {
                 const QWindow* handle = dialog.windowHandle();
-                const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
+                const QMargins frame = handle != nullptr ? KnownFrame(*handle) : QMargins();
                 const QPoint wanted = placement->Wanted(dialog, FramedArea(dialog).size());
                 dialog.setGeometry({wanted + QPoint(frame.left(), frame.top()), dialog.size()});
             }

@@ -174,6 +174,31 @@ TEST_F(Viewer, ThePagePicturesDialogStaysOnTheScreenInEverySize) {
     }
 }
 
+// A busy window manager first puts a dialog in a frame of one pixel; the dialog must not be centred by that frame,
+// which would leave its corner in the middle of the screen and the rest of it off the screen.
+TEST_F(Viewer, ThePagePicturesDialogStandsInTheMiddleWhenItsFrameComesLate) {
+    kit::NoteBuilder note("日記");
+    note.Text("1").NewPage().Text("2");
+    const Path file = note.Save(notes / "C0001000.NTD");
+    pc.temp.Put("LOGIN.DAT", "[Config]\r\nSizeMode=2\r\n");
+    const QSize whole(1280, 1024);
+    kit::VirtualDesktop desktop(whole, kit::VirtualDesktop::WindowManager::LateFrame);
+    desktop.Start("KRBROWS", {ToQtPath(file)}, pc.home.Root(), pc.temp.Root());
+    kit::DesktopWindow window = desktop.Window("ノートを読もう");
+    // Until then the window is out of reach of the mouse.
+    ASSERT_TRUE(kit::WaitUntil([&] { return window.FrameArea() != window.ScreenArea(); }));
+    // Framed anew each time it is shown.
+    for (const char* shown : {"first", "again"}) {
+        window.WaitForText("[1ページ/2]").Click("ジャンプ");
+        kit::DesktopWindow dialog = desktop.Window("どのページにジャンプする？").WaitForText("2ページ");
+        // A frame told without a move reaches the program with nothing that would move the dialog again, so it may
+        // stand higher by a title bar.
+        EXPECT_TRUE(kit::StandsInTheMiddle(dialog, whole, 20)) << shown;
+        EXPECT_THAT(kit::OutOfSight(dialog, {"次へ", "やめる", "ページ"}, whole), testing::IsEmpty()) << shown;
+        dialog.Press("Escape").WaitUntilClosed();
+    }
+}
+
 TEST_F(Viewer, ShowsWhatTheEditorHasSaved) {
     pc.home.Put("KRDESKCL.INI", Format("[Config]\r\nNoteDataPath=%s\r\n", notes.Root()));
     pc.temp.Put("LOGIN.DAT", "[Config]\r\nUserID=000012\r\nUserName=山田 花子\r\nClasID=30105\r\n");

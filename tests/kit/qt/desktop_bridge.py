@@ -70,9 +70,11 @@ def start_display(size, manager):
     server = spawn(["Xvfb", "-displayfd", "1", "-screen", "0", size + "x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"],
                    stdout=subprocess.PIPE, **quiet)
     os.environ["DISPLAY"] = ":" + server.stdout.readline().decode().strip()
-    window_manager = manager != "none"
-    if window_manager:
-        spawn(["openbox"], **quiet)
+    # The late framer takes no part in focus or stacking, so the steps treat it as none.
+    window_manager = manager == "openbox"
+    if manager != "none":
+        late_framer = [sys.executable, os.path.join(os.path.dirname(__file__), "late_frame_manager.py")]
+        spawn(["openbox"] if window_manager else late_framer, **quiet)
         patiently(lambda: require(xdotool("get_num_desktops"), "the window manager does not start"))
 
 

@@ -45,6 +45,15 @@ QProcessEnvironment DesktopEnvironment(const QString& runtimeFolder) {
     return environment;
 }
 
+QString ManagerName(VirtualDesktop::WindowManager manager) {
+    switch (manager) {
+    case VirtualDesktop::WindowManager::None: return "none";
+    case VirtualDesktop::WindowManager::LateFrame: return "late-frame";
+    case VirtualDesktop::WindowManager::Openbox: break;
+    }
+    return "openbox";
+}
+
 }  // namespace
 
 struct VirtualDesktop::Bridge {
@@ -61,9 +70,9 @@ VirtualDesktop::VirtualDesktop(QSize screen, WindowManager manager) : m_bridge(s
     if (scaled && scale > 1) {
         screen = (QSizeF(screen) * scale).toSize();
     }
-    process.start("dbus-run-session", {"--", kSystemPython, ToQtPath(SourceFolder() / "tests/kit/qt/desktop_bridge.py"),
-                                       QString("%1x%2").arg(screen.width()).arg(screen.height()),
-                                       manager == WindowManager::None ? "none" : "openbox"});
+    process.start("dbus-run-session",
+                  {"--", kSystemPython, ToQtPath(SourceFolder() / "tests/kit/qt/desktop_bridge.py"),
+                   QString("%1x%2").arg(screen.width()).arg(screen.height()), ManagerName(manager)});
     if (!process.waitForStarted(kAnswerTimeMs)) {
         throw std::runtime_error("dbus-run-session does not start");
     }

@@ -118,8 +118,9 @@ class VirtualDesktop {
 public:
     using Environment = std::map<QString, QString>;
 
-    /// A classroom kiosk may run without one.
-    enum class WindowManager { Openbox, None };
+    /// A classroom kiosk may run without one. `LateFrame` only frames windows, and a moment after they come up, as
+    /// a busy window manager may: meanwhile a program measures a frame smaller than its window.
+    enum class WindowManager { Openbox, None, LateFrame };
 
     /// `screen` is in the programs' units: under QT_SCALE_FACTOR the X screen is that much larger.
     explicit VirtualDesktop(QSize screen = {1280, 1024}, WindowManager manager = WindowManager::Openbox);
