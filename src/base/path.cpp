@@ -127,8 +127,11 @@ Path Path::FromUtf8(std::string utf8) {
 }
 
 std::string Path::Native() const {
-    if (!m_native.empty()) {
-        return m_native;
+    if (m_isKnown) {
+        std::string leaf = Leaf().m_utf8;
+        std::replace(leaf.begin(), leaf.end(), '\0', '?');
+        const std::string folder = Parent().Native();
+        return folder.empty() ? leaf : folder.ends_with('/') ? folder + leaf : folder + "/" + leaf;
     }
     std::string name = Drive() ? DriveFolder(Drive()).m_utf8 + "/" + m_utf8.substr(2) : m_utf8;
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -141,14 +144,8 @@ std::string Path::Native() const {
 }
 
 Path Path::Known() const {
-    std::string leaf = Leaf().m_utf8;
-    if (leaf.empty()) {
-        return *this;
-    }
-    std::replace(leaf.begin(), leaf.end(), '\0', '?');
-    const std::string folder = Parent().Native();
     Path known = *this;
-    known.m_native = folder.empty() ? leaf : folder.ends_with('/') ? folder + leaf : folder + "/" + leaf;
+    known.m_isKnown = !Leaf().empty();
     return known;
 }
 

@@ -30,8 +30,8 @@ public:
     /// disk spells it (an exact match first), so that a second spelling is never created.
     std::string Native() const;
     /// This path, whose last name the caller knows to be the only spelling of it on the disk, or to have no spelling
-    /// there at all: it has just listed the folder, or made the name. Native() then looks for the folder alone, here
-    /// and once, where each look for a missing name would try every spelling of it. Paths made from it look again.
+    /// there at all: it has just listed the folder, or made the name. Native() then looks for the folder alone, where
+    /// each look for a missing name would try every spelling of it. Paths made from it look again.
     Path Known() const;
 
     /// Joins with one separator: "/" if this path has one and no "\", else "\". An empty side gives the other.
@@ -71,7 +71,7 @@ public:
 
 private:
     std::string m_utf8;
-    std::string m_native;  ///< What Native() gives, once Known() has found it.
+    bool m_isKnown = false;
 };
 
 /// Whether outside text may be used as one file name: not empty, not ".", and without "..", a separator (which
