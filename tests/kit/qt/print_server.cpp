@@ -3,10 +3,15 @@
 #include <cups/cups.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <QImage>
 #include <QRegularExpression>
-#include <csignal>
 
+#include <csignal>
+#include <cstring>
+
+#include "base/descriptor.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "kit/qt/pdf_sheets.h"
@@ -16,6 +21,15 @@
 namespace kuralim::kit {
 
 namespace {
+
+/// Whether a server takes callers at `socket`: cupsd makes the socket's file a moment before it listens there.
+bool IsListening(const Path& socket) {
+    const Descriptor caller(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.Native().c_str(), sizeof address.sun_path - 1);
+    return ::connect(caller.Number(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
 
 struct Paper {
     const char* name;
@@ -132,7 +146,7 @@ void PrintServer::Start() {
     const Path fileSettings = m_folder.Put("ServerRoot/cups-files.conf", files);
     m_server = *Process::Start("/usr/sbin/cupsd", {"-f", "-c", settings.Native(), "-s", fileSettings.Native()},
                                {{}, m_folder / "log", true});
-    EXPECT_TRUE(WaitUntil([this] { return Exists(Socket()); })) << *ReadText(m_folder / "log");
+    EXPECT_TRUE(WaitUntil([this] { return IsListening(Socket()); })) << *ReadText(m_folder / "log");
 }
 
 PrintServer::~PrintServer() {
