@@ -163,6 +163,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose) {
+            // A window manager that lays its frame late without moving the dialog or giving it the focus brings
+            // the dialog no event of its own, only its platform window is exposed anew.
+            if (const auto* handle = qobject_cast<QWindow*>(watched);
+                handle != nullptr && handle->handle() != nullptr) {
+                if (auto* exposed = qobject_cast<QDialog*>(QWidget::find(handle->winId()));
+                    exposed != nullptr && exposed->windowHandle() == handle) {
+                    CorrectOnceFramed(*exposed);
+                }
+            }
+            return false;
+        }
         auto* dialog = qobject_cast<QDialog*>(watched);
         if (dialog == nullptr || !dialog->isWindow()) {
             return false;
@@ -190,11 +202,10 @@ protected:
             // It stays in the middle as it grows or shrinks, unless the user has moved it away.
             Placement::PlaceLater(*dialog);
         } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-                    event->type() == QEvent::WindowActivate || event->type() == QEvent::Paint) &&
-                   placement->corrections > 0 && KnowsFrame(*dialog)) {
+                    event->type() == QEvent::WindowActivate || event->type() == QEvent::Paint)) {
             // A window manager tells the size of its frame only once it has put the dialog on the screen, which
             // then is drawn; and Qt takes in the new frame over several events.
-            Correct(*dialog, *placement);
+            CorrectOnceFramed(*dialog);
         } else if (event->type() == QEvent::Hide && !event->spontaneous()) {
             dialog->setAttribute(Qt::WA_Moved, false);
             placement->deleteLater();
@@ -203,6 +214,13 @@ protected:
     }
 
 private:
+    static void CorrectOnceFramed(QDialog& dialog) {
+        if (Placement* placement = Placement::Of(dialog);
+            placement != nullptr && placement->corrections > 0 && KnowsFrame(dialog)) {
+            Correct(dialog, *placement);
+        }
+    }
+
     static bool WasInPlace(const QDialog& dialog, const Placement& placement, QSize oldSize) {
         if (!oldSize.isValid()) {
             return false;

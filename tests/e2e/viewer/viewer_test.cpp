@@ -191,9 +191,9 @@ TEST_F(Viewer, ThePagePicturesDialogStandsInTheMiddleWhenItsFrameComesLate) {
     for (const char* shown : {"first", "again"}) {
         window.WaitForText("[1ページ/2]").Click("ジャンプ");
         kit::DesktopWindow dialog = desktop.Window("どのページにジャンプする？").WaitForText("2ページ");
-        // A frame told without a move reaches the program with nothing that would move the dialog again, so it may
-        // stand higher by a title bar.
-        EXPECT_TRUE(kit::StandsInTheMiddle(dialog, whole, 20)) << shown;
+        // This window manager frames the full-screen main window too, which then reaches above the screen by its
+        // title bar. Shown again, the dialog gets its frame without a move or the focus.
+        EXPECT_TRUE(kit::StandsInTheMiddle(dialog, window)) << shown;
         EXPECT_THAT(kit::OutOfSight(dialog, {"次へ", "やめる", "ページ"}, whole), testing::IsEmpty()) << shown;
         dialog.Press("Escape").WaitUntilClosed();
     }
