@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "formats/roster_file.h"
 #include "kit/failing_disk.h"
 #include "kit/waiting.h"
 #include "served_school.h"
@@ -296,6 +297,41 @@ TEST_F(Internet, HeldMailWaitsUntilItsDay) {
     const std::vector<TaggedRecord> sent = school.Login(kit::kPupil).AskRecords("140 MAIL-STATUS");
     EXPECT_THAT(sent.at(0), AllOf(HasValue("FILE", "R0000001"), HasValue("READ", "20250612093000")));
     EXPECT_THAT(sent.at(1), HasValue("FILE", "X0000000"));
+}
+
+TEST_F(Internet, HeldMailToAMemberWhoHasLeftGoesToNobodyElse) {
+    Start();
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        for (const std::int32_t seat : {kit::kSixthGrader, kit::kClassmate}) {
+            pupil.SendMail({{"TOI ", Format("%05d", seat)}, {"SDTE", "20250611"}}, AsBytes("held"));
+        }
+    }
+    // The new school year: the sixth-grader has left and a newcomer has the seat; the classmate has moved up.
+    const Profile roster(school.Programs() / kRosterFileName);
+    const auto seat = [&](const samples::SchoolMember& member, std::uint32_t id, std::int32_t classNumber) {
+        const Sjis oldKey = UserKey(member.userId);
+        RosterMember line = RosterMember::Parse(oldKey, roster.Get("Member", oldKey));
+        line.key = UserKey(id);
+        line.rosterNumber = line.rosterNumber / 100000 * 100000 + classNumber;
+        ASSERT_TRUE(roster.Remove("Member", oldKey));
+        ASSERT_TRUE(roster.Set("Member", line.key, line.Value()));
+    };
+    const samples::SchoolMember leaver = school.Member(kit::kSixthGrader);
+    seat(leaver, leaver.userId + 5000, kit::kSixthGrader);
+    seat(school.Member(kit::kClassmate), school.Member(kit::kClassmate).userId, 40102);
+    AdvanceDays(1);
+    Start();
+
+    EXPECT_THAT(ListFiles(school.SpoolPath() / "HOLD"), IsEmpty());
+    EXPECT_THAT(Inbox(kit::kSixthGrader), IsEmpty());
+    EXPECT_THAT(ListFiles(school.NetworkPath() / "MAIL" / ("M" + UserKey(leaver.userId + 5000).Mid(1))), IsEmpty());
+    EXPECT_EQ(school.Login(40102).AskData("130 MAIL-RECIVE R0000001"), "held");
+    const std::vector<TaggedRecord> sent = school.Login(kit::kPupil).AskRecords("140 MAIL-STATUS");
+    ASSERT_THAT(sent, SizeIs(2));
+    EXPECT_THAT(sent.at(0), AllOf(HasValue("FILE", "X0000000"), HasValue("TOI ", UserKey(leaver.userId).Mid(1).Utf8()),
+                                  HasValue("TON ", leaver.name.Utf8())));
+    EXPECT_THAT(sent.at(1), AllOf(HasValue("FILE", "R0000001"), HasValue("TOB ", "40102")));
 }
 
 TEST_F(Internet, HeldMailWhoseSendersCopyCannotBeWrittenStaysHeld) {

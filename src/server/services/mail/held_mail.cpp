@@ -38,7 +38,9 @@ Status HeldMail::hold_deliver_local(TaggedRecord record, const SpoolSet& set) {
     const UserPtr sender =
         record.HasTag("FILE") ? m_server.roster.find_user_by_id(get_digits(record.Get("FRMI"))) : nullptr;
     const std::int32_t sendNumber = record.Get("FILE").Mid(1).ToInt();
-    if (const UserPtr recipient = build_recipients(m_server.roster, record)) {
+    // A mail meant for a member who has left by its day goes to nobody else, not to whoever has the seat since.
+    const bool hasLeft = record.HasTag("TOI ") && !m_server.roster.find_user_by_id(get_digits(record.Get("TOI ")));
+    if (const UserPtr recipient = hasLeft ? nullptr : build_recipients(m_server.roster, record)) {
         const Sjis link = sender ? Format("S%07ld", sendNumber) : kInternetLink;
         // The sender's copy learns where the mail went in the same change, or the set stays held for the next pass.
         std::optional<Mailboxes::SentCopy> copy;
