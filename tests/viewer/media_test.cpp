@@ -1,6 +1,8 @@
 #include <filesystem>
+#include <set>
 
 #include "base/files.h"
+#include "base/format.h"
 #include "kit/failing_disk.h"
 #include "kit/gif_builder.h"
 #include "kit/media.h"
@@ -125,6 +127,34 @@ TEST_F(Videos, StartByThemselvesAreCutAtTheEdgeAndGoWithThePage) {
     EXPECT_EQ(kit::FindControl(*frame, "ビデオ"), nullptr);
     frame.reset();
     EXPECT_TRUE(ListFiles(pc.temp.Root(), "KV*").empty());
+}
+
+using PageFiles = ViewerTest;
+
+TEST_F(PageFiles, TEMPHoldsOnlyTheFilesOfThePageOnScreen) {
+    constexpr int kPages = 10;
+    NoteBuilder note;
+    for (int page = 0; page < kPages; ++page) {
+        if (page != 0) {
+            note.NewPage();
+        }
+        note.Text(Sjis::Number(page + 1)).Sound(kit::MakeWav()).Music(kit::MakeWav(), 127);
+    }
+    Show(note);
+    const auto files = [&] {
+        std::set<Sjis> names;
+        for (const FileInfo& file : ListFiles(pc.temp.Root(), "KV*")) {
+            names.insert(file.path.Name());
+        }
+        return names;
+    };
+    for (int page = 0; page < kPages; ++page) {
+        ASSERT_EQ(View().CurrentPage(), page);
+        ClickHotspot();
+        const std::set<Sjis> expected{Format("KVM%04X.WAV", page + 1), Format("KVW%04X.WAV", (page + 1) * 256 + 1)};
+        EXPECT_TRUE(kit::ProcessEventsUntil([&] { return files() == expected; })) << "page " << page + 1;
+        View().Execute(Command::NextPage);
+    }
 }
 
 }  // namespace

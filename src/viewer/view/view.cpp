@@ -224,6 +224,8 @@ LoadError CKrbrowsView::ParsePage(int pageIndex, Videos videos) {
         waiting.emplace();
     }
     LeavePage();
+    // Otherwise a note full of sounds would fill TEMP with every payload opened.
+    m_media.Clear();
     const CNoteFile::LoadedPage loaded = m_note.ReadPage(pageIndex);
     m_currentPage = pageIndex;
     m_nextAllowed = !loaded.page.hideNext;
