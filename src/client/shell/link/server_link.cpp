@@ -128,40 +128,45 @@ bool ServerLink::ClosedMeanwhile() {
 }
 
 void ServerLink::SetRejoin(std::function<bool()> rejoin) {
-    m_rejoin = std::move(rejoin);
-    m_rejoins = 0;
+    m_login.repeat = std::move(rejoin);
+    m_login.triesLeft = kMostRejoins;
+}
+
+bool ServerLink::MayRejoin() const {
+    return m_login.repeat && m_login.step != Login::Step::Idle && m_login.triesLeft > 0;
 }
 
 void ServerLink::Fail(const LinkFailure& failure, int error) {
     NetClose();
-    if (m_mayRejoin && error != ETIMEDOUT) {
-        m_closedQuietly = true;
+    // A server that stays silent is not waited for again.
+    if (MayRejoin() && error != ETIMEDOUT) {
+        m_login.closedQuietly = true;
         return;
     }
-    ++m_reports;
+    m_login.told = true;
     if (m_report) {
         m_report(failure);
     }
 }
 
 bool ServerLink::Rejoin() {
-    const int reports = m_reports;
-    // Kept, for a rejoin that completes the login clears the hook.
-    const std::function<bool()> rejoin = m_rejoin;
-    m_rejoining = true;
+    // Kept, for a repeat that completes the login clears the hook.
+    const std::function<bool()> repeat = m_login.repeat;
+    m_login.step = Login::Step::Repeating;
+    m_login.told = false;
     bool joined = false;
-    while (!joined && m_rejoins < kMostRejoins) {
-        ++m_rejoins;
+    while (!joined && m_login.triesLeft > 0) {
+        --m_login.triesLeft;
         if (NetConnect(m_address, m_port) != Connection::Connected) {
             break;
         }
-        joined = rejoin();
-        if (!joined && !std::exchange(m_closedQuietly, false)) {
+        joined = repeat();
+        if (!joined && !std::exchange(m_login.closedQuietly, false)) {
             break;
         }
     }
-    m_rejoining = false;
-    if (!joined && m_reports == reports) {
+    m_login.step = Login::Step::Idle;
+    if (!joined && !m_login.told) {
         Fail(ExchangeFailure());
     }
     return joined;
@@ -245,26 +250,32 @@ ServerReply ServerLink::Ask(const std::function<CommandLine()>& make) {
     return Answer([&] { return make().Text(); });
 }
 
+std::optional<Sjis> ServerLink::Exchange(const std::function<Sjis()>& make) {
+    return NetSendFrame(make()) ? NetRecvFrame() : std::nullopt;
+}
+
 ServerReply ServerLink::Answer(const std::function<Sjis()>& make) {
     // Work run during another exchange's wait sends nothing, and leaves that exchange's rejoin alone.
     if (m_awaiting) {
         return {};
     }
     while (true) {
-        // Only the first frame of a reply: a list cut off midway is not asked for again.
-        m_mayRejoin = m_rejoin && m_rejoins < kMostRejoins;
-        std::optional<Sjis> reply;
-        if (NetSendFrame(make())) {
-            reply = NetRecvFrame();
+        // The steps that a rejoin repeats are not each joined again; a list cut off midway is not asked for again.
+        const bool loginStep = m_login.repeat && m_login.step == Login::Step::Idle;
+        if (loginStep) {
+            m_login.step = Login::Step::Asking;
         }
-        m_mayRejoin = false;
+        const std::optional<Sjis> reply = Exchange(make);
+        if (loginStep) {
+            m_login.step = Login::Step::Idle;
+        }
         if (reply) {
-            if (!m_rejoining) {
-                m_rejoins = 0;
+            if (loginStep) {
+                m_login.triesLeft = kMostRejoins;
             }
             return ServerReply(*reply);
         }
-        if (m_rejoining || !std::exchange(m_closedQuietly, false) || !Rejoin()) {
+        if (!loginStep || !std::exchange(m_login.closedQuietly, false) || !Rejoin()) {
             return {};
         }
     }

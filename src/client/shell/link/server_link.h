@@ -105,8 +105,11 @@ private:
 
     std::optional<std::vector<Sjis>> AskList(const CommandLine& command, ItemReader read);
     ServerReply Answer(const std::function<Sjis()>& make);
+    /// Sends the frame and reads the first frame of its reply.
+    std::optional<Sjis> Exchange(const std::function<Sjis()>& make);
     /// `error` tells a connection that the server closed, which may be joined again, from one that stayed silent.
     void Fail(const LinkFailure& failure, int error = ETIMEDOUT);
+    bool MayRejoin() const;
     bool Rejoin();
     /// Closes the channel now when NetClose was called during the wait that just ended.
     bool ClosedMeanwhile();
@@ -123,14 +126,24 @@ private:
     bool m_closeAfterWait = false;
     Sjis m_address;
     int m_port = 0;
-    std::function<bool()> m_rejoin;
-    int m_rejoins = 0;
-    bool m_rejoining = false;
-    /// The exchange under way may be tried again on a connection joined anew.
-    bool m_mayRejoin = false;
-    /// The server closed the connection while `m_mayRejoin`, which was not reported.
-    bool m_closedQuietly = false;
-    int m_reports = 0;
+    /// The login under way, for a connection that the server closes before it is done: the link joins it again,
+    /// repeats the login so far on it and sends again the exchange that was cut off.
+    struct Login {
+        enum class Step {
+            Idle,       ///< No exchange of the login is under way.
+            Asking,     ///< An exchange that may be sent again on a connection joined anew.
+            Repeating,  ///< The steps so far are repeated on a connection joined anew.
+        };
+        /// Repeats the steps of the login so far; empty once the login is done.
+        std::function<bool()> repeat;
+        Step step = Step::Idle;
+        int triesLeft = kMostRejoins;
+        /// The server closed the connection during a step, which was not reported.
+        bool closedQuietly = false;
+        /// A failure was reported during the rejoin.
+        bool told = false;
+    };
+    Login m_login;
 };
 
 /// One entry of a tagged record that is written in a given order: tag, three-digit length and value.
