@@ -88,7 +88,8 @@ void PagePass::DrawObject(const NoteObject& object) {
 void PagePass::DrawPictureItem(const NoteObject& object) {
     if (m_options.pictures && !object.file.empty()) {
         if (const auto decoded = m_options.pictures->find(object.file.Offset()); decoded != m_options.pictures->end()) {
-            DrawInlinePicture(m_painter, decoded->second, PlacePicture(object, decoded->second.screen));
+            DrawInlinePicture(m_painter, decoded->second, PlacePicture(object, decoded->second.screen),
+                              TwoColourRule::Stencil);
             return;
         }
     }
@@ -106,7 +107,7 @@ void PagePass::DrawPictureItem(const NoteObject& object) {
         Report(loaded.error);
         return;
     }
-    DrawInlinePicture(m_painter, loaded.picture, PlacePicture(object, loaded.picture.screen));
+    DrawInlinePicture(m_painter, loaded.picture, PlacePicture(object, loaded.picture.screen), TwoColourRule::Stencil);
 }
 
 void PagePass::StartAnimation(const NoteObject& object, Bytes file) {

@@ -42,9 +42,9 @@ void DrawPicturePart(QPainter& painter, const QImage& image, const QRect& frame,
     painter.restore();
 }
 
-void DrawInlinePicture(QPainter& painter, const pictures::Picture& picture, const QRect& place) {
-    const bool isStencil =
-        picture.dib.BitCount() == 1 && picture.transparency.mode == pictures::Transparency::Mode::None;
+void DrawInlinePicture(QPainter& painter, const pictures::Picture& picture, const QRect& place, TwoColourRule rule) {
+    const bool isStencil = rule == TwoColourRule::Stencil && picture.dib.BitCount() == 1 &&
+                           picture.transparency.mode == pictures::Transparency::Mode::None;
     painter.save();
     painter.setCompositionMode(isStencil ? QPainter::CompositionMode_Multiply : QPainter::CompositionMode_SourceOver);
     DrawPicturePart(painter, pictures::ToImage(picture.dib, picture.transparency), {picture.offset, picture.dib.Size()},

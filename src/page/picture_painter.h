@@ -18,9 +18,16 @@ void DrawStretched(QPainter& painter, const QImage& image, const QRect& place);
 /// reaches outside `place`. A GIF's image so keeps its place on its logical screen, scaled as that screen is.
 void DrawPicturePart(QPainter& painter, const QImage& image, const QRect& frame, QSize screen, const QRect& place);
 
-/// Draws a picture that stands in the text, its screen filling `place`. The white of a black-and-white picture lets
-/// the page show through.
-void DrawInlinePicture(QPainter& painter, const pictures::Picture& picture, const QRect& place);
+/// How a picture of one bit a pixel without transparency meets the page under it.
+enum class TwoColourRule {
+    /// Its white lets the page show through and its black marks it, as the viewer and printing draw such pictures.
+    Stencil,
+    /// Copied as every other picture, as the site's pages show it, also where its two colours are others.
+    Copy,
+};
+
+/// Draws a picture that stands in the text, its screen filling `place`.
+void DrawInlinePicture(QPainter& painter, const pictures::Picture& picture, const QRect& place, TwoColourRule rule);
 
 /// Tiles the whole page with a drawing.
 void DrawBackgroundPicture(QPainter& painter, const pictures::Picture& picture, double scale);

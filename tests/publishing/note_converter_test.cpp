@@ -7,8 +7,11 @@
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/sample_pictures.h"
+#include "page/renderer.h"
 #include "pictures/bmp.h"
+#include "pictures/drawing.h"
 #include "pictures/gif.h"
+#include "pictures/png.h"
 #include "pictures/qt_text.h"
 #include "publishing/core/html/markup.h"
 #include "support.h"
@@ -159,6 +162,41 @@ TEST_F(NoteToPages, APictureThatCannotBeDecodedTakesNoRoom) {
         } else {
             EXPECT_TRUE(Holds(page, "border=0><A HREF="));
         }
+    }
+}
+
+// The viewer and printing mark the page with the black of a picture of two colours and let it show through the white,
+// as they always have; a browser copies such a GIF as any other, so the site's canvas does too.
+TEST_F(NoteToPages, TheSiteCopiesAPictureOfTwoColoursThatTheViewerMarksThePageWith) {
+    Bytes halves(200, 0);
+    for (std::size_t row = 0; row < 10; ++row) {
+        std::fill_n(halves.begin() + static_cast<std::ptrdiff_t>(row * 20 + 10), 10, 1);
+    }
+    const Bytes gif = kit::BuildGif(20, 10, {0x0000FF, 0x00FF00}, {{.width = 20, .height = 10, .indices = halves}});
+    // Of two colours, so that printing without backgrounds keeps it.
+    QImage drawing(20, 20, QImage::Format_RGB32);
+    drawing.fill(Qt::yellow);
+    drawing.setPixelColor(19, 19, Qt::red);
+    NoteBuilder note;
+    note.Writing(WritingMode::Vertical).Drawing(*pictures::EncodePng(pictures::DibFromDC(drawing))).Picture(gif);
+    Convert(note);
+    const struct {
+        const char* output;
+        QImage page;
+        QColor blue;
+        QColor green;
+    } cases[] = {
+        {"the viewer", page::PageRenderer().Render(note.Page(), {}).image, Qt::black, Qt::green},
+        {"printing without backgrounds", page::PageRenderer().Render(note.Page(), {.background = false}).image,
+         Qt::black, Qt::green},
+        {"the site's vertical page", QImage(ToQtPath(m_folder / "img/knb0001.png")), Qt::blue, Qt::green},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        // The first column's picture hangs from the top right corner of the text.
+        EXPECT_EQ(c.page.pixelColor(598, 5), c.blue);
+        EXPECT_EQ(c.page.pixelColor(608, 5), c.green);
+        EXPECT_EQ(c.page.pixelColor(598, 15), QColor(Qt::yellow));
     }
 }
 

@@ -122,7 +122,7 @@ void VerticalPage::DrawPictureOnCanvas(const ExportedFile& picture) {
     const QRect place = m_flow.PlaceObject(picture.size).area;
     if (place.intersects(kCanvas)) {
         if (const pictures::LoadedPicture loaded = Decode(picture)) {
-            page::DrawInlinePicture(m_painter, loaded.picture, place);
+            page::DrawInlinePicture(m_painter, loaded.picture, place, page::TwoColourRule::Copy);
         }
         WriteAreaTag(place, m_openLink);
     }
