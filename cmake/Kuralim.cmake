@@ -210,11 +210,11 @@ function(kuralim_write_targets file)
                 cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${folder}")
                 list(APPEND absolute "${source}")
             endforeach()
-            # Only names matter: a generator expression or an imported library is no target of ours. Qt's modules are
-            # kept, for the libraries that must do without some.
+            # Names only: our targets, Qt's modules and the system's libraries, imported or named plainly, for the
+            # libraries that must do without some. A generator expression or a flag names nothing to check.
             set(named "")
             foreach(link IN LISTS links interface)
-                if(TARGET "${link}" AND (NOT link MATCHES "::" OR link MATCHES "^Qt6::"))
+                if(NOT link MATCHES "^(\\$<|-)" AND NOT link STREQUAL "")
                     list(APPEND named "${link}")
                 endif()
             endforeach()

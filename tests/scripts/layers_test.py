@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """scripts/layers on a small project of shared libraries, base <- mid, and two programs' libraries, top and the two of
-second, with one breach at a time."""
+second, with one breach at a time, and on listings that cannot show the project."""
+import os
 import pathlib
 import subprocess
 import sys
@@ -24,28 +25,28 @@ FILES = {
     "src/second/high/high.cpp": "",
     "docs/architecture.md": """The libraries that several programs share, lowest first.
 
-| Folder in `src/` | Holds | Qt |
-|---|---|---|
-| `base` | the bottom | none |
-| `other` | what nothing needs | |
-| `mid` | the middle, on `base` | no widgets |
-| `mid/inner` | a library in a folder of the middle's | |
+| Folder in `src/` | Holds | Qt | System libraries |
+|---|---|---|---|
+| `base` | the bottom | none | libcrypto (`OpenSSL::Crypto`) |
+| `other` | what nothing needs | | SANE (`PkgConfig::SANE`) |
+| `mid` | the middle, on `base` | no widgets | `base`'s |
+| `mid/inner` | a library in a folder of the middle's | | none |
 
-| Program | Its libraries |
-|---|---|
-| TOOL | `top`, on `mid` |
-| SECOND | `second/low` (no Qt); `second/high` on it |
+| Program | Its libraries | System libraries |
+|---|---|---|
+| TOOL | `top`, on `mid` | `mid`'s |
+| SECOND | `second/low` (no Qt); `second/high` on it | `fontconfig`, `mid`'s |
 """,
 }
 
 # name, type, folder, sources, links
 TARGETS = [
-    ("base", "STATIC_LIBRARY", "src/base", ["src/base/base.cpp"], []),
+    ("base", "STATIC_LIBRARY", "src/base", ["src/base/base.cpp"], ["OpenSSL::Crypto", "Threads::Threads"]),
     ("mid", "STATIC_LIBRARY", "src/mid", ["src/mid/mid.cpp"], ["base"]),
     ("top", "STATIC_LIBRARY", "src/top", ["src/top/top.cpp"], ["mid"]),
     ("other", "STATIC_LIBRARY", "src/other", ["src/other/other.cpp"], []),
     ("tool", "EXECUTABLE", "src/top/tool", ["src/top/tool/main.cpp"], ["top"]),
-    ("second_low", "STATIC_LIBRARY", "src/second/low", ["src/second/low/low.cpp"], ["base"]),
+    ("second_low", "STATIC_LIBRARY", "src/second/low", ["src/second/low/low.cpp"], ["base", "fontconfig"]),
     ("second_high", "STATIC_LIBRARY", "src/second/high", ["src/second/high/high.cpp"], ["second_low", "mid"]),
 ]
 
@@ -99,19 +100,44 @@ CASES = [
      "base has none in docs/architecture.md, but links Qt6::Core"),
     ("Qt beside a folder of a program's row that says no Qt", {}, with_links("second_low", ["base", "Qt6::Core"]),
      "second_low has none in docs/architecture.md, but links Qt6::Core"),
+    ("a system library that its row does not name", {}, with_links("mid", ["base", "PkgConfig::SANE"]),
+     "mid links PkgConfig::SANE, which its row of docs/architecture.md does not allow"),
+    ("Qt's printing counts as a system library", {}, with_links("mid", ["base", "Qt6::PrintSupport"]),
+     "mid links Qt6::PrintSupport, which its row"),
+    ("a library links a system library that its row names", {}, with_links("other", ["PkgConfig::SANE"]), None),
+    ("a system library through a library that may link it", {},
+     [(*t[:4], ["PkgConfig::SANE"]) if t[0] == "other" else t for t in with_links("mid", ["base", "other"])],
+     "mid links PkgConfig::SANE through other, which its row"),
+    ("a program's library, through a shared one", {},
+     [(*t[:4], ["PkgConfig::SANE"]) if t[0] == "other" else t for t in with_links("top", ["mid", "other"])],
+     "top links PkgConfig::SANE through other, which its row"),
+    ("a row that gives no system libraries",
+     {"docs/architecture.md": FILES["docs/architecture.md"].replace(" | libcrypto (`OpenSSL::Crypto`) |", " | |")},
+     TARGETS, "src/base: its row of docs/architecture.md gives no system libraries"),
+]
+
+# How the listing may fail to show this project: name, what is done to it, what the check says.
+CANNOT_LOOK = [
+    ("every target of another checkout", "foreign", "lies under"),
+    ("a CMake file newer than the listing", "stale", "is older than src/mid/CMakeLists.txt: configure the build again"),
 ]
 
 
-def check(files, targets):
+def check(files, targets, spoil=None):
     with tempfile.TemporaryDirectory() as folder:
-        root = pathlib.Path(folder)
+        root = pathlib.Path(folder) / "project"
+        listed = pathlib.Path(folder) / "elsewhere" if spoil == "foreign" else root
         for name, text in {**FILES, **files}.items():
             (root / name).parent.mkdir(parents=True, exist_ok=True)
             (root / name).write_text(text)
         (root / "build").mkdir()
-        lines = [f"{n}\t{kind}\t{root / home}\t{';'.join(str(root / s) for s in sources)}\t{';'.join(links)}\n"
+        lines = [f"{n}\t{kind}\t{listed / home}\t{';'.join(str(listed / s) for s in sources)}\t{';'.join(links)}\n"
                  for n, kind, home, sources, links in targets]
         (root / "build/targets.txt").write_text("".join(lines))
+        if spoil == "stale":
+            made = (root / "build/targets.txt").stat().st_mtime
+            (root / "src/mid/CMakeLists.txt").write_text("")
+            os.utime(root / "src/mid/CMakeLists.txt", (made + 5, made + 5))
         run = subprocess.run([sys.executable, LAYERS, root / "build/targets.txt", root], capture_output=True,
                              text=True)
         return run.returncode, run.stdout + run.stderr
@@ -127,6 +153,14 @@ class Layers(unittest.TestCase):
                 else:
                     self.assertEqual(code, 1, said)
                     self.assertIn(fault, said)
+
+    def test_a_listing_it_cannot_look_at_fails(self):
+        for name, spoil, fault in CANNOT_LOOK:
+            with self.subTest(name):
+                code, said = check({}, TARGETS, spoil)
+                self.assertEqual(code, 1, said)
+                self.assertIn(fault, said)
+                self.assertIn(f"the layers of {len(TARGETS)} targets were not checked", said)
 
 
 if __name__ == "__main__":
