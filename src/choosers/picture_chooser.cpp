@@ -38,8 +38,8 @@ CPictureChooserDlg::CPictureChooserDlg(FolderHost& host, QWidget* parent, Mode m
 }
 
 void CPictureChooserDlg::FitScreen() {
-    // Not shown yet, a dialog is on its parent's screen.
-    const QSize room = parentWidget() ? desktop::DialogRoom(*parentWidget()) : desktop::ScreenRoom(*this);
+    // Not shown yet, a dialog is on its parent's screen. The whole screen, not the editor's window: its cells grow.
+    const QSize room = desktop::ScreenRoom(parentWidget() ? *parentWidget() : static_cast<QWidget&>(*this));
     auto& list = static_cast<CThumbListBox&>(List());
     const QSize around = sizeHint() - list.size();
     list.FitInto(room - around);

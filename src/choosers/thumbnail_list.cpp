@@ -10,17 +10,18 @@
 namespace kuralim::choosers {
 namespace {
 
+/// A cell's size where there is room: its picture area and a line for the name.
 constexpr QSize kField(160, 100);
 constexpr int kPadding = 4;
-constexpr int kNameHeight = 20;
-constexpr QSize kCell(kField.width() + 2 * kPadding, kField.height() + kNameHeight + 2 * kPadding);
+constexpr int kLeastNameHeight = 20;
+constexpr QSize kCell(kField.width() + 2 * kPadding, kField.height() + kLeastNameHeight + 2 * kPadding);
 constexpr int kCellsAcross = 3;
 constexpr int kReaderThreads = 4;
 constexpr std::size_t kTextBytes = 511;
 /// Narrower pictures cannot be put into a note.
 constexpr int kNarrowestPicture = 8;
 
-QImage ReadCellPicture(const Path& file, qreal scale) {
+QImage ReadCellPicture(const Path& file, QSize field, qreal scale) {
     QImage picture = ReadPreviewPicture(ThumbnailFileOf(file));
     if (picture.isNull()) {
         picture = ReadPreviewPicture(file);
@@ -28,7 +29,7 @@ QImage ReadCellPicture(const Path& file, qreal scale) {
             return {};
         }
     }
-    const QSize inside = kField - QSize(2, 2);
+    const QSize inside = field - QSize(2, 2);
     if (picture.size().boundedTo(inside) == picture.size()) {
         return picture;
     }
@@ -57,7 +58,7 @@ class CThumbListBox::Painter : public QStyledItemDelegate {
 public:
     explicit Painter(CThumbListBox* list) : QStyledItemDelegate(list), m_list(*list) {}
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return kCell; }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return m_list.m_cell; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         painter->save();
@@ -71,14 +72,32 @@ private:
 
 CThumbListBox::CThumbListBox(const QString& name) : EntryList(name), m_readers(kReaderThreads) {
     setItemDelegate(new Painter(this));
-    desktop::MakeGrid(*this, kCell, kCellsAcross, kCellsAcross);
+    SetCell(kCell);
 }
 
 void CThumbListBox::FitInto(QSize room) {
-    const QSize chrome = size() - QSize(kCellsAcross * kCell.width(), kCellsAcross * kCell.height());
-    const auto cells = [](int space, int cell) { return std::clamp(space / cell, 1, kCellsAcross); };
-    desktop::MakeGrid(*this, kCell, cells(room.width() - chrome.width(), kCell.width()),
-                      cells(room.height() - chrome.height(), kCell.height()));
+    const QSize chrome = size() - kCellsAcross * m_cell;
+    // Three by three always: on a small screen the cells shrink, never to less than a name and some picture.
+    const int nameHeight = NameHeight();
+    const QSize least(kCell.width() / 2, nameHeight + 2 * kPadding + kField.height() / 3);
+    const QSize free = room - chrome;
+    SetCell(QSize(free.width() / kCellsAcross, free.height() / kCellsAcross).boundedTo(kCell).expandedTo(least));
+}
+
+int CThumbListBox::NameHeight() const {
+    return std::max(fontMetrics().height(), kLeastNameHeight);
+}
+
+void CThumbListBox::SetCell(QSize cell) {
+    m_cell = cell;
+    const QSize field = cell - QSize(2 * kPadding, 2 * kPadding + NameHeight());
+    if (field != m_field) {
+        m_field = field;
+        // Pictures already read were reduced for the old size.
+        Filled();
+    }
+    desktop::MakeGrid(*this, m_cell, kCellsAcross, kCellsAcross);
+    doItemsLayout();
 }
 
 CThumbListBox::~CThumbListBox() {
@@ -97,8 +116,8 @@ void CThumbListBox::StartReading(int row) {
     m_cells[row].state = Cell::State::Reading;
     ++m_pending;
     const auto read = [this, row, file = EntryAt(row).path, texts = m_mode == FileFilter::Texts, filling = m_filling,
-                       scale = devicePixelRatioF()] {
-        const Cell cell{Cell::State::Read, texts ? QImage() : ReadCellPicture(file, scale),
+                       field = m_field, scale = devicePixelRatioF()] {
+        const Cell cell{Cell::State::Read, texts ? QImage() : ReadCellPicture(file, field, scale),
                         texts ? ReadPreviewText(file, kTextBytes) : QString()};
         m_read.Post([this, row, filling, cell] {
             if (filling == m_filling) {
@@ -124,8 +143,8 @@ void CThumbListBox::DrawItem(QPainter& painter, const QRect& area, int row, bool
         DrawFolder(painter, area.adjusted(kPadding, kPadding, -kPadding, -kPadding), entry);
         return;
     }
-    const QRect field(area.topLeft() + QPoint(kPadding, kPadding), kField);
-    const QRect name(field.left(), field.bottom() + 2, field.width(), kNameHeight);
+    const QRect field(area.topLeft() + QPoint(kPadding, kPadding), m_field);
+    const QRect name(field.left(), field.bottom() + 1, field.width(), NameHeight());
     painter.setPen(selected ? QColor(Qt::white) : desktop::colour::kInk);
     painter.drawText(name, Qt::AlignCenter, fontMetrics().elidedText(entry.shownName, Qt::ElideMiddle, name.width()));
     DrawFile(painter, field, row);

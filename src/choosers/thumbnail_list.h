@@ -18,8 +18,9 @@ public:
 
     /// `FileFilter::Pictures` or `FileFilter::Texts`.
     void SetMode(FileFilter mode) { m_mode = mode; }
-    /// Shows fewer rows or columns where three by three would not fit into `room`; the list scrolls.
+    /// Sizes the cells so that three by three fit into `room`, at most as large as they are made to be.
     void FitInto(QSize room);
+    QSize CellSize() const { return m_cell; }
     /// Whether a cell that has been shown still waits for its file.
     bool IsLoading() const { return m_pending > 0; }
 
@@ -37,11 +38,15 @@ private:
         QString text;
     };
 
+    int NameHeight() const;
+    void SetCell(QSize cell);
     void DrawItem(QPainter& painter, const QRect& area, int row, bool selected);
     void DrawFile(QPainter& painter, const QRect& field, int row);
     void StartReading(int row);
 
     FileFilter m_mode = FileFilter::Pictures;
+    QSize m_cell;
+    QSize m_field;  ///< Where a file's picture or text goes in its cell.
     std::vector<Cell> m_cells;
     int m_filling = 0;  ///< Tells the results for an earlier folder from those for this one.
     int m_pending = 0;

@@ -52,18 +52,6 @@ QSize ScreenRoom(const QWidget& window) {
     return screen->availableGeometry().size() - kWindowFrame;
 }
 
-QSize DialogRoom(const QWidget& owner) {
-    // By the width, as the size modes go: on a large screen a small window keeps gaps that make it taller than the
-    // screen it is made for, and a window manager's frame makes it wider.
-    const int width = owner.window()->width();
-    for (const QSize classroom : {QSize(640, 480), QSize(800, 600)}) {
-        if (width <= classroom.width()) {
-            return (classroom - kWindowFrame).boundedTo(ScreenRoom(owner));
-        }
-    }
-    return ScreenRoom(owner);
-}
-
 QPoint CentredOnScreen(const QWidget& window) {
     const QScreen* screen = window.screen();
     if (screen == nullptr) {

@@ -14,10 +14,6 @@ namespace kuralim::desktop {
 /// What a top-level window placed on `window`'s screen may take up, less an estimate of the window manager's frame,
 /// which cannot be measured before the window is shown.
 QSize ScreenRoom(const QWidget& window);
-/// What a dialog of `owner` may take up: as much as a screen of the smallest classroom size as wide as owner's window
-/// (640 x 480, then 800 x 600) would give, so that a program in its small window mode keeps its dialogs as small too;
-/// never more than owner's own screen gives.
-QSize DialogRoom(const QWidget& owner);
 /// Where `window`, with that title bar above it, stands in the middle of its screen, never higher than the top.
 QPoint CentredOnScreen(const QWidget& window);
 /// Where `move` puts the top-level `window`, with its frame as far as that is known, in the middle of the window of

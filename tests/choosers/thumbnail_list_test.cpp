@@ -50,5 +50,32 @@ TEST(ThumbnailList, HandsEachPictureToItsCellAndGoesWhileReading) {
     QCoreApplication::processEvents();
 }
 
+/// Three by three a page in any room: the cells shrink on a small screen and keep their size on a large one.
+TEST(ThumbnailList, ShowsNineCellsAPageInTheRoomItHas) {
+    const kit::ScratchFolder folder;
+    std::vector<FolderEntry> entries;
+    for (int i = 0; i < 500; ++i) {
+        const Path file = folder / Format("P%03d.PNG", i);
+        entries.push_back({FolderEntry::Kind::File, ToQt(file.Name()), file});
+    }
+    for (const QSize room : {QSize(560, 330), QSize(760, 440), QSize(1240, 900)}) {
+        CThumbListBox list("ファイル");
+        list.SetEntries(entries);
+        list.FitInto(room);
+        EXPECT_EQ(list.size().boundedTo(room), list.size()) << room.width();
+        list.resize(list.size());
+        list.viewport()->grab();
+        int whole = 0;
+        for (int row = 0; row < 12; ++row) {
+            whole += list.viewport()->rect().contains(list.visualItemRect(list.item(row))) ? 1 : 0;
+        }
+        EXPECT_EQ(whole, 9) << room.width();
+        EXPECT_EQ(list.visualItemRect(list.item(3)).top(), list.visualItemRect(list.item(0)).bottom() + 1);
+        // The name below the picture needs its line.
+        EXPECT_GE(list.CellSize().height(), list.fontMetrics().height() + 40) << room.width();
+        EXPECT_LE(list.CellSize().width(), 168);
+    }
+}
+
 }  // namespace
 }  // namespace kuralim::choosers

@@ -405,9 +405,9 @@ TEST_P(Guides, OfTheEditorsChoosers) {
           std::pair(Mode::Picture, "どの絵・写真にする？")}) {
         dialogs.Work(caption, [&](QWidget& chooser) {
             Check(chooser, caption);
-            // With a title bar and borders.
+            // With a title bar and borders, on the screen it is on: there its cells may grow.
             const QSize framed = chooser.size() + QSize(8, 40);
-            EXPECT_TRUE(framed.boundedTo({640, 480}) == framed)
+            EXPECT_TRUE(framed.boundedTo(chooser.screen()->availableGeometry().size()) == framed)
                 << caption << " needs " << framed.width() << "x" << framed.height();
             Click(chooser, "やめる");
         });
