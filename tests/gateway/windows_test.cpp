@@ -139,6 +139,28 @@ TEST_F(GatewayWindows, TheSettingsProgramValidatesFirstAndWritesWhatIsShown) {
     EXPECT_FALSE(window.isVisible());
 }
 
+TEST_F(GatewayWindows, TheSettingsProgramWritesAScheduleKeyOnlyWhereItsFieldHoldsAValueOrWasChanged) {
+    const Sjis keys[] = {"Schedule0", "Schedule1", "Schedule2", "Schedule"};
+    for (const Sjis& key : keys) {
+        ASSERT_TRUE(school.System().Remove("Postman", key));
+    }
+    ASSERT_TRUE(school.System().Remove("Internet", "LogFile"));
+    ASSERT_TRUE(school.System().Set("Postman", "Schedule", "30"));
+    CMailSettingsDlg window(settings.paths);
+    window.show();
+    Enter(window, "日曜日の接続時刻", "9:30");
+    Enter(window, "分おきに接続", "");
+    Click(window, "設定");
+    ASSERT_FALSE(window.isVisible());
+    // Monday to Saturday were left empty; the interval was emptied on purpose.
+    const Sjis expected[] = {"none", "none", "9:30", ""};
+    for (std::size_t index = 0; index < std::size(keys); ++index) {
+        EXPECT_EQ(Setting("Postman", keys[index]), expected[index]) << keys[index];
+    }
+    EXPECT_EQ(Setting("Internet", "LogFile"), "0");
+    EXPECT_EQ(Setting("Postman", "MailCheckMode"), "1");
+}
+
 TEST_F(GatewayWindows, TheSettingsProgramShowsTheScheduleAndLogInForceAndSavingThemKeepsThem) {
     const QString byHand = "先生メニューの「インターネットメール転送」で送受信操作を行ったときだけ転送を行う";
     const QString weekly = "送受信操作のときに加え、次のスケジュールでも転送を行う";

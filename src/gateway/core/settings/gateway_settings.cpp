@@ -34,7 +34,7 @@ GatewaySettings LoadSettings(const Path& programFolder) {
         .classes = ReadClassNames(paths.etcFolder / kClassNameFileName),
         .boards = ReadBoardGroups(*Profile(BoardDirectoryFile(folders.kuralimPath)).Read()),
         .account = MailAccount::Read(*system),
-        .logLevel = system->GetInt("Internet", "LogFile"),
+        .logLevel = TransferLogLevel(*system),
         .systemInfoUrl = system->Get("Postman", "SystemInfoUrl"),
         .refusesUntitled = system->GetInt("Postman", "NoTitle") == 1};
     settings.ReloadRules();

@@ -53,6 +53,10 @@ MailAccount MailAccount::Read(const IniText& system) {
             .timeout = std::chrono::minutes(std::max(system.GetInt(kSection, "ServerCheckTime", 1), 1))};
 }
 
+int TransferLogLevel(const IniText& system) {
+    return system.GetInt(kSection, "LogFile", 0);
+}
+
 Sjis StoredPasswordEncode(const Sjis& password) {
     if (password.empty()) {
         return {};

@@ -26,6 +26,10 @@ struct MailAccount {
     std::chrono::milliseconds timeout = std::chrono::minutes(1);
 };
 
+/// [Internet] LogFile: 0 no transfer log, 1 commands and replies, 2 the mail too. The gateway and the settings
+/// program read it here alike, so that the window shows what is in force: without the key, no log.
+int TransferLogLevel(const IniText& system);
+
 /// The stored form of PASS. Unlike a user's password it is padded with blanks. Empty stays empty.
 Sjis StoredPasswordEncode(const Sjis& password);
 /// Empty when the stored text is damaged.

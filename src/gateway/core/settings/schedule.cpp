@@ -1,6 +1,7 @@
 #include "gateway/core/settings/schedule.h"
 
 #include "base/format.h"
+#include "gateway/core/settings/mail_account.h"
 
 namespace kuralim::gateway {
 namespace {
@@ -17,8 +18,7 @@ constexpr int kConstantAccess = 2;
 TransferSchedule TransferSchedule::Read(const IniText& system) {
     // Read each key as the server's scheduler and the gateway do, so that the window shows what is in force and
     // saving it unchanged changes nothing.
-    TransferSchedule schedule{.interval = system.Get(kSection, "Schedule"),
-                              .logLevel = system.GetInt("Internet", "LogFile")};
+    TransferSchedule schedule{.interval = system.Get(kSection, "Schedule"), .logLevel = TransferLogLevel(system)};
     const int access = system.GetInt(kSection, "InternetAccessMode");
     schedule.transfers = access == kAccessAtTimes || access == kConstantAccess;
     if (schedule.transfers && system.GetInt(kSection, "MailCheckMode") == 0) {
@@ -30,14 +30,19 @@ TransferSchedule TransferSchedule::Read(const IniText& system) {
     return schedule;
 }
 
-void TransferSchedule::Write(IniText& system) const {
+void TransferSchedule::Write(IniText& system, const TransferSchedule& shown) const {
     const int access = !transfers ? kNoAccess : timing == Timing::EveryFewMinutes ? kConstantAccess : kAccessAtTimes;
     system.SetInt(kSection, "InternetAccessMode", access);
     system.SetInt(kSection, "MailCheckMode", timing == Timing::OnlyByHand);
+    const auto put = [&](const Sjis& key, const Sjis& value, const Sjis& before) {
+        if (!value.empty() || value != before) {
+            system.Set(kSection, key, value);
+        }
+    };
     for (std::size_t days = 0; days < times.size(); ++days) {
-        system.Set(kSection, Format("Schedule%d", days), times[days]);
+        put(Format("Schedule%d", days), times[days], shown.times[days]);
     }
-    system.Set(kSection, "Schedule", interval);
+    put("Schedule", interval, shown.interval);
     system.SetInt("Internet", "LogFile", logLevel);
 }
 

@@ -11,7 +11,9 @@ struct TransferSchedule {
     enum class Timing { Weekly, EveryFewMinutes, OnlyByHand };
 
     static TransferSchedule Read(const IniText& system);
-    void Write(IniText& system) const;
+    /// `shown` is what Read gave when the window opened: a time or interval is written where it has a value or was
+    /// changed, so that a field left empty writes no key that was not there.
+    void Write(IniText& system, const TransferSchedule& shown) const;
     /// An empty interval is allowed; one of no minutes is not.
     bool HasUsableInterval() const { return interval.empty() || interval.ToInt() != 0; }
 

@@ -104,14 +104,14 @@ QGroupBox* CMailSettingsDlg::CreateTimingGroup() {
 }
 
 void CMailSettingsDlg::ReadSettings() {
-    const TransferSchedule schedule = TransferSchedule::Read(*Profile(m_paths.systemFile).Read());
+    m_shown = TransferSchedule::Read(*Profile(m_paths.systemFile).Read());
+    const TransferSchedule& schedule = m_shown;
     m_transfers->setChecked(schedule.transfers);
     m_timing->button(static_cast<int>(schedule.timing))->setChecked(true);
     for (std::size_t days = 0; days < m_times.size(); ++days) {
         m_times[days]->SetValue(schedule.times[days]);
     }
     m_interval->SetValue(schedule.interval);
-    m_storedLogLevel = schedule.logLevel;
     m_logLevel->setCurrentIndex(schedule.logLevel);
     EnableControls();
 }
@@ -121,7 +121,7 @@ TransferSchedule CMailSettingsDlg::Entered() const {
             .timing = static_cast<Timing>(m_timing->checkedId()),
             .times = {m_times[0]->Value(), m_times[1]->Value(), m_times[2]->Value()},
             .interval = m_interval->Value(),
-            .logLevel = m_logLevel->currentIndex() >= 0 ? m_logLevel->currentIndex() : m_storedLogLevel};
+            .logLevel = m_logLevel->currentIndex() >= 0 ? m_logLevel->currentIndex() : m_shown.logLevel};
 }
 
 void CMailSettingsDlg::EnableControls() {
@@ -152,7 +152,7 @@ void CMailSettingsDlg::accept() {
     if (!schedule.HasUsableInterval()) {
         return desktop::ShowMessage(this, "エラー", "専用線接続で0分は設定できません。");
     }
-    if (!Profile(m_paths.systemFile).Change([&](IniText& system) { schedule.Write(system); })) {
+    if (!Profile(m_paths.systemFile).Change([&](IniText& system) { schedule.Write(system, m_shown); })) {
         return desktop::ShowMessage(this, "エラー", ToQt(CannotWriteText(m_paths.systemFile)));
     }
     if (const auto launcher = desktop::FindWindowByClass(desktop::kLauncherWindowClass)) {

@@ -35,7 +35,8 @@ private:
     bool EditAccount();
 
     AdminPaths m_paths;
-    int m_storedLogLevel = 1;
+    /// As the window opened.
+    TransferSchedule m_shown;
     bool m_modified = false;
 
     QCheckBox* m_transfers;
