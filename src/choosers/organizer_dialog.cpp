@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QPainter>
+#include <algorithm>
 
 #include "base/files.h"
 #include "choosers/folder_files.h"
@@ -14,6 +15,29 @@
 namespace kuralim::choosers {
 
 using desktop::PictureButton;
+
+namespace {
+
+/// The name as CP932 can carry it: a letter with an accent loses the accent, and any other character that CP932
+/// cannot hold becomes "・", so that neither the proposal nor the message loses the name.
+Sjis CarriedName(const QString& name) {
+    Sjis carried;
+    // Composed only where needed, as ToSjis does: a kana and its separate voicing mark are one character of CP932.
+    const bool hasMarks = std::ranges::any_of(name, [](QChar character) { return character.isMark(); });
+    for (const char32_t code : (hasMarks ? name.normalized(QString::NormalizationForm_C) : name).toUcs4()) {
+        const QString character = QString::fromUcs4(&code, 1);
+        Sjis held = ToSjis(character);
+        if (held.empty()) {
+            QString base = character.normalized(QString::NormalizationForm_KD);
+            base.removeIf([](QChar part) { return part.isMark(); });
+            held = base.isEmpty() ? Sjis() : ToSjis(base);
+        }
+        carried += held.empty() ? Sjis("・") : held;
+    }
+    return carried;
+}
+
+}  // namespace
 
 /// The selected file: its picture, the start of its text, or else its icon.
 class CFolderOrganizerDlg::PreviewPane : public QWidget {
@@ -157,7 +181,7 @@ void CFolderOrganizerDlg::CopySelected() {
     if (!PrepareTargetFolder(m_host, this, target, PutKind::FromOtherFolder) || !entry || !entry->IsFile()) {
         return;
     }
-    const Sjis name = ToSjis(entry->shownName);
+    const Sjis name = CarriedName(entry->shownName);
     const std::optional<Path> pattern = AskTargetPattern(m_host, this, target, name);
     if (!pattern) {
         return;

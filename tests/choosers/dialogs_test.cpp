@@ -161,6 +161,40 @@ TEST_F(FolderDialogs, OrganiserCopiesIntoANewSubFolderUnderAFreeName) {
     EXPECT_TRUE(IsFile(host.school / "LIB/表/LONGFIL0.JPE"));
 }
 
+/// A name that CP932 cannot hold is proposed and told as it can carry it, never as a name of nothing.
+TEST_F(FolderDialogs, OrganiserCarriesANameOutsideCp932) {
+    const struct {
+        const char* file;
+        QString shown;
+        QString proposed;
+        Sjis told;
+        Sjis copy;
+    } cases[] = {
+        {"한글그림.png", "한글그림.PNG", "・・・", "・・・・.PNG", "・・・.PNG"},
+        {"café.png", "CAFÉ.PNG", "CAFE", "CAFE.PNG", "CAFE.PNG"},
+    };
+    for (const auto& each : cases) {
+        host.told.clear();
+        host.PutPicture(Path::FromUtf8(std::string("U1/MYFOLDER/") + each.file), {40, 30}, Qt::red, "PNG");
+        dialogs.Work("自分のフォルダの整理", [&](QWidget& organiser) {
+            ClickItem(organiser, "ファイル", each.shown);
+            SaveScreenshot(organiser, "organiser-carried-" + QString::number(&each - cases));
+            Click(organiser, "みんなのﾌｫﾙﾀﾞにコピー");
+            Click(organiser, "終わり");
+        });
+        dialogs.Work(kPutCaption, [&](QWidget& box) {
+            EXPECT_EQ(Control<QLineEdit>(box, "ファイル名").text(), each.proposed) << each.file;
+            SaveScreenshot(box, "put-name-carried-" + QString::number(&each - cases));
+            Click(box, "次へ");
+        });
+        dialogs.Work(kPutCaption, [](QWidget& box) { Click(box, "ここに入れる"); });
+        ASSERT_TRUE(CFolderOrganizerDlg(host, nullptr, FolderKind::Mine).Run());
+        EXPECT_THAT(host.told, ElementsAre(host.Text(MessageId::CopiedAs, each.told, "みんなのフォルダへ" + each.copy)))
+            << each.file;
+        EXPECT_TRUE(IsFile(host.places.everyone / each.copy)) << each.file;
+    }
+}
+
 TEST_F(FolderDialogs, OrganiserDeletesFromThePreviewAndIsLockedWhilePlaying) {
     host.PutPicture("LIB/PIC.BMP", {100, 80}, Qt::magenta);
     host.school.Put("LIB/FULL/x", "x");
