@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -38,6 +40,37 @@ private:
     }
 
     Listener m_listener;
+    std::jthread m_thread;
+};
+
+/// A peer on a loopback port that takes up to `connections` connections in turn, and on each stays silent for
+/// `silence` after the first frame it receives, then hangs up: a server that closes each connection just before the
+/// client would count it as silent.
+class HangingUpServer {
+public:
+    HangingUpServer(std::chrono::milliseconds silence, int connections)
+        : m_listener(*Listener::Listen(0, Listener::Reach::Loopback)), m_thread([this, silence, connections] {
+              for (int left = connections; left > 0; --left) {
+                  auto socket = m_listener.Accept();
+                  if (!socket) {
+                      return;
+                  }
+                  FrameChannel channel(*std::move(socket), FrameChannel::Side::Server);
+                  if (channel.Receive()) {
+                      ++m_silences;
+                      std::this_thread::sleep_for(silence);
+                  }
+              }
+          }) {}
+    ~HangingUpServer() { m_listener.Shutdown(); }
+
+    std::uint16_t Port() const { return m_listener.Port(); }
+    /// How many frames it has heard and then kept silent about.
+    int Silences() const { return m_silences; }
+
+private:
+    Listener m_listener;
+    std::atomic<int> m_silences = 0;
     std::jthread m_thread;
 };
 

@@ -42,6 +42,9 @@ Sjis WithoutControlMarks(const Sjis& line) {
     return Sjis::FromBytes(bytes);
 }
 
+/// A server PC that does not answer at all.
+constexpr std::chrono::seconds kConnectLimit{10};
+
 /// Most replies come within this; only a longer wait lets the windows repaint, which may run work that was queued.
 constexpr std::chrono::milliseconds kQuickReply{100};
 
@@ -78,7 +81,8 @@ ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
     m_awaiting = true;
     auto socket = [&] {
         const desktop::CommandHold hold;
-        return desktop::WaitForWork([&] { return Socket::Connect(address, static_cast<std::uint16_t>(port)); });
+        const std::chrono::milliseconds limit = std::min<std::chrono::milliseconds>(kConnectLimit, WaitBound());
+        return desktop::WaitForWork([&] { return Socket::Connect(address, static_cast<std::uint16_t>(port), limit); });
     }();
     m_awaiting = false;
     if (std::exchange(m_closeAfterWait, false)) {
@@ -89,7 +93,7 @@ ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
         // A server that takes nothing in is waited for as one that says nothing.
         m_channel->AwaitRoomWith([this] {
             m_awaiting = true;
-            const bool room = AwaitOnEventLoop(m_channel->Link().Number(), m_silence, POLLOUT);
+            const bool room = AwaitOnEventLoop(m_channel->Link().Number(), WaitBound(), POLLOUT);
             m_awaiting = false;
             return room && !m_closeAfterWait;
         });
@@ -199,7 +203,7 @@ std::optional<Sjis> ServerLink::NetRecvFrame() {
     while (m_channel && !m_awaiting) {
         auto frame = m_channel->ReceiveAwaiting([this] {
             m_awaiting = true;
-            const bool heard = m_await(m_channel->Link().Number(), m_silence);
+            const bool heard = m_await(m_channel->Link().Number(), WaitBound());
             m_awaiting = false;
             return heard && !m_closeAfterWait;
         });
@@ -259,26 +263,40 @@ ServerReply ServerLink::Answer(const std::function<Sjis()>& make) {
     if (m_awaiting) {
         return {};
     }
-    while (true) {
-        // The steps that a rejoin repeats are not each joined again; a list cut off midway is not asked for again.
-        const bool loginStep = m_login.repeat && m_login.step == Login::Step::Idle;
-        if (loginStep) {
-            m_login.step = Login::Step::Asking;
-        }
+    // The steps that a rejoin repeats are not each joined again.
+    if (!m_login.repeat || m_login.step != Login::Step::Idle) {
         const std::optional<Sjis> reply = Exchange(make);
-        if (loginStep) {
-            m_login.step = Login::Step::Idle;
-        }
+        return reply ? ServerReply(*reply) : ServerReply();
+    }
+    m_login.deadline = std::chrono::steady_clock::now() + m_silence;
+    const ServerReply reply = AnswerInLogin(make);
+    m_login.deadline.reset();
+    return reply;
+}
+
+ServerReply ServerLink::AnswerInLogin(const std::function<Sjis()>& make) {
+    while (true) {
+        // Only the first frame of a reply: a list cut off midway is not asked for again.
+        m_login.step = Login::Step::Asking;
+        const std::optional<Sjis> reply = Exchange(make);
+        m_login.step = Login::Step::Idle;
         if (reply) {
-            if (loginStep) {
-                m_login.triesLeft = kMostRejoins;
-            }
+            m_login.triesLeft = kMostRejoins;
             return ServerReply(*reply);
         }
-        if (!loginStep || !std::exchange(m_login.closedQuietly, false) || !Rejoin()) {
+        if (!std::exchange(m_login.closedQuietly, false) || !Rejoin()) {
             return {};
         }
     }
+}
+
+std::chrono::milliseconds ServerLink::WaitBound() const {
+    if (!m_login.deadline) {
+        return m_silence;
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*m_login.deadline - std::chrono::steady_clock::now());
+    return std::clamp(left, std::chrono::milliseconds(0), m_silence);
 }
 
 Reply ServerLink::NetCommand(const CommandLine& command) {

@@ -61,7 +61,9 @@ public:
     /// Until the login is done, a connection that the server closes is joined again: the link connects anew,
     /// `rejoin` repeats on it the steps of the login so far, and the exchange is tried again, up to kMostRejoins
     /// times in a row. A server makes room for a new connection by closing one that has no login yet, so a pupil
-    /// who takes a while in a dialog is not told of a lost connection. Empty once the login is done.
+    /// who takes a while in a dialog is not told of a lost connection. An exchange of the login and all the rejoins
+    /// it leads to end within the link's bound for silence, so a server that closes each connection just before
+    /// that bound does not hold the pupil for it again and again. Empty once the login is done.
     void SetRejoin(std::function<bool()> rejoin);
     void NetClose();
     /// Tells the end of a list from a failure.
@@ -107,6 +109,9 @@ private:
     ServerReply Answer(const std::function<Sjis()>& make);
     /// Sends the frame and reads the first frame of its reply.
     std::optional<Sjis> Exchange(const std::function<Sjis()>& make);
+    ServerReply AnswerInLogin(const std::function<Sjis()>& make);
+    /// How long the next wait for the server may take.
+    std::chrono::milliseconds WaitBound() const;
     /// `error` tells a connection that the server closed, which may be joined again, from one that stayed silent.
     void Fail(const LinkFailure& failure, int error = ETIMEDOUT);
     bool MayRejoin() const;
@@ -142,6 +147,8 @@ private:
         bool closedQuietly = false;
         /// A failure was reported during the rejoin.
         bool told = false;
+        /// By when the exchange under way, its rejoins included, must have its reply.
+        std::optional<std::chrono::steady_clock::time_point> deadline;
     };
     Login m_login;
 };

@@ -147,6 +147,38 @@ TEST(LinkRejoin, WorkDuringTheWaitLeavesTheRejoinAlone) {
     closer.Shutdown();
 }
 
+// A server that hangs up each connection just before the link would count it as silent holds the login for the bound
+// once, not once for each rejoin.
+TEST(LinkRejoin, AnExchangeOfTheLoginAndItsRejoinsEndWithinTheBound) {
+    constexpr std::chrono::milliseconds kBound(500);
+    constexpr std::chrono::milliseconds kServerSilence = kBound * 88 / 90;
+    kit::HangingUpServer server(kServerSilence, 1 + kMostRejoins);
+    std::vector<LinkFailure> failures;
+    std::vector<std::chrono::milliseconds> bounds;
+    ServerLink link([&](const LinkFailure& failure) { failures.push_back(failure); },
+                    [&](int descriptor, std::chrono::milliseconds bound) {
+                        bounds.push_back(bound);
+                        return desktop::WaitUntilReadable(descriptor, bound);
+                    },
+                    kBound);
+    ASSERT_EQ(link.NetConnect("127.0.0.1", server.Port()), ServerLink::Connection::Connected);
+    int rejoins = 0;
+    link.SetRejoin([&] { return ++rejoins > 0; });
+
+    EXPECT_FALSE(link.Ask(CommandLine(CommandCode::Connect, "3 1 1 pc1\n")).IsOk());
+    EXPECT_FALSE(link.IsConnected());
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0].detail, "ノートサーバとの通信に問題があります。");
+    // The server's first silence used up all but the rest of the bound, which the rejoin may take at most.
+    EXPECT_LE(server.Silences(), 2);
+    EXPECT_LE(rejoins, 1);
+    ASSERT_FALSE(bounds.empty());
+    EXPECT_LE(bounds[0], kBound);
+    for (std::size_t later = 1; later < bounds.size(); ++later) {
+        EXPECT_LE(bounds[later], kBound - kServerSilence) << later;
+    }
+}
+
 /// A server that takes the connection and then says nothing until told.
 class SilentServer {
 public:
@@ -164,7 +196,8 @@ private:
 };
 
 TEST(LinkSilence, OutlastsTheLongestWaitOfTheServer) {
-    // A proof is held for up to a minute while guessers are about.
+    // A proof is held for up to a minute while guessers are about. It also bounds an exchange of the login with all
+    // its rejoins.
     EXPECT_EQ(kLongestSilence, std::chrono::seconds(90));
 }
 
