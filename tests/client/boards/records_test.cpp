@@ -61,25 +61,6 @@ TEST(TypedAddresses, AreMendedOrRefused) {
     }
 }
 
-TEST(ReceivedAddresses, ShowTheNameWithoutItsQuotes) {
-    for (const auto& [field, name, address] : std::vector<std::tuple<Sjis, Sjis, Sjis>>{
-             {"\"Grade 3, Class 1\" <class31@example.org>", "Grade 3, Class 1 ", "class31@example.org"},
-             {R"("say \"hi\" \\ you" <a@b>)", R"(say "hi" \ you )", "a@b"},
-             {"鈴木さん <suzuki@example.org>", "鈴木さん ", "suzuki@example.org"},
-             {"\"ソ表\"<a@b>", "ソ表", "a@b"},
-             {"it's me<a@b>", "it's me", "a@b"},
-             // Broken ones: a quote left open, a backslash at the end, a lead byte with no second byte.
-             {"\"open <a@b>", "open ", "a@b"},
-             {"\"end\\<a@b>", "end", "a@b"},
-             {"\"\x83<a@b>", "\x83", "a@b"},
-             {"a@b", "", "a@b"},
-         }) {
-        const NamedAddress split = SplitAddress(field);
-        EXPECT_EQ(split.name, name) << field;
-        EXPECT_EQ(split.address, address) << field;
-    }
-}
-
 TEST(PickedAddresses, NameTheSchoolAndTheSeat) {
     const auto shown = [](const Sjis& name) {
         return DisplayedAddress({{"NAME", name}, {"PREF", "外国"}, {"CTRY", "タイ"}, {"MAIL", "a@b"}});

@@ -1,37 +1,13 @@
 #include "client/boards/addresses/mail_address.h"
 
 #include "formats/japanese_text.h"
+#include "formats/mail_address.h"
 
 namespace kuralim::client {
-namespace {
-
-/// A display name as a mail header quotes it ("Grade 3, Class 1"), read without its quotes and escapes.
-Sjis WithoutQuotes(const Sjis& name) {
-    Sjis unquoted;
-    bool isQuoted = false;
-    bool isEscaped = false;
-    for (const std::uint16_t code : name.Codes()) {
-        if (isEscaped) {
-            unquoted.AppendCode(code);
-            isEscaped = false;
-        } else if (code == '"') {
-            isQuoted = !isQuoted;
-        } else if (isQuoted && code == '\\') {
-            isEscaped = true;
-        } else {
-            unquoted.AppendCode(code);
-        }
-    }
-    return unquoted;
-}
-
-}  // namespace
 
 NamedAddress SplitAddress(const Sjis& field) {
-    if (!field.Contains("<")) {
-        return {.address = field};
-    }
-    return {WithoutQuotes(field.Before("<")), field.After("<").Before(">")};
+    NamedMailAddress split = SplitMailAddress(field);
+    return {std::move(split.name), std::move(split.address)};
 }
 
 CleanedAddress CleanMailAddress(const Sjis& typed) {

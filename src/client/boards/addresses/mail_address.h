@@ -10,7 +10,7 @@ struct NamedAddress {
     Sjis address;
 };
 
-/// A field without "<" is all address. A quoted name comes without its quotes, as the mail list shows it.
+/// Read as the gateway reads it (`SplitMailAddress`): the name without its quotes, as the mail list shows it.
 NamedAddress SplitAddress(const Sjis& field);
 
 struct CleanedAddress {

@@ -4,6 +4,7 @@
 
 #include "base/format.h"
 #include "formats/japanese_text.h"
+#include "formats/mail_address.h"
 #include "gateway/core/mail/charsets.h"
 #include "gateway/core/mail/encodings.h"
 
@@ -11,30 +12,6 @@ namespace kuralim::gateway {
 namespace {
 
 constexpr std::size_t kLongestValue = 255;
-
-Sjis Tidied(const Sjis& text) {
-    return TrimBlanks(text.TrimmedLeft(" \t"));
-}
-
-/// Without the quotes of quoted strings and the backslashes that escape within them, and without single quotes.
-Sjis WithoutQuotes(const Sjis& text) {
-    Sjis unquoted;
-    bool isQuoted = false;
-    bool isEscaped = false;
-    for (const std::uint16_t code : text.Codes()) {
-        if (isEscaped) {
-            unquoted.AppendCode(code);
-            isEscaped = false;
-        } else if (code == '"') {
-            isQuoted = !isQuoted;
-        } else if (isQuoted && code == '\\') {
-            isEscaped = true;
-        } else if (code != '\'') {
-            unquoted.AppendCode(code);
-        }
-    }
-    return Tidied(unquoted);
-}
 
 bool HasNameSpecials(const Sjis& name) {
     const std::vector<std::uint16_t> codes = name.Codes();
@@ -65,13 +42,8 @@ Sjis Address::Line() const {
 }
 
 Address SplitAddress(const Sjis& field) {
-    if (const std::size_t angle = field.FindLast('<'); angle != Sjis::npos) {
-        return {WithoutQuotes(field.Left(angle)), field.Mid(angle + 1).Before(">").Replaced(" ", "")};
-    }
-    if (const std::size_t parenthesis = field.FindLast('('); parenthesis != Sjis::npos) {
-        return {Tidied(field.Mid(parenthesis + 1).Replaced(")", "")), WithoutQuotes(field.Before("("))};
-    }
-    return {{}, Tidied(field)};
+    NamedMailAddress split = SplitMailAddress(field);
+    return {std::move(split.name), std::move(split.address)};
 }
 
 Address DecodeAddress(const Sjis& field) {
