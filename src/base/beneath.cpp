@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -138,23 +139,75 @@ std::string Joined(const std::vector<std::string>& names, std::size_t from) {
     return joined;
 }
 
+/// What shows, for two stats, that a missing folder cannot have come since it was looked for: the last folder on its
+/// way is the same and unchanged, and the next name there is still missing. Any name made there, in any case, or a
+/// mount over it changes that folder. Looking for the folder as the programs do would list that folder at every open.
+struct Absence {
+    std::string last;
+    std::string next;
+    struct stat about {};
+    bool nextIsThere = false;  ///< As a link that leads nowhere yet, which its target's coming does not show.
+};
+
+bool SameState(const struct stat& one, const struct stat& other) {
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino && one.st_nlink == other.st_nlink &&
+           one.st_size == other.st_size && same(one.st_mtim, other.st_mtim) && same(one.st_ctim, other.st_ctim);
+}
+
+/// None where it cannot be relied on: a folder changed in the last seconds may change again within the same tick of
+/// its clock and show no new time.
+std::optional<Absence> AbsenceOf(const std::string& name) {
+    constexpr time_t kClockTick = 1;  // Seconds, beyond whole seconds: the coarsest file system clocks.
+    const std::vector<std::string> names = NamesOf(name);
+    Absence absence{"/", {}, {}, false};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        absence.next = "/" + Joined(std::vector(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i) + 1), 0);
+        if (struct stat about{}; ::stat(absence.next.c_str(), &about) != 0) {
+            break;
+        }
+        absence.last = absence.next;
+    }
+    timespec now{};
+    if (absence.last == absence.next || ::stat(absence.last.c_str(), &absence.about) != 0 ||
+        ::clock_gettime(CLOCK_REALTIME, &now) != 0 || now.tv_sec - absence.about.st_ctim.tv_sec <= kClockTick) {
+        return std::nullopt;
+    }
+    struct stat link {};
+    absence.nextIsThere = ::lstat(absence.next.c_str(), &link) == 0;
+    return absence;
+}
+
+bool StillAbsent(const Absence& absence) {
+    struct stat about {};
+    return ::stat(absence.last.c_str(), &about) == 0 && SameState(about, absence.about) &&
+           (!absence.nextIsThere || ::stat(absence.next.c_str(), &about) != 0);
+}
+
 /// A shared folder as it was when it was set: its spelling without "//", "/./" or a trailing "/", its real path, and
 /// who it is.
 struct SharedFolder {
+    Path given;  ///< As the setting spells it, so that a late folder is looked for as every program looks for it.
     std::string spelt;
     std::string real;
     std::vector<std::string> realNames;
     std::vector<std::string> speltNames;  ///< Empty unless the spelling leads straight into this folder.
     std::optional<Identity> identity;     ///< None while it is missing.
+    std::optional<Absence> absence;       ///< While it is missing, where that can be relied on.
 };
 
-SharedFolder Resolve(const std::string& name) {
-    SharedFolder folder{"/" + Joined(NamesOf(name), 0), {}, {}, {}};
+SharedFolder Resolve(const Path& given) {
+    const std::string name = given.Native();
+    SharedFolder folder{given, "/" + Joined(NamesOf(name), 0), {}, {}, {}, {}, {}};
     struct stat about {};
     if (char real[PATH_MAX]; ::realpath(name.c_str(), real) && ::stat(real, &about) == 0) {
         folder.real = real;
         folder.realNames = NamesOf(real);
         folder.identity = IdentityOf(about);
+    } else {
+        folder.absence = AbsenceOf(name);
     }
     return folder;
 }
@@ -188,16 +241,21 @@ bool IsFolderAmong(const std::string& real, const Identity& identity, const std:
     });
 }
 
+/// Where a name leads: below a shared folder, outside all of them, or nowhere that can be told for certain.
+struct Placed {
+    std::optional<std::pair<std::string, std::string>> below;  ///< The shared folder and the names below it.
+    int uncertain = 0;                                         ///< Why the way could not be walked; zero if it could.
+};
+
 /// The first folder on the way to `name` that is one of `folders`, with what remains below it. The way is walked as
 /// the system walks it, one name at a time and following every link met before a shared folder, so that no other
 /// spelling of a shared folder (a link to it, another mount of it, "//", "/./", "..") leads past the check. From the
 /// shared folder on nothing is followed here; OpenBelow refuses what lies there.
-std::optional<std::pair<std::string, std::string>> FindAmong(const std::string& name,
-                                                             const std::vector<SharedFolder>& folders) {
+Placed FindAmong(const std::string& name, const std::vector<SharedFolder>& folders) {
     constexpr int kMostLinks = 40;  // As the system allows.
     std::vector<std::string> left = NamesOf(name);
     if (auto found = FindByKnownPath(left, folders)) {
-        return found;
+        return {std::move(found)};
     }
     std::reverse(left.begin(), left.end());
     std::string reached;  // Real, without links: "" is the root.
@@ -211,13 +269,14 @@ std::optional<std::pair<std::string, std::string>> FindAmong(const std::string& 
         }
         const std::string candidate = reached + "/" + next;
         if (::lstat(candidate.c_str(), &about) != 0) {
-            return std::nullopt;  // What does not exist holds nothing yet; the open itself tells.
+            // What does not exist holds nothing yet; the open itself tells. Any other failure leaves the way unknown.
+            return {std::nullopt, errno == ENOENT || errno == ENOTDIR ? 0 : errno};
         }
         if (S_ISLNK(about.st_mode)) {
             std::string target(PATH_MAX, '\0');
             const ssize_t size = ::readlink(candidate.c_str(), target.data(), target.size());
             if (size <= 0 || ++links > kMostLinks) {
-                return std::nullopt;
+                return {std::nullopt, size <= 0 ? (size < 0 ? errno : EINVAL) : ELOOP};
             }
             target.resize(static_cast<std::size_t>(size));
             if (target.starts_with('/')) {
@@ -230,10 +289,10 @@ std::optional<std::pair<std::string, std::string>> FindAmong(const std::string& 
         reached = candidate;
         if (S_ISDIR(about.st_mode) && IsFolderAmong(reached, IdentityOf(about), folders)) {
             std::reverse(left.begin(), left.end());
-            return std::pair(reached, Joined(left, 0));
+            return {std::pair(reached, Joined(left, 0))};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 struct SharedFolders {
@@ -246,13 +305,19 @@ SharedFolders& Shared() {
     return folders;
 }
 
-std::optional<native::Beneath> Reach(const std::optional<std::pair<std::string, std::string>>& found) {
-    if (!found) {
+std::optional<native::Beneath> Reach(const Placed& placed) {
+    if (placed.uncertain != 0) {
+        native::Beneath unplaced;
+        unplaced.unplaced = placed.uncertain;
+        return unplaced;
+    }
+    if (!placed.below) {
         return std::nullopt;
     }
     native::Beneath beneath;
-    beneath.below = found->second;
-    beneath.root = Descriptor(Retry([&] { return ::open(found->first.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
+    beneath.below = placed.below->second;
+    beneath.root =
+        Descriptor(Retry([&] { return ::open(placed.below->first.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
     return beneath;
 }
 
@@ -260,7 +325,7 @@ std::optional<native::Beneath> Reach(const std::optional<std::pair<std::string, 
 void FindStraightSpellings(std::vector<SharedFolder>& folders) {
     for (SharedFolder& folder : folders) {
         folder.speltNames.clear();
-        const auto found = folder.identity ? FindAmong(folder.spelt, folders) : std::nullopt;
+        const auto found = folder.identity ? FindAmong(folder.spelt, folders).below : std::nullopt;
         if (found && found->second.empty() && folder.spelt != folder.real) {
             folder.speltNames = NamesOf(folder.spelt);
         }
@@ -273,33 +338,34 @@ std::shared_ptr<const std::vector<SharedFolder>> CurrentFolders() {
 }
 
 /// The folders again, where one that was missing has come since (a mount that came late), so that it is known by where
-/// it leads, as the others are, and not by a spelling that a link or ".." leads past. Null where none has come.
-std::shared_ptr<const std::vector<SharedFolder>> FoldersComeSince() {
-    const std::lock_guard hold(Shared().lock);
-    const std::shared_ptr<const std::vector<SharedFolder>>& folders = Shared().folders;
-    struct stat about {};
-    const auto hasCome = [&](const SharedFolder& folder) {
-        return !folder.identity && ::stat(folder.spelt.c_str(), &about) == 0;
+/// it leads, as the others are, and not by a spelling that a link or ".." leads past. It is looked for as the programs
+/// look for every name, in any case: a mount that comes as "share" is the setting's "SHARE". Null where none has come.
+std::shared_ptr<const std::vector<SharedFolder>> FoldersComeSince(
+    const std::shared_ptr<const std::vector<SharedFolder>>& folders) {
+    const auto mayHaveCome = [](const SharedFolder& folder) {
+        return !folder.identity && !(folder.absence && StillAbsent(*folder.absence));
     };
-    if (!folders || std::none_of(folders->begin(), folders->end(), hasCome)) {
+    if (std::none_of(folders->begin(), folders->end(), mayHaveCome)) {
         return nullptr;
     }
+    // Looked for outside the lock: every other open waits on it.
     auto renewed = std::make_shared<std::vector<SharedFolder>>(*folders);
     bool appeared = false;
     for (SharedFolder& folder : *renewed) {
-        if (hasCome(folder)) {
-            if (SharedFolder now = Resolve(folder.spelt); now.identity) {
-                folder = std::move(now);
-                appeared = true;
-            }
+        if (mayHaveCome(folder)) {
+            folder = Resolve(folder.given);
+            appeared = appeared || folder.identity;
         }
     }
-    if (!appeared) {
-        return nullptr;
+    if (appeared) {
+        FindStraightSpellings(*renewed);
     }
-    FindStraightSpellings(*renewed);
-    Shared().folders = std::move(renewed);
-    return Shared().folders;
+    const std::lock_guard hold(Shared().lock);
+    // Folders set anew meanwhile win over these.
+    if (Shared().folders == folders) {
+        Shared().folders = std::move(renewed);
+    }
+    return appeared ? Shared().folders : nullptr;
 }
 
 }  // namespace
@@ -308,7 +374,7 @@ void SetSharedFolders(const std::vector<Path>& folders) {
     auto resolved = std::make_shared<std::vector<SharedFolder>>();
     for (const Path& folder : folders) {
         if (!folder.empty()) {
-            resolved->push_back(Resolve(folder.Native()));
+            resolved->push_back(Resolve(folder));
         }
     }
     FindStraightSpellings(*resolved);
@@ -321,11 +387,11 @@ std::optional<native::Beneath> native::FindBeneath(const std::string& name) {
     if (!folders || folders->empty()) {
         return std::nullopt;
     }
-    auto found = FindAmong(name, *folders);
+    Placed found = FindAmong(name, *folders);
     // Only a name that none of them holds may lie below a folder that was missing: the others cost nothing more.
     const bool missing = std::any_of(folders->begin(), folders->end(), [](const auto& each) { return !each.identity; });
-    if (!found && missing) {
-        if (const auto renewed = FoldersComeSince()) {
+    if (!found.below && missing) {
+        if (const auto renewed = FoldersComeSince(folders)) {
             found = FindAmong(name, *renewed);
         }
     }
@@ -346,6 +412,9 @@ Status native::ReachFolderBeneath(const std::string& name, Descriptor& reached) 
     if (!beneath) {
         return {};
     }
+    if (beneath->unplaced != 0) {
+        return Refuse(name, beneath->unplaced, kNotChanged);
+    }
     if (const std::string leaf = LeafOf(name); leaf.empty() || leaf == "." || leaf == "..") {
         return Refuse(name, EXDEV, kNotChanged);
     }
@@ -364,11 +433,14 @@ Result<File> OpenBeneath(const Path& root, const Path& path) {
 
 Result<File> OpenBeneath(const Path& root, const Path& path, BeneathWalk walk) {
     const std::string name = path.Native();
-    const SharedFolder top = Resolve(root.Native());
+    const SharedFolder top = Resolve(root);
     if (!top.identity) {
         return Status::LastError();
     }
     std::optional<native::Beneath> beneath = Reach(FindAmong(name, {top}));
+    if (beneath && beneath->unplaced != 0) {
+        return Refuse(name, beneath->unplaced);
+    }
     if (!beneath || beneath->below.empty()) {
         return Refuse(name, beneath ? EISDIR : EXDEV);
     }
@@ -377,6 +449,9 @@ Result<File> OpenBeneath(const Path& root, const Path& path, BeneathWalk walk) {
 
 Result<File> File::OpenBeneathNative(const native::Beneath& beneath, const std::string& name, BeneathWalk walk,
                                      Mode mode) {
+    if (beneath.unplaced != 0) {
+        return Refuse(name, beneath.unplaced);
+    }
     if (!beneath.root.IsOpen()) {
         return Status::LastError();
     }
@@ -396,9 +471,9 @@ Result<File> File::OpenBeneathNative(const native::Beneath& beneath, const std::
     if (!S_ISREG(about.st_mode)) {
         return Refuse(name, S_ISDIR(about.st_mode) ? EISDIR : EINVAL);
     }
-    // A change is made to a file that was read through the rule first; the second names of a hard-link copy of the
-    // school must not keep the server from its own indexes.
-    if (about.st_nlink != 1 && !updates) {
+    // A change in place is held to it too: a pupil may swap a second name in between the read and the change, and
+    // the change would land in whatever file that name shares.
+    if (about.st_nlink != 1) {
         return Refuse(name, EMLINK);
     }
     return file;

@@ -28,8 +28,10 @@ Result<Bytes> ReadFileBeneath(const Path& root, const Path& path, std::size_t li
 /// so that a note, a picture or a record there can never be a link to a password. Each folder is resolved now, to its
 /// real path and to who it is on the disk (device and inode), and a file counts as below it by the folders its name
 /// leads through, however it is spelt: a link to the folder, another mount of it, "//", "/./", ".." or a trailing "/"
-/// change nothing. A folder missing now is looked for again at each use, and known the same way once it exists.
-/// Replaces what was set before; safe from several threads.
+/// change nothing. A folder missing now is looked for again at each use, in any case as every name is looked up, and
+/// known the same way once it exists. A name whose way cannot be walked, so that it might lie below one, is refused.
+/// A change in place there (File::Mode::Update) is held to the same rule as a read. Replaces what was set before; safe
+/// from several threads.
 void SetSharedFolders(const std::vector<Path>& folders);
 
 /// How OpenBeneath walks the path: by the kernel where it can, else one name at a time, for older kernels.

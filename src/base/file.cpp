@@ -72,7 +72,7 @@ Result<File> File::Open(const Path& path, Mode mode, Sharing sharing) {
     // A file changed in place there, such as a note given a new title, is never one that a link leads to.
     if (mode == Mode::Read || mode == Mode::Update) {
         if (const std::optional<native::Beneath> beneath = native::FindBeneath(name);
-            beneath && !beneath->below.empty()) {
+            beneath && (beneath->unplaced != 0 || !beneath->below.empty())) {
             return OpenBeneathNative(*beneath, name, BeneathWalk::Kernel, mode);
         }
     }

@@ -35,10 +35,12 @@ auto Retry(Call call) {
 struct Beneath {
     Descriptor root;    ///< Closed if the folder could not be opened; errno tells why.
     std::string below;  ///< Without "." or empty names; empty for the folder itself.
+    int unplaced = 0;   ///< Why the way could not be walked, so that the name is refused; zero if it could.
 };
 
 /// For `name` at or below a shared folder of SetSharedFolders, by the folders that it leads through, not by its
-/// spelling: the first shared folder on its way and what remains.
+/// spelling: the first shared folder on its way and what remains. Where its way cannot be walked, so that it may lie
+/// below one, it comes back unplaced.
 std::optional<Beneath> FindBeneath(const std::string& name);
 
 /// Refuses a change of `name` below a shared folder whose own folder is reached there through a symbolic link, which

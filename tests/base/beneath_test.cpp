@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "base/disk_seam.h"
 #include "base/files.h"
@@ -90,6 +93,11 @@ TEST(Beneath, WhatIsReadFromASharedFolderIsOpenedAsBelowIt) {
     EXPECT_EQ(ReadFile(linked).Error().Code(), ELOOP);
     EXPECT_EQ(CopyFile(linked, scratch / "home/COPY.TXT").Code(), ELOOP);
     EXPECT_EQ(File::Open(linked, File::Mode::Update).Error().Code(), ELOOP) << "a change in place follows no link";
+    // Nor does it write into what a second name shares, as a note swapped for one between its read and its change.
+    const Path second = scratch / "share/B0000003.NTD";
+    ASSERT_EQ(::link(secret.Native().c_str(), second.Native().c_str()), 0);
+    EXPECT_EQ(File::Open(second, File::Mode::Update).Error().Code(), EMLINK);
+    ASSERT_TRUE(RemoveFile(second));
     EXPECT_TRUE(File::Open(plain, File::Mode::Update));
     EXPECT_EQ(*ReadText(plain), "NOTE");
     EXPECT_EQ(*ReadText(scratch / "home/LINK.TXT"), "secret") << "outside the shared folders links are followed";
@@ -187,6 +195,54 @@ TEST(Beneath, ASharedFolderThatComesLaterIsKnownByWhereItLeads) {
         ASSERT_TRUE(RemoveTree(scratch / "share"));
     }
     SetSharedFolders({});
+}
+
+// A late mount may come in another case than the setting spells it, "share" for "SHARE": every program finds it so,
+// without case, and the guard holds it to the rule from then on, for every spelling of a name there. The folders above
+// have been still for a while, as on a server that has run for days, where a guard might rely on their stillness.
+TEST(Beneath, ASharedFolderThatComesLaterInAnotherCaseIsKnownSo) {
+    struct Case {
+        const char* setting;
+        const char* comes;
+        std::vector<const char*> names;  ///< Folders of the notes read.
+    };
+    const Case cases[] = {
+        {"/a/SHARE", "a/share", {"/a/SHARE/BBS/", "/a/share/bbs/", "/a/Share\\BBS\\"}},
+        {"//b//Share/./", "b/share", {"/b/SHARE/BBS/", "/b/share/BBS/"}},
+        {"/c/other/../SHARE", "c/share", {"/c/other/../SHARE/BBS/", "/c/share/BBS/"}},
+        // A link that leads nowhere until the folder comes.
+        {"/d/ALIAS", "e/share", {"/d/ALIAS/BBS/", "/d/alias/BBS/", "/e/SHARE/BBS/"}},
+    };
+    const kit::ScratchFolder scratch;
+    const Path secret = scratch.Put("home/PASSWORD.TXT", "secret");
+    for (const char* folder : {"a", "b", "c/other", "e"}) {
+        ASSERT_TRUE(MakeFolders(scratch / Path::FromUtf8(folder)));
+    }
+    ASSERT_TRUE(MakeFolder(scratch / "d") && MakeLink(scratch / "d/alias", "../e/share"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    const std::string root = scratch.Root().Native();
+    std::vector<Path> settings;
+    for (const Case& each : cases) {
+        settings.push_back(Path::FromUtf8(root + each.setting));
+    }
+    SetSharedFolders(settings);
+    for (const Case& each : cases) {
+        EXPECT_FALSE(ReadFile(Path::FromUtf8(root + each.names[0] + "B0000001.NTD"))) << "not there yet";
+        scratch.Put(Path::FromUtf8(std::string(each.comes) + "/BBS/B0000001.NTD"), "NOTE");
+        const Path folder = scratch / Path::FromUtf8(each.comes) / "BBS";
+        ASSERT_TRUE(MakeLink(folder / "B0000002.NTD", secret));
+        ASSERT_EQ(::link(secret.Native().c_str(), (folder / "B0000003.NTD").Native().c_str()), 0);
+        for (const char* name : each.names) {
+            const std::string note = root + name + "B000000";
+            SCOPED_TRACE(std::string("set as ") + each.setting + ", read as " + note);
+            EXPECT_EQ(ReadFile(Path::FromUtf8(note + "2.NTD")).Error().Code(), ELOOP);
+            EXPECT_EQ(ReadFile(Path::FromUtf8(note + "3.NTD")).Error().Code(), EMLINK);
+            EXPECT_EQ(File::Open(Path::FromUtf8(note + "3.NTD"), File::Mode::Update).Error().Code(), EMLINK);
+            EXPECT_EQ(*ReadText(Path::FromUtf8(note + "1.NTD")), "NOTE");
+        }
+    }
+    SetSharedFolders({});
+    EXPECT_EQ(*ReadText(secret), "secret");
 }
 
 // A pupil may swap a folder for a link at any moment, also between the check of a change and the change itself: what
