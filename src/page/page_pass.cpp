@@ -13,7 +13,7 @@ constexpr QColor kAbsentVideoColour(0xE8, 0xE4, 0xDA);
 constexpr int kLargestPlayerMark = 64;
 
 /// A GIF of two or more images, none above the limit: a few bytes of GIF can claim images so large that drawing them
-/// over and over would stall the program. A GIF of one image is a still, whatever its logical screen.
+/// over and over would stall the program. A GIF of one image is a still, cut to its logical screen.
 bool IsAnimationWithin(ByteView file, std::int64_t sizeLimit) {
     if (pictures::RecognisePicture(file) != pictures::PictureFormat::Gif) {
         return false;

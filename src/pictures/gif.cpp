@@ -1,6 +1,8 @@
 #include "pictures/gif.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 #include "pictures/gif_lzw.h"
 
@@ -230,6 +232,58 @@ std::optional<Bytes> CropStillGif(ByteView file) {
     StoreLe16(&cropped[image->descriptorAt], 0);
     StoreLe16(&cropped[image->descriptorAt + 2], 0);
     return cropped;
+}
+
+std::optional<Bytes> CutStillGifToScreen(ByteView file) {
+    GifReader reader(file);
+    const std::optional<GifReader::Image> image = reader.FindImage();
+    const GifReader::Control control = reader.m_control;
+    const QRect screen({}, reader.ScreenSize());
+    const bool hasOwnTable = image && image->table.data() != reader.m_globalTable.data();
+    GifFrame frame;
+    if (!image || reader.Skip() || screen.contains(image->rect) || GifReader(file).Next(frame) != GifResult::Ok) {
+        return std::nullopt;
+    }
+    // An image wholly outside leaves the screen empty: one transparent pixel stands for it.
+    QRect cut = image->rect & screen;
+    const bool transparent = image->transparent || cut.isEmpty();
+    const int transparentIndex = image->transparent ? control.transparentIndex : 0;
+    Bytes pixels;
+    if (cut.isEmpty()) {
+        cut = {0, 0, 1, 1};
+        pixels.push_back(static_cast<std::uint8_t>(transparentIndex));
+    } else {
+        for (int y = cut.top(); y <= cut.bottom(); ++y) {
+            const std::uint8_t* row = frame.dib.IndexRow(y - image->rect.top()) + (cut.left() - image->rect.left());
+            pixels.insert(pixels.end(), row, row + cut.width());
+        }
+    }
+    const std::size_t entries = image->table.size() / kEntrySize;
+    const int largest = std::max<int>({static_cast<int>(entries) - 1, *std::ranges::max_element(pixels), 3});
+    const int codeSize = std::bit_width(static_cast<unsigned>(largest));
+
+    Bytes cutFile;
+    ByteWriter out(cutFile);
+    out.Put("GIF89a");
+    out.Put(FindSignature(file).subspan(6, kHeaderSize - 6));
+    out.Put(reader.m_globalTable);
+    if (transparent) {
+        out.Put(std::array<std::uint8_t, 3>{kExtension, kGraphicControlLabel, 4});
+        out.U8(1 | static_cast<int>(control.disposal) << 2);
+        out.Le16(control.delay);
+        out.U8(transparentIndex);
+        out.U8(0);
+    }
+    out.U8(kImageDescriptor);
+    for (const int value : {cut.left(), cut.top(), cut.width(), cut.height()}) {
+        out.Le16(value);
+    }
+    out.U8(hasOwnTable ? kHasColorTable | (std::bit_width(entries) - 2) : 0);
+    out.Put(hasOwnTable ? image->table : ByteView());
+    out.U8(codeSize);
+    out.Put(GifEncodeLzw(pixels, codeSize));
+    out.U8(kTrailer);
+    return cutFile;
 }
 
 GifFrames::GifFrames(Bytes file) : m_file(std::make_shared<const Bytes>(std::move(file))), m_reader(*m_file) {}

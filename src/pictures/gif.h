@@ -45,6 +45,12 @@ public:
 private:
     friend std::optional<Bytes> CropStillGif(ByteView file);
 
+    /// A GIF of one image that reaches beyond its logical screen, written anew with its image cut to that screen, as
+    /// every program here shows it; a browser would enlarge the screen to hold the image instead. Nothing for a GIF
+    /// whose image lies within its screen, for an animation and for data whose image cannot be decoded.
+    std::optional<Bytes> CutStillGifToScreen(ByteView file);
+    friend std::optional<Bytes> CutStillGifToScreen(ByteView file);
+
     struct Control {
         bool transparent = false;
         int transparentIndex = 0;
@@ -81,6 +87,11 @@ QSize GetGifSize(ByteView file);
 /// A GIF of one image with its logical screen made that image and the image put at its corner, so that a browser
 /// shows the still as every program here does. Nothing for an animation or data that holds no image.
 std::optional<Bytes> CropStillGif(ByteView file);
+
+/// A GIF of one image that reaches beyond its logical screen, written anew with its image cut to that screen, as every
+/// program here shows it; a browser would enlarge the screen to hold the image instead. Nothing for a GIF whose image
+/// lies within its screen, for an animation and for data whose image cannot be decoded.
+std::optional<Bytes> CutStillGifToScreen(ByteView file);
 
 /// The frames of one animation, decoded when first asked for and then kept. Frames beyond a memory budget are decoded
 /// anew on each pass, still without rescanning the file for every one. A frame larger than the logical screen counts

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kuralim::pictures {
@@ -37,6 +38,45 @@ private:
     const std::uint8_t* m_next;
     const std::uint8_t* m_end;
     int m_leftInBlock = 0;
+    std::uint32_t m_bits = 0;
+    int m_bitCount = 0;
+};
+
+/// Writes codes, least significant bit first, and cuts them into sub-blocks.
+class CodeWriter {
+public:
+    void Write(int code, int width) {
+        m_bits |= static_cast<std::uint32_t>(code) << m_bitCount;
+        m_bitCount += width;
+        while (m_bitCount >= 8) {
+            Put(static_cast<std::uint8_t>(m_bits));
+            m_bits >>= 8;
+            m_bitCount -= 8;
+        }
+    }
+
+    Bytes Finish() {
+        if (m_bitCount > 0) {
+            Put(static_cast<std::uint8_t>(m_bits));
+        }
+        m_blocks.push_back(0);
+        return std::move(m_blocks);
+    }
+
+private:
+    static constexpr std::size_t kLongestBlock = 255;
+
+    void Put(std::uint8_t byte) {
+        if (m_blocks.size() == m_lengthAt + 1 + kLongestBlock || m_blocks.empty()) {
+            m_lengthAt = m_blocks.size();
+            m_blocks.push_back(0);
+        }
+        m_blocks.push_back(byte);
+        ++m_blocks[m_lengthAt];
+    }
+
+    Bytes m_blocks;
+    std::size_t m_lengthAt = 0;
     std::uint32_t m_bits = 0;
     int m_bitCount = 0;
 };
@@ -93,6 +133,47 @@ std::size_t GifDecodeLzw(ByteView subBlocks, int minimumCodeSize, std::span<std:
         previous = current;
     }
     return filled;
+}
+
+Bytes GifEncodeLzw(std::span<const std::uint8_t> pixels, int minimumCodeSize) {
+    const int clearCode = 1 << minimumCodeSize;
+    const int endCode = clearCode + 1;
+    CodeWriter writer;
+    // A string is its longest known prefix's code and one more pixel.
+    std::unordered_map<std::uint32_t, int> table;
+    int width = minimumCodeSize + 1;
+    int nextFree = endCode + 1;
+    writer.Write(clearCode, width);
+    std::optional<int> prefix;
+    for (const std::uint8_t pixel : pixels) {
+        if (!prefix) {
+            prefix = pixel;
+            continue;
+        }
+        const std::uint32_t key = static_cast<std::uint32_t>(*prefix) << 8 | pixel;
+        if (const auto known = table.find(key); known != table.end()) {
+            prefix = known->second;
+            continue;
+        }
+        writer.Write(*prefix, width);
+        table.emplace(key, nextFree++);
+        // The reader adds this string only once it has the next code, so it widens a code later than here.
+        if (nextFree > 1 << width && width < kMaxCodeWidth) {
+            ++width;
+        }
+        if (nextFree == kMaxCodes) {
+            writer.Write(clearCode, width);
+            table.clear();
+            width = minimumCodeSize + 1;
+            nextFree = endCode + 1;
+        }
+        prefix = pixel;
+    }
+    if (prefix) {
+        writer.Write(*prefix, width);
+    }
+    writer.Write(endCode, width);
+    return writer.Finish();
 }
 
 }  // namespace kuralim::pictures

@@ -1,5 +1,6 @@
 #include "pictures/gif.h"
 
+#include <QPainter>
 #include <random>
 
 #include "fixtures.h"
@@ -175,6 +176,70 @@ TEST(Gif, AStillLiesOnItsScreenAndCroppedIsItsImage) {
     const Bytes animation = kit::BuildGif(40, 30, kColors, {image, placed});
     EXPECT_EQ(MeasurePicture(animation), QSize(40, 30));
     EXPECT_FALSE(CropStillGif(animation));
+}
+
+// A browser enlarges the screen of a still whose image reaches beyond it, so the site gets the still cut to its screen:
+// the same pixels where they were, read alike by Qt and by us, also from a stream long enough to fill the code table
+// again and again.
+TEST(Gif, CutToItsScreenAStillShowsWhatItShowedThere) {
+    std::mt19937 random(2);
+    const auto image = [&](QRect rect, std::size_t colorCount, std::optional<int> transparentIndex = {}) {
+        kit::GifImage made{.left = rect.left(),
+                           .top = rect.top(),
+                           .width = rect.width(),
+                           .height = rect.height(),
+                           .transparentIndex = transparentIndex,
+                           .interlaced = colorCount == 16};
+        while (std::ssize(made.indices) < made.width * made.height) {
+            made.indices.insert(made.indices.end(), random() % 5, random() % colorCount);
+        }
+        made.indices.resize(made.width * made.height);
+        return made;
+    };
+    const auto colors = [&](std::size_t count) {
+        std::vector<std::uint32_t> made(count);
+        std::ranges::generate(made, [&] { return random() & 0xFFFFFF; });
+        return made;
+    };
+    const struct {
+        const char* name;
+        QSize screen;
+        std::vector<std::uint32_t> colors;
+        kit::GifImage image;
+    } cases[] = {
+        {"two colours, twice its screen", {32, 24}, colors(2), image({0, 0, 64, 48}, 2)},
+        {"interlaced, over the corner", {100, 80}, colors(16), image({90, 70, 40, 30}, 16)},
+        {"a long stream", {600, 400}, colors(256), image({0, 0, 601, 403}, 256)},
+        {"transparent, over the edge", {100, 80}, colors(4), image({80, 10, 40, 30}, 4, 1)},
+        {"wholly outside", {100, 80}, colors(4), image({200, 200, 10, 10}, 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = kit::BuildGif(c.screen.width(), c.screen.height(), c.colors, {c.image});
+        const std::optional<Bytes> cut = CutStillGifToScreen(file);
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(MeasurePicture(*cut), c.screen);
+        EXPECT_TRUE(ShownOnGreen(*cut) == ShownOnGreen(file));
+
+        // Qt fills the rest of the screen with the background colour, where a browser leaves it clear.
+        const QImage read = QImage::fromData(cut->data(), static_cast<int>(cut->size()), "GIF");
+        ASSERT_EQ(read.size(), c.screen);
+        QImage ground = MakeImage(c.screen, kGreen);
+        QPainter(&ground).drawImage(0, 0, read);
+        const Pixels shown = ShownOnGreen(file);
+        const QRect onScreen = QRect(c.image.left, c.image.top, c.image.width, c.image.height) & read.rect();
+        int differing = 0;
+        for (int y = onScreen.top(); y <= onScreen.bottom(); ++y) {
+            for (int x = onScreen.left(); x <= onScreen.right(); ++x) {
+                differing += ground.pixel(x, y) != shown[y * c.screen.width() + x] ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    const kit::GifImage inside{.left = 10, .top = 10, .width = 40, .height = 30, .indices = {0}};
+    EXPECT_FALSE(CutStillGifToScreen(kit::BuildGif(100, 80, kColors, {inside})));
+    EXPECT_FALSE(CutStillGifToScreen(kit::BuildGif(20, 20, kColors, {inside, inside})));
+    EXPECT_FALSE(CutStillGifToScreen(ToBytes("GIF89a")));
 }
 
 TEST(GifAnimation, LoopsAtItsOwnDelaysAndRestoresTheBackground) {

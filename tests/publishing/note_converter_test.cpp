@@ -110,15 +110,50 @@ TEST_F(NoteToPages, NamesFilesByTheirContentsAndNeverAsPagesOrPrograms) {
     EXPECT_FALSE(Holds(page, "<video src=\"knw0107.avi\""));
 }
 
-// A browser lays a GIF on its logical screen and scales that screen to a stored size, as the viewer does, so the file
-// goes out as it is.
-TEST_F(NoteToPages, AGifIsPublishedAsItIs) {
-    const Bytes gif =
+QRect AreaOf(const QImage& image, const QColor& colour) {
+    QRect area;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            area |= image.pixelColor(x, y) == colour ? QRect(x, y, 1, 1) : QRect();
+        }
+    }
+    return area;
+}
+
+// A browser lays a GIF on its logical screen and scales that screen to a stored size, as the viewer does, but it
+// enlarges the screen of one whose image reaches beyond it, which the viewer cuts to the screen: such a still goes out
+// cut, and shows on the published page what it shows in the viewer.
+TEST_F(NoteToPages, AGifGoesOutSoThatABrowserShowsItAsTheViewerDoes) {
+    const Bytes within =
         kit::BuildGif(100, 80, {0xFF0000}, {{.left = 10, .top = 10, .width = 40, .height = 30, .indices = {0}}});
-    const Sjis page = Convert(NoteBuilder().Picture(gif).Picture(gif, 200, 160));
-    EXPECT_TRUE(Holds(page, "SRC=\"img/kng0101.gif\" border=0>"));
-    EXPECT_EQ(ReadFile(m_folder / "img/kng0101.gif").ValueOr({}), gif);
-    EXPECT_TRUE(Holds(page, "WIDTH=\"200\" HEIGHT=\"160\""));
+    const Bytes beyond =
+        kit::BuildGif(100, 80, {0xFF0000}, {{.left = 90, .top = 70, .width = 40, .height = 30, .indices = {0}}});
+    const struct {
+        const char* name;
+        Bytes gif;
+        QSize stored;
+        Sjis file;
+        Sjis markup;
+    } cases[] = {
+        {"within its screen", within, {0, 0}, "img/kng0101.gif", "SRC=\"img/kng0101.gif\" border=0>"},
+        {"within its screen, stored", within, {200, 160}, "knw0102.gif", "border=0 WIDTH=\"200\" HEIGHT=\"160\">"},
+        {"beyond its screen", beyond, {0, 0}, "img/kng0101.gif", "SRC=\"img/kng0101.gif\" border=0>"},
+        {"beyond its screen, stored", beyond, {200, 160}, "knw0102.gif", "border=0 WIDTH=\"200\" HEIGHT=\"160\">"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoteBuilder note;
+        note.Picture(c.gif, c.stored.width(), c.stored.height());
+        EXPECT_TRUE(Holds(Convert(note), c.markup));
+        const Bytes published = ReadFile(m_folder / c.file).ValueOr({});
+        EXPECT_EQ(published == c.gif, c.gif == within);
+        // A browser scales the screen to the room, with the image where it lies on it.
+        const pictures::Picture picture = pictures::DecodePicture(published).picture;
+        ASSERT_EQ(picture.screen, QSize(100, 80));
+        const QRect room({}, c.stored.isEmpty() ? picture.screen : c.stored);
+        const QRect inBrowser = pictures::PlaceFrame({picture.offset, picture.dib.Size()}, picture.screen, room);
+        EXPECT_EQ(inBrowser, AreaOf(page::PageRenderer().Render(note.Page(), {}).image, Qt::red));
+    }
 }
 
 TEST_F(NoteToPages, ConvertsAtMost96PicturesOfAPage) {

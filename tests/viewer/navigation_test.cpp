@@ -143,8 +143,8 @@ TEST_F(Navigation, ADamagedPageCanBeReadAgainOrLeft) {
     Show(NoteBuilder().Picture(ToBytes("?")));
 }
 
-// A GIF of one image is a still as large as its image, whatever its logical screen, and a picture that fails leaves
-// its page readable.
+// A GIF of one image is a still on its logical screen, its image cut to that screen; one whose screen is above the size
+// limit takes no room, and a picture that fails leaves its page readable.
 TEST_F(Navigation, NoPictureKeepsTheReaderFromTheTextAfterItOrTheNextPage) {
     const Bytes largerThanItsScreen = kit::BuildGif(32, 24, {0xFF0000}, {{.width = 64, .height = 48, .indices = {0}}});
     const Bytes onAHugeScreen = kit::BuildGif(3000, 3000, {0x0000FF}, {{.width = 64, .height = 48, .indices = {0}}});

@@ -5,6 +5,7 @@
 
 #include "base/format.h"
 #include "pictures/drawing.h"
+#include "pictures/gif.h"
 #include "pictures/picture.h"
 #include "pictures/png.h"
 
@@ -42,6 +43,16 @@ Sjis PictureExtension(const NotePayload& picture) {
 QSize PictureSize(const NotePayload& picture) {
     const Bytes bytes = picture.Read().ValueOr({});
     return pictures::DecodePicture(bytes) ? pictures::MeasurePicture(bytes).boundedTo(kLargestPlace) : QSize(0, 0);
+}
+
+/// A browser enlarges the screen of a still GIF to hold an image that reaches beyond it, where the viewer cuts the
+/// image to the screen; such a GIF goes out cut.
+NotePayload AsTheViewerShowsIt(const NotePayload& picture) {
+    if (pictures::RecognisePicture(picture.Head(8)) != pictures::PictureFormat::Gif) {
+        return picture;
+    }
+    std::optional<Bytes> cut = pictures::CutStillGifToScreen(picture.Read().ValueOr({}));
+    return cut ? NotePayload::FromBytes(*std::move(cut)) : picture;
 }
 
 void ApplyFrame(const NoteObject& object, ExportedFile& file) {
@@ -82,8 +93,10 @@ std::optional<ExportedFile> PageFiles::Export(const NoteObject& object) {
         return std::nullopt;
     }
     const Sjis extension = object.block == NoteObject::Block::Typed ? SafeExtension(object) : Sjis();
+    const bool isPicture = object.block == NoteObject::Block::Typed && object.frame == NoteObject::Frame::Picture;
     std::optional<ExportedFile> file =
-        WriteMediaFile(Format("knw%02x%02x", m_page, ++m_mediaNumber), object.file, extension);
+        WriteMediaFile(Format("knw%02x%02x", m_page, ++m_mediaNumber),
+                       isPicture ? AsTheViewerShowsIt(object.file) : object.file, extension);
     if (file) {
         ApplyFrame(object, *file);
     }
@@ -104,7 +117,7 @@ std::optional<ExportedFile> PageFiles::SavePageImage(const QImage& canvas) {
 }
 
 std::optional<ExportedFile> PageFiles::WritePictureFile(const Sjis& stem, const NotePayload& picture) {
-    std::optional<ExportedFile> file = Write(stem + PictureExtension(picture), picture);
+    std::optional<ExportedFile> file = Write(stem + PictureExtension(picture), AsTheViewerShowsIt(picture));
     if (file) {
         file->size = PictureSize(picture);
     }
