@@ -182,20 +182,42 @@ TEST_F(NoteToPages, DrawsAVerticalPageWithAreasForItsLinks) {
     EXPECT_NE(picture.copy(598, 0, 16, 16), picture.copy(0, 0, 16, 16));
 }
 
-// As in the viewer, a picture that cannot be decoded takes no room, whatever its header claims: the link after it stays
-// on its line, and on the page.
+// As in the viewer, a picture that cannot be decoded or is above its size limit takes no room, whatever its header
+// claims or its stored size: the link after it stays on its line, and on the page. A browser would give it the room of
+// its header or a broken icon.
 TEST_F(NoteToPages, APictureThatCannotBeDecodedTakesNoRoom) {
     Bytes claimsHuge = kit::SolidPng(9, 9, Qt::red);
     StoreBe32(&claimsHuge[16], 100000);
     StoreBe32(&claimsHuge[20], 100000);
-    for (const WritingMode mode : {WritingMode::Horizontal, WritingMode::Vertical}) {
-        NoteBuilder note;
-        note.Writing(mode).Text("あ\n").Picture(claimsHuge).Link("http://example.jp/", "い");
-        const Sjis page = Convert(note);
-        if (mode == WritingMode::Vertical) {
-            EXPECT_TRUE(Holds(page, "COORDS=\"582,0 598,16\" HREF=\"http://example.jp/\""));
-        } else {
-            EXPECT_TRUE(Holds(page, "border=0><A HREF="));
+    Bytes damaged = kit::SolidPng(9, 9, Qt::red);
+    damaged.resize(40);
+    const kit::GifImage huge{.width = 2001, .height = 2000, .indices = {0}};
+    const struct {
+        const char* name;
+        Bytes picture;
+    } cases[] = {
+        {"a header that claims 100000 x 100000", claimsHuge},
+        {"a damaged PNG", damaged},
+        {"a screen above the size limit",
+         kit::BuildGif(3000, 3000, {0xFF0000}, {{.width = 64, .height = 48, .indices = {0}}})},
+        {"an animation above the size limit", kit::BuildGif(2001, 2000, {0xFF0000}, {huge, huge})},
+    };
+    for (const auto& c : cases) {
+        for (const QSize stored : {QSize(0, 0), QSize(50, 40)}) {
+            for (const WritingMode mode : {WritingMode::Horizontal, WritingMode::Vertical}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", stored " << stored.width() << ", vertical "
+                                                << (mode == WritingMode::Vertical));
+                NoteBuilder note;
+                note.Writing(mode).Text("あ\n").Picture(c.picture, stored.width(), stored.height());
+                note.Link("http://example.jp/", "い");
+                const Sjis page = Convert(note);
+                if (mode == WritingMode::Vertical) {
+                    EXPECT_TRUE(Holds(page, "COORDS=\"582,0 598,16\" HREF=\"http://example.jp/\""));
+                } else {
+                    EXPECT_FALSE(Holds(page, "<IMG"));
+                    EXPECT_TRUE(Holds(page, "あ \n<A HREF="));
+                }
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "formats/desk_settings.h"
 #include "formats/note/reader.h"
 #include "page/glyphs.h"
 #include "publishing/core/html/site_files.h"
@@ -40,6 +41,8 @@ struct NoteConversion {
     SiteFiles& files;
     page::GlyphFonts& glyphs;
     NoteFonts fonts = note.Fonts(UsualNoteFonts());
+    /// The site follows no PC's settings: its pages show a note as a viewer with the usual ones does.
+    DeskSettings::Drawing drawing;
     /// Numbers the link scripts through the whole note.
     int linkCount = 0;
 

@@ -56,13 +56,19 @@ void HorizontalPage::WriteTextRun(const Sjis& text) {
 void HorizontalPage::Add(const ExportedFile& file) {
     switch (file.role) {
     case Role::Picture:
-        MoveTo(m_flow.PlacePicture(file.size));
-        m_html += Format("<IMG ALIGN=TOP SRC=\"%s\" border=0>", file.address);
-        return;
     case Role::SizedPicture:
-        Reserve(file.size);
-        m_html += Format("<IMG ALIGN=TOP SRC=\"%s\" border=0 WIDTH=\"%d\" HEIGHT=\"%d\">", file.address,
-                         file.size.width(), file.size.height());
+        // A picture that the viewer cannot draw takes no room there; a browser would give it its header's, or an icon.
+        if (file.size.isEmpty()) {
+            return;
+        }
+        if (file.role == Role::Picture) {
+            MoveTo(m_flow.PlacePicture(file.size));
+            m_html += Format("<IMG ALIGN=TOP SRC=\"%s\" border=0>", file.address);
+        } else {
+            Reserve(file.size);
+            m_html += Format("<IMG ALIGN=TOP SRC=\"%s\" border=0 WIDTH=\"%d\" HEIGHT=\"%d\">", file.address,
+                             file.size.width(), file.size.height());
+        }
         return;
     case Role::Player:
         // The player and its link take the room that the viewer gives the video, so that the lines break alike.

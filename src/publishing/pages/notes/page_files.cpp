@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/format.h"
+#include "page/renderer.h"
 #include "pictures/drawing.h"
 #include "pictures/gif.h"
 #include "pictures/picture.h"
@@ -38,11 +39,13 @@ Sjis PictureExtension(const NotePayload& picture) {
     return pictures::HasPngSignature(head) ? Sjis(".png") : Sjis(".jpg");
 }
 
-/// As a browser lays it out: a GIF takes the room of its logical screen, its image where it lies there, as in the
-/// viewer. One that cannot be decoded takes none, as in the viewer, whatever size its header claims.
-QSize PictureSize(const NotePayload& picture) {
+/// As the viewer lays it out: a GIF takes the room of its logical screen, its image where it lies there. One that the
+/// viewer cannot draw takes none, whatever size its header claims.
+QSize PictureSize(const NotePayload& picture, const DeskSettings::Drawing& drawing) {
     const Bytes bytes = picture.Read().ValueOr({});
-    return pictures::DecodePicture(bytes) ? pictures::MeasurePicture(bytes).boundedTo(kLargestPlace) : QSize(0, 0);
+    return pictures::DecodePicture(bytes, page::PictureSizeLimit(drawing))
+               ? pictures::MeasurePicture(bytes).boundedTo(kLargestPlace)
+               : QSize(0, 0);
 }
 
 /// A browser enlarges the screen of a still GIF to hold an image that reaches beyond it, where the viewer cuts the
@@ -55,15 +58,18 @@ NotePayload AsTheViewerShowsIt(const NotePayload& picture) {
     return cut ? NotePayload::FromBytes(*std::move(cut)) : picture;
 }
 
-void ApplyFrame(const NoteObject& object, ExportedFile& file) {
+void ApplyFrame(const NoteObject& object, const DeskSettings::Drawing& drawing, ExportedFile& file) {
     if (object.block == NoteObject::Block::Wave) {
         file.role = Role::Sound;
     } else if (object.frame == NoteObject::Frame::None) {
         file.role = Role::Attachment;
     } else if (object.frame == NoteObject::Frame::Picture) {
-        const QSize own = PictureSize(object.file);
+        const QSize own = PictureSize(object.file, drawing);
         file.role = Role::SizedPicture;
-        file.size = {object.width > 0 ? object.width : own.width(), object.height > 0 ? object.height : own.height()};
+        // Nor does a stored size give room to a picture that is not drawn.
+        file.size = own.isEmpty() ? own
+                                  : QSize(object.width > 0 ? object.width : own.width(),
+                                          object.height > 0 ? object.height : own.height());
     } else {
         file.role = Role::Player;
         file.size = QSize(object.width, object.height).expandedTo({page::kObjectMarkSize, page::kObjectMarkSize});
@@ -98,7 +104,7 @@ std::optional<ExportedFile> PageFiles::Export(const NoteObject& object) {
         WriteMediaFile(Format("knw%02x%02x", m_page, ++m_mediaNumber),
                        isPicture ? AsTheViewerShowsIt(object.file) : object.file, extension);
     if (file) {
-        ApplyFrame(object, *file);
+        ApplyFrame(object, m_conversion.drawing, *file);
     }
     return file;
 }
@@ -119,7 +125,7 @@ std::optional<ExportedFile> PageFiles::SavePageImage(const QImage& canvas) {
 std::optional<ExportedFile> PageFiles::WritePictureFile(const Sjis& stem, const NotePayload& picture) {
     std::optional<ExportedFile> file = Write(stem + PictureExtension(picture), AsTheViewerShowsIt(picture));
     if (file) {
-        file->size = PictureSize(picture);
+        file->size = PictureSize(picture, m_conversion.drawing);
     }
     return file;
 }

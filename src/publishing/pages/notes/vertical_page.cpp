@@ -6,6 +6,7 @@
 #include "page/fonts.h"
 #include "page/page_colours.h"
 #include "page/picture_painter.h"
+#include "page/renderer.h"
 #include "publishing/core/html/markup.h"
 
 namespace kuralim::publishing {
@@ -17,8 +18,9 @@ using Role = ExportedFile::Role;
 constexpr int kManuscriptPoints = 12;
 constexpr QRect kCanvas(0, 0, kPageWidth, kPageHeight);
 
-pictures::LoadedPicture Decode(const ExportedFile& file) {
-    return pictures::DecodePicture(file.contents.Read().ValueOr({}));
+/// The viewer judges a page's pictures by its size limit, and its drawing by none.
+pictures::LoadedPicture Decode(const ExportedFile& file, std::optional<std::int64_t> sizeLimit = {}) {
+    return pictures::DecodePicture(file.contents.Read().ValueOr({}), sizeLimit);
 }
 
 Sjis AreaAttributes(const Link& link) {
@@ -119,9 +121,13 @@ void VerticalPage::DrawCharacter(std::uint16_t code) {
 }
 
 void VerticalPage::DrawPictureOnCanvas(const ExportedFile& picture) {
+    // As in the viewer, a picture that cannot be drawn takes no room.
+    if (picture.size.isEmpty()) {
+        return;
+    }
     const QRect place = m_flow.PlaceObject(picture.size).area;
     if (place.intersects(kCanvas)) {
-        if (const pictures::LoadedPicture loaded = Decode(picture)) {
+        if (const pictures::LoadedPicture loaded = Decode(picture, page::PictureSizeLimit(m_conversion.drawing))) {
             page::DrawInlinePicture(m_painter, loaded.picture, place, page::TwoColourRule::Copy);
         }
         WriteAreaTag(place, m_openLink);
