@@ -434,6 +434,23 @@ QString SavedPaper(const QString& printer) {
     return {};
 }
 
+QString DefaultDestination() {
+    const CupsLibrary& cups = Cups();
+    if (!cups.IsLoaded()) {
+        return {};
+    }
+    cups_dest_t* destination = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (destination == nullptr) {
+        return {};
+    }
+    QString name = QString::fromUtf8(destination->name);
+    if (destination->instance != nullptr && *destination->instance != '\0') {
+        name += '/' + QString::fromUtf8(destination->instance);
+    }
+    cups.cupsFreeDests(1, destination);
+    return name;
+}
+
 bool PrintServerWentSilent() {
     return gaveUp;
 }

@@ -83,6 +83,10 @@ std::string PrintServerUser();
 /// when neither names one. Asks the server on this thread, so ask it only once AskPrintServer has answered.
 QString SavedPaper(const QString& printer);
 
+/// The printer that `lp` would print on, as Qt names it, "queue" or "queue/instance": the user's default, else the
+/// server's. Empty when there is none. Asks the server on this thread, so ask it only once AskPrintServer has answered.
+QString DefaultDestination();
+
 /// Whether the last AskPrintServer, a request of Qt's since on the window thread, or a job sent since has had no
 /// answer in time: a job that could not begin or end then failed for that.
 bool PrintServerWentSilent();

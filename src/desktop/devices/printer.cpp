@@ -199,8 +199,12 @@ OpenedPrinter OpenDefaultPrinter() {
     }
     // Qt's printing starts as it is first asked, with a question of its own, in English, for the logins that the
     // server wants, as for the printer's driver.
-    const QString queue = QPrinterInfo::defaultPrinterName();
+    QString queue = QPrinterInfo::defaultPrinterName();
     AskPrintServerLoginsInTheBox();
+    // Qt finds none where the user's settings keep options for an instance and name no default of their own.
+    if (queue.isEmpty()) {
+        queue = DefaultDestination();
+    }
     const QPrinterInfo info = queue.isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(queue);
     if (info.isNull()) {
         return {.trouble = PrinterTrouble::NoDefault};

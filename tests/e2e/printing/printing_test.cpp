@@ -359,21 +359,25 @@ TEST(BatchPrinting, PrintsOnThePaperOfTheQueueAndBelowB5WithoutHeadings) {
     using Queue = kit::PrintServer::Queue;
     const kit::School school;
     FillSchool(school);
+    using Line = kit::PrintServer::Line;
     const struct {
         Queue queue;
         QSize paper;
         bool headings;
-        /// Of the default instance, "kyou", when there is one.
+        /// Of the instance "kyou", when there is one.
         const char* instanceOptions;
-    } cases[] = {{Queue::OnLetter, {792, 612}, true, nullptr},
-                 {Queue::OnA5, {595, 420}, false, nullptr},
+        Line line;
+    } cases[] = {{Queue::OnLetter, {792, 612}, true, nullptr, Line::Default},
+                 {Queue::OnA5, {595, 420}, false, nullptr, Line::Default},
                  // An A4 queue's instance that prints on A5.
-                 {Queue::Colour, {595, 420}, false, "media=A5"}};
-    for (const auto& [queue, paper, headings, instanceOptions] : cases) {
+                 {Queue::Colour, {595, 420}, false, "media=A5", Line::Default},
+                 // Saved with options of its own only: the queue, the server's default, prints as it is.
+                 {Queue::Colour, {842, 595}, true, "media=A5", Line::Dest}};
+    for (const auto& [queue, paper, headings, instanceOptions, line] : cases) {
         // One page across a landscape sheet, under a heading of title and sheet number.
         const kit::PrintServer printer(queue);
         if (instanceOptions != nullptr) {
-            printer.SaveDefaultInstance(queue, "kyou", instanceOptions);
+            printer.SaveInstance(queue, "kyou", instanceOptions, line);
         }
         kit::VirtualDesktop desktop;
         kit::DesktopProgram program = StartPrinting(desktop, school, printer, instanceOptions != nullptr);

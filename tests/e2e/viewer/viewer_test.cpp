@@ -579,7 +579,7 @@ TEST_F(Viewer, PrintsOnThePaperOfTheQueueAndBelowB5WithoutInformation) {
         SCOPED_TRACE(instanceOptions != nullptr ? instanceOptions : "");
         const kit::PrintServer printer(queue);
         if (instanceOptions != nullptr) {
-            printer.SaveDefaultInstance(queue, "kyou", instanceOptions);
+            printer.SaveInstance(queue, "kyou", instanceOptions);
         }
         kit::DesktopProgram program = Start(kit::NoteBuilder("いろいろ").Text("あか"), {}, ToQtPath(printer.Socket()),
                                             "KRBROWS", ToQtPath(printer.ClientSettings()));

@@ -157,8 +157,10 @@ PrintServer::~PrintServer() {
     SetReadOnly(m_folder / "StateDir/certs", false).Ignore();
 }
 
-void PrintServer::SaveDefaultInstance(Queue queue, const QString& instance, const QString& options) const {
-    m_folder.Put("client/lpoptions", ToSjis(QString("Default %1/%2 %3\n").arg(NameOf(queue), instance, options)));
+void PrintServer::SaveInstance(Queue queue, const QString& instance, const QString& options, Line line) const {
+    m_folder.Put("client/lpoptions", ToSjis(QString("%1 %2/%3 %4\n")
+                                                .arg(line == Line::Default ? "Default" : "Dest", NameOf(queue),
+                                                     instance, options)));
 }
 
 void PrintServer::Stop() {

@@ -41,9 +41,13 @@ public:
     /// have asked another server before.
     void Use() const;
 
-    /// Saves an instance of a queue, with options such as "media=A5", as the user's default printer, as `lpoptions -d`
-    /// would. Programs read it with $CUPS_SERVERROOT set to `ClientSettings()`.
-    void SaveDefaultInstance(Queue queue, const QString& instance, const QString& options) const;
+    /// How the user's settings name an instance: as the user's default printer, as `lpoptions -d` writes it, or as one
+    /// with options of its own only, as `lpoptions -p` writes it, which leaves the server's default the user's.
+    enum class Line { Default, Dest };
+
+    /// Saves an instance of a queue, with options such as "media=A5", as `line` says. Programs read it with
+    /// $CUPS_SERVERROOT set to `ClientSettings()`.
+    void SaveInstance(Queue queue, const QString& instance, const QString& options, Line line = Line::Default) const;
     Path ClientSettings() const { return m_folder / "client"; }
 
     /// Ends the server as a failing one would end, with its socket left behind.
