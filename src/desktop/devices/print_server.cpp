@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/file.h"
 #include "base/places.h"
 #include "desktop/application.h"
 #include "desktop/devices/lazy_library.h"
@@ -37,6 +38,9 @@ struct CupsLibrary : LazyLibrary {
     CupsLibrary() : LazyLibrary({"libcups.so.2"}) {}
 
     KURALIM_LAZY_FUNCTION(cupsAddOption);
+    KURALIM_LAZY_FUNCTION(cupsCancelJob2);
+    KURALIM_LAZY_FUNCTION(cupsCreateJob);
+    KURALIM_LAZY_FUNCTION(cupsFinishDocument);
     KURALIM_LAZY_FUNCTION(cupsDoRequest);
     KURALIM_LAZY_FUNCTION(cupsEncryption);
     KURALIM_LAZY_FUNCTION(cupsFreeDests);
@@ -44,7 +48,8 @@ struct CupsLibrary : LazyLibrary {
     KURALIM_LAZY_FUNCTION(cupsGetNamedDest);
     KURALIM_LAZY_FUNCTION(cupsGetOption);
     KURALIM_LAZY_FUNCTION(cupsLastError);
-    KURALIM_LAZY_FUNCTION(cupsPrintFile2);
+    KURALIM_LAZY_FUNCTION(cupsStartDocument);
+    KURALIM_LAZY_FUNCTION(cupsWriteRequestData);
     KURALIM_LAZY_FUNCTION(cupsServer);
     KURALIM_LAZY_FUNCTION(cupsSetPasswordCB2);
     KURALIM_LAZY_FUNCTION(cupsSetServer);
@@ -317,6 +322,36 @@ const char* AskForLoginHere(const char*, http_t*, const char*, const char* resou
     return password.c_str();
 }
 
+/// Makes the job and sends its document under the job's title: CUPS would name the document by its file.
+bool SendDocument(http_t* http, const QueueJob& job, int count, cups_option_t* options) {
+    const CupsLibrary& cups = Cups();
+    const Result<File> document = File::Open(Path::FromUtf8(job.file));
+    if (!document) {
+        return false;
+    }
+    const int id = cups.cupsCreateJob(http, job.queue.c_str(), job.title.c_str(), count, options);
+    if (id <= 0) {
+        return false;
+    }
+    bool sent = cups.cupsStartDocument(http, job.queue.c_str(), id, job.title.c_str(), CUPS_FORMAT_AUTO, 1) ==
+                HTTP_STATUS_CONTINUE;
+    if (sent) {
+        constexpr std::size_t kChunk = 64 * 1024;
+        for (std::uint64_t offset = 0; sent && offset < document->Size(); offset += kChunk) {
+            const Result<Bytes> chunk = document->Read(offset, kChunk);
+            sent = chunk && !chunk->empty() &&
+                   cups.cupsWriteRequestData(http, reinterpret_cast<const char*>(chunk->data()), chunk->size()) ==
+                       HTTP_STATUS_CONTINUE;
+        }
+        // Finished all the same, which ends the request on the connection; a half-sent job is then taken back.
+        sent = cups.cupsFinishDocument(http, job.queue.c_str()) < IPP_STATUS_ERROR_BAD_REQUEST && sent;
+    }
+    if (!sent) {
+        cups.cupsCancelJob2(http, job.queue.c_str(), id, 0);
+    }
+    return sent && cups.cupsLastError() < IPP_STATUS_ERROR_BAD_REQUEST;
+}
+
 }  // namespace
 
 PrintServerAnswer AskPrintServer(const QString& queue) {
@@ -385,8 +420,7 @@ bool SendToQueue(const QueueJob& job, WindowThread& windowThread) {
     for (const auto& [name, value] : job.options) {
         count = cups.cupsAddOption(name.c_str(), value.c_str(), count, &options);
     }
-    const int id = cups.cupsPrintFile2(http, job.queue.c_str(), job.file.c_str(), job.title.c_str(), count, options);
-    const bool took = id > 0 && cups.cupsLastError() < IPP_STATUS_ERROR_BAD_REQUEST;
+    const bool took = SendDocument(http, job, count, options);
     cups.cupsFreeOptions(count, options);
     cups.cupsSetPasswordCB2(nullptr, nullptr);
     Forget(asked.password);

@@ -29,6 +29,7 @@
 #include "desktop/devices/print_login_box.h"
 #include "desktop/devices/print_server.h"
 #include "desktop/devices/printer.h"
+#include "desktop/devices/qt_printing.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/print_server.h"
 #include "kit/qt/widgets.h"
@@ -95,6 +96,27 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
         EXPECT_EQ(server.PrinterOf(job).toStdString(), printsOn.toStdString());
         EXPECT_EQ(server.HasColour(job), step.printsOn != Queue::Grey);
     }
+}
+
+// Qt's setup shows a queue's make and model beside "タイプ:"; that of a queue without a driver is Qt's own.
+TEST(PrinterSetup, ShowsTheTypeOfTheQueuePicked) {
+    const kit::PrintServer server({Queue::Colour, Queue::WithoutDriver, Queue::Grey});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    DlgCommonPrintDlgC setup(*printer, nullptr);
+    setup.show();
+    auto* type = setup.findChild<QLabel*>("type");
+    ASSERT_NE(type, nullptr);
+    QComboBox& list = PrinterList(setup, kit::PrintServer::NameOf(Queue::Colour));
+    for (const auto& [queue, shown] : {std::pair(Queue::Colour, "Classroom"),
+                                       {Queue::WithoutDriver, qt_printing::kRawQueue},
+                                       {Queue::Grey, "Classroom"},
+                                       {Queue::WithoutDriver, qt_printing::kRawQueue}}) {
+        list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(queue)));
+        EXPECT_EQ(type->text().toStdString(), shown) << kit::PrintServer::NameOf(queue).toStdString();
+    }
+    setup.reject();
 }
 
 /// Whether a text reads as English: a word of Latin letters and nothing Japanese.
@@ -284,6 +306,18 @@ TEST(DefaultPrinter, PrintsOnThePaperOfItsQueue) {
         ASSERT_TRUE(printer);
         EXPECT_EQ(printer->pageLayout().pageSize().id(), paper) << kit::PrintServer::NameOf(queue).toStdString();
     }
+}
+
+// CUPS would name the document by the file that it was written to.
+TEST(DefaultPrinter, NamesTheJobsDocumentAsTheJob) {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    printer->setDocName("あさがおの観察");
+    PrintNumberedSheets(*printer, 2);
+    EXPECT_EQ(server.DocumentOf(1).toStdString(), "あさがおの観察");
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n", "2\n"}));
 }
 
 TEST(DefaultPrinter, IsNoneWhenNoQueueIsTheDefault) {

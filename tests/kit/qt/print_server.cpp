@@ -221,6 +221,20 @@ bool PrintServer::JobHasAttribute(int job, const QString& attribute) const {
     return text.find(entry) != std::string_view::npos;
 }
 
+QString PrintServer::DocumentOf(int job) const {
+    const Bytes control = ReadFile(m_folder / Format("RequestRoot/c%05d", job)).ValueOr({});
+    const std::string_view text(reinterpret_cast<const char*>(control.data()), control.size());
+    // The value follows its name as its length and its bytes.
+    constexpr std::string_view kName = "document-name-supplied";
+    const std::size_t name = text.find(kName);
+    if (name == std::string_view::npos || name + kName.size() + 2 > text.size()) {
+        return {};
+    }
+    const std::string_view rest = text.substr(name + kName.size());
+    const std::size_t size = (static_cast<unsigned char>(rest[0]) << 8) | static_cast<unsigned char>(rest[1]);
+    return QString::fromUtf8(rest.substr(2, size));
+}
+
 QString PrintServer::PrinterOf(int job) const {
     const Bytes control = ReadFile(m_folder / Format("RequestRoot/c%05d", job)).ValueOr({});
     const std::string_view text(reinterpret_cast<const char*>(control.data()), control.size());

@@ -68,6 +68,9 @@ public:
     /// The size of a job's first sheet in points, rounded; empty when there is no such job.
     QSize PaperOf(int job) const;
 
+    /// The name that a job's document was given, or empty when there is no such job.
+    QString DocumentOf(int job) const;
+
     /// Whether a job was sent with the given attribute, such as "page-ranges", whatever its value.
     bool JobHasAttribute(int job, const QString& attribute) const;
 
