@@ -18,6 +18,8 @@
 
 #include "base/cp932.h"
 #include "base/locks.h"
+#include "base/own_files.h"
+#include "base/places.h"
 #include "base/profile.h"
 #include "desktop/accessible_menus.h"
 #include "desktop/look.h"
@@ -120,6 +122,8 @@ Application::Application(int& argc, char** argv, const QString& programName)
     m_parts->fontLister = std::jthread([] { QFontDatabase::families(); });
     m_parts->busConnector = std::jthread([] { QDBusConnection::sessionBus(); });
     setApplicationName(programName);
+    // What runs of the programs that were killed left in TEMP, such as the document of a print job.
+    RemoveLeftFiles(TempFolder());
     SetUpDesktop();
     Profile::OnMisencodedSettings([](const std::string& message) {
         std::fputs(message.c_str(), stderr);

@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "base/file.h"
 #include "base/files.h"
+#include "base/own_files.h"
 #include "base/places.h"
 #include "base/process.h"
 #include "pictures/drawing.h"
@@ -24,17 +26,18 @@ bool RunConverter(const Path& metafile, const Path& svg) {
 }
 
 Bytes ConvertToSvg(ByteView file) {
-    const auto metafile = MakeTemporaryFile(TempFolder(), "EMF");
+    const Result<OwnFile> metafile = OwnFile::Make(TempFolder(), "EMF", ".TMP");
     if (!metafile) {
         return {};
     }
-    const Path svg = metafile->WithExtension(".SVG");
+    const Path svg = metafile->Where().WithExtension(".SVG");
     Bytes converted;
-    if (ReplaceFile(*metafile, file) && RunConverter(*metafile, svg)) {
+    // Written in place, so that the file keeps its lock.
+    Result<File> written = File::Open(metafile->Where(), File::Mode::Update);
+    if (written && written->Write(file) && RunConverter(metafile->Where(), svg)) {
         converted = ReadFile(svg, kLargestSvg).ValueOr({});
     }
     RemoveFile(svg).Ignore();
-    RemoveFile(*metafile).Ignore();
     return converted;
 }
 

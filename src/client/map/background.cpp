@@ -1,5 +1,6 @@
 #include "client/map/background.h"
 
+#include "base/file.h"
 #include "base/files.h"
 #include "base/places.h"
 #include "base/profile.h"
@@ -64,8 +65,15 @@ std::optional<int> MapBackground::AskUpdateCounter() {
 }
 
 bool MapBackground::WriteCopy(const pictures::Dib& picture) {
-    m_state.RememberTempFile(CopyNamed(kWritten));
-    if (!pictures::WriteBmpFile(CopyNamed(kWritten), picture)) {
+    // Named for this run, so that the next one removes it if this one is killed before it is kept or dropped.
+    Result<OwnFile> written = OwnFile::Make(TempFolder(), FolderName(m_database.Info()), kWritten);
+    if (!written) {
+        return false;
+    }
+    m_written = *std::move(written);
+    // Written in place, so that the file keeps its lock.
+    Result<File> file = File::Open(m_written->Where(), File::Mode::Update);
+    if (picture.IsEmpty() || !file || !file->Write(pictures::EncodeBmp(picture)) || !file->Sync()) {
         DropWrittenCopy();
         return false;
     }
@@ -73,17 +81,18 @@ bool MapBackground::WriteCopy(const pictures::Dib& picture) {
 }
 
 void MapBackground::DropWrittenCopy() {
-    RemoveFile(CopyNamed(kWritten)).Ignore();
+    m_written.reset();
 }
 
 bool MapBackground::KeepCopy(const pictures::Dib& picture, int counter) {
     m_picture = pictures::ToImage(picture).convertToFormat(QImage::Format_RGB32);
     m_savedColors = picture.Palette();
     DropCopy();
-    if (!MoveFile(CopyNamed(kWritten), CopyNamed(kConverted))) {
+    if (!m_written || !MoveFile(m_written->Where(), CopyNamed(kConverted))) {
         DropWrittenCopy();
         return false;
     }
+    m_written.reset();
     m_state.RememberTempFile(CopyNamed(kConverted));
     RecordCopy(counter);
     return true;

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "base/own_files.h"
 #include "client/databases/database.h"
 #include "pictures/color.h"
 
@@ -57,6 +58,8 @@ private:
     OpenDatabase& m_database;
     QImage m_picture;
     std::vector<pictures::Pixel> m_savedColors;
+    /// The copy of `WriteCopy` until it is kept or dropped.
+    std::optional<OwnFile> m_written;
 };
 
 }  // namespace kuralim::client

@@ -1,7 +1,5 @@
 #include "desktop/devices/printer.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -27,6 +25,7 @@
 
 #include "base/file.h"
 #include "base/files.h"
+#include "base/own_files.h"
 #include "base/places.h"
 #include "desktop/devices/print_login_box.h"
 #include "desktop/devices/print_server.h"
@@ -95,8 +94,21 @@ bool SendsToQueue(const QPrinter& printer) {
 /// A job begun on a queue, whose document goes to a file of its own until the job ends.
 struct JobInFile {
     QueueJob job;
-    Path file;
+    OwnFile file;
 };
+
+/// For the window thread only.
+JobTrouble lastJobTrouble = JobTrouble::None;
+
+/// A disk that the document's writer found full has less room left than one of its writes.
+constexpr std::uint64_t kRoomOfAFullDisk = 1 << 20;
+
+JobTrouble TroubleOf(const Status& failure) {
+    if (failure.IsDiskFull()) {
+        return JobTrouble::NoRoom;
+    }
+    return failure.Code() == ENOMEM ? JobTrouble::NoMemory : JobTrouble::Other;
+}
 
 /// The jobs in files, by their printers. For the window thread only.
 std::map<const QPrinter*, JobInFile>& JobsInFiles() {
@@ -242,9 +254,16 @@ void DrawFrame(QPainter& painter, const QRect& outline) {
     painter.restore();
 }
 
+JobTrouble LastJobTrouble() {
+    return lastJobTrouble;
+}
+
 bool BeginJob(QPainter& painter, QPrinter& printer) {
+    lastJobTrouble = JobTrouble::Other;
     if (!SendsToQueue(printer)) {
-        return painter.begin(&printer);
+        const bool begun = painter.begin(&printer);
+        lastJobTrouble = begun ? JobTrouble::None : JobTrouble::Other;
+        return begun;
     }
     if (AskPrintServer(printer.printerName()) != PrintServerAnswer::Yes) {
         return false;
@@ -254,22 +273,26 @@ bool BeginJob(QPainter& painter, QPrinter& printer) {
     // painter still ends on the window thread, for Qt's PDF engine reads the job's fonts as it ends, from FreeType
     // faces that it shares, unlocked, with every window's text of this thread. The file's name keeps the engine.
     // For the user's eyes only, as CUPS makes its own: it holds the pupils' work or the roster.
-    Result<Path> file = MakeTemporaryFile(TempFolder(), "PRN");
-    if (!file || ::chmod(file->Native().c_str(), S_IRUSR | S_IWUSR) != 0) {
-        if (file) {
-            RemoveFile(*file).Ignore();
+    Result<OwnFile> file = OwnFile::Make(TempFolder(), "PRN", ".TMP");
+    if (!file) {
+        lastJobTrouble = TroubleOf(file.Error());
+        return false;
+    }
+    try {
+        QueueJob job = QueueJobOf(printer);
+        job.file = file->Where().Native();
+        printer.setOutputFileName(ToQtPath(file->Where()));
+        if (!painter.begin(&printer)) {
+            printer.setOutputFileName({});
+            return false;
         }
-        return false;
-    }
-    QueueJob job = QueueJobOf(printer);
-    job.file = file->Native();
-    printer.setOutputFileName(ToQtPath(*file));
-    if (!painter.begin(&printer)) {
+        JobsInFiles().insert_or_assign(&printer, JobInFile{.job = std::move(job), .file = *std::move(file)});
+    } catch (const std::bad_alloc&) {
+        lastJobTrouble = JobTrouble::NoMemory;
         printer.setOutputFileName({});
-        RemoveFile(*file).Ignore();
         return false;
     }
-    JobsInFiles().insert_or_assign(&printer, JobInFile{.job = std::move(job), .file = *std::move(file)});
+    lastJobTrouble = JobTrouble::None;
     return true;
 }
 
@@ -330,26 +353,35 @@ std::optional<JobInFile> EndPainter(QPainter& painter, QPrinter& printer, bool& 
 
 bool EndJob(QPainter& painter, QPrinter& printer) {
     bool written = false;
-    std::optional<JobInFile> job = EndPainter(painter, printer, written);
+    lastJobTrouble = JobTrouble::Other;
+    std::optional<JobInFile> job;
+    try {
+        job = EndPainter(painter, printer, written);
+    } catch (const std::bad_alloc&) {
+        lastJobTrouble = JobTrouble::NoMemory;
+        AbandonJob(printer, painter);
+        return false;
+    }
     if (!job) {
+        lastJobTrouble = written ? JobTrouble::None : JobTrouble::Other;
         return written;
     }
+    if (!written || !HoldsWholeDocument(job->file.Where())) {
+        // Qt's writer says nothing of why it stopped: a disk left with less room than a write of it was full.
+        const Result<std::uint64_t> room = FreeSpace(TempFolder());
+        lastJobTrouble = room && *room < kRoomOfAFullDisk ? JobTrouble::NoRoom : JobTrouble::Other;
+        return false;
+    }
     job->job.user = PrintServerUser();
-    // Also when the sending throws.
-    struct Removal {
-        const Path& file;
-        ~Removal() { RemoveFile(file).Ignore(); }
-    } const removal{job->file};
     WindowThread windowThread;
-    return written && HoldsWholeDocument(job->file) &&
-           WaitForWork([&job, &windowThread] { return SendToQueue(job->job, windowThread); });
+    const bool sent = WaitForWork([&job, &windowThread] { return SendToQueue(job->job, windowThread); });
+    lastJobTrouble = sent ? JobTrouble::None : JobTrouble::Other;
+    return sent;
 }
 
 void AbandonJob(QPrinter& printer, QPainter& painter) {
     bool written = false;
-    if (const std::optional<JobInFile> job = EndPainter(painter, printer, written)) {
-        RemoveFile(job->file).Ignore();
-    }
+    EndPainter(painter, printer, written);
 }
 
 DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)

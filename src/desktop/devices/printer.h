@@ -55,6 +55,19 @@ bool BeginJob(QPainter& painter, QPrinter& printer);
 /// input, and a print server that has fallen silent holds them for its deadline.
 bool EndJob(QPainter& painter, QPrinter& printer);
 
+/// Why the last job that BeginJob began or EndJob ended on this thread did not reach its queue, where the program
+/// has words of its own for it.
+enum class JobTrouble {
+    None,
+    /// The disk of the temporary folder, where the document is written, is full.
+    NoRoom,
+    /// The program ran out of memory.
+    NoMemory,
+    /// Anything else: the queue refused it, or the server failed or fell silent.
+    Other,
+};
+JobTrouble LastJobTrouble();
+
 /// Ends a job that `painter` has begun, so that nothing of it is printed. The printer is of no further use.
 void AbandonJob(QPrinter& printer, QPainter& painter);
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "base/files.h"
+#include "base/own_files.h"
 #include "base/places.h"
 
 namespace kuralim::desktop {
@@ -15,14 +16,12 @@ QSize LayOutAsStored(CVideoBarDlg& bar, const NoteObject& video, QSize fallbackP
 }
 
 std::optional<QSize> VideoStills::Open(const NoteObject& video) {
-    const Result<Path> path = MakeTemporaryFile(TempFolder(), "VST", Sjis(".") + video.Extension());
+    const Result<OwnFile> path = OwnFile::Make(TempFolder(), "VST", Sjis(".") + video.Extension());
     if (!path) {
         return std::nullopt;
     }
-    Result<File> file = File::Open(*path, File::Mode::Update);
-    const bool opened = file && video.file.WriteTo(*file) && m_bar.Open(*path);
-    RemoveFile(*path).Ignore();
-    if (!opened) {
+    Result<File> file = File::Open(path->Where(), File::Mode::Update);
+    if (!file || !video.file.WriteTo(*file) || !m_bar.Open(path->Where())) {
         return std::nullopt;
     }
     return LayOutAsStored(m_bar, video, m_unsized == Unsized::OwnSize ? m_bar.GetVideoSize() : m_bar.NaturalSize());

@@ -321,6 +321,82 @@ TEST(BatchPrinting, AServerSilentAsARunBeginsIsToldOnceAndTheRunIsNotSaidToHaveF
     EXPECT_TRUE(printer.Sheets(1).isEmpty());
 }
 
+/// A disk of its own for the test's TEMP, `size` bytes, as long as the object lives; empty where the test may not
+/// mount.
+class SmallDisk {
+public:
+    explicit SmallDisk(std::size_t size) {
+        const std::string options = "size=" + std::to_string(size);
+        m_mounted = ::mount("tmpfs", m_folder.Root().Native().c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted) {
+            ::umount2(m_folder.Root().Native().c_str(), MNT_DETACH);
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool IsMounted() const { return m_mounted; }
+    const Path& Root() const { return m_folder.Root(); }
+
+private:
+    kit::ScratchFolder m_folder;
+    bool m_mounted = false;
+};
+
+TEST(BatchPrinting, AFullTempDiskIsToldAsSuchAndNothingIsSent) {
+    const kit::School school;
+    FillSchool(school);
+    const kit::PrintServer printer;
+    const SmallDisk temp(2 << 20);
+    if (!temp.IsMounted()) {
+        GTEST_SKIP() << "mounting a disk of the test's own takes root";
+    }
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = desktop.Start("KRPRESS", {},
+                                                {{"KURALIM_HOME", ToQtPath(school.Programs())},
+                                                 {"TEMP", ToQtPath(temp.Root())},
+                                                 {"CUPS_SERVER", ToQtPath(printer.Socket())}});
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    // Room for the program's own small files, none for a document of pictures.
+    const Path filler = temp.Root() / "filler";
+    ASSERT_TRUE(ReplaceFile(filler, Bytes(1900 << 10)));
+    window.Click("作文集").Click("印刷する");
+    desktop.Window("印刷設定").Click("印刷する");
+    desktop.Window("確認")
+        .WaitForText("印刷要求は TEMP ﾃﾞｨﾚｸﾄﾘがあるﾃﾞｨｽｸの\n容量不足のために取り消されました")
+        .Screenshot("print-temp-full")
+        .Click("OK");
+    desktop.Window("確認").WaitForText("何も印刷されていません").Click("OK");
+    EXPECT_TRUE(printer.PrinterOf(1).isEmpty()) << "a part of the document was sent";
+    EXPECT_THAT(ListFiles(temp.Root(), "PRN*"), testing::IsEmpty());
+    window.Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// A run killed amid a job cannot remove the job's document, the pupils' notes: the next run does.
+TEST(BatchPrinting, TheDocumentOfAJobKilledAmidItIsRemovedAtTheNextStart) {
+    const kit::School school;
+    kit::AddPosts(school, NoteBuilder("運動会のれんしゅう"), {}, 2000);
+    const kit::PrintServer printer;
+    kit::VirtualDesktop desktop;
+    {
+        kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+        desktop.Window(kWindow).Click("電子掲示板").Click("全校").Click("印刷する");
+        desktop.Window("印刷設定").Click("縦に8枚").Click("印刷する");
+        ASSERT_TRUE(kit::WaitUntil([&] { return !ListFiles(school.Root(), "PRN*").empty(); }));
+        desktop.Window("印刷中・・・").Signal(SIGKILL);
+        program.WaitForExit();
+    }
+    ASSERT_THAT(ListFiles(school.Root(), "PRN*"), testing::SizeIs(1));
+    kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    EXPECT_THAT(ListFiles(school.Root(), "PRN*"), testing::IsEmpty());
+    window.Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 // How long the box takes goes to the benchmarks: a test that bounded it failed on a loaded machine. The desktop's
 // own tests count the deadlines that the setup waits.
 TEST(BatchPrinting, AQueuePickedInTheSetupWhileTheServerIsSilentIsToldAndTheSetupCloses) {

@@ -1,0 +1,104 @@
+#include "base/own_files.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <optional>
+
+#include "base/files.h"
+#include "base/format.h"
+
+namespace kuralim {
+namespace {
+
+constexpr char kOwnerMark = '~';
+
+std::atomic<int> filesMade = 0;
+
+bool IsNumber(std::string_view text) {
+    return !text.empty() && text.size() <= 9 && text[0] != '0' &&
+           text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+/// The process that a name of OwnFile's shows: "PREFIX~PROCESS-NUMBER.EXT", the extension being optional.
+std::optional<pid_t> OwnerOf(std::string_view name) {
+    const std::size_t mark = name.rfind(kOwnerMark);
+    if (mark == std::string_view::npos || mark == 0) {
+        return std::nullopt;
+    }
+    std::string_view rest = name.substr(mark + 1);
+    rest = rest.substr(0, rest.find('.'));
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !IsNumber(rest.substr(0, dash)) || !IsNumber(rest.substr(dash + 1))) {
+        return std::nullopt;
+    }
+    return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+}
+
+}  // namespace
+
+Sjis OwnFile::NameOf(const Sjis& prefix, int process, int made, const Sjis& extension) {
+    return Format("%s%c%d-%d%s", prefix, kOwnerMark, process, made, extension);
+}
+
+Result<OwnFile> OwnFile::Make(const Path& folder, const Sjis& prefix, const Sjis& extension) {
+    for (;;) {
+        const Path path = folder / NameOf(prefix, ::getpid(), ++filesMade, extension);
+        Descriptor file(::open(path.Native().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!file.IsOpen()) {
+            // One that a run of the same number left behind in another process namespace.
+            if (errno == EEXIST) {
+                continue;
+            }
+            return Status::LastError();
+        }
+        // Not every disk has locks; the process number then speaks alone.
+        ::flock(file.Number(), LOCK_EX | LOCK_NB);
+        return OwnFile(path.Known(), std::move(file));
+    }
+}
+
+OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
+    if (this != &other) {
+        Remove();
+        m_path = std::move(other.m_path);
+        m_lock = std::move(other.m_lock);
+        other.m_path = Path();
+    }
+    return *this;
+}
+
+OwnFile::~OwnFile() {
+    Remove();
+}
+
+void OwnFile::Remove() {
+    // Before the lock goes, so that no other run takes the name for a leftover meanwhile.
+    if (!m_path.empty() && m_lock.IsOpen()) {
+        ::unlink(m_path.Native().c_str());
+    }
+    m_lock.Close();
+}
+
+void RemoveLeftFiles(const Path& folder) {
+    for (const FileInfo& entry : ListFiles(folder, Sjis("*") + kOwnerMark + "*")) {
+        const std::optional<pid_t> owner = OwnerOf(entry.path.Leaf().Utf8());
+        if (!owner || *owner == ::getpid() || ::kill(*owner, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        const std::string name = entry.path.Native();
+        const Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        struct stat about {};
+        // Never what another user placed there, nor a file that a run in another process namespace holds.
+        if (file.IsOpen() && ::fstat(file.Number(), &about) == 0 && S_ISREG(about.st_mode) &&
+            about.st_uid == ::geteuid() && (::flock(file.Number(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)) {
+            ::unlink(name.c_str());
+        }
+    }
+}
+
+}  // namespace kuralim

@@ -1,0 +1,77 @@
+#include "base/own_files.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/files.h"
+#include "base/format.h"
+#include "kit/places.h"
+
+namespace kuralim {
+namespace {
+
+/// The number of a process that has ended.
+int EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(OwnFile, IsNamedForItsRunAndGoesWithIt) {
+    const kit::ScratchFolder temp;
+    Path where;
+    {
+        const Result<OwnFile> first = OwnFile::Make(temp.Root(), "PRN", ".TMP");
+        const Result<OwnFile> second = OwnFile::Make(temp.Root(), "PRN", ".TMP");
+        ASSERT_TRUE(first && second);
+        where = first->Where();
+        EXPECT_THAT(where.Name().Utf8(), testing::MatchesRegex("PRN~" + std::to_string(::getpid()) + "-[0-9]+\\.TMP"));
+        EXPECT_NE(where.Name(), second->Where().Name());
+        EXPECT_TRUE(IsFile(where));
+        // Another run of the programs leaves it, as it leaves the files of every run that still goes on.
+        RemoveLeftFiles(temp.Root());
+        EXPECT_TRUE(IsFile(where));
+    }
+    EXPECT_FALSE(Exists(where));
+}
+
+TEST(OwnFile, ThoseOfEndedRunsAreRemovedAndNoneOfARunThatGoesOn) {
+    const kit::ScratchFolder temp;
+    const int ended = EndedProcess();
+    const int running = ::getppid();
+    const struct {
+        Sjis name;
+        bool removed;
+    } files[] = {
+        {OwnFile::NameOf("PRN", ended, 1, ".TMP"), true},
+        {OwnFile::NameOf("D0001", ended, 12, ".new"), true},
+        {OwnFile::NameOf("EMF", ended, 3, ".SVG"), true},
+        {OwnFile::NameOf("PRN", running, 1, ".TMP"), false},
+        // Not named by a run: the user's own, or a cache of the programs.
+        {"PRN~1234.TMP", false},
+        {Format("PRN~%d.TMP", ended), false},
+        {"D0001.bmp", false},
+        // Held by a run in another process namespace, whose numbers mean nothing here.
+        {OwnFile::NameOf("VST", ended, 2, ".avi"), false},
+    };
+    for (const auto& file : files) {
+        temp.Put(file.name, "x");
+    }
+    const Descriptor held(::open((temp.Root() / files[7].name).Native().c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.Number(), LOCK_EX | LOCK_NB), 0);
+    ASSERT_TRUE(MakeFolder(temp.Root() / OwnFile::NameOf("KV", ended, 1, "")));
+    RemoveLeftFiles(temp.Root());
+    for (const auto& file : files) {
+        EXPECT_EQ(Exists(temp.Root() / file.name), !file.removed) << file.name.Utf8();
+    }
+    EXPECT_TRUE(IsFolder(temp.Root() / OwnFile::NameOf("KV", ended, 1, ""))) << "a folder is no file of a run";
+}
+
+}  // namespace
+}  // namespace kuralim
