@@ -158,9 +158,9 @@ PrintServer::~PrintServer() {
 }
 
 void PrintServer::SaveInstance(Queue queue, const QString& instance, const QString& options, Line line) const {
-    m_folder.Put("client/lpoptions", ToSjis(QString("%1 %2/%3 %4\n")
-                                                .arg(line == Line::Default ? "Default" : "Dest", NameOf(queue),
-                                                     instance, options)));
+    m_folder.Put("client/lpoptions",
+                 ToSjis(QString("%1 %2/%3 %4\n")
+                            .arg(line == Line::Default ? "Default" : "Dest", NameOf(queue), instance, options)));
 }
 
 void PrintServer::Stop() {
