@@ -1,10 +1,13 @@
 #include "printing/job/print_job.h"
 
+#include <unistd.h>
+
 #include <QPrinter>
 #include <algorithm>
 
 #include "base/files.h"
 #include "base/format.h"
+#include "base/own_files.h"
 #include "base/places.h"
 #include "desktop/application.h"
 #include "desktop/devices/print_server.h"
@@ -32,6 +35,20 @@ bool HasDamagedPicture(const page::RenderedPage& rendered) {
 
 bool IsIncomplete(const page::RenderedPage& rendered) {
     return rendered.fault != page::RenderFault::None || rendered.skippedLargePicture || rendered.missedVideo;
+}
+
+/// The error list as the text viewers of the desktop read it, in UTF-8: a copy in TEMP, named for this run so that
+/// the next one removes it; the list itself keeps the code page of the school's PCs. The list itself when no copy
+/// can be made.
+Path ReadableCopyOf(const Path& log) {
+    const Result<Sjis> text = ReadText(log);
+    const Path copy = TempFolder() / OwnFile::NameOf("PRTERLOG", ::getpid(), 1, ".TXT");
+    if (!text) {
+        return log;
+    }
+    const std::string utf8 = text->Utf8();
+    const ByteView bytes(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
+    return ReplaceFile(copy, bytes) ? copy : log;
 }
 
 }  // namespace
@@ -246,7 +263,7 @@ void CPrintJob::EndJob() {
     }
     ShowMessage(Format("%s\n印刷時にエラーが発生しました。\nエラー件数は %d件です。", outcome, m_log.Count()));
     if (!m_log.File().empty()) {
-        desktop::OpenDocument(m_log.File());
+        desktop::OpenDocument(ReadableCopyOf(m_log.File()));
     }
 }
 

@@ -83,7 +83,12 @@ TEST(BatchPrinting, SendsBoardsDatabasesAndMapsToThePrinter) {
     settings.Click("印刷する");
     desktop.Window("確認").WaitForText("エラー件数は 1件です。").Screenshot("print-errors").Click("OK");
     EXPECT_EQ(printer.Sheets(1).size(), 2);
-    EXPECT_TRUE(kit::WaitUntil([&] { return ReadText(opener + ".got").ValueOr({}).Contains("1.1     作文集"); }));
+    // The desktop's text viewers read UTF-8; the list itself stays in the code page of the school's PCs.
+    EXPECT_TRUE(kit::WaitUntil([&] {
+        const Bytes shown = ReadFile(opener + ".got").ValueOr({});
+        return std::string(shown.begin(), shown.end()).find("1.1     作文集") != std::string::npos;
+    }));
+    EXPECT_TRUE(ReadText(school.Programs() / "PRTERLOG.TXT").ValueOr({}).Contains("1.1     作文集"));
 
     window.Click("校庭の生き物").Click("電子掲示板").Click("全校").Screenshot("print-boards").Click("印刷する");
     settings.Click("縦に8枚").Click("1ﾍﾟｰｼﾞ目だけ").Click("名前").Click("印刷する");
