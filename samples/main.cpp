@@ -1,6 +1,10 @@
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "base/files.h"
 #include "base/places.h"
@@ -10,20 +14,56 @@
 
 using namespace kuralim;
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: make_sample_school NEW-FOLDER [PORT]\n"
+    "Makes a sample school in NEW-FOLDER, which must not exist yet, for a server on PORT (12345 by default).\n"
+    "  -h, --help  shows this and makes nothing\n";
+
+/// A port from 1 to 65535, written in digits alone.
+std::optional<std::uint16_t> PortIn(const std::string& text) {
+    constexpr int kHighestPort = 65535;
+    int port = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (failure != std::errc() || end != text.data() + text.size() || port < 1 || port > kHighestPort) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(port);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     constexpr std::uint16_t kDefaultPort = 12345;
-    if (argc < 2 || argc > 3) {
-        std::cerr << "usage: make_sample_school NEW-FOLDER [PORT]\n";
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::cout << kUsage;
+        return EXIT_SUCCESS;
+    }
+    // Any other word with a dash before it is an option that nobody knows, never a folder to make.
+    for (const std::string& argument : arguments) {
+        if (argument.starts_with("-")) {
+            std::cerr << "make_sample_school: unknown option " << argument << "\n" << kUsage;
+            return EXIT_FAILURE;
+        }
+    }
+    if (arguments.empty() || arguments.size() > 2) {
+        std::cerr << kUsage;
         return EXIT_FAILURE;
     }
-    const Path root = Path::FromUtf8(std::filesystem::absolute(argv[1]));
-    const auto port = argc == 3 ? static_cast<std::uint16_t>(std::atoi(argv[2])) : kDefaultPort;
+    const std::optional<std::uint16_t> port = arguments.size() == 2 ? PortIn(arguments[1]) : kDefaultPort;
+    if (!port) {
+        std::cerr << "make_sample_school: " << arguments[1] << " is no port from 1 to 65535\n";
+        return EXIT_FAILURE;
+    }
+    const Path root = Path::FromUtf8(std::filesystem::absolute(arguments[0]));
     if (Exists(root)) {
         std::cerr << root << " exists and is left as it is.\n";
         return EXIT_FAILURE;
     }
     const samples::SchoolLayout school(root);
-    Status made = school.Create(port);
+    Status made = school.Create(*port);
     if (made) {
         made = school.OfferStickers();
     }

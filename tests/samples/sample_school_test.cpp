@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "base/files.h"
 #include "base/process.h"
 #include "formats/note/reader.h"
@@ -71,6 +73,38 @@ TEST(SampleSchool, ShowsWhatANoteCanHoldWithStampsAndGraphPaperToHand) {
     for (const Path& made :
          std::initializer_list<Path>{"share/DB/D0001/MAP.PNG", "programs/KRDESK.BMP", "www/index.htm"}) {
         EXPECT_TRUE(IsFile(school / made)) << made.Utf8();
+    }
+}
+
+TEST(SampleSchool, TakesOptionsAsOptionsAndMakesNoFolderOfThem) {
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string said;
+    } cases[] = {
+        {{"--help"}, 0, "usage: make_sample_school NEW-FOLDER [PORT]"},
+        {{"-h"}, 0, "usage: make_sample_school"},
+        {{"--port=1", "school"}, 1, "unknown option --port=1"},
+        {{"-school"}, 1, "unknown option -school"},
+        {{"--", "school"}, 1, "unknown option --"},
+        {{"school", "-1"}, 1, "unknown option -1"},
+        {{"school", "70000"}, 1, "70000 is no port"},
+        {{"school", "12ab"}, 1, "12ab is no port"},
+        {{}, 1, "usage: make_sample_school"},
+        {{"school", "1", "2"}, 1, "usage: make_sample_school"},
+    };
+    const kit::ScratchFolder here;
+    const kit::ScratchFolder outputs;
+    int number = 0;
+    for (const auto& c : cases) {
+        const Path output = outputs / Path::FromUtf8(std::to_string(++number));
+        ASSERT_EQ(Process::Start(kit::BuiltProgram("make_sample_school"), c.arguments,
+                                 {.output = output, .folder = here.Root()})
+                      ->Wait(),
+                  c.exitCode)
+            << testing::PrintToString(c.arguments);
+        EXPECT_THAT(ReadText(output)->Utf8(), testing::HasSubstr(c.said)) << testing::PrintToString(c.arguments);
+        EXPECT_TRUE(std::filesystem::is_empty(here.Root().Native())) << testing::PrintToString(c.arguments);
     }
 }
 
