@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "desktop/application.h"
-#include "desktop/devices/print_controls.h"
-#include "desktop/devices/print_server.h"
-#include "desktop/devices/printer.h"
+#include "devices/print_controls.h"
+#include "devices/print_server.h"
+#include "devices/printer.h"
 #include "kit/figures.h"
 #include "kit/qt/print_server.h"
 

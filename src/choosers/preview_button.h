@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "desktop/devices/file_player.h"
 #include "desktop/look.h"
+#include "devices/file_player.h"
 
 namespace kuralim::choosers {
 

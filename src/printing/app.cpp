@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "base/places.h"
-#include "desktop/devices/printer.h"
 #include "desktop/look.h"
 #include "desktop/screen_fit.h"
 #include "desktop/window_link.h"
+#include "devices/printer.h"
 #include "formats/shared_folders.h"
 #include "printing/job/messages.h"
 #include "printing/window/main_dialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/devices/sheet_settings.h"
+#include "devices/sheet_settings.h"
 
 namespace kuralim::printing {
 

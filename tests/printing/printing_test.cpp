@@ -13,7 +13,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
-#include "desktop/devices/print_server.h"
+#include "devices/print_server.h"
 #include "kit/failing_disk.h"
 #include "kit/places.h"
 #include "kit/qt/dialog_driver.h"

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "desktop/devices/sound_player.h"
-#include "desktop/devices/video_bar.h"
 #include "desktop/look.h"
+#include "devices/sound_player.h"
+#include "devices/video_bar.h"
 #include "formats/desk_settings.h"
 
 namespace kuralim::editor {

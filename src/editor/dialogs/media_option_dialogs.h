@@ -17,7 +17,7 @@ public:
     /// `currentPage` counts from 0.
     CMusicRepeatDlg(QWidget* parent, const DeskSettings& settings, int currentPage, int pageCount);
 
-    /// The music byte of desktop/devices/sound_player.h.
+    /// The music byte of devices/sound_player.h.
     std::optional<std::uint8_t> Run();
 
 private:
@@ -27,7 +27,7 @@ private:
 
 struct VideoInsertion {
     bool embedded = true;      ///< Otherwise a video button.
-    std::uint8_t options = 0;  ///< The option byte of desktop/devices/video_bar.h.
+    std::uint8_t options = 0;  ///< The option byte of devices/video_bar.h.
 
     bool operator==(const VideoInsertion&) const = default;
 };

@@ -7,9 +7,9 @@
 #include <QScopeGuard>
 #include <QThread>
 
-#include "desktop/devices/scanner.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
+#include "devices/scanner.h"
 
 namespace kuralim::paint {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "desktop/devices/video_stills.h"
+#include "devices/video_stills.h"
 #include "formats/map_settings.h"
 #include "formats/note/reader.h"
 #include "printing/contents/catalogue.h"

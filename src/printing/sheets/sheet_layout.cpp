@@ -1,6 +1,6 @@
 #include "printing/sheets/sheet_layout.h"
 
-#include "desktop/devices/sheet_grid.h"
+#include "devices/sheet_grid.h"
 
 namespace kuralim::printing {
 

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "desktop/devices/printer.h"
+#include "devices/printer.h"
 #include "formats/note/note.h"
 #include "pictures/qt_text.h"
 

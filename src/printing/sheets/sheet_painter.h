@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "desktop/devices/sheet_measures.h"
+#include "devices/sheet_measures.h"
 #include "printing/sheets/captions.h"
 #include "printing/sheets/sheet_layout.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "desktop/devices/printer.h"
+#include "devices/printer.h"
 #include "formats/desk_settings.h"
 #include "printing/contents/catalogue.h"
 #include "printing/contents/school_folders.h"

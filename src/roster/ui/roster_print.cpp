@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "base/format.h"
-#include "desktop/devices/print_server.h"
-#include "desktop/devices/printer.h"
-#include "desktop/devices/sheet_measures.h"
 #include "desktop/mascot_box.h"
 #include "desktop/steps.h"
+#include "devices/print_server.h"
+#include "devices/printer.h"
+#include "devices/sheet_measures.h"
 #include "page/fonts.h"
 #include "pictures/qt_text.h"
 #include "roster/core/editing/exchange.h"

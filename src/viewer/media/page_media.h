@@ -3,8 +3,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "desktop/devices/file_player.h"
-#include "desktop/devices/sound_player.h"
+#include "devices/file_player.h"
+#include "devices/sound_player.h"
 #include "viewer/media/object_launcher.h"
 #include "viewer/media/video_panels.h"
 

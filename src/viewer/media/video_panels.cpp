@@ -1,6 +1,6 @@
 #include "viewer/media/video_panels.h"
 
-#include "desktop/devices/video_stills.h"
+#include "devices/video_stills.h"
 #include "page/picture_painter.h"
 
 namespace kuralim::viewer {

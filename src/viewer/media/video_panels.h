@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "desktop/devices/video_bar.h"
+#include "devices/video_bar.h"
 #include "page/renderer.h"
 #include "viewer/media/temp_files.h"
 

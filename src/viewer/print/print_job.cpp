@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/devices/print_login_box.h"
-#include "desktop/devices/print_server.h"
-#include "desktop/devices/printer.h"
-#include "desktop/devices/video_stills.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
 #include "desktop/steps.h"
+#include "devices/print_login_box.h"
+#include "devices/print_server.h"
+#include "devices/printer.h"
+#include "devices/video_stills.h"
 #include "pictures/qt_text.h"
 #include "viewer/print/print_dialog.h"
 #include "viewer/print/sheet_painter.h"

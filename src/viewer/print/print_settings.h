@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "desktop/devices/sheet_settings.h"
+#include "devices/sheet_settings.h"
 
 namespace kuralim::viewer {
 

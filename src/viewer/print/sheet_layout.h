@@ -3,7 +3,7 @@
 #include <QRect>
 #include <vector>
 
-#include "desktop/devices/sheet_measures.h"
+#include "devices/sheet_measures.h"
 #include "viewer/print/print_settings.h"
 
 namespace kuralim::viewer {

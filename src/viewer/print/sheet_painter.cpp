@@ -1,7 +1,7 @@
 #include "viewer/print/sheet_painter.h"
 
 #include "base/format.h"
-#include "desktop/devices/printer.h"
+#include "devices/printer.h"
 #include "pictures/qt_text.h"
 #include "viewer/author.h"
 #include "viewer/print/sheet_layout.h"

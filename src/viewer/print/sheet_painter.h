@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QPainter>
 
-#include "desktop/devices/sheet_measures.h"
+#include "devices/sheet_measures.h"
 #include "viewer/note_file.h"
 #include "viewer/print/print_settings.h"
 #include "viewer/print/sheet_layout.h"

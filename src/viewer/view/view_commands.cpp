@@ -1,7 +1,7 @@
 #include "desktop/application.h"
 #include "desktop/clipboard.h"
-#include "desktop/devices/video_stills.h"
 #include "desktop/window_names.h"
+#include "devices/video_stills.h"
 #include "viewer/client_link.h"
 #include "viewer/dialogs/jump_dialogs.h"
 #include "viewer/dialogs/message_boxes.h"

@@ -3,7 +3,7 @@
 
 #include "base/files.h"
 #include "desktop/clipboard.h"
-#include "desktop/devices/video_bar.h"
+#include "devices/video_bar.h"
 #include "editor/core/commands/commands.h"
 #include "editor/core/commands/insertion.h"
 #include "editor/core/krwrite_app.h"

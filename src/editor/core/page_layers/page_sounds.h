@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "desktop/devices/file_player.h"
-#include "desktop/devices/sound_player.h"
+#include "devices/file_player.h"
+#include "devices/sound_player.h"
 #include "formats/note/page_text.h"
 
 namespace kuralim::editor {

@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "base/files.h"
-#include "desktop/devices/video_bar.h"
 #include "desktop/metafile.h"
+#include "devices/video_bar.h"
 #include "page/picture_painter.h"
 #include "pictures/drawing.h"
 #include "pictures/gif.h"

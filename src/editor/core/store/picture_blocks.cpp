@@ -1,8 +1,8 @@
 #include "editor/core/store/picture_blocks.h"
 
 #include "base/files.h"
-#include "desktop/devices/video_bar.h"
 #include "desktop/metafile.h"
+#include "devices/video_bar.h"
 #include "pictures/bmp.h"
 #include "pictures/picture.h"
 #include "pictures/png.h"

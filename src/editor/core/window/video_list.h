@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "desktop/devices/video_bar.h"
+#include "devices/video_bar.h"
 #include "editor/core/page_layers/page_objects.h"
 
 namespace kuralim::editor {

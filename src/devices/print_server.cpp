@@ -1,0 +1,496 @@
+#include "devices/print_server.h"
+
+#include <cups/cups.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QUrl>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/file.h"
+#include "base/places.h"
+#include "desktop/application.h"
+#include "desktop/waiting.h"
+#include "devices/lazy_library.h"
+#include "devices/print_server_relay.h"
+
+namespace kuralim::desktop {
+namespace {
+
+/// The deadline on the connection ends the question by itself; the window thread waits a little longer for it.
+constexpr std::chrono::milliseconds kSlack{500};
+
+/// How long a connection waits once its deadline has passed: CUPS asks again after it has given up, and each such
+/// request has had its wait already.
+constexpr double kNoLongerSeconds = 0.01;
+
+struct CupsLibrary : LazyLibrary {
+    CupsLibrary() : LazyLibrary({"libcups.so.2"}) {}
+
+    KURALIM_LAZY_FUNCTION(cupsAddOption);
+    KURALIM_LAZY_FUNCTION(cupsCancelJob2);
+    KURALIM_LAZY_FUNCTION(cupsCreateJob);
+    KURALIM_LAZY_FUNCTION(cupsFinishDocument);
+    KURALIM_LAZY_FUNCTION(cupsDoRequest);
+    KURALIM_LAZY_FUNCTION(cupsEncryption);
+    KURALIM_LAZY_FUNCTION(cupsFreeDests);
+    KURALIM_LAZY_FUNCTION(cupsFreeOptions);
+    KURALIM_LAZY_FUNCTION(cupsGetNamedDest);
+    KURALIM_LAZY_FUNCTION(cupsGetOption);
+    KURALIM_LAZY_FUNCTION(cupsLastError);
+    KURALIM_LAZY_FUNCTION(cupsStartDocument);
+    KURALIM_LAZY_FUNCTION(cupsWriteRequestData);
+    KURALIM_LAZY_FUNCTION(cupsServer);
+    KURALIM_LAZY_FUNCTION(cupsSetPasswordCB2);
+    KURALIM_LAZY_FUNCTION(cupsSetServer);
+    KURALIM_LAZY_FUNCTION(cupsSetUser);
+    KURALIM_LAZY_FUNCTION(cupsUser);
+    KURALIM_LAZY_FUNCTION(httpClose);
+    KURALIM_LAZY_FUNCTION(httpConnect2);
+    KURALIM_LAZY_FUNCTION(httpSetTimeout);
+    KURALIM_LAZY_FUNCTION(ippAddString);
+    KURALIM_LAZY_FUNCTION(ippDelete);
+    KURALIM_LAZY_FUNCTION(ippGetStatusCode);
+    KURALIM_LAZY_FUNCTION(ippNewRequest);
+    KURALIM_LAZY_FUNCTION(ippPort);
+};
+
+/// Never destroyed: a question left waiting on a silent server may still be using it when the program ends.
+const CupsLibrary& Cups() {
+    static const auto* library = new CupsLibrary;
+    return *library;
+}
+
+/// Whether the server turned the request away, which is an answer all the same.
+bool IsRefusal(int status) {
+    return status >= IPP_STATUS_ERROR_BAD_REQUEST && status < IPP_STATUS_ERROR_INTERNAL;
+}
+
+/// Whether the last question, a request since on the window thread or a job sent since has gone unanswered.
+std::atomic<bool> gaveUp = false;
+std::atomic<int> deadlinesReached = 0;
+
+void GiveUp() {
+    gaveUp = true;
+    ++deadlinesReached;
+}
+
+/// A connection of this program's own to the print server, whose waits end at the deadline.
+class Connection {
+public:
+    /// To the server that CUPS names for this thread. Closed when none takes the connection.
+    Connection() : m_cups(Cups()) {
+        const auto patience = static_cast<int>(kPrintServerPatience.count());
+        m_http = m_cups.httpConnect2(m_cups.cupsServer(), m_cups.ippPort(), nullptr, AF_UNSPEC, m_cups.cupsEncryption(),
+                                     1, patience, nullptr);
+        if (m_http != nullptr) {
+            m_cups.httpSetTimeout(m_http, patience / 1000.0, OnDeadline, this);
+        }
+    }
+    ~Connection() {
+        if (m_http != nullptr) {
+            m_cups.httpClose(m_http);
+        }
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    http_t* Http() const { return m_http; }
+    bool IsOpen() const { return m_http != nullptr; }
+    /// Whether a wait has reached the deadline.
+    bool TimedOut() const { return m_timedOut; }
+
+private:
+    static int OnDeadline(http_t* http, void* connection) {
+        auto& self = *static_cast<Connection*>(connection);
+        self.m_timedOut = true;
+        self.m_cups.httpSetTimeout(http, kNoLongerSeconds, OnDeadline, connection);
+        return 0;
+    }
+
+    const CupsLibrary& m_cups;
+    http_t* m_http = nullptr;
+    std::atomic<bool> m_timedOut = false;
+};
+
+/// Runs on the question's own thread. The CUPS library keeps its state for each thread, so nothing here touches the
+/// connection that Qt's printing holds on the window thread.
+PrintServerAnswer Ask(const std::string& queue) {
+    const CupsLibrary& cups = Cups();
+    if (!cups.IsLoaded()) {
+        return PrintServerAnswer::NotRunning;
+    }
+    const Connection connection;
+    if (!connection.IsOpen()) {
+        return PrintServerAnswer::NotRunning;
+    }
+    ipp_t* request = cups.ippNewRequest(queue.empty() ? IPP_OP_CUPS_GET_DEFAULT : IPP_OP_GET_PRINTER_ATTRIBUTES);
+    if (!queue.empty()) {
+        const std::string uri = "ipp://localhost/printers/" + queue;
+        cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    }
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    ipp_t* response = cups.cupsDoRequest(connection.Http(), request, "/");
+    const int status = response != nullptr ? cups.ippGetStatusCode(response) : cups.cupsLastError();
+    if (response != nullptr) {
+        cups.ippDelete(response);
+    }
+    if (response == nullptr && !IsRefusal(status)) {
+        return connection.TimedOut() ? PrintServerAnswer::Silent : PrintServerAnswer::NotRunning;
+    }
+    return !queue.empty() && status == IPP_STATUS_ERROR_NOT_FOUND ? PrintServerAnswer::NoSuchQueue
+                                                                  : PrintServerAnswer::Yes;
+}
+
+/// What the question's thread and the window thread share; whichever ends last frees it.
+struct Question {
+    std::mutex lock;
+    /// Guarded by `lock`, like the answer.
+    bool answered = false;
+    PrintServerAnswer answer = PrintServerAnswer::Silent;
+    /// Readable once answered.
+    Descriptor done{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+};
+
+/// Where the relay for Qt's requests listens: in the temporary folder, by the process, for a socket's name has room
+/// for little more than a hundred bytes. Empty where the folder's name leaves no room.
+constexpr char kRelayPrefix[] = "PRS";
+
+std::string RelaySocket() {
+    std::string socket = (TempFolder() / Sjis::FromUtf8(kRelayPrefix + std::to_string(::getpid()))).Native();
+    constexpr std::size_t kLongestSocketName = 100;
+    return socket.size() <= kLongestSocketName ? socket : std::string();
+}
+
+/// Made on the window thread, the first time the server answers.
+std::atomic<PrintServerRelay*> theRelay = nullptr;
+
+/// Points the window thread's requests, which are Qt's, at the relay for the server that CUPS names there; for the
+/// window thread, once the server has answered.
+void RelayQtsRequests() {
+    const CupsLibrary& cups = Cups();
+    PrintServerRelay* relay = theRelay;
+    const std::string named = cups.cupsServer();
+    if (relay != nullptr && named == relay->Socket()) {
+        relay->Trust();
+        return;
+    }
+    // Another server has been named since, or none has been relayed yet. A server on the network is asked directly.
+    if (named.empty() || named.front() != '/') {
+        return;
+    }
+    if (relay == nullptr) {
+        const std::string socket = RelaySocket();
+        if (socket.empty()) {
+            return;
+        }
+        // Those of killed programs, which could not remove theirs.
+        RemoveLeftRelaySockets(TempFolder().Native(), kRelayPrefix);
+        try {
+            relay = new PrintServerRelay(socket, named, kPrintServerPatience, GiveUp);
+            theRelay = relay;
+        } catch (const std::runtime_error&) {
+            return;
+        }
+        static const std::string removed = socket;
+        std::atexit([] { ::unlink(removed.c_str()); });
+    } else {
+        relay->Forward(named);
+    }
+    relay->Trust();
+    cups.cupsSetServer(relay->Socket().c_str());
+}
+
+/// Wipes a password that CUPS has taken: it keeps its own copy for the connection, and none stays here.
+void Forget(std::string& password) {
+    ::explicit_bzero(password.data(), password.size());
+    password.clear();
+}
+
+/// The password last given for Qt's own requests, until CUPS has taken it; for the window thread only.
+std::string& QtsPassword() {
+    static auto* password = new std::string;
+    return *password;
+}
+
+/// Asks for the print server's logins; for the window thread only.
+PrintServerLoginQuestion& LoginQuestion() {
+    static auto* question = new PrintServerLoginQuestion;
+    return *question;
+}
+
+/// What a job's thread asks of the window thread while the server wants a login.
+struct LoginAsked {
+    WindowThread* windowThread;
+    std::string queue;
+    /// The password handed to CUPS, which keeps it until the callback comes again.
+    std::string password;
+    int tries = 0;
+};
+
+/// The window thread's part: asks the user, and gives nothing when there is none to ask.
+std::optional<PrintServerLogin> AskTheUser(const std::string& queue, const std::string& user, bool again) {
+    const PrintServerLoginQuestion& question = LoginQuestion();
+    return question ? question(queue, user, again) : std::nullopt;
+}
+
+/// The question and its answer, shared by the job's thread and the window thread; whichever ends last frees it.
+struct LoginHandover {
+    std::mutex lock;
+    std::condition_variable changed;
+    /// Guarded by `lock`, like the rest.
+    bool taken = false;
+    bool abandoned = false;
+    bool answered = false;
+    std::optional<PrintServerLogin> login;
+};
+
+/// Runs on a job's thread, which CUPS calls back when the server wants a login for the job. The window thread takes
+/// the question as it waits for the job; one that does not take it in time, as once the program has been told to end,
+/// leaves the job unsent.
+const char* AskForLogin(const char*, http_t*, const char*, const char*, void* asked) {
+    auto& job = *static_cast<LoginAsked*>(asked);
+    const CupsLibrary& cups = Cups();
+    auto handover = std::make_shared<LoginHandover>();
+    const std::string user = cups.cupsUser();
+    const bool again = job.tries++ > 0;
+    job.windowThread->Post([handover, queue = job.queue, user, again] {
+        {
+            const std::scoped_lock held(handover->lock);
+            if (handover->abandoned) {
+                return;
+            }
+            handover->taken = true;
+        }
+        std::optional<PrintServerLogin> login = AskTheUser(queue, user, again);
+        const std::scoped_lock held(handover->lock);
+        handover->login = std::move(login);
+        handover->answered = true;
+        handover->changed.notify_all();
+    });
+    std::unique_lock held(handover->lock);
+    if (!handover->changed.wait_for(held, kPrintServerPatience, [&] { return handover->taken; })) {
+        handover->abandoned = true;
+        return nullptr;
+    }
+    handover->changed.wait(held, [&] { return handover->answered; });
+    if (!handover->login) {
+        return nullptr;
+    }
+    cups.cupsSetUser(handover->login->user.c_str());
+    Forget(job.password);
+    job.password = handover->login->password;
+    Forget(handover->login->password);
+    return job.password.c_str();
+}
+
+/// Qt's own requests on the window thread, when the server wants a login for them.
+const char* AskForLoginHere(const char*, http_t*, const char*, const char* resource, void*) {
+    const CupsLibrary& cups = Cups();
+    std::string& password = QtsPassword();
+    Forget(password);
+    /// CUPS asks again for the same request when the server has refused the login given.
+    static std::string lastAsked;
+    const std::string asked = resource != nullptr ? resource : "";
+    const bool again = asked == lastAsked;
+    // A queue's resource is "/printers/NAME" or its driver, "/printers/NAME.ppd".
+    std::string queue = asked.substr(asked.rfind('/') + 1);
+    queue = queue.substr(0, queue.find('.'));
+    // Qt asks for a driver several times over: a user who has declined once is not asked again for that queue.
+    static std::set<std::string> declined;
+    if (declined.contains(queue)) {
+        return nullptr;
+    }
+    const std::optional<PrintServerLogin> login = AskTheUser(queue, cups.cupsUser(), again);
+    lastAsked = login ? asked : std::string();
+    if (!login) {
+        declined.insert(queue);
+        return nullptr;
+    }
+    cups.cupsSetUser(login->user.c_str());
+    password = login->password;
+    return password.c_str();
+}
+
+/// Makes the job and sends its document under the job's title: CUPS would name the document by its file.
+bool SendDocument(http_t* http, const QueueJob& job, int count, cups_option_t* options) {
+    const CupsLibrary& cups = Cups();
+    const Result<File> document = File::Open(Path::FromUtf8(job.file));
+    if (!document) {
+        return false;
+    }
+    const int id = cups.cupsCreateJob(http, job.queue.c_str(), job.title.c_str(), count, options);
+    if (id <= 0) {
+        return false;
+    }
+    bool sent = cups.cupsStartDocument(http, job.queue.c_str(), id, job.title.c_str(), CUPS_FORMAT_AUTO, 1) ==
+                HTTP_STATUS_CONTINUE;
+    if (sent) {
+        constexpr std::size_t kChunk = 64 * 1024;
+        for (std::uint64_t offset = 0; sent && offset < document->Size(); offset += kChunk) {
+            const Result<Bytes> chunk = document->Read(offset, kChunk);
+            sent = chunk && !chunk->empty() &&
+                   cups.cupsWriteRequestData(http, reinterpret_cast<const char*>(chunk->data()), chunk->size()) ==
+                       HTTP_STATUS_CONTINUE;
+        }
+        // Finished all the same, which ends the request on the connection; a half-sent job is then taken back.
+        sent = cups.cupsFinishDocument(http, job.queue.c_str()) < IPP_STATUS_ERROR_BAD_REQUEST && sent;
+    }
+    if (!sent) {
+        cups.cupsCancelJob2(http, job.queue.c_str(), id, 0);
+    }
+    return sent && cups.cupsLastError() < IPP_STATUS_ERROR_BAD_REQUEST;
+}
+
+}  // namespace
+
+PrintServerAnswer AskPrintServer(const QString& queue) {
+    // Each step of printing begins here: Qt's requests of the last one have had their login.
+    Forget(QtsPassword());
+    auto question = std::make_shared<Question>();
+    // Qt names a printer's instances, its settings saved under names of their own, "queue/instance".
+    const std::string name = QUrl::toPercentEncoding(queue.section('/', 0, 0)).toStdString();
+    // Detached: on a server that never answers, the thread ends at its deadline, after the window thread has gone on.
+    std::thread([question, name] {
+        const PrintServerAnswer answer = Ask(name);
+        const std::scoped_lock held(question->lock);
+        question->answer = answer;
+        question->answered = true;
+        ::eventfd_write(question->done.Number(), 1);
+    }).detach();
+    {
+        const WaitCursor busy;
+        WaitUntilReadable(question->done.Number(), kPrintServerPatience + kSlack);
+    }
+    std::unique_lock held(question->lock);
+    const PrintServerAnswer answer = question->answered ? question->answer : PrintServerAnswer::Silent;
+    held.unlock();
+    gaveUp = false;
+    if (answer == PrintServerAnswer::Silent) {
+        GiveUp();
+    }
+    if (answer == PrintServerAnswer::Yes || answer == PrintServerAnswer::NoSuchQueue) {
+        RelayQtsRequests();
+    }
+    return answer;
+}
+
+void AskPrintServerLoginsWith(PrintServerLoginQuestion question) {
+    LoginQuestion() = std::move(question);
+    // Qt's printing sets a question of its own for the window thread as it starts, in English.
+    if (const CupsLibrary& cups = Cups(); cups.IsLoaded()) {
+        cups.cupsSetPasswordCB2(AskForLoginHere, nullptr);
+    }
+}
+
+bool SendToQueue(const QueueJob& job, WindowThread& windowThread) {
+    const CupsLibrary& cups = Cups();
+    if (!cups.IsLoaded()) {
+        return false;
+    }
+    // CUPS also looks the queue up as it makes the job, on the connection that it keeps for this thread: where the
+    // relay serves the server, the whole job goes through it, and one deadline ends all of it. A server on the
+    // network gets a connection of the job's own, with the deadline on the job's requests.
+    std::optional<Connection> own;
+    http_t* http = CUPS_HTTP_DEFAULT;
+    if (PrintServerRelay* relay = theRelay; relay != nullptr && relay->ForwardsTo(cups.cupsServer())) {
+        cups.cupsSetServer(relay->Socket().c_str());
+    } else {
+        own.emplace();
+        if (!own->IsOpen()) {
+            return false;
+        }
+        http = own->Http();
+    }
+    cups.cupsSetUser(job.user.c_str());
+    LoginAsked asked{.windowThread = &windowThread, .queue = job.queue, .password = {}};
+    cups.cupsSetPasswordCB2(AskForLogin, &asked);
+    int count = 0;
+    cups_option_t* options = nullptr;
+    for (const auto& [name, value] : job.options) {
+        count = cups.cupsAddOption(name.c_str(), value.c_str(), count, &options);
+    }
+    const bool took = SendDocument(http, job, count, options);
+    cups.cupsFreeOptions(count, options);
+    cups.cupsSetPasswordCB2(nullptr, nullptr);
+    Forget(asked.password);
+    if (own && own->TimedOut()) {
+        GiveUp();
+    }
+    return took;
+}
+
+std::string PrintServerUser() {
+    const CupsLibrary& cups = Cups();
+    return cups.IsLoaded() ? std::string(cups.cupsUser()) : std::string();
+}
+
+QString SavedPaper(const QString& printer) {
+    const CupsLibrary& cups = Cups();
+    if (!cups.IsLoaded()) {
+        return {};
+    }
+    const QByteArray queue = printer.section('/', 0, 0).toUtf8();
+    const QByteArray instance = printer.section('/', 1).toUtf8();
+    // An instance starts from its queue's choices, and may have none of its own.
+    std::vector<const char*> asked{nullptr};
+    if (!instance.isEmpty()) {
+        asked.insert(asked.begin(), instance.constData());
+    }
+    for (const char* named : asked) {
+        cups_dest_t* destination = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), named);
+        if (destination == nullptr) {
+            continue;
+        }
+        QString paper;
+        for (const char* option : {"media", "PageSize"}) {
+            if (const char* value = cups.cupsGetOption(option, destination->num_options, destination->options)) {
+                // A list of media names the paper first, then its source or kind.
+                paper = QString::fromUtf8(value).section(',', 0, 0).trimmed();
+                break;
+            }
+        }
+        cups.cupsFreeDests(1, destination);
+        if (!paper.isEmpty()) {
+            return paper;
+        }
+    }
+    return {};
+}
+
+QString DefaultDestination() {
+    const CupsLibrary& cups = Cups();
+    if (!cups.IsLoaded()) {
+        return {};
+    }
+    cups_dest_t* destination = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (destination == nullptr) {
+        return {};
+    }
+    QString name = QString::fromUtf8(destination->name);
+    if (destination->instance != nullptr && *destination->instance != '\0') {
+        name += '/' + QString::fromUtf8(destination->instance);
+    }
+    cups.cupsFreeDests(1, destination);
+    return name;
+}
+
+bool PrintServerWentSilent() {
+    return gaveUp;
+}
+
+int PrintServerDeadlinesReached() {
+    return deadlinesReached;
+}
+
+}  // namespace kuralim::desktop

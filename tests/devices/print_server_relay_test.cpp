@@ -1,0 +1,308 @@
+#include "devices/print_server_relay.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/descriptor.h"
+#include "base/files.h"
+#include "kit/places.h"
+
+namespace kuralim::desktop {
+namespace {
+
+using namespace std::chrono_literals;
+
+sockaddr_un AddressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
+Descriptor Listen(const Path& path) {
+    Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_un address = AddressOf(path.Native());
+    EXPECT_EQ(::bind(listener.Number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(listener.Number(), 8), 0);
+    return listener;
+}
+
+Descriptor Connect(const std::string& path) {
+    Descriptor caller(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_un address = AddressOf(path);
+    EXPECT_EQ(::connect(caller.Number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    return caller;
+}
+
+void SendAll(int to, const std::string& bytes) {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+        const ssize_t now = ::send(to, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        ASSERT_GT(now, 0);
+        sent += static_cast<std::size_t>(now);
+    }
+}
+
+/// Up to `size` bytes, fewer when the other side hangs up first.
+std::string Receive(int from, std::size_t size) {
+    std::string bytes(size, '\0');
+    std::size_t taken = 0;
+    while (taken < size) {
+        const ssize_t now = ::recv(from, bytes.data() + taken, size - taken, 0);
+        if (now <= 0) {
+            break;
+        }
+        taken += static_cast<std::size_t>(now);
+    }
+    bytes.resize(taken);
+    return bytes;
+}
+
+std::string Noise(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(random());
+    }
+    return bytes;
+}
+
+/// Relays are never destroyed; kept here so that they stay reachable.
+PrintServerRelay& MakeRelay(const Path& socket, const Path& server, std::chrono::milliseconds deadline,
+                            std::atomic<int>& silences) {
+    static std::vector<PrintServerRelay*> relays;
+    relays.push_back(new PrintServerRelay(socket.Native(), server.Native(), deadline, [&silences] { ++silences; }));
+    return *relays.back();
+}
+
+TEST(PrintServerRelay, PassesALargeJobWithItsLoginAndTheAnswerByteForByte) {
+    const kit::ScratchFolder folder;
+    const Descriptor server = Listen(folder / "server");
+    std::atomic<int> silences = 0;
+    const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", 4000ms, silences);
+    const std::string job =
+        "POST /printers/q HTTP/1.1\r\nAuthorization: Basic dGFybzpoYW5ha28=\r\n\r\n" + Noise(12 * 1024 * 1024, 1);
+    const std::string answer = Noise(3 * 1024 * 1024 + 17, 2);
+    std::string taken;
+    std::thread serving([&] {
+        const Descriptor caller(::accept(server.Number(), nullptr, nullptr));
+        taken = Receive(caller.Number(), job.size());
+        SendAll(caller.Number(), answer);
+    });
+    const Descriptor caller = Connect(relay.Socket());
+    SendAll(caller.Number(), job);
+    const std::string answered = Receive(caller.Number(), answer.size());
+    serving.join();
+    EXPECT_TRUE(taken == job) << "the server took " << taken.size() << " bytes of " << job.size();
+    EXPECT_TRUE(answered == answer) << "the caller took " << answered.size() << " bytes of " << answer.size();
+    EXPECT_EQ(silences, 0);
+}
+
+TEST(PrintServerRelay, HangsUpOnceAtTheDeadlineAndAtOnceAfterUntilTheServerIsTrustedAgain) {
+    const kit::ScratchFolder folder;
+    const Descriptor server = Listen(folder / "server");
+    std::atomic<int> silences = 0;
+    PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", 200ms, silences);
+    const Descriptor asking = Connect(relay.Socket());
+    SendAll(asking.Number(), "GET / HTTP/1.1\r\n\r\n");
+    // The server takes the connection and never answers.
+    const Descriptor silent(::accept(server.Number(), nullptr, nullptr));
+    EXPECT_EQ(Receive(asking.Number(), 1), "");
+    EXPECT_EQ(silences, 1);
+    // Refused at once: the server is not even asked. The relay may hang up before the request is sent.
+    const Descriptor again = Connect(relay.Socket());
+    static_cast<void>(::send(again.Number(), "GET / HTTP/1.1\r\n\r\n", 18, MSG_NOSIGNAL));
+    EXPECT_EQ(Receive(again.Number(), 1), "");
+    pollfd asked{.fd = server.Number(), .events = POLLIN, .revents = 0};
+    EXPECT_EQ(::poll(&asked, 1, 0), 0) << "the silent server was asked again";
+    EXPECT_EQ(silences, 1);
+    relay.Trust();
+    std::thread serving([&] {
+        const Descriptor caller(::accept(server.Number(), nullptr, nullptr));
+        EXPECT_EQ(Receive(caller.Number(), 3), "ask");
+        SendAll(caller.Number(), "said");
+    });
+    const Descriptor trusted = Connect(relay.Socket());
+    SendAll(trusted.Number(), "ask");
+    EXPECT_EQ(Receive(trusted.Number(), 4), "said");
+    serving.join();
+    EXPECT_EQ(silences, 1);
+}
+
+std::set<std::string> Threads() {
+    std::set<std::string> threads;
+    for (const FileInfo& thread : ListFolder(Path::FromUtf8("/proc/self/task")).ValueOr({})) {
+        threads.insert(thread.name.Utf8());
+    }
+    return threads;
+}
+
+std::string NameOf(const std::string& thread) {
+    // Read as it is: the file tells no size.
+    const Descriptor comm(::open(("/proc/self/task/" + thread + "/comm").c_str(), O_RDONLY | O_CLOEXEC));
+    char name[64] = {};
+    const ssize_t size = comm.IsOpen() ? ::read(comm.Number(), name, sizeof name - 1) : -1;
+    return size > 0 ? std::string(name, static_cast<std::size_t>(size) - 1) : std::string();
+}
+
+/// The processor time that a thread has taken, in clock ticks, from its open stat file.
+long TicksOf(int stat) {
+    char text[1024] = {};
+    const ssize_t size = ::pread(stat, text, sizeof text - 1, 0);
+    const char* fields = size > 0 ? std::strrchr(text, ')') : nullptr;
+    long user = 0;
+    long system = 0;
+    // After the name: state, then ten numbers before the user and system times.
+    return fields != nullptr &&
+                   std::sscanf(fields + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &user, &system) == 2
+               ? user + system
+               : -1;
+}
+
+TEST(PrintServerRelay, OutOfDescriptorsLetsACallerWaitWithoutSpinningUntilOneFrees) {
+    const kit::ScratchFolder folder;
+    const Descriptor server = Listen(folder / "server");
+    std::atomic<int> silences = 0;
+    const std::set<std::string> before = Threads();
+    const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", 4000ms, silences);
+    // Other threads may start meanwhile, such as a sanitizer's at the first thread of the process.
+    std::vector<std::string> added;
+    std::ranges::copy_if(Threads(), std::back_inserter(added), [&](const std::string& thread) {
+        return !before.contains(thread) && NameOf(thread) == PrintServerRelay::kThreadName;
+    });
+    ASSERT_EQ(added.size(), 1U) << "the relay's thread";
+    const Descriptor stat(::open(("/proc/self/task/" + added[0] + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor caller(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // Every other descriptor taken, as by a program that leaks them.
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit low = limit;
+    low.rlim_cur = static_cast<rlim_t>(caller.Number()) + 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<Descriptor> taken;
+    for (Descriptor more(::dup(caller.Number())); more.IsOpen(); more = Descriptor(::dup(caller.Number()))) {
+        taken.push_back(std::move(more));
+    }
+    const sockaddr_un address = AddressOf(relay.Socket());
+    ASSERT_EQ(::connect(caller.Number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    SendAll(caller.Number(), "ask");
+
+    const long ticks = TicksOf(stat.Number());
+    ASSERT_GE(ticks, 0);
+    pollfd answer{.fd = caller.Number(), .events = POLLIN, .revents = 0};
+    EXPECT_EQ(::poll(&answer, 1, 500), 0) << "nothing can answer yet";
+    // Spinning, the relay's thread would take about all of that half second, some fifty ticks.
+    EXPECT_LT(TicksOf(stat.Number()) - ticks, 10);
+
+    taken.clear();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::thread serving([&] {
+        const Descriptor asked(::accept(server.Number(), nullptr, nullptr));
+        EXPECT_EQ(Receive(asked.Number(), 3), "ask");
+        SendAll(asked.Number(), "here");
+    });
+    EXPECT_EQ(Receive(caller.Number(), 4), "here");
+    serving.join();
+    EXPECT_EQ(silences, 0);
+}
+
+TEST(PrintServerRelay, SocketsLeftByEndedProcessesGoAndNothingElse) {
+    const kit::ScratchFolder folder;
+    const pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended);
+    const std::string alive = std::to_string(::getpid());
+    for (const std::string& name : {"PRS" + dead, "PRS" + alive, "PRS" + dead + "x", "OTHER" + dead, "PRS0" + dead}) {
+        Listen(folder / Sjis::FromUtf8(name));  // closed at once, as by a kill, its socket left behind
+    }
+    // Past any process number here, but listened at, as by a program in another process namespace.
+    const Descriptor elsewhere = Listen(folder / "PRS99999999");
+    // Past any process number, and no socket; a link to a left socket.
+    folder.Put("PRS999999999", "");
+    const Path left = folder / "LEFT";
+    Listen(left);
+    ASSERT_EQ(::symlink(left.Native().c_str(), (folder / "PRS99999998").Native().c_str()), 0);
+    RemoveLeftRelaySockets(folder.Root().Native(), "PRS");
+    // As sets: whether a process number sorts before another depends on its digits.
+    std::set<std::string> kept;
+    for (const FileInfo& file : ListFiles(folder.Root())) {
+        kept.insert(file.name.Utf8());
+    }
+    EXPECT_EQ(kept, (std::set<std::string>{"LEFT", "OTHER" + dead, "PRS0" + dead, "PRS" + alive, "PRS" + dead + "x",
+                                           "PRS99999998", "PRS99999999", "PRS999999999"}));
+}
+
+TEST(PrintServerRelay, IsForItsUserAloneWhateverTheUmask) {
+    const kit::ScratchFolder folder;
+    const Descriptor server = Listen(folder / "server");
+    std::atomic<int> silences = 0;
+    // A stale socket of an earlier run that ended without removing it.
+    const Descriptor stale = Listen(folder / "relay");
+    const mode_t before = ::umask(0);
+    const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", 4000ms, silences);
+    ::umask(before);
+    struct stat status {};
+    ASSERT_EQ(::lstat(relay.Socket().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0600);
+    std::thread serving([&] {
+        const Descriptor caller(::accept(server.Number(), nullptr, nullptr));
+        SendAll(caller.Number(), "here");
+    });
+    const Descriptor caller = Connect(relay.Socket());
+    EXPECT_EQ(Receive(caller.Number(), 4), "here");
+    serving.join();
+    if (::geteuid() != 0) {
+        return;
+    }
+    // Another user who reaches the socket all the same, as through a folder's access list, is not let through.
+    ASSERT_EQ(::chmod(folder.Root().Native().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(relay.Socket().c_str(), 0777), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        const sockaddr_un address = AddressOf(relay.Socket());
+        const int reached = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        char answer = 0;
+        const bool through = ::setuid(65534) == 0 &&
+                             ::connect(reached, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                             ::send(reached, "ask", 3, MSG_NOSIGNAL) == 3 && ::recv(reached, &answer, 1, 0) == 1;
+        ::_exit(through ? 1 : 0);
+    }
+    std::atomic<bool> asked = false;
+    std::thread watching([&] {
+        pollfd polled{.fd = server.Number(), .events = POLLIN, .revents = 0};
+        if (::poll(&polled, 1, 1000) > 0) {
+            asked = true;
+            const Descriptor caller(::accept(server.Number(), nullptr, nullptr));
+            SendAll(caller.Number(), "x");
+        }
+    });
+    int ended = -1;
+    ASSERT_EQ(::waitpid(other, &ended, 0), other);
+    watching.join();
+    EXPECT_EQ(WEXITSTATUS(ended), 0);
+    EXPECT_FALSE(asked);
+}
+
+}  // namespace
+}  // namespace kuralim::desktop

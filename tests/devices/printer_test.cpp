@@ -1,0 +1,614 @@
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "base/files.h"
+#include "base/places.h"
+#include "devices/print_controls.h"
+#include "devices/print_login_box.h"
+#include "devices/print_server.h"
+#include "devices/printer.h"
+#include "devices/qt_printing.h"
+#include "kit/qt/dialog_driver.h"
+#include "kit/qt/print_server.h"
+#include "kit/qt/widgets.h"
+#include "pictures/qt_text.h"
+
+namespace kuralim::desktop {
+namespace {
+
+using Queue = kit::PrintServer::Queue;
+
+/// Qt's list of printers, which has no name of its own.
+QComboBox& PrinterList(QWidget& dialog, const QString& printer) {
+    for (QComboBox* list : dialog.findChildren<QComboBox*>()) {
+        if (list->isVisible() && list->findText(printer) >= 0) {
+            return *list;
+        }
+    }
+    throw std::runtime_error("The dialog lists no printer " + printer.toStdString());
+}
+
+TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
+    // CUPS takes its server once for the whole program, so every run of the test shares this one, and its jobs.
+    static const kit::PrintServer server({Queue::Grey, Queue::Colour, Queue::WithoutDriver, Queue::SampleColour});
+    static int job = 0;
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+
+    // In turn from where the step before left it, each step picks a printer and answers the dialog.
+    const struct {
+        Queue picked;
+        const char* answer;
+        Queue printsOn;
+    } steps[] = {
+        {Queue::Colour, "決めた", Queue::Colour},
+        {Queue::Grey, "決めた", Queue::Grey},
+        {Queue::WithoutDriver, "決めた", Queue::WithoutDriver},
+        {Queue::Grey, "やめる", Queue::WithoutDriver},
+        {Queue::Grey, "決めた", Queue::Grey},
+        {Queue::Colour, "やめる", Queue::Grey},
+        {Queue::SampleColour, "決めた", Queue::SampleColour},
+    };
+    for (const auto& step : steps) {
+        const QString picked = kit::PrintServer::NameOf(step.picked);
+        const QString printsOn = kit::PrintServer::NameOf(step.printsOn);
+        SCOPED_TRACE(QString("%1 %2 after job %3").arg(picked, step.answer).arg(job).toStdString());
+        kit::DialogDriver dialogs;
+        dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
+            QComboBox& list = PrinterList(dialog, picked);
+            list.setCurrentIndex(list.findText(picked));
+            kit::Click(dialog, step.answer);
+        });
+        kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+        EXPECT_TRUE(dialogs.IsDone());
+        EXPECT_EQ(kit::Control<QLineEdit>(row, "プリンタ").text().toStdString(), printsOn.toStdString());
+
+        QPainter painter(printer.get());
+        painter.fillRect(QRect(0, 0, 1200, 1200), QColor(220, 40, 40));
+        painter.drawText(QPoint(100, 1400), "あか");
+        ASSERT_TRUE(painter.end());
+        ++job;
+        EXPECT_EQ(server.PrinterOf(job).toStdString(), printsOn.toStdString());
+        EXPECT_EQ(server.HasColour(job), step.printsOn != Queue::Grey);
+    }
+}
+
+// Qt's setup shows a queue's make and model beside "タイプ:"; that of a queue without a driver is Qt's own.
+TEST(PrinterSetup, ShowsTheTypeOfTheQueuePicked) {
+    const kit::PrintServer server({Queue::Colour, Queue::WithoutDriver, Queue::Grey});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    DlgCommonPrintDlgC setup(*printer, nullptr);
+    setup.show();
+    auto* type = setup.findChild<QLabel*>("type");
+    ASSERT_NE(type, nullptr);
+    QComboBox& list = PrinterList(setup, kit::PrintServer::NameOf(Queue::Colour));
+    for (const auto& [queue, shown] : {std::pair(Queue::Colour, "Classroom"),
+                                       {Queue::WithoutDriver, qt_printing::kRawQueue},
+                                       {Queue::Grey, "Classroom"},
+                                       {Queue::WithoutDriver, qt_printing::kRawQueue}}) {
+        list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(queue)));
+        EXPECT_EQ(type->text().toStdString(), shown) << kit::PrintServer::NameOf(queue).toStdString();
+    }
+    setup.reject();
+}
+
+/// Whether a text reads as English: a word of Latin letters and nothing Japanese.
+bool IsEnglish(const QString& text) {
+    static const QRegularExpression word("[A-Za-z]{3,}");
+    static const QRegularExpression japanese("[\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}\\x{FF66}-\\x{FF9F}]");
+    return text.contains(word) && !text.contains(japanese);
+}
+
+/// The English texts that a dialog shows or would show once its tabs are opened, but for the names that the print
+/// server and the printer's driver give: printers, papers and the printer's kind.
+QStringList EnglishTexts(const QWidget& dialog) {
+    QStringList english;
+    const auto take = [&english](const QWidget& control, const QString& text) {
+        if (IsEnglish(text)) {
+            english << control.objectName() + ": " + text;
+        }
+    };
+    for (const QWidget* control : dialog.findChildren<QWidget*>()) {
+        if (control->objectName() == "printers" || control->objectName() == "pageSizeCombo" ||
+            control->objectName() == "type") {
+            continue;
+        }
+        take(*control, control->toolTip());
+        if (const auto* label = qobject_cast<const QLabel*>(control)) {
+            take(*control, label->text());
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+            take(*control, button->text());
+        } else if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
+            take(*control, group->title());
+        } else if (const auto* tabs = qobject_cast<const QTabWidget*>(control)) {
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                take(*control, tabs->tabText(tab));
+            }
+        } else if (const auto* list = qobject_cast<const QComboBox*>(control)) {
+            for (int item = 0; item < list->count(); ++item) {
+                take(*control, list->itemText(item));
+            }
+        }
+    }
+    return english;
+}
+
+TEST(PrinterSetup, SpeaksJapaneseOnEveryTabAndInThePrintersProperties) {
+    // A queue without a driver and one with a duplex unit, whose setup has the most to show.
+    const kit::PrintServer server({Queue::WithoutDriver, Queue::SampleColour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [](QWidget& dialog) {
+        EXPECT_EQ(EnglishTexts(dialog).join(" / ").toStdString(), "");
+        dialog.findChild<QPushButton*>("properties")->click();
+        kit::Click(dialog, "決めた");
+    });
+    dialogs.Work("プリンタのプロパティ", [](QWidget& dialog) {
+        EXPECT_EQ(EnglishTexts(dialog).join(" / ").toStdString(), "");
+        kit::Click(dialog, "OK");
+    });
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    EXPECT_TRUE(dialogs.IsDone());
+}
+
+/// Prints sheets that read "1", "2", ...
+void PrintNumberedSheets(QPrinter& printer, int sheets) {
+    QPainter painter;
+    ASSERT_TRUE(BeginJob(painter, printer));
+    QFont large = painter.font();
+    large.setPixelSize(printer.height() / 4);
+    painter.setFont(large);
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+        if (sheet > 1) {
+            ASSERT_TRUE(printer.newPage());
+        }
+        painter.drawText(QPoint(printer.width() / 3, printer.height() / 2), QString::number(sheet));
+    }
+    ASSERT_TRUE(EndJob(painter, printer));
+}
+
+TEST(PrinterSetup, TakesThePrinterAndItsPaperButNoChoiceOfPagesOrTheirOrder) {
+    const kit::PrintServer server({Queue::Colour, Queue::OnA5});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [](QWidget& dialog) {
+        QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::OnA5));
+        list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::OnA5)));
+        // Left there, say, from a print of other programs; the dialog shows them, greyed.
+        const auto named = [&dialog]<class Control>(const char* name) -> Control& {
+            auto* control = dialog.findChild<Control*>(name);
+            if (control == nullptr) {
+                throw std::runtime_error(std::string("Qt's print dialog has no ") + name);
+            }
+            EXPECT_FALSE(control->isEnabled()) << name;
+            return *control;
+        };
+        named.operator()<QRadioButton>("printRange").setChecked(true);
+        named.operator()<QSpinBox>("to").setValue(1);
+        named.operator()<QComboBox>("pageSetCombo").setCurrentIndex(2);
+        named.operator()<QCheckBox>("reverse").setChecked(true);
+        kit::Click(dialog, "決めた");
+    });
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    ASSERT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(printer->pageLayout().pageSize().id(), QPageSize::A5);
+
+    PrintNumberedSheets(*printer, 3);
+    EXPECT_EQ(server.PrinterOf(1).toStdString(), kit::PrintServer::NameOf(Queue::OnA5).toStdString());
+    EXPECT_EQ(server.Sheets(1, "setup-choices"), QStringList({"1\n", "2\n", "3\n"}));
+    for (const char* attribute : {"page-ranges", "page-set", "outputorder", "number-up"}) {
+        EXPECT_FALSE(server.JobHasAttribute(1, attribute)) << attribute;
+    }
+}
+
+TEST(PrinterSetup, LeavesThePrintableAreaAsTheDeviceHasItWhateverMarginsItsPropertiesSet) {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    const QRect printable = printer->pageRect(QPrinter::DevicePixel).toRect();
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [](QWidget& dialog) {
+        auto* properties = dialog.findChild<QPushButton*>("properties");
+        ASSERT_NE(properties, nullptr);
+        properties->click();
+        kit::Click(dialog, "決めた");
+    });
+    dialogs.Work("プリンタのプロパティ", [](QWidget& dialog) {
+        auto* top = dialog.findChild<QDoubleSpinBox*>("topMargin");
+        ASSERT_NE(top, nullptr) << "Qt's printer properties have no top margin";
+        auto* unit = dialog.findChild<QComboBox*>("unitCombo");
+        ASSERT_NE(unit, nullptr);
+        unit->setCurrentIndex(0);
+        top->setValue(60);
+        for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+                ok->click();
+            }
+        }
+    });
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    ASSERT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(printer->pageRect(QPrinter::DevicePixel).toRect(), printable);
+}
+
+TEST(DefaultPrinter, KeepsAtLeastTheMarginThatOfficePrintersLeaveUnprinted) {
+    // A queue without a driver reports no margin at all; one with a driver keeps the wider ones of its description.
+    for (const auto& [queue, margins] :
+         {std::pair(Queue::WithoutDriver, QMarginsF(12, 12, 12, 12)), {Queue::Colour, QMarginsF(18, 36, 18, 36)}}) {
+        SCOPED_TRACE(kit::PrintServer::NameOf(queue).toStdString());
+        const kit::PrintServer server(queue);
+        server.Use();
+        const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+        ASSERT_TRUE(printer);
+        EXPECT_EQ(printer->pageLayout().margins(QPageLayout::Point), margins);
+        PrinterRow row("プリンタ", *printer);
+        row.show();
+        kit::DialogDriver dialogs;
+        dialogs.Work("ﾌﾟﾘﾝﾀの設定", [](QWidget& dialog) { kit::Click(dialog, "決めた"); });
+        kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+        ASSERT_TRUE(dialogs.IsDone());
+        EXPECT_EQ(printer->pageLayout().margins(QPageLayout::Point), margins);
+        printer->setPageOrientation(QPageLayout::Landscape);
+        const QRect sheet = printer->paperRect(QPrinter::Point).toRect();
+        const QRect printed = printer->pageRect(QPrinter::Point).toRect();
+        EXPECT_GE(printed.left(), 12);
+        EXPECT_GE(printed.top(), 12);
+        EXPECT_LE(printed.right(), sheet.right() - 12);
+        EXPECT_LE(printed.bottom(), sheet.bottom() - 12);
+    }
+}
+
+TEST(DefaultPrinter, PrintsOnThePaperOfItsQueue) {
+    for (const auto& [queue, paper] : {std::pair(Queue::OnA5, QPageSize::A5),
+                                       {Queue::OnLetter, QPageSize::Letter},
+                                       {Queue::Colour, QPageSize::A4}}) {
+        const kit::PrintServer server({queue, Queue::Grey});
+        server.Use();
+        const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+        ASSERT_TRUE(printer);
+        EXPECT_EQ(printer->pageLayout().pageSize().id(), paper) << kit::PrintServer::NameOf(queue).toStdString();
+    }
+}
+
+// CUPS would name the document by the file that it was written to.
+TEST(DefaultPrinter, NamesTheJobsDocumentAsTheJob) {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    printer->setDocName("あさがおの観察");
+    PrintNumberedSheets(*printer, 2);
+    EXPECT_EQ(server.DocumentOf(1).toStdString(), "あさがおの観察");
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n", "2\n"}));
+}
+
+TEST(DefaultPrinter, IsNoneWhenNoQueueIsTheDefault) {
+    const kit::PrintServer server({Queue::Colour, Queue::Grey}, kit::PrintServer::Default::None);
+    server.Use();
+    const OpenedPrinter opened = OpenDefaultPrinter();
+    EXPECT_EQ(opened.printer, nullptr);
+    EXPECT_EQ(opened.trouble, PrinterTrouble::NoDefault);
+}
+
+TEST(DefaultPrinter, AServerThatDoesNotAnswerHoldsEachStepForOneDeadline) {
+    kit::PrintServer server({Queue::Colour});
+    server.Use();
+    std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    server.Freeze();
+
+    // Windows go on painting meanwhile.
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start(100);
+    // Qt alone waits minutes for such a server, and asks it again and again; each of these waits once.
+    int deadlines = PrintServerDeadlinesReached();
+    EXPECT_EQ(OpenDefaultPrinter().trouble, PrinterTrouble::NoAnswer);
+    EXPECT_EQ(PrintServerDeadlinesReached(), ++deadlines);
+    EXPECT_GT(ticks, 5);
+    QPainter painter;
+    EXPECT_FALSE(BeginJob(painter, *printer));
+    EXPECT_EQ(PrintServerDeadlinesReached(), ++deadlines);
+    kit::DialogDriver dialogs;
+    dialogs.Answer("確認", "ﾌﾟﾘﾝﾀから応答がありません。", "OK");
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    EXPECT_TRUE(dialogs.IsDone()) << "Qt's dialog would wait for the server";
+    EXPECT_EQ(PrintServerDeadlinesReached(), ++deadlines);
+    EXPECT_EQ(kPrintServerPatience, std::chrono::milliseconds(4000));
+
+    server.GoOn();
+    const OpenedPrinter opened = OpenDefaultPrinter();
+    ASSERT_TRUE(opened.printer);
+    PrintNumberedSheets(*opened.printer, 1);
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+    EXPECT_EQ(PrintServerDeadlinesReached(), deadlines);
+}
+
+TEST(DefaultPrinter, AServerThatStopsAnsweringAfterItsCheckHoldsEachStepForOneDeadline) {
+    // Once the check has answered, Qt asks the server itself on the window thread: for the job it sends and for the
+    // printers that its setup dialog lists. Left to itself, it waits a minute for each answer, and CUPS asks again.
+    kit::PrintServer server({Queue::Colour, Queue::Grey});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    QPainter painter;
+    ASSERT_TRUE(BeginJob(painter, *printer));
+    painter.drawText(QPoint(100, 100), "1");
+    server.Freeze();
+    // The document is written on the window thread, and the job goes to the server on a worker: windows go on
+    // painting meanwhile.
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start(100);
+    QElapsedTimer waited;
+    waited.start();
+    int deadlines = PrintServerDeadlinesReached();
+    EXPECT_FALSE(EndJob(painter, *printer));
+    const qint64 ended = waited.restart();
+    // Once for the whole job, though CUPS asks again after it has given up, and asks for the queue as well.
+    EXPECT_EQ(PrintServerDeadlinesReached(), ++deadlines);
+    EXPECT_GE(ended, kPrintServerPatience.count()) << "the server was to be silent";
+    EXPECT_TRUE(PrintServerWentSilent());
+    EXPECT_GT(ticks, ended / 100 / 2);
+    clock.stop();
+    EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
+
+    server.GoOn();
+    ASSERT_EQ(AskPrintServer(), PrintServerAnswer::Yes);
+    server.Freeze();
+    QPrinterInfo::availablePrinterNames();
+    EXPECT_EQ(PrintServerDeadlinesReached(), ++deadlines);
+    // Once the server has let one request go unanswered, Qt's next ones do not wait for it.
+    QPrinterInfo::availablePrinterNames();
+    SavedPaper(kit::PrintServer::NameOf(Queue::Grey));
+    EXPECT_EQ(PrintServerDeadlinesReached(), deadlines);
+
+    // The server that answers again gets the whole wait, and the job.
+    server.GoOn();
+    PrintNumberedSheets(*OpenDefaultPrinter().printer, 1);
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+    EXPECT_FALSE(PrintServerWentSilent());
+}
+
+TEST(DefaultPrinter, AJobWhoseDocumentDoesNotFitOnTheDiskIsToldAsNotPrinted) {
+    kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    QPainter painter;
+    ASSERT_TRUE(BeginJob(painter, *printer));
+    painter.drawText(QPoint(100, 100), "満杯のディスク");
+    const std::vector<FileInfo> documents = ListFiles(TempFolder(), "PRN*");
+    ASSERT_EQ(documents.size(), 1U);
+    struct stat about {};
+    ASSERT_EQ(::stat(documents[0].path.Native().c_str(), &about), 0);
+    EXPECT_EQ(about.st_mode & 0777, 0600U) << "others may read the document";
+    // A disk that fills up as the document is written: no file of this process grows past a kilobyte meanwhile.
+    const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit full = before;
+    full.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool printed = EndJob(painter, *printer);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, ignored);
+    EXPECT_FALSE(printed);
+    EXPECT_TRUE(server.PrinterOf(1).isEmpty()) << "the queue was sent a part of the document";
+    EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
+
+    // With room on the disk the job goes as before.
+    PrintNumberedSheets(*OpenDefaultPrinter().printer, 1);
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+}
+
+TEST(PrinterSetup, AQueuePickedOrTheSetupAnsweredWhileTheServerIsSilentIsToldAfterOneDeadline) {
+    // Qt asks the server for a queue's driver on the window thread: as the queue is picked, which points the printer
+    // at it, and again as the setup is answered or cancelled, for the printer picked or the one it was.
+    const struct {
+        bool silentBeforePick;
+        /// Null where the pick alone is told.
+        const char* answer;
+    } cases[] = {{true, nullptr}, {false, "決めた"}, {false, "やめる"}};
+    for (const auto& [silentBeforePick, answer] : cases) {
+        SCOPED_TRACE(answer != nullptr ? answer : "picked");
+        kit::PrintServer server({Queue::Colour, Queue::Grey});
+        server.Use();
+        const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+        ASSERT_TRUE(printer);
+        PrinterRow row("プリンタ", *printer);
+        row.show();
+        int deadlines = 0;
+        int told = -1;
+        const auto fallSilent = [&] {
+            server.Freeze();
+            deadlines = PrintServerDeadlinesReached();
+        };
+        kit::DialogDriver dialogs;
+        dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
+            QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::Grey));
+            if (silentBeforePick) {
+                fallSilent();
+            }
+            list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::Grey)));
+            if (!silentBeforePick) {
+                fallSilent();
+                kit::Click(dialog, answer);
+            }
+        });
+        dialogs.Work("確認", [&](QWidget& box) {
+            QStringList texts;
+            for (const QLabel* label : box.findChildren<QLabel*>()) {
+                texts << label->text();
+            }
+            EXPECT_THAT(texts.join('\n').toStdString(), testing::HasSubstr("ﾌﾟﾘﾝﾀから応答がありません。"));
+            told = PrintServerDeadlinesReached() - deadlines;
+            kit::Click(box, "OK");
+        });
+        kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+        EXPECT_TRUE(dialogs.IsDone());
+        // One question, or one request of Qt's, waited for the server; the setup then closes asking nothing more.
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(PrintServerDeadlinesReached() - deadlines, 1);
+        server.GoOn();
+        if (silentBeforePick) {
+            EXPECT_EQ(printer->printerName().toStdString(), kit::PrintServer::NameOf(Queue::Colour).toStdString());
+        }
+        // Once picked, only the server could point the printer back: the row names the one it prints on.
+        EXPECT_EQ(kit::Control<QLineEdit>(row, "プリンタ").text().toStdString(), printer->printerName().toStdString());
+    }
+}
+
+TEST(PrinterSetup, AnAnswerAfterQtsRequestsForThePickWentUnansweredIsToldAtOnce) {
+    // The server fell silent while Qt asked it about the queue just picked, which held the window seconds already.
+    kit::PrintServer server({Queue::Colour, Queue::Grey});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    int deadlines = 0;
+    int told = -1;
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀの設定", [&](QWidget& dialog) {
+        QComboBox& list = PrinterList(dialog, kit::PrintServer::NameOf(Queue::Grey));
+        list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(Queue::Grey)));
+        server.Freeze();
+        // Stands in for a request of Qt's on the window thread that goes unanswered.
+        SavedPaper(kit::PrintServer::NameOf(Queue::Grey));
+        ASSERT_TRUE(PrintServerWentSilent());
+        deadlines = PrintServerDeadlinesReached();
+        kit::Click(dialog, "決めた");
+    });
+    dialogs.Work("確認", [&](QWidget& box) {
+        told = PrintServerDeadlinesReached() - deadlines;
+        kit::Click(box, "OK");
+    });
+    kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    server.GoOn();
+    EXPECT_TRUE(dialogs.IsDone());
+    // Asking again would have held the window as long once more.
+    EXPECT_EQ(told, 0);
+}
+
+TEST(PrintServerLogin, IsAskedInTheProgramsOwnBoxInItsWordingAndAJobDeclinedThereIsNotPrinted) {
+    const kit::PrintServer server(Queue::Guarded);
+    server.Use();
+    std::unique_ptr<QPrinter> printer;
+    {
+        // Qt asks the server for the printer's driver on the window thread; a queue that wants a login for it too
+        // has it asked in the same box.
+        kit::DialogDriver dialogs;
+        dialogs.Work("ﾌﾟﾘﾝﾀのﾊﾟｽﾜｰﾄﾞ", [&](QWidget& box) {
+            EXPECT_THAT(kit::VisibleText(box).toStdString(), testing::HasSubstr("ﾌﾟﾘﾝﾀ「kyoshitsu-guarded」で印刷"));
+            kit::Click(box, "やめる");
+        });
+        printer = OpenDefaultPrinter().printer;
+        ASSERT_TRUE(printer);
+        EXPECT_TRUE(dialogs.IsDone());
+    }
+    const struct {
+        PrintWording wording;
+        const char* asked;
+        const char* refused;
+        const char* user;
+        const char* answer;
+        /// How long the user takes to answer: the deadline is for the window to take the question, not for the user.
+        std::chrono::milliseconds thinking;
+    } cases[] = {{PrintWording::Kanji, "で印刷するには、ﾕｰｻﾞｰ名とﾊﾟｽﾜｰﾄﾞが必要です。", "ﾕｰｻﾞｰ名かﾊﾟｽﾜｰﾄﾞがちがいます。",
+                  "ﾕｰｻﾞｰ名", "決めた", std::chrono::milliseconds(0)},
+                 {PrintWording::Kana, "で いんさつするには、なまえと ﾊﾟｽﾜｰﾄﾞが いります。",
+                  "なまえか ﾊﾟｽﾜｰﾄﾞが ちがいます。", "なまえ", "きめた", 2 * kPrintServerPatience}};
+    for (const auto& words : cases) {
+        SCOPED_TRACE(words.answer);
+        WordPrintLoginIn(words.wording);
+        kit::DialogDriver dialogs;
+        // The server refuses any login: none of this machine's users has a password that a test knows.
+        dialogs.Work("ﾌﾟﾘﾝﾀのﾊﾟｽﾜｰﾄﾞ", [&](QWidget& box) {
+            const QString text = kit::VisibleText(box);
+            EXPECT_THAT(text.toStdString(), testing::HasSubstr("「kyoshitsu-guarded」" + std::string(words.asked)));
+            EXPECT_FALSE(kit::Control<QLineEdit>(box, words.user).text().isEmpty()) << "the user is not filled in";
+            kit::Enter(box, words.user, "taro");
+            QTest::qWait(static_cast<int>(words.thinking.count()));
+            kit::Enter(box, "ﾊﾟｽﾜｰﾄﾞ", "hanako");
+            kit::Click(box, words.answer);
+        });
+        dialogs.Work("ﾌﾟﾘﾝﾀのﾊﾟｽﾜｰﾄﾞ", [&](QWidget& box) {
+            EXPECT_THAT(kit::VisibleText(box).toStdString(), testing::HasSubstr(words.refused));
+            EXPECT_EQ(kit::Control<QLineEdit>(box, words.user).text().toStdString(), "taro");
+            kit::Click(box, "やめる");
+        });
+        QPainter painter;
+        ASSERT_TRUE(BeginJob(painter, *printer));
+        painter.drawText(QPoint(100, 100), "1");
+        EXPECT_FALSE(EndJob(painter, *printer));
+        EXPECT_TRUE(dialogs.IsDone());
+        EXPECT_FALSE(PrintServerWentSilent());
+    }
+    WordPrintLoginIn(PrintWording::Kanji);
+}
+
+TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const QString queue = kit::PrintServer::NameOf(Queue::Colour);
+    for (const auto& [name, answer] : {std::pair(queue, PrintServerAnswer::Yes),
+                                       {queue + "/twice", PrintServerAnswer::Yes},
+                                       {"kyoshitsu-gone", PrintServerAnswer::NoSuchQueue},
+                                       {"kyoshitsu-gone/twice", PrintServerAnswer::NoSuchQueue}}) {
+        EXPECT_EQ(AskPrintServer(name), answer) << name.toStdString();
+    }
+}
+
+// Each test's print server goes with its folder, or every printing test leaves one behind in the temporary folder.
+TEST(PrinterSetup, ATestsPrintServerLeavesNothingBehind) {
+    const kit::ScratchFolder temporary;
+    const kit::ScopedVariable variable("TMPDIR", temporary.Root().Utf8());
+    { const kit::PrintServer server({kit::PrintServer::Queue::Colour}); }
+    EXPECT_THAT(*ListFolder(temporary.Root()), testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace kuralim::desktop
