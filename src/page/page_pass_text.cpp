@@ -12,7 +12,6 @@ namespace {
 
 using Kind = TextToken::Kind;
 
-constexpr int kManuscriptPoints = 12;
 constexpr std::size_t kLongestWideAddress = 255;
 constexpr std::size_t kLongestAsciiAddress = 256;
 constexpr NoteColour kWhiteInk{255, 255, 255};
@@ -97,7 +96,7 @@ void PagePass::ApplySequence(const TextToken& token) {
         break;
     case Kind::PageLink:
     case Kind::TargetLink:
-        if (token.number != 0 || token.kind == Kind::TargetLink) {
+        if (OpensLink(token)) {
             m_link = std::make_shared<const Link>(Link{token.number, token.text, m_message});
         }
         break;
@@ -117,12 +116,11 @@ void PagePass::DrawCharacter(const TextToken& token) {
     }
     const GlyphFont& font = Font();
     const QRect cell = m_flow.PlaceCharacter(font.Advance(token.Code()), font.Depth()).area;
-    NoteColour colour = m_link ? m_colours.link : m_textColour;
-    if (!m_options.background && colour == kWhiteInk) {
-        colour = kWhiteInkOnWhitePaper;
-    }
-    DrawCellCharacter(m_painter, m_options.settings, font, cell, m_flow.IsVertical(), token.Code(), ToQColor(colour),
-                      m_link != nullptr, m_options.scale);
+    const auto shown = [this](NoteColour colour) {
+        return ToQColor(!m_options.background && colour == kWhiteInk ? kWhiteInkOnWhitePaper : colour);
+    };
+    DrawCellCharacter(m_painter, m_options.settings, font, cell, m_flow.IsVertical(), token.Code(),
+                      {shown(m_textColour), shown(m_colours.link)}, m_link != nullptr, m_options.scale);
     if (m_link) {
         m_result.hotspots.push_back({cell, m_link});
     }
@@ -149,15 +147,7 @@ const GlyphFont& PagePass::Font() {
 }
 
 GlyphStyle TextStyle(const NotePage& page, const RenderOptions& options, int level, bool bold, bool italic) {
-    const NoteFont& font = options.fonts[level];
-    const bool isManuscript = page.writingMode == WritingMode::Manuscript && page.grid == ManuscriptGrid();
-    const int points = isManuscript || font.points < 1 ? kManuscriptPoints : font.points;
-    return {font.face,
-            PixelsOfPoints(points),
-            bold,
-            italic,
-            page.writingMode != WritingMode::Horizontal,
-            options.settings.mojiHeight2Width};
+    return CellTextStyle(options.fonts[level], page.writingMode, page.grid, options.settings, bold, italic);
 }
 
 }  // namespace kuralim::page

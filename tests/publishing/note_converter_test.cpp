@@ -182,6 +182,57 @@ TEST_F(NoteToPages, DrawsAVerticalPageWithAreasForItsLinks) {
     EXPECT_NE(picture.copy(598, 0, 16, 16), picture.copy(0, 0, 16, 16));
 }
 
+int DifferingPixels(const QImage& one, const QImage& other) {
+    if (one.size() != other.size()) {
+        return -1;
+    }
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            count += one.pixel(x, y) != other.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// A vertical page is drawn by the viewer's painters with the viewer's usual settings, so it shows what the viewer
+// shows, pixel for pixel: sizes, faces, styles, colours, links also to pages that are not published, pictures and
+// marks.
+TEST_F(NoteToPages, AVerticalPageIsTheViewersPagePixelForPixel) {
+    const auto text = [](NoteBuilder& note) {
+        note.Text("あいうabc\n").Heading("大きい字", 1).Heading("中の字", 2).Heading("小さい字", 3);
+        note.Token({.kind = TextToken::Kind::BoldOn}).Text("太い").Token({.kind = TextToken::Kind::BoldOff});
+        note.Token({.kind = TextToken::Kind::ItalicOn}).Text("斜め").Token({.kind = TextToken::Kind::ItalicOff});
+        note.Coloured(9, "赤い字").Link(2, "次へ").Link(7, "ない頁").Link("http://example.jp/", "外へ");
+        note.Picture(kit::SolidPng(30, 20, Qt::red)).Sound(kit::MakeWav()).Text("「おわり」。\n");
+    };
+    const struct {
+        const char* name;
+        WritingMode mode;
+        int levelTwoPoints;
+    } cases[] = {
+        {"vertical", WritingMode::Vertical, 19},
+        {"manuscript paper", WritingMode::Manuscript, 19},
+        {"a font without a size", WritingMode::Vertical, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoteBuilder note;
+        note.Model().fonts[2].points = c.levelTwoPoints;
+        note.Writing(c.mode).Colours({.paper = {255, 255, 224}, .text = {0, 0, 128}, .link = {0, 128, 0}});
+        text(note);
+        note.NewPage();
+        const Bytes bytes = note.Encode();
+        ASSERT_TRUE(Convert(bytes));
+        const NoteReader reader(NotePayload::FromBytes(bytes));
+        const QImage viewer = page::PageRenderer()
+                                  .Render(note.Model().pages.front(), {.fonts = reader.Fonts(page::FallbackFonts())})
+                                  .image;
+        const QImage site = QImage(ToQtPath(m_folder / "img/knb0001.png")).convertToFormat(viewer.format());
+        EXPECT_EQ(DifferingPixels(site, viewer), 0);
+    }
+}
+
 // As in the viewer, a picture that cannot be decoded or is above its size limit takes no room, whatever its header
 // claims or its stored size: the link after it stays on its line, and on the page. A browser would give it the room of
 // its header or a broken icon.

@@ -1,7 +1,7 @@
 #include "editor/core/page_layers/page_objects.h"
 
+#include "page/cell_painter.h"
 #include "page/flow.h"
-#include "page/fonts.h"
 
 namespace kuralim::editor {
 
@@ -32,19 +32,14 @@ void PageObjects::Compact(const FlowText& text) {
 }
 
 const page::GlyphFont& PageObjects::CreateRowFont(std::uint8_t style, int level, WritingMode mode, double zoom) const {
-    constexpr int kManuscriptPoints = 12;
     const std::tuple key(style, level, mode, zoom);
     if (!m_lastFont || key != m_lastFontKey) {
-        const NoteFont& font = m_fonts[level];
-        const int points = mode == WritingMode::Manuscript ? kManuscriptPoints : font.points;
         m_lastFontKey = key;
-        m_lastFont = &m_glyphFonts.Get({.face = font.face,
-                                        .pixelSize = std::max(page::PixelsOfPoints(points), 1),
-                                        .bold = (style & CellRecord::kBold) != 0,
-                                        .italic = (style & CellRecord::kItalic) != 0,
-                                        .vertical = mode != WritingMode::Horizontal,
-                                        .squareCells = m_drawing.mojiHeight2Width},
-                                       zoom);
+        // The editor's manuscript paper has the usual pitch, whatever a note it opened had.
+        m_lastFont =
+            &m_glyphFonts.Get(page::CellTextStyle(m_fonts[level], mode, ManuscriptGrid(), m_drawing,
+                                                  (style & CellRecord::kBold) != 0, (style & CellRecord::kItalic) != 0),
+                              zoom);
     }
     return *m_lastFont;
 }

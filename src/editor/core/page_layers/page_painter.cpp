@@ -46,11 +46,11 @@ public:
 
 private:
     void DrawCharacter(const CellRecord& cell, GridPos pos) {
-        const QColor colour = cell.link != 0 ? m_options.linkColour : page::ToQColor(StandardColour(cell.colour));
         const page::GlyphFont& font =
             m_objects.CreateRowFont(cell.style, m_grid.LevelOfRow(pos.row), m_grid.GetWritingMode(), m_options.scale);
         page::DrawCellCharacter(m_painter, m_options.drawing, font, m_grid.CellArea(pos), m_grid.IsVertical(),
-                                cell.Code(), colour, cell.link != 0, m_options.scale);
+                                cell.Code(), {page::ToQColor(StandardColour(cell.colour)), m_options.linkColour},
+                                cell.link != 0, m_options.scale);
     }
 
     void DrawEnterMark(GridPos pos) {

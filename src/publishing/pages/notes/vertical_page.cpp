@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/format.h"
-#include "page/fonts.h"
+#include "page/cell_painter.h"
 #include "page/page_colours.h"
 #include "page/picture_painter.h"
 #include "page/renderer.h"
@@ -15,7 +15,6 @@ namespace {
 using Kind = TextToken::Kind;
 using Role = ExportedFile::Role;
 
-constexpr int kManuscriptPoints = 12;
 constexpr QRect kCanvas(0, 0, kPageWidth, kPageHeight);
 
 /// The viewer judges a page's pictures by its size limit, and its drawing by none.
@@ -35,7 +34,7 @@ VerticalPage::VerticalPage(NoteConversion& conversion, const NotePage& page, con
     : m_conversion(conversion),
       m_links(conversion),
       m_colours(colours),
-      m_manuscriptPaper(page.writingMode == WritingMode::Manuscript && page.grid == ManuscriptGrid()),
+      m_page(page),
       m_flow(page.writingMode, page.grid, 0) {
     m_painter.fillRect(kCanvas, page::ToQColor(colours.paper));
     if (const pictures::LoadedPicture tile = drawing ? Decode(*drawing) : pictures::LoadedPicture(); drawing && tile) {
@@ -92,29 +91,31 @@ void VerticalPage::Take(const TextToken& token) {
     case Kind::Message: m_links.TakeMessage(token); break;
     case Kind::PageLink:
     case Kind::TargetLink: {
+        // Text shows as a link as in the viewer, also one that leads to no published page and so has no area.
+        m_inLink = m_inLink || page::OpensLink(token);
         const std::optional<Link> link = m_links.TakeLink(token);
         m_openLink = link ? AreaAttributes(*link) : Sjis();
         break;
     }
-    case Kind::LinkOff: m_openLink.clear(); break;
+    case Kind::LinkOff:
+        m_inLink = false;
+        m_openLink.clear();
+        break;
     }
 }
 
 const page::GlyphFont& VerticalPage::Font() const {
-    const int size = m_manuscriptPaper ? page::PixelsOfPoints(kManuscriptPoints) : m_conversion.PixelSize(m_level);
-    return m_conversion.glyphs.Get({.face = m_conversion.fonts[m_level].face,
-                                    .pixelSize = size,
-                                    .bold = m_bold,
-                                    .italic = m_italic,
-                                    .vertical = true});
+    return m_conversion.glyphs.Get(page::CellTextStyle(m_conversion.fonts[m_level], m_page.writingMode, m_page.grid,
+                                                       m_conversion.drawing, m_bold, m_italic));
 }
 
 void VerticalPage::DrawCharacter(std::uint16_t code) {
     const page::GlyphFont& font = Font();
     const QRect cell = m_flow.PlaceCharacter(font.Advance(code), font.Depth()).area;
     if (cell.intersects(kCanvas)) {
-        const NoteColour colour = m_openLink.empty() ? m_ownColour.value_or(m_colours.text) : m_colours.link;
-        font.Draw(m_painter, QRectF(cell).topRight(), code, page::ToQColor(colour));
+        const page::CellColours colours{page::ToQColor(m_ownColour.value_or(m_colours.text)),
+                                        page::ToQColor(m_colours.link)};
+        page::DrawCellCharacter(m_painter, m_conversion.drawing, font, cell, true, code, colours, m_inLink, 1.0);
         // On a grid the cell is longer than the character, which alone is the link.
         WriteAreaTag({cell.topLeft(), QSize(cell.width(), font.Advance(code))}, m_openLink);
     }

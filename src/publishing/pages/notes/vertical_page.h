@@ -31,7 +31,7 @@ private:
     NoteConversion& m_conversion;
     LinkReader m_links;
     const PageColours m_colours;
-    const bool m_manuscriptPaper;
+    const NotePage& m_page;
     page::Flow m_flow;
     QImage m_canvas{kPageWidth, kPageHeight, QImage::Format_RGB32};
     QPainter m_painter{&m_canvas};
@@ -40,6 +40,7 @@ private:
     bool m_bold = false;
     bool m_italic = false;
     std::optional<NoteColour> m_ownColour;
+    bool m_inLink = false;
     /// The attributes of the link that the text is in; it runs on over pictures and further text.
     Sjis m_openLink;
 };
