@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <iostream>
 
 #include "base/places.h"
@@ -8,6 +10,9 @@
 // libraries, so that a server needs no desktop.
 int main() {
     using namespace kuralim;
+    // As the service's unit has it: run by hand or from cron, the spool, its lock and the logs must stay the group's,
+    // or a teacher's POSTMAN can no longer write them.
+    ::umask(002);
     CheckHandEditedFiles();
     gateway::LowerThreadPriority();
     return gateway::RunExchange(ProgramFolder(), std::cerr);

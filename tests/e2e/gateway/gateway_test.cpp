@@ -1,12 +1,16 @@
 #include <gmock/gmock.h>
 
 #include <arpa/inet.h>
+#include <grp.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <QImage>
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <random>
@@ -177,6 +181,47 @@ TEST_F(Gateway, OnAPcWithoutTheSchoolTheMailProgramsSayWhyAndWriteNothing) {
                      pc / "NOTESYS.INI", pc / "ADMINKIT.INI")
                   .Utf8());
     EXPECT_THAT(ListFiles(pc.Root()), testing::IsEmpty());
+}
+
+// Run by hand or from cron with another umask, the exchange still leaves the spool, its lock and the logs for the
+// teachers' POSTMAN to write; a spool file it cannot write is told with its owner, its mode and what to run.
+TEST_F(Gateway, TheExchangeLeavesTheSpoolToTheGroupAndTellsWhoHoldsWhatItCannotWrite) {
+    school.SetSystem("Internet", "LogFile", "2");
+    MailArrives("遠足");
+    const Path told = school.Root() / "told.txt";
+    const auto run = [&] {
+        const mode_t before = ::umask(022);
+        Process program = *Process::Start(kit::BuiltProgram("POSTMAN-EXCHANGE"), {},
+                                          {.environment = school.Environment(), .output = told});
+        ::umask(before);
+        return program.Wait();
+    };
+    ASSERT_EQ(run(), 0) << AsChars(ReadFile(told).ValueOr({}));
+    const Path spool = school.SpoolPath();
+    std::vector<Path> made = {spool / "POSTMAN.LCK", spool / "POSTMAN.UID", spool / "RECEIVE/TEMP"};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(school.Root().Native())) {
+        if (entry.path().filename().native().starts_with("MG") && entry.path().extension() == ".LOG") {
+            made.push_back(Path::FromUtf8(entry.path().native()));
+        }
+    }
+    ASSERT_EQ(made.size(), 4U) << "the day's log too";
+    for (const Path& each : made) {
+        struct stat about {};
+        ASSERT_EQ(::lstat(each.Native().c_str(), &about), 0) << each;
+        EXPECT_EQ(about.st_mode & S_IWGRP, S_IWGRP) << each << " is the group's to write";
+    }
+
+    ASSERT_TRUE(RemoveFile(spool / "POSTMAN.LCK") && MakeFolder(spool / "POSTMAN.LCK"));
+    ASSERT_EQ(::chmod((spool / "POSTMAN.LCK").Native().c_str(), 0755), 0);
+    EXPECT_EQ(run(), 1);
+    const std::string text(AsChars(ReadFile(told).ValueOr({})));
+    const std::string user = ::getpwuid(::getuid())->pw_name;
+    const std::string group = ::getgrgid(::getgid())->gr_name;
+    const std::string folder = spool.Native();
+    EXPECT_THAT(text, testing::HasSubstr("POSTMAN.LCK は持ち主が " + user + "、グループが " + group +
+                                         "、権限が 0755 です。サーバのパソコンで root として"));
+    EXPECT_THAT(text,
+                testing::HasSubstr("chown -R kuralim:kuralim '" + folder + "' && chmod -R ug+rwX '" + folder + "'"));
 }
 
 TEST_F(Gateway, OnASmallScreenTheWindowsFitWithTheirButtonsInSight) {

@@ -1,16 +1,33 @@
 #include "gateway/core/spool/transfer.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+
 #include "base/format.h"
 #include "gateway/core/mail/outgoing_mail.h"
 
 namespace kuralim::gateway {
+namespace {
+
+Sjis UserName(uid_t user) {
+    const passwd* entry = ::getpwuid(user);
+    return entry ? Sjis::FromUtf8(entry->pw_name) : Format("%u", user);
+}
+
+Sjis GroupName(gid_t group) {
+    const struct group* entry = ::getgrgid(group);
+    return entry ? Sjis::FromUtf8(entry->gr_name) : Format("%u", group);
+}
+
+}  // namespace
 
 void Transfer::ComplainCannotRead(const Path& file) const {
     Complain(Format("\n%s\nを読み込むことができません。", file));
 }
 
 void Transfer::ComplainCannotWrite(const Path& file) const {
-    Complain(CannotWriteText(file));
+    Complain(CannotWriteSpoolText(file));
 }
 
 std::optional<FileLock> Transfer::LockSpool() const {
@@ -31,6 +48,25 @@ TransferLog StartTransferLog(const GatewaySettings& settings, const Clock& clock
 
 Sjis CannotWriteText(const Path& file) {
     return Format("\n%s\nに書き込むことができません。", file);
+}
+
+Sjis CannotWriteSpoolText(const Path& file) {
+    // Whoever ran an exchange by hand with another umask, or as root, leaves the spool so; the next one, on any PC,
+    // cannot write there.
+    struct stat about {};
+    Path shown = file;
+    if (::stat(shown.Native().c_str(), &about) != 0) {
+        shown = file.Parent();
+        if (::stat(shown.Native().c_str(), &about) != 0) {
+            return CannotWriteText(file);
+        }
+    }
+    const Path folder = file.Parent();
+    return CannotWriteText(file) +
+           Format(
+               "\n\n%s は持ち主が %s、グループが %s、権限が %04o です。サーバのパソコンで root として\n"
+               "chown -R kuralim:kuralim '%s' && chmod -R ug+rwX '%s'\nを実行してください。",
+               shown.Leaf(), UserName(about.st_uid), GroupName(about.st_gid), about.st_mode & 07777, folder, folder);
 }
 
 }  // namespace kuralim::gateway

@@ -36,5 +36,8 @@ struct Transfer {
 TransferLog StartTransferLog(const GatewaySettings& settings, const Clock& clock);
 
 Sjis CannotWriteText(const Path& file);
+/// CannotWriteText for the spool and its logs, with who owns the file (or its folder, where it is missing), its mode
+/// and the commands that give the folder back to the school.
+Sjis CannotWriteSpoolText(const Path& file);
 
 }  // namespace kuralim::gateway
