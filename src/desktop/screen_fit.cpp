@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -254,11 +255,17 @@ void ScrollOnSmallScreen(QDialog& dialog) {
         return;
     }
     const QMargins margins = old->contentsMargins();
-    // The row of buttons at the bottom stays in sight.
+    // The row of buttons at the bottom stays in sight, a layout of them or a box of Qt's.
     QLayout* buttons = nullptr;
     if (QLayoutItem* last = old->itemAt(old->count() - 1); last != nullptr && last->layout() != nullptr) {
         // A layout is its own item.
         buttons = old->takeAt(old->count() - 1)->layout();
+        old->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
+    } else if (last != nullptr && qobject_cast<QDialogButtonBox*>(last->widget()) != nullptr) {
+        QWidget* box = last->widget();
+        delete old->takeAt(old->count() - 1);
+        buttons = new QHBoxLayout;
+        buttons->addWidget(box);
         old->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
     }
     auto* contents = new QWidget;

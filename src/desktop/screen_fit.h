@@ -28,7 +28,7 @@ QPoint CentredOver(const QWidget& window, const QWidget& over);
 void CentreEveryDialog();
 
 /// For a dialog whose layout is built: where the screen is too small for it, its contents scroll inside it, all but
-/// a row of buttons at the bottom.
+/// a row of buttons at the bottom, in a layout of its own or a QDialogButtonBox.
 void ScrollOnSmallScreen(QDialog& dialog);
 
 /// A row of controls, `trailing` ones at its right end, for a window on `screenOf`'s screen. Where that screen is too

@@ -29,6 +29,7 @@
 #include "base/places.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
+#include "desktop/screen_fit.h"
 #include "desktop/waiting.h"
 #include "devices/print_login_box.h"
 #include "devices/print_server.h"
@@ -49,6 +50,8 @@ using qt_printing::kRawQueue;
 
 /// Marks a control of Qt's dialog that is to stay disabled.
 constexpr char kDisabledHere[] = "kuralimDisabled";
+/// Marks a dialog of Qt's that has been fitted on the screen.
+constexpr char kFittedHere[] = "kuralimFitted";
 
 /// Laser and ink jet printers of offices leave 1/6 inch (4.23 mm) of every edge unprinted. A queue without a driver
 /// says that it prints to the edge, where a real printer would cut off what lies there.
@@ -461,6 +464,12 @@ bool DlgCommonPrintDlgC::eventFilter(QObject* watched, QEvent* event) {
     if (widget != nullptr && widget != this && event->type() == QEvent::Show && widget->isWindow() &&
         IsOwnedBy(*widget, *this)) {
         DisableJobChoices(*widget);
+        // Qt's properties of a printer come taller than a small screen, and its least size is all of it.
+        if (auto* properties = qobject_cast<QDialog*>(widget);
+            properties != nullptr && !properties->property(kFittedHere).toBool()) {
+            properties->setProperty(kFittedHere, true);
+            ScrollOnSmallScreen(*properties);
+        }
     } else if (widget != nullptr && event->type() == QEvent::EnabledChange && widget->isEnabled() &&
                widget->property(kDisabledHere).toBool()) {
         // Qt enables its controls again as another printer is picked.

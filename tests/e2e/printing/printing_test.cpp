@@ -146,6 +146,12 @@ TEST(BatchPrinting, OnASmallScreenThePrinterSetupStaysInTheMiddleOfTheSettingsAs
         ASSERT_TRUE(kit::WaitUntil([&] { return setup.FrameArea().height() > 300; }));
         EXPECT_TRUE(kit::StandsInTheMiddle(setup, settings)) << "with its options";
         desktop.Screenshot("print-setup-options-" + screen.name);
+        // Qt's properties of a printer are taller than the screen: they scroll, their buttons in sight.
+        setup.Click("プロパティ(R)");
+        kit::DesktopWindow properties = desktop.Window("プリンタのプロパティ");
+        EXPECT_THAT(kit::OutOfSight(properties, {"OK", "キャンセル"}, screen.size), testing::IsEmpty());
+        desktop.Screenshot("print-properties-" + screen.name);
+        properties.Click("キャンセル").WaitUntilClosed();
         setup.Click("やめる").WaitUntilClosed();
         settings.Click("やめる").WaitUntilClosed();
         window.Click("やめる");
