@@ -1,5 +1,6 @@
 #include "desktop/look.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -119,6 +120,16 @@ public:
             return 0;
         }
         return QProxyStyle::styleHint(hint, option, widget, result);
+    }
+
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        // A list filled and measured before it was shown has laid out its rows without the style sheet's padding:
+        // they would lie over each other under a taller selection bar.
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+            QMetaObject::invokeMethod(
+                view, [view] { view->doItemsLayout(); }, Qt::QueuedConnection);
+        }
     }
 };
 

@@ -253,12 +253,43 @@ void AddCutHeadings(const QHeaderView& header, QStringList& faults) {
 
 }  // namespace
 
+/// Rows lower than their text, and rows that lie over the next, as a list laid out before its style was known has.
+void AddSqueezedRows(const QAbstractItemView& view, QStringList& faults) {
+    const QAbstractItemModel* model = view.model();
+    if (model == nullptr || view.viewport()->isHidden()) {
+        return;
+    }
+    constexpr int kRowsLooked = 40;
+    const int textHeight = view.fontMetrics().height();
+    const QString name = NameOf(view);
+    for (int row = 0; row < std::min(model->rowCount(), kRowsLooked); ++row) {
+        const QRect area = view.visualRect(model->index(row, 0));
+        if (area.isEmpty()) {
+            continue;
+        }
+        if (area.height() < textHeight) {
+            faults << QString("%1: row %2 is %3 high for text of %4")
+                          .arg(name)
+                          .arg(row)
+                          .arg(area.height())
+                          .arg(textHeight);
+        }
+        const QRect next = row + 1 < model->rowCount() ? view.visualRect(model->index(row + 1, 0)) : QRect();
+        if (!next.isEmpty() && next.intersects(area)) {
+            faults << QString("%1: row %2 lies over row %3").arg(name).arg(row).arg(row + 1);
+        }
+    }
+}
+
 QStringList TextsThatDoNotFit(QWidget& window) {
     QStringList faults = GuidesThatDoNotFit(window);
     for (QWidget* widget : VisibleControls(window)) {
         if (const auto* header = qobject_cast<const QHeaderView*>(widget)) {
             AddCutHeadings(*header, faults);
             continue;
+        }
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(widget)) {
+            AddSqueezedRows(*view, faults);
         }
         const auto text = TextAndNeed(*widget);
         if (!text) {

@@ -48,7 +48,8 @@ QString VisibleText(QWidget& window);
 QStringList GuidesThatDoNotFit(QWidget& window);
 
 /// What of `window` does not show whole: its guide lines as `GuidesThatDoNotFit` finds them, and the words of its
-/// buttons, labels, group titles and column headings that are cut, squeezed or out of the window.
+/// buttons, labels, group titles and column headings that are cut, squeezed or out of the window, and the rows of its
+/// lists that are lower than their text or lie over the next row.
 QStringList TextsThatDoNotFit(QWidget& window);
 
 /// The cells of the list `name` that are narrower than their text, each with its row and column.
