@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -51,6 +52,30 @@ TEST_F(GatewayWindows, EachRowActsOnItsOwnMailAfterSortingAndADeclinedDeletion) 
     Click(window, "送信記録");
     EXPECT_TRUE(shows(4, {"90901削除"}));
     EXPECT_FALSE(kit::Control(window, "削除").isEnabled());
+}
+
+TEST_F(GatewayWindows, TheLineOfAnEmptyListFitsItsColumnOnASmallScreen) {
+    const QString list = "メールの一覧";
+    CMailTransferDlg window(settings, "90901");
+    window.OnInitDialog();
+    ASSERT_LE(window.width(), 800) << "made for a screen of 800 x 600";
+    for (const auto& [view, line] : {std::pair("送信記録", "◆送信済みのメールはありません。"),
+                                     std::pair("送信待ち", "◆送信待ちのメールはありません。"),
+                                     std::pair("受信待ち", "◆受信待ちのメールはありません。"),
+                                     std::pair("受信記録", "◆受信済みメール記録はありません。")}) {
+        ASSERT_TRUE(kit::ProcessEventsUntil([&] { return kit::Control(window, "終了").isEnabled(); })) << view;
+        if (QString(view) == "受信待ち") {
+            // The list is fetched first, from nowhere here.
+            dialogs.Answer("確認", "ＰＯＰ３サーバに接続できませんでした", "OK");
+        }
+        Click(window, view);
+        ASSERT_TRUE(kit::ProcessEventsUntil([&] {
+            return kit::Control(window, "終了").isEnabled() &&
+                   (kit::ItemTexts(window, list, 1).contains(line) || kit::ItemTexts(window, list, 2).contains(line));
+        })) << view;
+        kit::SaveScreenshot(window, QString("gateway-empty-") + view);
+        EXPECT_THAT(kit::CellsThatDoNotFit(window, list), testing::IsEmpty()) << view;
+    }
 }
 
 TEST_F(GatewayWindows, TheSheetWritesOnlyThePagesThatWereSeen) {

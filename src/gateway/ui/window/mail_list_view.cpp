@@ -77,7 +77,6 @@ void MailListView::SetLayout(Direction direction, ListKind kind, const QString& 
             index, column.field == Field::Subject ? QHeaderView::Stretch : QHeaderView::Interactive);
         setColumnWidth(index, fontMetrics().horizontalAdvance(column.widestText + "ああ"));
     }
-    FitAddressColumn();
     ShowNotice(notice);
 }
 
@@ -97,11 +96,17 @@ void MailListView::FitAddressColumn() {
             others += columnWidth(static_cast<int>(index));
         }
     }
+    const int column = static_cast<int>(address - m_columns.begin());
     const int widest = fontMetrics().horizontalAdvance(QString(kWidestAddress) + "ああ");
-    const int narrowest = fontMetrics().horizontalAdvance(QString(kNarrowestAddress) + "ああ");
-    const int subject = fontMetrics().horizontalAdvance(QString(kSubjectLetters, u'あ'));
-    setColumnWidth(static_cast<int>(address - m_columns.begin()),
-                   std::clamp(viewport()->width() - others - subject, narrowest, widest));
+    int narrowest = fontMetrics().horizontalAdvance(QString(kNarrowestAddress) + "ああ");
+    int subject = fontMetrics().horizontalAdvance(QString(kSubjectLetters, u'あ'));
+    if (!m_notice.isEmpty()) {
+        // The list's only line stands in the subject's column; the empty address column gives it room, down to its
+        // heading.
+        subject = std::max(subject, fontMetrics().horizontalAdvance(m_notice + "ああ"));
+        narrowest = header()->sectionSizeHint(column);
+    }
+    setColumnWidth(column, std::clamp(viewport()->width() - others - subject, narrowest, widest));
 }
 
 void MailListView::SetRows(std::vector<MailRow> rows, int position) {
@@ -145,6 +150,8 @@ Sjis MailListView::CellText(const MailRow& row, Field field) const {
 
 void MailListView::ShowNotice(const QString& notice) {
     clear();
+    m_notice = notice;
+    FitAddressColumn();
     if (!notice.isEmpty()) {
         auto* item = new QTreeWidgetItem(this);
         item->setFlags(Qt::ItemIsEnabled);
@@ -156,6 +163,8 @@ void MailListView::ShowNotice(const QString& notice) {
 
 void MailListView::ShowRows() {
     clear();
+    m_notice.clear();
+    FitAddressColumn();
     for (const MailRow& row : m_rows) {
         QStringList cells;
         for (const Field field : m_columns) {

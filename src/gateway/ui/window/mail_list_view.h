@@ -39,6 +39,8 @@ private:
     ListKind m_kind = ListKind::Waiting;
     std::vector<Field> m_columns;
     std::vector<MailRow> m_rows;
+    /// The line that stands in place of rows.
+    QString m_notice;
     /// The column that the next click sorts in descending order.
     int m_ascendingColumn = -1;
 };
