@@ -44,7 +44,8 @@ bool ToolBox::TakeStampFromChooser() {
     const PictureChoice choice = m_board.host.ChoosePicture();
     switch (choice.kind) {
     case PictureChoice::Kind::File: return TakeStampFromFile(choice.file, true);
-    case PictureChoice::Kind::Scanner: return TakeStamp(ToImage(TwainAcquire(*m_board.host.CanvasWidget().window())));
+    case PictureChoice::Kind::Scanner:
+        return TakeStamp(ToImage(TwainAcquire(*m_board.host.CanvasWidget().window(), m_board.host.Words().Level())));
     default: return false;
     }
 }

@@ -24,6 +24,8 @@ struct Acquired {
     pictures::Dib picture;
     /// The text of every box other than the chooser and the waiting boxes.
     QStringList messages;
+    /// The chooser's lines.
+    QStringList devices;
     bool gaveUp = false;
 };
 
@@ -32,7 +34,9 @@ protected:
     /// `backends` for dll.conf; `outcome` and `layout` for our device. With `stop` the user stops
     /// the scan once the device is reading. The waiting boxes close by themselves at no certain moment, so only the
     /// chooser and the stop are answered.
-    Acquired Acquire(const Sjis& backends, const Sjis& outcome, const Sjis& layout = "rgb", bool stop = false) {
+    /// Without `choose` the user closes the chooser; the box that tells of no device is at `level`.
+    Acquired Acquire(const Sjis& backends, const Sjis& outcome, const Sjis& layout = "rgb", bool stop = false,
+                     bool choose = true, WordingLevel level = WordingLevel::Hiragana) {
         sane.Put("dll.conf", backends);
         sane.Put("kuralim.conf", "outcome " + outcome + "\nlayout " + layout + "\n");
         std::remove((sane / "kuralim.log").Native().c_str());
@@ -50,8 +54,9 @@ protected:
             }
             if (dialog->findChild<QListWidget*>()) {
                 kit::SaveScreenshot(*dialog, "paint-scanners");
-                kit::Click(*dialog, "決めた");
-                chosen = true;
+                acquired.devices = kit::ItemTexts(*dialog, "スキャナ");
+                kit::Click(*dialog, choose ? "決めた" : "やめる");
+                chosen = choose;
             } else if (dialog->findChild<QProgressBar*>()) {
                 // Once our device is open it reads at once.
                 if ((stop && chosen && Log().find("open\n") != std::string::npos) || late) {
@@ -64,12 +69,13 @@ protected:
                     texts << label->text();
                 }
                 acquired.messages << texts.join(" ");
+                kit::SaveScreenshot(*dialog, "paint-no-scanner");
                 dialog->close();
             }
         });
         user.start(10);
         QWidget owner;
-        acquired.picture = TwainAcquire(owner);
+        acquired.picture = TwainAcquire(owner, level);
         return acquired;
     }
 
@@ -135,11 +141,25 @@ TEST_F(ScannerTest, EveryWayOfDeliveringGivesTheDevicesPictureInColour) {
     }
 }
 
-TEST_F(ScannerTest, NoDeviceGivesNoPictureAndNoMessage) {
-    const Acquired none = Acquire("", "picture");
-    EXPECT_TRUE(none.picture.IsEmpty());
-    EXPECT_THAT(none.messages, testing::IsEmpty());
-    EXPECT_EQ(Calls(), "");
+TEST_F(ScannerTest, NoDeviceGivesNoPictureAndTellsTheChildInEitherWording) {
+    for (const auto& [level, text] : {std::pair(WordingLevel::Hiragana, "スキャナがみつかりません。"),
+                                      std::pair(WordingLevel::Elementary, "スキャナが見つかりません。")}) {
+        const Acquired none = Acquire("", "picture", "rgb", false, true, level);
+        EXPECT_TRUE(none.picture.IsEmpty());
+        ASSERT_EQ(none.messages.size(), 1);
+        EXPECT_TRUE(none.messages.front().contains(text)) << none.messages.front().toStdString();
+        EXPECT_EQ(Calls(), "");
+    }
+}
+
+/// SANE's test backend offers two devices of one model; only their names tell them apart.
+TEST_F(ScannerTest, TwoDevicesOfOneModelAreToldApart) {
+    const Acquired chooser = Acquire("test\n", "picture", "rgb", false, false);
+    EXPECT_TRUE(chooser.picture.IsEmpty());
+    ASSERT_EQ(chooser.devices.size(), 2);
+    EXPECT_NE(chooser.devices[0], chooser.devices[1]);
+    EXPECT_TRUE(chooser.devices[0].endsWith("(test:0)")) << chooser.devices[0].toStdString();
+    EXPECT_THAT(chooser.messages, testing::IsEmpty());
 }
 
 TEST_F(ScannerTest, AScanThatFailsOrIsStoppedGivesNoPictureNoMessageAndClosesTheDevice) {

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QThread>
+#include <algorithm>
+#include <optional>
 
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
@@ -14,10 +16,10 @@
 namespace kuralim::paint {
 namespace {
 
-/// Runs `work` on a thread of its own behind a box that can be cancelled. A cancelled job is asked to stop but not
-/// waited for: a driver may hang.
+/// Runs `work` on a thread of its own behind a box that can be cancelled, and gives nothing when it was. A cancelled
+/// job is asked to stop but not waited for: a driver may hang.
 template <class Value>
-Value WaitFor(QWidget& owner, const QString& text, std::function<Value(std::stop_token)> work) {
+std::optional<Value> WaitFor(QWidget& owner, const QString& text, std::function<Value(std::stop_token)> work) {
     desktop::MascotBox box(&owner, "スキャナ", text);
     box.SetPicture("common/scanner");
     auto* busy = new QProgressBar;
@@ -33,9 +35,29 @@ Value WaitFor(QWidget& owner, const QString& text, std::function<Value(std::stop
     thread->start();
     if (box.Run() != desktop::kBoxOk) {
         stop.request_stop();
-        return {};
+        return std::nullopt;
     }
     return std::move(*value);
+}
+
+/// What the chooser calls each device: maker and model, and where two are alike the name that tells them apart.
+QStringList DeviceLabels(const std::vector<desktop::ScannerDevice>& devices) {
+    QStringList labels;
+    for (const desktop::ScannerDevice& device : devices) {
+        const bool alike = std::ranges::count(devices, device.label, &desktop::ScannerDevice::label) > 1;
+        labels << (alike ? QString("%1 (%2)").arg(device.label, QString::fromStdString(device.name)) : device.label);
+    }
+    return labels;
+}
+
+void TellNoScanner(QWidget& owner, WordingLevel level) {
+    const QString text = level == WordingLevel::Hiragana
+                             ? "スキャナがみつかりません。\nスキャナがつながっているか、せんせいにきいてね。"
+                             : "スキャナが見つかりません。\nスキャナがつながっているか、先生に聞いてください。";
+    desktop::MascotBox box(&owner, "スキャナ", text);
+    box.SetPicture("common/scanner");
+    box.AddButton("OK", desktop::kBoxOk);
+    box.Run();
 }
 
 const desktop::ScannerDevice* UserSelect(QWidget& owner, const std::vector<desktop::ScannerDevice>& devices) {
@@ -45,8 +67,8 @@ const desktop::ScannerDevice* UserSelect(QWidget& owner, const std::vector<deskt
     list->setAccessibleName("スキャナ");
     list->setIconSize({32, 32});
     list->setFixedSize(400, 160);
-    for (const desktop::ScannerDevice& device : devices) {
-        new QListWidgetItem(desktop::PictureIcon("common/scanner"), device.label, list);
+    for (const QString& label : DeviceLabels(devices)) {
+        new QListWidgetItem(desktop::PictureIcon("common/scanner"), label, list);
     }
     list->setCurrentRow(0);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
@@ -60,17 +82,25 @@ const desktop::ScannerDevice* UserSelect(QWidget& owner, const std::vector<deskt
 
 }  // namespace
 
-pictures::Dib TwainAcquire(QWidget& owner) {
+pictures::Dib TwainAcquire(QWidget& owner, WordingLevel level) {
     // Boxes that close at once can leave the program thinking another window is active, so input would go nowhere.
     const auto giveBackFocus = qScopeGuard([&owner] { owner.activateWindow(); });
     const auto devices = WaitFor<std::vector<desktop::ScannerDevice>>(
         owner, "スキャナをさがしています。", [](std::stop_token) { return desktop::ListScanners(); });
-    const desktop::ScannerDevice* device = devices.empty() ? nullptr : UserSelect(owner, devices);
+    if (!devices) {
+        return {};
+    }
+    if (devices->empty()) {
+        TellNoScanner(owner, level);
+        return {};
+    }
+    const desktop::ScannerDevice* device = UserSelect(owner, *devices);
     if (!device) {
         return {};
     }
     return WaitFor<pictures::Dib>(owner, "よみとっています。すこしまってね。",
-                                  [chosen = *device](std::stop_token stop) { return desktop::Scan(chosen, stop); });
+                                  [chosen = *device](std::stop_token stop) { return desktop::Scan(chosen, stop); })
+        .value_or(pictures::Dib());
 }
 
 }  // namespace kuralim::paint

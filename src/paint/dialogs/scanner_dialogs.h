@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/wording.h"
 #include "pictures/dib.h"
 
 class QWidget;
@@ -7,7 +8,7 @@ class QWidget;
 namespace kuralim::paint {
 
 /// Lets the user choose a scanner or camera and takes one picture from it, while the windows stay responsive.
-/// Empty, and without a message, when there is no device, the user gives up or the device fails.
-pictures::Dib TwainAcquire(QWidget& owner);
+/// Empty when there is no device, which the user is told at `level`, when the user gives up or the device fails.
+pictures::Dib TwainAcquire(QWidget& owner, WordingLevel level);
 
 }  // namespace kuralim::paint
