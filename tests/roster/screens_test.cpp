@@ -95,10 +95,26 @@ TEST_F(RosterScreens, NoteDisksGivePupilsWithoutAPasswordTheDefaultOne) {
         kit::SaveScreenshot(box, "roster-password");
         Click(box, "設定");
     });
-    dialogs.Answer("確認", "１年１組4番", "はい")
-        .Answer("確認", "１年１組5番", "はい")
-        .Answer("確認", "既に存在", "はい");
+    dialogs.Answer("確認", "１年１組4番", "はい");
+    // Before the next disk, the seat just done shows its mark and, being the current one, its password.
+    const Sjis fourth = sample.Member(10104).name;
+    QString cell;
+    QString password;
+    dialogs.Work("確認", [&](QWidget& question) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->windowTitle() == "クラス名簿の作成・更新") {
+                const auto found = kit::Control<SeatGrid>(*top, "名簿").findItems(ToQt(fourth), Qt::MatchStartsWith);
+                cell = found.isEmpty() ? QString() : found.front()->text();
+                password = kit::Control<QLineEdit>(*top, "パスワード").text();
+            }
+        }
+        EXPECT_TRUE(kit::VisibleText(question).contains("１年１組5番"));
+        Click(question, "はい");
+    });
+    dialogs.Answer("確認", "既に存在", "はい");
     Click(window, "作成・更新");
+    EXPECT_TRUE(cell.endsWith("*")) << cell.toStdString();
+    EXPECT_EQ(password, "abc");
 
     EXPECT_EQ("U" + ReadSessionFile("A:\\LOGIN.DAT").userId, KeyOf(10105));
     EXPECT_EQ(school.ReadPassword(KeyOf(10104)), "abc");

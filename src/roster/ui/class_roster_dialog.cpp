@@ -32,7 +32,7 @@ CClassRosterDlg::CClassRosterDlg(QWidget* parent, Workplace& workplace, ClassRos
       m_workplace(workplace),
       m_roster(std::move(roster)),
       m_files(this, workplace, m_roster),
-      m_noteDisks(this, workplace, m_roster),
+      m_noteDisks(this, workplace, m_roster, [this](int seat) { ShowGivenPassword(seat); }),
       m_title(desktop::TextLabel({}, desktop::TextRole::Title)),
       m_name(new desktop::EntryField("名前", kLongestName)),
       m_password(new desktop::EntryField("パスワード", kLongestPassword)),
@@ -110,6 +110,15 @@ void CClassRosterDlg::ShowRoster() {
     m_grid->ShowSeats(m_roster);
     ShowCurrentSeat();
     FocusName();
+}
+
+void CClassRosterDlg::ShowGivenPassword(int seat) {
+    // At once, not when the run ends: the teacher reads the mark before the next disk.
+    m_grid->ShowSeats(m_roster);
+    if (seat == m_seat && m_password->Value().empty()) {
+        const QSignalBlocker passwordIsOurs(m_password);
+        m_password->SetValue(m_roster.At(seat).password);
+    }
 }
 
 void CClassRosterDlg::ShowCurrentSeat() {

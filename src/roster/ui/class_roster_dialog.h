@@ -30,6 +30,7 @@ private:
     QWidget* AddButton(const QString& text, const QString& picture, const std::function<void()>& action);
     void ShowRoster();
     void ShowCurrentSeat();
+    void ShowGivenPassword(int seat);
     void FocusName();
     void OnSeatChanged();
     void OnContextMenu(QPoint point);

@@ -43,8 +43,15 @@ bool NoteDiskMaker::OfferDisk(int seat) {
         ShowNotice(m_parent, "ノートディスクを作成できませんでした。");
         return false;
     }
-    const Status written = needsPassword ? m_roster.GivePassword(seat, m_defaultPassword) : Status();
-    return written || ReportWrite(m_parent, written);
+    if (!needsPassword) {
+        return true;
+    }
+    const Status written = m_roster.GivePassword(seat, m_defaultPassword);
+    if (!written) {
+        return ReportWrite(m_parent, written);
+    }
+    m_given(seat);
+    return true;
 }
 
 bool NoteDiskMaker::AskDrive() {
