@@ -62,6 +62,8 @@ void CPaintCanvas::Destroy() {
 bool CPaintCanvas::SelectTool(ToolId tool) {
     OnButtonUp();
     m_pastePending = false;
+    // Pressed while its set-up asks, so that the child sees which tool is being set up.
+    m_toolPalette->SetCurrentTool(tool);
     const bool accepted = SetUp(tool);
     SwitchTo(accepted ? tool : m_current);
     return accepted;

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
@@ -113,6 +114,34 @@ TEST_F(PaintDialogs, TextIsLaidDownwardsWithHardEdgesInTheColourChosenMeanwhile)
     EXPECT_GT(Bounds(kRed).height(), 64);
     EXPECT_EQ(BoundsOfColor(board.drawing.copy(100, 132, 32, 64), kRed), QRect());
     EXPECT_EQ(board.drawing.convertToFormat(QImage::Format_Indexed8).colorCount(), 2);
+}
+
+/// Each tool with a set-up is pressed while the set-up asks; refused, the tool before is pressed again.
+TEST_F(PaintDialogs, TheChosenToolIsPressedDuringItsSetUpAndTheOldOneAfterARefusal) {
+    Set("GraphPath", (pc.home / "graph").Text());
+    pc.home.Put("graph/A.BMP", pictures::EncodeBmp(pictures::Dib::Create({30, 20}, 1)));
+    ASSERT_TRUE(canvas.SelectTool(ToolId::Line));
+    const auto pressed = [this](const char* name) {
+        return kit::Control<QAbstractButton>(canvas.ToolPalette(), name).isChecked();
+    };
+    std::vector<std::pair<bool, bool>> during;
+    const auto look = [&](const char* chosen) { during.emplace_back(pressed(chosen), pressed("直線")); };
+    dialogs.Work("文字を入れよう", [&](QWidget& dialog) {
+        look("文字");
+        SaveScreenshot(dialog, "paint-text-setup");
+        Click(dialog, "やめる");
+    });
+    dialogs.Work("どのグラフ用紙にする？", [&](QWidget& dialog) {
+        look("グラフ用紙");
+        Click(dialog, "やめる");
+    });
+    board.whileChoosing = [&] { look("スタンプ"); };
+    for (const ToolId tool : {ToolId::Text, ToolId::GraphPaper, ToolId::Stamp}) {
+        EXPECT_FALSE(canvas.SelectTool(tool));
+        EXPECT_TRUE(pressed("直線")) << static_cast<int>(tool);
+        EXPECT_EQ(canvas.CurrentTool(), ToolId::Line);
+    }
+    EXPECT_THAT(during, ElementsAre(std::pair(true, false), std::pair(true, false), std::pair(true, false)));
 }
 
 TEST_F(PaintDialogs, GraphPaperComesFromItsFolderAndLandsOnTheGrid) {

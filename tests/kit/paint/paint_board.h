@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QPainter>
 #include <QWidget>
 
@@ -42,7 +44,12 @@ public:
     }
     void UndoAvailable(bool available) override { canUndo = available; }
     void ColorPaletteShown(bool) override {}
-    paint::PictureChoice ChoosePicture() override { return choice; }
+    paint::PictureChoice ChoosePicture() override {
+        if (whileChoosing) {
+            whileChoosing();
+        }
+        return choice;
+    }
     void ShowMessage(const Sjis& text) override { messages.push_back(text); }
     void ShowRangeHint() override { ShowMessage(words.Text(MessageId::DragRangeFirst)); }
     const Wording& Words() const override { return words; }
@@ -57,6 +64,8 @@ public:
     paint::MemoryUndoStore undoImages;
     bool canUndo = false;
     paint::PictureChoice choice;
+    /// Runs as the chooser would be on screen.
+    std::function<void()> whileChoosing;
     std::vector<Sjis> messages;
     CMessageCatalog words{WordingLevel::Elementary};
     paint::CPaintCanvas canvas;
