@@ -60,10 +60,13 @@ public:
     Placement PlaceObject(QSize size);
     /// A picture at its natural size: in columns it takes its whole columns, else it is any object.
     Placement PlacePicture(QSize size);
-    /// Whether the line has no room left for anything; such a line ends at once, whatever the rule of wrapping.
-    bool IsLineFull() const { return m_along >= LineLength(); }
-    /// Whether a caret may stand at `start` of a line: an item there would not wrap.
-    bool HoldsCaret(int start) const { return !Wraps(start, m_onGrid ? m_grid.along : 0); }
+    /// Whether a line that has come to `along` has no room left for anything; such a line ends at once, whatever the
+    /// rule of wrapping.
+    bool IsLineFullAt(int along) const { return along >= LineLength(); }
+    bool IsLineFull() const { return IsLineFullAt(m_along); }
+    /// Whether a caret may stand at `start` of a line: at its start, or before the line is full, on a grid before the
+    /// square there fills it. It is apart from the rule of wrapping, so that a change of that moves no caret.
+    bool HoldsCaret(int start) const { return start == 0 || !IsLineFullAt(start + (m_onGrid ? m_grid.along : 0)); }
     /// Ends a line that holds items; the next item begins a new one.
     void BreakLine();
 

@@ -94,6 +94,48 @@ TEST_F(TextEditorTest, TheCaretFollowsTypingOverTheWrapAndFillsEverySquare) {
     EXPECT_EQ(Plain(), Times("あ", 399) + "ん");
 }
 
+// A row that ends exactly at the page's edge is full: the caret behind its last cell, moved along it or clicked at its
+// end stands at the start of the next row, whatever the rule that wraps an item says.
+TEST_F(TextEditorTest, TheCaretNeverStandsAtTheEndOfARowThatReachesThePagesEdge) {
+    metrics.narrow = 14;
+    const struct {
+        const char* name;
+        WritingMode mode;
+        std::int16_t width;
+        std::int16_t height;
+        Sjis text;
+        QPoint rowEnd;
+    } cases[] = {
+        {"a picture as wide as the line", WritingMode::Horizontal, 614, 30, "", {613, 5}},
+        {"a picture and a letter that reach the edge", WritingMode::Horizontal, 600, 30, "i", {613, 5}},
+        {"a picture as long as the column", WritingMode::Vertical, 30, 395, "", {600, 394}},
+        {"a picture and a letter that reach the foot", WritingMode::Vertical, 30, 381, "i", {600, 394}},
+    };
+    const auto standsInItsRow = [&](GridPos pos) {
+        return pos.column == 0 || grid.GetCellPos(pos) < grid.RowLength()
+                   ? testing::AssertionSuccess()
+                   : testing::AssertionFailure() << "at " << pos.column << ", " << pos.row;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("", c.mode);
+        editor.InsertCell({.width = c.width, .height = c.height, .kind = CellKind::Picture});
+        Type(c.text);
+        EXPECT_EQ(grid.IndexOf(Caret()), grid.Text().cells.size());
+        EXPECT_TRUE(standsInItsRow(Caret()));
+        EXPECT_EQ(Caret().row, 1);
+
+        editor.Caret().SetCaret({});
+        for (int step = 0; step < 3; ++step) {
+            editor.Caret().SetCaret(editor.Caret().CaretNextCell());
+            EXPECT_TRUE(standsInItsRow(Caret()));
+        }
+        const std::optional<GridPos> hit = grid.HitTest(c.rowEnd, true);
+        ASSERT_TRUE(hit);
+        EXPECT_TRUE(standsInItsRow(*hit));
+    }
+}
+
 TEST_F(TextEditorTest, ANewCharacterTakesOnlyWhatBothNeighboursShare) {
     Load("abcd");
     editor.Change([](FlowText& text) {
