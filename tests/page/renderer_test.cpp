@@ -207,16 +207,6 @@ TEST(Animations, AGifWithAnOversizedImageStaysStill) {
     EXPECT_TRUE(animations.IsEmpty());
 }
 
-QRect AreaOf(const QImage& image, const QColor& colour) {
-    QRect area;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            area |= image.pixelColor(x, y) == colour ? QRect(x, y, 1, 1) : QRect();
-        }
-    }
-    return area;
-}
-
 // A still GIF takes the room of its logical screen, or its stored size, and its image is scaled with the screen and
 // lies where it lies there. The next item shows the room.
 TEST(Renderer, AStillGifLiesOnItsScreenScaledByItsStoredSize) {
@@ -243,8 +233,8 @@ TEST(Renderer, AStillGifLiesOnItsScreenScaledByItsStoredSize) {
         NoteBuilder note;
         note.Picture(c.gif, c.stored.width(), c.stored.height()).Picture(SolidPng(10, 10, Qt::blue));
         const RenderedPage page = Render(note);
-        EXPECT_EQ(AreaOf(page.image, Qt::red), c.image);
-        EXPECT_EQ(AreaOf(page.image, Qt::blue).left(), c.next);
+        EXPECT_EQ(kit::AreaOf(page.image, Qt::red), c.image);
+        EXPECT_EQ(kit::AreaOf(page.image, Qt::blue).left(), c.next);
     }
 }
 

@@ -11,7 +11,6 @@
 #include "pictures/bmp.h"
 #include "pictures/drawing.h"
 #include "pictures/gif.h"
-#include "pictures/png.h"
 #include "pictures/qt_text.h"
 #include "publishing/core/html/markup.h"
 #include "support.h"
@@ -110,16 +109,6 @@ TEST_F(NoteToPages, NamesFilesByTheirContentsAndNeverAsPagesOrPrograms) {
     EXPECT_FALSE(Holds(page, "<video src=\"knw0107.avi\""));
 }
 
-QRect AreaOf(const QImage& image, const QColor& colour) {
-    QRect area;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            area |= image.pixelColor(x, y) == colour ? QRect(x, y, 1, 1) : QRect();
-        }
-    }
-    return area;
-}
-
 // A browser lays a GIF on its logical screen and scales that screen to a stored size, as the viewer does, but it
 // enlarges the screen of one whose image reaches beyond it, which the viewer cuts to the screen: such a still goes out
 // cut, and shows on the published page what it shows in the viewer.
@@ -152,7 +141,7 @@ TEST_F(NoteToPages, AGifGoesOutSoThatABrowserShowsItAsTheViewerDoes) {
         ASSERT_EQ(picture.screen, QSize(100, 80));
         const QRect room({}, c.stored.isEmpty() ? picture.screen : c.stored);
         const QRect inBrowser = pictures::PlaceFrame({picture.offset, picture.dib.Size()}, picture.screen, room);
-        EXPECT_EQ(inBrowser, AreaOf(page::PageRenderer().Render(note.Page(), {}).image, Qt::red));
+        EXPECT_EQ(inBrowser, kit::AreaOf(page::PageRenderer().Render(note.Page(), {}).image, Qt::red));
     }
 }
 
@@ -286,7 +275,7 @@ TEST_F(NoteToPages, TheSiteCopiesAPictureOfTwoColoursThatTheViewerMarksThePageWi
     drawing.fill(Qt::yellow);
     drawing.setPixelColor(19, 19, Qt::red);
     NoteBuilder note;
-    note.Writing(WritingMode::Vertical).Drawing(*pictures::EncodePng(pictures::DibFromDC(drawing))).Picture(gif);
+    note.Writing(WritingMode::Vertical).Drawing(kit::PngOf(drawing)).Picture(gif);
     Convert(note);
     const struct {
         const char* output;

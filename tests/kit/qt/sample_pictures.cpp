@@ -13,6 +13,16 @@ Bytes PngOf(const QImage& image) {
     return {file.data().begin(), file.data().end()};
 }
 
+QRect AreaOf(const QImage& image, const QColor& colour) {
+    QRect area;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            area |= image.pixelColor(x, y) == colour ? QRect(x, y, 1, 1) : QRect();
+        }
+    }
+    return area;
+}
+
 Bytes SolidPng(int width, int height, const QColor& colour) {
     QImage image(width, height, colour.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     image.fill(colour);
