@@ -143,6 +143,9 @@ TEST_F(NoteToPages, AGifGoesOutSoThatABrowserShowsItAsTheViewerDoes) {
         const QRect inBrowser = pictures::PlaceFrame({picture.offset, picture.dib.Size()}, picture.screen, room);
         EXPECT_EQ(inBrowser, kit::AreaOf(page::PageRenderer().Render(note.Page(), {}).image, Qt::red));
     }
+    // The viewer tiles a page with a drawing's image, as a browser tiles a GIF whose screen it enlarged to the image.
+    Convert(NoteBuilder().Drawing(beyond));
+    EXPECT_EQ(ReadFile(m_folder / "img/knb0001.gif").ValueOr({}), beyond);
 }
 
 TEST_F(NoteToPages, ConvertsAtMost96PicturesOfAPage) {

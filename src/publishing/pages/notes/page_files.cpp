@@ -41,11 +41,10 @@ Sjis PictureExtension(const NotePayload& picture) {
 
 /// As the viewer lays it out: a GIF takes the room of its logical screen, its image where it lies there. One that the
 /// viewer cannot draw takes none, whatever size its header claims.
-QSize PictureSize(const NotePayload& picture, const DeskSettings::Drawing& drawing) {
+QSize PictureSize(const NotePayload& picture, std::optional<std::int64_t> sizeLimit) {
     const Bytes bytes = picture.Read().ValueOr({});
-    return pictures::DecodePicture(bytes, page::PictureSizeLimit(drawing))
-               ? pictures::MeasurePicture(bytes).boundedTo(kLargestPlace)
-               : QSize(0, 0);
+    return pictures::DecodePicture(bytes, sizeLimit) ? pictures::MeasurePicture(bytes).boundedTo(kLargestPlace)
+                                                     : QSize(0, 0);
 }
 
 /// A browser enlarges the screen of a still GIF to hold an image that reaches beyond it, where the viewer cuts the
@@ -64,7 +63,7 @@ void ApplyFrame(const NoteObject& object, const DeskSettings::Drawing& drawing, 
     } else if (object.frame == NoteObject::Frame::None) {
         file.role = Role::Attachment;
     } else if (object.frame == NoteObject::Frame::Picture) {
-        const QSize own = PictureSize(object.file, drawing);
+        const QSize own = PictureSize(object.file, page::PictureSizeLimit(drawing));
         file.role = Role::SizedPicture;
         // Nor does a stored size give room to a picture that is not drawn.
         file.size = own.isEmpty() ? own
@@ -93,7 +92,7 @@ std::optional<ExportedFile> PageFiles::Export(const NoteObject& object) {
         if (m_pictureNumber == kMaxPictures) {
             return std::nullopt;
         }
-        return WritePictureFile(Format("img/kng%02x%02x", m_page, ++m_pictureNumber), object.file);
+        return WritePictureFile(Format("img/kng%02x%02x", m_page, ++m_pictureNumber), object.file, true);
     }
     if (m_mediaNumber == kMaxMediaNumber) {
         return std::nullopt;
@@ -110,7 +109,7 @@ std::optional<ExportedFile> PageFiles::Export(const NoteObject& object) {
 }
 
 std::optional<ExportedFile> PageFiles::ExportBackground(const NotePayload& drawing) {
-    return drawing.empty() ? std::nullopt : WritePictureFile(Format("img/knb%04x", m_page), drawing);
+    return drawing.empty() ? std::nullopt : WritePictureFile(Format("img/knb%04x", m_page), drawing, false);
 }
 
 std::optional<ExportedFile> PageFiles::ExportMusic(const NotePayload& music) {
@@ -122,10 +121,15 @@ std::optional<ExportedFile> PageFiles::SavePageImage(const QImage& canvas) {
     return png ? ExportBackground(NotePayload::FromBytes(*std::move(png))) : std::nullopt;
 }
 
-std::optional<ExportedFile> PageFiles::WritePictureFile(const Sjis& stem, const NotePayload& picture) {
-    std::optional<ExportedFile> file = Write(stem + PictureExtension(picture), AsTheViewerShowsIt(picture));
+std::optional<ExportedFile> PageFiles::WritePictureFile(const Sjis& stem, const NotePayload& picture,
+                                                        bool standsInText) {
+    // The viewer tiles a drawing with its image alone, as a browser tiles a GIF whose screen it enlarged to the image,
+    // and judges it by no size limit.
+    std::optional<ExportedFile> file =
+        Write(stem + PictureExtension(picture), standsInText ? AsTheViewerShowsIt(picture) : picture);
     if (file) {
-        file->size = PictureSize(picture, m_conversion.drawing);
+        file->size = PictureSize(
+            picture, standsInText ? std::optional(page::PictureSizeLimit(m_conversion.drawing)) : std::nullopt);
     }
     return file;
 }

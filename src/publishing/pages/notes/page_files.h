@@ -44,7 +44,8 @@ public:
     std::optional<ExportedFile> SavePageImage(const QImage& canvas);
 
 private:
-    std::optional<ExportedFile> WritePictureFile(const Sjis& stem, const NotePayload& picture);
+    /// A picture that stands in the text goes out as the viewer shows it; a page's drawing as it is.
+    std::optional<ExportedFile> WritePictureFile(const Sjis& stem, const NotePayload& picture, bool standsInText);
     std::optional<ExportedFile> WriteMediaFile(const Sjis& stem, const NotePayload& media, const Sjis& givenExtension);
     std::optional<ExportedFile> Write(const Sjis& address, const NotePayload& contents);
 
