@@ -371,6 +371,9 @@ TEST(Installation, OnlyTheSchoolsGroupReadsTheRosterAndThePasswords) {
                      "home", "home/U800001", "home/U800001/PASSWORD.TXT"}),
               "programs/NOTESYS.INI 660\nprograms/MEIBO.INI 660\nprograms/CLASNAME.INI 660\n"
               "programs/KRDESKCL.INI 664\nhome 2770\nhome/U800001 2770\nhome/U800001/PASSWORD.TXT 660\n");
+    // Every pupil writes the shared folders as kuralim: no other account of the server's PC may run what is left there.
+    const char* shares = "share 2770\nnotes 2770\neveryone 2770\n";
+    EXPECT_EQ(modes({"share", "notes", "everyone"}), shares);
 
     // As an earlier version left them; a link is not followed.
     const Path elsewhere = folder / "elsewhere";
@@ -380,9 +383,12 @@ TEST(Installation, OnlyTheSchoolsGroupReadsTheRosterAndThePasswords) {
     RunToEnd(folder, "chmod",
              {"0664", (school / "programs/MEIBO.INI").Native(), (school / "programs/Meibo.25").Native(),
               (school / "programs/NOTESYS.INI").Native(), elsewhere.Native()});
+    RunToEnd(folder, "chmod",
+             {"2775", (school / "share").Native(), (school / "notes").Native(), (school / "everyone").Native()});
     RunToEnd(folder, setup, {"server", school.Native()}, menu);
     EXPECT_EQ(modes({"programs/MEIBO.INI", "programs/Meibo.25", "programs/NOTESYS.INI"}),
               "programs/MEIBO.INI 660\nprograms/Meibo.25 660\nprograms/NOTESYS.INI 660\n");
+    EXPECT_EQ(modes({"share", "notes", "everyone"}), shares);
     EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%a", elsewhere.Native()}), "664\n");
 }
 
@@ -409,11 +415,17 @@ TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
         RunToEnd(folder, "cmake", {"--install", kit::BuildFolder().Native(), "--prefix", (folder / "usr").Native()});
         const Path school = folder / "srv/kuralim";
         RunToEnd(folder, setup, {"server", school.Native()}, {{"KURALIM_MENU_FOLDER", (folder / "menu").Native()}});
+        // A pupil's program, set-uid and set-gid: neither the copy nor what it restores runs it.
+        const Path program = school / "share/BBS/sh";
+        ASSERT_TRUE(ReplaceFile(program, Sjis("#!/bin/sh\n")));
         if (::geteuid() == 0) {
             // As the package's user would own them.
             RunToEnd(folder, "chown", {"-R", "nobody:nogroup", school.Native()});
         }
-        const std::string before = Owners(folder, school);
+        RunToEnd(folder, "chmod", {"6755", program.Native()});
+        const std::string before =
+            std::regex_replace(Owners(folder, school), std::regex("(\nshare/BBS/sh \\S+) 6755\n"), "$1 644\n");
+        ASSERT_THAT(before, testing::HasSubstr(" 644\n")) << before;
         ASSERT_THAT(before,
                     testing::ContainsRegex(::geteuid() == 0 ? "\ndata nobody:nogroup 2770\n" : "\ndata \\S+ 2770\n"));
         ASSERT_TRUE(MakeFolders(folder / "root"));
@@ -427,6 +439,8 @@ TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
             const std::string script =
                 std::string(mounted ? "mount --bind \"$SCHOOL\" \"$SCHOOL\" || exit\n" : "") +
                 "systemctl() { echo \"$*\" >>\"$SERVICE\"; }\n"
+                // The package's user may be missing here; the commands run as the test's.
+                "setpriv() { while [[ $1 == --* ]]; do shift; done; \"$@\"; }\n"
                 "date() { if [[ $1 == +%F ]]; then echo 2027-03-31; else echo \"$STAMP\"; fi; }\n" +
                 local;
             std::vector<std::string> arguments = {"-c", script};
@@ -441,6 +455,11 @@ TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
         ASSERT_TRUE(IsFile(folder / "root/kuralim-2027-03-31.tar.gz")) << guide;
         // It holds every password.
         EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%a", (folder / "root/kuralim-2027-03-31.tar.gz").Native()}), "600\n")
+            << guide;
+        EXPECT_THAT(RunToEnd(folder, "tar",
+                             {"--list", "--verbose", "--gzip", "--file",
+                              (folder / "root/kuralim-2027-03-31.tar.gz").Native(), "kuralim/share/BBS/sh"}),
+                    testing::StartsWith("-rw-r--r-- "))
             << guide;
         for (const char* stamp : {"2027-04-01-080000", "2027-04-02-080000", "2027-04-03-080000"}) {
             ASSERT_TRUE(ReplaceFile(school / "share/after-the-backup", Sjis("lost at the restore")));

@@ -1,6 +1,8 @@
 #include "server/store/dbpack.h"
 
 #include "base/files.h"
+#include "formats/shared_folders.h"
+#include "server/core/run_bits.h"
 
 namespace kuralim::server {
 namespace {
@@ -112,6 +114,7 @@ void dbpack::dbpack_run() {
     dbpack_logs();
     m_services.dbpack_mail();
     dbpack_databases_files();
+    dbpack_shared_modes();
     m_services.dbpack_minna_announce();
     m_services.dbpack_minna_expire();
 }
@@ -135,6 +138,21 @@ void dbpack::dbpack_logs() {
             trace("dbpack::DeleteFile(Syslog)=%s\n", file.path);
             RemoveFile(file.path).Ignore();
         }
+    }
+}
+
+void dbpack::dbpack_shared_modes() {
+    for (const BitsTaken& each : take_run_bits(FindSharedFolders(m_server.config.programFolder), m_server.stop_flag)) {
+        if (each.before == 0) {
+            console_error(
+                Format("%s の中を見ることができません：実行できるファイルが残っているかもしれません。", each.file));
+            m_server.event(EventKind::Server, "\"DBPACK\",\"Unseen\",\"%s\"", each.file);
+            continue;
+        }
+        console_error(Format("%s から set-uid、set-gid と実行の許可を外しました（%04o → %04o）。", each.file,
+                             each.before, each.after));
+        m_server.event(EventKind::Server, "\"DBPACK\",\"Mode\",\"%s\",\"%04o\",\"%04o\"", each.file, each.before,
+                       each.after);
     }
 }
 

@@ -45,6 +45,7 @@ private:
     void dbpack_run();
     void dbpack_logs();
     void dbpack_databases_files();
+    void dbpack_shared_modes();
     void forget_in_homes(const std::vector<Sjis>& shortNames);
     void RemoveDir(const Path& folder);
 

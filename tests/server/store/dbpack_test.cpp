@@ -1,5 +1,7 @@
 #include "server/store/dbpack.h"
 
+#include <sys/stat.h>
+
 #include "base/side_job.h"
 #include "kit/waiting.h"
 #include "server/core/session.h"
@@ -76,6 +78,45 @@ TEST_F(MaintenanceTest, DeletesOnlyOldLogs) {
     for (const auto& [name, day, stays] : files) {
         EXPECT_EQ(Exists(school.LogDir() / name), stays) << name;
     }
+}
+
+// A pupil may leave a program below the shared folders with set-uid, set-gid or execute bits (chmod 6755 over the
+// export); the pass takes them off, tells each, and touches nothing else: no folder, no file outside, nothing through a
+// link.
+TEST_F(MaintenanceTest, APassTakesTheBitsThatRunAProgramOffEveryFileBelowTheSharedFolders) {
+    const struct {
+        Path file;
+        mode_t before;
+        mode_t after;
+    } files[] = {
+        {school.NetworkPath() / "BBS/B0001/sh", 06755, 0644},
+        {school.NoteDataPath() / "U000012/NOTE/run.sh", 0775, 0664},
+        {school.ObjectLibPath() / "スタンプ/tool", 02711, 0600},
+        {school.NetworkPath() / "MAIL/M000001/R0000001.NTD", 0664, 0664},
+        {school.HomeFolder(kit::kPupil) / "mine.sh", 06755, 06755},
+    };
+    for (const auto& each : files) {
+        school.Put(each.file, "#!/bin/sh\n");
+        ASSERT_EQ(::chmod(each.file.Native().c_str(), each.before), 0);
+    }
+    const Path outside = files[4].file;
+    ASSERT_TRUE(MakeLink(school.NetworkPath() / "BBS/LINK", outside));
+    ASSERT_TRUE(MakeLink(school.NetworkPath() / "BBS/FOLDER", outside.Parent()));
+    ASSERT_EQ(::chmod((school.NetworkPath() / "BBS").Native().c_str(), 02775), 0);
+
+    maintenance.run_pass(dbpack::Pass::AfterStart);
+    for (const auto& each : files) {
+        struct stat about {};
+        ASSERT_EQ(::lstat(each.file.Native().c_str(), &about), 0);
+        EXPECT_EQ(about.st_mode & 07777, each.after) << each.file;
+        EXPECT_EQ(school.EventLog().Contains(
+                      Format("\"DBPACK\",\"Mode\",\"%s\",\"%04o\",\"%04o\"", each.file, each.before, each.after)),
+                  each.before != each.after)
+            << each.file;
+    }
+    struct stat folder {};
+    ASSERT_EQ(::stat((school.NetworkPath() / "BBS").Native().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 02775U) << "a folder keeps what lets the school into it";
 }
 
 TEST_F(MaintenanceTest, APassPurgesOldMarksWithTheirChildrenAndWritesTheTotals) {
