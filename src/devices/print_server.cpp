@@ -57,6 +57,8 @@ struct CupsLibrary : LazyLibrary {
     KURALIM_LAZY_FUNCTION(cupsUser);
     KURALIM_LAZY_FUNCTION(httpClose);
     KURALIM_LAZY_FUNCTION(httpConnect2);
+    KURALIM_LAZY_FUNCTION(httpEncode64_2);
+    KURALIM_LAZY_FUNCTION(httpSetAuthString);
     KURALIM_LAZY_FUNCTION(httpSetTimeout);
     KURALIM_LAZY_FUNCTION(ippAddString);
     KURALIM_LAZY_FUNCTION(ippDelete);
@@ -89,10 +91,11 @@ void GiveUp() {
 class Connection {
 public:
     /// To the server that CUPS names for this thread. Closed when none takes the connection.
-    Connection() : m_cups(Cups()) {
+    Connection() : Connection(Cups().cupsServer()) {}
+    explicit Connection(const std::string& server) : m_cups(Cups()) {
         const auto patience = static_cast<int>(kPrintServerPatience.count());
-        m_http = m_cups.httpConnect2(m_cups.cupsServer(), m_cups.ippPort(), nullptr, AF_UNSPEC, m_cups.cupsEncryption(),
-                                     1, patience, nullptr);
+        m_http = m_cups.httpConnect2(server.c_str(), m_cups.ippPort(), nullptr, AF_UNSPEC, m_cups.cupsEncryption(), 1,
+                                     patience, nullptr);
         if (m_http != nullptr) {
             m_cups.httpSetTimeout(m_http, patience / 1000.0, OnDeadline, this);
         }
@@ -217,10 +220,129 @@ void Forget(std::string& password) {
     password.clear();
 }
 
-/// The password last given for Qt's own requests, until CUPS has taken it; for the window thread only.
-std::string& QtsPassword() {
-    static auto* password = new std::string;
-    return *password;
+/// Set while this thread tries a login of its own: CUPS then asks nobody.
+thread_local bool tryingALogin = false;
+
+/// The login that the user last gave in this run for each server, once the server took it: every later request of
+/// the run, of any thread, is given it without a question, in the name of its user. Never destroyed, like the copies
+/// that CUPS keeps.
+struct RememberedLogin {
+    std::string server;
+    PrintServerLogin login;
+};
+
+std::mutex rememberedLock;
+
+std::vector<RememberedLogin>& RememberedLogins() {
+    static auto* logins = new std::vector<RememberedLogin>;
+    return *logins;
+}
+
+std::optional<PrintServerLogin> Remembered(const std::string& server) {
+    const std::scoped_lock held(rememberedLock);
+    for (const RememberedLogin& remembered : RememberedLogins()) {
+        if (remembered.server == server) {
+            return remembered.login;
+        }
+    }
+    return std::nullopt;
+}
+
+void ForgetRemembered(const std::string& server) {
+    const std::scoped_lock held(rememberedLock);
+    std::erase_if(RememberedLogins(), [&](RememberedLogin& old) {
+        const bool same = old.server == server;
+        if (same) {
+            Forget(old.login.password);
+        }
+        return same;
+    });
+}
+
+void Remember(const std::string& server, const PrintServerLogin& login) {
+    ForgetRemembered(server);
+    const std::scoped_lock held(rememberedLock);
+    RememberedLogins().push_back({.server = server, .login = login});
+}
+
+/// The password last handed to CUPS on this thread, which CUPS copies as the callback returns.
+const char* HandOver(const std::string& password) {
+    thread_local std::string handed;
+    Forget(handed);
+    handed = password;
+    return handed.c_str();
+}
+
+/// The queue of a resource that CUPS asks a login for: "/printers/NAME", or its driver, "/printers/NAME.ppd".
+std::string QueueOf(const char* resource) {
+    const std::string asked = resource != nullptr ? resource : "";
+    const std::string queue = asked.substr(asked.rfind('/') + 1);
+    return queue.substr(0, queue.find('.'));
+}
+
+enum class Verdict { Taken, Refused, Unknown };
+
+/// Whether the server of this thread takes `login` for `queue`: one request of this program's own, with the login
+/// in its header, so that a wrong password is tried once, not as many times as CUPS would try it again.
+Verdict TryLogin(const std::string& server, const std::string& queue, const PrintServerLogin& login) {
+    const CupsLibrary& cups = Cups();
+    const Connection connection(server);
+    if (!connection.IsOpen()) {
+        return Verdict::Unknown;
+    }
+    const std::string pair = login.user + ':' + login.password;
+    std::string encoded(pair.size() * 4 / 3 + 8, '\0');
+    cups.httpEncode64_2(encoded.data(), static_cast<int>(encoded.size()), pair.data(), static_cast<int>(pair.size()));
+    cups.httpSetAuthString(connection.Http(), "Basic", encoded.c_str());
+    ::explicit_bzero(encoded.data(), encoded.size());
+    ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    const std::string resource = "/printers/" + queue;
+    const std::string uri = "ipp://localhost" + resource;
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, login.user.c_str());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    tryingALogin = true;
+    ipp_t* response = cups.cupsDoRequest(connection.Http(), request, resource.c_str());
+    tryingALogin = false;
+    const int status = response != nullptr ? cups.ippGetStatusCode(response) : cups.cupsLastError();
+    if (response != nullptr) {
+        cups.ippDelete(response);
+    }
+    if (status < IPP_STATUS_ERROR_BAD_REQUEST || status == IPP_STATUS_ERROR_NOT_FOUND) {
+        return Verdict::Taken;
+    }
+    const bool refused = status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHENTICATED ||
+                         status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
+                         status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
+    return refused ? Verdict::Refused : Verdict::Unknown;
+}
+
+/// Where CUPS last asked on this thread, with what was handed over: it asks again for the same request when the
+/// server refused that.
+struct LastHandedOver {
+    const void* http = nullptr;
+    std::string resource;
+};
+
+/// The password that the remembered login gives this request, in the name of its user, unless the server has just
+/// refused it: then it is tried once more, for the connection may merely be a new one at the same address, and
+/// forgotten when it is refused.
+std::optional<std::string> FromMemory(const std::string& server, const std::string& queue, const void* http,
+                                      const char* resource, LastHandedOver& last) {
+    std::optional<PrintServerLogin> login = Remembered(server);
+    if (!login) {
+        return std::nullopt;
+    }
+    const std::string asked = resource != nullptr ? resource : "";
+    if (last.http == http && last.resource == asked && TryLogin(server, queue, *login) == Verdict::Refused) {
+        ForgetRemembered(server);
+        Forget(login->password);
+        last = {};
+        return std::nullopt;
+    }
+    last = {.http = http, .resource = asked};
+    Cups().cupsSetUser(login->user.c_str());
+    return std::move(login->password);
 }
 
 /// Asks for the print server's logins; for the window thread only.
@@ -233,9 +355,7 @@ PrintServerLoginQuestion& LoginQuestion() {
 struct LoginAsked {
     WindowThread* windowThread;
     std::string queue;
-    /// The password handed to CUPS, which keeps it until the callback comes again.
-    std::string password;
-    int tries = 0;
+    LastHandedOver last;
 };
 
 /// The window thread's part: asks the user, and gives nothing when there is none to ask.
@@ -255,16 +375,12 @@ struct LoginHandover {
     std::optional<PrintServerLogin> login;
 };
 
-/// Runs on a job's thread, which CUPS calls back when the server wants a login for the job. The window thread takes
-/// the question as it waits for the job; one that does not take it in time, as once the program has been told to end,
-/// leaves the job unsent.
-const char* AskForLogin(const char*, http_t*, const char*, const char*, void* asked) {
-    auto& job = *static_cast<LoginAsked*>(asked);
-    const CupsLibrary& cups = Cups();
+/// Asks the user on the window thread, from a job's thread. Nothing when the user declines, or when the window
+/// thread does not take the question in time, as once the program has been told to end.
+std::optional<PrintServerLogin> AskTheUserFrom(WindowThread& windowThread, const std::string& queue,
+                                               const std::string& user, bool again) {
     auto handover = std::make_shared<LoginHandover>();
-    const std::string user = cups.cupsUser();
-    const bool again = job.tries++ > 0;
-    job.windowThread->Post([handover, queue = job.queue, user, again] {
+    windowThread.Post([handover, queue, user, again] {
         {
             const std::scoped_lock held(handover->lock);
             if (handover->abandoned) {
@@ -281,45 +397,80 @@ const char* AskForLogin(const char*, http_t*, const char*, const char*, void* as
     std::unique_lock held(handover->lock);
     if (!handover->changed.wait_for(held, kPrintServerPatience, [&] { return handover->taken; })) {
         handover->abandoned = true;
-        return nullptr;
+        return std::nullopt;
     }
     handover->changed.wait(held, [&] { return handover->answered; });
-    if (!handover->login) {
+    return std::move(handover->login);
+}
+
+/// Asks with `ask` until the server takes the login given, and remembers it for the rest of the run. A login the
+/// server refuses is asked again, in the words for that.
+template <class Ask>
+const char* AskUntilTaken(const std::string& server, const std::string& queue, const void* http, const char* resource,
+                          LastHandedOver& last, Ask ask) {
+    const CupsLibrary& cups = Cups();
+    std::string user = cups.cupsUser();
+    for (bool again = false;; again = true) {
+        std::optional<PrintServerLogin> login = ask(user, again);
+        if (!login) {
+            return nullptr;
+        }
+        if (TryLogin(server, queue, *login) == Verdict::Refused) {
+            // Asked again with the name that the user gave.
+            user = login->user;
+            Forget(login->password);
+            continue;
+        }
+        cups.cupsSetUser(login->user.c_str());
+        Remember(server, *login);
+        last = {.http = http, .resource = resource != nullptr ? resource : ""};
+        const char* handed = HandOver(login->password);
+        Forget(login->password);
+        return handed;
+    }
+}
+
+/// Runs on a job's thread, which CUPS calls back when the server wants a login for the job; the window thread takes
+/// the question as it waits for the job.
+const char* AskForLogin(const char*, http_t* http, const char*, const char* resource, void* asked) {
+    if (tryingALogin) {
         return nullptr;
     }
-    cups.cupsSetUser(handover->login->user.c_str());
-    Forget(job.password);
-    job.password = handover->login->password;
-    Forget(handover->login->password);
-    return job.password.c_str();
+    auto& job = *static_cast<LoginAsked*>(asked);
+    const CupsLibrary& cups = Cups();
+    const std::string server = cups.cupsServer();
+    if (const std::optional<std::string> password = FromMemory(server, job.queue, http, resource, job.last)) {
+        return HandOver(*password);
+    }
+    return AskUntilTaken(server, job.queue, http, resource, job.last, [&job](const std::string& user, bool again) {
+        return AskTheUserFrom(*job.windowThread, job.queue, user, again);
+    });
 }
 
 /// Qt's own requests on the window thread, when the server wants a login for them.
-const char* AskForLoginHere(const char*, http_t*, const char*, const char* resource, void*) {
+const char* AskForLoginHere(const char*, http_t* http, const char*, const char* resource, void*) {
+    if (tryingALogin) {
+        return nullptr;
+    }
     const CupsLibrary& cups = Cups();
-    std::string& password = QtsPassword();
-    Forget(password);
-    /// CUPS asks again for the same request when the server has refused the login given.
-    static std::string lastAsked;
-    const std::string asked = resource != nullptr ? resource : "";
-    const bool again = asked == lastAsked;
-    // A queue's resource is "/printers/NAME" or its driver, "/printers/NAME.ppd".
-    std::string queue = asked.substr(asked.rfind('/') + 1);
-    queue = queue.substr(0, queue.find('.'));
+    const std::string server = cups.cupsServer();
+    const std::string queue = QueueOf(resource);
+    static LastHandedOver last;
+    if (const std::optional<std::string> password = FromMemory(server, queue, http, resource, last)) {
+        return HandOver(*password);
+    }
     // Qt asks for a driver several times over: a user who has declined once is not asked again for that queue.
     static std::set<std::string> declined;
     if (declined.contains(queue)) {
         return nullptr;
     }
-    const std::optional<PrintServerLogin> login = AskTheUser(queue, cups.cupsUser(), again);
-    lastAsked = login ? asked : std::string();
-    if (!login) {
+    const char* handed =
+        AskUntilTaken(server, queue, http, resource, last,
+                      [&queue](const std::string& user, bool again) { return AskTheUser(queue, user, again); });
+    if (handed == nullptr) {
         declined.insert(queue);
-        return nullptr;
     }
-    cups.cupsSetUser(login->user.c_str());
-    password = login->password;
-    return password.c_str();
+    return handed;
 }
 
 /// Makes the job and sends its document under the job's title: CUPS would name the document by its file.
@@ -355,8 +506,6 @@ bool SendDocument(http_t* http, const QueueJob& job, int count, cups_option_t* o
 }  // namespace
 
 PrintServerAnswer AskPrintServer(const QString& queue) {
-    // Each step of printing begins here: Qt's requests of the last one have had their login.
-    Forget(QtsPassword());
     auto question = std::make_shared<Question>();
     // Qt names a printer's instances, its settings saved under names of their own, "queue/instance".
     const std::string name = QUrl::toPercentEncoding(queue.section('/', 0, 0)).toStdString();
@@ -413,7 +562,7 @@ bool SendToQueue(const QueueJob& job, WindowThread& windowThread) {
         http = own->Http();
     }
     cups.cupsSetUser(job.user.c_str());
-    LoginAsked asked{.windowThread = &windowThread, .queue = job.queue, .password = {}};
+    LoginAsked asked{.windowThread = &windowThread, .queue = job.queue, .last = {}};
     cups.cupsSetPasswordCB2(AskForLogin, &asked);
     int count = 0;
     cups_option_t* options = nullptr;
@@ -423,7 +572,6 @@ bool SendToQueue(const QueueJob& job, WindowThread& windowThread) {
     const bool took = SendDocument(http, job, count, options);
     cups.cupsFreeOptions(count, options);
     cups.cupsSetPasswordCB2(nullptr, nullptr);
-    Forget(asked.password);
     if (own && own->TimedOut()) {
         GiveUp();
     }

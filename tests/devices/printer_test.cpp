@@ -590,6 +590,47 @@ TEST(PrintServerLogin, IsAskedInTheProgramsOwnBoxInItsWordingAndAJobDeclinedTher
     WordPrintLoginIn(PrintWording::Kanji);
 }
 
+// Qt's printing opens a connection for each request, and CUPS asks for each one's login; the server counts each
+// password that it refuses.
+TEST(PrintServerLogin, IsAskedOnceForTheWholeRunAndAWrongPasswordIsTriedOnce) {
+    const kit::PrintServer server(Queue::Guarded);
+    server.Use();
+    std::unique_ptr<QPrinter> printer;
+    // Asked as Qt first asks for the queue, or at the first job where the queue has been declined before in the run.
+    kit::DialogDriver dialogs;
+    dialogs.LetBe("ﾌﾟﾘﾝﾀの設定");
+    dialogs.Work("ﾌﾟﾘﾝﾀのﾊﾟｽﾜｰﾄﾞ", [&](QWidget& box) {
+        kit::Enter(box, "ﾕｰｻﾞｰ名", "jiro");
+        kit::Enter(box, "ﾊﾟｽﾜｰﾄﾞ", "momo");
+        kit::Click(box, "決めた");
+    });
+    dialogs.Work("ﾌﾟﾘﾝﾀのﾊﾟｽﾜｰﾄﾞ", [&](QWidget& box) {
+        EXPECT_THAT(kit::VisibleText(box).toStdString(), testing::HasSubstr("ﾕｰｻﾞｰ名かﾊﾟｽﾜｰﾄﾞがちがいます。"));
+        EXPECT_EQ(kit::Control<QLineEdit>(box, "ﾕｰｻﾞｰ名").text().toStdString(), "jiro");
+        kit::Enter(box, "ﾊﾟｽﾜｰﾄﾞ", kit::PrintServer::kGuardedPassword);
+        kit::SaveScreenshot(box, "print-password");
+        kit::Click(box, "決めた");
+    });
+    printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    // The setup answered twice, and two jobs: no box more.
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    kit::DialogDriver setups;
+    setups.LetBe("ﾌﾟﾘﾝﾀのﾊﾟｽﾜｰﾄﾞ");
+    for (int setup = 0; setup < 2; ++setup) {
+        setups.Work("ﾌﾟﾘﾝﾀの設定", [](QWidget& dialog) { kit::Click(dialog, "決めた"); });
+        kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    }
+    PrintNumberedSheets(*printer, 1);
+    PrintNumberedSheets(*printer, 2);
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_TRUE(setups.IsDone());
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+    EXPECT_EQ(server.Sheets(2), QStringList({"1\n", "2\n"}));
+    EXPECT_EQ(server.RefusedLogins(), 1);
+}
+
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {
     const kit::PrintServer server({Queue::Colour});
     server.Use();

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstring>
 
@@ -136,7 +138,7 @@ void PrintServer::Start() {
     Sjis guards;
     for (const Queue queue : m_queues) {
         if (queue == Queue::Guarded) {
-            guards += Format("<Location /printers/%s>\nAuthType Basic\nRequire user @SYSTEM\n</Location>\n",
+            guards += Format("<Location /printers/%s>\nAuthType Basic\nRequire valid-user\n</Location>\n",
                              ToSjis(NameOf(queue)));
         }
     }
@@ -144,8 +146,27 @@ void PrintServer::Start() {
         "ServerRoot/cupsd.conf",
         Format("Listen %s\nBrowsing No\nPreserveJobFiles Yes\nDirtyCleanInterval 0\n%s", Socket(), guards));
     const Path fileSettings = m_folder.Put("ServerRoot/cups-files.conf", files);
-    m_server = *Process::Start("/usr/sbin/cupsd", {"-f", "-c", settings.Native(), "-s", fileSettings.Native()},
-                               {{}, m_folder / "log", true});
+    const std::vector<std::string> server = {"/usr/sbin/cupsd", "-f", "-c",
+                                             settings.Native(), "-s", fileSettings.Native()};
+    if (guards.empty()) {
+        m_server = *Process::Start(Path::FromUtf8(server[0]), {server.begin() + 1, server.end()},
+                                   {{}, m_folder / "log", true});
+    } else {
+        // The server checks passwords with the machine's own users, whose passwords no test knows: in a mount
+        // namespace of its own, it checks them with the test's rule instead.
+        const Path check = m_folder.Put("check-password",
+                                        Format("#!/bin/sh\n[ \"$(tr -d '\\000')\" = '%s' ]\n", Sjis(kGuardedPassword)));
+        ::chmod(check.Native().c_str(), 0700);
+        const Path rules = m_folder.Put(
+            "pam-cups", Format("auth required pam_exec.so expose_authtok quiet %s\naccount required pam_permit.so\n"
+                               "session required pam_permit.so\n",
+                               check));
+        std::string command = "mount --bind '" + rules.Native() + "' /etc/pam.d/cups && exec";
+        for (const std::string& word : server) {
+            command += " '" + word + "'";
+        }
+        m_server = *Process::Start("unshare", {"-m", "sh", "-c", command}, {{}, m_folder / "log", true});
+    }
     EXPECT_TRUE(WaitUntil([this] { return IsListening(Socket()); })) << *ReadText(m_folder / "log");
 }
 
@@ -245,6 +266,11 @@ QString PrintServer::PrinterOf(int job) const {
     }
     const std::string_view rest = text.substr(start + kPrinters.size());
     return QString::fromLatin1(rest.substr(0, rest.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-_")));
+}
+
+int PrintServer::RefusedLogins() const {
+    const QString log = ToQt(ReadText(m_folder / "log").ValueOr({}));
+    return static_cast<int>(log.count("pam_authenticate() returned"));
 }
 
 bool PrintServer::HasColour(int job) const {

@@ -19,9 +19,11 @@ public:
     /// the samples are the drivers that CUPS ships for a colour ink jet and a grey laser printer. A refusing queue
     /// has the colour sample driver and does not accept jobs, so the server turns every job away, whatever filters
     /// the machine has. The queues of the colour and grey descriptions take A4, those of A5 and Letter their papers.
-    /// A guarded queue has no driver and wants a user's login for each job, which no test can give: the server asks
-    /// again.
+    /// A guarded queue has no driver and wants a login for each job and each question about it: any user's name, with
+    /// the password kGuardedPassword; the server asks again for any other.
     enum class Queue { WithoutDriver, Colour, Grey, SampleColour, SampleGrey, Refusing, OnA5, OnLetter, Guarded };
+
+    static constexpr char kGuardedPassword[] = "sakura-2ban";
 
     /// Which of the printers is the system's default.
     enum class Default { First, None };
@@ -76,6 +78,9 @@ public:
 
     /// Whether any sheet of a job shows a colour other than grey.
     bool HasColour(int job) const;
+
+    /// How many times the server has refused a password.
+    int RefusedLogins() const;
 
 private:
     void Start();
