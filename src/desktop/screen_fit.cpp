@@ -144,6 +144,8 @@ const QWidget* AnchorOf(const QDialog& dialog) {
     return active != &dialog && IsOnTheScreen(active) ? active : nullptr;
 }
 
+constexpr char kKeepsTop[] = "kuralimKeepsTop";
+
 /// Qt's own placement guesses the frame, from the size the dialog had before its layout settled, and puts a dialog
 /// without a parent near the screen's middle, above it by a guessed title bar.
 class DialogCentring : public QObject {
@@ -186,6 +188,9 @@ protected:
             dialog->move(placement->Wanted(*dialog, FramedArea(*dialog).size()));
         } else if (placement == nullptr) {
             return false;
+        } else if (event->type() == QEvent::Resize && dialog->isVisible() && dialog->property(kKeepsTop).toBool()) {
+            placement->corrections = 0;
+            KeepOnScreenLater(*dialog);
         } else if (event->type() == QEvent::Resize && dialog->isVisible() &&
                    WasInPlace(*dialog, *placement, static_cast<QResizeEvent*>(event)->oldSize())) {
             // It stays in the middle as it grows or shrinks, unless the user has moved it away.
@@ -203,6 +208,22 @@ protected:
     }
 
 private:
+    /// Up by what the dialog's foot reaches below the screen, from the event loop as the frame settles.
+    static void KeepOnScreenLater(QDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            const QScreen* screen = dialog.screen();
+            if (screen == nullptr || !dialog.isVisible()) {
+                return;
+            }
+            const QRect framed = FramedArea(dialog);
+            const int below = framed.bottom() - screen->availableGeometry().bottom();
+            if (below > 0) {
+                dialog.move(dialog.pos() -
+                            QPoint(0, std::min(below, framed.top() - screen->availableGeometry().top())));
+            }
+        });
+    }
+
     static void CorrectOnceFramed(QDialog& dialog) {
         if (Placement* placement = Placement::Of(dialog);
             placement != nullptr && placement->corrections > 0 && KnowsFrame(dialog)) {
@@ -231,6 +252,10 @@ private:
 };
 
 }  // namespace
+
+void KeepTopAsItGrows(QDialog& dialog) {
+    dialog.setProperty(kKeepsTop, true);
+}
 
 void CentreEveryDialog() {
     constexpr char kInstalled[] = "kuralimCentresDialogs";

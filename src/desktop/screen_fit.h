@@ -26,6 +26,8 @@ QPoint CentredOver(const QWidget& window, const QWidget& over);
 /// It stays there as it grows, until the user moves it. A dialog moved before it was shown is left where it is.
 /// Called once, by the application's set-up.
 void CentreEveryDialog();
+/// Such a dialog keeps its top as it grows, moving up only as far as the screen needs.
+void KeepTopAsItGrows(QDialog& dialog);
 
 /// For a dialog whose layout is built: where the screen is too small for it, its contents scroll inside it, all but
 /// a row of buttons at the bottom, in a layout of its own or a QDialogButtonBox.

@@ -127,6 +127,27 @@ TEST_F(DialogPlacement, AGrowingDialogStaysCentredUntilTheUserMovesIt) {
     EXPECT_EQ(growing.pos(), moved);
 }
 
+// As the background colour box, enlarged by its own button: its top stays, and its foot stays on the screen.
+TEST_F(DialogPlacement, ADialogThatKeepsItsTopGrowsDownwardsAsFarAsTheScreenAllows) {
+    QDialog growing(&parent);
+    growing.setWindowTitle(kCaption);
+    KeepTopAsItGrows(growing);
+    growing.resize(200, 100);
+    growing.show();
+    int turns = 0;
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return ++turns > 5; }));
+    const QPoint before = growing.pos();
+    growing.resize(260, 180);
+    turns = 0;
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return ++turns > 5; }));
+    EXPECT_EQ(growing.pos(), before);
+
+    const QRect screen = growing.screen()->availableGeometry();
+    growing.resize(260, screen.height() - 20);
+    EXPECT_TRUE(kit::ProcessEventsUntil([&] { return growing.frameGeometry().bottom() <= screen.bottom(); }));
+    EXPECT_GE(growing.frameGeometry().top(), screen.top());
+}
+
 // As a progress window that says one more thing and is closed at once, before the event loop has run.
 TEST_F(DialogPlacement, ADialogHiddenAsItGrowsIsCentredAgainWhenNextShown) {
     QDialog growing(&parent);

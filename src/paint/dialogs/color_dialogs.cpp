@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "desktop/look.h"
+#include "desktop/screen_fit.h"
 #include "formats/note/colours.h"
 #include "paint/palettes/color_cells.h"
 #include "pictures/qt_text.h"
@@ -89,6 +90,8 @@ CBackColorDlg::CBackColorDlg(QWidget* parent, CColorTable& colors, const Wording
     layout->addLayout(row);
     desktop::AddDialogButtons(*this, *layout, "決めた");
     layout->addWidget(&m_cells->Extras());
+    // Enlarged, it grows downwards: the cells stay under the pointer.
+    desktop::KeepTopAsItGrows(*this);
 }
 
 std::optional<pictures::Color> CBackColorDlg::Run(pictures::Color current) {
