@@ -71,13 +71,45 @@ IniText IniText::Parse(const Sjis& text) {
     return ini;
 }
 
+IniText& IniText::operator=(const IniText& other) {
+    if (this != &other) {
+        const std::uint64_t revision = std::max(m_revision, other.m_revision) + 1;
+        m_sections = other.m_sections;
+        m_sectionOfName = other.m_sectionOfName;
+        m_revision = revision;
+    }
+    return *this;
+}
+
+IniText& IniText::operator=(IniText&& other) noexcept {
+    if (this != &other) {
+        const std::uint64_t revision = std::max(m_revision, other.m_revision) + 1;
+        m_sections = std::move(other.m_sections);
+        m_sectionOfName = std::move(other.m_sectionOfName);
+        m_revision = revision;
+    }
+    return *this;
+}
+
 Sjis IniText::Text() const {
-    Sjis text;
-    const auto append = [&text](const Sjis& line) {
-        if (!line.empty() && !text.empty() && !text.Raw().ends_with('\n')) {
-            text += "\r\n";
+    std::string text;
+    WriteText([&text](std::string_view piece) { text += piece; });
+    return Sjis::FromBytes(text);
+}
+
+void IniText::WriteText(const std::function<void(std::string_view)>& write) const {
+    bool isEmpty = true;
+    bool endsLine = false;
+    const auto append = [&](const Sjis& line) {
+        if (line.empty()) {
+            return;
         }
-        text += line;
+        if (!isEmpty && !endsLine) {
+            write("\r\n");
+        }
+        write(line.Raw());
+        isEmpty = false;
+        endsLine = line.Raw().ends_with('\n');
     };
     for (const Section& section : m_sections) {
         append(section.heading);
@@ -85,7 +117,6 @@ Sjis IniText::Text() const {
             append(line.text);
         }
     }
-    return text;
 }
 
 const IniText::Section* IniText::FindSection(const Sjis& name) const {
@@ -101,6 +132,7 @@ IniText::Section& IniText::FindOrAddSection(const Sjis& name) {
     const auto [place, added] = m_sectionOfName.emplace(name.Upper(), m_sections.size());
     if (added) {
         m_sections.push_back({.heading = "[" + name + "]\r\n", .name = name});
+        ++m_revision;
     }
     return m_sections[place->second];
 }
@@ -148,14 +180,19 @@ std::vector<Sjis> IniText::Keys(const Sjis& section) const {
 
 std::vector<IniText::Entry> IniText::Entries(const Sjis& section) const {
     std::vector<Entry> entries;
+    VisitEntries(section, [&](const Sjis& key, const Sjis& value) { entries.push_back({key, value}); });
+    return entries;
+}
+
+void IniText::VisitEntries(const Sjis& section,
+                           const std::function<void(const Sjis& key, const Sjis& value)>& visit) const {
     if (const Section* found = FindSection(section)) {
         for (std::size_t i = 0; i < found->lines.size(); ++i) {
             if (const Line& line = found->lines[i]; !line.key.empty() && found->lineOfKey.at(line.key.Upper()) == i) {
-                entries.push_back({line.key, line.value});
+                visit(line.key, line.value);
             }
         }
     }
-    return entries;
 }
 
 std::vector<Sjis> IniText::Lines(const Sjis& section) const {
@@ -187,7 +224,11 @@ bool IniText::Set(const Sjis& section, const Sjis& key, const Sjis& value) {
     }
     Line& line = target.lines[place->second];
     const Sjis written = WithoutControlBytes(value);
-    line.text = line.key + "=" + written + "\r\n";
+    Sjis text = line.key + "=" + written + "\r\n";
+    if (text != line.text) {
+        line.text = std::move(text);
+        ++m_revision;
+    }
     line.value = ValueOf(written);
     return true;
 }
@@ -202,11 +243,15 @@ bool IniText::SetSection(const Sjis& section, const std::vector<Entry>& entries)
         return false;
     }
     Section& target = FindOrAddSection(section.Trimmed(" "));
+    const std::uint64_t revision = m_revision;
+    const std::vector<Line> before = std::move(target.lines);
     target.lines.clear();
     target.lineOfKey.clear();
     for (const Entry& entry : entries) {
         Set(section, entry.key, entry.value);
     }
+    const auto sameText = [](const Line& one, const Line& other) { return one.text == other.text; };
+    m_revision = std::ranges::equal(before, target.lines, sameText) ? revision : revision + 1;
     return true;
 }
 
@@ -222,6 +267,7 @@ void IniText::Remove(const Sjis& section, const Sjis& key) {
             line = {};
         }
     }
+    ++m_revision;
 }
 
 void IniText::RemoveSection(const Sjis& section) {
@@ -234,6 +280,7 @@ void IniText::RemoveSection(const Sjis& section) {
             candidate = {};
         }
     }
+    ++m_revision;
 }
 
 }  // namespace kuralim

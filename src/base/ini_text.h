@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,8 +24,20 @@ public:
         Sjis value;
     };
 
+    IniText() = default;
+    IniText(const IniText&) = default;
+    IniText(IniText&&) noexcept = default;
+    /// Both count as a change (see Revision).
+    IniText& operator=(const IniText& other);
+    IniText& operator=(IniText&& other) noexcept;
+    ~IniText() = default;
+
     static IniText Parse(const Sjis& text);
     Sjis Text() const;
+    /// Text() in pieces, for a file too big to copy whole once more.
+    void WriteText(const std::function<void(std::string_view piece)>& write) const;
+    /// Rises with every change that may alter Text(), so that a caller can tell whether to write the file again.
+    std::uint64_t Revision() const { return m_revision; }
 
     std::optional<Sjis> Find(const Sjis& section, const Sjis& key) const;
     Sjis Get(const Sjis& section, const Sjis& key, const Sjis& fallback = {}) const;
@@ -35,6 +50,8 @@ public:
     std::vector<Sjis> Sections() const;
     std::vector<Sjis> Keys(const Sjis& section) const;
     std::vector<Entry> Entries(const Sjis& section) const;
+    /// Entries() without copying them, for a section too big to copy for every question.
+    void VisitEntries(const Sjis& section, const std::function<void(const Sjis& key, const Sjis& value)>& visit) const;
     /// The section's lines as they stand, without blank lines and comments, also those that have no "=".
     std::vector<Sjis> Lines(const Sjis& section) const;
 
@@ -66,6 +83,7 @@ private:
 
     std::vector<Section> m_sections;
     std::unordered_map<Sjis, std::size_t> m_sectionOfName;  ///< By upper-case name.
+    std::uint64_t m_revision = 0;
 };
 
 }  // namespace kuralim

@@ -162,7 +162,8 @@ struct Profile::Cached {
     std::mutex mutex;  // Guards the rest.
     std::string nativeName;
     std::optional<Version> version;
-    std::shared_ptr<const IniText> contents;
+    /// Not const, so that a change may take it over once nobody else holds it.
+    std::shared_ptr<IniText> contents;
 };
 
 std::shared_ptr<Profile::Cached> Profile::CacheOf(const Path& path) {
@@ -203,7 +204,7 @@ Result<std::shared_ptr<const IniText>> Profile::ReadOrFail() const {
     const std::lock_guard lock(cached.mutex);
     // A drive letter may lead elsewhere by now.
     if (cached.version && !m_path.Drive() && cached.version == VersionOf(cached.nativeName)) {
-        return cached.contents;
+        return std::shared_ptr<const IniText>(cached.contents);
     }
     cached.nativeName = m_path.Native();
     const Result<File> file = File::Open(Path::FromUtf8(cached.nativeName));
@@ -212,13 +213,13 @@ Result<std::shared_ptr<const IniText>> Profile::ReadOrFail() const {
     if (!version || version != cached.version) {
         const Result<Bytes> bytes = file ? file->Read(0, SIZE_MAX) : file.Error();
         cached.version = bytes ? version : std::nullopt;
-        cached.contents = bytes ? std::make_shared<const IniText>(ParseCounted(m_path, *bytes)) : NoContents();
+        cached.contents = bytes ? std::make_shared<IniText>(ParseCounted(m_path, *bytes)) : nullptr;
         failure = bytes ? Status() : bytes.Error();
     }
     if (!failure) {
         return failure;
     }
-    return cached.contents;
+    return cached.contents ? std::shared_ptr<const IniText>(cached.contents) : NoContents();
 }
 
 Sjis Profile::Get(const Sjis& section, const Sjis& key, const Sjis& fallback) const {
@@ -240,19 +241,31 @@ public:
     explicit Pending(const Profile& profile)
         : m_profile(profile), m_locked(OpenLocked(profile.m_path, profile.m_sharing)) {}
 
+    /// Works on the contents that the cache holds when they are still the file's, so that a change to a big file costs
+    /// about what writing it costs: no read and no parse.
     void Prepare(const std::function<void(IniText&)>& edit) {
-        const Result<Bytes> before = m_locked ? m_locked->file.Read(0, SIZE_MAX) : m_locked.Error();
-        if (!before) {
-            m_state = before.Error();
+        if (!m_locked) {
+            m_state = m_locked.Error();
             return;
         }
-        m_ini = ParseCounted(m_profile.m_path, *before);
-        edit(m_ini);
-        const Sjis after = m_ini.Text();
-        if (after.Raw() != AsChars(*before)) {
+        m_ini = TakeCached();
+        if (!m_ini) {
+            const Result<Bytes> before = m_locked->file.Read(0, SIZE_MAX);
+            if (!before) {
+                m_state = before.Error();
+                return;
+            }
+            m_ini = std::make_shared<IniText>(ParseCounted(m_profile.m_path, *before));
+        }
+        const std::uint64_t revision = m_ini->Revision();
+        edit(*m_ini);
+        if (m_ini->Revision() != revision) {
             FileReplacement& replacement = m_replacement.emplace(m_profile.m_path);
-            m_state = replacement.Write(after.View()) && replacement.Sync() ? Status() : replacement.State();
+            WriteIn(replacement, *m_ini);
+            m_state = replacement.Sync() ? Status() : replacement.State();
             m_version = VersionOf(replacement.TemporaryPath().Utf8());
+        } else {
+            m_version = VersionOf(m_locked->file);
         }
     }
     Pending(const Pending&) = delete;
@@ -271,18 +284,61 @@ public:
             m_state = m_replacement->Commit();
             m_isCommitted = m_state.Ok();
         }
-        if (m_isCommitted) {
-            const std::lock_guard lock(m_profile.m_cached->mutex);
-            m_profile.m_cached->version = m_version;
-            m_profile.m_cached->contents = std::make_shared<const IniText>(std::move(m_ini));
+        if ((m_isCommitted || (m_state && !m_replacement)) && m_ini && m_version) {
+            Cached& cached = *m_profile.m_cached;
+            const std::lock_guard lock(cached.mutex);
+            cached.nativeName = m_profile.m_path.Native();
+            cached.version = m_version;
+            cached.contents = std::move(m_ini);
         }
         return m_state;
     }
 
 private:
+    /// The cached contents if they are the locked file's: taken over when nobody reads them, else copied.
+    std::shared_ptr<IniText> TakeCached() {
+        if (m_profile.m_path.Drive()) {
+            return nullptr;
+        }
+        const std::optional<Version> locked = VersionOf(m_locked->file);
+        Cached& cached = *m_profile.m_cached;
+        const std::lock_guard lock(cached.mutex);
+        if (!locked || cached.version != locked || !cached.contents || cached.nativeName != m_profile.m_path.Native()) {
+            return nullptr;
+        }
+        if (cached.contents.use_count() > 1) {
+            return std::make_shared<IniText>(*cached.contents);
+        }
+        // Readers meanwhile read the file, which stays as it was until the commit.
+        cached.version.reset();
+        return std::move(cached.contents);
+    }
+
+    /// In pieces of a buffer's size rather than a line at a time or a copy of the whole file.
+    static void WriteIn(FileReplacement& replacement, const IniText& ini) {
+        constexpr std::size_t kBufferSize = 64 * 1024;
+        std::string buffer;
+        buffer.reserve(kBufferSize);
+        const auto flush = [&] {
+            replacement.Write(AsBytes(buffer)).Ignore();
+            buffer.clear();
+        };
+        ini.WriteText([&](std::string_view piece) {
+            if (buffer.size() + piece.size() > kBufferSize) {
+                flush();
+            }
+            if (piece.size() >= kBufferSize) {
+                replacement.Write(AsBytes(piece)).Ignore();
+            } else {
+                buffer += piece;
+            }
+        });
+        flush();
+    }
+
     const Profile& m_profile;
     Result<LockedFile> m_locked;
-    IniText m_ini;
+    std::shared_ptr<IniText> m_ini;
     std::optional<FileReplacement> m_replacement;
     std::optional<Version> m_version;
     Status m_state;

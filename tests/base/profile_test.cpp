@@ -74,6 +74,89 @@ TEST(Profile, AFailedChangeLeavesNoTrace) {
     EXPECT_FALSE(Exists(missing.FilePath()));
 }
 
+/// How a change was written before it worked on the cached contents: the file parsed afresh, edited, written whole.
+Sjis ReparsedAndEdited(const Path& file, const std::function<void(IniText&)>& edit) {
+    IniText ini = IniText::Parse(*ReadText(file));
+    edit(ini);
+    return ini.Text();
+}
+
+ino_t InodeOf(const Path& file) {
+    struct stat about {};
+    return ::stat(file.Native().c_str(), &about) == 0 ? about.st_ino : 0;
+}
+
+TEST(Profile, AChangeToACachedFileWritesWhatAFreshParseWouldAndSeesOtherProgramsChanges) {
+    using Edit = std::function<void(IniText&)>;
+    enum class Before { Nothing, Replaced, AppendedInPlace, Read };
+    struct Step {
+        Before before;
+        Edit edit;
+    };
+    const std::vector<Step> steps = {
+        {Before::Nothing,
+         [](IniText& ini) {
+             ini.SetInt("BBS2", "End", 3);
+             ini.Set("BBS2", "BBS0000003", "c,0,z");
+         }},
+        {Before::Nothing,
+         [](IniText& ini) {
+             ini.Remove("BBS2", "BBS0000001");
+             ini.Set("BBS2", "DEL0000001", "a,0,x");
+         }},
+        {Before::Nothing, [](IniText& ini) { ini.Set("bbs2", "bbs0000002", "b"); }},
+        {Before::Replaced, [](IniText& ini) { ini.Set("BBS2", "BBS0000004", ini.Get("Hand", "k")); }},
+        {Before::AppendedInPlace, [](IniText& ini) { ini.Set("Hand", "k", ini.Get("Hand", "added") + "!"); }},
+        {Before::Read,
+         [](IniText& ini) {
+             ini.SetSection("New", {{"a", "1"}, {"b", "2"}});
+         }},
+        {Before::Nothing,
+         [](IniText& ini) {
+             ini.SetSection("New", {{"a", "1"}, {"b", "2"}});
+         }},
+        {Before::Nothing, [](IniText& ini) { ini.RemoveSection("Other"); }},
+        {Before::Nothing, [](IniText& ini) { ini = IniText::Parse("[Whole]\r\nk=1\r\n"); }},
+    };
+    const kit::ScratchFolder folder;
+    const Path file = folder.Put("B0001.INI",
+                                 "; kept\n[BBS2]\r\nEnd=2\r\nBBS0000001 = \"a,0,x\"\r\nBBS0000002=b\r\n\r\n"
+                                 "[Other]\r\nodd line\r\nk=v");
+    const Profile board(file);
+    ASSERT_TRUE(board.Change([](IniText&) {}));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::shared_ptr<const IniText> held;
+        switch (steps[i].before) {
+        case Before::Nothing: break;
+        case Before::Replaced: ASSERT_TRUE(ReplaceFile(file, *ReadText(file) + "[Hand]\r\nk=by hand\r\n")); break;
+        case Before::AppendedInPlace: {
+            std::FILE* stream = std::fopen(file.Native().c_str(), "ab");
+            ASSERT_NE(stream, nullptr);
+            std::fputs("added=in place\r\n", stream);
+            std::fclose(stream);
+            break;
+        }
+        case Before::Read: held = board.Read(); break;
+        }
+        const Sjis was = *ReadText(file);
+        const Sjis heldText = held ? held->Text() : Sjis();
+        const Sjis expected = ReparsedAndEdited(file, steps[i].edit);
+        const ino_t inode = InodeOf(file);
+        const std::uint64_t parses = Profile::ParseCount();
+        ASSERT_TRUE(board.Change(steps[i].edit));
+        EXPECT_EQ(*ReadText(file), expected);
+        // Only another program's change is read again, and a file left as it was is not replaced.
+        EXPECT_EQ(Profile::ParseCount(),
+                  parses + (steps[i].before == Before::Replaced || steps[i].before == Before::AppendedInPlace));
+        EXPECT_EQ(InodeOf(file) == inode, expected == was);
+        if (held) {
+            EXPECT_EQ(held->Text(), heldText);
+        }
+        EXPECT_EQ(board.Read()->Text(), expected);
+    }
+}
+
 TEST(Profile, TwoProcessesLoseNoneOfEachOthersChanges) {
     constexpr int kChanges = 1000;
     const kit::ScratchFolder folder;

@@ -1,4 +1,6 @@
 
+#include <random>
+
 #include "base/side_job.h"
 #include "kit/failing_disk.h"
 #include "served_school.h"
@@ -77,6 +79,63 @@ TEST_F(BoardCommands, FortyPupilsPostAtOnceAndEachPostSurvivesAPowerCut) {
     }
     EXPECT_EQ(posts.size(), 40U);
     EXPECT_EQ(authors.size(), 40U);
+}
+
+TEST_F(BoardCommands, KillsWhilePupilsPostLoseAndDoubleNoAcknowledgedPost) {
+    constexpr int kKills = 20;
+    constexpr int kPosters = 4;
+    constexpr int kPostsBetweenKills = 3;
+    school.StartServer();
+    std::mutex mutex;
+    std::vector<Sjis> acknowledged;
+    std::atomic<bool> done = false;
+    std::vector<SideJob<void>> posters;
+    for (int seat = 0; seat < kPosters; ++seat) {
+        posters.emplace_back([&, seat] {
+            for (int number = 0; !done;) {
+                try {
+                    ProtocolClient pupil = school.Login(kit::kPupil + seat);
+                    while (!done) {
+                        const Sjis title = Format("%d-%d", seat, number++);
+                        Post(pupil, title);
+                        const std::lock_guard guard(mutex);
+                        acknowledged.push_back(title);
+                    }
+                } catch (const std::exception&) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            }
+        });
+    }
+    const auto count = [&] {
+        const std::lock_guard guard(mutex);
+        return acknowledged.size();
+    };
+    std::minstd_rand random(7);
+    for (int kill = 0; kill < kKills; ++kill) {
+        const std::size_t before = count();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (count() < before + kPostsBetweenKills && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ASSERT_GE(count(), before + kPostsBetweenKills) << "posting stopped after kill " << kill;
+        // At some moment of the next post, which may be writing the board file.
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        school.KillServer();
+        school.StartServer();
+    }
+    done = true;
+    for (auto& poster : posters) {
+        poster.Take();
+    }
+    std::map<Sjis, int> stored;
+    for (const TaggedRecord& post : school.Login(kit::kTeacher).AskRecords("210 BBS-TOPIC 全校 0")) {
+        ++stored[post.Get("TITL")];
+    }
+    for (const Sjis& title : acknowledged) {
+        EXPECT_EQ(stored[title], 1) << title;
+    }
+    EXPECT_THAT(stored, Each(Pair(_, 1)));
 }
 
 TEST_F(BoardCommands, AZeroByteInAPostsRecordCutsNothing) {
