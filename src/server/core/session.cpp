@@ -1,5 +1,7 @@
 #include "server/core/session.h"
 
+#include <algorithm>
+
 #include "base/socket.h"
 #include "formats/password_proof.h"
 #include "formats/server_reply.h"
@@ -110,6 +112,22 @@ void session::note_for_others(const Command& command, bool taken) {
     }
 }
 
+void session::note_unreadable(const Sjis& line) {
+    // Anyone may send such lines, a stranger too: as with refusals, repeats from the same address and user within the
+    // window are held back and counted into the next line, so that nobody can fill the journal.
+    const std::optional<std::uint32_t> times =
+        server.refusals.pass(Format("%s ??? %05lu", m_connection->peer_address(), user_class_tls), server.clock.Now());
+    if (!times) {
+        return;
+    }
+    // Nor steer the terminal that shows it.
+    std::string shown = line.Raw();
+    std::replace_if(
+        shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < ' ' || c == '\x7f'; }, '.');
+    console_error(Format("ERROR:???%s?[%d)%s", Sjis::FromBytes(shown), line.size(),
+                         *times > 1 ? Format(" (%u held back)", *times - 1) : Sjis()));
+}
+
 void session::set_login(LoggedInUser login) {
     m_login = std::move(login);
     m_named = {};
@@ -166,7 +184,7 @@ std::optional<Command> session::recvmsg(std::optional<std::chrono::milliseconds>
     }
     if (command.code == Command::kNoCode) {
         server.debug(Trace::Command, LogLevel::Flow, "recvmsg::ReadError");
-        console_error(Format("ERROR:???%s?[%d)", command.text, command.text.size()));
+        note_unreadable(command.text);
     }
     return command;
 }

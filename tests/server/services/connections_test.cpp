@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "kit/waiting.h"
@@ -14,6 +17,62 @@ using Connections = ServedSchool;
 bool IsClosedSoon(ProtocolClient& client) {
     const auto deadline = std::chrono::steady_clock::now() + kit::kPatience;
     return client.Channel().ReceiveBefore(deadline).Error().Code() == ECONNRESET;
+}
+
+/// Sends this process's standard error into a file for as long as it lives.
+class StandardErrorCapture {
+public:
+    explicit StandardErrorCapture(const Path& file) : m_file(file), m_kept(::dup(STDERR_FILENO)) {
+        const int into = ::open(file.Native().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(into, 0);
+        ::dup2(into, STDERR_FILENO);
+        ::close(into);
+    }
+    ~StandardErrorCapture() { Restore(); }
+
+    /// Its lines that begin with `start`.
+    std::vector<std::string> Lines(const std::string& start) {
+        Restore();
+        std::vector<std::string> lines;
+        for (const Sjis& line : ReadText(m_file)->Split('\n')) {
+            if (line.Utf8().starts_with(start)) {
+                lines.push_back(line.Utf8());
+            }
+        }
+        return lines;
+    }
+
+private:
+    void Restore() {
+        if (m_kept >= 0) {
+            ::dup2(m_kept, STDERR_FILENO);
+            ::close(std::exchange(m_kept, -1));
+        }
+    }
+
+    Path m_file;
+    int m_kept;
+};
+
+TEST_F(Connections, UnreadableLinesAreToldOnceAMinuteForEachCallerWithWhatWasHeldBack) {
+    Start();
+    StandardErrorCapture errors(school.Root() / "errors.txt");
+    ProtocolClient stranger = school.ConnectFrom("127.0.0.2");
+    ProtocolClient other = school.ConnectFrom("127.0.0.3");
+    // A first line without a number ends the connection at once.
+    for (ProtocolClient* client : {&stranger, &other}) {
+        EXPECT_EQ(client->Ask("079 X"), "087 NO");
+    }
+    for (int time = 0; time < 5; ++time) {
+        EXPECT_EQ(stranger.Ask(Format("sweep %d\x1b[2J", time)), "007 NO");
+    }
+    EXPECT_EQ(other.Ask("x"), "007 NO");
+    clock.Advance(std::chrono::seconds(59));
+    EXPECT_EQ(stranger.Ask("held"), "007 NO");
+    clock.Advance(std::chrono::seconds(1));
+    EXPECT_EQ(stranger.Ask("late"), "007 NO");
+    EXPECT_THAT(errors.Lines("ERROR:???"),
+                ElementsAre("ERROR:???sweep 0.[2J?[11)", "ERROR:???x?[1)", "ERROR:???late?[4) (5 held back)"));
 }
 
 TEST_F(Connections, OneThatHasNotLoggedInWithinThreeMinutesEnds) {
