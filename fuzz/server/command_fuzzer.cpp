@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "base/files.h"
 #include "base/format.h"
@@ -41,21 +40,31 @@ public:
         if (!m_layout.Create(0) || !m_host->start(m_layout.Programs())) {
             std::abort();
         }
-        m_thread = std::thread([this] { m_host->serve(); });
     }
     ~FuzzedSchool() {
         m_host->request_stop();
-        m_thread.join();
         m_host.reset();
         RemoveTree(m_root).Ignore();
     }
 
-    std::uint16_t Port() const { return m_host->port(); }
     std::uint32_t UserId(std::int32_t classNumber) const { return m_layout.Member(classNumber).userId; }
+    /// Whether runs have made so many databases that each reload of the school, which closes and opens them all, would
+    /// take the time of a hundred runs.
+    bool HasGrown() const {
+        constexpr std::ptrdiff_t kMostFiles = 24;
+        std::error_code failure;
+        const std::filesystem::directory_iterator files(m_databases, failure);
+        return !failure && std::distance(files, std::filesystem::directory_iterator()) > kMostFiles;
+    }
+    server::Host& Host() { return *m_host; }
 
     /// Gives the teacher (in charge of the pupil's class) and the pupil their passwords, or takes them away. A run that
     /// changed one would otherwise keep every later run from logging in, and so from reaching most commands.
-    void SetPasswords(bool stored) const {
+    void SetPasswords(bool stored) {
+        // Most runs leave the files alone, and making files is among the dearest things that a run does.
+        if (m_passwordsStored == stored && PasswordStamps() == m_passwordStamps) {
+            return;
+        }
         for (const auto& [member, password] :
              {std::pair{kTeacher, kTeacherPassword}, std::pair{kPupil, kPupilPassword}}) {
             const Path folder = m_layout.HomeFolder(member);
@@ -67,27 +76,71 @@ public:
                 }
             }
         }
+        m_passwordsStored = stored;
+        m_passwordStamps = PasswordStamps();
     }
 
 private:
-    const Path m_root = Path::FromUtf8(std::filesystem::temp_directory_path()) / Format("kuralim-fuzz-%d", getpid());
+    /// In memory where the system offers it: a run makes and removes files by the dozen.
+    const Path m_root = Path::FromUtf8(IsFolder(Path("/dev/shm")) ? std::filesystem::path("/dev/shm")
+                                                                  : std::filesystem::temp_directory_path()) /
+                        Format("kuralim-fuzz-%d", getpid());
     const samples::SchoolLayout m_layout{m_root};
     std::optional<server::Host> m_host;
-    std::thread m_thread;
+
+    /// When each password file was last written, or nothing where there is none.
+    using Stamps = std::vector<std::optional<std::filesystem::file_time_type>>;
+    Stamps PasswordStamps() const {
+        Stamps stamps;
+        for (const std::filesystem::path& file : m_passwordFiles) {
+            std::error_code failure;
+            const auto time = std::filesystem::last_write_time(file, failure);
+            stamps.push_back(failure ? std::nullopt : std::optional(time));
+        }
+        return stamps;
+    }
+
+    const std::vector<std::filesystem::path> m_passwordFiles = {
+        (m_layout.HomeFolder(kTeacher) / kPasswordFileName).Native(),
+        (m_layout.HomeFolder(kPupil) / kPasswordFileName).Native()};
+    const std::filesystem::path m_databases = (m_layout.KuralimPath() / "DB").Native();
+    std::optional<bool> m_passwordsStored;
+    Stamps m_passwordStamps;
 };
 
-/// The client's end. Besides plain lines it knows two kinds that the input may hold:
+/// The client's end, played on the session's own thread whenever the session waits for it: each time the session
+/// wants bytes, the client reads the replies there are and sends its next line; when it has none left, it closes.
+/// Besides plain lines it knows two kinds that the input may hold:
 /// - `013 PROOF =X` proves a password against the latest challenge: X is T for the teacher's, P for the pupil's, E for
 ///   an empty one and anything else for a wrong one. Unless the login's own challenge is still unused, it asks for a
 ///   new one first.
 /// - `!` and two bytes sends the rest of the line in a frame whose length is those two bytes, however long it is.
 class FuzzClient {
 public:
-    explicit FuzzClient(Socket socket) : m_channel(std::move(socket)) {}
+    FuzzClient(Socket socket, std::vector<Sjis> lines) : m_channel(std::move(socket)), m_lines(std::move(lines)) {}
 
-    void Login(const Sjis& line) {
-        Send(line);
-        m_loginChallengeUnused = true;
+    server::Connection::InProcessPeer Peer() {
+        return {.sends = [this] { return Sends(); },
+                .takes =
+                    [this] {
+                        TakeReplies();
+                        return true;
+                    }};
+    }
+
+private:
+    bool Sends() {
+        TakeReplies();
+        if (m_proofPending) {
+            SendProof(std::exchange(m_proofPending, {}));
+        } else if (m_next < m_lines.size()) {
+            Line(m_lines[m_next]);
+            // The first line logs in.
+            m_loginChallengeUnused = m_next++ == 0;
+        } else {
+            shutdown(m_channel.Link().Number(), SHUT_WR);
+        }
+        return true;
     }
 
     void Line(const Sjis& line) {
@@ -99,101 +152,77 @@ public:
             Bytes frame{static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
             const ByteView payload = line.View().subspan(3);
             frame.insert(frame.end(), payload.begin(), payload.end());
-            m_channel.Flush().Ignore();
             m_channel.Link().Send(frame).Ignore();
-            m_loginChallengeUnused = false;
             m_inStep = false;
         } else {
-            Send(line);
+            m_channel.Send(line).Ignore();
         }
-    }
-
-    /// Reads every reply until the server closes.
-    void Finish() {
-        m_channel.Flush().Ignore();
-        shutdown(m_channel.Link().Number(), SHUT_WR);
-        while (Receive(std::nullopt)) {
-        }
-    }
-
-private:
-    void Send(const Sjis& line) {
-        m_channel.Queue(line.View()).Ignore();
-        m_loginChallengeUnused = false;
     }
 
     void Prove(char whose) {
-        // Once a frame has lied about its length, the server may take what follows for the rest of it: waiting for an
-        // answer would only stall, so the proof goes against the challenge there is.
-        if (m_inStep && m_loginChallengeUnused) {
-            m_loginChallengeUnused = false;
-            m_channel.Flush().Ignore();
-            ReadUntil([](const Sjis& reply) { return !reply.StartsWith("040 "); });
-        } else if (m_inStep) {
-            m_channel.Queue(AsBytes("012 CHALLENGE")).Ignore();
-            m_channel.Flush().Ignore();
-            ReadUntil([](const Sjis& reply) {
-                return reply.StartsWith("021 LOGIN_PLEASE") ||
-                       (reply.StartsWith("030 OK ") && reply.Words().size() == 3);
-            });
+        // Once a frame has lied about its length, the server may take what follows for the rest of it: a new challenge
+        // might never come, so the proof goes against the challenge there is.
+        if (m_inStep && !m_loginChallengeUnused) {
+            m_channel.Send(Sjis("012 CHALLENGE")).Ignore();
+            m_proofPending = whose;
+        } else {
+            SendProof(whose);
         }
+    }
+
+    void SendProof(char whose) {
         const Sjis password = whose == 'T' ? kTeacherPassword : whose == 'P' ? kPupilPassword : Sjis();
         const Sjis stored = whose == 'E' ? Sjis() : EncodePassword(password.empty() ? Sjis("wrong") : password);
-        m_channel.Queue(("013 PROOF " + PasswordProof(stored, m_challenge)).View()).Ignore();
+        m_channel.Send("013 PROOF " + PasswordProof(stored, m_challenge)).Ignore();
     }
 
-    /// Replies up to the one that `isLast` takes, noting each challenge on the way. Replies that lag behind (a reset
-    /// that waits for its second line) are given up after a while: the proof then goes against an old challenge.
-    template <typename Predicate>
-    void ReadUntil(Predicate isLast) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        while (const std::optional<Sjis> reply = Receive(deadline)) {
-            if (isLast(*reply)) {
+    /// Every reply that has come, noting each challenge on the way.
+    void TakeReplies() {
+        while (true) {
+            const Result<ByteView> frame = m_channel.ReceiveAwaiting(
+                [this] { return m_channel.Link().WaitReadable(std::chrono::milliseconds(0)); });
+            if (!frame) {
+                // The server never sends a frame that a client cannot take.
+                if (frame.Error().Code() == EMSGSIZE) {
+                    std::abort();
+                }
                 return;
             }
-        }
-    }
-
-    std::optional<Sjis> Receive(std::optional<std::chrono::steady_clock::time_point> deadline) {
-        const Result<ByteView> frame = deadline ? m_channel.ReceiveBefore(*deadline) : m_channel.Receive();
-        if (!frame) {
-            // The server never sends a frame that a client cannot take.
-            if (frame.Error().Code() == EMSGSIZE) {
-                std::abort();
+            const std::string_view text = AsChars(*frame);
+            const Sjis reply = Sjis::FromBytes(text.substr(0, text.find_first_of(std::string_view("\0\r\n", 3))));
+            const std::vector<Sjis> words = reply.Words();
+            if ((reply.StartsWith("019 ") || reply.StartsWith("089 ") || reply.StartsWith("030 OK ")) &&
+                !words.empty() && words.back().size() == 64) {
+                m_challenge = words.back();
             }
-            return std::nullopt;
         }
-        const std::string_view text = AsChars(*frame);
-        const Sjis reply = Sjis::FromBytes(text.substr(0, text.find_first_of(std::string_view("\0\r\n", 3))));
-        const std::vector<Sjis> words = reply.Words();
-        if ((reply.StartsWith("019 ") || reply.StartsWith("089 ") || reply.StartsWith("030 OK ")) && !words.empty() &&
-            words.back().size() == 64) {
-            m_challenge = words.back();
-        }
-        return reply;
     }
 
     FrameChannel m_channel;
+    const std::vector<Sjis> m_lines;
+    std::size_t m_next = 0;
     Sjis m_challenge;
     bool m_loginChallengeUnused = false;
+    /// Whose password a proof sends once the challenge that it asked for has come; 0 for none.
+    char m_proofPending = 0;
     /// Whether every frame so far had its true length.
     bool m_inStep = true;
 };
 
 }  // namespace
 
-// The server's session threads end a moment after the run that started them, so a leak check after each run would
-// take their memory for the next run's: command_fuzzer.options turns that check off. The one at the exit, after the
-// school has stopped and its threads are gone, still runs.
+// The server keeps its threads and what they hold from one run to the next, so command_fuzzer.options turns the leak
+// check after each run off. The one at the exit, after the school has stopped and its threads are gone, still runs.
 //
 // The first byte chooses how the run logs in: bit 0 a pupil rather than a teacher, bit 1 by ID (080) rather than by
 // seat (010), bit 2 from another PC rather than the server's own, bit 3 with stored passwords (the teacher's in charge
 // of the pupil's class). Each line after it is one frame.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    constexpr int kRunsPerSchool = 2000;
+    constexpr int kRunsPerSchool = 1000;
     static auto* const school = new std::optional<FuzzedSchool>;
     static int runs = 0;
-    if (runs++ % kRunsPerSchool == 0) {
+    if (runs++ % kRunsPerSchool == 0 || (*school)->HasGrown()) {
+        runs = 1;
         school->emplace();
     }
     // Registered after the first start, so that the server stops before the statics that it uses are gone.
@@ -202,19 +231,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool isPupil = (how & 1) != 0;
     (*school)->SetPasswords((how & 8) != 0);
 
-    Result<Socket> socket = Socket::Connect("127.0.0.1", (*school)->Port(), std::chrono::seconds(10),
-                                            (how & 4) != 0 ? "127.0.0.2" : "127.0.0.1");
-    if (!socket) {
+    const std::int32_t member = isPupil ? kPupil : kTeacher;
+    std::vector<Sjis> lines = {
+        (how & 2) != 0 ? Format("080 LOGIN %lu FUZZPC", (*school)->UserId(member))
+                       : Format("010 CONNECT %d %d %d FUZZPC", member / 10000, member / 100 % 100, member % 100)};
+    for (const Sjis& line : Sjis::FromBytes(Slice({data, size}, 1)).Split('\n')) {
+        lines.push_back(line);
+    }
+    Result<std::pair<Socket, Socket>> ends = Socket::Pair();
+    if (!ends) {
         std::abort();
     }
-    FuzzClient client(std::move(*socket));
-    const std::int32_t member = isPupil ? kPupil : kTeacher;
-    client.Login((how & 2) != 0
-                     ? Format("080 LOGIN %lu FUZZPC", (*school)->UserId(member))
-                     : Format("010 CONNECT %d %d %d FUZZPC", member / 10000, member / 100 % 100, member % 100));
-    for (const Sjis& line : Sjis::FromBytes(Slice({data, size}, 1)).Split('\n')) {
-        client.Line(line);
-    }
-    client.Finish();
+    FuzzClient client(std::move(ends->first), std::move(lines));
+    (*school)->Host().serve_in_process(std::move(ends->second), (how & 4) != 0 ? "127.0.0.2" : "127.0.0.1",
+                                       client.Peer());
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/bytes.h"
 #include "base/descriptor.h"
@@ -21,6 +22,9 @@ public:
     /// is the one the peer sees; by default the system chooses.
     static Result<Socket> Connect(const Sjis& host, std::uint16_t port,
                                   std::chrono::milliseconds limit = std::chrono::seconds(10), const Sjis& from = {});
+
+    /// Two connected ends within this process, for a peer that lives in it.
+    static Result<std::pair<Socket, Socket>> Pair();
 
     bool IsOpen() const { return m_descriptor.IsOpen(); }
     int Number() const { return m_descriptor.Number(); }

@@ -234,6 +234,11 @@ void Host::start_session(std::unique_ptr<Connection> connection) {
     }
 }
 
+void Host::serve_in_process(Socket socket, const Sjis& peerAddress, Connection::InProcessPeer peer) {
+    session(m_server, std::make_unique<Connection>(m_server.debugLog, std::move(socket), peerAddress, std::move(peer)))
+        .run(m_commands);
+}
+
 void Host::request_stop() {
     m_server.stop_flag.Set();
     m_connections.shut_down();

@@ -29,6 +29,9 @@ public:
     bool serve();
     /// From any thread, at any time.
     void request_stop();
+    /// Serves a client of this process on the calling thread until it leaves, as a session thread serves one that
+    /// connected.
+    void serve_in_process(Socket socket, const Sjis& peerAddress, Connection::InProcessPeer peer);
 
     std::uint16_t port() const { return m_connections.port(); }
     const CommandTable& commands() const { return m_commands; }

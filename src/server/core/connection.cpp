@@ -26,7 +26,7 @@ std::uint32_t raw_address(const Sjis& dotted) {
 }  // namespace
 
 Connection::Connection(ConnectionTable& table, log& debugLog, int number, Socket socket, std::time_t now)
-    : m_table(table),
+    : m_table(&table),
       m_log(debugLog),
       m_number(number),
       m_channel(std::move(socket), FrameChannel::Side::Server),
@@ -36,21 +36,41 @@ Connection::Connection(ConnectionTable& table, log& debugLog, int number, Socket
       m_opened(table.tick()),
       m_silentSince(m_opened) {}
 
+Connection::Connection(log& debugLog, Socket socket, const Sjis& peerAddress, InProcessPeer peer)
+    : m_table(nullptr),
+      m_log(debugLog),
+      m_number(-1),
+      m_channel(std::move(socket), FrameChannel::Side::Server),
+      m_address(peerAddress),
+      m_ownPc(IsOwnPcAddress(m_address)),
+      m_peerSends(std::move(peer.sends)),
+      m_withoutLoginSince(0),
+      m_opened(0),
+      m_silentSince(0) {
+    m_channel.AwaitRoomWith(std::move(peer.takes));
+}
+
 Connection::~Connection() {
     flush();
-    m_table.closesocket(m_number);
+    if (m_table) {
+        m_table->closesocket(m_number);
+    }
 }
 
 std::optional<ByteView> Connection::read_frame(const Sjis& operation, std::optional<std::chrono::milliseconds> limit) {
     // The client's silence begins when it has its answer, however long the server took.
-    m_silentSince = m_table.tick();
+    if (m_table) {
+        m_silentSince = m_table->tick();
+    }
     m_waiting = true;
     flush();
     if (m_killed) {
         return std::nullopt;
     }
-    const Result<ByteView> frame =
-        limit ? m_channel.ReceiveBefore(std::chrono::steady_clock::now() + *limit) : m_channel.Receive();
+    // A peer in this process never keeps the session waiting, so it has no time limit.
+    const Result<ByteView> frame = m_peerSends ? m_channel.ReceiveAwaiting(m_peerSends)
+                                   : limit     ? m_channel.ReceiveBefore(std::chrono::steady_clock::now() + *limit)
+                                               : m_channel.Receive();
     m_waiting = false;
     if (frame) {
         m_spoke = true;

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -93,6 +94,43 @@ TEST_F(Connections, OneThatHasNotLoggedInWithinThreeMinutesEnds) {
     EXPECT_TRUE(IsClosedSoon(named)) << "a member named but not proved";
     later.Settle();
     pupil.Settle();
+}
+
+// The fuzzer's way in: a client of this process, served on the calling thread, is seen at the address it is given.
+TEST_F(Connections, AClientInThisProcessIsServedOnTheCallingThread) {
+    Host host(clock);
+    ASSERT_TRUE(host.start(school.Programs()));
+    for (const auto& [address, loginReply] :
+         {std::pair{"127.0.0.1", "030 OK 90901 "}, {"127.0.0.2", "017 PASSWORD_UNSET"}}) {
+        Result<std::pair<Socket, Socket>> ends = Socket::Pair();
+        ASSERT_TRUE(ends);
+        FrameChannel client(std::move(ends->first));
+        std::vector<Sjis> lines = {"010 CONNECT 9 9 1 PC09", "003 VERSION_GET"};
+        std::vector<std::string> replies;
+        const auto take = [&] {
+            while (const Result<ByteView> frame = client.ReceiveAwaiting(
+                       [&] { return client.Link().WaitReadable(std::chrono::milliseconds(0)); })) {
+                replies.emplace_back(AsChars(*frame));
+            }
+            return true;
+        };
+        const auto send = [&] {
+            take();
+            if (lines.empty()) {
+                ::shutdown(client.Link().Number(), SHUT_WR);
+            } else {
+                client.Send(lines.front()).Ignore();
+                lines.erase(lines.begin());
+            }
+            return true;
+        };
+        host.serve_in_process(std::move(ends->second), Sjis::FromUtf8(address), {.sends = send, .takes = take});
+        take();
+        ASSERT_THAT(replies, SizeIs(Ge(2U))) << address;
+        EXPECT_THAT(replies.front(), StartsWith(loginReply)) << address;
+        EXPECT_EQ(replies.back(), "+++") << address << ": the version list has come whole";
+    }
+    host.request_stop();
 }
 
 }  // namespace
