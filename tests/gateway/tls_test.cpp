@@ -85,6 +85,120 @@ TEST_F(TlsTest, MailComesAndGoesOverTlsAndNoPasswordPassesInTheClear) {
     }
 }
 
+TEST_F(TlsTest, AServerThatSpokeTlsOnceGetsNoPasswordAndNoMailWhenARelayTakesTheOfferOut) {
+    kit::MailProvider provider(true, kit::MailProvider::Tls{authority.Issue("provider", "IP:127.0.0.1"), ""});
+    const kit::WireTap pop3(provider.Pop3Port());
+    const kit::WireTap smtp(provider.SmtpPort());
+    const kit::WireTap strippedPop3(provider.Pop3Port(), {}, {"STLS"});
+    const kit::WireTap strippedSmtp(provider.SmtpPort(), {}, {"250-STARTTLS"});
+    Use(provider, pop3.Port(), smtp.Port(), "127.0.0.1");
+    Queue("suzuki@example.org", {{"MAIL", "Ensoku"}});
+    provider.Deliver(PlainMail("Ensoku"));
+    ASSERT_EQ(SendAll(), 1U);
+    ASSERT_TRUE(FetchMail(transfer));
+    EXPECT_EQ(school.System().Get("Internet", "SMTPTLS"), "1");
+    EXPECT_EQ(school.System().Get("Internet", "POP3TLS"), "1");
+
+    const Sjis missing =
+        "\nパスワードもメールも送っていません。\n暗号化しないサーバに変えたときだけ、メールアカウント情報の\n"
+        "「詳細設定」で暗号化のしるしを外してください。";
+    // Later in the same run, and in the next one, which reads the settings anew.
+    for (const bool nextRun : {false, true}) {
+        if (nextRun) {
+            Use(provider, strippedPop3.Port(), strippedSmtp.Port(), "127.0.0.1");
+        } else {
+            settings.account.pop3Port = strippedPop3.Port();
+            settings.account.smtpPort = strippedSmtp.Port();
+        }
+        Queue("suzuki@example.org", {{"MAIL", "Himitsu"}});
+        provider.Deliver(PlainMail("Himitsu"));
+        EXPECT_EQ(SendAll(), 0U);
+        EXPECT_FALSE(FetchMail(transfer));
+        EXPECT_THAT(std::exchange(complaints, {}),
+                    ElementsAre(Format("ＳＭＴＰサーバとの通信を暗号化できませんでした。\n127.0.0.1:%d "
+                                       "(暗号化が必要なのにSTARTTLSがありません。)",
+                                       strippedSmtp.Port()) +
+                                    missing,
+                                Format("ＰＯＰ３サーバとの通信を暗号化できませんでした。\n127.0.0.1:%d "
+                                       "(暗号化が必要なのにSTLSがありません。)",
+                                       strippedPop3.Port()) +
+                                    missing))
+            << nextRun;
+    }
+    EXPECT_THAT(complaints, IsEmpty());
+    EXPECT_THAT(provider.Accepted(), SizeIs(1));
+    EXPECT_EQ(provider.MailboxCount(), 2U);
+    EXPECT_THAT(ListFiles(settings.FetchedFolder()), SizeIs(1));
+    EXPECT_THAT(
+        LogText().Raw(),
+        HasSubstr(Format("POP3:暗号化できませんでした。 127.0.0.1:%d (暗号化が必要なのに", strippedPop3.Port()).Raw()));
+    const std::string captured = strippedPop3.Captured() + strippedSmtp.Captured();
+    EXPECT_THAT(captured, AllOf(HasSubstr("CAPA\r\n"), HasSubstr("EHLO "), Not(HasSubstr("STLS")),
+                                Not(HasSubstr("STARTTLS")), Not(HasSubstr("Himitsu")), Not(HasSubstr("RCPT"))));
+    for (const std::string& form : PasswordForms()) {
+        EXPECT_THAT(captured, Not(HasSubstr(form)));
+    }
+    // The check tells which servers spoke TLS, for the settings program to remember.
+    Use(provider, pop3.Port(), smtp.Port(), "127.0.0.1");
+    TlsSpoken spoken;
+    EXPECT_TRUE(CheckAccount(settings.account, &spoken).EndsWith("正常に動作しました。"));
+    EXPECT_TRUE(spoken.smtp && spoken.pop3);
+}
+
+TEST_F(TlsTest, AnAccountThatNeedsTlsSaysNothingMoreToAServerThatOffersNone) {
+    using End = ScriptedPeer::End;
+    settings.account.heloName = "school.example";
+    settings.account.smtpNeedsTls = settings.account.pop3NeedsTls = true;
+    struct Case {
+        bool sends;
+        SmtpAuthMethod method;
+        std::vector<std::string> replies;
+        std::vector<std::string> heard;
+        Sjis command;
+        bool answersCapa = false;
+    };
+    const Case cases[] = {
+        {false, SmtpAuthMethod::None, {"+OK", "+OK\r\nUSER\r\n."}, {"CAPA\r\n"}, "STLS", true},
+        // Older than CAPA: it refuses it, and hears nothing after.
+        {false, SmtpAuthMethod::None, {"+OK", "+OK"}, {""}, "STLS"},
+        {true,
+         SmtpAuthMethod::Plain,
+         {"220", "250-provider\r\n250 AUTH PLAIN"},
+         {"EHLO school.example\r\n"},
+         "STARTTLS"},
+        // Knows only HELO, which gets no mail after it.
+        {true,
+         SmtpAuthMethod::None,
+         {"220", "500 what", "250 hello"},
+         {"EHLO school.example\r\n", "HELO school.example\r\n"},
+         "STARTTLS"},
+    };
+    for (const auto& [sends, method, replies, heard, command, answersCapa] : cases) {
+        ScriptedPeer peer(replies, End::HangsUp);
+        if (answersCapa) {
+            peer.AnswerCapa();
+        }
+        peer.Join(settings.account, End::HangsUp);
+        settings.account.smtpAuth = method;
+        Queue("a@x");
+        EXPECT_FALSE(sends ? SendAll() != 0U : FetchMail(transfer));
+        const Sjis reason = Format("127.0.0.1:%d (暗号化が必要なのに%sがありません。)", peer.Port(), command);
+        const std::vector<Sjis> told = std::exchange(complaints, {});
+        ASSERT_THAT(told, SizeIs(1)) << command;
+        EXPECT_TRUE(told[0].Contains(reason)) << told[0];
+        EXPECT_EQ(peer.Heard(), heard);
+    }
+    ScriptedPeer smtp({"220", "250-provider\r\n250 AUTH PLAIN"}, End::HangsUp);
+    ScriptedPeer pop3({"+OK", "+OK\r\nUSER\r\n."}, End::HangsUp);
+    pop3.AnswerCapa();
+    settings.account.smtpPort = smtp.Port();
+    settings.account.pop3Port = pop3.Port();
+    EXPECT_EQ(
+        CheckAccount(settings.account),
+        "ＳＭＴＰサーバ　：　暗号化(TLS)エラー\nＰＯＰ３サーバ　：　暗号化(TLS)エラー\n\n正常に動作しませんでした。");
+    EXPECT_EQ(smtp.Heard().size() + pop3.Heard().size(), 2U);
+}
+
 TEST_F(TlsTest, ACertificateThatIsNotTheServersOrNotTrustedEndsTheRunAndNothingIsSent) {
     const kit::TestCertificates stranger;
     school.SetSystem("Internet", "LogFile", "0");
@@ -231,6 +345,9 @@ TEST_F(TlsTest, AServerWithoutTlsIsSpokenToAsBefore) {
     EXPECT_FALSE(FetchMail(transfer));
     EXPECT_EQ(peer.Heard(), std::vector<std::string>({"CAPA\r\n", "USER " + settings.account.user.Raw() + "\r\n",
                                                       "PASS " + settings.account.password.Raw() + "\r\n"}));
+    // Nor is it remembered as needing TLS.
+    EXPECT_EQ(school.System().Get("Internet", "SMTPTLS", "none"), "none");
+    EXPECT_EQ(school.System().Get("Internet", "POP3TLS", "none"), "none");
 }
 
 }  // namespace

@@ -126,6 +126,41 @@ TEST_F(GatewayWindows, TheCheckAsksForTheAccountNameBeforeTheAddressAndSavesNoth
     EXPECT_TRUE(account.isVisible());
 }
 
+TEST_F(GatewayWindows, TheAccountShowsWhichServersNeedTlsAndOnlyUntickingClearsIt) {
+    for (const auto& [key, value] : {std::pair<Sjis, Sjis>("POP3", "pop.example"),
+                                     {"SMTP", "smtp.example"},
+                                     {"USER", "midori"},
+                                     {"SMTPPORT", "25"},
+                                     {"POP3PORT", "995"},
+                                     {"POP3TLS", "1"},
+                                     {"SMTPTLS", "1"}}) {
+        school.SetSystem("Internet", key, value);
+    }
+    const QString smtpNeeds = "送信メール（SMTP）は暗号化が必要";
+    const QString pop3Needs = "受信メール（POP3）は暗号化が必要";
+    {
+        // Another port alone does not clear it.
+        CMailAccountDlg account(nullptr, settings.paths);
+        account.show();
+        OpenTab(account, 1);
+        EXPECT_TRUE(kit::Control<QCheckBox>(account, smtpNeeds).isChecked());
+        EXPECT_TRUE(kit::Control<QCheckBox>(account, pop3Needs).isChecked());
+        Enter(account, "送信メール（SMTP）　：", "587");
+        Enter(account, "受信メール（POP3）　：", "110");
+        Click(account, "設定");
+        EXPECT_FALSE(account.isVisible());
+    }
+    EXPECT_EQ(Setting("Internet", "POP3TLS"), "1");
+    CMailAccountDlg account(nullptr, settings.paths);
+    account.show();
+    OpenTab(account, 1);
+    Click(account, pop3Needs);
+    Click(account, "設定");
+    EXPECT_FALSE(account.isVisible());
+    EXPECT_EQ(Setting("Internet", "POP3TLS"), "none");
+    EXPECT_EQ(Setting("Internet", "SMTPTLS"), "1");
+}
+
 TEST_F(GatewayWindows, TheSettingsProgramValidatesFirstAndWritesWhatIsShown) {
     school.SetSystem("Postman", "Schedule1", "9:00");
     school.SetSystem("Postman", "MinnaAddress", "1");

@@ -98,6 +98,76 @@ TEST_F(GatewayTls, MailGoesAndComesOverTlsAndNoPasswordCrossesTheWireInTheClear)
     EXPECT_THAT(captured, testing::AllOf(testing::HasSubstr("\r\nSTLS\r\n"), testing::HasSubstr("\r\nSTARTTLS\r\n")));
 }
 
+TEST_F(GatewayTls, AServerThatStopsOfferingTlsGetsNoPasswordNoMailAndTheBoxSaysWhy) {
+    kit::MailProvider provider(true, kit::MailProvider::Tls{authority.Issue("provider", "IP:127.0.0.1"), ""});
+    provider.Configure(school.System());
+    const kit::WireTap pop3(provider.Pop3Port());
+    const kit::WireTap smtp(provider.SmtpPort());
+    const kit::WireTap strippedPop3(provider.Pop3Port(), {}, {"STLS"});
+    const kit::WireTap strippedSmtp(provider.SmtpPort(), {}, {"250-STARTTLS"});
+    UseServers("127.0.0.1", pop3.Port(), smtp.Port());
+    Queue("あさがお");
+    provider.Deliver("From: suzuki@example.org\r\nTo: midori@school.example\r\nSubject: Ensoku\r\n\r\nHello\r\n");
+    ASSERT_EQ(Exchange(), std::pair(EXIT_SUCCESS, std::string()));
+    EXPECT_EQ(school.System().Get("Internet", "POP3TLS"), "1");
+    EXPECT_EQ(school.System().Get("Internet", "SMTPTLS"), "1");
+
+    UseServers("127.0.0.1", strippedPop3.Port(), strippedSmtp.Port());
+    const SpoolSet queued = Queue("ひまわり");
+    provider.Deliver("From: suzuki@example.org\r\nTo: midori@school.example\r\nSubject: Himitsu\r\n\r\nHello\r\n");
+    const std::string advice =
+        " パスワードもメールも送っていません。 暗号化しないサーバに変えたときだけ、メールアカウント情報の "
+        "「詳細設定」で暗号化のしるしを外してください。\n";
+    EXPECT_EQ(Exchange(),
+              std::pair(EXIT_FAILURE, Format("ＳＭＴＰサーバとの通信を暗号化できませんでした。 127.0.0.1:%d "
+                                             "(暗号化が必要なのにSTARTTLSがありません。)",
+                                             strippedSmtp.Port())
+                                              .Utf8() +
+                                          advice +
+                                          Format("ＰＯＰ３サーバとの通信を暗号化できませんでした。 127.0.0.1:%d "
+                                                 "(暗号化が必要なのにSTLSがありません。)",
+                                                 strippedPop3.Port())
+                                              .Utf8() +
+                                          advice));
+    {
+        kit::VirtualDesktop desktop({1024, 768});
+        auto program = desktop.Start("POSTMAN", {"90901"},
+                                     {{"KURALIM_HOME", ToQtPath(school.Programs())},
+                                      {"TEMP", QString::fromStdString(school.Environment().at("TEMP"))},
+                                      {"SSL_CERT_FILE", ToQtPath(authority.Authority())}});
+        desktop.Window("確認")
+            .WaitForText("STARTTLSがありません。")
+            .Screenshot("gateway-tls-stripped-smtp")
+            .Click("OK");
+        auto window = desktop.Window("インターネットメール転送");
+        window.WaitForText("ひまわり").Click("受信待ち");
+        desktop.Window("確認").WaitForText("STLSがありません。").Screenshot("gateway-tls-stripped-pop3").Click("OK");
+        window.Click("終了");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+    {
+        kit::VirtualDesktop desktop;
+        auto program = desktop.Start("POSTCFG", {},
+                                     {{"KURALIM_HOME", ToQtPath(school.Programs())},
+                                      {"TEMP", QString::fromStdString(school.Environment().at("TEMP"))}});
+        auto window = desktop.Window("インターネットメールの設定");
+        window.Click("クラリム⇔*").Click("メールアカウント情報の設定");
+        desktop.Window("メールアカウント情報の設定").Click("詳細設定").Screenshot("postcfg-tls-needed").Click("やめる");
+        window.Click("やめる");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+    EXPECT_TRUE(Exists(queued.Marker()));
+    EXPECT_THAT(provider.Accepted(), testing::SizeIs(1));
+    EXPECT_EQ(provider.MailboxCount(), 1U);
+    const std::string captured = strippedPop3.Captured() + strippedSmtp.Captured();
+    const std::string password = kit::MailProvider::kPassword;
+    for (const std::string& clear :
+         {password, EncodeBase64('\0' + std::string(kit::MailProvider::kUser) + '\0' + password), std::string("USER "),
+          std::string("PASS "), std::string("AUTH "), std::string("Himitsu"), std::string("RCPT")}) {
+        EXPECT_THAT(captured, testing::Not(testing::HasSubstr(clear)));
+    }
+}
+
 TEST_F(GatewayTls, ACertificateOfAnotherHostEndsTheRunWithItsBoxAndNothingGoes) {
     kit::MailProvider provider(true, kit::MailProvider::Tls{authority.Issue("other", "DNS:other.example"), ""});
     provider.Configure(school.System());

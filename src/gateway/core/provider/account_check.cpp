@@ -18,7 +18,7 @@ bool Note(Sjis& report, const Sjis& label, bool passed, const Sjis& failure = "�
     return passed;
 }
 
-bool CheckSmtp(const MailAccount& account, Sjis& report) {
+bool CheckSmtp(const MailAccount& account, Sjis& report, bool& spokeTls) {
     const Sjis label = "ＳＭＴＰサーバ　：　";
     const TransferLog noLog;
     SmtpClient smtp(account, noLog);
@@ -33,8 +33,10 @@ bool CheckSmtp(const MailAccount& account, Sjis& report) {
     if (authenticates && !isEhloKnown) {
         return Note(report, label, false, "認証(EHLO)エラー");
     }
-    if (const SmtpClient::Tls tls = isEhloKnown ? smtp.SmtpStartTls() : SmtpClient::Tls::NotOffered;
-        tls == SmtpClient::Tls::Refused) {
+    // Also after HELO, where the account needs TLS.
+    const SmtpClient::Tls tls = smtp.SmtpStartTls();
+    spokeTls = smtp.Connection().IsTls();
+    if (tls == SmtpClient::Tls::Refused) {
         return Note(report, label, false, Failure(smtp.Connection()));
     } else if (authenticates && tls == SmtpClient::Tls::Started && !smtp.SmtpEhlo()) {
         return Note(report, label, false, "認証(EHLO)エラー");
@@ -45,11 +47,12 @@ bool CheckSmtp(const MailAccount& account, Sjis& report) {
     return Note(report, label, smtp.SmtpQuit());
 }
 
-bool CheckPop3(const MailAccount& account, Sjis& report) {
+bool CheckPop3(const MailAccount& account, Sjis& report, bool& spokeTls) {
     const TransferLog noLog;
     Pop3Client pop3(account, noLog);
     const bool greeted = pop3.Pop3Connect() == Opening::Connected && Pop3Client::IsOk(pop3.Pop3ReadLine());
     const bool secured = greeted && pop3.Pop3Secure();
+    spokeTls = pop3.Connection().IsTls();
     const bool passed = Note(report, "\nＰＯＰ３サーバ　：　", secured, Failure(pop3.Connection())) &&
                         Note(report, "\nアカウント名  　：　", Pop3Client::IsOk(pop3.Pop3User())) &&
                         Note(report, "\nパスワード    　：　", Pop3Client::IsOk(pop3.Pop3Pass()));
@@ -61,10 +64,14 @@ bool CheckPop3(const MailAccount& account, Sjis& report) {
 
 }  // namespace
 
-Sjis CheckAccount(const MailAccount& account) {
+Sjis CheckAccount(const MailAccount& account, TlsSpoken* spoken) {
     Sjis report;
-    const bool smtpPassed = CheckSmtp(account, report);
-    const bool pop3Passed = CheckPop3(account, report);
+    TlsSpoken tls;
+    const bool smtpPassed = CheckSmtp(account, report, tls.smtp);
+    const bool pop3Passed = CheckPop3(account, report, tls.pop3);
+    if (spoken) {
+        *spoken = tls;
+    }
     return report +
            (smtpPassed && pop3Passed ? Sjis("\n\n正常に動作しました。") : Sjis("\n\n正常に動作しませんでした。"));
 }

@@ -59,6 +59,18 @@ void LineConnection::RefuseTls(const Sjis& reason, const Sjis& detail) {
                       (detail.empty() ? Sjis() : " " + detail));
 }
 
+void LineConnection::RefuseWithoutTls(const Sjis& command) {
+    m_tlsMissing = true;
+    RefuseTls(Format("暗号化が必要なのに%sがありません。", command));
+}
+
+Sjis LineConnection::TlsRefusal() const {
+    return m_unreached + (m_tlsMissing
+                              ? Sjis("\nパスワードもメールも送っていません。\n暗号化しないサーバに変えたときだけ、"
+                                     "メールアカウント情報の\n「詳細設定」で暗号化のしるしを外してください。")
+                              : Sjis());
+}
+
 bool LineConnection::SendLine(const Sjis& line) {
     Log(">>> " + line);
     return Send(line.Raw() + "\r\n");

@@ -27,14 +27,19 @@ public:
     /// Goes on in TLS, with the server's certificate checked for the host opened. False, and logged, when it could
     /// not: then the connection is broken, and Unreached() says why.
     bool StartTls();
-    /// Where the server offered TLS and then would not have it. Breaks the connection.
+    /// Where the server offered TLS and then would not have it, or offered none where it must. Breaks the
+    /// connection.
     void RefuseTls(const Sjis& reason, const Sjis& detail = {});
+    /// Where the account needs TLS and the server did not offer `command`. Breaks the connection.
+    void RefuseWithoutTls(const Sjis& command);
     bool IsTls() const { return m_stream.IsTls(); }
     /// Whether the connection broke for want of TLS: nothing was sent that needs it.
     bool IsTlsRefused() const { return m_tlsRefused; }
     bool IsBroken() const { return m_broken; }
     /// The host and port, and why they could not be reached: for the line after a complaint of no connection.
     Sjis Unreached() const { return m_unreached; }
+    /// The same after a failure for want of TLS, with what the teacher may do where the server offered none.
+    Sjis TlsRefusal() const;
     void Log(const Sjis& text) const { m_log.WriteTransferLog(m_protocol + ":" + text); }
 
     /// Logs the line, and adds its line end.
@@ -61,6 +66,7 @@ private:
     bool m_opened = false;
     bool m_broken = false;
     bool m_tlsRefused = false;
+    bool m_tlsMissing = false;
 };
 
 }  // namespace kuralim::gateway

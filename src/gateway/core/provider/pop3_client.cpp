@@ -36,8 +36,14 @@ bool Pop3Client::Pop3Secure() {
             LineConnection::kLongestReply)) {
         return false;
     }
-    if (!offered || m_line.IsBroken()) {
-        return !m_line.IsBroken();
+    if (m_line.IsBroken()) {
+        return false;
+    }
+    if (!offered) {
+        if (m_account.pop3NeedsTls) {
+            m_line.RefuseWithoutTls("STLS");
+        }
+        return !m_account.pop3NeedsTls;
     }
     if (!IsOk(Ask("STLS"))) {
         if (!m_line.IsBroken()) {

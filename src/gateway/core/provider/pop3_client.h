@@ -26,7 +26,7 @@ public:
 
     Sjis Pop3ReadLine();
     /// After the greeting, before any password: goes on in TLS where the server offers STLS. False when the
-    /// connection broke, also for want of TLS where the server offered it.
+    /// connection broke, also for want of TLS where the server offered it or the account needs it.
     bool Pop3Secure();
     Sjis Pop3User();
     Sjis Pop3Pass();

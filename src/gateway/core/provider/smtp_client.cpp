@@ -67,8 +67,17 @@ bool SmtpClient::SmtpEhlo() {
 }
 
 SmtpClient::Tls SmtpClient::SmtpStartTls() {
-    if (m_line.IsTls() || !m_offersTls) {
+    if (m_line.IsTls()) {
         return Tls::NotOffered;
+    }
+    if (!m_offersTls) {
+        if (!m_account.smtpNeedsTls) {
+            return Tls::NotOffered;
+        }
+        if (!m_line.IsBroken()) {
+            m_line.RefuseWithoutTls("STARTTLS");
+        }
+        return Tls::Refused;
     }
     if (Ask("STARTTLS").code != SmtpReply::kReady) {
         if (!m_line.IsBroken()) {

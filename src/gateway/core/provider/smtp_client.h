@@ -43,8 +43,8 @@ public:
     SmtpReply SmtpReadReply();
     bool SmtpHelo();
     bool SmtpEhlo();
-    /// After EHLO, before AUTH: goes on in TLS where the server offered STARTTLS. Once started, EHLO must be said
-    /// again. Refused also where the connection broke.
+    /// After EHLO or HELO, before AUTH: goes on in TLS where the server offered STARTTLS. Once started, EHLO must
+    /// be said again. Refused also where the connection broke, and where the account needs TLS and none was offered.
     Tls SmtpStartTls();
     /// After EHLO. Nothing of it is logged but the replies.
     Authentication SmtpAuth();

@@ -15,6 +15,14 @@ namespace {
 
 constexpr char kSection[] = "Internet";
 
+Sjis TlsKey(MailServer server) {
+    return server == MailServer::Smtp ? "SMTPTLS" : "POP3TLS";
+}
+
+bool NeedsTls(const IniText& system, MailServer server) {
+    return system.GetInt(kSection, TlsKey(server)) != 0;
+}
+
 Sjis ValueOr(const IniText& system, const Sjis& key, const Sjis& fallback) {
     const Sjis value = system.Get(kSection, key);
     return value.empty() ? fallback : value;
@@ -50,7 +58,25 @@ MailAccount MailAccount::Read(const IniText& system) {
             .heloName = ValueOr(system, "HELO", address.Contains("@") ? address.After("@") : HostName()),
             .popBeforeSmtp = system.GetInt(kSection, "POPbeforeSMTP") != 0,
             .smtpAuth = static_cast<SmtpAuthMethod>(system.GetInt(kSection, "SMTPAUTH")),
-            .timeout = std::chrono::minutes(std::max(system.GetInt(kSection, "ServerCheckTime", 1), 1))};
+            .timeout = std::chrono::minutes(std::max(system.GetInt(kSection, "ServerCheckTime", 1), 1)),
+            .smtpNeedsTls = NeedsTls(system, MailServer::Smtp),
+            .pop3NeedsTls = NeedsTls(system, MailServer::Pop3)};
+}
+
+MailAccount MailAccount::WithTlsLearned(const Path& systemFile) const {
+    const std::shared_ptr<const IniText> system = Profile(systemFile).Read();
+    MailAccount account = *this;
+    account.smtpNeedsTls = smtpNeedsTls || NeedsTls(*system, MailServer::Smtp);
+    account.pop3NeedsTls = pop3NeedsTls || NeedsTls(*system, MailServer::Pop3);
+    return account;
+}
+
+Status RememberTls(const Path& systemFile, MailServer server) {
+    return Profile(systemFile).Change([server](IniText& system) {
+        if (!NeedsTls(system, server)) {
+            system.SetInt(kSection, TlsKey(server), 1);
+        }
+    });
 }
 
 int TransferLogLevel(const IniText& system) {
@@ -79,7 +105,9 @@ AccountForm AccountForm::Read(const IniText& system) {
             .smtpPort = system.Get(kSection, "SMTPPORT"),
             .pop3Port = system.Get(kSection, "POP3PORT"),
             .popBeforeSmtp = system.GetInt(kSection, "POPbeforeSMTP") != 0,
-            .smtpAuth = auth == -1 ? std::nullopt : std::optional(static_cast<SmtpAuthMethod>(auth))};
+            .smtpAuth = auth == -1 ? std::nullopt : std::optional(static_cast<SmtpAuthMethod>(auth)),
+            .smtpNeedsTls = NeedsTls(system, MailServer::Smtp),
+            .pop3NeedsTls = NeedsTls(system, MailServer::Pop3)};
 }
 
 bool AccountForm::IsComplete() const {
@@ -105,6 +133,15 @@ std::optional<Path> AccountForm::Save(const AdminPaths& paths) const {
         ini.SetInt(kSection, "POPbeforeSMTP", popBeforeSmtp);
         if (smtpAuth) {
             ini.SetInt(kSection, "SMTPAUTH", static_cast<int>(*smtpAuth));
+        }
+        // No key where none is needed, as before any server spoke TLS.
+        for (const auto& [server, needed] :
+             {std::pair(MailServer::Smtp, smtpNeedsTls), std::pair(MailServer::Pop3, pop3NeedsTls)}) {
+            if (needed) {
+                ini.SetInt(kSection, TlsKey(server), 1);
+            } else {
+                ini.Remove(kSection, TlsKey(server));
+            }
         }
     });
     if (!written) {

@@ -3,11 +3,13 @@
 #include <chrono>
 
 #include "base/ini_text.h"
+#include "base/result.h"
 #include "formats/admin_paths.h"
 
 namespace kuralim::gateway {
 
 enum class SmtpAuthMethod { None = 0, Login = 1, Plain = 2, CramMd5 = 3 };
+enum class MailServer { Smtp, Pop3 };
 
 /// The school's account with its provider: NOTESYS.INI [Internet], with the defaults filled in.
 struct MailAccount {
@@ -24,7 +26,18 @@ struct MailAccount {
     bool popBeforeSmtp = false;
     SmtpAuthMethod smtpAuth = SmtpAuthMethod::None;
     std::chrono::milliseconds timeout = std::chrono::minutes(1);
+    /// A server that has spoken TLS once, or that the teacher said must, gets nothing from then on without it: one
+    /// that offers none all of a sudden may be a relay that took the offer out.
+    bool smtpNeedsTls = false;
+    bool pop3NeedsTls = false;
+
+    /// With what the servers taught since the account was read, so that a later exchange of the same run asks as
+    /// much as the next run will.
+    MailAccount WithTlsLearned(const Path& systemFile) const;
 };
+
+/// Remembers in [Internet] SMTPTLS or POP3TLS that the server spoke TLS. Only the settings program clears it.
+Status RememberTls(const Path& systemFile, MailServer server);
 
 /// [Internet] LogFile: 0 no transfer log, 1 commands and replies, 2 the mail too. The gateway and the settings
 /// program read it here alike, so that the window shows what is in force: without the key, no log.
@@ -55,6 +68,8 @@ struct AccountForm {
     bool popBeforeSmtp = false;
     /// Without the key, the school is offered no SMTP authentication.
     std::optional<SmtpAuthMethod> smtpAuth;
+    bool smtpNeedsTls = false;
+    bool pop3NeedsTls = false;
 };
 
 }  // namespace kuralim::gateway

@@ -11,7 +11,9 @@ namespace {
 class SmtpSession {
 public:
     explicit SmtpSession(const Transfer& transfer)
-        : m_transfer(transfer), m_account(transfer.settings.account), m_client(m_account, transfer.log) {}
+        : m_transfer(transfer),
+          m_account(transfer.settings.account.WithTlsLearned(transfer.settings.paths.systemFile)),
+          m_client(m_account, transfer.log) {}
 
     Delivery Run(const Sjis& recipient, const OutgoingMail& mail, const std::function<void(int)>& progress,
                  const std::function<void()>& accepted) {
@@ -81,6 +83,9 @@ private:
             break;
         case SmtpClient::Tls::NotOffered: break;
         }
+        if (m_client.Connection().IsTls() && !m_account.smtpNeedsTls) {
+            m_transfer.RememberTls(MailServer::Smtp);
+        }
         if (authenticates) {
             if (const SmtpClient::Authentication result = m_client.SmtpAuth(); !result.passed) {
                 return NotRecognised("AUTH " + result.method);
@@ -91,7 +96,7 @@ private:
 
     /// Always false: nothing goes to a server that offered TLS and did not keep to it.
     bool NotSecured() const {
-        m_transfer.Complain("ＳＭＴＰサーバとの通信を暗号化できませんでした。\n" + m_client.Connection().Unreached());
+        m_transfer.Complain("ＳＭＴＰサーバとの通信を暗号化できませんでした。\n" + m_client.Connection().TlsRefusal());
         return false;
     }
 
@@ -110,7 +115,7 @@ private:
     }
 
     const Transfer& m_transfer;
-    const MailAccount& m_account;
+    const MailAccount m_account;
     SmtpClient m_client;
 };
 

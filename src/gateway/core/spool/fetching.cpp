@@ -50,7 +50,10 @@ private:
 class Pop3Session {
 public:
     explicit Pop3Session(const Transfer& transfer)
-        : m_transfer(transfer), m_client(transfer.settings.account, transfer.log), m_numbers(transfer) {}
+        : m_transfer(transfer),
+          m_account(transfer.settings.account.WithTlsLearned(transfer.settings.paths.systemFile)),
+          m_client(m_account, transfer.log),
+          m_numbers(transfer) {}
 
     bool Run(bool fetches) {
         if (!Greet()) {
@@ -84,12 +87,15 @@ private:
         m_client.Pop3Secure();
         if (m_client.Connection().IsTlsRefused()) {
             m_transfer.Complain("ＰＯＰ３サーバとの通信を暗号化できませんでした。\n" +
-                                m_client.Connection().Unreached());
+                                m_client.Connection().TlsRefusal());
             return false;
         }
         if (m_client.Connection().IsBroken()) {
             m_transfer.Complain("ＰＯＰ３サーバに接続できませんでした。\n" + m_client.Connection().Unreached());
             return false;
+        }
+        if (m_client.Connection().IsTls() && !m_account.pop3NeedsTls) {
+            m_transfer.RememberTls(MailServer::Pop3);
         }
         return true;
     }
@@ -388,6 +394,7 @@ private:
     }
 
     const Transfer& m_transfer;
+    const MailAccount m_account;
     Pop3Client m_client;
     SpoolNumbers m_numbers;
     int m_number = 0;

@@ -30,6 +30,14 @@ void Transfer::ComplainCannotWrite(const Path& file) const {
     Complain(CannotWriteSpoolText(file));
 }
 
+void Transfer::RememberTls(MailServer server) const {
+    if (!gateway::RememberTls(settings.paths.systemFile, server)) {
+        // Without it the next run would hand the password to a server that no longer offers TLS.
+        log.WriteNotice(Format("%s:暗号化したことを%sに書き込めませんでした。",
+                               server == MailServer::Smtp ? "SMTP" : "POP3", settings.paths.systemFile));
+    }
+}
+
 std::optional<FileLock> Transfer::LockSpool() const {
     const Path file = settings.spoolPath / "POSTMAN.LCK";
     Result<FileLock> lock = FileLock::Acquire(file);

@@ -21,6 +21,8 @@ struct Transfer {
     void Complain(const Sjis& text) const { watcher.Complain("確認", text); }
     void ComplainCannotRead(const Path& file) const;
     void ComplainCannotWrite(const Path& file) const;
+    /// Notes in the settings that the account's server spoke TLS, so that it must from now on.
+    void RememberTls(MailServer server) const;
     /// Waits until no gateway on any PC works on the spool. Complains when the lock cannot be had.
     std::optional<FileLock> LockSpool() const;
 

@@ -91,6 +91,19 @@ QWidget* CMailAccountDlg::CreateDetailTab() {
     form->addRow(desktop::TextLabel("サーバのポート番号", desktop::TextRole::Heading));
     m_smtpPort = AddPortField(*form, "送信メール（SMTP）　：", m_stored.smtpPort);
     m_pop3Port = AddPortField(*form, "受信メール（POP3）　：", m_stored.pop3Port);
+    form->addRow(desktop::TextLabel("暗号化(TLS)", desktop::TextRole::Heading));
+    // Ticked by itself once a server has spoken TLS: a relay could take the offer out, and the password with it.
+    const auto addTlsBox = [&](const QString& text, bool needed) {
+        auto* box = new QCheckBox(text);
+        box->setChecked(needed);
+        form->addRow(box);
+        return box;
+    };
+    m_smtpNeedsTls = addTlsBox("送信メール（SMTP）は暗号化が必要", m_stored.smtpNeedsTls);
+    m_pop3NeedsTls = addTlsBox("受信メール（POP3）は暗号化が必要", m_stored.pop3NeedsTls);
+    auto* tlsNote = new QLabel("暗号化したサーバには、暗号化なしで何も送りません。");
+    tlsNote->setWordWrap(true);
+    form->addRow(tlsNote);
     form->addRow(desktop::TextLabel("送信メールサーバ", desktop::TextRole::Heading));
     m_popBeforeSmtp = new QCheckBox("サーバの認証が必要");
     m_popBeforeSmtp->setChecked(m_stored.popBeforeSmtp);
@@ -124,7 +137,9 @@ AccountForm CMailAccountDlg::Entered() const {
                      .password = m_password->Value(),
                      .smtpPort = m_smtpPort->Value(),
                      .pop3Port = m_pop3Port->Value(),
-                     .popBeforeSmtp = m_popBeforeSmtp->isChecked()};
+                     .popBeforeSmtp = m_popBeforeSmtp->isChecked(),
+                     .smtpNeedsTls = m_smtpNeedsTls->isChecked(),
+                     .pop3NeedsTls = m_pop3NeedsTls->isChecked()};
     if (m_authenticates) {
         const SmtpAuthMethod marked = m_plain->isChecked() ? SmtpAuthMethod::Plain : SmtpAuthMethod::Login;
         form.smtpAuth = m_authenticates->isChecked() ? marked : SmtpAuthMethod::None;
@@ -167,13 +182,23 @@ void CMailAccountDlg::OnCheck() {
         return;
     }
     auto report = std::make_shared<Sjis>();
+    auto spoken = std::make_shared<TlsSpoken>();
     m_waiting.emplace();
     setEnabled(false);
     m_background.Run(
-        [report, account = MailAccount::Read(*Profile(m_paths.systemFile).Read())] { *report = CheckAccount(account); },
-        [this, report] {
+        [report, spoken, account = MailAccount::Read(*Profile(m_paths.systemFile).Read())] {
+            *report = CheckAccount(account, spoken.get());
+        },
+        [this, report, spoken] {
             m_waiting.reset();
             setEnabled(true);
+            // As the gateway would at its first exchange, and at once, as the check saved the rest.
+            for (const auto& [box, spoke, server] : {std::tuple(m_smtpNeedsTls, spoken->smtp, MailServer::Smtp),
+                                                     std::tuple(m_pop3NeedsTls, spoken->pop3, MailServer::Pop3)}) {
+                if (spoke && !box->isChecked() && RememberTls(m_paths.systemFile, server)) {
+                    box->setChecked(true);
+                }
+            }
             CMailCheckDlg(this, *report).Run();
         });
 }

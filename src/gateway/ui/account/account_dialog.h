@@ -42,6 +42,8 @@ private:
     desktop::EntryField* m_password = nullptr;
     desktop::EntryField* m_smtpPort = nullptr;
     desktop::EntryField* m_pop3Port = nullptr;
+    QCheckBox* m_smtpNeedsTls = nullptr;
+    QCheckBox* m_pop3NeedsTls = nullptr;
     QCheckBox* m_popBeforeSmtp = nullptr;
     QCheckBox* m_authenticates = nullptr;
     QRadioButton* m_plain = nullptr;
