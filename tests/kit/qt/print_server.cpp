@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <QImage>
@@ -31,6 +32,24 @@ bool IsListening(const Path& socket) {
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socket.Native().c_str(), sizeof address.sun_path - 1);
     return ::connect(caller.Number(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+/// Whether the server at `socket` answers a request: one that has just been let go on after a freeze takes callers
+/// at once, and answers them only once it runs again.
+bool Answers(const Path& socket) {
+    const Descriptor caller(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.Native().c_str(), sizeof address.sun_path - 1);
+    constexpr std::string_view kRequest = "GET / HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n";
+    if (::connect(caller.Number(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::send(caller.Number(), kRequest.data(), kRequest.size(), MSG_NOSIGNAL) != std::ssize(kRequest)) {
+        return false;
+    }
+    pollfd answer{.fd = caller.Number(), .events = POLLIN, .revents = 0};
+    constexpr int kWaitMs = 200;
+    char first = 0;
+    return ::poll(&answer, 1, kWaitMs) == 1 && ::recv(caller.Number(), &first, 1, 0) == 1;
 }
 
 struct Paper {
@@ -196,6 +215,7 @@ void PrintServer::Freeze() {
 void PrintServer::GoOn() {
     if (m_server) {
         ::kill(m_server->Id(), SIGCONT);
+        EXPECT_TRUE(WaitUntil([this] { return Answers(Socket()); })) << "the server does not answer again";
     }
 }
 

@@ -56,6 +56,8 @@ public:
     void Stop();
     /// Lets the server hang: it keeps its callers connected and answers none of them until it goes on.
     void Freeze();
+    /// Lets it go on, and waits until it answers again: a program that asks it before, which waits a few seconds
+    /// for it on a loaded machine, finds it silent still, and rightly says so.
     void GoOn();
     /// Takes a printer away, as an administrator who deletes its queue would.
     void Remove(Queue queue);
