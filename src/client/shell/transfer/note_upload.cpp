@@ -102,6 +102,17 @@ void UploadStory::paintEvent(QPaintEvent* /*event*/) {
     if (!scene.walker.isEmpty()) {
         desktop::DrawPicture(painter, scene.walker, walker);
     }
+    // Without a window manager the box has neither frame nor title bar, and would melt into the screen behind it.
+    if (frameGeometry().size() == size()) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        constexpr int kFrame = 2;
+        painter.setPen(QPen(desktop::colour::kAccent, kFrame, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(kFrame / 2.0, kFrame / 2.0, -kFrame / 2.0, -kFrame / 2.0));
+        painter.setPen(desktop::colour::kAccent);
+        painter.drawText(QRect(kMargin / 2, kFrame, width() - kMargin, kMargin - kFrame),
+                         Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
+    }
 }
 
 }  // namespace kuralim::client
