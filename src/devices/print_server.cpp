@@ -322,6 +322,8 @@ Verdict TryLogin(const std::string& server, const std::string& queue, const Prin
 struct LastHandedOver {
     const void* http = nullptr;
     std::string resource;
+    /// How many times in a row it was asked for there.
+    int times = 0;
 };
 
 /// The password that the remembered login gives this request, in the name of its user, unless the server has just
@@ -334,13 +336,15 @@ std::optional<std::string> FromMemory(const std::string& server, const std::stri
         return std::nullopt;
     }
     const std::string asked = resource != nullptr ? resource : "";
-    if (last.http == http && last.resource == asked && TryLogin(server, queue, *login) == Verdict::Refused) {
+    const bool again = last.http == http && last.resource == asked;
+    // A server that refuses for a request what it takes for the queue would be asked without end.
+    if (again && (last.times > 1 || TryLogin(server, queue, *login) == Verdict::Refused)) {
         ForgetRemembered(server);
         Forget(login->password);
         last = {};
         return std::nullopt;
     }
-    last = {.http = http, .resource = asked};
+    last = {.http = http, .resource = asked, .times = again ? last.times + 1 : 1};
     Cups().cupsSetUser(login->user.c_str());
     return std::move(login->password);
 }
@@ -423,7 +427,7 @@ const char* AskUntilTaken(const std::string& server, const std::string& queue, c
         }
         cups.cupsSetUser(login->user.c_str());
         Remember(server, *login);
-        last = {.http = http, .resource = resource != nullptr ? resource : ""};
+        last = {.http = http, .resource = resource != nullptr ? resource : "", .times = 1};
         const char* handed = HandOver(login->password);
         Forget(login->password);
         return handed;
