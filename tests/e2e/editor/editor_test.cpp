@@ -293,8 +293,9 @@ TEST(SmallScreen, EditorViewerAndPictureChooserStayWhollyOnIt) {
     EXPECT_TRUE(screen.contains(viewer.Geometry("  [1ページ/2]"))) << "the page count is cut off";
 }
 
-// On a large screen the smallest window keeps its gaps and is taller than on a small one; its choosers are as small.
-TEST(SmallWindow, KeepsItsChoosersWithinASmallScreenOnALargeOne) {
+// On a large screen the smallest window's choosers take the room of the screen, not of the window: their nine cells a
+// page keep their whole size there.
+TEST(SmallWindow, GivesItsChoosersTheRoomOfALargeScreen) {
     kit::VirtualDesktop desktop({1280, 1024});
     kit::ScratchFolder home;
     kit::ScratchFolder temp;
@@ -311,8 +312,9 @@ TEST(SmallWindow, KeepsItsChoosersWithinASmallScreenOnALargeOne) {
         kit::DesktopWindow chooser = desktop.Window(caption);
         // With a title bar and borders.
         const QSize framed = chooser.ScreenArea().size() + QSize(8, 40);
-        EXPECT_TRUE(framed.boundedTo({640, 480}) == framed)
+        EXPECT_TRUE(framed.boundedTo({1280, 1024}) == framed)
             << caption << " needs " << framed.width() << "x" << framed.height();
+        EXPECT_GT(framed.height(), 480) << caption << " is kept as small as a small screen";
         chooser.Screenshot(QString("small-window-%1-chooser").arg(item == QString("文を入れよう") ? "text" : "picture"))
             .Click("やめる")
             .WaitUntilClosed();
