@@ -1,7 +1,12 @@
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "base/places.h"
@@ -11,7 +16,48 @@
 
 using namespace kuralim;
 
+namespace {
+
+constexpr int kHeaps = 4;
+constexpr std::chrono::seconds kTrimPause(2);
+
+std::chrono::microseconds CpuTime() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto of = [](const timeval& time) {
+        return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
+    };
+    return of(usage.ru_utime) + of(usage.ru_stime);
+}
+
+/// Hands back to the system what a burst of commands freed once the server is idle again: glibc returns only the top
+/// of each heap by itself, and a trim while sessions work would hold up all of them.
+void TrimHeaps(const std::stop_token& stop) {
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock lock(mutex);
+    auto before = CpuTime();
+    bool isTrimmed = true;
+    while (!stop.stop_requested()) {
+        woken.wait_for(lock, stop, kTrimPause, [] { return false; });
+        const auto now = CpuTime();
+        const bool isIdle = now - before < kTrimPause / 10;
+        if (!isIdle) {
+            isTrimmed = false;
+        } else if (!isTrimmed) {
+            malloc_trim(0);
+            isTrimmed = true;
+        }
+        before = CpuTime();
+    }
+}
+
+}  // namespace
+
 int main() {
+    // glibc gives each busy thread a heap of its own and returns little of it; with a thread for each connection, a
+    // burst of posts left the server holding gigabytes. A few heaps shared by all keep it to what is in use.
+    mallopt(M_ARENA_MAX, kHeaps);
     CheckHandEditedFiles();
     std::signal(SIGPIPE, SIG_IGN);
     // Blocked before any thread exists, so that only sigwait below sees them.
@@ -24,6 +70,7 @@ int main() {
 
     server::Host host;
     bool succeeded = false;
+    const std::jthread trimmer(TrimHeaps);
     std::thread server_thread([&] {
         if (host.start(ProgramFolder())) {
             server::report_status("READY=1");
