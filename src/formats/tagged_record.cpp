@@ -45,6 +45,27 @@ TaggedRecord TaggedRecord::From(const Sjis& text) {
     return record;
 }
 
+bool TaggedRecord::Holds(std::string_view text, Tag tag) {
+    if (text.size() <= kStart.size() || !text.starts_with(kStart)) {
+        return false;
+    }
+    for (std::string_view rest = text.substr(kStart.size()); !rest.starts_with(kEnd);) {
+        const std::string_view name = rest.substr(0, Tag::kSize);
+        const std::optional<std::size_t> length = IsTagName(name) ? ValueLength(rest.substr(Tag::kSize)) : std::nullopt;
+        if (!length) {
+            return false;
+        }
+        if (name == tag.Name()) {
+            return true;
+        }
+        rest.remove_prefix(Tag::kSize + kLengthSize + *length);
+        if (rest.starts_with('+') && !rest.starts_with(kEnd)) {
+            return false;
+        }
+    }
+    return false;
+}
+
 int TaggedRecord::Parse(const Sjis& text, Fault* fault) {
     // Lengths, not a zero byte, end a value: another school's record may hold one inside.
     const std::string_view whole = text.Raw();

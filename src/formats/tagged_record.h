@@ -54,6 +54,8 @@ public:
     TaggedRecord(std::initializer_list<Entries::value_type> entries) : m_entries(entries) {}
     /// The entries of `text` up to its first fault.
     static TaggedRecord From(const Sjis& text);
+    /// From(text).HasTag(tag), without making the record.
+    static bool Holds(std::string_view text, Tag tag);
 
     /// Adds the entries of `text` and gives their number. Each value is as long as its three digits say, zero bytes
     /// included. A later entry replaces an earlier one of its tag; entries before a fault are kept.

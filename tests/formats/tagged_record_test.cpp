@@ -5,7 +5,7 @@
 namespace kuralim {
 namespace {
 
-TEST(TaggedRecord, KeepsTheEntriesBeforeAFault) {
+TEST(TaggedRecord, KeepsTheEntriesBeforeAFaultAndFindsATagWithoutMakingTheRecord) {
     using Kind = TaggedRecord::Fault::Kind;
     const struct {
         Sjis text;
@@ -34,6 +34,9 @@ TEST(TaggedRecord, KeepsTheEntriesBeforeAFault) {
         EXPECT_EQ(record.Parse(c.text, &fault), c.count);
         EXPECT_EQ(fault.kind, c.fault);
         EXPECT_EQ(record.Build(), c.rebuilt);
+        for (const Tag tag : {"TITL", "FILE", "NAME", "TOXI", "DATE", "SCLT", "lo++"}) {
+            EXPECT_EQ(TaggedRecord::Holds(c.text.Raw(), tag), record.HasTag(tag)) << tag.Name();
+        }
     }
 }
 

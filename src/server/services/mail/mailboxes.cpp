@@ -81,9 +81,11 @@ std::vector<UserPtr> Mailboxes::users_with_mail() const {
 
 void Mailboxes::check_new_mail(user_record& user) const {
     const std::lock_guard guard(user.mailbox_lock);
-    const std::vector<Sjis> records = list(user, MailBox::Received);
-    user.unreadMail = static_cast<std::int32_t>(std::count_if(
-        records.begin(), records.end(), [](const Sjis& record) { return !TaggedRecord::From(record).HasTag("READ"); }));
+    std::int32_t unread = 0;
+    // Counted where the mailbox lies: a copy of a teacher's thousands of mails for every mail is what makes it slow.
+    visit(user, MailBox::Received,
+          [&](const MailEntry& entry) { unread += !TaggedRecord::Holds(entry.record.Raw(), "READ"); });
+    user.unreadMail = unread;
 }
 
 void Mailboxes::count_all() const {
@@ -97,13 +99,18 @@ void Mailboxes::count_all() const {
 
 std::vector<Sjis> Mailboxes::list(const user_record& user, MailBox box) const {
     std::vector<Sjis> records;
-    for (const IniText::Entry& line : file_of(user.id).Read()->Entries(section_of(box))) {
-        MailEntry entry = MailEntry::parse(line.value);
-        if (line.key.StartsWith(kKeyPrefix) && entry.deleted == 0 && !entry.record.empty()) {
-            records.push_back(std::move(entry.record));
-        }
-    }
+    visit(user, box, [&](const MailEntry& entry) { records.push_back(entry.record); });
     return records;
+}
+
+void Mailboxes::visit(const user_record& user, MailBox box, const std::function<void(const MailEntry&)>& each) const {
+    file_of(user.id).Read()->VisitEntries(section_of(box), [&](const Sjis& key, const Sjis& value) {
+        if (key.StartsWith(kKeyPrefix)) {
+            if (const MailEntry entry = MailEntry::parse(value); entry.deleted == 0 && !entry.record.empty()) {
+                each(entry);
+            }
+        }
+    });
 }
 
 std::optional<MailEntry> Mailboxes::find_received(const user_record& user, std::int32_t number) const {

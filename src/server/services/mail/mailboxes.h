@@ -37,6 +37,8 @@ public:
 
     /// The records of the mails that are not deleted.
     std::vector<Sjis> list(const user_record& user, MailBox box) const;
+    /// The same, without copying them.
+    void visit(const user_record& user, MailBox box, const std::function<void(const MailEntry&)>& each) const;
     std::optional<MailEntry> find_received(const user_record& user, std::int32_t number) const;
 
     Result<std::int32_t> next_send_number(user_record& sender) const;
