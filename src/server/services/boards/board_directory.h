@@ -38,6 +38,9 @@ struct board_record {
     /// Whether other schools are told of its comment and of removed posts.
     bool announces_changes() const { return !mailList.empty() && environment == 1; }
 
+    /// Keeps the board's file and its index in step. One for each board, so that a class's posts never wait for the
+    /// writing of 全校. Taken before the lock below.
+    std::mutex file_lock;
     mutable std::mutex lock;  ///< Guards the members below, and is never held over input or output.
     Sjis comment;
     std::map<std::int32_t, PostEntry> post_index;

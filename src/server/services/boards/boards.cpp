@@ -103,7 +103,7 @@ Status Boards::write_post(board_record& board, PostEdit edit) {
         const std::lock_guard guard(m_waitingLock);
         m_waiting.push_back(&own);
     }
-    const std::lock_guard guard(board_lock);
+    const std::lock_guard guard(board.file_lock);
     if (own.outcome) {
         return *own.outcome;
     }
@@ -171,7 +171,7 @@ Status Boards::change_post(board_record& board, std::int32_t number, const std::
 }
 
 Status Boards::remove_post(board_record& board, std::int32_t number, RemovalNotice notice) {
-    std::unique_lock guard(board_lock);
+    std::unique_lock guard(board.file_lock);
     const std::optional<PostEntry> post = find_post(board, number);
     if (!post) {
         return Status::Error(ENOENT);
@@ -241,7 +241,7 @@ void Boards::dbpack_boards() {
 }
 
 void Boards::purge(board_record& board, Day cutOff) {
-    const std::lock_guard guard(board_lock);
+    const std::lock_guard guard(board.file_lock);
     const Profile file = file_of(board);
     if (file.IsOn(kPostSection, "Hozon")) {
         return;

@@ -70,8 +70,6 @@ private:
     Server& m_server;
     Spool& m_spool;
     BoardDirectory m_directory;
-    /// Keeps the board files and the indexes in step. Taken before a board's own lock.
-    std::mutex board_lock;
     std::mutex m_waitingLock;
     std::vector<WaitingEdit*> m_waiting;
 };
