@@ -32,4 +32,24 @@ int main() {
                          microsecondsEach([&] { profile.Get("Member 9000", "Number"); }), 3, "stat",
                          microsecondsEach([&] { ::stat(name.c_str(), &about); }), "µs");
     bench::Report("Parses caused by those reads", static_cast<double>(Profile::ParseCount() - parses), 0, "");
+
+    // A roster as the roster manager keeps it; each save of a class changes a few members.
+    const auto roster = [&](int members) {
+        Sjis lines = "[Member]\r\n";
+        for (int member = 1; member <= members; ++member) {
+            lines += Format("U%06d=やまだ　たろう,0,0,25%05d\r\n", member, 10101 + member % 5000);
+        }
+        return Profile(folder.Put(Format("MEIBO%d.INI", members), lines));
+    };
+    const auto changeOf = [](const Profile& file) {
+        int round = 0;
+        return bench::Milliseconds(
+            [&] { bench::Require(file.SetInt("Member", "U000001", ++round).Ok(), "changing the roster"); }, 21);
+    };
+    const Profile small = roster(100);
+    const Profile large = roster(8100);
+    changeOf(small);
+    changeOf(large);
+    bench::ReportAgainst("Change a member in a roster of 8,100", changeOf(large), 2, "in one of 100", changeOf(small),
+                         "ms");
 }

@@ -51,6 +51,10 @@ double PeakMegabytes(int processId) {
     return ProcField("/proc/" + (processId != 0 ? std::to_string(processId) : "self") + "/status", "VmHWM:") / 1024;
 }
 
+double ResidentMegabytes(int processId) {
+    return ProcField("/proc/" + (processId != 0 ? std::to_string(processId) : "self") + "/status", "VmRSS:") / 1024;
+}
+
 double MegabytesRead() {
     return ProcField("/proc/self/io", "rchar:") / (1024 * 1024);
 }

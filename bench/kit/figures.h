@@ -13,6 +13,9 @@ double Milliseconds(const std::function<void()>& work, int runs = 1);
 /// The most memory that a process has had resident; 0 means this one.
 double PeakMegabytes(int processId = 0);
 
+/// The memory that a process has resident now; 0 means this one.
+double ResidentMegabytes(int processId = 0);
+
 /// The bytes that this process has read from files so far.
 double MegabytesRead();
 

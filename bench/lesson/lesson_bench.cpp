@@ -138,5 +138,5 @@ double HoldLesson(int classCount) {
 
 int main() {
     bench::Report("Lesson of 40 pupils: 99th percentile of a command", HoldLesson(1), 20, "ms");
-    HoldLesson(10);
+    bench::Report("Lesson of 400 pupils: 99th percentile of a command", HoldLesson(10), 10, "ms");
 }
