@@ -2,9 +2,17 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <vector>
+
+#include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 namespace kuralim::desktop {
 namespace {
@@ -14,6 +22,78 @@ bool IsReady(int descriptor, QSocketNotifier::Type type) {
     pollfd polled{.fd = descriptor, .events = events, .revents = 0};
     return ::poll(&polled, 1, 0) == 1;
 }
+
+bool IsUserInput(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease: return true;
+    // The window manager's close button.
+    case QEvent::Close: return event.spontaneous();
+    default: return false;
+    }
+}
+
+/// Drops what the user does to the windows that wait, for held back it would act on a screen that has moved on once
+/// the wait is over. A box that work run meanwhile shows takes its input.
+class InputDrop : public QObject {
+public:
+    InputDrop() {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            m_waiting.emplace_back(window);
+        }
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    InputDrop(const InputDrop&) = delete;
+    InputDrop& operator=(const InputDrop&) = delete;
+    ~InputDrop() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!IsUserInput(*event) || !Waits(WindowOf(receiver, *event))) {
+            return false;
+        }
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+        }
+        return true;
+    }
+
+private:
+    static QWindow* WindowOf(QObject* receiver, const QEvent& event) {
+        if (event.type() == QEvent::Shortcut || event.type() == QEvent::ShortcutOverride) {
+            return QGuiApplication::focusWindow();
+        }
+        if (auto* window = qobject_cast<QWindow*>(receiver)) {
+            return window;
+        }
+        if (receiver->isWidgetType()) {
+            return static_cast<QWidget*>(receiver)->window()->windowHandle();
+        }
+        return QGuiApplication::focusWindow();
+    }
+
+    bool Waits(const QWindow* window) const {
+        return window == nullptr ||
+               std::ranges::any_of(m_waiting, [window](const QPointer<QWindow>& waiting) { return waiting == window; });
+    }
+
+    std::vector<QPointer<QWindow>> m_waiting;
+};
 
 bool WaitUntilReady(int descriptor, QSocketNotifier::Type type, std::optional<std::chrono::milliseconds> deadline) {
     if (IsReady(descriptor, type)) {
@@ -25,7 +105,8 @@ bool WaitUntilReady(int descriptor, QSocketNotifier::Type type, std::optional<st
     if (deadline) {
         QTimer::singleShot(*deadline, &loop, &QEventLoop::quit);
     }
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const InputDrop dropped;
+    loop.exec();
     return IsReady(descriptor, type);
 }
 

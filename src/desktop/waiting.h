@@ -15,8 +15,9 @@
 namespace kuralim::desktop {
 
 // The one way the window thread waits: for a descriptor, such as a socket, a pipe or a process's end, or for a piece
-// of work on a thread of its own. The windows repaint meanwhile and take no input, so that nothing else begins
-// before what is awaited has come. For the window thread only.
+// of work on a thread of its own. The windows repaint meanwhile, and what the user does to them is dropped, so that
+// nothing else begins before what is awaited has come, nor after it. A window shown during the wait, such as a box,
+// takes its input. For the window thread only.
 
 /// Waits until `descriptor` can be read, or `deadline` has passed; without a deadline, for as long as it takes. Also
 /// ends when the program is told to end. Whether it can be read.

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "desktop/waiting.h"
+#include "kit/qt/widgets.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -85,6 +87,38 @@ TEST(Waiting, WorkRunsPiecesOnTheWindowThreadInTheirOrderWhileItRepaints) {
     EXPECT_THROW(WaitForWork([&] { return window.Run([]() -> int { throw std::runtime_error("failed"); }); }),
                  std::runtime_error);
     EXPECT_EQ(window.Run([] { return 7; }), 7);
+}
+
+// Held back, a click during the wait would act on a screen that has moved on once the wait is over.
+TEST(Waiting, WhatIsPressedInTheWaitingWindowsIsDroppedButABoxShownMeanwhileTakesItsInput) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const Descriptor reading(pipe[0]);
+    const Descriptor writing(pipe[1]);
+    QWidget screen;
+    auto* end = new QPushButton("終わり", &screen);
+    int ended = 0;
+    QObject::connect(end, &QPushButton::clicked, [&] { ++ended; });
+    screen.show();
+    end->setFocus();
+
+    int answered = 0;
+    QTimer::singleShot(0, [&] {
+        kit::Click(screen, "終わり");
+        kit::PressKey(screen, Qt::Key_Space);
+        QWidget box;
+        auto* yes = new QPushButton("はい", &box);
+        QObject::connect(yes, &QPushButton::clicked, [&] { ++answered; });
+        box.show();
+        kit::Click(box, "はい");
+        ASSERT_EQ(::write(writing.Number(), "x", 1), 1);
+    });
+    EXPECT_TRUE(WaitUntilReadable(reading.Number(), 10s));
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(answered, 1);
+
+    kit::Click(screen, "終わり");
+    EXPECT_EQ(ended, 1) << "the window takes input again after the wait";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <thread>
 
+#include "formats/tagged_record.h"
+#include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
 
 namespace kuralim {
@@ -50,6 +52,33 @@ TEST_P(SilentServer, TheWindowIsServedWhileTheServerIsSilentAndGivenUpOnAfterAMi
         .Screenshot(Shot("silent-server-lost"))
         .Click("はい");
     Thaw();
+}
+
+// What the pupil presses while the client waits is dropped, not done once the server answers.
+TEST_P(SilentServer, ClicksWhileTheServerIsSilentAreDroppedNotDoneAfterIt) {
+    school.StopServer();
+    school.Put(school.KuralimPath() / "BBS/B0001.INI", "[BBS2]\r\nEnd=1\r\nBBS0000001=99999,0," +
+                                                           *TaggedRecord{{"FILE", "B0000001"}, {"TITL", "雪"}}.Build() +
+                                                           "\r\n");
+    kit::NoteBuilder("雪").Text("つもりました。").Save(school.NetworkPath() / "BBS/B0001/B0000001.NTD");
+    school.StartServer();
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    StartOn(screen, "KRDESK", {"30101"}, "pc1");
+    screen.Window("クラリム").WaitForText("３年１組１番").Click("電子掲示板");
+    kit::DesktopWindow boards = screen.Window("電子掲示板");
+    boards.WaitForText("雪");
+
+    Freeze();
+    boards.Click("掲示板/３年１組");
+    boards.Click("終わり");
+    // For the clicks to reach the window that waits.
+    std::this_thread::sleep_for(1s);
+    boards.Screenshot(Shot("silent-boards-waiting"));
+    Thaw();
+    boards.WaitForText("◆掲示はありません。").Screenshot(Shot("silent-boards-after"));
+    EXPECT_FALSE(boards.Text().contains("雪")) << "the whole school's board stays";
+    EXPECT_TRUE(screen.HasWindow("電子掲示板"));
+    boards.Click("終わり").WaitUntilClosed();
 }
 
 // Every pupil meets it when the server drops; it has no parent.
