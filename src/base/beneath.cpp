@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -93,13 +93,29 @@ const char* Refusal(int error) {
     }
 }
 
+struct RefusalTeller {
+    std::mutex lock;
+    std::function<void(const std::string&)> tell;
+};
+
+RefusalTeller& Teller() {
+    static RefusalTeller teller;
+    return teller;
+}
+
 /// `refused` says what is not done, such as "開きません".
 Status Refuse(const std::string& name, int error, const char* refused = "開きません") {
     // The administrator should hear of the file that someone placed, not of every note that is simply missing.
-    if (const char* why = Refusal(error)) {
-        std::fprintf(stderr, "%s は%s%s。\n", name.c_str(), why, refused);
+    const char* why = Refusal(error);
+    if (!why) {
+        return Status::Error(error);
     }
-    return Status::Error(error);
+    Status status = Status::Error(error, name + " は" + why + refused + "。");
+    const std::lock_guard hold(Teller().lock);
+    if (Teller().tell) {
+        Teller().tell(status.Message());
+    }
+    return status;
 }
 
 /// Who a folder is, whatever its name: a link to it and a mount of it under another name share this.
@@ -396,6 +412,11 @@ std::optional<native::Beneath> native::FindBeneath(const std::string& name) {
         }
     }
     return Reach(found);
+}
+
+void OnRefusedFile(std::function<void(const std::string& words)> tell) {
+    const std::lock_guard hold(Teller().lock);
+    Teller().tell = std::move(tell);
 }
 
 Status native::CheckReachedBeneath(const std::string& name) {

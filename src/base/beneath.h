@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "base/bytes.h"
@@ -16,8 +18,8 @@ namespace kuralim {
 /// read. No symbolic link is followed below `root` (`root` itself may be one), no ".." leaves it, and only a regular
 /// file with a single name is taken. Whether `path` lies below `root` goes by the folders it leads through, not by its
 /// spelling: through a link to `root` or another mount of it, with "//", "/./" or "..", it is held to the same rule.
-/// What is refused for that reason fails with ELOOP, EXDEV, EISDIR, EINVAL or EMLINK, and standard error names the
-/// file; a missing file fails quietly, as File::Open does.
+/// What is refused for that reason fails with ELOOP, EXDEV, EISDIR, EINVAL or EMLINK, and the failure's message names
+/// the file and why, which OnRefusedFile's teller is also given; a missing file fails as File::Open does.
 Result<File> OpenBeneath(const Path& root, const Path& path);
 
 /// The whole file, or its first `limit` bytes, opened as OpenBeneath does.
@@ -33,6 +35,10 @@ Result<Bytes> ReadFileBeneath(const Path& root, const Path& path, std::size_t li
 /// A change in place there (File::Mode::Update) is held to the same rule as a read. Replaces what was set before; safe
 /// from several threads.
 void SetSharedFolders(const std::vector<Path>& folders);
+
+/// Gives the words of every refusal for that reason to `tell`, from the thread that was refused, as long as it is set:
+/// the administrator hears of a file that someone placed whichever caller met it. Nothing is told before.
+void OnRefusedFile(std::function<void(const std::string& words)> tell);
 
 /// How OpenBeneath walks the path: by the kernel where it can, else one name at a time, for older kernels.
 enum class BeneathWalk { Kernel, StepByStep };

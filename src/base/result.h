@@ -2,17 +2,21 @@
 
 #include <cerrno>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 namespace kuralim {
 
-/// Success, or an errno value that says what went wrong. True means success.
+/// Success, or an errno value that says what went wrong, with the words of the code that failed where the number
+/// alone would not tell the reader enough, such as which file was refused and why. True means success.
 class [[nodiscard]] Status {
 public:
     Status() = default;
     static Status Error(int errorNumber) { return Status(errorNumber); }
+    /// `words` are for whoever reads the failure, such as the administrator in a log.
+    static Status Error(int errorNumber, std::string words);
     /// What the last system call left in errno.
     static Status LastError() { return Status(errno != 0 ? errno : EIO); }
     /// Data that is there but makes no sense.
@@ -27,7 +31,7 @@ public:
     bool IsDiskFull() const { return m_error == ENOSPC || m_error == EDQUOT; }
     bool IsTimedOut() const { return m_error == ETIMEDOUT; }
     bool IsDamaged() const { return m_error == EBADMSG; }
-    /// The system's wording, for logs.
+    /// The words the failure carries, or else the system's wording; for logs.
     std::string Message() const;
     /// Says that a failure changes nothing for the caller, as when tidying up.
     void Ignore() const {}
@@ -36,6 +40,8 @@ private:
     explicit Status(int errorNumber) : m_error(errorNumber) {}
 
     int m_error = 0;
+    /// Shared, so that passing a failure on copies no text; none on success.
+    std::shared_ptr<const std::string> m_words;
 };
 
 std::ostream& operator<<(std::ostream& stream, const Status& status);

@@ -1,5 +1,7 @@
 #include "formats/shared_folders.h"
 
+#include <cstdio>
+
 #include "base/beneath.h"
 #include "base/profile.h"
 #include "formats/admin_paths.h"
@@ -22,6 +24,7 @@ std::vector<Path> FindSharedFolders(const Path& programFolder) {
 
 void GuardSharedFolders(const Path& programFolder) {
     SetSharedFolders(FindSharedFolders(programFolder));
+    OnRefusedFile([](const std::string& words) { std::fprintf(stderr, "%s\n", words.c_str()); });
 }
 
 }  // namespace kuralim

@@ -112,6 +112,7 @@ std::optional<Fatal> Host::load_config(const Path& programFolder) {
     }
     // Every classroom account writes these, so nothing read there may lead elsewhere.
     SetSharedFolders({config.networkPath, config.noteDataPath});
+    OnRefusedFile([](const std::string& words) { console_error(Sjis::FromUtf8(words)); });
     for (const Sjis& problem : config.problems()) {
         console_error(problem);
     }

@@ -62,9 +62,13 @@ TEST(Beneath, OnlyAPlainFileWithOneNameBelowTheFolderIsOpened) {
         {"outside by name", secret, EXDEV},
         {"missing", share / "BBS/B0001/B0000009.NTD", ENOENT},
     };
+    // The administrator hears of each file that someone placed, whoever met it, and not of a missing one.
+    std::vector<std::string> told;
+    OnRefusedFile([&told](const std::string& words) { told.push_back(words); });
     for (const BeneathWalk walk : {BeneathWalk::Kernel, BeneathWalk::StepByStep}) {
         for (const Case& each : cases) {
             const Path root = each.path.IsWithin(scratch / "linked-share") ? scratch / "linked-share" : share;
+            told.clear();
             const Result<File> file = OpenBeneath(root, each.path, walk);
             SCOPED_TRACE(std::string(each.name) + (walk == BeneathWalk::Kernel ? " (kernel)" : " (step by step)"));
             if (each.error == 0) {
@@ -73,8 +77,18 @@ TEST(Beneath, OnlyAPlainFileWithOneNameBelowTheFolderIsOpened) {
             } else {
                 EXPECT_EQ(file.Error().Code(), each.error);
             }
+            if (each.error == 0 || each.error == ENOENT) {
+                EXPECT_THAT(told, testing::IsEmpty());
+                continue;
+            }
+            // The failure carries its words: which file, why, and that it was not opened.
+            const std::string words = file.Error().Message();
+            EXPECT_THAT(words, testing::StartsWith(each.path.Native() + " は"));
+            EXPECT_THAT(words, testing::EndsWith("ので開きません。"));
+            EXPECT_THAT(told, testing::ElementsAre(words));
         }
     }
+    OnRefusedFile({});
     EXPECT_EQ(Sjis::FromBytes(*ReadFileBeneath(share, share / "MAIL/M000001/R0000001.NTD", 4)), "NOTE");
     EXPECT_FALSE(ReadFileBeneath(share, share / "BBS/B0001/B0000003.NTD"));
 }
