@@ -12,7 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -199,12 +198,13 @@ void RelayQtsRequests() {
         }
         // Those of killed programs, which could not remove theirs.
         RemoveLeftRelaySockets(TempFolder().Native(), kRelayPrefix);
-        try {
-            relay = new PrintServerRelay(socket, named, kPrintServerPatience, GiveUp);
-            theRelay = relay;
-        } catch (const std::runtime_error&) {
+        // Without the relay, Qt's requests go to the server unbounded, as CUPS makes them.
+        const Result<PrintServerRelay*> started = PrintServerRelay::Start(socket, named, kPrintServerPatience, GiveUp);
+        if (!started) {
             return;
         }
+        relay = *started;
+        theRelay = relay;
         static const std::string removed = socket;
         std::atexit([] { ::unlink(removed.c_str()); });
     } else {

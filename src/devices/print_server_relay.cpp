@@ -15,7 +15,6 @@
 #include <list>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -104,19 +103,27 @@ struct PrintServerRelay::Shared {
     std::string server;
 };
 
-PrintServerRelay::PrintServerRelay(std::string socket, std::string server, std::chrono::milliseconds deadline,
-                                   std::function<void()> onSilence)
-    : m_socket(std::move(socket)), m_deadline(deadline), m_onSilence(std::move(onSilence)), m_shared(new Shared) {
-    m_shared->server = std::move(server);
-    const std::optional<sockaddr_un> address = AddressOf(m_socket);
-    m_shared->listener = LocalSocket();
-    ::unlink(m_socket.c_str());
-    if (!address || !m_shared->listener.IsOpen() ||
-        ::bind(m_shared->listener.Number(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+Result<PrintServerRelay*> PrintServerRelay::Start(std::string socket, std::string server,
+                                                  std::chrono::milliseconds deadline, std::function<void()> onSilence) {
+    const std::optional<sockaddr_un> address = AddressOf(socket);
+    Descriptor listener = LocalSocket();
+    ::unlink(socket.c_str());
+    if (!address || !listener.IsOpen() ||
+        ::bind(listener.Number(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
         // For this user alone, whatever the umask; nothing can connect before the relay listens.
-        ::chmod(m_socket.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(m_shared->listener.Number(), SOMAXCONN) != 0) {
-        throw std::runtime_error("cannot listen at " + m_socket);
+        ::chmod(socket.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(listener.Number(), SOMAXCONN) != 0) {
+        const int error = !address ? ENAMETOOLONG : errno != 0 ? errno : EIO;
+        return Status::Error(error, "cannot listen at " + socket + ": " + Status::Error(error).Message());
     }
+    return new PrintServerRelay(std::move(socket), std::move(listener), std::move(server), deadline,
+                                std::move(onSilence));
+}
+
+PrintServerRelay::PrintServerRelay(std::string socket, Descriptor listener, std::string server,
+                                   std::chrono::milliseconds deadline, std::function<void()> onSilence)
+    : m_socket(std::move(socket)), m_deadline(deadline), m_onSilence(std::move(onSilence)), m_shared(new Shared) {
+    m_shared->listener = std::move(listener);
+    m_shared->server = std::move(server);
     // Never joined, like the relay, which is never destroyed. Named, so that it is known in a list of threads.
     std::thread relaying([this] { Run(); });
     ::pthread_setname_np(relaying.native_handle(), kThreadName);

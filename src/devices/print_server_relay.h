@@ -6,6 +6,9 @@
 #include <list>
 #include <string>
 
+#include "base/descriptor.h"
+#include "base/result.h"
+
 namespace kuralim::desktop {
 
 /// Passes the requests of Qt's printing to a print server on this machine, through a socket of its own, and hangs up
@@ -18,10 +21,10 @@ namespace kuralim::desktop {
 class PrintServerRelay {
 public:
     /// Listens at `socket` and forwards each connection to the local socket `server`. Calls `onSilence` on its own
-    /// thread for each request left unanswered for the whole deadline. Throws std::runtime_error when it cannot
-    /// listen. Never destroyed: Qt may hold a connection through it until the program ends.
-    PrintServerRelay(std::string socket, std::string server, std::chrono::milliseconds deadline,
-                     std::function<void()> onSilence);
+    /// thread for each request left unanswered for the whole deadline. Fails, saying where, when it cannot listen.
+    /// Never destroyed: Qt may hold a connection through it until the program ends.
+    static Result<PrintServerRelay*> Start(std::string socket, std::string server, std::chrono::milliseconds deadline,
+                                           std::function<void()> onSilence);
     PrintServerRelay(const PrintServerRelay&) = delete;
     PrintServerRelay& operator=(const PrintServerRelay&) = delete;
 
@@ -39,6 +42,8 @@ public:
 
 private:
     struct Pair;
+    PrintServerRelay(std::string socket, Descriptor listener, std::string server, std::chrono::milliseconds deadline,
+                     std::function<void()> onSilence);
     void Run();
     /// False when the process is out of descriptors for the callers who wait.
     bool Accept(std::list<Pair>& pairs);

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,7 +89,12 @@ std::string Noise(std::size_t size, unsigned seed) {
 PrintServerRelay& MakeRelay(const Path& socket, const Path& server, std::chrono::milliseconds deadline,
                             std::atomic<int>& silences) {
     static std::vector<PrintServerRelay*> relays;
-    relays.push_back(new PrintServerRelay(socket.Native(), server.Native(), deadline, [&silences] { ++silences; }));
+    Result<PrintServerRelay*> started =
+        PrintServerRelay::Start(socket.Native(), server.Native(), deadline, [&silences] { ++silences; });
+    if (!started) {
+        throw std::runtime_error(started.Error().Message());
+    }
+    relays.push_back(*started);
     return *relays.back();
 }
 
@@ -250,6 +256,21 @@ TEST(PrintServerRelay, SocketsLeftByEndedProcessesGoAndNothingElse) {
     }
     EXPECT_EQ(kept, (std::set<std::string>{"LEFT", "OTHER" + dead, "PRS0" + dead, "PRS" + alive, "PRS" + dead + "x",
                                            "PRS99999998", "PRS99999999", "PRS999999999"}));
+}
+
+TEST(PrintServerRelay, ThatCannotListenSaysWhereAndWhy) {
+    const kit::ScratchFolder folder;
+    const std::pair<std::string, int> cases[] = {
+        {(folder / "missing/relay").Native(), ENOENT},
+        {folder.Root().Native() + "/" + std::string(200, 'x'), ENAMETOOLONG},
+    };
+    for (const auto& [socket, error] : cases) {
+        const Result<PrintServerRelay*> started =
+            PrintServerRelay::Start(socket, (folder / "server").Native(), 4000ms, [] {});
+        ASSERT_FALSE(started) << socket;
+        EXPECT_EQ(started.Error().Code(), error);
+        EXPECT_EQ(started.Error().Message(), "cannot listen at " + socket + ": " + Status::Error(error).Message());
+    }
 }
 
 TEST(PrintServerRelay, IsForItsUserAloneWhateverTheUmask) {
