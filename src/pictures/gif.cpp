@@ -236,6 +236,9 @@ std::optional<Bytes> CropStillGif(ByteView file) {
 
 std::optional<Bytes> CutStillGifToScreen(ByteView file) {
     GifReader reader(file);
+    if (reader.ScreenSize().isEmpty()) {
+        return CropStillGif(file);
+    }
     const std::optional<GifReader::Image> image = reader.FindImage();
     const GifReader::Control control = reader.m_control;
     const QRect screen({}, reader.ScreenSize());

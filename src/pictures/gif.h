@@ -45,10 +45,6 @@ public:
 private:
     friend std::optional<Bytes> CropStillGif(ByteView file);
 
-    /// A GIF of one image that reaches beyond its logical screen, written anew with its image cut to that screen, as
-    /// every program here shows it; a browser would enlarge the screen to hold the image instead. Nothing for a GIF
-    /// whose image lies within its screen, for an animation and for data whose image cannot be decoded.
-    std::optional<Bytes> CutStillGifToScreen(ByteView file);
     friend std::optional<Bytes> CutStillGifToScreen(ByteView file);
 
     struct Control {
@@ -90,7 +86,8 @@ std::optional<Bytes> CropStillGif(ByteView file);
 
 /// A GIF of one image that reaches beyond its logical screen, written anew with its image cut to that screen, as every
 /// program here shows it; a browser would enlarge the screen to hold the image instead. Nothing for a GIF whose image
-/// lies within its screen, for an animation and for data whose image cannot be decoded.
+/// lies within its screen, for an animation and for data whose image cannot be decoded. A GIF without a screen is
+/// shown on its image's, so it goes out as `CropStillGif` makes it.
 std::optional<Bytes> CutStillGifToScreen(ByteView file);
 
 /// The frames of one animation, decoded when first asked for and then kept. Frames beyond a memory budget are decoded

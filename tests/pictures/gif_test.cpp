@@ -212,26 +212,30 @@ TEST(Gif, CutToItsScreenAStillShowsWhatItShowedThere) {
         {"a long stream", {600, 400}, colors(256), image({0, 0, 601, 403}, 256)},
         {"transparent, over the edge", {100, 80}, colors(4), image({80, 10, 40, 30}, 4, 1)},
         {"wholly outside", {100, 80}, colors(4), image({200, 200, 10, 10}, 4)},
+        // Without a screen the image is the screen, whatever its offset.
+        {"no screen, the image away from the corner", {0, 0}, colors(4), image({5, 5, 10, 10}, 4)},
+        {"a screen of no width", {0, 20}, colors(4), image({0, 0, 10, 10}, 4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes file = kit::BuildGif(c.screen.width(), c.screen.height(), c.colors, {c.image});
         const std::optional<Bytes> cut = CutStillGifToScreen(file);
         ASSERT_TRUE(cut);
-        EXPECT_EQ(MeasurePicture(*cut), c.screen);
+        const Picture source = DecodePicture(file).picture;
+        EXPECT_EQ(MeasurePicture(*cut), source.screen);
         EXPECT_TRUE(ShownOnGreen(*cut) == ShownOnGreen(file));
 
         // Qt fills the rest of the screen with the background colour, where a browser leaves it clear.
         const QImage read = QImage::fromData(cut->data(), static_cast<int>(cut->size()), "GIF");
-        ASSERT_EQ(read.size(), c.screen);
-        QImage ground = MakeImage(c.screen, kGreen);
+        ASSERT_EQ(read.size(), source.screen);
+        QImage ground = MakeImage(source.screen, kGreen);
         QPainter(&ground).drawImage(0, 0, read);
         const Pixels shown = ShownOnGreen(file);
-        const QRect onScreen = QRect(c.image.left, c.image.top, c.image.width, c.image.height) & read.rect();
+        const QRect onScreen = QRect(source.offset, source.dib.Size()) & read.rect();
         int differing = 0;
         for (int y = onScreen.top(); y <= onScreen.bottom(); ++y) {
             for (int x = onScreen.left(); x <= onScreen.right(); ++x) {
-                differing += ground.pixel(x, y) != shown[y * c.screen.width() + x] ? 1 : 0;
+                differing += ground.pixel(x, y) != shown[y * source.screen.width() + x] ? 1 : 0;
             }
         }
         EXPECT_EQ(differing, 0);
