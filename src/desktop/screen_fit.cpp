@@ -203,11 +203,27 @@ protected:
         } else if (event->type() == QEvent::Hide && !event->spontaneous()) {
             dialog->setAttribute(Qt::WA_Moved, false);
             placement->deleteLater();
+            GiveBackTheKeyboard(*dialog);
         }
         return false;
     }
 
 private:
+    /// Without a window manager nothing gives the keyboard back to the window that opened a dialog, and its first
+    /// key would be lost; a window manager is only asked again what it does anyway.
+    static void GiveBackTheKeyboard(const QDialog& dialog) {
+        QPointer<QWidget> parent = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
+        if (parent == nullptr) {
+            return;
+        }
+        // Once the dialog no longer blocks it, and only where nothing else has taken the keyboard meanwhile.
+        QTimer::singleShot(0, parent, [parent] {
+            if (QApplication::activeWindow() == nullptr && IsOnTheScreen(parent)) {
+                parent->activateWindow();
+            }
+        });
+    }
+
     /// Up by what the dialog's foot reaches below the screen, from the event loop as the frame settles.
     static void KeepOnScreenLater(QDialog& dialog) {
         QTimer::singleShot(0, &dialog, [&dialog] {

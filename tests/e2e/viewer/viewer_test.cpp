@@ -130,6 +130,24 @@ TEST_F(Viewer, TheFullScreenCoversTheScreenWithOrWithoutAWindowManager) {
     }
 }
 
+// Without a window manager nothing but the viewer itself gives the keyboard back once a dialog closes.
+TEST_F(Viewer, TheKeyboardComesBackAfterEachDialogWithOrWithoutAWindowManager) {
+    using enum kit::VirtualDesktop::WindowManager;
+    const Path file =
+        kit::NoteBuilder("日記").Text("1").NewPage().Text("2").NewPage().Text("3").Save(notes / "C0001000.NTD");
+    for (const auto manager : {None, Openbox}) {
+        SCOPED_TRACE(manager == None ? "without" : "with openbox");
+        kit::VirtualDesktop desktop({800, 600}, manager);
+        desktop.Start("KRBROWS", {ToQtPath(file)}, pc.home.Root(), pc.temp.Root());
+        kit::DesktopWindow window = desktop.Window("ノートを読もう");
+        window.WaitForText("[1ページ/3]").Click("だれが書いたの？");
+        desktop.Window("だれが書いたの？").Click("はい").WaitUntilClosed();
+        window.WaitUntilActive().Click("ジャンプ");
+        desktop.Window("どのページにジャンプする？").WaitForText("3ページ").Press("Right Return").WaitUntilClosed();
+        window.WaitForText("[2ページ/3]").WaitUntilActive().Press("Right").WaitForText("[3ページ/3]");
+    }
+}
+
 // The pictures come in three rows only where the window is large enough for them.
 TEST_F(Viewer, ThePagePicturesDialogStaysOnTheScreenInEverySize) {
     kit::NoteBuilder note("日記");
