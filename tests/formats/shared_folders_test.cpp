@@ -1,7 +1,11 @@
 #include "formats/shared_folders.h"
 
-#include <gmock/gmock.h>
+#include "base/beneath.h"
 
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "base/files.h"
 #include "kit/places.h"
 
 namespace kuralim {
@@ -22,6 +26,44 @@ TEST(SharedFolders, AreTheNoteFoldersOfTheSchoolAndOfThisPcAndTheEveryonesFolder
                                      Path("/pc/everyone")));
     const kit::ScratchFolder nothing;
     EXPECT_THAT(FindSharedFolders(nothing.Root()), testing::IsEmpty());
+}
+
+// What every program guards as it starts (KRDESK, KRBROWS, KRWRITE, KRPRESS, KRWEBGEN, KRROSTR and the mail programs
+// call it first): folders missing then, as mounts that come late, are guarded once they come, here in another case than
+// the settings spell them, so that no link or second name there hands a program a teacher's password.
+TEST(SharedFolders, ThatComeAfterTheStartInAnotherCaseAreGuarded) {
+    const kit::ScratchFolder programs;
+    const kit::ScratchFolder disk;
+    const std::string root = disk.Root().Native();
+    programs.Put("NOTESYS.INI", Sjis::FromUtf8("[System]\r\nKuralimPath=" + root + "/DATA\r\nNetworkPath=" + root +
+                                               "/SHARE\r\nNoteDataPath=" + root + "/NOTES\r\n"));
+    programs.Put("KRDESKCL.INI",
+                 Sjis::FromUtf8("[Config]\r\nNetworkPath=" + root + "/PC/Share\r\nNoteDataPath=" + root +
+                                "/PC/Notes\r\n[Editer]\r\nObjectLibPath=" + root + "/EVERYONE\r\n"));
+    ASSERT_TRUE(MakeFolder(disk / "PC"));
+    GuardSharedFolders(programs.Root());
+    const Path secret = disk.Put("home/U000001/PASSWORD.TXT", "[Config]\r\nPassWord=himitsu\r\n");
+    const std::pair<const char*, const char*> folders[] = {{"SHARE", "share"},
+                                                           {"NOTES", "notes"},
+                                                           {"PC/Share", "PC/share"},
+                                                           {"PC/Notes", "PC/notes"},
+                                                           {"EVERYONE", "everyone"}};
+    for (const auto& [setting, comes] : folders) {
+        SCOPED_TRACE(comes);
+        const Path came = disk / Path::FromUtf8(comes);
+        disk.Put(Path::FromUtf8(comes) / "B0001/B0000001.NTD", "NOTE");
+        ASSERT_EQ(::symlink(secret.Native().c_str(), (came / "B0001/B0000002.NTD").Native().c_str()), 0);
+        ASSERT_EQ(::link(secret.Native().c_str(), (came / "B0001/B0000003.NTD").Native().c_str()), 0);
+        // As the programs spell it from their settings, and as the disk does.
+        for (const Path& spelt : {disk / Path::FromUtf8(setting), came}) {
+            EXPECT_EQ(ReadFile(spelt / "B0001/B0000002.NTD").Error().Code(), ELOOP) << spelt;
+            EXPECT_EQ(ReadFile(spelt / "B0001/B0000003.NTD").Error().Code(), EMLINK) << spelt;
+            EXPECT_EQ(CopyFile(spelt / "B0001/B0000003.NTD", disk / "copy.txt").Code(), EMLINK) << spelt;
+            EXPECT_EQ(*ReadText(spelt / "B0001/B0000001.NTD"), "NOTE") << spelt;
+        }
+    }
+    EXPECT_FALSE(Exists(disk / "copy.txt"));
+    SetSharedFolders({});
 }
 
 }  // namespace
