@@ -219,9 +219,20 @@ TEST_F(Gateway, TheExchangeLeavesTheSpoolToTheGroupAndTellsWhoHoldsWhatItCannotW
     const std::string group = ::getgrgid(::getgid())->gr_name;
     const std::string folder = spool.Native();
     EXPECT_THAT(text, testing::HasSubstr("POSTMAN.LCK は持ち主が " + user + "、グループが " + group +
-                                         "、権限が 0755 です。サーバのパソコンで root として"));
+                                         "、権限が 0755 です。 サーバのパソコンで root として"));
     EXPECT_THAT(text,
                 testing::HasSubstr("chown -R kuralim:kuralim '" + folder + "' && chmod -R ug+rwX '" + folder + "'"));
+    // A teacher's POSTMAN tells the same in its box.
+    kit::VirtualDesktop desktop;
+    auto program =
+        desktop.Start("POSTMAN", {"90901"}, school.Programs(), Path::FromUtf8(school.Environment().at("TEMP")));
+    desktop.Window("確認")
+        .WaitForText("権限が 0755 です。")
+        .WaitForText(QString::fromStdString("chown -R kuralim:kuralim '" + folder + "'"))
+        .Screenshot("postman-cannot-lock")
+        .Click("OK");
+    program.Signal(SIGTERM);
+    program.WaitForExit();
 }
 
 TEST_F(Gateway, OnASmallScreenTheWindowsFitWithTheirButtonsInSight) {

@@ -72,8 +72,8 @@ Sjis CannotWriteSpoolText(const Path& file) {
     const Path folder = file.Parent();
     return CannotWriteText(file) +
            Format(
-               "\n\n%s は持ち主が %s、グループが %s、権限が %04o です。サーバのパソコンで root として\n"
-               "chown -R kuralim:kuralim '%s' && chmod -R ug+rwX '%s'\nを実行してください。",
+               "\n\n%s は持ち主が %s、グループが %s、権限が %04o です。\nサーバのパソコンで root として\n"
+               "chown -R kuralim:kuralim '%s' &&\nchmod -R ug+rwX '%s'\nを実行してください。",
                shown.Leaf(), UserName(about.st_uid), GroupName(about.st_gid), about.st_mode & 07777, folder, folder);
 }
 
