@@ -12,13 +12,17 @@ namespace {
 constexpr QColor kAbsentVideoColour(0xE8, 0xE4, 0xDA);
 constexpr int kLargestPlayerMark = 64;
 
-/// A GIF of two or more images, none above the limit: a few bytes of GIF can claim images so large that drawing them
-/// over and over would stall the program. A GIF of one image is a still, cut to its logical screen.
+/// A GIF of two or more images, none above the limit and on a screen within it: a few bytes of GIF can claim images so
+/// large that drawing them over and over would stall the program, or a screen that would push the text behind it off
+/// the page, as printing and the site judge it. A GIF of one image is a still, cut to its logical screen.
 bool IsAnimationWithin(ByteView file, std::int64_t sizeLimit) {
     if (pictures::RecognisePicture(file) != pictures::PictureFormat::Gif) {
         return false;
     }
     pictures::GifReader reader(file);
+    if (pictures::ExceedsLimit(reader.ScreenSize(), sizeLimit)) {
+        return false;
+    }
     int images = 0;
     for (; const std::optional<QRect> image = reader.Skip(); ++images) {
         if (pictures::ExceedsLimit(image->size(), sizeLimit)) {
