@@ -1,5 +1,7 @@
 #include "publishing/pages/notes/note_converter.h"
 
+#include <regex>
+
 #include "base/files.h"
 #include "base/format.h"
 #include "kit/gif_builder.h"
@@ -107,6 +109,18 @@ TEST_F(NoteToPages, NamesFilesByTheirContentsAndNeverAsPagesOrPrograms) {
     EXPECT_TRUE(Holds(page, "<audio src=\"knm0001.wav\" controls autoplay loop"));
     EXPECT_TRUE(Holds(page, "<video src=\"knw0106.mpg\" controls loop"));
     EXPECT_FALSE(Holds(page, "<video src=\"knw0107.avi\""));
+}
+
+// The viewer lays a page's drawing from the corner where the text begins, a browser from its window's corner, above the
+// page's margin: a tile or a whole drawing starts where the text does, as in the viewer.
+TEST_F(NoteToPages, AHorizontalPagesDrawingStartsWhereItsTextDoes) {
+    const std::regex margin(R"(<BODY [^>]*margin:(\d+)px [^>]*url\(img/knb0001.png\) 0px (\d+)px)");
+    for (const Bytes& drawing : {kit::SolidPng(40, 30, Qt::yellow), kit::SolidPng(618, 395, Qt::yellow)}) {
+        const std::string page = Convert(NoteBuilder().Drawing(drawing).Text("あ")).Raw();
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(page, found, margin)) << page;
+        EXPECT_EQ(found[1], found[2]);
+    }
 }
 
 // A browser lays a GIF on its logical screen and scales that screen to a stored size, as the viewer does, but it

@@ -22,7 +22,8 @@ Sjis BodyTag(const PageColours& colours, const std::optional<ExportedFile>& draw
         return Format("<BODY BGCOLOR=\"%s\" %s STYLE=\"margin:3px 0px\">\n", ColorToHtml(colours.paper), inks);
     }
     const bool fillsPage = drawing->size.width() >= kTextWidth && drawing->size.height() >= kPageHeight;
-    return Format("<BODY %s STYLE=\"margin:3px 0px; background:white url(%s)%s\">\n", inks, drawing->address,
+    // The viewer lays the drawing from the corner where the text begins; a browser from the window's, above the margin.
+    return Format("<BODY %s STYLE=\"margin:3px 0px; background:white url(%s) 0px 3px%s\">\n", inks, drawing->address,
                   fillsPage ? Sjis(" no-repeat") : Sjis());
 }
 
