@@ -19,8 +19,8 @@ using desktop::PictureButton;
 namespace {
 
 /// The name as CP932 can carry it: a letter with an accent loses the accent, and any other character that CP932
-/// cannot hold becomes "・", so that neither the proposal nor the message loses the name.
-Sjis CarriedName(const QString& name) {
+/// cannot hold becomes `unheld`.
+Sjis CarriedName(const QString& name, const Sjis& unheld) {
     Sjis carried;
     // Composed only where needed, as ToSjis does: a kana and its separate voicing mark are one character of CP932.
     const bool hasMarks = std::ranges::any_of(name, [](QChar character) { return character.isMark(); });
@@ -32,7 +32,7 @@ Sjis CarriedName(const QString& name) {
             base.removeIf([](QChar part) { return part.isMark(); });
             held = base.isEmpty() ? Sjis() : ToSjis(base);
         }
-        carried += held.empty() ? Sjis("・") : held;
+        carried += held.empty() ? unheld : held;
     }
     return carried;
 }
@@ -181,8 +181,10 @@ void CFolderOrganizerDlg::CopySelected() {
     if (!PrepareTargetFolder(m_host, this, target, PutKind::FromOtherFolder) || !entry || !entry->IsFile()) {
         return;
     }
-    const Sjis name = CarriedName(entry->shownName);
-    const std::optional<Path> pattern = AskTargetPattern(m_host, this, target, name);
+    // The proposal is made from what is left, which may be nothing but the extension: then the name dialog offers
+    // the time. The message marks each lost character, so that the pupil still knows the file.
+    const Sjis name = CarriedName(entry->shownName, "・");
+    const std::optional<Path> pattern = AskTargetPattern(m_host, this, target, CarriedName(entry->shownName, Sjis()));
     if (!pattern) {
         return;
     }

@@ -27,6 +27,7 @@ namespace {
 
 using namespace kit;
 using testing::ElementsAre;
+using testing::MatchesRegex;
 using Mode = CPictureChooserDlg::Mode;
 
 constexpr char kPictureCaption[] = "どの絵・写真にする？";
@@ -161,17 +162,18 @@ TEST_F(FolderDialogs, OrganiserCopiesIntoANewSubFolderUnderAFreeName) {
     EXPECT_TRUE(IsFile(host.school / "LIB/表/LONGFIL0.JPE"));
 }
 
-/// A name that CP932 cannot hold is proposed and told as it can carry it, never as a name of nothing.
+/// A name that CP932 cannot hold is proposed from what is left of it, the time where nothing is, and told with each
+/// lost character marked, never as a name of nothing.
 TEST_F(FolderDialogs, OrganiserCarriesANameOutsideCp932) {
     const struct {
         const char* file;
         QString shown;
-        QString proposed;
+        const char* proposed;  ///< As a pattern: the time is the clock's.
         Sjis told;
-        Sjis copy;
     } cases[] = {
-        {"한글그림.png", "한글그림.PNG", "・・・", "・・・・.PNG", "・・・.PNG"},
-        {"café.png", "CAFÉ.PNG", "CAFE", "CAFE.PNG", "CAFE.PNG"},
+        {"한글그림.png", "한글그림.PNG", "[0-9]{7}", "・・・・.PNG"},
+        {"그림B.png", "그림B.PNG", "B", "・・B.PNG"},
+        {"café.png", "CAFÉ.PNG", "CAFE", "CAFE.PNG"},
     };
     for (const auto& each : cases) {
         host.told.clear();
@@ -182,16 +184,19 @@ TEST_F(FolderDialogs, OrganiserCarriesANameOutsideCp932) {
             Click(organiser, "みんなのﾌｫﾙﾀﾞにコピー");
             Click(organiser, "終わり");
         });
+        QString proposed;
         dialogs.Work(kPutCaption, [&](QWidget& box) {
-            EXPECT_EQ(Control<QLineEdit>(box, "ファイル名").text(), each.proposed) << each.file;
+            proposed = Control<QLineEdit>(box, "ファイル名").text();
             SaveScreenshot(box, "put-name-carried-" + QString::number(&each - cases));
             Click(box, "次へ");
         });
         dialogs.Work(kPutCaption, [](QWidget& box) { Click(box, "ここに入れる"); });
         ASSERT_TRUE(CFolderOrganizerDlg(host, nullptr, FolderKind::Mine).Run());
-        EXPECT_THAT(host.told, ElementsAre(host.Text(MessageId::CopiedAs, each.told, "みんなのフォルダへ" + each.copy)))
+        EXPECT_THAT(proposed.toStdString(), MatchesRegex(each.proposed)) << each.file;
+        const Sjis copy = ToSjis(proposed + ".PNG");
+        EXPECT_THAT(host.told, ElementsAre(host.Text(MessageId::CopiedAs, each.told, "みんなのフォルダへ" + copy)))
             << each.file;
-        EXPECT_TRUE(IsFile(host.places.everyone / each.copy)) << each.file;
+        EXPECT_TRUE(IsFile(host.places.everyone / copy)) << each.file;
     }
 }
 
