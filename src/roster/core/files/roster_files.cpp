@@ -81,9 +81,9 @@ std::vector<int> ClassRange::Codes() const {
 
 Result<RosterFiles> RosterFiles::Load(const School& school) {
     RosterFiles files;
-    for (const Status loaded : {files.current.Load(school.RosterFile()), files.m_classes.Load(school.ClassNameFile()),
-                                files.lastYear.Load(school.YearlyFile("Meibo", school.year - 1)),
-                                files.newcomers.Load(school.YearlyFile("MeiboNew", school.year - 1))}) {
+    for (const Status& loaded : {files.current.Load(school.RosterFile()), files.m_classes.Load(school.ClassNameFile()),
+                                 files.lastYear.Load(school.YearlyFile("Meibo", school.year - 1)),
+                                 files.newcomers.Load(school.YearlyFile("MeiboNew", school.year - 1))}) {
         if (!loaded) {
             return loaded;
         }
