@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kHeaps = 4;
 constexpr std::chrono::seconds kTrimPause(2);
+/// A tenth of a core over the pause: more than 400 idle sessions take.
+constexpr std::chrono::milliseconds kBusyCpu(200);
 
 std::chrono::microseconds CpuTime() {
     rusage usage{};
@@ -41,7 +43,7 @@ void TrimHeaps(const std::stop_token& stop) {
     while (!stop.stop_requested()) {
         woken.wait_for(lock, stop, kTrimPause, [] { return false; });
         const auto now = CpuTime();
-        const bool isIdle = now - before < kTrimPause / 10;
+        const bool isIdle = now - before < kBusyCpu;
         if (!isIdle) {
             isTrimmed = false;
         } else if (!isTrimmed) {
