@@ -157,9 +157,18 @@ TEST_F(NoteToPages, AGifGoesOutSoThatABrowserShowsItAsTheViewerDoes) {
         const QRect inBrowser = pictures::PlaceFrame({picture.offset, picture.dib.Size()}, picture.screen, room);
         EXPECT_EQ(inBrowser, kit::AreaOf(page::PageRenderer().Render(note.Page(), {}).image, Qt::red));
     }
-    // The viewer tiles a page with a drawing's image, as a browser tiles a GIF whose screen it enlarged to the image.
-    Convert(NoteBuilder().Drawing(beyond));
-    EXPECT_EQ(ReadFile(m_folder / "img/knb0001.gif").ValueOr({}), beyond);
+    // The viewer tiles a page with a drawing's image alone, a browser with a GIF's screen, enlarged to hold an image
+    // beyond it: a still drawing goes out on its image's screen, its image at the corner, and tiles as it is.
+    for (const Bytes& drawing : {within, beyond}) {
+        const Sjis page = Convert(NoteBuilder().Drawing(drawing));
+        EXPECT_FALSE(Holds(page, "no-repeat"));
+        const pictures::Picture tile =
+            pictures::DecodePicture(ReadFile(m_folder / "img/knb0001.gif").ValueOr({})).picture;
+        EXPECT_EQ(tile.screen, QSize(40, 30));
+        EXPECT_EQ(tile.offset, QPoint(0, 0));
+    }
+    const Bytes onAWholePage = kit::BuildGif(618, 395, {0xFF0000}, {{.width = 40, .height = 30, .indices = {0}}});
+    EXPECT_FALSE(Holds(Convert(NoteBuilder().Drawing(onAWholePage)), "no-repeat"));
 }
 
 TEST_F(NoteToPages, ConvertsAtMost96PicturesOfAPage) {

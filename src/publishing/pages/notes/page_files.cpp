@@ -57,6 +57,16 @@ NotePayload AsTheViewerShowsIt(const NotePayload& picture) {
     return cut ? NotePayload::FromBytes(*std::move(cut)) : picture;
 }
 
+/// The viewer tiles a page with a drawing's image alone, where a browser tiles a GIF's logical screen: a still goes out
+/// on its image's screen, the image at its corner.
+NotePayload AsTheViewerTilesIt(const NotePayload& drawing) {
+    if (pictures::RecognisePicture(drawing.Head(8)) != pictures::PictureFormat::Gif) {
+        return drawing;
+    }
+    std::optional<Bytes> cropped = pictures::CropStillGif(drawing.Read().ValueOr({}));
+    return cropped ? NotePayload::FromBytes(*std::move(cropped)) : drawing;
+}
+
 void ApplyFrame(const NoteObject& object, const DeskSettings::Drawing& drawing, ExportedFile& file) {
     if (object.block == NoteObject::Block::Wave) {
         file.role = Role::Sound;
@@ -123,13 +133,18 @@ std::optional<ExportedFile> PageFiles::SavePageImage(const QImage& canvas) {
 
 std::optional<ExportedFile> PageFiles::WritePictureFile(const Sjis& stem, const NotePayload& picture,
                                                         bool standsInText) {
-    // The viewer tiles a drawing with its image alone, as a browser tiles a GIF whose screen it enlarged to the image,
-    // and judges it by no size limit.
-    std::optional<ExportedFile> file =
-        Write(stem + PictureExtension(picture), standsInText ? AsTheViewerShowsIt(picture) : picture);
+    if (!standsInText) {
+        // Judged by no size limit, as the viewer judges a drawing, and measured as it tiles the page.
+        const NotePayload tile = AsTheViewerTilesIt(picture);
+        std::optional<ExportedFile> file = Write(stem + PictureExtension(picture), tile);
+        if (file) {
+            file->size = PictureSize(tile, std::nullopt);
+        }
+        return file;
+    }
+    std::optional<ExportedFile> file = Write(stem + PictureExtension(picture), AsTheViewerShowsIt(picture));
     if (file) {
-        file->size = PictureSize(
-            picture, standsInText ? std::optional(page::PictureSizeLimit(m_conversion.drawing)) : std::nullopt);
+        file->size = PictureSize(picture, page::PictureSizeLimit(m_conversion.drawing));
     }
     return file;
 }
