@@ -2,7 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,22 +49,25 @@ private:
 };
 
 /// A peer on a loopback port that takes up to `connections` connections in turn, and on each stays silent for
-/// `silence` after the first frame it receives, then hangs up: a server that closes each connection just before the
-/// client would count it as silent.
+/// `silence` after a frame, then hangs up: a server that closes each connection just before the client would count it
+/// as silent. With `passOn`, the frames before one that begins with `silentAt` go to the real server there, whose
+/// answers come back; else the first frame is the silent one.
 class HangingUpServer {
 public:
-    HangingUpServer(std::chrono::milliseconds silence, int connections)
-        : m_listener(*Listener::Listen(0, Listener::Reach::Loopback)), m_thread([this, silence, connections] {
-              for (int left = connections; left > 0; --left) {
+    struct PassOn {
+        std::uint16_t port;
+        std::string silentAt;
+    };
+
+    HangingUpServer(std::chrono::milliseconds silence, int connections, std::optional<PassOn> passOn = {})
+        : m_listener(*Listener::Listen(0, Listener::Reach::Loopback)),
+          m_thread([this, silence, connections, passOn](const std::stop_token& stop) {
+              for (int left = connections; left > 0 && !stop.stop_requested(); --left) {
                   auto socket = m_listener.Accept();
                   if (!socket) {
                       return;
                   }
-                  FrameChannel channel(*std::move(socket), FrameChannel::Side::Server);
-                  if (channel.Receive()) {
-                      ++m_silences;
-                      std::this_thread::sleep_for(silence);
-                  }
+                  Serve(FrameChannel(*std::move(socket), FrameChannel::Side::Server), silence, passOn, stop);
               }
           }) {}
     ~HangingUpServer() { m_listener.Shutdown(); }
@@ -69,6 +77,47 @@ public:
     int Silences() const { return m_silences; }
 
 private:
+    void Serve(FrameChannel client, std::chrono::milliseconds silence, const std::optional<PassOn>& passOn,
+               const std::stop_token& stop) {
+        std::optional<Socket> real;
+        std::jthread answers;
+        if (passOn) {
+            real = *Socket::Connect("127.0.0.1", passOn->port);
+            answers = std::jthread([&] {
+                Bytes buffer(4096);
+                while (const auto count = real->ReceiveSome(buffer)) {
+                    if (*count == 0 || !client.Link().Send(ByteView(buffer).first(*count))) {
+                        break;
+                    }
+                }
+            });
+        }
+        const std::stop_callback wake(stop, [&] {
+            client.Link().Shutdown();
+            if (real) {
+                real->Shutdown();
+            }
+        });
+        while (const auto frame = client.Receive()) {
+            if (!passOn || AsChars(*frame).starts_with(passOn->silentAt)) {
+                ++m_silences;
+                std::mutex lock;
+                std::unique_lock held(lock);
+                std::condition_variable_any().wait_for(held, stop, silence, [] { return false; });
+                break;
+            }
+            Bytes wire{static_cast<std::uint8_t>(frame->size() >> 8), static_cast<std::uint8_t>(frame->size())};
+            wire.insert(wire.end(), frame->begin(), frame->end());
+            if (!real->Send(wire)) {
+                break;
+            }
+        }
+        client.Link().Shutdown();
+        if (real) {
+            real->Shutdown();
+        }
+    }
+
     Listener m_listener;
     std::atomic<int> m_silences = 0;
     std::jthread m_thread;

@@ -6,6 +6,7 @@
 #include "formats/tagged_record.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
+#include "kit/scripted_server.h"
 
 namespace kuralim {
 namespace {
@@ -97,6 +98,25 @@ TEST_P(SilentServer, TheLostConnectionBoxStandsInTheMiddleOfTheClientOnASmallScr
     EXPECT_TRUE(kit::StandsInTheMiddle(lost, size)) << "on the screen";
     kiosk.Screenshot(Shot("lost-connection-640x480"));
     lost.Click("はい");
+}
+
+// A server that answers up to the login and then stays silent just under the bound, again on each new connection,
+// holds the pupil for the bound once in all, not once for each rejoin, and then the pupil is told.
+class HangingUpServer : public testing::Test, protected kit::Classroom {};
+
+TEST_F(HangingUpServer, AtTheLoginIsGivenUpOnWithinTheBoundAndThePupilIsTold) {
+    const kit::HangingUpServer hostile(88s, 4, kit::HangingUpServer::PassOn{school.Port(), "010 "});
+    ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(hostile.Port())));
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    Start("KRDESK", {"30101"}, "pc1");
+    // The bound is a minute and a half; the box's own wait covers what is left of it.
+    std::this_thread::sleep_for(60s);
+    EXPECT_FALSE(desktop.HasWindow("先生を呼んでください。")) << "told before the bound";
+    desktop.Window("先生を呼んでください。")
+        .WaitForText("ノートサーバとの通信に問題があります。")
+        .Screenshot("hanging-up-server-lost")
+        .Click("はい");
+    EXPECT_LE(hostile.Silences(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SilentServer,
