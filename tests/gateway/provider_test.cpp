@@ -206,16 +206,33 @@ TEST_F(ProviderTest, AnAnswerToDataConcernsThatMailAlone) {
     Queue("good@example.org");
     Queue("full@example.org");
     Queue("huge@example.org");
+    Queue("later@example.org");
+    Queue("virus@example.org");
     Queue("also@example.org");
     const std::vector<MailRow> waiting = outbox.BuildSendList(ListKind::Waiting).rows;
-    EXPECT_THAT(waiting, ElementsAre(Field(&MailRow::address, "full@example.org")));
+    EXPECT_THAT(waiting, ElementsAre(Field(&MailRow::address, "full@example.org"),
+                                     Field(&MailRow::address, "later@example.org")));
     EXPECT_THAT(provider.Accepted(), SizeIs(2));
+    // After its text the address was taken: what is refused is the mail, for good or for now.
+    const Sjis afterText[] = {
+        "huge@example.org宛てのメールは、大きすぎるためサーバに断られました。送り直しません。",
+        "later@example.org宛てのメールは、サーバに後回しにされました。次の転送でもう一度送ります。",
+        "virus@example.org宛てのメールは、内容のためサーバに断られました。送り直しません。"};
+    // The box has each sentence on a line of its own, and the server's words below.
+    const auto box = [](const Sjis& text, const Sjis& reply) {
+        return text.Replaced("。", "。\n") + "(" + reply + ")";
+    };
     EXPECT_THAT(complaints, ElementsAre("DATAが認識できませんでした。", "DATAが認識できませんでした。",
-                                        "huge@example.orgが認識できませんでした。"));
+                                        box(afterText[0], "552 Message size exceeds fixed maximum message size"),
+                                        box(afterText[1], "451 4.3.0 Please try again later"),
+                                        box(afterText[2], "554 5.7.1 Message content rejected")));
+    for (const Sjis& text : afterText) {
+        EXPECT_TRUE(LogText().Contains("SMTP:" + text)) << text;
+    }
     // Refused for what they hold, not for their address.
     const auto refused = Field(&MailRow::processing, "自動削除[内容エラー]");
     EXPECT_THAT(outbox.BuildSendList(ListKind::Records).rows,
-                UnorderedElementsAre(refused, refused, Field(&MailRow::processing, "自動送信"),
+                UnorderedElementsAre(refused, refused, refused, Field(&MailRow::processing, "自動送信"),
                                      Field(&MailRow::processing, "自動送信")));
 }
 

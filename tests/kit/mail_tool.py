@@ -11,7 +11,8 @@ from email.message import EmailMessage
 
 def smtp(port, folder, account, certificate="", key="", implicit_address=""):
     """Keeps each mail as a numbered file. Refuses "nobody@..." for good and "busy@..." for now, and answers DATA for
-    "spam@..." with 554 and for "full@..." with 451, and the text of a mail to "huge@..." with 552. After a mail to
+    "spam@..." with 554 and for "full@..." with 451, and the text of a mail to "huge@..." with 552, to "later@..." with
+    451 and to "virus@..." with 554. After a mail to
     "slow...@..." it takes a while to answer QUIT, and after one to "mute...@..." it never does. With a certificate it
     offers STARTTLS, and takes AUTH and mail only after it; with an address it also speaks TLS from the first byte on
     port 465 there."""
@@ -31,8 +32,10 @@ def smtp(port, folder, account, certificate="", key="", implicit_address=""):
         async def handle_DATA(self, server, session, envelope):
             session.is_slow_to_quit = any(address.startswith("slow") for address in envelope.rcpt_tos)
             session.is_mute = any(address.startswith("mute") for address in envelope.rcpt_tos)
-            if any(address.startswith("huge@") for address in envelope.rcpt_tos):
-                return "552 Message size exceeds fixed maximum message size"
+            after_text = {"huge": "552 Message size exceeds fixed maximum message size",
+                          "later": "451 4.3.0 Please try again later", "virus": "554 5.7.1 Message content rejected"}
+            if refusal := after_text.get(envelope.rcpt_tos[0].split("@")[0] if envelope.rcpt_tos else ""):
+                return refusal
             partial = pathlib.Path(folder, "partial")
             partial.write_bytes(envelope.content)
             partial.rename(partial.with_name(f"{next(numbers):04}.eml"))

@@ -528,6 +528,38 @@ TEST_F(Gateway, AnExchangeStoresAMailTheServerKeepsOnceAndReadsLinesEndedByLfAlo
     EXPECT_THAT(SpoolSet::List(school.SpoolPath() / "RECEIVE"), testing::SizeIs(3));
 }
 
+TEST_F(Gateway, AMailRefusedAfterItsTextIsToldAsTheMailsOwnInTheBox) {
+    school.SetSystem("Postman", "SndSelectB", "1");
+    int number = 0;
+    for (const Sjis& recipient : {Sjis("huge@example.org"), Sjis("later@example.org")}) {
+        const SpoolSet queued(school.SpoolPath() / "SEND", ++number);
+        school.Put(queued.Note(), kit::NoteBuilder("あさがお").Text("めが出ました\n").Encode());
+        const TaggedRecord record{{"INET", "1"},         {"ENV", "2"},         {"FRMB", "30101"},
+                                  {"FRMN", "鈴木 七海"}, {"MAIL", "あさがお"}, {"DATE", "20260405090700"},
+                                  {"TOXI", recipient}};
+        ASSERT_TRUE(queued.Complete(*record.Build()));
+    }
+    kit::VirtualDesktop desktop;
+    auto program =
+        desktop.Start("POSTMAN", {"90901"}, school.Programs(), Path::FromUtf8(school.Environment().at("TEMP")));
+    // The sending rules send at once.
+    desktop.Window("確認")
+        .WaitForText("huge@example.org宛てのメールは、大きすぎるためサーバに断られました。\n送り直しません。")
+        .WaitForText("(552 Message size exceeds fixed maximum message size)")
+        .Screenshot("gateway-refused-for-size")
+        .Click("OK");
+    desktop.Window("確認")
+        .WaitForText("later@example.org宛てのメールは、サーバに後回しにされました。\n次の転送でもう一度送ります。")
+        .Screenshot("gateway-put-off")
+        .Click("OK");
+    auto window = desktop.Window("インターネットメール転送");
+    window.WaitForText("later@example.org").Click("送信記録").WaitForText("自動削除[内容エラー]");
+    window.Click("終了");
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_THAT(provider.Accepted(), testing::IsEmpty());
+    EXPECT_TRUE(Exists(SpoolSet(school.SpoolPath() / "SEND", 2).Marker()));
+}
+
 TEST_F(Gateway, AScheduledExchangeLosesNoMailToA451OrADroppedLine) {
     using gateway::ScriptedPeer;
     school.SetSystem("Postman", "SndSelectB", "1");

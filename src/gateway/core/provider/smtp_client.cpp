@@ -21,6 +21,13 @@ Sjis MethodName(SmtpAuthMethod method) {
 
 }  // namespace
 
+bool SmtpReply::IsForSize() const {
+    constexpr int kTooMuchData = 552;
+    // "552 5.2.2" is a full mailbox, the recipient's matter.
+    const Sjis status = text.Mid(kCodeSize + 1).Before(" ");
+    return status.EndsWith(".3.4") || status.EndsWith(".2.3") || (code == kTooMuchData && !status.EndsWith(".2.2"));
+}
+
 LineConnection::Opening SmtpClient::SmtpConnect() {
     const LineConnection::Opening opening = m_line.Open(m_account.smtpHost, m_account.smtpPort, m_account.timeout);
     if (opening == LineConnection::Opening::Connected && MailStream::IsImplicitTlsPort(m_account.smtpPort, true)) {
@@ -42,7 +49,7 @@ SmtpReply SmtpClient::SmtpReadReply() {
         }
         m_offersTls = m_offersTls || reply.Mid(kCodeSize + 1).Trimmed().EqualsNoCase("STARTTLS");
         if (reply[kCodeSize] != '-') {
-            return {reply.Mid(0, kCodeSize).ToInt()};
+            return {reply.Mid(0, kCodeSize).ToInt(), reply};
         }
     }
     return {};

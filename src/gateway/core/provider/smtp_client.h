@@ -18,8 +18,12 @@ struct SmtpReply {
 
     /// Trying again later would not help.
     bool IsFinalRefusal() const { return code / 100 == 5; }
+    /// Whether the server says the mail is too large, by its code or its enhanced status (x.3.4, x.2.3).
+    bool IsForSize() const;
 
     int code = 0;
+    /// The last line of the reply, as the server worded it.
+    Sjis text;
 };
 
 /// The commands of one SMTP connection.

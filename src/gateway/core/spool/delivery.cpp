@@ -27,16 +27,22 @@ public:
         SmtpReply reply = m_client.SmtpRcptTo(recipient);
         Sjis refused = recipient;
         const bool isRecipientTaken = reply.code == SmtpReply::kOk;
+        bool isTextSent = false;
         if (isRecipientTaken) {
             reply = m_client.SmtpData();
             if (reply.code == SmtpReply::kSendMail) {
                 reply = m_client.SmtpSendMail(mail, progress);
+                isTextSent = true;
             } else {
                 refused = "DATA";
             }
         }
         if (reply.code != SmtpReply::kOk) {
-            NotRecognised(refused);
+            if (isTextSent && reply.code != 0) {
+                NotTaken(recipient, reply);
+            } else {
+                NotRecognised(refused);
+            }
             // An answer to this mail alone, as at RCPT: the next one may still go.
             return reply.IsFinalRefusal() ? (isRecipientTaken ? Delivery::RefusedContent : Delivery::Refused)
                    : m_client.Connection().IsBroken() ? Delivery::Failed
@@ -98,6 +104,19 @@ private:
     bool NotSecured() const {
         m_transfer.Complain("ＳＭＴＰサーバとの通信を暗号化できませんでした。\n" + m_client.Connection().TlsRefusal());
         return false;
+    }
+
+    /// A refusal of the mail itself, after its text: the address was taken, so it is the mail's own matter.
+    void NotTaken(const Sjis& recipient, const SmtpReply& reply) const {
+        const Sjis why = reply.IsForSize()        ? Sjis("大きすぎるため")
+                         : reply.IsFinalRefusal() ? Sjis("内容のため")
+                                                  : Sjis();
+        const Sjis pattern = reply.IsFinalRefusal() ? Sjis("%s宛てのメールは、%sサーバに断られました。")
+                                                    : Sjis("%s宛てのメールは、%sサーバに後回しにされました。");
+        const Sjis what = Format(pattern, WithoutControlBytes(recipient), why);
+        const Sjis next = reply.IsFinalRefusal() ? Sjis("送り直しません。") : Sjis("次の転送でもう一度送ります。");
+        m_client.Connection().Log(what + next);
+        m_transfer.Complain(what + "\n" + next + "\n(" + WithoutControlBytes(reply.text) + ")");
     }
 
     /// Always false. The message shows `what` inside `command`; the log has the command in the line before.
