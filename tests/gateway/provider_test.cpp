@@ -296,7 +296,9 @@ TEST_F(ProviderTest, MailStaysQueuedWhateverElseGoesWrong) {
         {{"220", "250", "250"}, End::HangsUp, "ＳＭＴＰサーバに接続されていません。"},
         {{"220", "250", "250", "250", "451 later"}, End::HangsUp, "DATAが認識できませんでした。"},
         {{"220", "250", "250", "250", "354"}, End::HangsUp, "ＳＭＴＰサーバに接続されていません。"},
-        {{"220", "250", "250", "250", "354", "451 later"}, End::HangsUp, "a@xが認識できませんでした。"}};
+        {{"220", "250", "250", "250", "354", "451 later"},
+         End::HangsUp,
+         "a@x宛てのメールは、サーバに後回しにされました。\n次の転送でもう一度送ります。\n(451 later)"}};
     const SpoolSet set = Queue("a@x");
     for (const auto& [replies, end, complaint] : cases) {
         Reload();
@@ -340,6 +342,8 @@ TEST_F(ProviderTest, ABrokenConnectionKeepsWholeMailAndNoHalfOne) {
         ASSERT_THAT(FetchedFiles(), SizeIs(1));
         EXPECT_EQ(*ReadText(FetchedFiles()[0].path), ".\r\na\r\n");
         ASSERT_TRUE(RemoveFile(FetchedFiles()[0].path));
+        // The next is another server, which has never given this mail.
+        ASSERT_TRUE(RemoveFile(settings.spoolPath / "POSTMAN.UID"));
     }
 }
 
@@ -380,6 +384,8 @@ TEST_F(ProviderTest, AMailTooLargeOrWithALineWithoutAnEndStaysWithTheServer) {
         ASSERT_THAT(FetchedFiles(), SizeIs(1));
         EXPECT_EQ(*ReadText(FetchedFiles()[0].path), "a\r\n");
         ASSERT_TRUE(RemoveFile(FetchedFiles()[0].path));
+        // The next is another server, which has never given this mail.
+        ASSERT_TRUE(RemoveFile(settings.spoolPath / "POSTMAN.UID"));
     }
 }
 
@@ -569,8 +575,53 @@ TEST_F(ProviderTest, AMailIsKnownAgainOnlyByItsMessageIdAndSizeTogether) {
     }
     EXPECT_EQ(subjects.count("Subject: first"), 1U);
     EXPECT_EQ(subjects.count("Subject: first, longer"), 1U);
-    // Never taken for another; as ever, a server that gives new ids and keeps its mail brings it in each time.
-    EXPECT_EQ(subjects.count("Subject: no id"), 3U);
+    // Known by its header instead, never taken for another.
+    EXPECT_EQ(subjects.count("Subject: no id"), 1U);
+}
+
+TEST_F(ProviderTest, AMailWithoutMessageIdComesInOnceFromAServerThatKeepsIt) {
+    for (const std::string ids : {"kept", "number+kept", "fresh+kept", "none+kept"}) {
+        kit::CarelessPop3 server(ids);
+        settings.account.pop3Host = "127.0.0.1";
+        settings.account.pop3Port = server.Port();
+        // Of one size, and told apart by their headers alone.
+        server.Deliver(PlainMail("no id 1"));
+        server.Deliver(PlainMail("no id 2"));
+        std::multiset<std::string> mails;
+        for (int exchange = 0; exchange < 3; ++exchange) {
+            EXPECT_TRUE(FetchMail(transfer)) << ids;
+            for (const FileInfo& file : FetchedFiles()) {
+                mails.insert(ReadText(file.path)->Raw());
+                ASSERT_TRUE(RemoveFile(file.path));
+            }
+            if (exchange == 0) {
+                server.Deliver(PlainMail("no id 3"));
+            }
+        }
+        EXPECT_EQ(mails.size(), 3U) << ids;
+        EXPECT_EQ(std::set(mails.begin(), mails.end()).size(), 3U) << ids;
+        EXPECT_EQ(server.MailboxCount(), 3U) << ids;
+        EXPECT_THAT(complaints, IsEmpty());
+        ASSERT_TRUE(RemoveFile(settings.spoolPath / "POSTMAN.UID"));
+    }
+}
+
+TEST_F(ProviderTest, AMailSentAgainAfterTheServerDeletedItComesInAgain) {
+    // Ids numbered as the messages, new at each connection, or none: the same id, the same header, the same size.
+    for (const std::string ids : {"number", "fresh", "none"}) {
+        kit::CarelessPop3 server(ids);
+        settings.account.pop3Host = "127.0.0.1";
+        settings.account.pop3Port = server.Port();
+        // Each time taken in before the next comes; one still waiting in the spool would stand for both.
+        for (int time = 1; time <= 2; ++time) {
+            server.Deliver(PlainMail("again"));
+            EXPECT_TRUE(FetchMail(transfer)) << ids;
+            ASSERT_THAT(FetchedFiles(), SizeIs(1)) << ids << time;
+            ASSERT_TRUE(RemoveFile(FetchedFiles()[0].path));
+        }
+        EXPECT_EQ(server.MailboxCount(), 0U) << ids;
+    }
+    EXPECT_THAT(complaints, IsEmpty());
 }
 
 TEST_F(ProviderTest, AMessageIdLongerThanAnyLineIsNoId) {

@@ -65,7 +65,8 @@ TEST_F(TlsTest, MailComesAndGoesOverTlsAndNoPasswordPassesInTheClear) {
     for (const Case& each : cases) {
         Use(provider, each.pop3, each.smtp, each.host);
         Queue("suzuki@example.org", {{"MAIL", "遠足"}});
-        provider.Deliver(PlainMail("Ensoku"));
+        // Mails without Message-ID that differ in their headers, or the second would be taken for the first.
+        provider.Deliver(PlainMail("Ensoku " + Sjis::FromUtf8(each.host)));
         EXPECT_EQ(SendAll(), 1U) << each.host;
         EXPECT_TRUE(FetchMail(transfer)) << each.host;
         EXPECT_TRUE(CheckAccount(settings.account).EndsWith("パスワード    　：　ＯＫ\n\n正常に動作しました。"));

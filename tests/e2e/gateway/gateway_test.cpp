@@ -630,6 +630,20 @@ TEST_F(Gateway, AServerThatReusesOrRepeatsItsIdsLosesNoMailToTheExchanges) {
     }
 }
 
+TEST_F(Gateway, AMailWithoutMessageIdFromAServerThatRefusesDeleBecomesOneSet) {
+    std::size_t sets = 0;
+    for (const std::string ids : {"kept", "fresh+kept", "none+kept"}) {
+        kit::CarelessPop3 server(ids);
+        school.SetSystem("Internet", "POP3PORT", Sjis::Number(server.Port()));
+        server.Deliver("From: a@example.org\r\nSubject: 90901 no id " + ids + "\r\n\r\nhello\r\n");
+        for (int exchange = 0; exchange < 3; ++exchange) {
+            EXPECT_EQ(Exchange(school), std::pair(EXIT_SUCCESS, std::string())) << ids;
+        }
+        EXPECT_EQ(server.MailboxCount(), 1U) << ids;
+        EXPECT_THAT(ListFiles(school.SpoolPath() / "RECEIVE", "*.Q"), testing::SizeIs(++sets)) << ids;
+    }
+}
+
 TEST_F(Gateway, AMailTooLargeToFetchIsToldToTheTeacherAndAlwaysLogged) {
     using gateway::ScriptedPeer;
     const auto server = [] {

@@ -7,6 +7,7 @@
 #include "base/file.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "base/sha256.h"
 #include "gateway/core/mail/charsets.h"
 #include "gateway/core/mail/incoming_mail.h"
 #include "gateway/core/provider/pop3_client.h"
@@ -22,15 +23,22 @@ constexpr std::size_t kSyncedAtOnce = 32;
 constexpr std::uint64_t kLargestBatch = 64 * 1024 * 1024;
 /// Longer than a header line may be: such an id is no id, or every mail would carry it into POSTMAN.UID.
 constexpr std::size_t kLongestMessageId = 998;
+/// Of a header, for its digest: beyond it, a header says nothing more about which mail it is.
+constexpr std::size_t kLongestHeader = 256 * 1024;
 
-/// The Message-ID of a mail whose lines pass by, also where it is folded onto the next line.
-class MessageIdReader {
+/// What a mail is known by, from its lines as they pass by: its Message-ID, also where it is folded onto the next
+/// line, or where it has none, a digest of its header, the same from TOP as from RETR and from the stored file.
+class IdentityReader {
 public:
     void Read(std::string_view line) {
         if (m_isBodyReached) {
             return;
         }
         m_isBodyReached = line == "\r\n";
+        if (m_isBodyReached) {
+            return;
+        }
+        m_header.append(line.substr(0, kLongestHeader - std::min(m_header.size(), kLongestHeader)));
         const Sjis text = Sjis::FromBytes(line);
         const bool continues = line.starts_with(' ') || line.starts_with('\t');
         if (m_isReading && continues) {
@@ -39,10 +47,26 @@ public:
             m_value = text.After(":").Trimmed().Left(kLongestMessageId + 1);
         }
     }
-    Sjis Value() const { return m_value.size() > kLongestMessageId ? Sjis() : WithoutControlBytes(m_value); }
+    /// Empty only for a mail without a header.
+    Sjis Value() const {
+        if (!m_value.empty() && m_value.size() <= kLongestMessageId) {
+            return WithoutControlBytes(m_value);
+        }
+        if (m_header.empty()) {
+            return {};
+        }
+        // Half of the digest is plenty to tell one mail of a mailbox from another. No Message-ID has this form.
+        const Digest digest = Sha256(AsBytes(m_header));
+        Sjis text = "header:";
+        for (std::size_t i = 0; i < digest.size() / 2; ++i) {
+            text += Format("%02X", static_cast<int>(digest[i]));
+        }
+        return text;
+    }
 
 private:
     Sjis m_value;
+    std::string m_header;
     bool m_isReading = false;
     bool m_isBodyReached = false;
 };
@@ -63,8 +87,9 @@ public:
         if (m_client.Connection().IsBroken()) {
             m_transfer.log.WriteTransferLog(kNotConnected);
             m_transfer.Complain(kNotConnected);
-        } else {
-            m_client.Pop3Quit();
+        } else if (Pop3Client::IsOk(m_client.Pop3Quit()) && !m_deleted.empty()) {
+            // Gone from the server for certain: a mail like one of them that comes later is another, sent again.
+            Taken().Forget(m_deleted).Ignore();
         }
         if (!m_leftForSize.empty()) {
             TellLeftForSize();
@@ -120,8 +145,7 @@ private:
     /// taken is remembered, and is deleted again instead of being stored again. Only when it is certainly the same
     /// mail, though: some servers give a new mail the id of one deleted before, or one id to several mails.
     bool Pop3RetrieveAll() {
-        const MailAccount& account = m_transfer.settings.account;
-        TakenMail taken(m_transfer.settings.spoolPath / "POSTMAN.UID", account.user + "@" + account.pop3Host);
+        TakenMail taken = Taken();
         m_waiting = WaitingMail();
         const bool fetched = RetrieveEach(taken);
         // Also where the line broke: what is stored is remembered, and deleted unread next time.
@@ -132,8 +156,9 @@ private:
             m_transfer.Complain("NMLファイルが作成できません。");
             // What could not be stored stays with the provider, and all of it where the folder may not hold it.
             m_client.Pop3Reset();
-            for (const int number : isSynced ? m_stored : std::vector<int>()) {
-                m_client.Pop3Delete(number);
+            m_deleted.clear();
+            for (const int number : isSynced ? std::exchange(m_stored, {}) : std::vector<int>()) {
+                Delete(number, m_keyOf[number]);
             }
             return false;
         }
@@ -158,8 +183,7 @@ private:
             const Listed listed{key, size != sizes.end() ? size->second : 0};
             if (IsTakenAlready(taken, listed)) {
                 m_present.insert(key);
-                m_stored.push_back(m_number);
-                m_client.Pop3Delete(m_number);
+                Delete(m_number, key);
                 continue;
             }
             // Fetching it would break the connection and hold back every mail behind it.
@@ -183,8 +207,7 @@ private:
             }
             m_present.insert(stored->key);
             if (stored->isSettled) {
-                m_stored.push_back(m_number);
-                m_client.Pop3Delete(m_number);
+                Delete(m_number, stored->key);
                 Log(Format("%d受信済み", m_number));
             } else if ((m_batch.size() >= kSyncedAtOnce || m_batchSize >= kLargestBatch) && !SettleBatch(taken)) {
                 return false;
@@ -232,13 +255,24 @@ private:
         // Should this fail, the mails are at worst stored once more, if the server keeps them.
         taken.Remember(remembered).Ignore();
         for (const Unsettled& mail : batch) {
-            m_stored.push_back(mail.number);
-            if (!m_client.Connection().IsBroken()) {
-                m_client.Pop3Delete(mail.number);
-            }
+            Delete(mail.number, mail.key);
             Log(mail.isNew ? Format("%s受信", mail.file) : Format("%d受信済み", mail.number));
         }
         return true;
+    }
+
+    TakenMail Taken() const {
+        const MailAccount& account = m_transfer.settings.account;
+        return TakenMail(m_transfer.settings.spoolPath / "POSTMAN.UID", account.user + "@" + account.pop3Host);
+    }
+
+    /// For a mail on the disk. One that the server agrees to delete is forgotten once it has answered QUIT.
+    void Delete(int number, const Sjis& key) {
+        m_stored.push_back(number);
+        m_keyOf[number] = key;
+        if (!m_client.Connection().IsBroken() && Pop3Client::IsOk(m_client.Pop3Delete(number))) {
+            m_deleted.insert(key);
+        }
     }
 
     /// The sender and subject of a mail left with the server, from its header alone.
@@ -288,7 +322,7 @@ private:
         if (!taken.Has(listed.uidKey) || listed.size == 0 || !Pop3Client::IsOk(m_client.Pop3Top(m_number))) {
             return false;
         }
-        MessageIdReader messageId;
+        IdentityReader messageId;
         return m_client.ReadMessage([&](std::string_view line) { messageId.Read(line); }) &&
                taken.IsSame(listed.uidKey, listed.size, messageId.Value());
     }
@@ -300,7 +334,7 @@ private:
         for (const FileInfo& file : ListFiles(m_transfer.settings.FetchedFolder(), "*.NML")) {
             const Result<Bytes> head = ReadFile(file.path, kWriteSize);
             std::string_view rest = head ? AsChars(*head) : std::string_view();
-            MessageIdReader messageId;
+            IdentityReader messageId;
             while (!rest.empty()) {
                 const std::size_t end = std::min(rest.find('\n'), rest.size() - 1);
                 messageId.Read(rest.substr(0, end + 1));
@@ -328,7 +362,7 @@ private:
             file->Write(AsBytes(unwritten)).Ignore();
             unwritten.clear();
         };
-        MessageIdReader messageId;
+        IdentityReader messageId;
         const bool whole = m_client.ReadMessage([&](std::string_view line) {
             LogMessageId(line);
             messageId.Read(line);
@@ -406,8 +440,11 @@ private:
     std::vector<Sjis> m_leftForSize;
     std::vector<Unsettled> m_batch;
     std::uint64_t m_batchSize = 0;
-    /// Those on the disk, stored now or before.
+    /// Those on the disk, stored now or before, with the keys they are remembered by.
     std::vector<int> m_stored;
+    std::map<int, Sjis> m_keyOf;
+    /// The keys of those that the server agreed to delete.
+    std::set<Sjis> m_deleted;
     bool m_storingFailed = false;
 };
 

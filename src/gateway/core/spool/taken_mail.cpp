@@ -82,6 +82,12 @@ Status TakenMail::KeepOnly(const std::set<Sjis>& present) {
     return m_lines == m_keys.size() ? Status() : Save();
 }
 
+Status TakenMail::Forget(const std::set<Sjis>& keys) {
+    const std::size_t before = m_keys.size();
+    std::erase_if(m_keys, [&](const auto& entry) { return keys.contains(entry.first); });
+    return m_keys.size() == before ? Status() : Save();
+}
+
 Status TakenMail::Save() {
     Sjis text = m_mailbox + "\r\n";
     for (const auto& [key, details] : m_keys) {

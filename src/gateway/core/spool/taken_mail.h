@@ -12,15 +12,16 @@ namespace kuralim::gateway {
 /// What has been fetched from the provider and stored here, so that a mail the server failed to delete is not stored
 /// a second time. A mail is known by its unique id where the server gives one (UIDL), with its size in the server's
 /// listing and its Message-ID, since some servers give a new mail the id of an old one; else by its Message-ID and
-/// size. Bound to one mailbox: when the account changes, nothing is known. Kept in POSTMAN.UID in the spool, under
-/// the spool lock; a mail fetched adds one line to its end.
+/// size. A mail without a Message-ID brings a digest of its header in its place. Bound to one mailbox: when the account
+/// changes, nothing is known. Kept in POSTMAN.UID in the spool, under the spool lock; a mail fetched adds one line to
+/// its end.
 class TakenMail {
 public:
     /// `mailbox` names the account, such as "user@host".
     TakenMail(Path file, Sjis mailbox);
 
     static Sjis ByUid(const Sjis& uid) { return "U " + uid; }
-    /// Empty where the mail has no Message-ID, which is then never known.
+    /// Empty where the mail has neither Message-ID nor header, which is then never known.
     static Sjis ByMessageId(const Sjis& messageId, std::uint64_t size);
 
     bool Has(const Sjis& key) const { return !key.empty() && m_keys.contains(key); }
@@ -42,6 +43,8 @@ public:
     Status Remember(const std::vector<Remembered>& mails);
     /// After the whole mailbox was listed: what is no longer there is forgotten.
     Status KeepOnly(const std::set<Sjis>& present);
+    /// After the server deleted them.
+    Status Forget(const std::set<Sjis>& keys);
 
 private:
     Status Save();
