@@ -1,6 +1,7 @@
 #include "base/file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "base/beneath.h"
 #include "base/disk_seam.h"
 #include "base/native.h"
+#include "base/own_files.h"
 
 namespace kuralim {
 namespace {
@@ -58,11 +60,14 @@ Status WriteAll(const std::string& name, ByteView bytes, Write write) {
     return {};
 }
 
-/// Random, because other PCs make such names in the same folder.
+/// Random, because other PCs make such names in the same folder; with its owner, as OwnFile names it, so that the
+/// next start of the programs removes what a killed one left in TEMP.
 std::string NameBeside(const std::string& target) {
     std::uint64_t number = 0;
     Retry([&] { return ::getrandom(&number, sizeof number, 0); });
-    return native::FolderOf(target) + "/" + std::string(native::kReplacementPrefix) + std::to_string(number);
+    const Sjis leaf = OwnFile::NameOf(Sjis::FromUtf8(std::string(native::kReplacementPrefix) + std::to_string(number)),
+                                      ::getpid(), 1, "");
+    return native::FolderOf(target) + "/" + leaf.Utf8();
 }
 
 }  // namespace
@@ -200,6 +205,8 @@ FileReplacement::FileReplacement(const Path& target, Sharing sharing) : m_target
     m_file = std::move(*file);
     m_file.m_name = name;
     m_pending = true;
+    // Tells a run in another process namespace that shares the folder that the file is still being written.
+    ::flock(m_file.Number(), LOCK_EX | LOCK_NB);
     if (replaces) {
         // As far as this user and this disk allow; a USB stick has neither owners nor modes.
         if (::fchown(m_file.Number(), old.st_uid, old.st_gid) != 0) {
@@ -360,6 +367,8 @@ Status FileReplacement::Rename(const Path& target, bool mayReplace) {
     }
     if (renamed) {
         m_pending = false;
+        // The lock now stands on the file itself, where others wait for locks of their own.
+        ::flock(m_file.Number(), LOCK_UN);
         if (!m_keepsOpen) {
             m_file.Close();
         }

@@ -11,6 +11,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "base/native.h"
 
 namespace kuralim {
 namespace {
@@ -85,12 +86,18 @@ void OwnFile::Remove() {
 }
 
 void RemoveLeftFiles(const Path& folder) {
-    for (const FileInfo& entry : ListFiles(folder, Sjis("*") + kOwnerMark + "*")) {
-        const std::optional<pid_t> owner = OwnerOf(entry.path.Leaf().Utf8());
+    const std::string folderName = folder.Native();
+    // Not ListFiles, which leaves out the temporaries of files being replaced.
+    const Result<std::vector<std::string>> names = native::ListNames(folderName);
+    if (!names) {
+        return;
+    }
+    for (const std::string& leaf : *names) {
+        const std::optional<pid_t> owner = OwnerOf(leaf);
         if (!owner || *owner == ::getpid() || ::kill(*owner, 0) == 0 || errno != ESRCH) {
             continue;
         }
-        const std::string name = entry.path.Native();
+        const std::string name = folderName + "/" + leaf;
         const Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         struct stat about {};
         // Never what another user placed there, nor a file that a run in another process namespace holds.

@@ -122,8 +122,10 @@ Application::Application(int& argc, char** argv, const QString& programName)
     m_parts->fontLister = std::jthread([] { QFontDatabase::families(); });
     m_parts->busConnector = std::jthread([] { QDBusConnection::sessionBus(); });
     setApplicationName(programName);
-    // What runs of the programs that were killed left in TEMP, such as the document of a print job.
+    // What runs of the programs that were killed left in TEMP, such as the document of a print job or a copy kept of
+    // the clipboard half written.
     RemoveLeftFiles(TempFolder());
+    RemoveLeftFiles(TempFolder() / "clipboard");
     SetUpDesktop();
     Profile::OnMisencodedSettings([](const std::string& message) {
         std::fputs(message.c_str(), stderr);

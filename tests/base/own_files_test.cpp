@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/files.h"
 #include "base/format.h"
+#include "base/native.h"
 #include "kit/places.h"
 
 namespace kuralim {
@@ -71,6 +73,37 @@ TEST(OwnFile, ThoseOfEndedRunsAreRemovedAndNoneOfARunThatGoesOn) {
         EXPECT_EQ(Exists(temp.Root() / file.name), !file.removed) << file.name.Utf8();
     }
     EXPECT_TRUE(IsFolder(temp.Root() / OwnFile::NameOf("KV", ended, 1, ""))) << "a folder is no file of a run";
+}
+
+// A program killed while it replaced a file in TEMP, such as its settings there, leaves the half-written copy
+// beside it; the next start removes that, and never one that a running program is still writing.
+TEST(OwnFile, AReplacementThatAKillCutShortIsRemovedAndOneGoingOnIsNot) {
+    const kit::ScratchFolder temp;
+    const auto temporaries = [&] {
+        std::vector<std::string> found;
+        for (const std::string& name : native::ListNames(temp.Root().Native()).ValueOr({})) {
+            if (name.starts_with(native::kReplacementPrefix)) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        FileReplacement killed(temp.Root() / "REMEMBER.INI");
+        (void)killed.Write(ToBytes("[Last]\r\n"));
+        ::raise(SIGKILL);
+    }
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(temporaries().size(), 1U);
+    FileReplacement going(temp.Root() / "SRT1000.TMP");
+    ASSERT_TRUE(going.Write(ToBytes("[Start]\r\n")));
+    ASSERT_EQ(temporaries().size(), 2U);
+    RemoveLeftFiles(temp.Root());
+    EXPECT_THAT(temporaries(), testing::ElementsAre(going.TemporaryPath().Leaf().Utf8()));
+    EXPECT_TRUE(going.Commit());
+    EXPECT_TRUE(IsFile(temp.Root() / "SRT1000.TMP"));
+    EXPECT_FALSE(Exists(temp.Root() / "REMEMBER.INI"));
 }
 
 }  // namespace
