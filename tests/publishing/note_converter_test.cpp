@@ -113,7 +113,7 @@ TEST_F(NoteToPages, NamesFilesByTheirContentsAndNeverAsPagesOrPrograms) {
 
 // The viewer lays a page's drawing from the corner where the text begins, a browser from its window's corner, above the
 // page's margin: a tile or a whole drawing starts where the text does, as in the viewer.
-TEST_F(NoteToPages, AHorizontalPagesDrawingStartsWhereItsTextDoes) {
+TEST_F(NoteToPages, AHorizontalPageShowsItsDrawingAsTheViewerDoes) {
     const std::regex margin(R"(<BODY [^>]*margin:(\d+)px [^>]*url\(img/knb0001.png\) 0px (\d+)px)");
     for (const Bytes& drawing : {kit::SolidPng(40, 30, Qt::yellow), kit::SolidPng(618, 395, Qt::yellow)}) {
         const std::string page = Convert(NoteBuilder().Drawing(drawing).Text("あ")).Raw();
@@ -121,6 +121,12 @@ TEST_F(NoteToPages, AHorizontalPagesDrawingStartsWhereItsTextDoes) {
         ASSERT_TRUE(std::regex_search(page, found, margin)) << page;
         EXPECT_EQ(found[1], found[2]);
     }
+    // One that the viewer cannot draw leaves the page its colour, as there.
+    Bytes damaged = kit::SolidPng(40, 30, Qt::yellow);
+    damaged.resize(40);
+    const Sjis page = Convert(NoteBuilder().Colours({.paper = {255, 255, 224}}).Drawing(damaged).Text("あ"));
+    EXPECT_TRUE(Holds(page, "<BODY BGCOLOR=\"#ffffe0\""));
+    EXPECT_FALSE(Holds(page, "url("));
 }
 
 // A browser lays a GIF on its logical screen and scales that screen to a stored size, as the viewer does, but it

@@ -18,7 +18,8 @@ Sjis BodyTag(const PageColours& colours, const std::optional<ExportedFile>& draw
     const Sjis link = ColorToHtml(colours.link);
     const Sjis inks = Format("TEXT=\"%s\" LINK=\"%s\" VLINK=\"%s\" ALINK=\"%s\" class=Level0",
                              ColorToHtml(colours.text), link, link, link);
-    if (!drawing) {
+    // A drawing that the viewer cannot draw leaves the page its colour there.
+    if (!drawing || drawing->size.isEmpty()) {
         return Format("<BODY BGCOLOR=\"%s\" %s STYLE=\"margin:3px 0px\">\n", ColorToHtml(colours.paper), inks);
     }
     const bool fillsPage = drawing->size.width() >= kTextWidth && drawing->size.height() >= kPageHeight;
