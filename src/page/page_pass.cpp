@@ -20,7 +20,8 @@ bool IsAnimationWithin(ByteView file, std::int64_t sizeLimit) {
         return false;
     }
     pictures::GifReader reader(file);
-    if (pictures::ExceedsLimit(reader.ScreenSize(), sizeLimit)) {
+    // Without a screen its images have nowhere to play: it is shown still, as printing shows it.
+    if (reader.ScreenSize().isEmpty() || pictures::ExceedsLimit(reader.ScreenSize(), sizeLimit)) {
         return false;
     }
     int images = 0;

@@ -144,14 +144,17 @@ TEST_F(Navigation, ADamagedPageCanBeReadAgainOrLeft) {
 }
 
 // A GIF of one image is a still on its logical screen, its image cut to that screen; one whose screen is above the size
-// limit takes no room, an animation's as a still's, and a picture that fails leaves its page readable.
+// limit takes no room, an animation's as a still's, one without a screen is still, and a picture that fails leaves its
+// page readable.
 TEST_F(Navigation, NoPictureKeepsTheReaderFromTheTextAfterItOrTheNextPage) {
     const Bytes largerThanItsScreen = kit::BuildGif(32, 24, {0xFF0000}, {{.width = 64, .height = 48, .indices = {0}}});
     const Bytes onAHugeScreen = kit::BuildGif(3000, 3000, {0x0000FF}, {{.width = 64, .height = 48, .indices = {0}}});
     const kit::GifImage image{.width = 64, .height = 48, .indices = {0}};
     const Bytes animatedOnAHugeScreen = kit::BuildGif(3000, 3000, {0x00FF00}, {image, image});
+    const Bytes animatedWithoutAScreen = kit::BuildGif(0, 0, {0x00FF00}, {image, image});
     NoteBuilder note;
-    note.Text("1").Picture(largerThanItsScreen).Picture(onAHugeScreen).Picture(animatedOnAHugeScreen).Text("あと");
+    note.Text("1").Picture(largerThanItsScreen).Picture(onAHugeScreen).Picture(animatedOnAHugeScreen);
+    note.Picture(animatedWithoutAScreen).Text("あと");
     note.NewPage().Text("2").Picture(ToBytes("GIF89a, and then nothing")).Text("あと");
     note.NewPage().Text("3");
     Show(note);
