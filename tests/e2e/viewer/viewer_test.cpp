@@ -133,8 +133,13 @@ TEST_F(Viewer, TheFullScreenCoversTheScreenWithOrWithoutAWindowManager) {
 // Without a window manager nothing but the viewer itself gives the keyboard back once a dialog closes.
 TEST_F(Viewer, TheKeyboardComesBackAfterEachDialogWithOrWithoutAWindowManager) {
     using enum kit::VirtualDesktop::WindowManager;
-    const Path file =
-        kit::NoteBuilder("日記").Text("1").NewPage().Text("2").NewPage().Text("3").Save(notes / "C0001000.NTD");
+    const Path file = kit::NoteBuilder("日記")
+                          .Link("NOTE:NONE.*", "ない\n")
+                          .NewPage()
+                          .Text("2")
+                          .NewPage()
+                          .Text("3")
+                          .Save(notes / "C0001000.NTD");
     for (const auto manager : {None, Openbox}) {
         SCOPED_TRACE(manager == None ? "without" : "with openbox");
         kit::VirtualDesktop desktop({800, 600}, manager);
@@ -144,7 +149,11 @@ TEST_F(Viewer, TheKeyboardComesBackAfterEachDialogWithOrWithoutAWindowManager) {
         desktop.Window("だれが書いたの？").Click("はい").WaitUntilClosed();
         window.WaitUntilActive().Click("ジャンプ");
         desktop.Window("どのページにジャンプする？").WaitForText("3ページ").Press("Right Return").WaitUntilClosed();
-        window.WaitForText("[2ページ/3]").WaitUntilActive().Press("Right").WaitForText("[3ページ/3]");
+        window.WaitForText("[2ページ/3]").WaitUntilActive().Press("Left").WaitForText("[1ページ/3]");
+        // And after one of the viewer's own boxes.
+        window.ClickAt("ページ", Line(0));
+        desktop.Window(kBox).WaitForText("ジャンプできませんでした").Click("はい").WaitUntilClosed();
+        window.WaitUntilActive().Press("Right").WaitForText("[2ページ/3]");
     }
 }
 
