@@ -591,8 +591,9 @@ TEST_F(Viewer, PrintsOnThePaperOfTheQueueAndBelowB5WithoutInformation) {
         Queue queue;
         QSize paper;
         bool information;
-        /// Of the default instance, "kyou", when there is one.
+        /// Of the instance "kyou", when there is one.
         const char* instanceOptions;
+        kit::PrintServer::Line line = kit::PrintServer::Line::Default;
     } cases[] = {{Queue::OnLetter, {612, 792}, true, nullptr},
                  {Queue::OnA5, {420, 595}, false, nullptr},
                  // An A4 queue's instance that prints on A5.
@@ -601,12 +602,14 @@ TEST_F(Viewer, PrintsOnThePaperOfTheQueueAndBelowB5WithoutInformation) {
                  {Queue::Colour, {595, 842}, true, "copies=2"},
                  // Sizes that the queue cannot take, such as none at all, give way to its own.
                  {Queue::Colour, {595, 842}, true, "media=custom_0x0mm"},
-                 {Queue::Colour, {595, 842}, true, "media=custom_99999999x99999999mm"}};
-    for (const auto& [queue, paper, information, instanceOptions] : cases) {
+                 {Queue::Colour, {595, 842}, true, "media=custom_99999999x99999999mm"},
+                 // Saved with options of its own only: the queue, the server's default, prints as it is, as with lp.
+                 {Queue::Colour, {595, 842}, true, "media=A5", kit::PrintServer::Line::Dest}};
+    for (const auto& [queue, paper, information, instanceOptions, line] : cases) {
         SCOPED_TRACE(instanceOptions != nullptr ? instanceOptions : "");
         const kit::PrintServer printer(queue);
         if (instanceOptions != nullptr) {
-            printer.SaveInstance(queue, "kyou", instanceOptions);
+            printer.SaveInstance(queue, "kyou", instanceOptions, line);
         }
         kit::DesktopProgram program = Start(kit::NoteBuilder("いろいろ").Text("あか"), {}, ToQtPath(printer.Socket()),
                                             "KRBROWS", ToQtPath(printer.ClientSettings()));
