@@ -24,7 +24,7 @@ constexpr int kFirstClass = 501;
 constexpr int kClasses = 10;
 constexpr int kBusy = 100;
 constexpr auto kBurst = 30s;
-constexpr auto kSettling = 10s;
+constexpr auto kSettling = 15s;
 constexpr int kBigBoardPosts = 20000;
 constexpr int kClassBoardPosts = 3000;
 constexpr int kSmallBoardPosts = 100;
@@ -222,7 +222,7 @@ void HoldSchoolYear() {
         bench::Report(figure, Percentile99(times), 20, "ms");
     }
     bench::Report("A year's school, 400 connected, 100 busy for 30 s: server's peak memory", peak, 300, "MB");
-    bench::Report("The same, 10 s after the burst", settled, 300, "MB");
+    bench::Report("The same, 15 s after the burst", settled, 300, "MB");
 
     clients.clear();
     school.KillServer();

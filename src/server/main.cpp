@@ -20,8 +20,10 @@ namespace {
 
 constexpr int kHeaps = 4;
 constexpr std::chrono::seconds kTrimPause(2);
-/// A tenth of a core over the pause: more than 400 idle sessions take.
-constexpr std::chrono::milliseconds kBusyCpu(200);
+/// A fiftieth of a core over the pause: more than 400 idle sessions take, less than a lesson of 40.
+constexpr std::chrono::milliseconds kBusyCpu(40);
+/// Pauses without work before a trim, so that a lesson's lulls are not taken for its end.
+constexpr int kIdlePauses = 3;
 
 std::chrono::microseconds CpuTime() {
     rusage usage{};
@@ -40,13 +42,14 @@ void TrimHeaps(const std::stop_token& stop) {
     std::unique_lock lock(mutex);
     auto before = CpuTime();
     bool isTrimmed = true;
+    int idlePauses = 0;
     while (!stop.stop_requested()) {
         woken.wait_for(lock, stop, kTrimPause, [] { return false; });
         const auto now = CpuTime();
-        const bool isIdle = now - before < kBusyCpu;
-        if (!isIdle) {
+        if (now - before >= kBusyCpu) {
             isTrimmed = false;
-        } else if (!isTrimmed) {
+            idlePauses = 0;
+        } else if (++idlePauses >= kIdlePauses && !isTrimmed) {
             malloc_trim(0);
             isTrimmed = true;
         }
