@@ -56,6 +56,9 @@ bool PaletteWindow::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, this, [this] {
             if (m_borrower && m_borrower->isVisible()) {
                 BelongTo(*m_borrower);
+                // Mapped anew, the palette lies on top; without a window manager nothing would put the dialog
+                // back above it.
+                m_borrower->raise();
             }
         });
     } else if (watched == m_borrower && event->type() == QEvent::Hide) {

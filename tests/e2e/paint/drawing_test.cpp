@@ -34,6 +34,10 @@ QRect BoundsOf(const QImage& image, QRgb color) {
 /// A pupil in draw mode on a note of two empty pages. Points are pixels of the page, whatever its zoom.
 class Drawing : public testing::Test {
 protected:
+    explicit Drawing(QSize screen = {1280, 1024},
+                     kit::VirtualDesktop::WindowManager manager = kit::VirtualDesktop::WindowManager::Openbox)
+        : desktop(screen, manager) {}
+
     void Start(int sizeMode) {
         const Path samples = kit::BuiltProgram("sample_pictures");
         pc.home.Put("KRDESKCL.INI",
@@ -54,7 +58,7 @@ protected:
                                       {"TEMP", ToQtPath(pc.temp.Root())},
                                       {"SANE_CONFIG_DIR", ToQtPath(pc.home.Root())},
                                       {"LD_LIBRARY_PATH", ToQtPath(kit::BuildFolder() / "tests/sane")}}));
-        const QSize view = Editor().WaitUntilActive().Click("絵をかこう").Geometry(kPage).size();
+        const QSize view = Editor().WaitForText("おえかき").Click("絵をかこう").Geometry(kPage).size();
         zoom = std::min(view.width() / 618.0, view.height() / 395.0);
     }
 
@@ -213,6 +217,32 @@ TEST_F(Drawing, AFreeOutlineGoesIntoTheFolderAndComesBackAsATransparentStamp) {
     EXPECT_FALSE(BoundsOf(red.copy(stamp), kRed).isEmpty()) << "the red shows through beside the outline";
     EXPECT_TRUE(BoundsOf(red.copy(stamp), kWhite).isEmpty()) << "nothing but the outline was laid";
 }
+
+/// Without a window manager nothing but the program keeps a modal set-up above the palettes that were shown before it.
+class DrawingOnBareX : public Drawing, public testing::WithParamInterface<QSize> {
+protected:
+    DrawingOnBareX() : Drawing(GetParam(), kit::VirtualDesktop::WindowManager::None) {}
+};
+
+TEST_P(DrawingOnBareX, TheTextSetUpStandsAboveTheColourPalette) {
+    Start(0);
+    Take("色パレット");
+    kit::DesktopWindow colours = desktop.Window("どの色にする？");
+    colours.WaitForText("赤");
+    Take("文字");
+    kit::DesktopWindow text = desktop.Window("文字を入れよう");
+    text.WaitUntilActive();
+    desktop.Screenshot(QString("paint-text-over-palette-%1").arg(GetParam().width()));
+    // The palette's last column lies under the set-up, which hides it.
+    ASSERT_TRUE(text.Geometry().contains(colours.Geometry("うすい緑")));
+    const QImage hidden = colours.Grab("うすい緑");
+    EXPECT_NE(hidden.pixel(hidden.rect().center()), qRgb(0x00, 0xFF, 0x80));
+    // Where the set-up leaves it, the palette still takes the colour for the text.
+    colours.Click("赤");
+    text.Click("やめる").WaitUntilClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DrawingOnBareX, testing::Values(QSize(800, 600), QSize(640, 480)));
 
 TEST_F(Drawing, AFloatingStampIsSavedUnaskedAndFloatsOn) {
     Start(0);
