@@ -164,20 +164,30 @@ struct Profile::Cached {
     std::optional<Version> version;
     /// Not const, so that a change may take it over once nobody else holds it.
     std::shared_ptr<IniText> contents;
+    std::uint64_t lastUse = 0;  ///< Guarded by the lock of the cache, not by `mutex`.
 };
 
 std::shared_ptr<Profile::Cached> Profile::CacheOf(const Path& path) {
     static std::mutex mutex;
     static std::unordered_map<std::string, std::shared_ptr<Cached>> files;
+    static std::uint64_t uses = 0;
     const std::lock_guard lock(mutex);
     if (files.size() >= kMostCachedFiles && !files.contains(path.Utf8())) {
-        // Profiles that are alive keep theirs, and the busy files are soon back.
-        files.clear();
+        // The half used longest ago goes: a board of thousands of posts in daily use must not be parsed again because
+        // every pupil's mailbox passed through. Profiles that are alive keep theirs.
+        std::vector<std::uint64_t> lastUses;
+        for (const auto& [name, cached] : files) {
+            lastUses.push_back(cached->lastUse);
+        }
+        const auto middle = lastUses.begin() + static_cast<std::ptrdiff_t>(lastUses.size() / 2);
+        std::nth_element(lastUses.begin(), middle, lastUses.end());
+        std::erase_if(files, [&](const auto& each) { return each.second->lastUse <= *middle; });
     }
     std::shared_ptr<Cached>& cached = files[path.Utf8()];
     if (!cached) {
         cached = std::make_shared<Cached>();
     }
+    cached->lastUse = ++uses;
     return cached;
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/cp932.h"
 #include "base/files.h"
+#include "base/format.h"
 #include "base/process.h"
 #include "kit/failing_disk.h"
 #include "kit/places.h"
@@ -155,6 +156,21 @@ TEST(Profile, AChangeToACachedFileWritesWhatAFreshParseWouldAndSeesOtherPrograms
         }
         EXPECT_EQ(board.Read()->Text(), expected);
     }
+}
+
+TEST(Profile, AFileInDailyUseStaysParsedWhileThousandsOfOthersPassThrough) {
+    constexpr int kOthers = 1200;
+    const kit::ScratchFolder folder;
+    const Path board = folder.Put("B0001.INI", "[BBS2]\r\nEnd=1\r\n");
+    EXPECT_EQ(Profile(board).GetInt("BBS2", "End"), 1);
+    const std::uint64_t parses = Profile::ParseCount();
+    for (int i = 0; i < kOthers; ++i) {
+        EXPECT_EQ(
+            Profile(folder.Put(Format("U%06d.INI", i), "[Mail2]\r\nMailReceive=1\r\n")).GetInt("Mail2", "MailReceive"),
+            1);
+        EXPECT_EQ(Profile(board).GetInt("BBS2", "End"), 1);
+    }
+    EXPECT_EQ(Profile::ParseCount() - parses, static_cast<std::uint64_t>(kOthers));
 }
 
 TEST(Profile, TwoProcessesLoseNoneOfEachOthersChanges) {
