@@ -1,9 +1,10 @@
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/bytes.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/frame.h"
@@ -109,7 +110,7 @@ private:
 };
 
 /// The client's end, played on the session's own thread whenever the session waits for it: each time the session
-/// wants bytes, the client reads the replies there are and sends its next line; when it has none left, it closes.
+/// wants bytes, the client reads the replies there are and gives its next line; when it has none left, it closes.
 /// Besides plain lines it knows two kinds that the input may hold:
 /// - `013 PROOF =X` proves a password against the latest challenge: X is T for the teacher's, P for the pupil's, E for
 ///   an empty one and anything else for a wrong one. Unless the login's own challenge is still unused, it asks for a
@@ -117,30 +118,35 @@ private:
 /// - `!` and two bytes sends the rest of the line in a frame whose length is those two bytes, however long it is.
 class FuzzClient {
 public:
-    FuzzClient(Socket socket, std::vector<Sjis> lines) : m_channel(std::move(socket)), m_lines(std::move(lines)) {}
+    explicit FuzzClient(std::vector<Sjis> lines) : m_lines(std::move(lines)) {}
 
-    server::Connection::InProcessPeer Peer() {
-        return {.sends = [this] { return Sends(); },
-                .takes =
-                    [this] {
-                        TakeReplies();
-                        return true;
+    FrameChannel::Peer Peer() {
+        return {.receive = [this](std::span<std::uint8_t> room) { return Give(room); },
+                .send =
+                    [this](ByteView bytes) {
+                        m_replies.insert(m_replies.end(), bytes.begin(), bytes.end());
+                        return Status();
                     }};
     }
 
 private:
-    bool Sends() {
-        TakeReplies();
-        if (m_proofPending) {
-            SendProof(std::exchange(m_proofPending, {}));
-        } else if (m_next < m_lines.size()) {
-            Line(m_lines[m_next]);
-            // The first line logs in.
-            m_loginChallengeUnused = m_next++ == 0;
-        } else {
-            shutdown(m_channel.Link().Number(), SHUT_WR);
+    std::size_t Give(std::span<std::uint8_t> room) {
+        if (m_given == m_sending.size()) {
+            TakeReplies();
+            m_sending.clear();
+            m_given = 0;
+            if (m_proofPending) {
+                SendProof(std::exchange(m_proofPending, {}));
+            } else if (m_next < m_lines.size()) {
+                Line(m_lines[m_next]);
+                // The first line logs in.
+                m_loginChallengeUnused = m_next++ == 0;
+            }
         }
-        return true;
+        const std::size_t count = std::min(room.size(), m_sending.size() - m_given);
+        std::copy_n(m_sending.begin() + static_cast<std::ptrdiff_t>(m_given), count, room.begin());
+        m_given += count;
+        return count;
     }
 
     void Line(const Sjis& line) {
@@ -149,13 +155,12 @@ private:
         } else if (line.StartsWith("!") && line.size() >= 3) {
             const auto length = static_cast<std::uint16_t>(static_cast<std::uint8_t>(line.Raw()[1]) << 8 |
                                                            static_cast<std::uint8_t>(line.Raw()[2]));
-            Bytes frame{static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
             const ByteView payload = line.View().subspan(3);
-            frame.insert(frame.end(), payload.begin(), payload.end());
-            m_channel.Link().Send(frame).Ignore();
+            m_sending = {static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+            m_sending.insert(m_sending.end(), payload.begin(), payload.end());
             m_inStep = false;
         } else {
-            m_channel.Send(line).Ignore();
+            Send(line);
         }
     }
 
@@ -163,7 +168,7 @@ private:
         // Once a frame has lied about its length, the server may take what follows for the rest of it: a new challenge
         // might never come, so the proof goes against the challenge there is.
         if (m_inStep && !m_loginChallengeUnused) {
-            m_channel.Send(Sjis("012 CHALLENGE")).Ignore();
+            Send("012 CHALLENGE");
             m_proofPending = whose;
         } else {
             SendProof(whose);
@@ -173,32 +178,45 @@ private:
     void SendProof(char whose) {
         const Sjis password = whose == 'T' ? kTeacherPassword : whose == 'P' ? kPupilPassword : Sjis();
         const Sjis stored = whose == 'E' ? Sjis() : EncodePassword(password.empty() ? Sjis("wrong") : password);
-        m_channel.Send("013 PROOF " + PasswordProof(stored, m_challenge)).Ignore();
+        Send("013 PROOF " + PasswordProof(stored, m_challenge));
+    }
+
+    void Send(const Sjis& line) {
+        ByteWriter writer(m_sending);
+        writer.Be16(static_cast<std::uint32_t>(line.size()));
+        writer.Put(line.View());
     }
 
     /// Every reply that has come, noting each challenge on the way.
     void TakeReplies() {
-        while (true) {
-            const Result<ByteView> frame = m_channel.ReceiveAwaiting(
-                [this] { return m_channel.Link().WaitReadable(std::chrono::milliseconds(0)); });
-            if (!frame) {
-                // The server never sends a frame that a client cannot take.
-                if (frame.Error().Code() == EMSGSIZE) {
-                    std::abort();
-                }
-                return;
+        std::size_t at = 0;
+        while (m_replies.size() - at >= kFrameHeaderSize) {
+            const std::size_t length = LoadBe16(m_replies.data() + at);
+            // The server never sends a frame that a client cannot take.
+            if (length > kMaxFramePayload) {
+                std::abort();
             }
-            const std::string_view text = AsChars(*frame);
+            if (m_replies.size() - at < kFrameHeaderSize + length) {
+                break;
+            }
+            const std::string_view text = AsChars(ByteView(m_replies.data() + at + kFrameHeaderSize, length));
+            at += kFrameHeaderSize + length;
             const Sjis reply = Sjis::FromBytes(text.substr(0, text.find_first_of(std::string_view("\0\r\n", 3))));
+            if (!reply.StartsWith("019 ") && !reply.StartsWith("089 ") && !reply.StartsWith("030 OK ")) {
+                continue;
+            }
             const std::vector<Sjis> words = reply.Words();
-            if ((reply.StartsWith("019 ") || reply.StartsWith("089 ") || reply.StartsWith("030 OK ")) &&
-                !words.empty() && words.back().size() == 64) {
+            if (!words.empty() && words.back().size() == 64) {
                 m_challenge = words.back();
             }
         }
+        m_replies.erase(m_replies.begin(), m_replies.begin() + static_cast<std::ptrdiff_t>(at));
     }
 
-    FrameChannel m_channel;
+    /// What the server has sent that the client has not read yet, and the bytes of the client's current line.
+    Bytes m_replies;
+    Bytes m_sending;
+    std::size_t m_given = 0;
     const std::vector<Sjis> m_lines;
     std::size_t m_next = 0;
     Sjis m_challenge;
@@ -240,12 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Sjis& line : Sjis::FromBytes(Slice({data, size}, 1)).Split('\n')) {
         lines.push_back(line);
     }
-    Result<std::pair<Socket, Socket>> ends = Socket::Pair();
-    if (!ends) {
-        std::abort();
-    }
-    FuzzClient client(std::move(ends->first), std::move(lines));
-    (*school)->Host().serve_in_process(std::move(ends->second), (how & 4) != 0 ? "127.0.0.2" : "127.0.0.1",
-                                       client.Peer());
+    FuzzClient client(std::move(lines));
+    (*school)->Host().serve_in_process(client.Peer(), (how & 4) != 0 ? "127.0.0.2" : "127.0.0.1");
     return 0;
 }

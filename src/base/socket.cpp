@@ -101,14 +101,6 @@ Result<Socket> Socket::Connect(const Sjis& host, std::uint16_t port, std::chrono
     return failure;
 }
 
-Result<std::pair<Socket, Socket>> Socket::Pair() {
-    int ends[2] = {-1, -1};
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        return Status::LastError();
-    }
-    return std::pair(Socket(Descriptor(ends[0])), Socket(Descriptor(ends[1])));
-}
-
 Sjis Socket::PeerAddress() const {
     sockaddr_storage storage{};
     auto* address = reinterpret_cast<sockaddr*>(&storage);

@@ -23,9 +23,6 @@ public:
     static Result<Socket> Connect(const Sjis& host, std::uint16_t port,
                                   std::chrono::milliseconds limit = std::chrono::seconds(10), const Sjis& from = {});
 
-    /// Two connected ends within this process, for a peer that lives in it.
-    static Result<std::pair<Socket, Socket>> Pair();
-
     bool IsOpen() const { return m_descriptor.IsOpen(); }
     int Number() const { return m_descriptor.Number(); }
     Sjis PeerAddress() const;

@@ -14,6 +14,9 @@ constexpr std::size_t kServerLengthMask = 0x3fff;
 FrameChannel::FrameChannel(Socket socket, Side side)
     : m_socket(std::move(socket)), m_side(side), m_incoming(new std::uint8_t[kBufferSize]) {}
 
+FrameChannel::FrameChannel(Peer peer, Side side)
+    : m_peer(std::move(peer)), m_side(side), m_incoming(new std::uint8_t[kBufferSize]) {}
+
 Status FrameChannel::Send(ByteView payload) {
     const Status queued = Queue(payload);
     return queued ? Flush() : queued;
@@ -43,6 +46,7 @@ Status FrameChannel::QueueData(ByteView data, std::size_t frameSize) {
 
 Status FrameChannel::Flush() {
     const Status sent = m_outgoing.empty() ? Status()
+                        : m_peer.send      ? m_peer.send(m_outgoing)
                         : m_awaitRoom      ? m_socket.SendAwaiting(m_outgoing, m_awaitRoom)
                                            : m_socket.Send(m_outgoing);
     m_outgoing.clear();
@@ -63,7 +67,8 @@ Status FrameChannel::Fill(std::size_t count, const Awaiter& awaitBytes) {
         if (awaitBytes && !awaitBytes()) {
             return Status::Error(ETIMEDOUT);
         }
-        const Result<std::size_t> received = m_socket.ReceiveSome({m_incoming.get() + m_end, kBufferSize - m_end});
+        const std::span<std::uint8_t> room(m_incoming.get() + m_end, kBufferSize - m_end);
+        const Result<std::size_t> received = m_peer.receive ? m_peer.receive(room) : m_socket.ReceiveSome(room);
         if (!received) {
             return received.Error();
         }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -29,8 +30,16 @@ public:
     /// The server ignores the two top bits of a length; a client does not.
     enum class Side { Client, Server };
 
+    /// The other end within this process, in place of a socket. Neither call may wait: `receive` puts the peer's next
+    /// bytes into the span and says how many, 0 once the peer has closed; `send` takes what is written to the peer.
+    struct Peer {
+        std::function<Result<std::size_t>(std::span<std::uint8_t>)> receive;
+        std::function<Status(ByteView)> send;
+    };
+
     FrameChannel() = default;
     explicit FrameChannel(Socket socket, Side side = Side::Client);
+    FrameChannel(Peer peer, Side side);
 
     Socket& Link() { return m_socket; }
     const Socket& Link() const { return m_socket; }
@@ -71,6 +80,7 @@ private:
     Status Fill(std::size_t count, const Awaiter& awaitBytes);
 
     Socket m_socket;
+    Peer m_peer;
     Side m_side = Side::Client;
     std::function<bool()> m_awaitRoom;
     Bytes m_outgoing;

@@ -235,9 +235,8 @@ void Host::start_session(std::unique_ptr<Connection> connection) {
     }
 }
 
-void Host::serve_in_process(Socket socket, const Sjis& peerAddress, Connection::InProcessPeer peer) {
-    session(m_server, std::make_unique<Connection>(m_server.debugLog, std::move(socket), peerAddress, std::move(peer)))
-        .run(m_commands);
+void Host::serve_in_process(FrameChannel::Peer peer, const Sjis& peerAddress) {
+    session(m_server, std::make_unique<Connection>(m_server.debugLog, std::move(peer), peerAddress)).run(m_commands);
 }
 
 void Host::request_stop() {

@@ -31,7 +31,7 @@ public:
     void request_stop();
     /// Serves a client of this process on the calling thread until it leaves, as a session thread serves one that
     /// connected.
-    void serve_in_process(Socket socket, const Sjis& peerAddress, Connection::InProcessPeer peer);
+    void serve_in_process(FrameChannel::Peer peer, const Sjis& peerAddress);
 
     std::uint16_t port() const { return m_connections.port(); }
     const CommandTable& commands() const { return m_commands; }

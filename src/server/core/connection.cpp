@@ -36,19 +36,16 @@ Connection::Connection(ConnectionTable& table, log& debugLog, int number, Socket
       m_opened(table.tick()),
       m_silentSince(m_opened) {}
 
-Connection::Connection(log& debugLog, Socket socket, const Sjis& peerAddress, InProcessPeer peer)
+Connection::Connection(log& debugLog, FrameChannel::Peer peer, const Sjis& peerAddress)
     : m_table(nullptr),
       m_log(debugLog),
       m_number(-1),
-      m_channel(std::move(socket), FrameChannel::Side::Server),
+      m_channel(std::move(peer), FrameChannel::Side::Server),
       m_address(peerAddress),
       m_ownPc(IsOwnPcAddress(m_address)),
-      m_peerSends(std::move(peer.sends)),
       m_withoutLoginSince(0),
       m_opened(0),
-      m_silentSince(0) {
-    m_channel.AwaitRoomWith(std::move(peer.takes));
-}
+      m_silentSince(0) {}
 
 Connection::~Connection() {
     flush();
@@ -68,9 +65,8 @@ std::optional<ByteView> Connection::read_frame(const Sjis& operation, std::optio
         return std::nullopt;
     }
     // A peer in this process never keeps the session waiting, so it has no time limit.
-    const Result<ByteView> frame = m_peerSends ? m_channel.ReceiveAwaiting(m_peerSends)
-                                   : limit     ? m_channel.ReceiveBefore(std::chrono::steady_clock::now() + *limit)
-                                               : m_channel.Receive();
+    const Result<ByteView> frame =
+        limit && m_table ? m_channel.ReceiveBefore(std::chrono::steady_clock::now() + *limit) : m_channel.Receive();
     m_waiting = false;
     if (frame) {
         m_spoke = true;

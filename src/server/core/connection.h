@@ -24,17 +24,9 @@ class ConnectionTable;
 /// failure, writes do nothing and reads fail.
 class Connection {
 public:
-    /// A client in this process, which runs on its session's thread: `sends` is called whenever the session waits for
-    /// the client's bytes and `takes` whenever the client has not taken what it was sent; false from either ends the
-    /// connection.
-    struct InProcessPeer {
-        std::function<bool()> sends;
-        std::function<bool()> takes;
-    };
-
     Connection(ConnectionTable& table, log& debugLog, int number, Socket socket, std::time_t now);
-    /// For a peer that holds the other end of `socket` and is seen at `peerAddress`.
-    Connection(log& debugLog, Socket socket, const Sjis& peerAddress, InProcessPeer peer);
+    /// For a client in this process, which runs on its session's thread and is seen at `peerAddress`.
+    Connection(log& debugLog, FrameChannel::Peer peer, const Sjis& peerAddress);
     ~Connection();
 
     /// Nothing when the connection is lost. A data frame may be empty; its view lasts until the next read. A line
@@ -77,7 +69,6 @@ private:
     FrameChannel m_channel;
     const Sjis m_address;
     const bool m_ownPc;
-    const std::function<bool()> m_peerSends;
     std::atomic<bool> m_killed = false;
     std::atomic<bool> m_teacherMode = false;
     std::atomic<bool> m_loggedIn = false;

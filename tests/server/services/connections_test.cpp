@@ -1,8 +1,10 @@
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <span>
 
 #include "kit/waiting.h"
 #include "served_school.h"
@@ -96,39 +98,48 @@ TEST_F(Connections, OneThatHasNotLoggedInWithinThreeMinutesEnds) {
     pupil.Settle();
 }
 
-// The fuzzer's way in: a client of this process, served on the calling thread, is seen at the address it is given.
+// The fuzzer's way in: a client of this process, served on the calling thread, is seen at the address it is given,
+// and its bytes are taken however they are cut.
 TEST_F(Connections, AClientInThisProcessIsServedOnTheCallingThread) {
     Host host(clock);
     ASSERT_TRUE(host.start(school.Programs()));
-    for (const auto& [address, loginReply] :
-         {std::pair{"127.0.0.1", "030 OK 90901 "}, {"127.0.0.2", "017 PASSWORD_UNSET"}}) {
-        Result<std::pair<Socket, Socket>> ends = Socket::Pair();
-        ASSERT_TRUE(ends);
-        FrameChannel client(std::move(ends->first));
-        std::vector<Sjis> lines = {"010 CONNECT 9 9 1 PC09", "003 VERSION_GET"};
+    struct Case {
+        const char* address;
+        std::size_t bytesAtOnce;
+        const char* loginReply;
+    };
+    for (const auto& [address, bytesAtOnce, loginReply] :
+         {Case{"127.0.0.1", 1, "030 OK 90901 "}, Case{"127.0.0.1", 4096, "030 OK 90901 "},
+          Case{"127.0.0.2", 3, "017 PASSWORD_UNSET"}}) {
+        Bytes sending;
+        for (const char* line : {"010 CONNECT 9 9 1 PC09", "003 VERSION_GET"}) {
+            ByteWriter writer(sending);
+            writer.Be16(static_cast<std::uint32_t>(std::strlen(line)));
+            writer.Put(AsBytes(std::string_view(line)));
+        }
+        std::size_t given = 0;
+        Bytes received;
+        const auto give = [&](std::span<std::uint8_t> room) -> Result<std::size_t> {
+            const std::size_t count = std::min({room.size(), bytesAtOnce, sending.size() - given});
+            std::copy_n(sending.begin() + static_cast<std::ptrdiff_t>(given), count, room.begin());
+            given += count;
+            return count;
+        };
+        const auto take = [&](ByteView bytes) {
+            received.insert(received.end(), bytes.begin(), bytes.end());
+            return Status();
+        };
+        host.serve_in_process({.receive = give, .send = take}, Sjis::FromUtf8(address));
         std::vector<std::string> replies;
-        const auto take = [&] {
-            while (const Result<ByteView> frame = client.ReceiveAwaiting(
-                       [&] { return client.Link().WaitReadable(std::chrono::milliseconds(0)); })) {
-                replies.emplace_back(AsChars(*frame));
-            }
-            return true;
-        };
-        const auto send = [&] {
-            take();
-            if (lines.empty()) {
-                ::shutdown(client.Link().Number(), SHUT_WR);
-            } else {
-                client.Send(lines.front()).Ignore();
-                lines.erase(lines.begin());
-            }
-            return true;
-        };
-        host.serve_in_process(std::move(ends->second), Sjis::FromUtf8(address), {.sends = send, .takes = take});
-        take();
-        ASSERT_THAT(replies, SizeIs(Ge(2U))) << address;
-        EXPECT_THAT(replies.front(), StartsWith(loginReply)) << address;
-        EXPECT_EQ(replies.back(), "+++") << address << ": the version list has come whole";
+        for (ByteReader reader(received); !reader.AtEnd();) {
+            const std::uint16_t length = reader.Be16();
+            const ByteView payload = reader.Take(length);
+            ASSERT_TRUE(reader.Ok()) << address << ": a frame cut short";
+            replies.emplace_back(AsChars(payload));
+        }
+        ASSERT_THAT(replies, SizeIs(Ge(2U))) << address << " " << bytesAtOnce;
+        EXPECT_THAT(replies.front(), StartsWith(loginReply)) << address << " " << bytesAtOnce;
+        EXPECT_EQ(replies.back(), "+++") << address << " " << bytesAtOnce << ": the version list has come whole";
     }
     host.request_stop();
 }
