@@ -338,6 +338,39 @@ TEST_F(Viewer, ANoteOnTheSharedFoldersThatLeadsElsewhereIsNotOpened) {
     EXPECT_EQ(*ReadFile(secret), before) << "nothing wrote over what the link led to";
 }
 
+// A shared folder may come after the viewer started, as a late mount, and in another case than the settings spell it:
+// a note that a pupil links there to a teacher's note is refused all the same. The viewer reads the folder through a
+// link, so that the jump from its first note lands in the folder that came.
+TEST_F(Viewer, ANoteLinkedElsewhereInASharedFolderThatCameLaterIsNotShown) {
+    const kit::ScratchFolder disk;
+    const kit::ScratchFolder teachers;
+    const Path secret = kit::NoteBuilder("ひみつ").Text("先生だけのノート").Save(teachers / "NOTED01.NTD");
+    pc.home.Put("KRDESKCL.INI", Format("[Config]\r\nNoteDataPath=%s/NOTES\r\n", disk.Root()));
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        RemoveTree(disk / "notes").Ignore();
+        ASSERT_TRUE(MakeFolders(disk / "staging/U000012"));
+        RemoveFile(disk / "reached").Ignore();
+        ASSERT_TRUE(MakeLink(disk / "reached", disk / "staging"));
+        kit::NoteBuilder().Link("NOTE:NOTED01.*", "ひみつ\n").Save(disk / "staging/U000012/C0001000.NTD");
+        kit::DesktopProgram program =
+            screen.Start("KRBROWS", {ToQtPath(disk / "reached/U000012/C0001000.NTD")}, pc.home.Root(), pc.temp.Root());
+        kit::DesktopWindow window = screen.Window("ノートを読もう");
+        window.WaitForText("[1ページ/1]");
+        // The folder comes as "notes" for the setting's "NOTES", and the viewer's way now leads into it.
+        ASSERT_EQ(::rename((disk / "staging").Native().c_str(), (disk / "notes").Native().c_str()), 0);
+        ASSERT_TRUE(RemoveFile(disk / "reached") && MakeLink(disk / "reached", disk / "notes"));
+        const Path placed = disk / "notes/U000012/NOTED01.NTD";
+        ASSERT_TRUE(symbolic ? MakeLink(placed, secret).Ok()
+                             : ::link(secret.Native().c_str(), placed.Native().c_str()) == 0);
+        window.ClickAt("ページ", Line(0));
+        screen.Window(kBox).WaitForText("できません").Click("はい");
+        EXPECT_FALSE(window.Text().contains("先生だけのノート"));
+        program.Signal(SIGTERM);
+        program.WaitForExit();
+    }
+}
+
 TEST_F(Viewer, EndsWhenClosedWhileTheStartPageIsReported) {
     const Bytes whole = kit::NoteBuilder().Picture(kit::SolidPng(200, 200, Qt::red)).NewPage().Encode();
     const Path cut = notes.Put("CUT.NTD", Slice(whole, 0, whole.size() / 2));
