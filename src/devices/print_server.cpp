@@ -4,6 +4,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QUrl>
 #include <atomic>
 #include <condition_variable>
@@ -282,9 +284,14 @@ std::string QueueOf(const char* resource) {
 
 enum class Verdict { Taken, Refused, Unknown };
 
-/// Whether the server of this thread takes `login` for `queue`: one request of this program's own, with the login
-/// in its header, so that a wrong password is tried once, not as many times as CUPS would try it again.
-Verdict TryLogin(const std::string& server, const std::string& queue, const PrintServerLogin& login) {
+/// Gives CUPS no password, instead of asking for one on a terminal as it would.
+const char* NoLogin(const char*, http_t*, const char*, const char*, void*) {
+    return nullptr;
+}
+
+/// Whether `server` takes `login` for `queue`: one request of this program's own, with the login in its header, so
+/// that a wrong password is tried once, not as many times as CUPS would try it again. On the thread that tries it.
+Verdict TryLoginHere(const std::string& server, const std::string& queue, const PrintServerLogin& login) {
     const CupsLibrary& cups = Cups();
     const Connection connection(server);
     if (!connection.IsOpen()) {
@@ -315,6 +322,20 @@ Verdict TryLogin(const std::string& server, const std::string& queue, const Prin
                          status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
                          status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
     return refused ? Verdict::Refused : Verdict::Unknown;
+}
+
+/// TryLoginHere; the window thread waits for it as for every answer of the server, repainting, its input dropped.
+Verdict TryLogin(const std::string& server, const std::string& queue, const PrintServerLogin& login) {
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread()) {
+        return TryLoginHere(server, queue, login);
+    }
+    const WaitCursor busy;
+    return WaitForWork([&] {
+        // The thread's own state of CUPS, which knows no question of the program's.
+        Cups().cupsSetPasswordCB2(NoLogin, nullptr);
+        return TryLoginHere(server, queue, login);
+    });
 }
 
 /// Where CUPS last asked on this thread, with what was handed over: it asks again for the same request when the

@@ -631,6 +631,50 @@ TEST(PrintServerLogin, IsAskedOnceForTheWholeRunAndAWrongPasswordIsTriedOnce) {
     EXPECT_EQ(server.RefusedLogins(), 1);
 }
 
+/// The password given is checked with the server as the box closes, while the server is silent for a moment. Whether
+/// the window thread ran meanwhile, as its timers show, and the server's refusal was told.
+bool ChecksAPasswordWithoutHoldingTheWindow() {
+    kit::PrintServer server(Queue::Guarded);
+    server.Use();
+    const int deadlinesBefore = PrintServerDeadlinesReached();
+    // Goes on well within a deadline, but only if the window thread still runs its timers while the check waits.
+    QTimer goOn;
+    goOn.setSingleShot(true);
+    goOn.setInterval(static_cast<int>(kPrintServerPatience.count() / 4));
+    bool wentOn = false;
+    QObject::connect(&goOn, &QTimer::timeout, [&] {
+        wentOn = true;
+        server.GoOn();
+    });
+    kit::DialogDriver dialogs;
+    dialogs.Work("ﾌﾟﾘﾝﾀのﾊﾟｽﾜｰﾄﾞ", [&](QWidget& box) {
+        kit::Enter(box, "ﾕｰｻﾞｰ名", "jiro");
+        kit::Enter(box, "ﾊﾟｽﾜｰﾄﾞ", "momo");
+        server.Freeze();
+        goOn.start();
+        kit::Click(box, "決めた");
+    });
+    dialogs.Work("ﾌﾟﾘﾝﾀのﾊﾟｽﾜｰﾄﾞ", [&](QWidget& box) {
+        EXPECT_THAT(kit::VisibleText(box).toStdString(), testing::HasSubstr("ﾕｰｻﾞｰ名かﾊﾟｽﾜｰﾄﾞがちがいます。"));
+        kit::Click(box, "やめる");
+    });
+    (void)OpenDefaultPrinter();
+    if (!wentOn) {
+        server.GoOn();
+    }
+    EXPECT_EQ(PrintServerDeadlinesReached(), deadlinesBefore) << "the window thread waited out the check";
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(server.RefusedLogins(), 1);
+    return !testing::Test::HasFailure();
+}
+
+// A slow server holds no window while it checks a password. In a run of the tests of its own, for a run of the
+// programs remembers the logins given and declined in it.
+TEST(PrintServerLogin, AServerSlowToCheckThePasswordHoldsNoWindow) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(ChecksAPasswordWithoutHoldingTheWindow() ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {
     const kit::PrintServer server({Queue::Colour});
     server.Use();
