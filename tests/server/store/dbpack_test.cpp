@@ -103,8 +103,21 @@ TEST_F(MaintenanceTest, APassTakesTheBitsThatRunAProgramOffEveryFileBelowTheShar
     ASSERT_TRUE(MakeLink(school.NetworkPath() / "BBS/LINK", outside));
     ASSERT_TRUE(MakeLink(school.NetworkPath() / "BBS/FOLDER", outside.Parent()));
     ASSERT_EQ(::chmod((school.NetworkPath() / "BBS").Native().c_str(), 02775), 0);
+    // A name that would forge a line of the journal and clear the administrator's terminal.
+    const Path forged = school.Put(
+        school.NetworkPath() / Path::FromUtf8("BBS/x\n" + school.NetworkPath().Utf8() + "/BBS/sh から\x1b[2J"),
+        "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(forged.Native().c_str(), 0755), 0);
 
+    testing::internal::CaptureStderr();
     maintenance.run_pass(dbpack::Pass::AfterStart);
+    const std::string console = testing::internal::GetCapturedStderr();
+    const std::string shown =
+        school.NetworkPath().Utf8() + "/BBS/x?" + school.NetworkPath().Utf8() + "/BBS/sh から?[2J";
+    EXPECT_THAT(console, testing::HasSubstr("\n" + shown + " から set-uid"));
+    EXPECT_THAT(console, testing::Not(testing::HasSubstr("\x1b")));
+    EXPECT_TRUE(
+        school.EventLog().Contains(Format("\"DBPACK\",\"Mode\",\"%s\",\"0755\",\"0644\"", Sjis::FromUtf8(shown))));
     for (const auto& each : files) {
         struct stat about {};
         ASSERT_EQ(::lstat(each.file.Native().c_str(), &about), 0);
