@@ -439,6 +439,7 @@ TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
             const std::string script =
                 std::string(mounted ? "mount --bind \"$SCHOOL\" \"$SCHOOL\" || exit\n" : "") +
                 "systemctl() { echo \"$*\" >>\"$SERVICE\"; }\n"
+                "exportfs() { echo \"exportfs $*\" >>\"$SERVICE\"; }\n"
                 // The package's user may be missing here; the commands run as the test's.
                 "setpriv() { while [[ $1 == --* ]]; do shift; done; \"$@\"; }\n"
                 "date() { if [[ $1 == +%F ]]; then echo 2027-03-31; else echo \"$STAMP\"; fi; }\n" +
@@ -451,7 +452,9 @@ TEST(Installation, BackupAndRestoreAsTheGuideSaysKeepOwnersAndModes) {
                      {{"SERVICE", (folder / "service").Native()}, {"STAMP", stamp}, {"SCHOOL", school.Native()}});
             return Utf8File(folder / "service");
         };
-        EXPECT_EQ(run(GuideCommands(guide, "tar --create"), ""), "stop kuralim-server\nstart kuralim-server\n");
+        // No pupil changes the shared folders while their bits are taken: chmod would follow a link swapped in.
+        EXPECT_EQ(run(GuideCommands(guide, "tar --create"), ""),
+                  "stop kuralim-server\nexportfs -ua\nexportfs -ra\nstart kuralim-server\n");
         ASSERT_TRUE(IsFile(folder / "root/kuralim-2027-03-31.tar.gz")) << guide;
         // It holds every password.
         EXPECT_EQ(RunToEnd(folder, "stat", {"-c", "%a", (folder / "root/kuralim-2027-03-31.tar.gz").Native()}), "600\n")
