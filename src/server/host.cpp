@@ -80,6 +80,7 @@ Host::~Host() {
     m_server.event(EventKind::Server, "\"END\"");
     m_server.eventLog.flush();
     console_error("Kuralim終了\n");
+    OnRefusedFile([](const std::string& words) { console_error(Sjis::FromUtf8(words)); });
 }
 
 ServiceUpkeep Host::upkeep() {
@@ -112,7 +113,13 @@ std::optional<Fatal> Host::load_config(const Path& programFolder) {
     }
     // Every classroom account writes these, so nothing read there may lead elsewhere.
     SetSharedFolders({config.networkPath, config.noteDataPath});
-    OnRefusedFile([](const std::string& words) { console_error(Sjis::FromUtf8(words)); });
+    // A pupil may place a link in the shared folders and ask for it again and again: once a minute for each file.
+    OnRefusedFile([this](const std::string& words) {
+        const Sjis said = Sjis::FromUtf8(words);
+        if (const std::optional<std::uint32_t> times = m_server.refusals.pass("FILE", said, m_server.clock.Now())) {
+            console_error(said + (*times > 1 ? Format("（前の知らせのあと %u 回）", *times) : Sjis()));
+        }
+    });
     for (const Sjis& problem : config.problems()) {
         console_error(problem);
     }

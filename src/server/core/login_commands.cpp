@@ -22,7 +22,7 @@ std::optional<PasswordEntry> password_entry(Server& server, const user_record& u
     if (!entry) {
         // Anyone may name the member again and again; the log says it once a minute.
         const std::optional<std::uint32_t> times =
-            server.refusals.pass(Format("PASSWORD %06lu", user.id), server.clock.Now());
+            server.refusals.pass("PASSWORD", Format("%06lu", user.id), server.clock.Now());
         if (times) {
             admin_message(Format("%s を読めません（%s）。\nこの人はログインもパスワードの変更もできません。%s",
                                  folder / kPasswordFileName, Sjis::FromUtf8(entry.Error().Message()),

@@ -1,17 +1,43 @@
 #include "server/core/repeats.h"
 
+#include <algorithm>
+
 namespace kuralim::server {
 
-std::optional<std::uint32_t> RepeatFolder::pass(const Sjis& key, std::time_t now) {
-    // Enough for every PC of a school; beyond it, what has come to the end of its window is forgotten.
-    constexpr std::size_t kKept = 4096;
+std::optional<std::uint32_t> RepeatFolder::pass(const Sjis& kind, const Sjis& who, std::time_t now) {
     const std::lock_guard guard(m_lock);
-    if (m_seen.size() >= kKept) {
-        std::erase_if(m_seen, [&](const auto& entry) { return now - entry.second.passed >= m_window; });
+    std::pair<Sjis, Sjis> key{kind, who};
+    auto found = m_seen.find(key);
+    if (found == m_seen.end() && m_seen.size() >= m_kept) {
+        sweep(now);
+        if (m_seen.size() >= m_kept) {
+            const auto [crowd, isNew] = m_crowds.try_emplace(kind);
+            return pass(crowd->second, isNew, now);
+        }
     }
-    const auto [found, isNew] = m_seen.try_emplace(key);
-    Seen& seen = found->second;
-    if (!isNew && now >= seen.passed && now - seen.passed < m_window) {
+    const bool isNew = found == m_seen.end();
+    if (isNew) {
+        found = m_seen.emplace(std::move(key), Seen()).first;
+    }
+    return pass(found->second, isNew, now);
+}
+
+void RepeatFolder::sweep(std::time_t now) {
+    // A clock set back may have put every entry's window ahead of it.
+    if (now >= m_swept && now < m_nextSweep) {
+        return;
+    }
+    std::erase_if(m_seen, [&](const auto& entry) { return !is_held(entry.second, now); });
+    std::time_t oldest = now;
+    for (const auto& [key, seen] : m_seen) {
+        oldest = std::min(oldest, seen.passed);
+    }
+    m_swept = now;
+    m_nextSweep = oldest + m_window;
+}
+
+std::optional<std::uint32_t> RepeatFolder::pass(Seen& seen, bool isNew, std::time_t now) const {
+    if (!isNew && is_held(seen, now)) {
         ++seen.heldBack;
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "base/sjis.h"
 
@@ -15,10 +16,16 @@ namespace kuralim::server {
 /// refused command cannot fill the disk with log records. Safe from any thread.
 class RepeatFolder {
 public:
-    explicit RepeatFolder(std::chrono::seconds window) : m_window(window.count()) {}
+    /// Enough for every PC of a school.
+    static constexpr std::size_t kKeptCallers = 4096;
 
-    /// How many times `key` came since it was last let through, this time included; nothing while it is held back.
-    std::optional<std::uint32_t> pass(const Sjis& key, std::time_t now);
+    explicit RepeatFolder(std::chrono::seconds window, std::size_t kept = kKeptCallers)
+        : m_window(window.count()), m_kept(kept) {}
+
+    /// How many times `who` came with `kind` since it was last let through, this time included; nothing while it is
+    /// held back. Beyond the callers it keeps within a window, those new to a kind count as one, so that a sweep from
+    /// ever new addresses holds memory and lines to a bound.
+    std::optional<std::uint32_t> pass(const Sjis& kind, const Sjis& who, std::time_t now);
 
 private:
     struct Seen {
@@ -26,9 +33,18 @@ private:
         std::uint32_t heldBack = 0;
     };
 
+    bool is_held(const Seen& seen, std::time_t now) const { return now >= seen.passed && now - seen.passed < m_window; }
+    /// Forgets what has come to the end of its window; not again before the oldest of the rest can have.
+    void sweep(std::time_t now);
+    std::optional<std::uint32_t> pass(Seen& seen, bool isNew, std::time_t now) const;
+
     const std::time_t m_window;
+    const std::size_t m_kept;
     std::mutex m_lock;
-    std::map<Sjis, Seen> m_seen;  ///< Guarded by m_lock.
+    std::map<std::pair<Sjis, Sjis>, Seen> m_seen;  ///< Guarded by m_lock.
+    std::map<Sjis, Seen> m_crowds;                 ///< Those of each kind beyond the kept; guarded by m_lock.
+    std::time_t m_swept = 0;                       ///< Guarded by m_lock.
+    std::time_t m_nextSweep = 0;                   ///< Guarded by m_lock.
 };
 
 }  // namespace kuralim::server

@@ -107,7 +107,7 @@ void session::note_for_others(const Command& command, bool taken) {
     if (taken) {
         server.event(EventKind::Server, "\"ADMIN\",%03d,\"OK\",\"%s\",\"%s\"", command.code, name, address);
     } else if (const std::optional<std::uint32_t> times = server.refusals.pass(
-                   Format("%s %03d %05lu", address, command.code, user_class_tls), server.clock.Now())) {
+                   "ADMIN", Format("%s %03d %05lu", address, command.code, user_class_tls), server.clock.Now())) {
         server.event(EventKind::Server, "\"ADMIN\",%03d,\"NO\",\"%s\",\"%s\",%u", command.code, name, address, *times);
     }
 }
@@ -115,8 +115,8 @@ void session::note_for_others(const Command& command, bool taken) {
 void session::note_unreadable(const Sjis& line) {
     // Anyone may send such lines, a stranger too: as with refusals, repeats from the same address and user within the
     // window are held back and counted into the next line, so that nobody can fill the journal.
-    const std::optional<std::uint32_t> times =
-        server.refusals.pass(Format("%s ??? %05lu", m_connection->peer_address(), user_class_tls), server.clock.Now());
+    const std::optional<std::uint32_t> times = server.refusals.pass(
+        "???", Format("%s %05lu", m_connection->peer_address(), user_class_tls), server.clock.Now());
     if (!times) {
         return;
     }

@@ -177,8 +177,52 @@ TEST(RepeatFolder, LetsAKeyThroughOnceAMinuteWithTheTimesItCame) {
         {"a", 1060, 3}, {"a", 1119, {}}, {"a", 2000, 2}, {"a", 100, 1},
     };
     for (const auto& step : steps) {
-        EXPECT_EQ(folder.pass(Sjis::FromUtf8(step.key), step.time), step.passed) << step.key << " at " << step.time;
+        EXPECT_EQ(folder.pass("ADMIN", Sjis::FromUtf8(step.key), step.time), step.passed)
+            << step.key << " at " << step.time;
     }
+}
+
+// Only so many callers are kept within a window; those new to a kind beyond them share one key until some are
+// forgotten.
+TEST(RepeatFolder, CallersBeyondThoseKeptCountAsOneForEachKind) {
+    RepeatFolder folder(std::chrono::minutes(1), 2);
+    const struct {
+        const char* kind;
+        const char* who;
+        std::time_t time;
+        std::optional<std::uint32_t> passed;
+    } steps[] = {
+        {"ADMIN", "a", 1000, 1},
+        {"ADMIN", "b", 1000, 1},
+        {"ADMIN", "c", 1001, 1},
+        {"ADMIN", "d", 1001, {}},
+        {"???", "e", 1002, 1},
+        {"ADMIN", "a", 1003, {}},
+        {"ADMIN", "c", 1059, {}},
+        // a and b have come to the end of their window: c has a place of its own again.
+        {"ADMIN", "c", 1061, 1},
+        {"ADMIN", "f", 1062, 1},
+        {"ADMIN", "g", 1062, 3},
+        {"ADMIN", "g", 1063, {}},
+        // A clock set back ends every window.
+        {"ADMIN", "h", 500, 1},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(folder.pass(Sjis::FromUtf8(step.kind), Sjis::FromUtf8(step.who), step.time), step.passed)
+            << step.kind << " " << step.who << " at " << step.time;
+    }
+}
+
+TEST(RepeatFolder, ASweepFromEverNewAddressesLetsNoMoreThroughThanASchoolHasPcs) {
+    RepeatFolder folder(std::chrono::minutes(1));
+    std::size_t passed = 0;
+    for (int address = 0; address < 100000; ++address) {
+        passed += folder
+                      .pass("???", Format("127.%d.%d.%d 00000", address >> 16, (address >> 8) & 255, address & 255),
+                            1000 + address / 2000)
+                      .has_value();
+    }
+    EXPECT_EQ(passed, RepeatFolder::kKeptCallers + 1);
 }
 
 }  // namespace

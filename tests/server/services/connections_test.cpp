@@ -33,13 +33,13 @@ public:
     }
     ~StandardErrorCapture() { Restore(); }
 
-    /// Its lines that begin with `start`.
+    /// Its lines that begin with `start`, as written: in UTF-8.
     std::vector<std::string> Lines(const std::string& start) {
         Restore();
         std::vector<std::string> lines;
         for (const Sjis& line : ReadText(m_file)->Split('\n')) {
-            if (line.Utf8().starts_with(start)) {
-                lines.push_back(line.Utf8());
+            if (line.Raw().starts_with(start)) {
+                lines.push_back(line.Raw());
             }
         }
         return lines;
@@ -76,6 +76,23 @@ TEST_F(Connections, UnreadableLinesAreToldOnceAMinuteForEachCallerWithWhatWasHel
     EXPECT_EQ(stranger.Ask("late"), "007 NO");
     EXPECT_THAT(errors.Lines("ERROR:???"),
                 ElementsAre("ERROR:???sweep 0.[2J?[11)", "ERROR:???x?[1)", "ERROR:???late?[4) (5 held back)"));
+}
+
+TEST_F(Connections, AFileRefusedAgainAndAgainIsToldOnceAMinuteWithHowOftenSince) {
+    Start();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    pupil.Post("全校", {{"TITL", "見てね"}}, AsBytes("note"));
+    const Path note = school.NetworkPath() / "BBS/B0001/B0000001.NTD";
+    ASSERT_TRUE(RemoveFile(note));
+    ASSERT_TRUE(MakeLink(note, school.SystemFile()));
+    StandardErrorCapture errors(school.Root() / "errors.txt");
+    for (int time = 0; time < 3; ++time) {
+        EXPECT_EQ(pupil.Ask("230 BBS-RECIVE 全校 B0000001"), "239 NO_BBS");
+    }
+    clock.Advance(std::chrono::minutes(1));
+    EXPECT_EQ(pupil.Ask("230 BBS-RECIVE 全校 B0000001"), "239 NO_BBS");
+    const std::string refused = note.Utf8() + " はシンボリックリンクを通るので開きません。";
+    EXPECT_THAT(errors.Lines(note.Utf8()), ElementsAre(refused, refused + "（前の知らせのあと 3 回）"));
 }
 
 TEST_F(Connections, OneThatHasNotLoggedInWithinThreeMinutesEnds) {
