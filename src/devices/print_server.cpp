@@ -1,6 +1,7 @@
 #include "devices/print_server.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/descriptor.h"
 #include "base/file.h"
 #include "base/places.h"
 #include "desktop/application.h"
@@ -46,6 +48,7 @@ struct CupsLibrary : LazyLibrary {
     KURALIM_LAZY_FUNCTION(cupsEncryption);
     KURALIM_LAZY_FUNCTION(cupsFreeDests);
     KURALIM_LAZY_FUNCTION(cupsFreeOptions);
+    KURALIM_LAZY_FUNCTION(cupsGetFd);
     KURALIM_LAZY_FUNCTION(cupsGetNamedDest);
     KURALIM_LAZY_FUNCTION(cupsGetOption);
     KURALIM_LAZY_FUNCTION(cupsLastError);
@@ -289,9 +292,16 @@ const char* NoLogin(const char*, http_t*, const char*, const char*, void*) {
     return nullptr;
 }
 
-/// Whether `server` takes `login` for `queue`: one request of this program's own, with the login in its header, so
-/// that a wrong password is tried once, not as many times as CUPS would try it again. On the thread that tries it.
-Verdict TryLoginHere(const std::string& server, const std::string& queue, const PrintServerLogin& login) {
+/// Whether a queue's driver is what CUPS asks the login for: "/printers/NAME.ppd".
+bool IsDriver(const std::string& resource) {
+    return resource.ends_with(".ppd");
+}
+
+/// Whether `server` takes `login` for `queue`, or for its driver where `resource` is that: one request of this
+/// program's own, with the login in its header, so that a wrong password is tried once, not as many times as CUPS
+/// would try it again. On the thread that tries it.
+Verdict TryLoginHere(const std::string& server, const std::string& queue, const PrintServerLogin& login,
+                     const std::string& resource) {
     const CupsLibrary& cups = Cups();
     const Connection connection(server);
     if (!connection.IsOpen()) {
@@ -302,14 +312,28 @@ Verdict TryLoginHere(const std::string& server, const std::string& queue, const 
     cups.httpEncode64_2(encoded.data(), static_cast<int>(encoded.size()), pair.data(), static_cast<int>(pair.size()));
     cups.httpSetAuthString(connection.Http(), "Basic", encoded.c_str());
     ::explicit_bzero(encoded.data(), encoded.size());
+    if (IsDriver(resource)) {
+        // Fetched as Qt fetches it; a queue without one has none to give.
+        const Descriptor nowhere(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+        tryingALogin = true;
+        const http_status_t got = cups.cupsGetFd(connection.Http(), resource.c_str(), nowhere.Number());
+        tryingALogin = false;
+        if (got == HTTP_STATUS_OK || got == HTTP_STATUS_NOT_FOUND || got == HTTP_STATUS_NOT_MODIFIED) {
+            return Verdict::Taken;
+        }
+        return got == HTTP_STATUS_UNAUTHORIZED || got == HTTP_STATUS_FORBIDDEN ||
+                       got == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED
+                   ? Verdict::Refused
+                   : Verdict::Unknown;
+    }
     ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    const std::string resource = "/printers/" + queue;
-    const std::string uri = "ipp://localhost" + resource;
+    const std::string printer = "/printers/" + queue;
+    const std::string uri = "ipp://localhost" + printer;
     cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
     cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, login.user.c_str());
     cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
     tryingALogin = true;
-    ipp_t* response = cups.cupsDoRequest(connection.Http(), request, resource.c_str());
+    ipp_t* response = cups.cupsDoRequest(connection.Http(), request, printer.c_str());
     tryingALogin = false;
     const int status = response != nullptr ? cups.ippGetStatusCode(response) : cups.cupsLastError();
     if (response != nullptr) {
@@ -325,16 +349,17 @@ Verdict TryLoginHere(const std::string& server, const std::string& queue, const 
 }
 
 /// TryLoginHere; the window thread waits for it as for every answer of the server, repainting, its input dropped.
-Verdict TryLogin(const std::string& server, const std::string& queue, const PrintServerLogin& login) {
+Verdict TryLogin(const std::string& server, const std::string& queue, const PrintServerLogin& login,
+                 const std::string& resource = {}) {
     const QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr || QThread::currentThread() != application->thread()) {
-        return TryLoginHere(server, queue, login);
+        return TryLoginHere(server, queue, login, resource);
     }
     const WaitCursor busy;
     return WaitForWork([&] {
         // The thread's own state of CUPS, which knows no question of the program's.
         Cups().cupsSetPasswordCB2(NoLogin, nullptr);
-        return TryLoginHere(server, queue, login);
+        return TryLoginHere(server, queue, login, resource);
     });
 }
 
@@ -358,14 +383,16 @@ std::optional<std::string> FromMemory(const std::string& server, const std::stri
     }
     const std::string asked = resource != nullptr ? resource : "";
     const bool again = last.http == http && last.resource == asked;
-    // A server that refuses for a request what it takes for the queue would be asked without end.
-    if (again && (last.times > 1 || TryLogin(server, queue, *login) == Verdict::Refused)) {
+    // A server that refuses for a request what it takes for the queue would be asked without end. Qt fetches a
+    // queue's driver many times over on one connection, each fetch asking anew: the driver itself is tried instead.
+    const bool driver = IsDriver(asked);
+    if (again && ((!driver && last.times > 1) || TryLogin(server, queue, *login, asked) == Verdict::Refused)) {
         ForgetRemembered(server);
         Forget(login->password);
         last = {};
         return std::nullopt;
     }
-    last = {.http = http, .resource = asked, .times = again ? last.times + 1 : 1};
+    last = {.http = http, .resource = asked, .times = again && !driver ? last.times + 1 : 1};
     Cups().cupsSetUser(login->user.c_str());
     return std::move(login->password);
 }

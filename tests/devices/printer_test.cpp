@@ -590,9 +590,16 @@ TEST(PrintServerLogin, IsAskedInTheProgramsOwnBoxInItsWordingAndAJobDeclinedTher
     WordPrintLoginIn(PrintWording::Kanji);
 }
 
-// Qt's printing opens a connection for each request, and CUPS asks for each one's login; the server counts each
-// password that it refuses.
-TEST(PrintServerLogin, IsAskedOnceForTheWholeRunAndAWrongPasswordIsTriedOnce) {
+/// Runs `body` in a run of the test program of its own, for a run of the programs remembers the logins given and
+/// declined in it.
+void InARunOfItsOwn(void (*body)()) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT((body(), std::exit(testing::Test::HasFailure() ? 1 : 0)), testing::ExitedWithCode(0), "");
+}
+
+/// Qt's printing opens a connection for each request, and CUPS asks for each one's login; the server counts each
+/// password that it refuses.
+void AsksOnceForTheWholeRun() {
     const kit::PrintServer server(Queue::Guarded);
     server.Use();
     std::unique_ptr<QPrinter> printer;
@@ -631,9 +638,14 @@ TEST(PrintServerLogin, IsAskedOnceForTheWholeRunAndAWrongPasswordIsTriedOnce) {
     EXPECT_EQ(server.RefusedLogins(), 1);
 }
 
-/// The password given is checked with the server as the box closes, while the server is silent for a moment. Whether
-/// the window thread ran meanwhile, as its timers show, and the server's refusal was told.
-bool ChecksAPasswordWithoutHoldingTheWindow() {
+// Qt fetches the queue's driver again for each look at the printer: every fetch takes the login given.
+TEST(PrintServerLogin, IsAskedOnceForTheWholeRunAndAWrongPasswordIsTriedOnce) {
+    InARunOfItsOwn(AsksOnceForTheWholeRun);
+}
+
+/// The password given is checked with the server as the box closes, while the server is silent for a moment: the
+/// window thread runs meanwhile, as its timers show, and the server's refusal is told.
+void ChecksAPasswordWithoutHoldingTheWindow() {
     kit::PrintServer server(Queue::Guarded);
     server.Use();
     const int deadlinesBefore = PrintServerDeadlinesReached();
@@ -665,14 +677,10 @@ bool ChecksAPasswordWithoutHoldingTheWindow() {
     EXPECT_EQ(PrintServerDeadlinesReached(), deadlinesBefore) << "the window thread waited out the check";
     EXPECT_TRUE(dialogs.IsDone());
     EXPECT_EQ(server.RefusedLogins(), 1);
-    return !testing::Test::HasFailure();
 }
 
-// A slow server holds no window while it checks a password. In a run of the tests of its own, for a run of the
-// programs remembers the logins given and declined in it.
 TEST(PrintServerLogin, AServerSlowToCheckThePasswordHoldsNoWindow) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(ChecksAPasswordWithoutHoldingTheWindow() ? 0 : 1), testing::ExitedWithCode(0), "");
+    InARunOfItsOwn(ChecksAPasswordWithoutHoldingTheWindow);
 }
 
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {
