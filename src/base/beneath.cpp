@@ -261,6 +261,7 @@ bool IsFolderAmong(const std::string& real, const Identity& identity, const std:
 struct Placed {
     std::optional<std::pair<std::string, std::string>> below;  ///< The shared folder and the names below it.
     int uncertain = 0;                                         ///< Why the way could not be walked; zero if it could.
+    bool bySpelling = false;  ///< The folder is reached by the setting's spelling, which may end in a link to it.
 };
 
 /// The first folder on the way to `name` that is one of `folders`, with what remains below it. The way is walked as
@@ -271,7 +272,9 @@ Placed FindAmong(const std::string& name, const std::vector<SharedFolder>& folde
     constexpr int kMostLinks = 40;  // As the system allows.
     std::vector<std::string> left = NamesOf(name);
     if (auto found = FindByKnownPath(left, folders)) {
-        return {std::move(found)};
+        const bool bySpelling =
+            std::none_of(folders.begin(), folders.end(), [&](const auto& each) { return each.real == found->first; });
+        return {std::move(found), 0, bySpelling};
     }
     std::reverse(left.begin(), left.end());
     std::string reached;  // Real, without links: "" is the root.
@@ -332,8 +335,14 @@ std::optional<native::Beneath> Reach(const Placed& placed) {
     }
     native::Beneath beneath;
     beneath.below = placed.below->second;
-    beneath.root =
-        Descriptor(Retry([&] { return ::open(placed.below->first.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
+    // A real path ends in no link: where it does now, the folder went and a link came in its place, which leads
+    // anywhere, so nothing is read there.
+    const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | (placed.bySpelling ? 0 : O_NOFOLLOW);
+    beneath.root = Descriptor(Retry([&] { return ::open(placed.below->first.c_str(), flags); }));
+    if (struct stat about{}; !beneath.root.IsOpen() && errno == ENOTDIR &&
+                             ::lstat(placed.below->first.c_str(), &about) == 0 && S_ISLNK(about.st_mode)) {
+        beneath.unplaced = ELOOP;
+    }
     return beneath;
 }
 

@@ -259,6 +259,32 @@ TEST(Beneath, ASharedFolderThatComesLaterInAnotherCaseIsKnownSo) {
     EXPECT_EQ(*ReadText(secret), "secret");
 }
 
+// A shared folder known by its real path may go, as a mount does, and a link come in its place: whether it was there
+// from the start or came later in another case, nothing is then read or written through that link.
+TEST(Beneath, ASharedFolderThatGoesAndComesBackAsALinkLeadsNowhere) {
+    const kit::ScratchFolder scratch;
+    const Path secret = scratch.Put("home/PASSWORD.TXT", "secret");
+    ASSERT_TRUE(MakeFolders(scratch / "a/share") && MakeFolder(scratch / "b"));
+    const std::string root = scratch.Root().Native();
+    SetSharedFolders({Path::FromUtf8(root + "/a/share"), Path::FromUtf8(root + "/b/SHARE")});
+    const std::pair<const char*, std::vector<const char*>> cases[] = {{"a/share", {"/a/share/", "/a/SHARE/"}},
+                                                                      {"b/share", {"/b/SHARE/", "/b/share/"}}};
+    for (const auto& [folder, names] : cases) {
+        SCOPED_TRACE(folder);
+        const Path spelt = scratch / Path::FromUtf8(folder);
+        scratch.Put(Path::FromUtf8(folder) / "N.NTD", "NOTE");
+        EXPECT_EQ(ReadText(spelt / "N.NTD").ValueOr({}), "NOTE") << "known";
+        ASSERT_TRUE(RemoveTree(spelt) && MakeLink(spelt, secret.Parent()));
+        for (const char* name : names) {
+            EXPECT_EQ(ReadFile(Path::FromUtf8(root + name + "PASSWORD.TXT")).Error().Code(), ELOOP) << name;
+        }
+        EXPECT_FALSE(ReplaceFile(spelt / "PLACED.TXT", Sjis("placed")));
+        EXPECT_FALSE(Exists(secret.Parent() / "PLACED.TXT"));
+        ASSERT_TRUE(RemoveFile(spelt));
+    }
+    SetSharedFolders({});
+}
+
 // A pupil may swap a folder for a link at any moment, also between the check of a change and the change itself: what
 // is made, replaced or removed then stays in the folder that was reached, never where the link leads.
 TEST(Beneath, AFolderSwappedForALinkDuringAChangeLeadsNowhere) {
