@@ -210,10 +210,11 @@ protected:
 
 private:
     /// Without a window manager nothing gives the keyboard back to the window that opened a dialog, and its first
-    /// key would be lost; a window manager is only asked again what it does anyway.
+    /// key would be lost. A window manager, which frames the dialog, does it itself and is not asked: asked, it takes
+    /// the program for the one used last and keeps the keyboard from a program started meanwhile, such as the editor.
     static void GiveBackTheKeyboard(const QDialog& dialog) {
         QPointer<QWidget> parent = dialog.parentWidget() != nullptr ? dialog.parentWidget()->window() : nullptr;
-        if (parent == nullptr) {
+        if (parent == nullptr || dialog.frameGeometry().size() != dialog.size()) {
             return;
         }
         // Once the dialog no longer blocks it, and only where nothing else has taken the keyboard meanwhile.
