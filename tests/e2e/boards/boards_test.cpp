@@ -242,6 +242,28 @@ TEST_P(BoardsAndMail, AnAddressIsAddedRecommendedFoundAndMailed) {
     EXPECT_EQ(header.Get("MAIL"), "おたより");
 }
 
+class BoardsWithoutAWindowManager : public testing::Test, protected kit::Classroom {};
+
+// The story of an upload covers a window of its own colours: where no window manager frames it, it draws its frame.
+TEST_F(BoardsWithoutAWindowManager, TheStoryOfAnUploadIsFramed) {
+    kit::NoteBuilder("あさがお").Text("めが出ました。").Save(school.NoteFolder(kit::kPupil) / "NOTED00.NTD");
+    kit::VirtualDesktop bare({1280, 1024}, kit::VirtualDesktop::WindowManager::None);
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    StartOn(bare, "KRDESK", {QString::number(kit::kPupil)}, "pc1");
+    bare.Window("クラリム").WaitForText(ToQt(school.Member(kit::kPupil).name)).Click(kBoards);
+    DesktopWindow boards = bare.Window(kBoards);
+    boards.WaitForText("◆掲示はありません。").Click("掲示しよう").Click("あさがお").Click("決めた");
+    boards.Click("掲示板/３年１組").Click("決めた");
+    const QImage story = bare.Window("掲示します。").Grab();
+    ASSERT_FALSE(story.isNull());
+    const int w = story.width();
+    const int h = story.height();
+    for (const QPoint edge : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)}) {
+        EXPECT_EQ(story.pixelColor(edge).name().toStdString(), "#1b807a") << edge.x() << "," << edge.y();
+    }
+    ASSERT_TRUE(kit::WaitUntil([&] { return !bare.HasWindow("掲示します。"); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Wordings, BoardsAndMail, testing::Values(kHiragana, kKanji),
                          [](const testing::TestParamInfo<Wording>& info) { return info.param.name; });
 
