@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <QDate>
 #include <stdexcept>
 
 #include "base/files.h"
 #include "base/format.h"
 #include "formats/client_files.h"
+#include "formats/roster_file.h"
+#include "formats/spool_set.h"
 #include "formats/tagged_record.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
@@ -197,6 +200,41 @@ TEST_P(BoardsAndMail, AMailIsReadAndAnsweredWhileADatedOneWaits) {
         .WaitForText("読まれた日")
         .Screenshot(Shot("mail-sent"));
     EXPECT_THAT(mail.Text().toStdString(), testing::ContainsRegex("\n[0-9]{2}\\.[0-9]{2}\\.[0-9]{2}(\n|$)"));
+}
+
+TEST_P(BoardsAndMail, ADatedMailToAPupilWhoLeavesReachesNobodyElseAndItsSenderSeesThat) {
+    WriteNote(kit::kPupil, "おたより");
+    DesktopWindow mail = Open(kit::kPupil, kMail);
+    mail.Click("送ろう")
+        .DoubleClick("おたより")
+        .Choose("だれへ", " 2番 " + ToQt(school.Member(kit::kClassmate).name))
+        .Click("切手", "ctrl");
+    desktop.Window("配達日の指定").Click("決めた");
+    AwaitUpload("手紙を送ります。", [&] { return Spooled("HOLD").size() == 1; });
+    LogOut(mail);
+    ASSERT_EQ(school.StopServer(), 0);
+
+    // Its day comes after the new school year, when the classmate has left and a newcomer has the seat.
+    const SpoolSet held = SpoolSet::List(school.SpoolPath() / "HOLD").at(0);
+    TaggedRecord record = TaggedRecord::From(*held.ReadHeader());
+    record["SDTE"] = Sjis::FromUtf8(QDate::currentDate().toString("yyyyMMdd").toStdString()) + record["SDTE"].Mid(8);
+    school.Put(held.Header(), *record.Build());
+    const Profile roster(school.Programs() / kRosterFileName);
+    const Sjis leaver = UserKey(school.Member(kit::kClassmate).userId);
+    RosterMember seat = RosterMember::Parse(leaver, roster.Get("Member", leaver));
+    seat.key = UserKey(school.Member(kit::kClassmate).userId + 5000);
+    ASSERT_TRUE(roster.Remove("Member", leaver));
+    ASSERT_TRUE(roster.Set("Member", seat.key, seat.Value()));
+    school.StartServer();
+
+    Open(kit::kPupil, kMail);
+    mail.Click("その他")
+        .Click(words.delivered)
+        .WaitForText("読まれた日")
+        .WaitForText("×")
+        .Screenshot(Shot("mail-undeliverable"));
+    EXPECT_THAT(ListFiles(school.SpoolPath() / "HOLD"), testing::IsEmpty());
+    EXPECT_THAT(ListFiles(school.NetworkPath() / "MAIL" / ("M" + seat.key.Mid(1))), testing::IsEmpty());
 }
 
 TEST_P(BoardsAndMail, AnAddressIsAddedRecommendedFoundAndMailed) {
