@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: make_sample_school NEW-FOLDER [PORT]\n"
     "Makes a sample school in NEW-FOLDER, which must not exist yet, for a server on PORT (12345 by default).\n"
+    "A NEW-FOLDER that begins with \"-\" is taken for an option: write ./-name for it.\n"
     "  -h, --help  shows this and makes nothing\n";
 
 /// A port from 1 to 65535, written in digits alone.
@@ -37,7 +39,8 @@ std::optional<std::uint16_t> PortIn(const std::string& text) {
 int main(int argc, char** argv) {
     constexpr std::uint16_t kDefaultPort = 12345;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    // Wherever it stands: whoever asks for help wants no school yet.
+    if (std::ranges::any_of(arguments, [](const std::string& each) { return each == "--help" || each == "-h"; })) {
         std::cout << kUsage;
         return EXIT_SUCCESS;
     }

@@ -84,6 +84,8 @@ TEST(SampleSchool, TakesOptionsAsOptionsAndMakesNoFolderOfThem) {
     } cases[] = {
         {{"--help"}, 0, "usage: make_sample_school NEW-FOLDER [PORT]"},
         {{"-h"}, 0, "usage: make_sample_school"},
+        {{"school", "--help"}, 0, "write ./-name for it"},
+        {{"-x", "-h"}, 0, "usage: make_sample_school"},
         {{"--port=1", "school"}, 1, "unknown option --port=1"},
         {{"-school"}, 1, "unknown option -school"},
         {{"--", "school"}, 1, "unknown option --"},
