@@ -443,6 +443,36 @@ TEST(BatchPrinting, AQueuePickedInTheSetupWhileTheServerIsSilentIsToldAndTheSetu
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+// Qt asks the server for the queue many times over, each time on a new connection, as it looks at the printer.
+TEST(BatchPrinting, APasswordIsAskedOnceForTheSetupAndTheJobs) {
+    const kit::School school;
+    FillSchool(school);
+    const kit::PrintServer printer(kit::PrintServer::Queue::Guarded);
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    const auto askedAgain = [&] { return desktop.HasWindow("ﾌﾟﾘﾝﾀのﾊﾟｽﾜｰﾄﾞ"); };
+    for (int job = 1; job <= 2; ++job) {
+        window.Click("電子掲示板").Click("全校").Click("印刷する");
+        if (job == 1) {
+            kit::DesktopWindow login = desktop.Window("ﾌﾟﾘﾝﾀのﾊﾟｽﾜｰﾄﾞ");
+            login.Enter("ﾕｰｻﾞｰ名", "jiro").Enter("ﾊﾟｽﾜｰﾄﾞ", kit::PrintServer::kGuardedPassword);
+            login.Screenshot("print-password").Click("決めた").WaitUntilClosed();
+        }
+        kit::DesktopWindow settings = desktop.Window("印刷設定");
+        settings.Click("ﾌﾟﾘﾝﾀの設定");
+        desktop.Window("ﾌﾟﾘﾝﾀの設定").Click("決めた").WaitUntilClosed();
+        EXPECT_FALSE(askedAgain()) << job;
+        settings.Click("縦に8枚").Click("1ﾍﾟｰｼﾞ目だけ").Click("印刷する");
+        desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+        EXPECT_FALSE(askedAgain()) << job;
+        EXPECT_FALSE(printer.Sheets(job).isEmpty()) << job;
+    }
+    EXPECT_EQ(printer.RefusedLogins(), 0);
+    window.Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 TEST(BatchPrinting, PrintsOnThePaperOfTheQueueAndBelowB5WithoutHeadings) {
     using Queue = kit::PrintServer::Queue;
     const kit::School school;
