@@ -152,7 +152,7 @@ TEST_F(PageFiles, TEMPHoldsOnlyTheFilesOfThePageOnScreen) {
         ASSERT_EQ(View().CurrentPage(), page);
         ClickHotspot();
         const std::set<Sjis> expected{Format("KVM%04X.WAV", page + 1), Format("KVW%04X.WAV", (page + 1) * 256 + 1)};
-        EXPECT_TRUE(kit::ProcessEventsUntil([&] { return files() == expected; })) << "page " << page + 1;
+        ASSERT_TRUE(kit::ProcessEventsUntil([&] { return files() == expected; })) << "page " << page + 1;
         View().Execute(Command::NextPage);
     }
 }
