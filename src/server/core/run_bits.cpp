@@ -35,8 +35,13 @@ std::optional<std::vector<std::string>> names_in(int folder) {
     return names;
 }
 
-void take_below(int folder, const std::string& shown, std::vector<BitsTaken>& taken, const Event& stop) {
-    const std::optional<std::vector<std::string>> names = names_in(folder);
+/// Deeper than any folder the programs make; a pupil may nest folders far deeper, and each level holds a descriptor
+/// and a frame of the stack.
+constexpr int kDeepest = 128;
+
+void take_below(int folder, const std::string& shown, std::vector<BitsTaken>& taken, const Event& stop, int depth) {
+    const std::optional<std::vector<std::string>> names =
+        depth < kDeepest ? names_in(folder) : std::optional<std::vector<std::string>>();
     if (!names) {
         taken.push_back({Path::FromUtf8(shown), 0, 0});
         return;
@@ -57,7 +62,9 @@ void take_below(int folder, const std::string& shown, std::vector<BitsTaken>& ta
             const Descriptor below(native::Retry(
                 [&] { return ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }));
             if (below.IsOpen()) {
-                take_below(below.Number(), path, taken, stop);
+                take_below(below.Number(), path, taken, stop, depth + 1);
+            } else {
+                taken.push_back({Path::FromUtf8(path), 0, 0});
             }
         } else if (S_ISREG(about.st_mode) && (about.st_mode & kRunBits) != 0) {
             const mode_t before = about.st_mode & 07777;
@@ -78,7 +85,7 @@ std::vector<BitsTaken> take_run_bits(const std::vector<Path>& folders, const Eve
         const std::string name = folder.Native();
         const Descriptor top(native::Retry([&] { return ::open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
         if (top.IsOpen()) {
-            take_below(top.Number(), name, taken, stop);
+            take_below(top.Number(), name, taken, stop, 0);
         }
     }
     return taken;

@@ -20,8 +20,8 @@ struct BitsTaken {
 };
 
 /// Takes the set-uid, set-gid and execute bits off every file below `folders`; folders keep theirs. Follows no link,
-/// and changes the very file whose mode it read, whatever is swapped in meanwhile. A folder it cannot look into is
-/// given with both modes zero.
+/// and changes the very file whose mode it read, whatever is swapped in meanwhile. A folder it cannot look into, or one
+/// nested deeper than any the programs make, is given with both modes zero.
 std::vector<BitsTaken> take_run_bits(const std::vector<Path>& folders, const Event& stop);
 
 }  // namespace kuralim::server

@@ -132,6 +132,29 @@ TEST_F(MaintenanceTest, APassTakesTheBitsThatRunAProgramOffEveryFileBelowTheShar
     EXPECT_EQ(folder.st_mode & 07777, 02775U) << "a folder keeps what lets the school into it";
 }
 
+// A pupil may nest folders thousands deep, where a walk that went down each would run out of stack: the pass goes as
+// deep as any folder the programs make, names the folder where it stopped, and does the rest.
+TEST_F(MaintenanceTest, APassNamesTheFolderTooDeepToLookIntoAndDoesTheRest) {
+    Path deepest = school.NetworkPath() / "BBS";
+    for (int depth = 2; depth <= 200; ++depth) {
+        deepest = deepest / "d";
+        ASSERT_TRUE(MakeFolder(deepest)) << depth;
+        if (depth == 127) {
+            maintenance.run_pass(dbpack::Pass::AfterStart);
+            EXPECT_FALSE(school.EventLog().Contains("\"Unseen\"")) << "as deep as the pass goes";
+        }
+    }
+    const Path shell = school.Put(school.NetworkPath() / "BBS/sh", "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(shell.Native().c_str(), 06755), 0);
+    maintenance.run_pass(dbpack::Pass::AfterStart);
+    Path stopped = school.NetworkPath() / "BBS";
+    for (int depth = 2; depth <= 128; ++depth) {
+        stopped = stopped / "d";
+    }
+    EXPECT_TRUE(school.EventLog().Contains(Format("\"DBPACK\",\"Unseen\",\"%s\"", stopped)));
+    EXPECT_TRUE(school.EventLog().Contains(Format("\"DBPACK\",\"Mode\",\"%s\",\"6755\",\"0644\"", shell)));
+}
+
 TEST_F(MaintenanceTest, APassPurgesOldMarksWithTheirChildrenAndWritesTheTotals) {
     Add();
     Add({}, 1);
