@@ -53,8 +53,11 @@ bool IsUserInput(const QEvent& event) {
 class InputDrop : public QObject {
 public:
     InputDrop() {
+        // A hidden box keeps its window, and may be shown again during the wait.
         for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            m_waiting.emplace_back(window);
+            if (window->isVisible()) {
+                m_waiting.emplace_back(window);
+            }
         }
         QCoreApplication::instance()->installEventFilter(this);
     }

@@ -101,8 +101,14 @@ TEST(Waiting, WhatIsPressedInTheWaitingWindowsIsDroppedButABoxShownMeanwhileTake
     QObject::connect(end, &QPushButton::clicked, [&] { ++ended; });
     screen.show();
     end->setFocus();
+    // A box that was shown once before the wait, and hidden, has a window already.
+    QWidget kept;
+    auto* ok = new QPushButton("OK", &kept);
+    kept.show();
+    kept.hide();
 
     int answered = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++answered; });
     QTimer::singleShot(0, [&] {
         kit::Click(screen, "終わり");
         kit::PressKey(screen, Qt::Key_Space);
@@ -111,11 +117,13 @@ TEST(Waiting, WhatIsPressedInTheWaitingWindowsIsDroppedButABoxShownMeanwhileTake
         QObject::connect(yes, &QPushButton::clicked, [&] { ++answered; });
         box.show();
         kit::Click(box, "はい");
+        kept.show();
+        kit::Click(kept, "OK");
         ASSERT_EQ(::write(writing.Number(), "x", 1), 1);
     });
     EXPECT_TRUE(WaitUntilReadable(reading.Number(), 10s));
     EXPECT_EQ(ended, 0);
-    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(answered, 2);
 
     kit::Click(screen, "終わり");
     EXPECT_EQ(ended, 1) << "the window takes input again after the wait";
