@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <utility>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include "base/format.h"
 #include "desktop/waiting.h"
 #include "desktop/window_link.h"
@@ -64,11 +68,37 @@ bool AwaitReplyOnEventLoop(int descriptor, std::chrono::milliseconds bound) {
     return AwaitOnEventLoop(descriptor, bound, POLLIN);
 }
 
+/// Calls `seen` for each window shown and each key or button pressed.
+class PupilWatch : public QObject {
+public:
+    explicit PupilWatch(std::function<void()> seen) : m_seen(std::move(seen)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    PupilWatch(const PupilWatch&) = delete;
+    PupilWatch& operator=(const PupilWatch&) = delete;
+    ~PupilWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+            (type == QEvent::Show && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow())) {
+            m_seen();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+
 }  // namespace
 
 ServerLink::ServerLink(std::function<void(const LinkFailure&)> report, AwaitBytes await,
                        std::chrono::milliseconds silence)
     : m_report(std::move(report)), m_await(await ? std::move(await) : AwaitReplyOnEventLoop), m_silence(silence) {}
+
+ServerLink::~ServerLink() = default;
 
 ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
     if (m_awaiting) {
@@ -134,6 +164,20 @@ bool ServerLink::ClosedMeanwhile() {
 void ServerLink::SetRejoin(std::function<bool()> rejoin) {
     m_login.repeat = std::move(rejoin);
     m_login.triesLeft = kMostRejoins;
+}
+
+void ServerLink::StartLoginClock() {
+    m_loginClockEnd = std::chrono::steady_clock::now() + m_silence;
+    m_loginClock = std::make_unique<PupilWatch>([this] {
+        // What the pupil presses during a wait is dropped, and a box shown meanwhile does not lengthen the wait.
+        if (!m_awaiting) {
+            m_loginClockEnd = std::chrono::steady_clock::now() + m_silence;
+        }
+    });
+}
+
+void ServerLink::StopLoginClock() {
+    m_loginClock.reset();
 }
 
 bool ServerLink::MayRejoin() const {
@@ -291,11 +335,14 @@ ServerReply ServerLink::AnswerInLogin(const std::function<Sjis()>& make) {
 }
 
 std::chrono::milliseconds ServerLink::WaitBound() const {
-    if (!m_login.deadline) {
+    std::optional<std::chrono::steady_clock::time_point> end = m_login.deadline;
+    if (m_loginClock) {
+        end = std::min(end.value_or(m_loginClockEnd), m_loginClockEnd);
+    }
+    if (!end) {
         return m_silence;
     }
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(*m_login.deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*end - std::chrono::steady_clock::now());
     return std::clamp(left, std::chrono::milliseconds(0), m_silence);
 }
 

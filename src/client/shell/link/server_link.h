@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "formats/frame.h"
 #include "formats/server_reply.h"
 #include "formats/tagged_record.h"
+
+class QObject;
 
 namespace kuralim::client {
 
@@ -54,6 +57,7 @@ public:
     /// The channel's sends call back into the link.
     ServerLink(const ServerLink&) = delete;
     ServerLink& operator=(const ServerLink&) = delete;
+    ~ServerLink();
 
     /// `Refused` means that no server listens there, and is left to the caller to report. The windows repaint while
     /// it connects, and a connection begun meanwhile fails.
@@ -65,6 +69,12 @@ public:
     /// it leads to end within the link's bound for silence, so a server that closes each connection just before
     /// that bound does not hold the pupil for it again and again. Empty once the login is done.
     void SetRejoin(std::function<bool()> rejoin);
+    /// While the login runs, the waits for the server that follow one another without a word to the pupil end
+    /// together within the bound for silence, which starts again only when a window is shown or the pupil presses a
+    /// key or a button: a server that answers each step just in time holds the pupil for the bound once, not once
+    /// for every step.
+    void StartLoginClock();
+    void StopLoginClock();
     void NetClose();
     /// Tells the end of a list from a failure.
     bool IsConnected() const { return m_channel.has_value() && !m_closeAfterWait; }
@@ -151,6 +161,9 @@ private:
         std::optional<std::chrono::steady_clock::time_point> deadline;
     };
     Login m_login;
+    /// Watches for what restarts the login clock, while it runs.
+    std::unique_ptr<QObject> m_loginClock;
+    std::chrono::steady_clock::time_point m_loginClockEnd;
 };
 
 /// One entry of a tagged record that is written in a given order: tag, three-digit length and value.

@@ -5,6 +5,7 @@
 #include "client/shell/login/class_number_dialog.h"
 #include "client/shell/login/login_boxes.h"
 #include "client/shell/login/readiness.h"
+#include "desktop/application.h"
 #include "desktop/drives.h"
 
 namespace kuralim::client {
@@ -30,6 +31,7 @@ LoginResult LoginSequence::Run() {
         return LoginResult::Stopped;
     }
     std::optional<LoginResult> result;
+    m_state.link.StartLoginClock();
     while (!result) {
         result = Attempt();
         m_state.link.SetRejoin({});
@@ -38,6 +40,7 @@ LoginResult LoginSequence::Run() {
             m_state.session = {};
         }
     }
+    m_state.link.StopLoginClock();
     return *result;
 }
 
@@ -151,7 +154,10 @@ LoginReply LoginSequence::LoginWithDialog() {
 
 LoginReply LoginSequence::SendLogin(std::function<LoginReply(Session&)> login) {
     m_repeatLogin = {};
-    const LoginReply reply = login(m_state.session);
+    const LoginReply reply = [&] {
+        const desktop::WaitCursor wait;
+        return login(m_state.session);
+    }();
     m_repeatLogin = [this, login = std::move(login), reply] {
         Session again;
         if (login(again) != reply || again.userId != m_state.session.userId) {

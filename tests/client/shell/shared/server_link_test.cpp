@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <QTimer>
+#include <QWidget>
 
 #include "base/files.h"
 #include "client/shell/transfer/note_download.h"
@@ -18,6 +19,7 @@
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/dialog_driver.h"
+#include "kit/qt/widgets.h"
 #include "kit/scripted_server.h"
 
 namespace kuralim::client {
@@ -194,6 +196,68 @@ private:
     Listener m_listener;
     std::optional<FrameChannel> m_peer;
 };
+
+// A server that answers each step of the login just in time holds the pupil for the bound once in all, not once for
+// every step; a window shown or a key pressed starts the bound again.
+TEST(LinkSilence, TheStepsOfTheLoginWithoutAWordEndTogetherWithinTheBound) {
+    constexpr std::chrono::milliseconds kBound(1000);
+    constexpr std::chrono::milliseconds kLate = kBound * 6 / 10;
+    struct Between {
+        const char* what;
+        bool restarts;
+        std::function<void(QWidget&)> happens;
+    };
+    const Between cases[] = {
+        {"nothing", false, [](QWidget&) {}},
+        {"a box shown", true, [](QWidget&) { QWidget().show(); }},
+        {"a key pressed", true, [](QWidget& screen) { kit::PressKey(screen, Qt::Key_A); }},
+    };
+    for (const auto& [what, restarts, happens] : cases) {
+        SCOPED_TRACE(what);
+        Listener listener = *Listener::Listen(0, Listener::Reach::Loopback);
+        std::jthread answering([&] {
+            auto socket = listener.Accept();
+            if (!socket) {
+                return;
+            }
+            FrameChannel channel(*std::move(socket), FrameChannel::Side::Server);
+            while (channel.Receive()) {
+                std::this_thread::sleep_for(kLate);
+                if (!channel.Send(Sjis("030 OK"))) {
+                    return;
+                }
+            }
+        });
+        QWidget screen;
+        screen.show();
+        int reports = 0;
+        std::vector<std::chrono::milliseconds> bounds;
+        ServerLink link([&](const LinkFailure&) { ++reports; },
+                        [&](int descriptor, std::chrono::milliseconds bound) {
+                            bounds.push_back(bound);
+                            return desktop::WaitUntilReadable(descriptor, bound);
+                        },
+                        kBound);
+        ASSERT_EQ(link.NetConnect("127.0.0.1", listener.Port()), ServerLink::Connection::Connected);
+        link.StartLoginClock();
+
+        EXPECT_TRUE(link.Ask(CommandLine(CommandCode::NewmailCheck)).IsOk());
+        happens(screen);
+        EXPECT_EQ(link.Ask(CommandLine(CommandCode::NewmailCheck)).IsOk(), restarts);
+        EXPECT_EQ(reports, restarts ? 0 : 1);
+        ASSERT_EQ(bounds.size(), 2U);
+        if (!restarts) {
+            EXPECT_LE(bounds[1], kBound - kLate);
+        }
+        // After the login, each wait has the whole bound again.
+        link.StopLoginClock();
+        if (restarts) {
+            bounds.clear();
+            EXPECT_TRUE(link.Ask(CommandLine(CommandCode::NewmailCheck)).IsOk());
+            EXPECT_THAT(bounds, ElementsAre(kBound));
+        }
+    }
+}
 
 TEST(LinkSilence, OutlastsTheLongestWaitOfTheServer) {
     // A proof is held for up to a minute while guessers are about. It also bounds an exchange of the login with all
