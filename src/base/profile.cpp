@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <tuple>
@@ -62,9 +61,7 @@ bool IsHandEdited(const Path& path) {
 }
 
 std::function<void(const std::string&)>& TellMisencoded() {
-    static std::function<void(const std::string&)> tell = [](const std::string& message) {
-        std::fputs(message.c_str(), stderr);
-    };
+    static std::function<void(const std::string&)> tell;
     return tell;
 }
 
@@ -97,8 +94,9 @@ void CheckEncoding(const Path& path, ByteView bytes) {
                                 converted + "\n";
     {
         const std::lock_guard lock(MisencodedLock());
-        TellMisencoded()(message);
-        std::fflush(stderr);
+        if (TellMisencoded()) {
+            TellMisencoded()(message);
+        }
     }
     // Not exit(): other threads go on using what the exit handlers would destroy.
     std::_Exit(EXIT_FAILURE);

@@ -52,8 +52,8 @@ public:
     /// The settings files that administrators edit by hand, such as NOTESYS.INI, must be CP932: one saved as UTF-8
     /// would spread garbled text to every PC. Once its name (without case) is given here, reading one that is not
     /// stops the program with exit code 1, after `tell` has shown the message (UTF-8), which names the file, the line
-    /// and the command that converts it. By default the message goes to standard error. `tell` may be called on any
-    /// thread that reads a profile.
+    /// and the command that converts it. `tell` may be called on any thread that reads a profile, and must have shown
+    /// the message when it returns.
     static void CheckEncodingOf(const std::vector<Sjis>& fileNames);
     static void OnMisencodedSettings(std::function<void(const std::string& message)> tell);
 

@@ -1,5 +1,7 @@
 #include "formats/hand_edited_files.h"
 
+#include <cstdio>
+
 #include "base/profile.h"
 #include "formats/admin_paths.h"
 #include "formats/roster_file.h"
@@ -7,6 +9,11 @@
 namespace kuralim {
 
 void CheckHandEditedFiles() {
+    // Until the program has a window to show it in.
+    Profile::OnMisencodedSettings([](const std::string& message) {
+        std::fputs(message.c_str(), stderr);
+        std::fflush(stderr);
+    });
     Profile::CheckEncodingOf({kSystemFileName, "ADMINKIT.INI", "KRDESKCL.INI", "KRDCUSER.INI", kRosterFileName,
                               kClassNameFileName, "BBS.INI", "KRWEBGEN.INI"});
 }
