@@ -19,7 +19,10 @@ bool Messages::Ask(const Sjis& question) const {
 }
 
 void Messages::ReportFileError(const Path& file, Status error) const {
-    const Sjis detail = Format("( %s ) %s", file, Sjis::FromUtf8(error.Message()));
+    const Sjis words = Sjis::FromUtf8(error.Message());
+    // A refused file's failure names it already, and the box is narrow.
+    const bool named = !file.Name().empty() && words.Raw().find(file.Name().Raw()) != std::string::npos;
+    const Sjis detail = named ? words : Format("( %s ) %s", file, words);
     Profile(HandOverFile()).Set("EDIT", "FileErr", detail).Ignore();
 }
 

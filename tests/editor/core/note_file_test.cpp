@@ -204,6 +204,22 @@ TEST_F(NoteFileTest, ANoteThatCannotBeReadEndsTheSessionWithItsReason) {
     }
 }
 
+// The administrator reads the detail in a narrow box: a refusal that names the file says it once.
+TEST_F(NoteFileTest, TheAdministratorsDetailNamesTheFileOnce) {
+    ASSERT_TRUE(Open(kit::NoteBuilder().Text("あ")));
+    const Sjis system = Sjis::FromUtf8(Status::Error(EIO).Message());
+    const std::pair<Status, Sjis> cases[] = {
+        {Status::Error(EIO), Format("( %s ) %s", note, system)},
+        {Status::Error(ELOOP, note.Utf8() + " はシンボリックリンクを通るので開きません。"),
+         note.Text() + " はシンボリックリンクを通るので開きません。"},
+    };
+    for (const auto& [failure, detail] : cases) {
+        app->Tell().ReportFileError(note, failure);
+        EXPECT_EQ(app->Tell().LastFileError(), detail);
+    }
+    Finish();
+}
+
 TEST_F(NoteFileTest, WhateverOfAMangledNoteIsAcceptedCanBeShownAndSaved) {
     kit::NoteBuilder builder;
     builder.Drawing(MakePng({4, 4})).Heading("見出し").Link(2, "へ", "おして").Link("FTP://x", "と");
