@@ -232,7 +232,8 @@ private:
 // The server keeps its threads and what they hold from one run to the next, so command_fuzzer.options turns the leak
 // check after each run off. The one at the exit, after the school has stopped and its threads are gone, still runs.
 // A run passes through so much code that libFuzzer's weighing of rare features would take more time than the run
-// itself, so the options turn that off as well.
+// itself, so the options turn that off as well, and the rereading of the corpus folder each second, which only matters
+// to fuzzers that share it.
 //
 // The first byte chooses how the run logs in: bit 0 a pupil rather than a teacher, bit 1 by ID (080) rather than by
 // seat (010), bit 2 from another PC rather than the server's own, bit 3 with stored passwords (the teacher's in charge
