@@ -51,12 +51,14 @@ private:
 /// A peer on a loopback port that takes up to `connections` connections in turn, and on each stays silent for
 /// `silence` after a frame, then hangs up: a server that closes each connection just before the client would count it
 /// as silent. With `passOn`, the frames before one that begins with `silentAt` go to the real server there, whose
-/// answers come back; else the first frame is the silent one.
+/// answers come back; else the first frame is the silent one. With `answersLate`, each frame from there on goes to the
+/// real server after the silence, and the connection stays: a server that answers every step just in time.
 class HangingUpServer {
 public:
     struct PassOn {
         std::uint16_t port;
         std::string silentAt;
+        bool answersLate = false;
     };
 
     HangingUpServer(std::chrono::milliseconds silence, int connections, std::optional<PassOn> passOn = {})
@@ -104,7 +106,9 @@ private:
                 std::mutex lock;
                 std::unique_lock held(lock);
                 std::condition_variable_any().wait_for(held, stop, silence, [] { return false; });
-                break;
+                if (!passOn || !passOn->answersLate || stop.stop_requested()) {
+                    break;
+                }
             }
             Bytes wire{static_cast<std::uint8_t>(frame->size() >> 8), static_cast<std::uint8_t>(frame->size())};
             wire.insert(wire.end(), frame->begin(), frame->end());

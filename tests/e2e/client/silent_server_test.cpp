@@ -119,6 +119,20 @@ TEST_F(HangingUpServer, AtTheLoginIsGivenUpOnWithinTheBoundAndThePupilIsTold) {
     EXPECT_LE(hostile.Silences(), 2);
 }
 
+// A server that answers every step of the login just in time, none of them alone too late, holds the pupil who sees
+// nothing meanwhile for the bound in all, not for the bound at each step.
+TEST_F(HangingUpServer, ThatAnswersEachStepOfTheLoginLateIsGivenUpOnWithinTheBoundInAll) {
+    const kit::HangingUpServer late(50s, 1, kit::HangingUpServer::PassOn{school.Port(), "", true});
+    ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(late.Port())));
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    Start("KRDESK", {"30101"}, "pc1");
+    // The first step is answered after 50 s, the second would be after 100 s.
+    std::this_thread::sleep_for(60s);
+    EXPECT_FALSE(desktop.HasWindow("先生を呼んでください。")) << "told before the bound";
+    desktop.Window("先生を呼んでください。").WaitForText("ノートサーバとの通信に問題があります。").Click("はい");
+    EXPECT_EQ(late.Silences(), 2) << "the version, then the login, which the box cut off";
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SilentServer,
                          testing::Values(kit::VirtualDesktop::WindowManager::Openbox,
                                          kit::VirtualDesktop::WindowManager::None),
