@@ -222,6 +222,12 @@ TEST_F(Gateway, TheExchangeLeavesTheSpoolToTheGroupAndTellsWhoHoldsWhatItCannotW
                                          "、権限が 0755 です。 サーバのパソコンで root として"));
     EXPECT_THAT(text,
                 testing::HasSubstr("chown -R kuralim:kuralim '" + folder + "' && chmod -R ug+rwX '" + folder + "'"));
+    std::size_t toldTimes = 0;
+    for (std::size_t at = text.find("POSTMAN.LCK は持ち主"); at != std::string::npos;
+         at = text.find("POSTMAN.LCK は持ち主", at + 1)) {
+        ++toldTimes;
+    }
+    EXPECT_EQ(toldTimes, 1U) << "once in a run, not at each step";
     // A teacher's POSTMAN tells the same in its box.
     kit::VirtualDesktop desktop;
     auto program =

@@ -45,6 +45,10 @@ int RunExchange(const Path& programFolder, std::ostream& errors) {
     const TransferLog log = StartTransferLog(settings, SystemClock());
     ConsoleWatcher watcher(errors, log);
     const Transfer transfer{settings, log, watcher, SystemClock()};
+    // Each step takes the lock: one that cannot be had is told once, and then no step is tried.
+    if (!transfer.LockSpool()) {
+        return EXIT_FAILURE;
+    }
     Outbox(transfer).BuildSendList(ListKind::Waiting);
     FetchMail(transfer);
     Inbox(transfer).BuildReceiveList(ListKind::Waiting);
