@@ -159,6 +159,17 @@ TEST_F(GatewayWindows, TheAccountShowsWhichServersNeedTlsAndOnlyUntickingClearsI
     EXPECT_FALSE(account.isVisible());
     EXPECT_EQ(Setting("Internet", "POP3TLS"), "none");
     EXPECT_EQ(Setting("Internet", "SMTPTLS"), "1");
+    {
+        // An exchange learns TLS while the form shows the mark off: a 設定 that did not touch it keeps it.
+        CMailAccountDlg stale(nullptr, settings.paths);
+        stale.show();
+        OpenTab(stale, 1);
+        EXPECT_FALSE(kit::Control<QCheckBox>(stale, pop3Needs).isChecked());
+        school.SetSystem("Internet", "POP3TLS", "1");
+        Click(stale, "設定");
+        EXPECT_FALSE(stale.isVisible());
+    }
+    EXPECT_EQ(Setting("Internet", "POP3TLS"), "1");
 }
 
 TEST_F(GatewayWindows, TheSettingsProgramValidatesFirstAndWritesWhatIsShown) {

@@ -134,12 +134,13 @@ std::optional<Path> AccountForm::Save(const AdminPaths& paths) const {
         if (smtpAuth) {
             ini.SetInt(kSection, "SMTPAUTH", static_cast<int>(*smtpAuth));
         }
-        // No key where none is needed, as before any server spoke TLS.
-        for (const auto& [server, needed] :
-             {std::pair(MailServer::Smtp, smtpNeedsTls), std::pair(MailServer::Pop3, pop3NeedsTls)}) {
+        // No key where none is needed, as before any server spoke TLS. A gateway may have set it while the form was
+        // open.
+        for (const auto& [server, needed, unticked] : {std::tuple(MailServer::Smtp, smtpNeedsTls, smtpTlsUnticked),
+                                                       std::tuple(MailServer::Pop3, pop3NeedsTls, pop3TlsUnticked)}) {
             if (needed) {
                 ini.SetInt(kSection, TlsKey(server), 1);
-            } else {
+            } else if (unticked) {
                 ini.Remove(kSection, TlsKey(server));
             }
         }

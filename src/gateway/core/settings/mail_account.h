@@ -70,6 +70,9 @@ struct AccountForm {
     std::optional<SmtpAuthMethod> smtpAuth;
     bool smtpNeedsTls = false;
     bool pop3NeedsTls = false;
+    /// Where the teacher took the mark off: nothing else clears it, not a form shown before a server spoke TLS.
+    bool smtpTlsUnticked = false;
+    bool pop3TlsUnticked = false;
 };
 
 }  // namespace kuralim::gateway

@@ -96,6 +96,7 @@ QWidget* CMailAccountDlg::CreateDetailTab() {
     const auto addTlsBox = [&](const QString& text, bool needed) {
         auto* box = new QCheckBox(text);
         box->setChecked(needed);
+        connect(box, &QCheckBox::clicked, this, [this, box] { m_tlsClicked.insert(box); });
         form->addRow(box);
         return box;
     };
@@ -139,7 +140,9 @@ AccountForm CMailAccountDlg::Entered() const {
                      .pop3Port = m_pop3Port->Value(),
                      .popBeforeSmtp = m_popBeforeSmtp->isChecked(),
                      .smtpNeedsTls = m_smtpNeedsTls->isChecked(),
-                     .pop3NeedsTls = m_pop3NeedsTls->isChecked()};
+                     .pop3NeedsTls = m_pop3NeedsTls->isChecked(),
+                     .smtpTlsUnticked = !m_smtpNeedsTls->isChecked() && m_tlsClicked.contains(m_smtpNeedsTls),
+                     .pop3TlsUnticked = !m_pop3NeedsTls->isChecked() && m_tlsClicked.contains(m_pop3NeedsTls)};
     if (m_authenticates) {
         const SmtpAuthMethod marked = m_plain->isChecked() ? SmtpAuthMethod::Plain : SmtpAuthMethod::Login;
         form.smtpAuth = m_authenticates->isChecked() ? marked : SmtpAuthMethod::None;

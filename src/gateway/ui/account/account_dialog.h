@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <optional>
+#include <set>
 
 #include "desktop/application.h"
 #include "desktop/entry_field.h"
@@ -44,6 +45,8 @@ private:
     desktop::EntryField* m_pop3Port = nullptr;
     QCheckBox* m_smtpNeedsTls = nullptr;
     QCheckBox* m_pop3NeedsTls = nullptr;
+    /// Boxes the teacher clicked: only these may clear what a gateway learnt meanwhile.
+    std::set<const QCheckBox*> m_tlsClicked;
     QCheckBox* m_popBeforeSmtp = nullptr;
     QCheckBox* m_authenticates = nullptr;
     QRadioButton* m_plain = nullptr;
