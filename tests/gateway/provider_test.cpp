@@ -606,6 +606,30 @@ TEST_F(ProviderTest, AMailWithoutMessageIdComesInOnceFromAServerThatKeepsIt) {
     }
 }
 
+TEST_F(ProviderTest, TwoMailsWithoutMessageIdWithTheSameHeaderAndSizeBothComeInOnce) {
+    // Where the server gives ids, stable, numbered or new at each connection; without any, they cannot be told apart.
+    for (const std::string ids : {"kept", "number+kept", "fresh+kept"}) {
+        kit::CarelessPop3 server(ids);
+        settings.account.pop3Host = "127.0.0.1";
+        settings.account.pop3Port = server.Port();
+        std::multiset<std::string> mails;
+        for (const std::string body : {"alarm 1", "alarm 2", "", "alarm 3"}) {
+            if (!body.empty()) {
+                server.Deliver("Subject: alarm\r\nTo: midori@school.example\r\n\r\n" + body + "\r\n");
+            }
+            EXPECT_TRUE(FetchMail(transfer)) << ids;
+            for (const FileInfo& file : FetchedFiles()) {
+                mails.insert(ReadText(file.path)->Raw());
+                ASSERT_TRUE(RemoveFile(file.path));
+            }
+        }
+        EXPECT_EQ(mails.size(), 3U) << ids;
+        EXPECT_EQ(std::set(mails.begin(), mails.end()).size(), 3U) << ids;
+        EXPECT_THAT(complaints, IsEmpty());
+        ASSERT_TRUE(RemoveFile(settings.spoolPath / "POSTMAN.UID"));
+    }
+}
+
 TEST_F(ProviderTest, AMailSentAgainAfterTheServerDeletedItComesInAgain) {
     // Ids numbered as the messages, new at each connection, or none: the same id, the same header, the same size.
     for (const std::string ids : {"number", "fresh", "none"}) {

@@ -182,6 +182,7 @@ private:
             const auto size = sizes.find(m_number);
             const Listed listed{key, size != sizes.end() ? size->second : 0};
             if (IsTakenAlready(taken, listed)) {
+                m_accounted.insert(key);
                 m_present.insert(key);
                 Delete(m_number, key);
                 continue;
@@ -381,13 +382,19 @@ private:
         const Sjis key = listed.uidKey.empty() ? byMessageId : listed.uidKey;
         // Also where the server has only now begun to give ids.
         if (taken.IsSame(listed.uidKey, listed.size, messageId.Value()) || taken.Has(byMessageId)) {
+            m_accounted.insert(key);
             return Stored{key, true};
         }
-        if (!listed.uidKey.empty() && taken.HasTakenUnderAnyId(listed.size, messageId.Value())) {
+        // Not one that an earlier mail of this listing was already known as.
+        if (const std::optional<Sjis> former =
+                listed.uidKey.empty() ? std::nullopt
+                                      : taken.TakenUnderAnyId(listed.size, messageId.Value(), m_accounted)) {
+            m_accounted.insert({*former, key});
             // Under its new id, so that the next exchange knows it by its header alone.
             taken.Remember(key, listed.size, messageId.Value()).Ignore();
             return Stored{key, true};
         }
+        m_accounted.insert(key);
         const std::uint64_t listedSize = listed.uidKey.empty() ? 0 : listed.size;
         // A killed run may have left it unsynced.
         if (const auto waiting = byMessageId.empty() ? m_waiting.end() : m_waiting.find(byMessageId);
@@ -434,6 +441,8 @@ private:
     int m_number = 0;
     int m_count = 0;
     std::set<Sjis> m_present;
+    /// The remembered keys that a mail of this listing has turned out to be.
+    std::set<Sjis> m_accounted;
     std::map<Sjis, Path> m_waiting;
     bool m_isListedWhole = true;
     /// What the teacher is told of each mail that is too large to fetch.

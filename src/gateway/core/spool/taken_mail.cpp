@@ -45,10 +45,16 @@ bool TakenMail::IsSame(const Sjis& uidKey, std::uint64_t listedSize, const Sjis&
            taken->second == Details(listedSize, messageId);
 }
 
-bool TakenMail::HasTakenUnderAnyId(std::uint64_t listedSize, const Sjis& messageId) const {
+std::optional<Sjis> TakenMail::TakenUnderAnyId(std::uint64_t listedSize, const Sjis& messageId,
+                                               const std::set<Sjis>& accounted) const {
+    if (messageId.empty() || listedSize == 0) {
+        return std::nullopt;
+    }
     const Sjis details = Details(listedSize, messageId);
-    return !messageId.empty() && listedSize > 0 &&
-           std::any_of(m_keys.begin(), m_keys.end(), [&](const auto& entry) { return entry.second == details; });
+    const auto taken = std::find_if(m_keys.begin(), m_keys.end(), [&](const auto& entry) {
+        return entry.second == details && !accounted.contains(entry.first);
+    });
+    return taken == m_keys.end() ? std::nullopt : std::optional(taken->first);
 }
 
 Status TakenMail::Remember(const Sjis& key, std::uint64_t listedSize, const Sjis& messageId) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -28,9 +29,12 @@ public:
     /// Whether the mail of this unique id is certainly the one that was taken: its listed size and Message-ID are
     /// those remembered with the id, and it has a Message-ID.
     bool IsSame(const Sjis& uidKey, std::uint64_t listedSize, const Sjis& messageId) const;
-    /// Whether a mail of this Message-ID and listed size was taken under any unique id: a server that numbers its ids,
-    /// or gives new ones at each connection, and refuses DELE, offers it again under another.
-    bool HasTakenUnderAnyId(std::uint64_t listedSize, const Sjis& messageId) const;
+    /// The key under which a mail of this Message-ID and listed size was taken, under any unique id but those in
+    /// `accounted`: a server that numbers its ids, or gives new ones at each connection, and refuses DELE, offers it
+    /// again under another. Each key stands for one mail: two alike, as two mails without Message-ID with the same
+    /// header can be, need two.
+    std::optional<Sjis> TakenUnderAnyId(std::uint64_t listedSize, const Sjis& messageId,
+                                        const std::set<Sjis>& accounted) const;
 
     struct Remembered {
         Sjis key;
