@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <numeric>
 #include <tuple>
 
 #include "base/cp932.h"
@@ -249,25 +250,35 @@ public:
     explicit Pending(const Profile& profile)
         : m_profile(profile), m_locked(OpenLocked(profile.m_path, profile.m_sharing)) {}
 
-    /// Works on the contents that the cache holds when they are still the file's, so that a change to a big file costs
-    /// about what writing it costs: no read and no parse.
-    void Prepare(const std::function<void(IniText&)>& edit) {
+    /// The contents to edit, null after a failure. They are the ones that the cache holds when those are still the
+    /// file's, so that a change to a big file costs about what writing it costs: no read and no parse.
+    IniText* Contents() {
+        if (m_ini || !m_state) {
+            return m_ini.get();
+        }
         if (!m_locked) {
             m_state = m_locked.Error();
-            return;
+            return nullptr;
         }
         m_ini = TakeCached();
         if (!m_ini) {
             const Result<Bytes> before = m_locked->file.Read(0, SIZE_MAX);
             if (!before) {
                 m_state = before.Error();
-                return;
+                return nullptr;
             }
             m_ini = std::make_shared<IniText>(ParseCounted(m_profile.m_path, *before));
         }
-        const std::uint64_t revision = m_ini->Revision();
-        edit(*m_ini);
-        if (m_ini->Revision() != revision) {
+        m_revision = m_ini->Revision();
+        return m_ini.get();
+    }
+
+    /// Writes the edited contents beside the file and syncs them, unless nothing differs.
+    void Write() {
+        if (!Contents()) {
+            return;
+        }
+        if (m_ini->Revision() != m_revision) {
             FileReplacement& replacement = m_replacement.emplace(m_profile.m_path);
             WriteIn(replacement, *m_ini);
             m_state = replacement.Sync() ? Status() : replacement.State();
@@ -275,6 +286,13 @@ public:
         } else {
             m_version = VersionOf(m_locked->file);
         }
+    }
+
+    void Prepare(const std::function<void(IniText&)>& edit) {
+        if (IniText* ini = Contents()) {
+            edit(*ini);
+        }
+        Write();
     }
     Pending(const Pending&) = delete;
     Pending& operator=(const Pending&) = delete;
@@ -347,6 +365,7 @@ private:
     const Profile& m_profile;
     Result<LockedFile> m_locked;
     std::shared_ptr<IniText> m_ini;
+    std::uint64_t m_revision = 0;
     std::optional<FileReplacement> m_replacement;
     std::optional<Version> m_version;
     Status m_state;
@@ -359,31 +378,47 @@ Status Profile::Change(const std::function<void(IniText&)>& edit) const {
     return pending.Commit();
 }
 
-Status Profile::ChangeTogether(const Profile& first, const std::function<void(IniText&)>& firstEdit,
-                               const Profile& second, const std::function<void(IniText&)>& secondEdit) {
-    if (first.m_path == second.m_path) {
-        return first.Change([&](IniText& ini) {
-            firstEdit(ini);
-            secondEdit(ini);
-        });
+Status Profile::ChangeTogether(const std::vector<ProfileEdit>& edits) {
+    // Each file once, in the order in which it first comes.
+    std::vector<const Profile*> files;
+    std::vector<std::size_t> fileOfEdit;
+    for (const ProfileEdit& each : edits) {
+        const auto known =
+            std::ranges::find_if(files, [&](const Profile* file) { return file->m_path == each.file.m_path; });
+        fileOfEdit.push_back(static_cast<std::size_t>(known - files.begin()));
+        if (known == files.end()) {
+            files.push_back(&each.file);
+        }
     }
     // Locked always in one order, so that two such changes cannot wait for each other.
-    const bool isFirstFirst = first.m_path < second.m_path;
-    Pending earlier(isFirstFirst ? first : second);
-    Pending later(isFirstFirst ? second : first);
-    Pending& firstChange = isFirstFirst ? earlier : later;
-    Pending& secondChange = isFirstFirst ? later : earlier;
-    firstChange.Prepare(firstEdit);
-    if (!firstChange.State()) {
-        return firstChange.State();
+    std::vector<std::size_t> lockOrder(files.size());
+    std::iota(lockOrder.begin(), lockOrder.end(), 0);
+    std::ranges::sort(lockOrder, [&](std::size_t a, std::size_t b) { return files[a]->m_path < files[b]->m_path; });
+    std::vector<std::unique_ptr<Pending>> changes(files.size());
+    for (const std::size_t index : lockOrder) {
+        changes[index] = std::make_unique<Pending>(*files[index]);
     }
-    secondChange.Prepare(secondEdit);
-    if (!secondChange.State()) {
-        return secondChange.State();
+    for (std::size_t index = 0; index < edits.size(); ++index) {
+        Pending& change = *changes[fileOfEdit[index]];
+        IniText* ini = change.Contents();
+        if (!ini) {
+            return change.State();
+        }
+        edits[index].edit(*ini);
+    }
+    for (const std::unique_ptr<Pending>& change : changes) {
+        change->Write();
+        if (!change->State()) {
+            return change->State();
+        }
     }
     // Only renames are left, and a full disk still renames.
-    const Status committed = firstChange.Commit();
-    return committed ? secondChange.Commit() : committed;
+    for (const std::unique_ptr<Pending>& change : changes) {
+        if (const Status committed = change->Commit(); !committed) {
+            return committed;
+        }
+    }
+    return {};
 }
 
 Status Profile::Set(const Sjis& section, const Sjis& key, const Sjis& value) const {

@@ -11,6 +11,8 @@
 
 namespace kuralim {
 
+struct ProfileEdit;
+
 /// An INI file that other threads and programs may change at any time. A missing file reads as empty.
 ///
 /// Profiles are cheap to make and to copy, and safe from any thread: those of one path share one parsed copy, which is
@@ -37,10 +39,10 @@ public:
     /// file once if anything differs. `edit` may read this file but must not change it through another call. A file
     /// that exists and cannot be read is never replaced.
     Status Change(const std::function<void(IniText&)>& edit) const;
-    /// Changes two files that must agree: both are written and synced before either is replaced, so that a full disk
-    /// changes neither. The edits run in this order; two profiles of one file get both in one change.
-    static Status ChangeTogether(const Profile& first, const std::function<void(IniText&)>& firstEdit,
-                                 const Profile& second, const std::function<void(IniText&)>& secondEdit);
+    /// Changes files that must agree: all are written and synced before any is replaced, so that a full disk changes
+    /// none. The edits run in the order given, those of one file on the same contents, and the files are replaced in
+    /// the order in which they first come: whoever reads the last one replaced finds the others done.
+    static Status ChangeTogether(const std::vector<ProfileEdit>& edits);
     Status Set(const Sjis& section, const Sjis& key, const Sjis& value) const;
     Status SetInt(const Sjis& section, const Sjis& key, std::int64_t value) const;
     Status Remove(const Sjis& section, const Sjis& key) const;
@@ -67,6 +69,12 @@ private:
     Path m_path;
     Sharing m_sharing = Sharing::Everyone;
     std::shared_ptr<Cached> m_cached;
+};
+
+/// One file's edit in a change of several files.
+struct ProfileEdit {
+    Profile file;
+    std::function<void(IniText&)> edit;
 };
 
 }  // namespace kuralim

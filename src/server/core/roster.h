@@ -24,7 +24,7 @@ struct user_record {
     std::atomic<std::int32_t> classValue = 0;
     /// Changed under mailbox_lock; -1 while it has not been counted.
     std::atomic<std::int32_t> unreadMail = -1;
-    /// Guards the mailbox file. Two of them are only ever taken together, with std::scoped_lock.
+    /// Guards the mailbox file. A thread holds at most one, and the mails that arrive for it share its writes.
     std::recursive_mutex mailbox_lock;
 };
 

@@ -1,3 +1,4 @@
+#include "base/side_job.h"
 #include "formats/roster_file.h"
 #include "kit/failing_disk.h"
 #include "served_school.h"
@@ -120,6 +121,43 @@ TEST_F(Mail, OnAFullDiskIsInBothBoxesOrInNeither) {
         }
         EXPECT_GT(acknowledged, 0U);
     }
+}
+
+TEST_F(Mail, FortyPupilsMailTheTeacherAtOnceAndEachMailSurvivesAKillLinkedToItsCopy) {
+    Start();
+    std::vector<SideJob<void>> pupils;
+    for (int seat = 0; seat < kit::kClassSize; ++seat) {
+        pupils.emplace_back([this, seat] {
+            ProtocolClient pupil = school.Login(kit::kPupil + seat);
+            pupil.SendMail({{"TOB ", Sjis::Number(kit::kTeacher)}, {"TITL", Sjis::Number(seat)}},
+                           Format("note %d", seat).View());
+        });
+    }
+    for (auto& pupil : pupils) {
+        pupil.Take();
+    }
+    school.KillServer();
+    school.StartServer();
+
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    const std::vector<TaggedRecord> mails = teacher.AskRecords("110 MAIL-LIST");
+    std::set<Sjis> names;
+    for (const TaggedRecord& mail : mails) {
+        const int seat = mail.Number("TITL");
+        names.insert(mail.Get("FILE"));
+        EXPECT_EQ(teacher.AskData("160 MAIL-RECIVE2 " + mail.Get("FILE")), Format("note %d", seat));
+        EXPECT_EQ(mail.Get("MSGI").Before("@"), "M0000001." + mail.Get("FRMI"));
+        // The teacher's reading reaches the one copy that the mail links to.
+        teacher.Require("135 MAIL-NRECIVE " + mail.Get("FILE"));
+        teacher.Receive();
+        EXPECT_THAT(school.Login(kit::kPupil + seat).AskRecords("140 MAIL-STATUS"),
+                    ElementsAre(AllOf(HasValue("MSGI", mail.Get("MSGI").Utf8()),
+                                      Truly([](const TaggedRecord& copy) { return copy.HasTag("READ"); }))))
+            << seat;
+    }
+    EXPECT_EQ(mails.size(), 40U);
+    EXPECT_EQ(names.size(), 40U);
+    EXPECT_TRUE(names.contains("R0000001") && names.contains("R0000040"));
 }
 
 TEST_F(Mail, ToTheInternetLeavesAsACompleteSetAndOverwritesNoOther) {

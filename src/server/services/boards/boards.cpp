@@ -86,53 +86,32 @@ std::optional<PostEntry> Boards::find_post(const board_record& board, std::int32
     return post == board.post_index.end() ? std::nullopt : std::optional(post->second);
 }
 
-std::vector<Boards::WaitingEdit*> Boards::take_waiting(const board_record& board) {
-    const std::lock_guard guard(m_waitingLock);
-    const auto taken = std::stable_partition(m_waiting.begin(), m_waiting.end(),
-                                             [&](const WaitingEdit* each) { return each->board != &board; });
-    std::vector<WaitingEdit*> edits(taken, m_waiting.end());
-    m_waiting.erase(taken, m_waiting.end());
-    return edits;
-}
-
-/// A whole class posts or reads at the same moment. Whoever gets the lock therefore makes all the edits that have
-/// gathered for the board, and they share one write of its file.
+/// The posts and readings of a class share a write of the board's file.
 Status Boards::write_post(board_record& board, PostEdit edit) {
-    WaitingEdit own = {&board, std::move(edit), std::nullopt};
-    {
-        const std::lock_guard guard(m_waitingLock);
-        m_waiting.push_back(&own);
-    }
-    const std::lock_guard guard(board.file_lock);
-    if (own.outcome) {
-        return *own.outcome;
-    }
-    const std::vector<WaitingEdit*> batch = take_waiting(board);
-    std::map<std::int32_t, PostEntry> changed;
-    std::vector<std::int32_t> added;
-    const Status written = file_of(board).Change([&](IniText& posts) {
-        for (const WaitingEdit* each : batch) {
-            if (const auto post = each->edit(posts)) {
-                if (!posts.Find(kPostSection, PostKey(post->first))) {
-                    added.push_back(post->first);
+    return m_writes.make(board, board.file_lock, std::move(edit), [&](const auto& batch) {
+        std::map<std::int32_t, PostEntry> changed;
+        std::vector<std::int32_t> added;
+        const Status written = file_of(board).Change([&](IniText& posts) {
+            for (const auto* each : batch) {
+                if (const auto post = each->change(posts)) {
+                    if (!posts.Find(kPostSection, PostKey(post->first))) {
+                        added.push_back(post->first);
+                    }
+                    changed[post->first] = put_entry(posts, post->first, post->second);
                 }
-                changed[post->first] = put_entry(posts, post->first, post->second);
+            }
+        });
+        if (written) {
+            for (auto& [number, post] : changed) {
+                bbs_add_to_index(board, number, std::move(post));
+            }
+        } else {
+            for (const std::int32_t number : added) {
+                RemoveFile(m_server.config.networkPath / note_path(board, number)).Ignore();
             }
         }
+        return written;
     });
-    if (written) {
-        for (auto& [number, post] : changed) {
-            bbs_add_to_index(board, number, std::move(post));
-        }
-    } else {
-        for (const std::int32_t number : added) {
-            RemoveFile(m_server.config.networkPath / note_path(board, number)).Ignore();
-        }
-    }
-    for (WaitingEdit* each : batch) {
-        each->outcome = written;
-    }
-    return written;
 }
 
 Result<std::int32_t> Boards::add_post(board_record& board, const Sjis& author, TaggedRecord& record,

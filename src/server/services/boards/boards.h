@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/services/boards/board_directory.h"
+#include "server/services/shared_writes.h"
 #include "server/services/spool.h"
 
 namespace kuralim::server {
@@ -52,14 +53,7 @@ private:
     /// Looks at the board file and gives the post to be written into it, if any. May run on another session's thread.
     using PostEdit = std::function<std::optional<NumberedPost>(IniText& posts)>;
 
-    struct WaitingEdit {
-        const board_record* board = nullptr;
-        PostEdit edit;
-        std::optional<Status> outcome;
-    };
-
     Status write_post(board_record& board, PostEdit edit);
-    std::vector<WaitingEdit*> take_waiting(const board_record& board);
     Profile directory_file() const;
     Profile file_of(const board_record& board) const;
     void bbs_touch(const board_record& board) const;
@@ -70,8 +64,7 @@ private:
     Server& m_server;
     Spool& m_spool;
     BoardDirectory m_directory;
-    std::mutex m_waitingLock;
-    std::vector<WaitingEdit*> m_waiting;
+    SharedWrites<board_record, PostEdit> m_writes;
 };
 
 }  // namespace kuralim::server

@@ -166,7 +166,7 @@ Status MailImport::import_to_mailbox(user_record& user, TaggedRecord record, con
     record["TOI "] = Format("%06lu", user.id);
     record["TOB "] = Sjis::Number(user.classNumber);
     record["TON "] = user.name;
-    return m_mailboxes.deliver(user, kInternetLink, record, copied_note(set.Note()));
+    return m_mailboxes.deliver(user, record, copied_note(set.Note()));
 }
 
 Status MailImport::import_post_to_board(board_record* board, TaggedRecord record, const SpoolSet& set) {

@@ -41,13 +41,12 @@ Status HeldMail::hold_deliver_local(TaggedRecord record, const SpoolSet& set) {
     // A mail meant for a member who has left by its day goes to nobody else, not to whoever has the seat since.
     const bool hasLeft = record.HasTag("TOI ") && !m_server.roster.find_user_by_id(get_digits(record.Get("TOI ")));
     if (const UserPtr recipient = hasLeft ? nullptr : build_recipients(m_server.roster, record)) {
-        const Sjis link = sender ? Format("S%07ld", sendNumber) : kInternetLink;
         // The sender's copy learns where the mail went in the same change, or the set stays held for the next pass.
         std::optional<Mailboxes::SentCopy> copy;
         if (sender) {
             copy.emplace(Mailboxes::SentCopy{*sender, sendNumber, record});
         }
-        return m_mailboxes.deliver(*recipient, link, record, copied_note(set.Note()), copy);
+        return m_mailboxes.deliver(*recipient, record, copied_note(set.Note()), copy);
     }
     record["FILE"] = kUndeliverableLink;
     return sender ? m_mailboxes.write_sent(*sender, sendNumber, record.Get("FILE"), record) : Status();

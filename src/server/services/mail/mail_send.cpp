@@ -51,25 +51,27 @@ public:
 
     Status store(const NoteWriter& note) {
         user_record& sender = m_client.user();
-        // The recipient cannot report a reading before the sender's copy is there to take it.
-        const std::scoped_lock guard(sender.mailbox_lock, (is_local() ? *m_recipient : sender).mailbox_lock);
-        const Result<std::int32_t> number = m_mailboxes.next_send_number(sender);
-        if (!number) {
-            return number.Error();
-        }
-        m_record["MSGI"] = Format("M%07d.%06lu@%s", *number, sender.id, m_record.Get("SCLT"));
-        // A mail is in both boxes or in neither: the client takes a closed connection for a failure.
-        const TaggedRecord sendersCopy = m_record;
-        const Sjis sentName = Format("S%07ld", *number);
         if (is_local()) {
-            const Status delivered = m_mailboxes.deliver(*m_recipient, sentName, m_record, note,
-                                                         Mailboxes::SentCopy{sender, *number, sendersCopy});
+            // A mail is in both boxes or in neither: the client takes a closed connection for a failure.
+            TaggedRecord sendersCopy = m_record;
+            const Status delivered = m_mailboxes.deliver(
+                *m_recipient, m_record, note, Mailboxes::SentCopy{sender, 0, sendersCopy}, [&](std::int32_t number) {
+                    m_record["MSGI"] = message_id(number);
+                    sendersCopy["MSGI"] = m_record["MSGI"];
+                });
             if (delivered) {
                 log_sending();
             }
             return delivered;
         }
-        const Result<SpoolSet> spooled = spool(sentName, note);
+        const std::lock_guard guard(sender.mailbox_lock);
+        const Result<std::int32_t> number = m_mailboxes.next_send_number(sender);
+        if (!number) {
+            return number.Error();
+        }
+        m_record["MSGI"] = message_id(*number);
+        const TaggedRecord sendersCopy = m_record;
+        const Result<SpoolSet> spooled = spool(Format("S%07ld", *number), note);
         if (!spooled) {
             return spooled.Error();
         }
@@ -84,6 +86,10 @@ public:
 
 private:
     bool is_local() const { return !m_isHeld && !m_isInternet; }
+
+    Sjis message_id(std::int32_t number) const {
+        return Format("M%07d.%06lu@%s", number, m_client.user().id, m_record.Get("SCLT"));
+    }
 
     Result<SpoolSet> spool(const Sjis& sentName, const NoteWriter& note) {
         if (m_isInternet) {

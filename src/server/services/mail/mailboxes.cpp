@@ -143,43 +143,86 @@ Status Mailboxes::write_sent(user_record& sender, std::int32_t number, const Sji
     });
 }
 
-Status Mailboxes::deliver(user_record& recipient, const Sjis& link, TaggedRecord& record, const NoteWriter& note,
-                          const std::optional<SentCopy>& copy) const {
-    const std::lock_guard guard(recipient.mailbox_lock);
-    const Path folder = prepared_note_folder(recipient);
-    Result<Sjis> text = Status::Error(ENOENT);
+/// One mail on its way into a mailbox, held by the thread that brought it until it is written.
+struct Mailboxes::Delivery {
+    TaggedRecord& record;
+    const NoteWriter& note;
+    const std::optional<SentCopy>& copy;
+    const Numbering& numbering;
+    std::int32_t sendNumber = 0;
     Result<Sjis> copyText = Sjis();
-    const auto enter = [&](IniText& mailbox) {
-        const std::int32_t number = next_number(mailbox, MailBox::Received);
-        record["FILE"] = received_name(number);
-        // Built only now, since a released held mail gives the sender the record with its new FILE.
-        copyText = copy ? build_stored_record(m_server, copy->record) : Result<Sjis>(Sjis());
-        text = copyText ? store_note(m_server, record, note, folder / (record["FILE"] + ".NTD")) : copyText;
-        if (text) {
-            mailbox.SetInt(kCounters, counter_of(MailBox::Received), number);
-            mailbox.Set(section_of(MailBox::Received), key_of(number), MailEntry{link, 0, *text}.value());
+    Result<Sjis> text = Status::Error(ENOENT);
+};
+
+Status Mailboxes::deliver(user_record& recipient, TaggedRecord& record, const NoteWriter& note,
+                          const std::optional<SentCopy>& copy, const Numbering& numbering) const {
+    Delivery delivery{record, note, copy, numbering};
+    return m_deliveries.make(recipient, recipient.mailbox_lock, &delivery,
+                             [&](const std::vector<Deliveries::Waiting*>& batch) { return enter(recipient, batch); });
+}
+
+Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Waiting*>& batch) const {
+    const Path folder = prepared_note_folder(recipient);
+    const Profile mailbox = file_of(recipient.id);
+    std::vector<ProfileEdit> edits;
+    // The senders' files are replaced before the recipient's: a mail that can be read has a copy to tell of it.
+    for (const Deliveries::Waiting* each : batch) {
+        if (each->change->copy) {
+            edits.push_back({file_of(each->change->copy->sender.id), [](IniText&) {}});
         }
-    };
-    const auto enterCopy = [&](IniText& mailbox) {
-        if (text) {
-            mailbox.Set(section_of(MailBox::Sent), key_of(copy->number),
-                        MailEntry{record["FILE"], 0, *copyText}.value());
-        }
-    };
-    Status entered;
-    if (copy) {
-        const std::lock_guard senderGuard(copy->sender.mailbox_lock);
-        entered = Profile::ChangeTogether(file_of(recipient.id), enter, file_of(copy->sender.id), enterCopy);
-    } else {
-        entered = change(recipient, enter);
     }
-    if (!entered && text) {
-        RemoveFile(folder / (record["FILE"] + ".NTD")).Ignore();
+    for (const Deliveries::Waiting* each : batch) {
+        Delivery& mail = *each->change;
+        if (mail.copy) {
+            edits.push_back({file_of(mail.copy->sender.id), [&](IniText& sent) {
+                                 mail.sendNumber = mail.copy->number;
+                                 if (mail.sendNumber == 0) {
+                                     mail.sendNumber = next_number(sent, MailBox::Sent);
+                                     sent.SetInt(kCounters, counter_of(MailBox::Sent), mail.sendNumber);
+                                 }
+                                 if (mail.numbering) {
+                                     mail.numbering(mail.sendNumber);
+                                 }
+                             }});
+        }
+        edits.push_back({mailbox, [&](IniText& received) {
+                             const std::int32_t number = next_number(received, MailBox::Received);
+                             mail.record["FILE"] = received_name(number);
+                             // Built only now, since a released held mail gives the sender the record with its new
+                             // FILE.
+                             mail.copyText =
+                                 mail.copy ? build_stored_record(m_server, mail.copy->record) : Result<Sjis>(Sjis());
+                             mail.text = mail.copyText ? store_note(m_server, mail.record, mail.note,
+                                                                    folder / (mail.record["FILE"] + ".NTD"))
+                                                       : mail.copyText;
+                             if (mail.text) {
+                                 const Sjis link = mail.copy ? Format("S%07ld", mail.sendNumber) : Sjis(kInternetLink);
+                                 received.SetInt(kCounters, counter_of(MailBox::Received), number);
+                                 received.Set(section_of(MailBox::Received), key_of(number),
+                                              MailEntry{link, 0, *mail.text}.value());
+                             }
+                         }});
+        if (mail.copy) {
+            edits.push_back({file_of(mail.copy->sender.id), [&](IniText& sent) {
+                                 if (mail.text) {
+                                     sent.Set(section_of(MailBox::Sent), key_of(mail.sendNumber),
+                                              MailEntry{mail.record["FILE"], 0, *mail.copyText}.value());
+                                 }
+                             }});
+        }
+    }
+    const Status entered = Profile::ChangeTogether(edits);
+    for (Deliveries::Waiting* each : batch) {
+        const Delivery& mail = *each->change;
+        if (!entered && mail.text) {
+            RemoveFile(folder / (mail.record.Get("FILE") + ".NTD")).Ignore();
+        }
+        each->outcome = entered ? mail.text.Error() : entered;
     }
     if (recipient.unreadMail >= 0) {
         check_new_mail(recipient);
     }
-    return entered ? text.Error() : entered;
+    return entered;
 }
 
 Result<MailEntry> Mailboxes::rewrite_received(user_record& user, std::int32_t number,

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "server/services/shared_writes.h"
 #include "server/services/storing.h"
 
 namespace kuralim::server {
@@ -43,18 +44,22 @@ public:
 
     Result<std::int32_t> next_send_number(user_record& sender) const;
     Status write_sent(user_record& sender, std::int32_t number, const Sjis& link, const TaggedRecord& record) const;
-    /// The sender's entry of a mail being delivered. Its link is the FILE that the mail gets; its record is read once
-    /// that FILE is set, so it may be the delivered record itself.
+    /// The sender's entry of a mail being delivered, which the recipient's links to. Its record is read once the mail's
+    /// FILE is set, so it may be the delivered record itself.
     struct SentCopy {
         user_record& sender;
+        /// 0 for the next number of the sender's mailbox.
         std::int32_t number;
         const TaggedRecord& record;
     };
+    /// Learns the number that a copy got before anything is built from its record.
+    using Numbering = std::function<void(std::int32_t number)>;
 
     /// Stores the note and then the entry, and sets the record's FILE to the name that the mail got. With `copy`, the
-    /// sender's entry is written together with the recipient's, or neither is.
-    Status deliver(user_record& recipient, const Sjis& link, TaggedRecord& record, const NoteWriter& note,
-                   const std::optional<SentCopy>& copy = std::nullopt) const;
+    /// sender's entry is written together with the recipient's, or neither is; without, the mail came from the
+    /// Internet or from nobody. The mails that arrive for one mailbox together share one write of it.
+    Status deliver(user_record& recipient, TaggedRecord& record, const NoteWriter& note,
+                   const std::optional<SentCopy>& copy = std::nullopt, const Numbering& numbering = {}) const;
 
     /// Gives the received mail READ, and the tags of `shown` that it lacks, and tells the sender's copy. Does nothing
     /// to a mail that was read before.
@@ -65,6 +70,9 @@ public:
     void dbpack_mail() const;
 
 private:
+    struct Delivery;
+    using Deliveries = SharedWrites<user_record, Delivery*>;
+
     Profile file_of(std::uint32_t userId) const;
     Path received_note(const user_record& user, std::int32_t number, const Sjis& extension) const;
     /// The members who have a mailbox file.
@@ -76,8 +84,10 @@ private:
                                        const std::function<bool(MailEntry&, TaggedRecord&)>& edit) const;
     void tell_sender(const MailEntry& received, const TaggedRecord& record, Tag tag) const;
     void dbpack_trim_mailbox(user_record& user, Day cutOff) const;
+    Status enter(user_record& recipient, const std::vector<Deliveries::Waiting*>& batch) const;
 
     Server& m_server;
+    mutable Deliveries m_deliveries;
 };
 
 }  // namespace kuralim::server
