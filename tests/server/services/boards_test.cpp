@@ -1,4 +1,6 @@
 
+#include <sys/file.h>
+
 #include <random>
 
 #include "base/side_job.h"
@@ -175,6 +177,36 @@ TEST_F(BoardCommands, ReadingsBookmarksAndStickersAreKept) {
     EXPECT_THAT(Values(pupil.AskRecords("210 BBS-TOPIC 新しい掲示 0"), "TITL"), ElementsAre(Sjis("二  BBS0000009=x")));
     EXPECT_THAT(pupil.AskRecords("203 BBS-LIST")[0], AllOf(HasValue("NCNT", "1"), HasValue("MARK", "1")));
     EXPECT_THAT(school.EventLog().Utf8(), HasSubstr(",30101,\"BBS\",\"READ\",1,\"全校\",1,,\"一\"\r\n"));
+}
+
+TEST_F(BoardCommands, AReaderGetsThePostWhileTheBoardsFileIsHeldAndTheReadingIsCountedOnceItIsFree) {
+    Start();
+    ProtocolClient author = school.Login(kit::kPupil);
+    Post(author, "一");
+    const auto readCount = [&] { return author.AskRecords("210 BBS-TOPIC 全校 0").at(0).Number("CNT1"); };
+    // As while another program writes the board, or the server writes a batch of posts.
+    Result<File> held = File::Open(school.KuralimPath() / "BBS/B0001.INI", File::Mode::Update);
+    ASSERT_TRUE(held && ::flock(held->Number(), LOCK_EX) == 0);
+    std::atomic<bool> isAnswered = false;
+    SideJob<Sjis> reader([&] {
+        ProtocolClient classmate = school.Login(kit::kClassmate);
+        const Sjis note = classmate.AskData("230 BBS-RECIVE 全校 B0000001");
+        isAnswered = true;
+        return note;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!isAnswered && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(isAnswered);
+    EXPECT_EQ(readCount(), 0);
+    ::flock(held->Number(), LOCK_UN);
+    EXPECT_EQ(reader.Take(), "一");
+    const auto counted = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (readCount() == 0 && std::chrono::steady_clock::now() < counted) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(readCount(), 1);
 }
 
 TEST_F(BoardCommands, ReadMarksOfAHiddenBoardAreThereWhenItIsShownAgain) {

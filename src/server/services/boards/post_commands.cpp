@@ -101,14 +101,17 @@ void bbsreceive(session& client, const Command& command, Boards& boards, Reading
     board_record* board = BoardView(client, boards).find_readable(command.word(1)).board;
     const std::int32_t number = post_number(command);
     const std::optional<PostEntry> post = board ? boards.find_post(*board, number) : std::nullopt;
-    if (post && reading == Reading::Marked) {
-        note_reading(client, boards, *board, number, *post);
-    }
     if (!post || !reply_with_note(client, Boards::note_path(*board, number), form)) {
         client.sendmsg(command.code + kReplyFailed, "NO_BBS");
-        return;
+    } else {
+        client.server.debug(Trace::BoardReceive, LogLevel::Flow, "bbsreceive::<<< '%s'",
+                            Boards::note_path(*board, number));
     }
-    client.server.debug(Trace::BoardReceive, LogLevel::Flow, "bbsreceive::<<< '%s'", Boards::note_path(*board, number));
+    // Counted once the pupil has the note: the count waits for the board's file to be written, the pupil need not.
+    if (post && reading == Reading::Marked) {
+        client.connection().flush();
+        note_reading(client, boards, *board, number, *post);
+    }
 }
 
 void bbs_delete(session& client, const Command& command, Boards& boards) {
