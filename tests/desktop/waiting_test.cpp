@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QBoxLayout>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
@@ -96,9 +98,16 @@ TEST(Waiting, WhatIsPressedInTheWaitingWindowsIsDroppedButABoxShownMeanwhileTake
     const Descriptor reading(pipe[0]);
     const Descriptor writing(pipe[1]);
     QWidget screen;
-    auto* end = new QPushButton("終わり", &screen);
+    auto* layout = new QVBoxLayout(&screen);
+    auto* end = new QPushButton("終わり");
+    auto* posts = new QListWidget;
+    posts->setAccessibleName("掲示");
+    posts->addItem("雪");
+    layout->addWidget(end);
+    layout->addWidget(posts);
     int ended = 0;
     QObject::connect(end, &QPushButton::clicked, [&] { ++ended; });
+    QObject::connect(posts, &QListWidget::itemDoubleClicked, [&] { ++ended; });
     screen.show();
     end->setFocus();
     // A box that was shown once before the wait, and hidden, has a window already.
@@ -112,6 +121,7 @@ TEST(Waiting, WhatIsPressedInTheWaitingWindowsIsDroppedButABoxShownMeanwhileTake
     QTimer::singleShot(0, [&] {
         kit::Click(screen, "終わり");
         kit::PressKey(screen, Qt::Key_Space);
+        kit::DoubleClickItem(screen, "掲示", "雪");
         QWidget box;
         auto* yes = new QPushButton("はい", &box);
         QObject::connect(yes, &QPushButton::clicked, [&] { ++answered; });
@@ -126,7 +136,8 @@ TEST(Waiting, WhatIsPressedInTheWaitingWindowsIsDroppedButABoxShownMeanwhileTake
     EXPECT_EQ(answered, 2);
 
     kit::Click(screen, "終わり");
-    EXPECT_EQ(ended, 1) << "the window takes input again after the wait";
+    kit::DoubleClickItem(screen, "掲示", "雪");
+    EXPECT_EQ(ended, 2) << "the window takes input again after the wait";
 }
 
 }  // namespace

@@ -72,6 +72,8 @@ TEST_P(SilentServer, ClicksWhileTheServerIsSilentAreDroppedNotDoneAfterIt) {
     Freeze();
     boards.Click("掲示板/３年１組");
     boards.Click("終わり");
+    // The keyboard, and the title bar's close button as the window manager passes it on, or as it comes without one.
+    boards.Press("Escape").Close();
     // For the clicks to reach the window that waits.
     std::this_thread::sleep_for(1s);
     boards.Screenshot(Shot("silent-boards-waiting"));
