@@ -63,11 +63,9 @@ Status AddMail(Server& server, const SchoolMember& author, const Message& mail) 
     TaggedRecord record = RecordOf(server, author, mail);
     record["TOB "] = mail.addressee;
     const UserPtr recipient = build_recipients(server.roster, record);
-    const Result<std::int32_t> number = mailboxes.next_send_number(*sender);
-    const Status delivered =
-        number ? mailboxes.deliver(*recipient, Format("S%07ld", *number), record, NoteOf(server, author, mail, {}))
-               : number.Error();
-    return delivered ? mailboxes.write_sent(*sender, *number, record.Get("FILE"), record) : delivered;
+    // The sender's entry comes with the recipient's, under the sender's next number.
+    return mailboxes.deliver(*recipient, record, NoteOf(server, author, mail, {}),
+                             Mailboxes::SentCopy{*sender, 0, record});
 }
 
 }  // namespace
