@@ -367,26 +367,50 @@ TEST_F(Roster, SaysSoWhenNoPrinterIsTheDefaultOrTheirServerHangs) {
 }
 
 TEST(RosterOnASmallScreen, BothWindowsFitAndKeepEveryButtonInSight) {
+    using enum kit::VirtualDesktop::WindowManager;
     const kit::School school;
     const QSize screen(640, 480);
-    kit::VirtualDesktop desktop(screen);
-    auto program = desktop.Start("KRROSTR", {}, school.Programs(), Path::FromUtf8(school.Environment().at("TEMP")));
-    auto window = desktop.Window("名簿管理");
-    EXPECT_THAT(kit::OutOfSight(window,
-                                {"KRROSTR のﾊﾞｰｼﾞｮﾝ情報", "作成・更新", "削除", "名簿のかな/漢字置き換え",
-                                 "新年度の名簿の作成", "終了"},
-                                screen),
-                testing::IsEmpty());
-    window.Click("クラスの一覧/３年１組").Click("作成・更新");
-    auto roster = desktop.Window("クラス名簿の作成・更新");
-    EXPECT_THAT(kit::OutOfSight(roster,
-                                {"変更", "名前", "パスワード", "挿入", "削除", "名簿ﾌｧｲﾙの読み込み",
-                                 "ファイルへの書き出し", "ﾉｰﾄﾃﾞｨｽｸの作成", "印刷", "終了", "やめる"},
-                                screen),
-                testing::IsEmpty());
-    roster.Click("やめる").WaitUntilClosed();
-    window.Click("終了");
-    EXPECT_EQ(program.WaitForExit(), 0);
+    for (const auto manager : {Openbox, None}) {
+        SCOPED_TRACE(manager == None ? "without" : "with openbox");
+        const QString name = manager == None ? "640x480-bare" : "640x480-openbox";
+        kit::PrintServer printer;
+        kit::VirtualDesktop::Environment environment{{"CUPS_SERVER", ToQtPath(printer.Socket())}};
+        for (const auto& [key, value] : school.Environment()) {
+            environment[QString::fromStdString(key)] = QString::fromStdString(value);
+        }
+        kit::VirtualDesktop desktop(screen, manager);
+        auto program = desktop.Start("KRROSTR", {}, environment);
+        auto window = desktop.Window("名簿管理");
+        EXPECT_THAT(kit::OutOfSight(window,
+                                    {"KRROSTR のﾊﾞｰｼﾞｮﾝ情報", "作成・更新", "削除", "名簿のかな/漢字置き換え",
+                                     "新年度の名簿の作成", "終了"},
+                                    screen),
+                    testing::IsEmpty());
+        window.Click("クラスの一覧/３年１組").Click("作成・更新");
+        auto roster = desktop.Window("クラス名簿の作成・更新");
+        EXPECT_THAT(kit::OutOfSight(roster,
+                                    {"変更", "名前", "パスワード", "挿入", "削除", "名簿ﾌｧｲﾙの読み込み",
+                                     "ファイルへの書き出し", "ﾉｰﾄﾃﾞｨｽｸの作成", "印刷", "終了", "やめる"},
+                                    screen),
+                    testing::IsEmpty());
+
+        // The boxes of a print, before and while the sheet goes out; a silent server keeps the second up.
+        roster.Click("印刷");
+        kit::DesktopWindow question = desktop.Window("確認").WaitForText("印刷しますか？");
+        EXPECT_THAT(kit::OutOfSight(question, {"印刷しますか？", "はい", "いいえ"}, screen), testing::IsEmpty());
+        desktop.Screenshot("roster-print-question-" + name);
+        printer.Freeze();
+        question.Click("はい");
+        kit::DesktopWindow box = desktop.Window("印刷").WaitForText("印刷処理中です。");
+        EXPECT_THAT(kit::OutOfSight(box, {"印刷処理中です。"}, screen), testing::IsEmpty());
+        desktop.Screenshot("roster-print-waiting-" + name);
+        desktop.Window("エラー").WaitForText("ﾌﾟﾘﾝﾀから応答がありません。").Click("OK");
+        printer.GoOn();
+
+        roster.WaitUntilActive().Click("やめる").WaitUntilClosed();
+        window.Click("終了");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
 }
 
 TEST_F(Roster, OnASmallScreenTheFileDialogFitsInTheMiddleOfTheRoster) {

@@ -140,10 +140,15 @@ TEST_F(Viewer, TheKeyboardComesBackAfterEachDialogWithOrWithoutAWindowManager) {
                           .NewPage()
                           .Text("3")
                           .Save(notes / "C0001000.NTD");
+    const kit::PrintServer printer;
+    int printed = 0;
     for (const auto manager : {None, Openbox}) {
         SCOPED_TRACE(manager == None ? "without" : "with openbox");
         kit::VirtualDesktop desktop({800, 600}, manager);
-        desktop.Start("KRBROWS", {ToQtPath(file)}, pc.home.Root(), pc.temp.Root());
+        desktop.Start("KRBROWS", {ToQtPath(file)},
+                      {{"KURALIM_HOME", ToQtPath(pc.home.Root())},
+                       {"TEMP", ToQtPath(pc.temp.Root())},
+                       {"CUPS_SERVER", ToQtPath(printer.Socket())}});
         kit::DesktopWindow window = desktop.Window("ノートを読もう");
         window.WaitForText("[1ページ/3]").Click("だれが書いたの？");
         desktop.Window("だれが書いたの？").Click("はい").WaitUntilClosed();
@@ -154,6 +159,15 @@ TEST_F(Viewer, TheKeyboardComesBackAfterEachDialogWithOrWithoutAWindowManager) {
         window.ClickAt("ページ", Line(0));
         desktop.Window(kBox).WaitForText("ジャンプできませんでした").Click("はい").WaitUntilClosed();
         window.WaitUntilActive().Press("Right").WaitForText("[2ページ/3]");
+        // The print settings, once put away and once printed from.
+        window.Click("印刷（いんさつ）しよう");
+        desktop.Window("印刷（いんさつ）しよう").Click("やめる").WaitUntilClosed();
+        window.WaitUntilActive().Press("Right").WaitForText("[3ページ/3]");
+        window.Click("印刷（いんさつ）しよう");
+        desktop.Window("印刷（いんさつ）しよう").Click("縦に1枚").Click("印刷する").WaitUntilClosed();
+        ++printed;
+        ASSERT_TRUE(kit::WaitUntil([&] { return printer.Sheets(printed, "viewer-focus-print").size() == 1; }));
+        window.WaitUntilActive().Press("Left").WaitForText("[2ページ/3]");
     }
 }
 
