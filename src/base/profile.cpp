@@ -22,11 +22,19 @@ namespace {
 
 constexpr std::size_t kMostCachedFiles = 512;
 
-/// Tells one state of a file from another.
-using Version = std::tuple<dev_t, ino_t, off_t, std::time_t, long>;
+/// Tells one state of a file from another. The change time too, since a copy over the share or `touch -r` may put
+/// back the modification time of a file rewritten in place at the same size; nobody can put back the change time.
+using Version = std::tuple<dev_t, ino_t, off_t, std::time_t, long, std::time_t, long>;
 
 Version VersionOf(const struct stat& about) {
-    return {about.st_dev, about.st_ino, about.st_size, about.st_mtim.tv_sec, about.st_mtim.tv_nsec};
+    return {about.st_dev,          about.st_ino,         about.st_size,        about.st_mtim.tv_sec,
+            about.st_mtim.tv_nsec, about.st_ctim.tv_sec, about.st_ctim.tv_nsec};
+}
+
+/// The same file with its change time left out, which a rename alters.
+bool IsSameWrite(const Version& a, const Version& b) {
+    return std::get<0>(a) == std::get<0>(b) && std::get<1>(a) == std::get<1>(b) && std::get<2>(a) == std::get<2>(b) &&
+           std::get<3>(a) == std::get<3>(b) && std::get<4>(a) == std::get<4>(b);
 }
 
 std::optional<Version> VersionOf(const std::string& name) {
@@ -282,7 +290,12 @@ public:
             FileReplacement& replacement = m_replacement.emplace(m_profile.m_path);
             WriteIn(replacement, *m_ini);
             m_state = replacement.Sync() ? Status() : replacement.State();
-            m_version = VersionOf(replacement.TemporaryPath().Utf8());
+            // Held open to learn its change time once renamed.
+            Result<File> written = File::Open(replacement.TemporaryPath());
+            m_version = written ? VersionOf(*written) : std::nullopt;
+            if (written) {
+                m_written = *std::move(written);
+            }
         } else {
             m_version = VersionOf(m_locked->file);
         }
@@ -309,6 +322,9 @@ public:
         if (m_state && m_replacement) {
             m_state = m_replacement->Commit();
             m_isCommitted = m_state.Ok();
+            // Anything but the rename's own mark on it leaves the cache to read the file again.
+            const std::optional<Version> renamed = m_written ? VersionOf(*m_written) : std::nullopt;
+            m_version = renamed && m_version && IsSameWrite(*renamed, *m_version) ? renamed : std::nullopt;
         }
         if ((m_isCommitted || (m_state && !m_replacement)) && m_ini && m_version) {
             Cached& cached = *m_profile.m_cached;
@@ -367,6 +383,7 @@ private:
     std::shared_ptr<IniText> m_ini;
     std::uint64_t m_revision = 0;
     std::optional<FileReplacement> m_replacement;
+    std::optional<File> m_written;
     std::optional<Version> m_version;
     Status m_state;
     bool m_isCommitted = false;

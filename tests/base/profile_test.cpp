@@ -1,5 +1,6 @@
 #include "base/profile.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -89,7 +90,7 @@ ino_t InodeOf(const Path& file) {
 
 TEST(Profile, AChangeToACachedFileWritesWhatAFreshParseWouldAndSeesOtherProgramsChanges) {
     using Edit = std::function<void(IniText&)>;
-    enum class Before { Nothing, Replaced, AppendedInPlace, Read };
+    enum class Before { Nothing, Replaced, AppendedInPlace, RewrittenInPlaceTimesKept, Read };
     struct Step {
         Before before;
         Edit edit;
@@ -108,6 +109,7 @@ TEST(Profile, AChangeToACachedFileWritesWhatAFreshParseWouldAndSeesOtherPrograms
         {Before::Nothing, [](IniText& ini) { ini.Set("bbs2", "bbs0000002", "b"); }},
         {Before::Replaced, [](IniText& ini) { ini.Set("BBS2", "BBS0000004", ini.Get("Hand", "k")); }},
         {Before::AppendedInPlace, [](IniText& ini) { ini.Set("Hand", "k", ini.Get("Hand", "added") + "!"); }},
+        {Before::RewrittenInPlaceTimesKept, [](IniText& ini) { ini.Set("Hand", "copy", "1"); }},
         {Before::Read,
          [](IniText& ini) {
              ini.SetSection("New", {{"a", "1"}, {"b", "2"}});
@@ -136,6 +138,23 @@ TEST(Profile, AChangeToACachedFileWritesWhatAFreshParseWouldAndSeesOtherPrograms
             ASSERT_NE(stream, nullptr);
             std::fputs("added=in place\r\n", stream);
             std::fclose(stream);
+            break;
+        }
+        case Before::RewrittenInPlaceTimesKept: {
+            // As a copy over the share that keeps the file's size and dates does.
+            struct stat was {};
+            ASSERT_EQ(::stat(file.Native().c_str(), &was), 0);
+            const std::string text = ReadText(file)->Raw();
+            const auto at = text.find("by hand");
+            ASSERT_NE(at, std::string::npos);
+            std::FILE* stream = std::fopen(file.Native().c_str(), "r+b");
+            ASSERT_NE(stream, nullptr);
+            std::fseek(stream, static_cast<long>(at), SEEK_SET);
+            std::fputs("BY HAND", stream);
+            std::fclose(stream);
+            const timespec times[2] = {was.st_atim, was.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, file.Native().c_str(), times, 0), 0);
+            EXPECT_EQ(board.Read()->Text(), IniText::Parse(*ReadText(file)).Text());
             break;
         }
         case Before::Read: held = board.Read(); break;
