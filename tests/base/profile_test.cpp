@@ -6,9 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
+
 #include "base/cp932.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "base/native.h"
 #include "base/process.h"
 #include "kit/failing_disk.h"
 #include "kit/places.h"
@@ -213,6 +217,48 @@ TEST(Profile, TwoProcessesLoseNoneOfEachOthersChanges) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(profile.GetInt("S", "parent"), kChanges);
     EXPECT_EQ(profile.GetInt("S", "child"), kChanges);
+}
+
+TEST(Profile, AKillAtAnyMomentOfAChangeLeavesTheLastWholeFile) {
+    constexpr int kKills = 20;
+    const kit::ScratchFolder folder;
+    const Path file = folder.Put("B0001.INI", "[BBS2]\r\nEnd=0\r\n");
+    const Profile board(file);
+    ASSERT_EQ(board.GetInt("BBS2", "End"), 0);
+    const Sjis body = Sjis::FromBytes(std::string(2000, 'x'));
+    for (int kill = 0; kill < kKills; ++kill) {
+        SCOPED_TRACE(kill);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (;;) {
+                Profile(file)
+                    .Change([&](IniText& ini) {
+                        const int post = ini.GetInt("BBS2", "End") + 1;
+                        ini.Set("BBS2", Format("BBS%07d", post), body);
+                        ini.SetInt("BBS2", "End", post);
+                    })
+                    .Ignore();
+            }
+        }
+        // Long enough for a few changes of a file that grows to a few hundred kilobytes.
+        ::usleep(static_cast<useconds_t>(1000 + kill * 1500));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const IniText fresh = IniText::Parse(*ReadText(file));
+        const int end = fresh.GetInt("BBS2", "End");
+        for (int post = 1; post <= end; ++post) {
+            ASSERT_EQ(fresh.Get("BBS2", Format("BBS%07d", post)), body) << post;
+        }
+        EXPECT_EQ(fresh.Get("BBS2", Format("BBS%07d", end + 1), "none"), "none");
+        EXPECT_TRUE(fresh.Text().Raw().ends_with("\r\n"));
+        EXPECT_EQ(board.Read()->Text(), fresh.Text());
+    }
+    EXPECT_GT(board.GetInt("BBS2", "End"), kKills);
+    // What a kill leaves beside the file is only ever a replacement's own, which the server sweeps away.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Root().Native())) {
+        const std::string name = entry.path().filename().native();
+        EXPECT_TRUE(name == "B0001.INI" || name.starts_with(native::kReplacementPrefix)) << name;
+    }
 }
 
 TEST(Cp932, TellsUtf8AndUnreadableBytesFromJapaneseText) {
