@@ -305,6 +305,12 @@ Status FileReplacement::Sync() {
     return m_state;
 }
 
+void FileReplacement::StartSync() {
+    if (m_state && !m_synced) {
+        ::sync_file_range(m_file.Number(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+}
+
 void FileReplacement::LeaveUnsynced() {
     if (m_state && !m_synced) {
         Stamp();

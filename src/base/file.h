@@ -98,6 +98,8 @@ public:
     const Path& TemporaryPath() const { return m_temporary; }
     /// Does the slow half of Commit ahead of it, for callers that commit under a lock.
     Status Sync();
+    /// Has the disk begin writing the contents so far without waiting, for a caller that syncs several files.
+    void StartSync();
     /// Call it before Sync or Commit. Otherwise the file is dated when it is synced.
     void SetModifiedTime(std::time_t time) { m_modified = time; }
 

@@ -281,24 +281,40 @@ public:
         return m_ini.get();
     }
 
-    /// Writes the edited contents beside the file and syncs them, unless nothing differs.
-    void Write() {
+    /// Writes the edited contents beside the file, unless nothing differs.
+    void WriteUnsynced() {
         if (!Contents()) {
             return;
         }
         if (m_ini->Revision() != m_revision) {
-            FileReplacement& replacement = m_replacement.emplace(m_profile.m_path);
-            WriteIn(replacement, *m_ini);
-            m_state = replacement.Sync() ? Status() : replacement.State();
+            WriteIn(m_replacement.emplace(m_profile.m_path), *m_ini);
+        } else {
+            m_version = VersionOf(m_locked->file);
+        }
+    }
+
+    void StartSync() {
+        if (m_state && m_replacement) {
+            m_replacement->StartSync();
+        }
+    }
+
+    Status Sync() {
+        if (m_state && m_replacement) {
+            m_state = m_replacement->Sync() ? Status() : m_replacement->State();
             // Held open to learn its change time once renamed.
-            Result<File> written = File::Open(replacement.TemporaryPath());
+            Result<File> written = File::Open(m_replacement->TemporaryPath());
             m_version = written ? VersionOf(*written) : std::nullopt;
             if (written) {
                 m_written = *std::move(written);
             }
-        } else {
-            m_version = VersionOf(m_locked->file);
         }
+        return m_state;
+    }
+
+    void Write() {
+        WriteUnsynced();
+        Sync().Ignore();  // Kept as the state.
     }
 
     void Prepare(const std::function<void(IniText&)>& edit) {
@@ -424,9 +440,19 @@ Status Profile::ChangeTogether(const std::vector<ProfileEdit>& edits) {
         edits[index].edit(*ini);
     }
     for (const std::unique_ptr<Pending>& change : changes) {
-        change->Write();
+        change->WriteUnsynced();
         if (!change->State()) {
             return change->State();
+        }
+    }
+    // A mail to a teacher from a whole class writes every sender's mailbox: the disk gets all of them at once, so that
+    // the syncs do not wait for one another's writing.
+    for (const std::unique_ptr<Pending>& change : changes) {
+        change->StartSync();
+    }
+    for (const std::unique_ptr<Pending>& change : changes) {
+        if (const Status synced = change->Sync(); !synced) {
+            return synced;
         }
     }
     // Only renames are left, and a full disk still renames.
