@@ -45,9 +45,18 @@ bool NameExists(const std::string& name) {
     return ::lstat(name.c_str(), &about) == 0;
 }
 
-bool IsLargeFolder(const std::string& folder) {
+/// About how many names a folder holds, told by its size without listing it.
+std::size_t RoughNameCount(const std::string& folder) {
+    constexpr std::size_t kBytesPerName = 32;
     struct stat about {};
-    return ::stat(folder.c_str(), &about) == 0 && about.st_size > 8192;
+    return ::stat(folder.c_str(), &about) == 0 ? static_cast<std::size_t>(about.st_size) / kBytesPerName : 0;
+}
+
+/// Whether looking for each spelling of a name costs less than listing the folder: a board's UPLOAD.NTD has 512.
+bool IsCheaperToTry(std::size_t letters, const std::string& folder) {
+    constexpr std::size_t kMostLetters = 20;
+    constexpr std::size_t kLookUpsPerListedName = 8;
+    return letters <= kMostLetters && (std::size_t{1} << letters) * kLookUpsPerListedName <= RoughNameCount(folder);
 }
 
 /// The spelling under which `folder` (empty, or ending in "/") holds `name`; empty if it does not.
@@ -62,7 +71,7 @@ std::string FindSpelling(const std::string& folder, std::string name) {
         }
     }
     // Listing thousands of notes for each new one would be quadratic, and their names have few letters.
-    if (letters.empty() || (letters.size() <= 5 && IsLargeFolder(folder + "."))) {
+    if (letters.empty() || IsCheaperToTry(letters.size(), folder + ".")) {
         for (unsigned step = 1; step < 1U << letters.size(); ++step) {
             name[letters[std::countr_zero(step)]] ^= 0x20;  // A Gray code: every spelling once.
             if (NameExists(folder + name)) {

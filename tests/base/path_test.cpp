@@ -21,11 +21,15 @@ TEST(Path, FindsAFileWhateverItsCaseAndSeparators) {
 
 TEST(Path, FindsAnotherSpellingInALargeFolderToo) {
     const kit::ScratchFolder folder;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         ASSERT_TRUE(AppendToFile(folder / Format("c%07d.NtD", i), "x"));
     }
+    ASSERT_TRUE(AppendToFile(folder / "plAN.nTd", "x"));
     EXPECT_EQ(Path::FromUtf8((folder / "C0000599.nTd").Native()).Name(), "c0000599.NtD");
-    EXPECT_FALSE(Exists(folder / "C0000600.NTD"));
+    EXPECT_FALSE(Exists(folder / "C0002000.NTD"));
+    // Names of more letters than a note's, looked for in each spelling rather than by listing the folder.
+    EXPECT_EQ(Path::FromUtf8((folder / "PLAN.NTD").Native()).Name(), "plAN.nTd");
+    EXPECT_FALSE(Exists(folder / "UPLOAD.NTD"));
 }
 
 TEST(Path, AKnownNameIsTakenAsGivenAndItsFolderStillFound) {
