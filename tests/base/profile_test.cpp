@@ -181,6 +181,35 @@ TEST(Profile, AChangeToACachedFileWritesWhatAFreshParseWouldAndSeesOtherPrograms
     }
 }
 
+TEST(Profile, ADamagedFileReadsAndChangesThroughTheCacheAsAfresh) {
+    const std::string huge(300 * 1024, 'h');
+    const std::string cases[] = {
+        "[BBS2]\r\nEnd=2\r\nBBS0000001=a,0,x\r\nBBS00000",  // cut short
+        std::string("[BBS2]\r\nEnd=2\r\nBBS0000001=a\0b\r\n\0\r\nk\0=v\r\n", 30),
+        "[BBS2]\rEnd=2\rBBS0000001=a\r\n[Other]\rk=v\r",  // CR without LF
+        "[BBS2]\r\nEnd=2\r\nBBS0000001=" + huge + "\r\n" + huge + "\r\n[" + huge,
+        "\r\n\n[BBS2\r\n=\r\n[]\r\nEnd=2\r\n[BBS2]\r\nEnd=3\r\n",
+    };
+    const std::function<void(IniText&)> edits[] = {
+        [](IniText& ini) { ini.Set("BBS2", "BBS0000003", "c,0,z"); },
+        [](IniText& ini) { ini.SetInt("BBS2", "End", ini.GetInt("BBS2", "End") + 1); },
+        [](IniText& ini) { ini.Remove("BBS2", "BBS0000001"); },
+    };
+    const kit::ScratchFolder folder;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Path file = folder.Put(Format("D%04d.INI", static_cast<int>(i)), AsBytes(cases[i]));
+        const Profile profile(file);
+        EXPECT_EQ(profile.Read()->Text(), IniText::Parse(*ReadText(file)).Text());
+        for (const auto& edit : edits) {
+            const Sjis expected = ReparsedAndEdited(file, edit);
+            ASSERT_TRUE(profile.Change(edit));
+            EXPECT_EQ(*ReadText(file), expected);
+            EXPECT_EQ(profile.Read()->Text(), IniText::Parse(*ReadText(file)).Text());
+        }
+    }
+}
+
 TEST(Profile, AFileInDailyUseStaysParsedWhileThousandsOfOthersPassThrough) {
     constexpr int kOthers = 1200;
     const kit::ScratchFolder folder;
