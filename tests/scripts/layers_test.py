@@ -122,6 +122,8 @@ CASES = [
      "second links OpenSSL::SSL, which its row"),
     ("a program in no row", {}, TARGETS + [("stray", "EXECUTABLE", "src/stray", [], [])],
      "src/stray: stray is in no row of docs/architecture.md"),
+    ("no tables to hold the libraries to", {"docs/architecture.md": None}, TARGETS,
+     "docs/architecture.md is missing"),
     ("a row that gives no system libraries",
      {"docs/architecture.md": FILES["docs/architecture.md"].replace(" | libcrypto (`OpenSSL::Crypto`) |", " | |")},
      TARGETS, "src/base: its row of docs/architecture.md gives no system libraries"),
@@ -139,6 +141,8 @@ def check(files, targets, spoil=None):
         root = pathlib.Path(folder) / "project"
         listed = pathlib.Path(folder) / "elsewhere" if spoil == "foreign" else root
         for name, text in {**FILES, **files}.items():
+            if text is None:
+                continue
             (root / name).parent.mkdir(parents=True, exist_ok=True)
             (root / name).write_text(text)
         (root / "build").mkdir()
