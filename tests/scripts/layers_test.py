@@ -132,6 +132,7 @@ CASES = [
 # How the listing may fail to show this project: name, what is done to it, what the check says.
 CANNOT_LOOK = [
     ("every target of another checkout", "foreign", "lies under"),
+    ("a listing of no library of the project", "tests only", "names no library of src/"),
     ("a CMake file newer than the listing", "stale", "is older than src/mid/CMakeLists.txt: configure the build again"),
 ]
 
@@ -146,6 +147,8 @@ def check(files, targets, spoil=None):
             (root / name).parent.mkdir(parents=True, exist_ok=True)
             (root / name).write_text(text)
         (root / "build").mkdir()
+        if spoil == "tests only":
+            targets = [t for t in targets if t[1] == "EXECUTABLE"]
         lines = [f"{n}\t{kind}\t{listed / home}\t{';'.join(str(listed / s) for s in sources)}\t{';'.join(links)}\n"
                  for n, kind, home, sources, links in targets]
         (root / "build/targets.txt").write_text("".join(lines))
@@ -175,7 +178,7 @@ class Layers(unittest.TestCase):
                 code, said = check({}, TARGETS, spoil)
                 self.assertEqual(code, 1, said)
                 self.assertIn(fault, said)
-                self.assertIn(f"the layers of {len(TARGETS)} targets were not checked", said)
+                self.assertRegex(said, r"the layers of \d+ targets were not checked")
 
 
 if __name__ == "__main__":
