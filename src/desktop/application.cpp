@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QFontDatabase>
 #include <QLocale>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -88,6 +89,38 @@ Result<FileLock> TryClaim(const QString& windowClass) {
     return FileLock::TryAcquire(WindowRegistryFolder() / ToPath(windowClass + ".lock"));
 }
 
+/// Without a window manager nothing gives a program's first window the keyboard: keys typed into it would go to
+/// whatever lies under the pointer. A window manager, which frames the window, gives it itself and is not asked.
+/// Only until the program first has the keyboard, so that a later window takes it from no other program.
+class FirstWindowTakesKeyboard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (QApplication::activeWindow() != nullptr) {
+            deleteLater();
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Once painted, when a window manager has put its frame around it.
+        if (event->type() != QEvent::Paint || widget == nullptr || !widget->isWindow() ||
+            widget->parentWidget() != nullptr || widget->windowType() == Qt::Popup ||
+            widget->windowType() == Qt::ToolTip || widget->testAttribute(Qt::WA_ShowWithoutActivating)) {
+            return false;
+        }
+        if (widget->frameGeometry().size() == widget->size()) {
+            QPointer<QWidget> window = widget;
+            QTimer::singleShot(0, widget, [window] {
+                if (window != nullptr && window->isVisible() && QApplication::activeWindow() == nullptr) {
+                    window->activateWindow();
+                }
+            });
+        }
+        return false;
+    }
+};
+
 bool IsHeldElsewhere(const Result<FileLock>& claim) {
     return claim.Error().Code() == EWOULDBLOCK;
 }
@@ -127,6 +160,7 @@ Application::Application(int& argc, char** argv, const QString& programName)
     RemoveLeftFiles(TempFolder());
     RemoveLeftFiles(TempFolder() / "clipboard");
     SetUpDesktop();
+    installEventFilter(new FirstWindowTakesKeyboard(this));
     Profile::OnMisencodedSettings([](const std::string& message) {
         std::fputs(message.c_str(), stderr);
         // Whoever sits at a classroom PC sees no standard error.

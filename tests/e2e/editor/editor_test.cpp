@@ -213,6 +213,20 @@ TEST_F(EditorProgram, TheWholeScreenSizeCoversTheScreenWithOrWithoutAWindowManag
     }
 }
 
+// Without a window manager nothing but the editor itself takes the keyboard, and a pupil's first keys would be lost.
+TEST_F(EditorProgram, TheFirstKeysGoIntoAFreshEditorWithoutAWindowManager) {
+    kit::VirtualDesktop kiosk({1024, 768}, kit::VirtualDesktop::WindowManager::None);
+    auto editor = kiosk.Start("KRWRITE", {"-N0", ToQtPath(note), "にっき"}, home.Root(), temp.Root());
+    kit::DesktopWindow window = kiosk.Window(kEditor);
+    window.WaitForText("にっき");
+    // Keys as a hand types them, with nothing done first to give the editor the keyboard.
+    EXPECT_EQ(kiosk.Start("/bin/sh", {"-c", "xdotool mousemove 0 0 type Z"}, {}).WaitForExit(), 0);
+    EXPECT_TRUE(kit::WaitUntil([&] { return ReadText(temp / "KNT1100.TMP").ValueOr({}).Contains("Z"); }));
+    window.WaitUntilActive().WaitForKeyboard().Click("終わり");
+    kiosk.Window(kQuestion).WaitForText("書くのを終わります").Click("はい");
+    EXPECT_EQ(editor.WaitForExit(), 0);
+}
+
 // As long a title as a note holds, on the smallest screen and at the largest size, and the page list there.
 TEST(LongTitle, ShowsWholeAtEverySizeAndThePageListKeepsItsButtonsAboveThePages) {
     const QString title = QString("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほま") + "X";
