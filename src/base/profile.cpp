@@ -21,6 +21,9 @@ namespace kuralim {
 namespace {
 
 constexpr std::size_t kMostCachedFiles = 512;
+/// Of the files themselves; parsed, they take about five times as much. 400 mailboxes of 5,000 mails would otherwise
+/// keep 600 MB.
+constexpr std::uint64_t kMostCachedBytes = 24 * 1024 * 1024;
 
 /// Tells one state of a file from another. The change time too, since a copy over the share or `touch -r` may put
 /// back the modification time of a file rewritten in place at the same size; nobody can put back the change time.
@@ -172,6 +175,8 @@ struct Profile::Cached {
     /// Not const, so that a change may take it over once nobody else holds it.
     std::shared_ptr<IniText> contents;
     std::uint64_t lastUse = 0;  ///< Guarded by the lock of the cache, not by `mutex`.
+    /// The size of the file that `contents` hold, read by the cache without `mutex`.
+    std::atomic<std::uint64_t> bytes = 0;
 };
 
 std::shared_ptr<Profile::Cached> Profile::CacheOf(const Path& path) {
@@ -179,16 +184,25 @@ std::shared_ptr<Profile::Cached> Profile::CacheOf(const Path& path) {
     static std::unordered_map<std::string, std::shared_ptr<Cached>> files;
     static std::uint64_t uses = 0;
     const std::lock_guard lock(mutex);
-    if (files.size() >= kMostCachedFiles && !files.contains(path.Utf8())) {
-        // The half used longest ago goes: a board of thousands of posts in daily use must not be parsed again because
-        // every pupil's mailbox passed through. Profiles that are alive keep theirs.
-        std::vector<std::uint64_t> lastUses;
+    std::uint64_t bytes = std::accumulate(files.begin(), files.end(), std::uint64_t{0},
+                                          [](std::uint64_t sum, const auto& each) { return sum + each.second->bytes; });
+    if ((files.size() >= kMostCachedFiles || bytes > kMostCachedBytes) && !files.contains(path.Utf8())) {
+        // The half used longest ago goes, of the files or of their bytes: a board of thousands of posts in daily use
+        // must not be parsed again because every pupil's mailbox passed through. Profiles that are alive keep theirs.
+        std::vector<std::pair<std::uint64_t, std::string>> byUse;
         for (const auto& [name, cached] : files) {
-            lastUses.push_back(cached->lastUse);
+            byUse.emplace_back(cached->lastUse, name);
         }
-        const auto middle = lastUses.begin() + static_cast<std::ptrdiff_t>(lastUses.size() / 2);
-        std::nth_element(lastUses.begin(), middle, lastUses.end());
-        std::erase_if(files, [&](const auto& each) { return each.second->lastUse <= *middle; });
+        std::ranges::sort(byUse);
+        const std::size_t keep = files.size() >= kMostCachedFiles ? kMostCachedFiles / 2 : files.size();
+        for (const auto& [lastUse, name] : byUse) {
+            if (files.size() <= keep && bytes <= kMostCachedBytes / 2) {
+                break;
+            }
+            const auto found = files.find(name);
+            bytes -= std::min(bytes, found->second->bytes.load());
+            files.erase(found);
+        }
     }
     std::shared_ptr<Cached>& cached = files[path.Utf8()];
     if (!cached) {
@@ -231,6 +245,7 @@ Result<std::shared_ptr<const IniText>> Profile::ReadOrFail() const {
         const Result<Bytes> bytes = file ? file->Read(0, SIZE_MAX) : file.Error();
         cached.version = bytes ? version : std::nullopt;
         cached.contents = bytes ? std::make_shared<IniText>(ParseCounted(m_path, *bytes)) : nullptr;
+        cached.bytes = bytes ? bytes->size() : 0;
         failure = bytes ? Status() : bytes.Error();
     }
     if (!failure) {
@@ -348,6 +363,7 @@ public:
             cached.nativeName = m_profile.m_path.Native();
             cached.version = m_version;
             cached.contents = std::move(m_ini);
+            cached.bytes = static_cast<std::uint64_t>(std::get<2>(*m_version));
         }
         return m_state;
     }
@@ -369,6 +385,7 @@ private:
         }
         // Readers meanwhile read the file, which stays as it was until the commit.
         cached.version.reset();
+        cached.bytes = 0;
         return std::move(cached.contents);
     }
 

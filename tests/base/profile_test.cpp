@@ -225,6 +225,26 @@ TEST(Profile, AFileInDailyUseStaysParsedWhileThousandsOfOthersPassThrough) {
     EXPECT_EQ(Profile::ParseCount() - parses, static_cast<std::uint64_t>(kOthers));
 }
 
+TEST(Profile, BigFilesPassingThroughAreNotAllKeptParsed) {
+    constexpr int kFiles = 16;
+    std::string mails = "[ReceiveBox2]\r\n";
+    for (int i = 1; mails.size() < 2 * 1024 * 1024; ++i) {
+        mails += Format("MAIL%07d=S%07d,0,TOI 20261230 pupil042 READ\r\n", i, i).Raw();
+    }
+    const kit::ScratchFolder folder;
+    std::vector<Path> boxes;
+    for (int i = 0; i < kFiles; ++i) {
+        boxes.push_back(folder.Put(Format("U%06d.INI", i), AsBytes(mails)));
+        EXPECT_EQ(Profile(boxes.back()).Get("ReceiveBox2", "MAIL0000001"), "S0000001,0,TOI 20261230 pupil042 READ");
+    }
+    // The last few are still held; the first has made room for them.
+    std::uint64_t parses = Profile::ParseCount();
+    EXPECT_EQ(Profile(boxes.back()).GetInt("ReceiveBox2", "MAIL0000001"), 0);
+    EXPECT_EQ(Profile::ParseCount(), parses);
+    EXPECT_EQ(Profile(boxes.front()).Get("ReceiveBox2", "MAIL0000002"), "S0000002,0,TOI 20261230 pupil042 READ");
+    EXPECT_EQ(Profile::ParseCount(), parses + 1);
+}
+
 TEST(Profile, TwoProcessesLoseNoneOfEachOthersChanges) {
     constexpr int kChanges = 1000;
     const kit::ScratchFolder folder;
