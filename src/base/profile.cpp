@@ -177,7 +177,35 @@ struct Profile::Cached {
     std::uint64_t lastUse = 0;  ///< Guarded by the lock of the cache, not by `mutex`.
     /// The size of the file that `contents` hold, read by the cache without `mutex`.
     std::atomic<std::uint64_t> bytes = 0;
+
+    /// The contents for a reader; called under `mutex`.
+    static std::shared_ptr<const IniText> HandOut(const std::shared_ptr<Cached>& cached);
 };
+
+std::shared_ptr<const IniText> Profile::Cached::HandOut(const std::shared_ptr<Cached>& cached) {
+    // A change takes the contents over when nobody else holds them, and use_count() orders nothing: a reader that let
+    // go of them on its own could still be reading them for all the change knows. Letting go under the lock puts the
+    // reader's last look before the change's first edit.
+    struct Lease {
+        Lease(std::shared_ptr<Cached> owner, std::shared_ptr<IniText> contents)
+            : cached(std::move(owner)), held(std::move(contents)) {}
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease() {
+            std::unique_lock lock(cached->mutex);
+            if (cached->contents != held) {
+                // No change can take them any more, and they may be the last copy: freed outside the lock.
+                lock.unlock();
+            }
+            held.reset();
+        }
+
+        std::shared_ptr<Cached> cached;
+        std::shared_ptr<IniText> held;
+    };
+    const auto lease = std::make_shared<Lease>(cached, cached->contents);
+    return {lease, lease->held.get()};
+}
 
 std::shared_ptr<Profile::Cached> Profile::CacheOf(const Path& path) {
     static std::mutex mutex;
@@ -235,7 +263,7 @@ Result<std::shared_ptr<const IniText>> Profile::ReadOrFail() const {
     const std::lock_guard lock(cached.mutex);
     // A drive letter may lead elsewhere by now.
     if (cached.version && !m_path.Drive() && cached.version == VersionOf(cached.nativeName)) {
-        return std::shared_ptr<const IniText>(cached.contents);
+        return Cached::HandOut(m_cached);
     }
     cached.nativeName = m_path.Native();
     const Result<File> file = File::Open(Path::FromUtf8(cached.nativeName));
@@ -251,7 +279,7 @@ Result<std::shared_ptr<const IniText>> Profile::ReadOrFail() const {
     if (!failure) {
         return failure;
     }
-    return cached.contents ? std::shared_ptr<const IniText>(cached.contents) : NoContents();
+    return cached.contents ? Cached::HandOut(m_cached) : NoContents();
 }
 
 Sjis Profile::Get(const Sjis& section, const Sjis& key, const Sjis& fallback) const {
@@ -380,6 +408,7 @@ private:
         if (!locked || cached.version != locked || !cached.contents || cached.nativeName != m_profile.m_path.Native()) {
             return nullptr;
         }
+        // Exact, since readers take and let go of them only under the lock.
         if (cached.contents.use_count() > 1) {
             return std::make_shared<IniText>(*cached.contents);
         }

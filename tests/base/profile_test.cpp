@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "base/cp932.h"
 #include "base/files.h"
@@ -266,6 +268,39 @@ TEST(Profile, TwoProcessesLoseNoneOfEachOthersChanges) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(profile.GetInt("S", "parent"), kChanges);
     EXPECT_EQ(profile.GetInt("S", "child"), kChanges);
+}
+
+TEST(Profile, ContentsInAReadersHandsNeverChangeAndAReadAfterAChangeSeesIt) {
+    constexpr int kChanges = 300;
+    const kit::ScratchFolder folder;
+    const Profile profile(folder.Put("U0001.INI", "[S]\r\nEnd=0\r\n"));
+    std::atomic<int> written = 0;
+    std::atomic<bool> done = false;
+    // The changes take over the parsed contents whenever nobody holds them, so a reader that has just let go of
+    // them must be done with them.
+    std::thread reader([&] {
+        int seen = 0;
+        while (!done) {
+            const int before = written;
+            const std::shared_ptr<const IniText> contents = profile.Read();
+            const int end = contents->GetInt("S", "End");
+            EXPECT_GE(end, before) << "a stale read";
+            EXPECT_GE(end, seen);
+            EXPECT_EQ(contents->Sections().size(), static_cast<std::size_t>(end + 1));
+            EXPECT_EQ(contents->GetInt("S", "End"), end) << "changed under the reader";
+            seen = end;
+        }
+    });
+    for (int i = 1; i <= kChanges; ++i) {
+        EXPECT_TRUE(profile.Change([&](IniText& ini) {
+            ini.SetInt("S", "End", i);
+            ini.Set(Format("S%d", i), "k", "v");
+        }));
+        written = i;
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(profile.GetInt("S", "End"), kChanges);
 }
 
 TEST(Profile, AKillAtAnyMomentOfAChangeLeavesTheLastWholeFile) {
