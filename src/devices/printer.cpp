@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -25,6 +26,7 @@
 
 #include "base/file.h"
 #include "base/files.h"
+#include "base/memory_seam.h"
 #include "base/own_files.h"
 #include "base/places.h"
 #include "desktop/look.h"
@@ -385,6 +387,19 @@ bool EndJob(QPainter& painter, QPrinter& printer) {
 void AbandonJob(QPrinter& printer, QPainter& painter) {
     bool written = false;
     EndPainter(painter, printer, written);
+}
+
+bool HasMemoryForImage(QPainter& painter, QPrinter& printer, const QImage& image) {
+    // The writer converts the image, takes its samples, three bytes a pixel at most, and compresses them.
+    const auto pixels = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
+    if (HasMemoryFor(static_cast<std::size_t>(image.sizeInBytes()) + 2 * 3 * pixels)) {
+        return true;
+    }
+    lastJobTrouble = JobTrouble::NoMemory;
+    if (painter.isActive()) {
+        AbandonJob(printer, painter);
+    }
+    return false;
 }
 
 DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)

@@ -1,4 +1,6 @@
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "base/locks.h"
+#include "base/memory_seam.h"
 #include "base/process.h"
 #include "base/socket.h"
 #include "kit/places.h"
@@ -101,6 +104,26 @@ TEST(FileLock, IsHeldUntilItsObjectGoes) {
         EXPECT_EQ(FileLock::TryAcquire(folder / "lock").Error().Code(), EWOULDBLOCK);
     }
     EXPECT_TRUE(FileLock::TryAcquire(folder / "lock"));
+}
+
+TEST(Memory, IsFoundMissingWhereTheProcessMayHaveNoMore) {
+    EXPECT_TRUE(HasMemoryFor(std::size_t{1} << 20));
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    ASSERT_TRUE(statm >> pages);
+    // Room for this process as it is and a little more, as on a PC whose memory is taken by other programs.
+    rlimit tight = before;
+    tight.rlim_cur = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + (std::size_t{64} << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+    const bool small = HasMemoryFor(std::size_t{1} << 20);
+    const bool large = HasMemoryFor(std::size_t{256} << 20);
+    ::setrlimit(RLIMIT_AS, &before);
+    EXPECT_TRUE(small);
+    EXPECT_FALSE(large);
+    EXPECT_TRUE(HasMemoryFor(std::size_t{256} << 20));
+    EXPECT_FALSE(HasMemoryFor(std::size_t{1} << 62));
 }
 
 TEST(LocalTime, KnowsTheCalendar) {

@@ -13,8 +13,10 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "base/places.h"
 #include "devices/print_server.h"
 #include "kit/failing_disk.h"
+#include "kit/failing_memory.h"
 #include "kit/places.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/pdf_sheets.h"
@@ -474,6 +476,52 @@ TEST_F(BatchPrinting, AServerSilentAsTheRunBeginsIsToldOnceAndTheRunDoesNotSayIt
     EXPECT_EQ(desktop::PrintServerDeadlinesReached() - deadlines, 1);
     server.GoOn();
     EXPECT_THAT(server.Sheets(1), IsEmpty());
+}
+
+// Qt's PDF writer ends the program where it finds no memory for a page image; the job looks for the memory first.
+TEST_F(BatchPrinting, APageImageWithoutTheMemoryToWriteItIsToldAndNothingOfItsItemIsSent) {
+    kit::PrintServer server({kit::PrintServer::Queue::Colour});
+    server.Use();
+    const DatabaseInfo town = kit::AddDatabase(school, "町", {{{1, 0}, NoteBuilder()}});
+    school.Put(DatabaseFolder(school.NetworkPath(), town.shortName) / "MAP.PNG", kit::SolidPng(9, 9, Qt::green));
+    kit::AddPosts(school, NoteOfPages("運動会", 2), {}, 2);
+    settings.emplace(Profile(school.Programs() / "KRDESKCL.INI"));
+    window.emplace(SchoolFolders::Find(school.Programs()), *settings, desktop::OpenDefaultPrinter);
+    window->show();
+    const struct {
+        const char* what;
+        QStringList choices;
+        int imagesWithMemory;
+    } cases[] = {
+        {"the first page", {}, 0},
+        {"the third page, on the second sheet", {}, 2},
+        {"the last page, on a sheet of several", {"縦に8枚"}, 3},
+        {"the map", {"マップ"}, 0},
+    };
+    int jobs = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        // A run clears the ticks.
+        const auto tick = [&] {
+            each.choices.contains("マップ") ? Tick("データベース", "町") : Tick("電子掲示板", "全校");
+        };
+        tick();
+        Choose(each.choices);
+        dialogs.Answer("確認", "印刷要求はﾒﾓﾘ不足のために取り消\nされました。", "OK");
+        {
+            const kit::FailingMemory shortOfMemory(each.imagesWithMemory);
+            Print("何も印刷されていません");
+            EXPECT_TRUE(shortOfMemory.Struck());
+        }
+        EXPECT_TRUE(dialogs.IsDone());
+        EXPECT_TRUE(server.PrinterOf(jobs + 1).isEmpty()) << "a part of the item was sent";
+        EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), IsEmpty());
+        // With the memory back the same printer takes the item.
+        tick();
+        Choose(each.choices);
+        Print();
+        EXPECT_FALSE(server.Sheets(++jobs).isEmpty());
+    }
 }
 
 }  // namespace
