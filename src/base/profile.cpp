@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <numeric>
+#include <thread>
 #include <tuple>
 
 #include "base/cp932.h"
@@ -165,6 +168,54 @@ Result<LockedFile> OpenLocked(const Path& path, Sharing sharing) {
         }
     }
 }
+
+/// Closes the replaced files of changes on a thread of its own. The last close of a file that a rename has replaced
+/// frees its blocks, which takes milliseconds for a board of thousands of posts, and the change is done without it.
+class Closer {
+public:
+    /// Unlocks the file at once, so that nobody waits for its close.
+    static void Close(File file) {
+        ::flock(file.Number(), LOCK_UN);
+        Closer& closer = Only();
+        std::unique_lock lock(closer.m_mutex);
+        // Never more than a few descriptors held for this.
+        constexpr std::size_t kMostWaiting = 64;
+        if (closer.m_waiting.size() >= kMostWaiting) {
+            lock.unlock();
+            file.Close();
+            return;
+        }
+        closer.m_waiting.push_back(std::move(file));
+        closer.m_changed.notify_one();
+    }
+
+private:
+    Closer() {
+        std::thread([this] { Work(); }).detach();
+    }
+
+    static Closer& Only() {
+        // Never destroyed: the thread lives as long as the process.
+        static Closer* closer = new Closer;
+        return *closer;
+    }
+
+    void Work() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return !m_waiting.empty(); });
+            File file = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            lock.unlock();
+            file.Close();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<File> m_waiting;  ///< Guarded by m_mutex.
+};
 
 }  // namespace
 
@@ -373,6 +424,9 @@ public:
         if (m_locked && m_locked->created && !m_isCommitted) {
             ::unlink(m_profile.m_path.Native().c_str());
         }
+        if (m_locked && m_isCommitted) {
+            Closer::Close(std::move(m_locked->file));
+        }
     }
 
     Status State() const { return m_state; }
@@ -418,14 +472,21 @@ private:
         return std::move(cached.contents);
     }
 
-    /// In pieces of a buffer's size rather than a line at a time or a copy of the whole file.
+    /// In pieces of a buffer's size rather than a line at a time or a copy of the whole file. The disk begins to write
+    /// a big file while the rest is still being made, so that its sync waits for less.
     static void WriteIn(FileReplacement& replacement, const IniText& ini) {
         constexpr std::size_t kBufferSize = 64 * 1024;
+        constexpr std::uint64_t kSyncStep = 1024 * 1024;
         std::string buffer;
         buffer.reserve(kBufferSize);
+        std::uint64_t started = 0;
         const auto flush = [&] {
             replacement.Write(AsBytes(buffer)).Ignore();
             buffer.clear();
+            if (replacement.Size() - started >= kSyncStep) {
+                replacement.StartSync();
+                started = replacement.Size();
+            }
         };
         ini.WriteText([&](std::string_view piece) {
             if (buffer.size() + piece.size() > kBufferSize) {
