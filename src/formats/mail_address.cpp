@@ -5,10 +5,6 @@
 namespace kuralim {
 namespace {
 
-Sjis Tidied(const Sjis& text) {
-    return TrimBlanks(text.TrimmedLeft(" \t"));
-}
-
 /// Without the quotes of quoted strings and the backslashes that escape within them, and without single quotes.
 Sjis WithoutQuotes(const Sjis& text) {
     Sjis unquoted;
@@ -26,19 +22,24 @@ Sjis WithoutQuotes(const Sjis& text) {
             unquoted.AppendCode(code);
         }
     }
-    return Tidied(unquoted);
+    return unquoted;
 }
 
 }  // namespace
 
 NamedMailAddress SplitMailAddress(const Sjis& field) {
-    if (const std::size_t angle = field.FindLast('<'); angle != Sjis::npos) {
-        return {WithoutQuotes(field.Left(angle)), field.Mid(angle + 1).Before(">").Replaced(" ", "")};
+    // An unfolded header puts the tab of its next line before the entry that begins there.
+    const Sjis text = field.TrimmedLeft(" \t");
+    if (const std::size_t angle = text.Find('<'); angle != Sjis::npos) {
+        // Every "<" begins the address anew; what follows its ">", such as a comment, would spoil it.
+        const Sjis address = text.Mid(text.FindLast('<') + 1).Before(">").Replaced(" ", "");
+        return {TrimBlanks(WithoutQuotes(text.Left(angle))), TrimBlanks(address)};
     }
-    if (const std::size_t parenthesis = field.FindLast('('); parenthesis != Sjis::npos) {
-        return {Tidied(field.Mid(parenthesis + 1).Replaced(")", "")), WithoutQuotes(field.Before("("))};
+    if (const std::size_t parenthesis = text.Find('('); parenthesis != Sjis::npos) {
+        const Sjis name = text.Mid(text.FindLast('(') + 1).Replaced(")", "");
+        return {TrimBlanks(name), TrimBlanks(WithoutQuotes(text.Left(parenthesis)))};
     }
-    return {{}, Tidied(field)};
+    return {{}, TrimBlanks(text)};
 }
 
 }  // namespace kuralim

@@ -11,10 +11,11 @@ struct NamedMailAddress {
 };
 
 /// Splits "name <address>", "address (name)" or a bare address, as mail headers and the tags FRMX and TOXI hold it,
-/// the one reading that the gateway and the client share. Of several angle brackets the last one counts, which also
-/// makes it the reader of message ids; blanks inside the brackets go. The name comes without the double quotes of
-/// quoted strings, the backslashes that escape within them and single quotes, and neither has blanks around it.
-/// Encoded words are not touched.
+/// the one reading that the gateway and the client share. The name is what comes before the first "<" without double
+/// and single quotes, within a quoted string a backslash giving the character after it; the address is what the last
+/// "<" holds up to its ">", without blanks, which also makes it the reader of message ids. In the other form the name
+/// is what follows the last "(" without ")". Blanks and tabs at the start of the field are skipped, blanks at the end
+/// of either part cut; encoded words are not touched.
 NamedMailAddress SplitMailAddress(const Sjis& field);
 
 }  // namespace kuralim

@@ -100,7 +100,8 @@ TEST(HeaderValues, AddressesNamesAndDates) {
     const std::pair<Sjis, Sjis> quoted[] = {
         {"\"Grade 3, Class 1\" <class31@example.org>", "\"Grade 3, Class 1\" <class31@example.org>"},
         {"Grade 3, Class 1 <class31@example.org>", "\"Grade 3, Class 1\" <class31@example.org>"},
-        {"\"Y. \\\"T\\\" <x>\" <t@x>", "\"Y. \\\"T\\\" <x>\" <t@x>"},
+        // The first "<" ends the name, also within quotes.
+        {"\"Y. \\\"T\\\" <x>\" <t@x>", "\"Y. \\\"T\\\"\" <t@x>"},
         {"\"ソ表, 組\" <s@x>", "\"ソ表, 組\" <s@x>"},
     };
     for (const auto& [field, line] : quoted) {
