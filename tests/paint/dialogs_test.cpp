@@ -187,7 +187,14 @@ TEST_F(PaintDialogs, ARedefinedColourIsSavedAndCanBePutBack) {
 
     canvas.Create();
     dialogs.Work("どの色をバックにする？", [](QWidget& dialog) {
+        const QRect compact = dialog.geometry();
         Click(dialog, "やめる", Qt::ControlModifier);
+        // It grows downwards, in place: the cells stay under the pointer.
+        ASSERT_TRUE(kit::ProcessEventsUntil([&] { return dialog.height() > compact.height(); }));
+        int turns = 0;
+        ASSERT_TRUE(kit::ProcessEventsUntil([&] { return ++turns > 5; }));
+        EXPECT_EQ(dialog.geometry().topLeft(), compact.topLeft());
+        EXPECT_EQ(dialog.width(), compact.width());
         Click(dialog, "標準の色");
         SaveScreenshot(dialog, "paint-back-colour");
         Click(dialog, "決めた");
