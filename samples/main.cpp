@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
             return EXIT_FAILURE;
         }
     }
-    if (arguments.empty() || arguments.size() > 2) {
+    // An empty name names no folder to make.
+    if (arguments.empty() || arguments.size() > 2 || arguments[0].empty()) {
         std::cerr << kUsage;
         return EXIT_FAILURE;
     }

@@ -93,6 +93,8 @@ TEST(SampleSchool, TakesOptionsAsOptionsAndMakesNoFolderOfThem) {
         {{"school", "70000"}, 1, "70000 is no port"},
         {{"school", "12ab"}, 1, "12ab is no port"},
         {{}, 1, "usage: make_sample_school"},
+        {{""}, 1, "usage: make_sample_school"},
+        {{"", "1"}, 1, "usage: make_sample_school"},
         {{"school", "1", "2"}, 1, "usage: make_sample_school"},
     };
     const kit::ScratchFolder here;
