@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -125,6 +127,30 @@ void School::SpellSharedFoldersThroughLinks() const {
               Client().Set("Config", "NoteDataPath", notes.Text()) &&
               Client().Set("Editer", "ObjectLibPath", everyone.Text()),
           "cannot write KRDESKCL.INI");
+}
+
+std::function<void()> School::SharedFoldersComeLater() const {
+    const std::vector<Path> folders = {NetworkPath(), NoteDataPath(), ObjectLibPath()};
+    const auto aside = [](const Path& folder) { return Path::FromUtf8(folder.Utf8() + ".late"); };
+    const auto capitals = [](const Path& folder) {
+        std::string leaf = folder.Leaf().Utf8();
+        std::transform(leaf.begin(), leaf.end(), leaf.begin(), [](unsigned char c) { return std::toupper(c); });
+        return folder.Parent() / Path::FromUtf8(leaf);
+    };
+    for (const Path& folder : folders) {
+        Check(RenameAsSpelt(folder, aside(folder)).Ok(), "cannot move " + folder.Utf8() + " aside");
+    }
+    SetSystem("System", "NetworkPath", capitals(NetworkPath()).Text());
+    SetSystem("System", "NoteDataPath", capitals(NoteDataPath()).Text());
+    Check(Client().Set("Config", "NetworkPath", capitals(NetworkPath()).Text()) &&
+              Client().Set("Config", "NoteDataPath", capitals(NoteDataPath()).Text()) &&
+              Client().Set("Editer", "ObjectLibPath", capitals(ObjectLibPath()).Text()),
+          "cannot write KRDESKCL.INI");
+    return [folders, aside] {
+        for (const Path& folder : folders) {
+            Check(RenameAsSpelt(aside(folder), folder).Ok(), "cannot bring " + folder.Utf8() + " back");
+        }
+    };
 }
 
 Path School::Put(const Path& file, ByteView contents) const {

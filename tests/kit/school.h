@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,6 +47,10 @@ public:
     /// Names the shared folders in NOTESYS.INI and KRDESKCL.INI through links to them, spelt with "//" and "/./", as
     /// a school may reach them by another name than their own.
     void SpellSharedFoldersThroughLinks() const;
+    /// Names the shared folders in NOTESYS.INI and KRDESKCL.INI in capitals and moves them aside, as a mount that has
+    /// not come yet when a program starts; the call returned brings them back under their own names, as the mount
+    /// comes, in another case than the settings spell them.
+    std::function<void()> SharedFoldersComeLater() const;
     /// Makes a file and the folders above it.
     Path Put(const Path& file, ByteView contents) const;
     Path Put(const Path& file, const Sjis& text) const { return Put(file, text.View()); }

@@ -88,6 +88,50 @@ TEST_F(ClientNotes, ATeacherCorrectsANoteThatStaysItsAuthorsAndCannotBeDeletedMe
     EXPECT_EQ(ReadNoteHeader(note)->Author(), "山田花子");
 }
 
+// The shared folders may come after the client started, as a late mount, in another case than the settings spell
+// them: a note of the pupil's list that is swapped for a link or a second name of a teacher's note is copied, and the
+// copy given its new title, nowhere.
+TEST_F(ClientNotes, ACopyOfANoteSwappedForALinkInAFolderThatCameLaterHoldsNothingOfItsTarget) {
+    const Path secret = kit::NoteBuilder("ひみつ").Text("先生だけのノート").Save(school.Root() / "outside/NOTED09.NTD");
+    const QString name = ToQt(school.Member(kit::kPupil).name);
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        ASSERT_TRUE(RemoveTree(notes) && MakeFolders(notes));
+        const Path swapped = kit::NoteBuilder("下書き").Text("めが出た").Save(notes / "NOTED00.NTD");
+        const std::function<void()> come = school.SharedFoldersComeLater();
+        kit::DesktopProgram client = Start("KRDESK");
+        kit::DesktopWindow main = desktop.Window("クラリム");
+        main.WaitForText("始めよう");
+        come();
+        main.Click("始めよう");
+        desktop.Window("あなたの学年、組、番号は？")
+            .Choose("学年、組", "３年１組")
+            .Choose("番号", " 1番")
+            .Click("次へ");
+        desktop.Window(kConfirm).WaitForText(name + "さんですね？").Click("はい");
+        main.WaitForText(name).Click("ノート");
+        kit::DesktopWindow list = desktop.Window("ノート");
+        list.Click("その他").Click("下書き");
+        ASSERT_TRUE(RemoveFile(swapped));
+        ASSERT_TRUE(symbolic ? MakeLink(swapped, secret).Ok()
+                             : ::link(secret.Native().c_str(), swapped.Native().c_str()) == 0);
+        list.Click("決めた");
+        desktop.Window(kConfirm).WaitForText("のコピーをディスクに作ります。").Click("はい");
+        desktop.Window("ヒント")
+            .WaitForText("を読み込むことができません。")
+            .Screenshot(symbolic ? "copy-late-link" : "copy-late-hard-link")
+            .Click("はい");
+        for (const FileInfo& note : ListFiles(notes)) {
+            if (note.name != swapped.Leaf().Text()) {
+                EXPECT_FALSE(ReadNoteHeader(note.path).ValueOr({}).Title().Contains("ひみつ")) << note.name;
+            }
+        }
+        EXPECT_EQ(ListFiles(notes).size(), 1U) << "no copy";
+        client.Signal(SIGTERM);
+        client.WaitForExit();
+    }
+}
+
 TEST_F(ClientNotes, ANoteIsMovedIntoANewFolderCopiedAndTheCopyThrownAway) {
     kit::NoteBuilder("あさがおのかんさつ").Text("めが出た").Save(notes / "NOTED00.NTD");
     kit::NoteBuilder("遠足の思い出").Save(notes / "NOTED01.NTD");

@@ -228,30 +228,45 @@ TEST_F(Roster, ANewYearWhoseCopyCannotBeWrittenChangesNothing) {
 
 // A pupil may swap a class board's folder of posts for a link to a teacher's folder: the new year moves nothing from
 // there into the copy of the boards, which every classroom account reads, also where the settings name the shared
-// folders through links.
+// folders through links or where the folders come after the start, as a late mount, in another case than the settings
+// spell them.
 TEST_F(Roster, ANewYearTakesNothingThroughAPupilsLinkInPlaceOfABoard) {
     school.SetPassword(kit::kTeacher, "sensei");
     const Path home = school.HomeFolder(kit::kTeacher);
     const Path posts = BoardNoteFolder(school.NetworkPath(), "B0003");
     ASSERT_TRUE(RemoveTree(posts) && MakeFolders(posts.Parent()) && MakeLink(posts, home));
-    school.SpellSharedFoldersThroughLinks();
     const Profile meibo(school.Programs() / kRosterFileName);
     const int lastYear = meibo.GetInt("Date", "Nendo") - 1;
     ASSERT_TRUE(meibo.SetInt("Date", "Nendo", lastYear));
+    const Path copy = school.NetworkPath() / Format("BBS.%02d", lastYear % 100);
+    const Sjis roster = *ReadText(meibo.FilePath());
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "came after the start" : "through links");
+        const std::function<void()> come = late ? school.SharedFoldersComeLater() : std::function<void()>();
+        if (!late) {
+            school.SpellSharedFoldersThroughLinks();
+        }
 
-    auto program = StartRoster();
-    auto window = desktop.Window("名簿管理");
-    window.Click("新年度の名簿の作成");
-    desktop.Window("確認").WaitForText("実行しますか").Click("はい");
-    desktop.Window("確認")
-        .WaitForText("書き込みファイルがオープンできません。")
-        .Screenshot("roster-linked-board")
-        .Click("はい");
-    window.Click("終了");
-    EXPECT_EQ(program.WaitForExit(), 0);
+        auto program = StartRoster();
+        auto window = desktop.Window("名簿管理");
+        window.WaitForText(ToQt(Format("%d年度の名簿", lastYear)));
+        if (come) {
+            come();
+        }
+        window.Click("新年度の名簿の作成");
+        desktop.Window("確認").WaitForText("実行しますか").Click("はい");
+        desktop.Window("確認")
+            .WaitForText("書き込みファイルがオープンできません。")
+            .Screenshot(late ? "roster-late-linked-board" : "roster-linked-board")
+            .Click("はい");
+        window.Click("終了");
+        EXPECT_EQ(program.WaitForExit(), 0);
 
-    EXPECT_TRUE(Exists(home / "PASSWORD.TXT"));
-    EXPECT_FALSE(Exists(school.NetworkPath() / Format("BBS.%02d", lastYear % 100) / "B0003" / "PASSWORD.TXT"));
+        EXPECT_TRUE(Exists(home / "PASSWORD.TXT"));
+        EXPECT_FALSE(Exists(copy / "B0003" / "PASSWORD.TXT"));
+        // The next arrangement starts from the same year.
+        ASSERT_TRUE(RemoveTree(copy) && ReplaceFile(meibo.FilePath(), roster.View()));
+    }
 }
 
 TEST_F(Roster, OnAPcWithoutTheSchoolSaysSoAndWritesNothing) {
