@@ -98,25 +98,32 @@ TEST(PrinterSetup, APrinterPickedThereGetsTheColoursItsQueueCanPrint) {
     }
 }
 
-// Qt's setup shows a queue's make and model beside "タイプ:"; that of a queue without a driver is Qt's own.
+// Qt's setup shows a queue's make and model beside "タイプ:"; that of a queue without a driver, or of a class, is the
+// print server's own. Each queue here names another, so that a label left as it was shows.
 TEST(PrinterSetup, ShowsTheTypeOfTheQueuePicked) {
-    const kit::PrintServer server({Queue::Colour, Queue::WithoutDriver, Queue::Grey});
+    const kit::PrintServer server({Queue::Colour, Queue::WithoutDriver, Queue::Grey, Queue::Class, Queue::OnA5});
     server.Use();
     const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
     ASSERT_TRUE(printer);
-    DlgCommonPrintDlgC setup(*printer, nullptr);
-    setup.show();
-    auto* type = setup.findChild<QLabel*>("type");
-    ASSERT_NE(type, nullptr);
-    QComboBox& list = PrinterList(setup, kit::PrintServer::NameOf(Queue::Colour));
-    for (const auto& [queue, shown] : {std::pair(Queue::Colour, "Classroom"),
-                                       {Queue::WithoutDriver, qt_printing::kRawQueue},
-                                       {Queue::Grey, "Classroom"},
-                                       {Queue::WithoutDriver, qt_printing::kRawQueue}}) {
-        list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(queue)));
-        EXPECT_EQ(type->text().toStdString(), shown) << kit::PrintServer::NameOf(queue).toStdString();
+    EXPECT_EQ(kit::PrintServer::ModelOf(Queue::WithoutDriver).toStdString(), qt_printing::kRawQueue);
+    const Queue picks[] = {Queue::Grey, Queue::WithoutDriver, Queue::Colour, Queue::Class,
+                           Queue::OnA5, Queue::WithoutDriver, Queue::Class,  Queue::Grey};
+    // Each setup opens on the queue that the last one took, and shows its type before anything is picked.
+    Queue taken = Queue::Colour;
+    for (std::size_t first = 0; first < std::size(picks); first += 4) {
+        DlgCommonPrintDlgC setup(*printer, nullptr);
+        setup.show();
+        auto* type = setup.findChild<QLabel*>("type");
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->text(), kit::PrintServer::ModelOf(taken));
+        QComboBox& list = PrinterList(setup, kit::PrintServer::NameOf(Queue::Colour));
+        for (std::size_t pick = first; pick < first + 4; ++pick) {
+            taken = picks[pick];
+            list.setCurrentIndex(list.findText(kit::PrintServer::NameOf(taken)));
+            EXPECT_EQ(type->text(), kit::PrintServer::ModelOf(taken)) << kit::PrintServer::NameOf(taken).toStdString();
+        }
+        setup.accept();
     }
-    setup.reject();
 }
 
 /// Whether a text reads as English: a word of Latin letters and nothing Japanese.

@@ -357,6 +357,39 @@ private:
     bool m_mounted = false;
 };
 
+// Qt's setup shows the queue's make and model beside 「タイプ:」; each queue here names another.
+TEST(BatchPrinting, TheSetupShowsTheTypeOfEachQueuePicked) {
+    using Queue = kit::PrintServer::Queue;
+    const kit::School school;
+    kit::AddPosts(school, NoteBuilder("運動会"));
+    const kit::PrintServer printer({Queue::Colour, Queue::WithoutDriver, Queue::Grey, Queue::Class});
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    window.Click("電子掲示板").Click("全校").Click("印刷する");
+    kit::DesktopWindow settings = desktop.Window("印刷設定");
+    // Answered, the next setup opens on the queue taken.
+    Queue shown = Queue::Colour;
+    for (const std::vector<Queue>& picks : {std::vector{Queue::WithoutDriver, Queue::Grey, Queue::Class},
+                                            std::vector{Queue::Colour, Queue::WithoutDriver}}) {
+        settings.Click("ﾌﾟﾘﾝﾀの設定");
+        kit::DesktopWindow setup = desktop.Window("ﾌﾟﾘﾝﾀの設定");
+        EXPECT_THAT(setup.Text().split('\n'), testing::Contains(kit::PrintServer::ModelOf(shown)));
+        for (const Queue queue : picks) {
+            setup.Choose("名前*", kit::PrintServer::NameOf(queue));
+            const QStringList lines = setup.Text().split('\n');
+            EXPECT_THAT(lines, testing::Contains(kit::PrintServer::ModelOf(queue)));
+            EXPECT_THAT(lines, testing::Not(testing::Contains(kit::PrintServer::ModelOf(shown))))
+                << kit::PrintServer::NameOf(queue).toStdString();
+            shown = queue;
+        }
+        setup.Click("決めた").WaitUntilClosed();
+    }
+    settings.Click("やめる").WaitUntilClosed();
+    window.Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 TEST(BatchPrinting, AFullTempDiskIsToldAsSuchAndNothingIsSent) {
     const kit::School school;
     FillSchool(school);

@@ -502,6 +502,45 @@ TEST_F(Viewer, APrinterPickedInItsSetupPrintsTheColoursItsQueueCan) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+// Qt's setup shows the queue's make and model beside 「タイプ:」, at each wording; each queue here names another.
+TEST_F(Viewer, ThePrinterSetupShowsTheTypeOfEachQueuePickedAtEachWording) {
+    using Queue = kit::PrintServer::Queue;
+    const kit::PrintServer printer({Queue::Colour, Queue::WithoutDriver, Queue::Grey, Queue::Class});
+    const struct {
+        int school;
+        const char* classId;
+        const char* print;
+        const char* end;
+    } wordings[] = {{1, "10105", "いんさつしよう", "おわり"}, {2, "30105", "印刷しよう", "終了"}};
+    for (const auto& wording : wordings) {
+        SCOPED_TRACE(wording.print);
+        const kit::ScratchFolder noteData;
+        pc.home.Put("KRDESKCL.INI", Format("[System]\nSchool=%d\n[Config]\nMenuDispChange=ON\nNoteDataPath=%s\n",
+                                           wording.school, noteData.Root()));
+        pc.temp.Put("LOGIN.DAT", Format("[Config]\nUserID=0105\nClasID=%s\n", Sjis::FromUtf8(wording.classId)));
+        kit::DesktopProgram program = Start(kit::NoteBuilder("いろいろ"), {}, ToQtPath(printer.Socket()));
+        kit::DesktopWindow window = screen.Window("ノートを読もう");
+        window.WaitForText("[1ページ/1]").Click(wording.print);
+        kit::DesktopWindow settings = screen.Window(wording.print);
+        settings.Click("ﾌﾟﾘﾝﾀの設定");
+        kit::DesktopWindow setup = screen.Window("ﾌﾟﾘﾝﾀの設定");
+        Queue shown = Queue::Colour;
+        for (const Queue queue :
+             {Queue::WithoutDriver, Queue::Grey, Queue::Class, Queue::Colour, Queue::WithoutDriver}) {
+            setup.Choose("名前*", kit::PrintServer::NameOf(queue));
+            const QStringList lines = setup.Text().split('\n');
+            EXPECT_THAT(lines, testing::Contains(kit::PrintServer::ModelOf(queue)));
+            EXPECT_THAT(lines, testing::Not(testing::Contains(kit::PrintServer::ModelOf(shown))))
+                << kit::PrintServer::NameOf(queue).toStdString();
+            shown = queue;
+        }
+        setup.Click("やめる").WaitUntilClosed();
+        settings.Click("やめる").WaitUntilClosed();
+        window.Click(wording.end);
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+}
+
 TEST_F(Viewer, SaysSoWhenThePrinterRefusesOrIsGoneAndPrintsOnAnother) {
     using Queue = kit::PrintServer::Queue;
     kit::PrintServer printer({Queue::Refusing, Queue::WithoutDriver});

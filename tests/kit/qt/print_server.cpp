@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -59,16 +60,24 @@ struct Paper {
 };
 constexpr Paper kA4{"A4", 595, 842};
 
+constexpr Paper kA5{"A5", 420, 595};
+constexpr Paper kLetter{"Letter", 612, 792};
+
+Sjis ModelName(bool colour, const Paper& paper) {
+    return Format("Classroom %s %s", colour ? Sjis("Colour") : Sjis("Grey"), Sjis::FromUtf8(paper.name));
+}
+
 /// The least a driver description needs for CUPS to take it, with one size of paper.
 Sjis DriverDescription(bool colour, const Paper& paper = kA4) {
     const Sjis size = Format("[%d %d]", paper.width, paper.height);
     const Sjis area = Format("18 36 %d %d", paper.width - 18, paper.height - 36);
     const Sjis name = Sjis::FromUtf8(paper.name);
+    const Sjis model = ModelName(colour, paper);
     return Format(
         "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
         "*LanguageEncoding: ISOLatin1\n*PCFileName: \"KYOSHITU.PPD\"\n*Manufacturer: \"Test\"\n"
-        "*Product: \"(Classroom)\"\n*ModelName: \"Classroom\"\n*ShortNickName: \"Classroom\"\n"
-        "*NickName: \"Classroom\"\n*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n"
+        "*Product: \"(%s)\"\n*ModelName: \"%s\"\n*ShortNickName: \"%s\"\n"
+        "*NickName: \"%s\"\n*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n"
         "*ColorDevice: %s\n*DefaultColorSpace: %s\n*FileSystem: False\n*Throughput: \"1\"\n"
         "*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n*cupsFilter: \"application/pdf 0 -\"\n"
         "*OpenUI *PageSize: PickOne\n*DefaultPageSize: %s\n*PageSize %s: \"<</PageSize%s>>setpagedevice\"\n"
@@ -76,8 +85,8 @@ Sjis DriverDescription(bool colour, const Paper& paper = kA4) {
         "*PageRegion %s: \"<</PageSize%s>>setpagedevice\"\n*CloseUI: *PageRegion\n"
         "*DefaultImageableArea: %s\n*ImageableArea %s: \"%s\"\n"
         "*DefaultPaperDimension: %s\n*PaperDimension %s: \"%d %d\"\n",
-        colour ? Sjis("True") : Sjis("False"), colour ? Sjis("RGB") : Sjis("Gray"), name, name, size, name, name, size,
-        name, name, area, name, name, paper.width, paper.height);
+        model, model, model, model, colour ? Sjis("True") : Sjis("False"), colour ? Sjis("RGB") : Sjis("Gray"), name,
+        name, size, name, name, size, name, name, area, name, name, paper.width, paper.height);
 }
 
 /// One of the sample drivers that CUPS ships, compiled once for the whole test program. Their filters need not be
@@ -104,9 +113,10 @@ Sjis Driver(PrintServer::Queue queue) {
     case Queue::SampleColour: return SampleDriver("deskjet.ppd");
     case Queue::SampleGrey: return SampleDriver("laserjet.ppd");
     case Queue::Refusing: return SampleDriver("deskjet.ppd");
-    case Queue::OnA5: return DriverDescription(true, {"A5", 420, 595});
-    case Queue::OnLetter: return DriverDescription(true, {"Letter", 612, 792});
+    case Queue::OnA5: return DriverDescription(true, kA5);
+    case Queue::OnLetter: return DriverDescription(true, kLetter);
     case Queue::Guarded: return {};
+    case Queue::Class: return {};
     }
     return {};
 }
@@ -124,13 +134,30 @@ QString PrintServer::NameOf(Queue queue) {
     case Queue::OnA5: return "kyoshitsu-a5";
     case Queue::OnLetter: return "kyoshitsu-letter";
     case Queue::Guarded: return "kyoshitsu-guarded";
+    case Queue::Class: return "kyoshitsu-class";
+    }
+    return {};
+}
+
+QString PrintServer::ModelOf(Queue queue) {
+    switch (queue) {
+    case Queue::WithoutDriver:
+    case Queue::Guarded: return "Local Raw Printer";
+    case Queue::Class: return "Local Printer Class";
+    case Queue::Colour: return ToQt(ModelName(true, kA4));
+    case Queue::Grey: return ToQt(ModelName(false, kA4));
+    case Queue::OnA5: return ToQt(ModelName(true, kA5));
+    case Queue::OnLetter: return ToQt(ModelName(true, kLetter));
+    case Queue::SampleColour:
+    case Queue::SampleGrey:
+    case Queue::Refusing: return {};
     }
     return {};
 }
 
 PrintServer::PrintServer(std::initializer_list<Queue> queues, Default choice) : m_queues(queues), m_default(choice) {
     for (const Queue queue : m_queues) {
-        if (queue != Queue::WithoutDriver && queue != Queue::Guarded) {
+        if (queue != Queue::WithoutDriver && queue != Queue::Guarded && queue != Queue::Class) {
             m_folder.Put(Format("ServerRoot/ppd/%s.ppd", ToSjis(NameOf(queue))), Driver(queue));
         }
     }
@@ -139,10 +166,20 @@ PrintServer::PrintServer(std::initializer_list<Queue> queues, Default choice) : 
 
 void PrintServer::Start() {
     Sjis printers;
+    Sjis classes;
+    const auto member =
+        std::find_if(m_queues.begin(), m_queues.end(), [](Queue queue) { return queue != Queue::Class; });
     for (const Queue queue : m_queues) {
+        const bool isDefault = queue == m_queues.front() && m_default == Default::First;
+        if (queue == Queue::Class) {
+            classes += Format("<%s %s>\nState Stopped\nAccepting Yes\n%s</Class>\n",
+                              isDefault ? Sjis("DefaultClass") : Sjis("Class"), ToSjis(NameOf(queue)),
+                              member == m_queues.end() ? Sjis() : Format("Printer %s\n", ToSjis(NameOf(*member))));
+            continue;
+        }
         printers += Format("<%s %s>\nDeviceURI file:///dev/null\nState Stopped\nAccepting %s\n</Printer>\n",
-                           printers.empty() && m_default == Default::First ? Sjis("DefaultPrinter") : Sjis("Printer"),
-                           ToSjis(NameOf(queue)), queue == Queue::Refusing ? Sjis("No") : Sjis("Yes"));
+                           isDefault ? Sjis("DefaultPrinter") : Sjis("Printer"), ToSjis(NameOf(queue)),
+                           queue == Queue::Refusing ? Sjis("No") : Sjis("Yes"));
     }
     const Sjis root = m_folder.Root().Text();
     Sjis files;
@@ -153,6 +190,7 @@ void PrintServer::Start() {
     // A user of this machine would otherwise log in to a guarded queue by the socket alone.
     files += "ErrorLog stderr\nAccessLog stderr\nPageLog stderr\nFileDevice Yes\nPeerCred Off\n";
     m_folder.Put("ServerRoot/printers.conf", printers);
+    m_folder.Put("ServerRoot/classes.conf", classes);
     // Each job's control file is written at once, so that a test can read where the job went.
     Sjis guards;
     for (const Queue queue : m_queues) {

@@ -20,8 +20,20 @@ public:
     /// has the colour sample driver and does not accept jobs, so the server turns every job away, whatever filters
     /// the machine has. The queues of the colour and grey descriptions take A4, those of A5 and Letter their papers.
     /// A guarded queue has no driver and wants a login for each job and each question about it: any user's name, with
-    /// the password kGuardedPassword; the server asks again for any other.
-    enum class Queue { WithoutDriver, Colour, Grey, SampleColour, SampleGrey, Refusing, OnA5, OnLetter, Guarded };
+    /// the password kGuardedPassword; the server asks again for any other. The descriptions name models of their own,
+    /// by their colours and papers. A class has no driver and prints on the first of the other queues given.
+    enum class Queue {
+        WithoutDriver,
+        Colour,
+        Grey,
+        SampleColour,
+        SampleGrey,
+        Refusing,
+        OnA5,
+        OnLetter,
+        Guarded,
+        Class
+    };
 
     static constexpr char kGuardedPassword[] = "sakura-2ban";
 
@@ -36,6 +48,8 @@ public:
     PrintServer& operator=(const PrintServer&) = delete;
 
     static QString NameOf(Queue queue);
+    /// The make and model that the server gives a queue, as Qt's setup shows it; empty for the sample drivers.
+    static QString ModelOf(Queue queue);
 
     Path Socket() const { return m_folder / "socket"; }
 
