@@ -329,29 +329,54 @@ Status MakeFolders(const Path& path, Sharing sharing) {
 
 namespace {
 
+constexpr std::size_t kSyncsAtOnce = 16;
+
+/// The first failure of a batch of syncs, from any of its threads.
+class SyncOutcome {
+public:
+    void Add(const Status& synced) {
+        const std::lock_guard locked(m_lock);
+        m_first = m_first ? synced : m_first;
+    }
+    Status First() {
+        const std::lock_guard locked(m_lock);
+        return m_first;
+    }
+
+private:
+    std::mutex m_lock;
+    Status m_first;
+};
+
+/// Kept for the next batch of the thread that owns it: a batch is short, and making its threads anew is a good part
+/// of it. A job that throws, as when memory runs out, fails the batch that it belongs to.
+struct Syncers {
+    /// Set by the owner before it posts a batch, which hands it to the workers.
+    SyncOutcome* outcome = nullptr;
+    WorkQueue workers{static_cast<int>(kSyncsAtOnce) - 1,
+                      [this](const std::string& reason) { outcome->Add(Status::Error(EIO, "sync: " + reason)); }};
+};
+
 /// Calls `sync` for each index below `count` on several threads at once; gives the first failure.
 template <class Sync>
 Status SyncTogether(std::size_t count, Sync sync) {
-    constexpr std::size_t kAtOnce = 16;
     std::atomic<std::size_t> next = 0;
-    std::mutex lock;
-    Status outcome;
+    SyncOutcome outcome;
     const auto syncSome = [&] {
         for (std::size_t i = next++; i < count; i = next++) {
             if (const Status synced = sync(i); !synced) {
-                const std::lock_guard locked(lock);
-                outcome = outcome ? synced : outcome;
+                outcome.Add(synced);
             }
         }
     };
-    // Kept for the next call: a batch of syncs is short, and making its threads anew is a good part of it.
-    thread_local WorkQueue workers(static_cast<int>(kAtOnce) - 1);
-    for (std::size_t i = 1; i < std::min(kAtOnce, count); ++i) {
-        workers.Post(syncSome);
+    thread_local Syncers syncers;
+    syncers.outcome = &outcome;
+    for (std::size_t i = 1; i < std::min(kSyncsAtOnce, count); ++i) {
+        syncers.workers.Post(syncSome);
     }
     syncSome();
-    workers.WaitForDone();
-    return outcome;
+    syncers.workers.WaitForDone();
+    return outcome.First();
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "base/work_queue.h"
 
-#include <cstdio>
 #include <exception>
 
 namespace kuralim {
@@ -18,13 +17,7 @@ std::string ReasonOf(const std::exception_ptr& failure) {
 
 }  // namespace
 
-WorkQueue::WorkQueue(int threads, FailureReport report) : m_threads(threads), m_report(std::move(report)) {
-    if (!m_report) {
-        m_report = [](const std::string& reason) {
-            std::fprintf(stderr, "裏の処理が失敗しました: %s\n", reason.c_str());
-        };
-    }
-}
+WorkQueue::WorkQueue(int threads, FailureReport report) : m_threads(threads), m_report(std::move(report)) {}
 
 WorkQueue::~WorkQueue() {
     ClearPending();

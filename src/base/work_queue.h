@@ -19,8 +19,8 @@ public:
     /// Hears, on the worker, what a job that threw gave as its reason; several workers may call it at once.
     using FailureReport = std::function<void(const std::string& reason)>;
 
-    /// By default a job's failure is written to standard error.
-    explicit WorkQueue(int threads, FailureReport report = {});
+    /// The owner says where a job's failure goes: this layer writes nowhere itself.
+    WorkQueue(int threads, FailureReport report);
     WorkQueue(const WorkQueue&) = delete;
     WorkQueue& operator=(const WorkQueue&) = delete;
     /// Drops the jobs not yet begun and waits for those that have.

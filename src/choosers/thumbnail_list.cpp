@@ -70,7 +70,11 @@ private:
     CThumbListBox& m_list;
 };
 
-CThumbListBox::CThumbListBox(const QString& name) : EntryList(name), m_readers(kReaderThreads) {
+CThumbListBox::CThumbListBox(const QString& name)
+    : EntryList(name), m_readers(kReaderThreads, [](const std::string& reason) {
+          // The cell stays as it is, the others are read.
+          qWarning("thumbnail: %s", reason.c_str());
+      }) {
     setItemDelegate(new Painter(this));
     SetCell(kCell);
 }

@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <future>
+#include <stdexcept>
+#include <thread>
+
+#include "base/disk_seam.h"
 #include "base/file.h"
 #include "base/native.h"
 #include "base/profile.h"
@@ -100,6 +105,30 @@ TEST_F(Files, FilesLeftOpenAreSyncedUnderTheNamesTheyWereCommittedAs) {
     const kit::FailingDisk disk({.within = "B.NML"});
     EXPECT_TRUE(SyncFiles(files).IsDiskFull());
     EXPECT_TRUE(disk.Struck());
+}
+
+// As when memory runs out on one of the threads that sync: the batch fails, saying why.
+TEST_F(Files, ASyncThatThrowsOnAnotherThreadFailsTheBatchWithItsReason) {
+    std::vector<Path> files = {folder.Put("A.NML", "a"), folder.Put("B.NML", "b")};
+    const std::thread::id caller = std::this_thread::get_id();
+    std::promise<void> thrown;
+    const std::shared_future<void> hasThrown = thrown.get_future().share();
+    SetDiskGuard([&](DiskStep step, const std::string&) -> Status {
+        if (step != DiskStep::Sync) {
+            return {};
+        }
+        if (std::this_thread::get_id() == caller) {
+            // So that the other thread takes a file.
+            hasThrown.wait_for(std::chrono::seconds(30));
+            return {};
+        }
+        thrown.set_value();
+        throw std::runtime_error("out of memory here");
+    });
+    const Status synced = SyncFiles(files);
+    SetDiskGuard({});
+    EXPECT_FALSE(synced);
+    EXPECT_THAT(synced.Message(), testing::HasSubstr("out of memory here"));
 }
 
 TEST_F(Files, WhatIsReadOnlyIsRefusedEvenToRoot) {

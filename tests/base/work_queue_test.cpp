@@ -10,12 +10,14 @@
 namespace kuralim {
 namespace {
 
+const WorkQueue::FailureReport NoFailure = [](const std::string& reason) { ADD_FAILURE() << reason; };
+
 /// One worker, held in a first job while the others are given, so that their order is the queue's alone.
 TEST(WorkQueue, TakesTheHighestPriorityFirstAndOneOfEqualPriorityInTurn) {
     std::vector<int> done;
     std::promise<void> go;
     std::promise<void> started;
-    WorkQueue queue(1);
+    WorkQueue queue(1, NoFailure);
     queue.Post([&, holding = go.get_future().share()] {
         started.set_value();
         holding.wait();
@@ -50,7 +52,7 @@ TEST(WorkQueue, RunsAsManyJobsAtOnceAsItHasWorkers) {
     std::atomic<int> arrived = 0;
     std::promise<void> allThere;
     const std::shared_future<void> together = allThere.get_future().share();
-    WorkQueue queue(3);
+    WorkQueue queue(3, NoFailure);
     for (int job = 0; job < 3; ++job) {
         // Each waits for the others, which they can only join on workers of their own.
         queue.Post([&, together] {
@@ -89,7 +91,7 @@ TEST(WorkQueue, GoesOnlyWhenTheRunningJobHasEndedAndDropsTheWaitingOnes) {
     std::atomic<bool> waitingRan = false;
     {
         std::promise<void> started;
-        WorkQueue queue(1);
+        WorkQueue queue(1, NoFailure);
         queue.Post([&, holding = go.get_future().share()] {
             started.set_value();
             holding.wait();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <deque>
 #include <memory>
 
@@ -29,7 +30,8 @@ private:
 
     Path m_folder;
     std::deque<std::shared_ptr<Snapshot>> m_snapshots;
-    WorkQueue m_worker{1};
+    /// A snapshot that cannot be written is lost to undo alone; the drawing goes on.
+    WorkQueue m_worker{1, [](const std::string& reason) { qWarning("undo file: %s", reason.c_str()); }};
 };
 
 }  // namespace kuralim::client
