@@ -240,6 +240,10 @@ TEST_P(DrawingOnBareX, TheTextSetUpStandsAboveTheColourPalette) {
     // Where the set-up leaves it, the palette still takes the colour for the text.
     colours.Click("赤");
     text.Click("やめる").WaitUntilClosed();
+    EXPECT_TRUE(kit::WaitUntil([&] {
+        const QImage left = colours.Grab("左ボタンの色");
+        return left.pixel(left.rect().center()) == kRed;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DrawingOnBareX, testing::Values(QSize(800, 600), QSize(640, 480)));
