@@ -73,6 +73,44 @@ TEST_F(EditorChoosers, APictureOfEveryonesFolderIsInsertedAndThenDeleted) {
     EXPECT_EQ(Profile(server / "BACKUP/HELLO.LOG").Get("DeleteLog", "Name"), "山田 花子");
 }
 
+// Everyone's folder may come after the editor started, as a late mount, in another case than the settings spell it:
+// a picture that a pupil puts there as a link or a second name of a teacher's picture goes into no note.
+TEST_F(EditorChoosers, APictureLinkedElsewhereInEveryonesFolderThatCameLaterIsNotInserted) {
+    const kit::ScratchFolder disk;
+    home.Put("KRDESKCL.INI",
+             Format("[Config]\r\nNoteDataPath=%s\r\n[Editer]\r\nObjectLibPath=%s\r\n", server.Root(), disk / "LIB"));
+    const auto put = [&](const Path& file, const QString& artwork) {
+        PutPicture("picture.png", artwork);
+        EXPECT_TRUE(MakeFolders(file.Parent()) && MoveFile(server / "picture.png", file));
+        return file;
+    };
+    const Path secret = put(disk / "teachers/secret.png", "mascot/face");
+    const Bytes secretBytes = *ReadFile(secret);
+    put(disk / "late/いぬ/happy.png", "mascot/happy");
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        const Path placed = disk / "late/いぬ/placed.png";
+        RemoveFile(placed).Ignore();
+        ASSERT_TRUE(symbolic ? MakeLink(placed, secret).Ok()
+                             : ::link(secret.Native().c_str(), placed.Native().c_str()) == 0);
+        auto editor = Open(kit::NoteBuilder("あさがお"));
+        // The folder comes as "lib" for the setting's "LIB".
+        ASSERT_TRUE(MoveFile(disk / "late", disk / "lib"));
+        editor.Click("マルチメディア").Click("絵・写真を入れよう");
+        screen.Window(kPictureChooser).DoubleClick("いぬ").Click("PLACED.PNG").Click("決めた");
+        screen.Window("確認（かくにん）")
+            .WaitForText("ノートでは扱えないイメージです。")
+            .Screenshot(symbolic ? "chooser-late-link" : "chooser-late-hard-link")
+            .Click("はい");
+        editor.WaitUntilActive().Click("終わり");
+        screen.Window("確認（かくにん）").WaitForText("書くのを終わります").Click("はい");
+        EXPECT_EQ(program->WaitForExit(), 0);
+        EXPECT_EQ(AsChars(*ReadFile(server / "NOTED01.NTD")).find(AsChars(Slice(secretBytes, 100, 64))),
+                  std::string_view::npos);
+        ASSERT_TRUE(MoveFile(disk / "lib", disk / "late"));
+    }
+}
+
 TEST_F(EditorChoosers, MusicTurnsThePageToAnEmbeddedVideo) {
     constexpr std::chrono::milliseconds kSong(1200);
     server.Put("LIB/song.wav", kit::MakeWav(kSong));
