@@ -52,6 +52,22 @@ TEST_F(ClientNotes, ANewNoteAppearsSelectedAndIsLogged) {
     EXPECT_TRUE(ServerLogs("\"Create\",\"あさがお\",\"NOTED01.NTD\""));
 }
 
+// KRDESK's box closes as it raises the editor: a window manager asked to give KRDESK the keyboard back would often
+// keep the editor behind it, so the box leaves the keyboard to the window manager.
+TEST_F(ClientNotes, TheEditorStaysInFrontEachTimeKrdeskSaysItIsStillWriting) {
+    kit::DesktopWindow list = OpenNotes();
+    kit::DesktopWindow editor = WriteNewNote(list, "あさがお");
+    for (int attempt = 1; attempt <= 8; ++attempt) {
+        SCOPED_TRACE(attempt);
+        list.Click("終わり");
+        desktop.Window(kConfirm).WaitForText("ノートを書いてるよ。").Click("はい").WaitUntilClosed();
+        editor.WaitUntilActive().WaitForKeyboard();
+    }
+    editor.Close();
+    desktop.Window("確認（かくにん）").Click("はい");
+    list.WaitUntilSelected("あさがお");
+}
+
 TEST_F(ClientNotes, TheWorkOfAnEditorThatWasEndedIsRecoveredWhileOlderWorkStays) {
     kit::DesktopWindow list = OpenNotes();
     WriteNewNote(list, "前の書きかけ").Signal(SIGTERM).WaitUntilClosed();
