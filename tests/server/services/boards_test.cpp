@@ -179,7 +179,8 @@ TEST_F(BoardCommands, ReadingsBookmarksAndStickersAreKept) {
     EXPECT_THAT(school.EventLog().Utf8(), HasSubstr(",30101,\"BBS\",\"READ\",1,\"全校\",1,,\"一\"\r\n"));
 }
 
-TEST_F(BoardCommands, AReaderGetsThePostWhileTheBoardsFileIsHeldAndTheReadingIsCountedOnceItIsFree) {
+TEST_F(BoardCommands,
+       AReaderAndTheReadersNextCommandAreAnsweredWhileTheBoardsFileIsHeldAndTheReadingCountsOnceItIsFree) {
     Start();
     ProtocolClient author = school.Login(kit::kPupil);
     Post(author, "一");
@@ -191,6 +192,7 @@ TEST_F(BoardCommands, AReaderGetsThePostWhileTheBoardsFileIsHeldAndTheReadingIsC
     SideJob<Sjis> reader([&] {
         ProtocolClient classmate = school.Login(kit::kClassmate);
         const Sjis note = classmate.AskData("230 BBS-RECIVE 全校 B0000001");
+        classmate.AskFrames("110 MAIL-LIST");
         isAnswered = true;
         return note;
     });
@@ -207,6 +209,26 @@ TEST_F(BoardCommands, AReaderGetsThePostWhileTheBoardsFileIsHeldAndTheReadingIsC
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(readCount(), 1);
+}
+
+TEST_F(BoardCommands, ReadingsJustBeforeAStopAreInTheBoardsFile) {
+    Start();
+    ProtocolClient author = school.Login(kit::kPupil);
+    Post(author, "一");
+    Post(author, "二");
+    ProtocolClient classmate = school.Login(kit::kClassmate);
+    for (ProtocolClient* reader : {&author, &classmate}) {
+        for (const Sjis& post : {Sjis("B0000001"), Sjis("B0000002"), Sjis("B0000001")}) {
+            EXPECT_EQ(reader->AskData("230 BBS-RECIVE 全校 " + post).size(), 2U);
+        }
+    }
+    Stop();
+    const std::shared_ptr<const IniText> file = Profile(school.KuralimPath() / "BBS/B0001.INI").Read();
+    for (const Sjis& post : {Sjis("BBS0000001"), Sjis("BBS0000002")}) {
+        const std::optional<PostEntry> entry = PostEntry::Parse(file->Get(kPostSection, post));
+        ASSERT_TRUE(entry) << post;
+        EXPECT_EQ(entry->readCount, 2) << post;
+    }
 }
 
 TEST_F(BoardCommands, ReadMarksOfAHiddenBoardAreThereWhenItIsShownAgain) {

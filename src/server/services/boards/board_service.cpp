@@ -25,6 +25,10 @@ std::optional<Fatal> BoardService::load() {
     return std::nullopt;
 }
 
+void BoardService::unload() {
+    m_boards.write_readings();
+}
+
 void BoardService::user_leaves(session& client) {
     client.state<ReaderMarks>().save_bbs_read_list().Ignore();
 }

@@ -13,6 +13,7 @@ public:
 
     void add_commands(CommandTable& table) override;
     std::optional<Fatal> load() override;
+    void unload() override;
     void user_leaves(session& client) override;
 
 private:

@@ -8,6 +8,8 @@ namespace kuralim::server {
 namespace {
 
 constexpr std::size_t kKeyPrefixSize = 3;
+/// How long a reading waits for a post to take it into the board's file before it is written alone.
+constexpr auto kReadingPatience = std::chrono::seconds(1);
 
 void bbs_add_to_index(board_record& board, std::int32_t number, PostEntry post) {
     const std::lock_guard guard(board.lock);
@@ -53,6 +55,8 @@ bool is_due_for_purge(const IniText::Entry& entry, Day cutOff) {
 }  // namespace
 
 void Boards::load() {
+    const std::lock_guard writing(m_readingsWrite);
+    write_readings_held();
     for (const board_record* board : m_directory.load(m_server)) {
         bbs_spool_comment(*board);
     }
@@ -92,6 +96,7 @@ Status Boards::write_post(board_record& board, PostEdit edit) {
         std::map<std::int32_t, PostEntry> changed;
         std::vector<std::int32_t> added;
         const Status written = file_of(board).Change([&](IniText& posts) {
+            take_readings(board, posts, changed);
             for (const auto* each : batch) {
                 if (const auto post = each->change(posts)) {
                     if (!posts.Find(kPostSection, PostKey(post->first))) {
@@ -112,6 +117,73 @@ Status Boards::write_post(board_record& board, PostEdit edit) {
         }
         return written;
     });
+}
+
+void Boards::take_readings(board_record& board, IniText& posts, std::map<std::int32_t, PostEntry>& changed) {
+    std::map<std::int32_t, std::int32_t> readings;
+    {
+        const std::lock_guard guard(m_readingsLock);
+        const auto found = m_readings.find(&board);
+        if (found == m_readings.end()) {
+            return;
+        }
+        readings = std::move(found->second);
+        m_readings.erase(found);
+    }
+    for (const auto& [number, count] : readings) {
+        std::optional<PostEntry> post = PostEntry::Parse(posts.Get(kPostSection, PostKey(number)));
+        // A count that is damaged or full stays as it is.
+        if (post && post->readCount >= 0 && post->readCount < INT32_MAX) {
+            post->readCount =
+                static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{post->readCount} + count, INT32_MAX));
+            changed[number] = put_entry(posts, number, *post);
+        }
+    }
+}
+
+void Boards::count_reading(board_record& board, std::int32_t number) {
+    const std::lock_guard guard(m_readingsLock);
+    std::int32_t& count = m_readings[&board][number];
+    count = std::min(count, INT32_MAX - 1) + 1;
+    if (!m_readingsWriter.joinable()) {
+        m_readingsWriter = std::jthread([this](const std::stop_token& stop) { write_readings_later(stop); });
+    }
+    m_readingsCame.notify_one();
+}
+
+void Boards::write_readings_later(const std::stop_token& stop) {
+    std::unique_lock guard(m_readingsLock);
+    while (!stop.stop_requested()) {
+        if (!m_readingsCame.wait(guard, stop, [&] { return !m_readings.empty(); })) {
+            break;
+        }
+        // A post meanwhile takes them along.
+        m_readingsCame.wait_for(guard, stop, kReadingPatience, [] { return false; });
+        guard.unlock();
+        write_readings();
+        guard.lock();
+    }
+    guard.unlock();
+    write_readings();
+}
+
+void Boards::write_readings() {
+    const std::lock_guard writing(m_readingsWrite);
+    write_readings_held();
+}
+
+void Boards::write_readings_held() {
+    std::vector<board_record*> boards;
+    {
+        const std::lock_guard guard(m_readingsLock);
+        for (const auto& [board, readings] : m_readings) {
+            boards.push_back(board);
+        }
+    }
+    for (board_record* board : boards) {
+        // Only the readings are written: the edit itself brings no post.
+        write_post(*board, [](IniText&) { return std::optional<NumberedPost>(); }).Ignore();
+    }
 }
 
 Result<std::int32_t> Boards::add_post(board_record& board, const Sjis& author, TaggedRecord& record,

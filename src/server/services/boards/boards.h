@@ -1,5 +1,9 @@
 #pragma once
 
+#include <condition_variable>
+#include <stop_token>
+#include <thread>
+
 #include "server/services/boards/board_directory.h"
 #include "server/services/shared_writes.h"
 #include "server/services/spool.h"
@@ -37,6 +41,11 @@ public:
                                   const Numbering& numbering = {});
     /// `edit` may give up by returning false.
     Status change_post(board_record& board, std::int32_t number, const std::function<bool(PostEntry&)>& edit);
+    /// Counts a reading of the post in the next write of the board's file, which comes within a second; the reader
+    /// waits for no write. A kill in that second loses the count, as one just before the reading would.
+    void count_reading(board_record& board, std::int32_t number);
+    /// Writes the readings counted so far, such as before the boards are let go.
+    void write_readings();
     /// The entry and the note stay on disk until the nightly purge.
     Status remove_post(board_record& board, std::int32_t number, RemovalNotice notice);
 
@@ -61,10 +70,25 @@ private:
     void bbs_spool_internet(const board_record& board, const PostEntry& removed, RemovalNotice notice);
     void purge(board_record& board, Day cutOff);
 
+    /// Into the posts of the file being written, for whoever writes the board next.
+    void take_readings(board_record& board, IniText& posts, std::map<std::int32_t, PostEntry>& changed);
+    void write_readings_later(const std::stop_token& stop);
+    /// write_readings() for a caller that holds m_readingsWrite.
+    void write_readings_held();
+
     Server& m_server;
     Spool& m_spool;
     BoardDirectory m_directory;
     SharedWrites<board_record, PostEdit> m_writes;
+    /// Held while the readings are written and while the boards are loaded again, so that no board goes under a
+    /// writing of its readings.
+    std::mutex m_readingsWrite;
+    std::mutex m_readingsLock;  ///< Guards the two below.
+    std::condition_variable_any m_readingsCame;
+    /// The readings not yet written, by post, for each board.
+    std::map<board_record*, std::map<std::int32_t, std::int32_t>> m_readings;
+    /// Last, so that it has written what is left before the rest goes.
+    std::jthread m_readingsWriter;
 };
 
 }  // namespace kuralim::server

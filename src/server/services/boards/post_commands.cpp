@@ -90,8 +90,7 @@ void bbssend(session& client, const Command& command, Boards& boards) {
 void note_reading(session& client, Boards& boards, board_record& board, std::int32_t number, const PostEntry& post) {
     const bool isFirst = BoardView(client, boards).marks().AddBBSRead(board, number);
     if (isFirst) {
-        const auto countReader = [](PostEntry& entry) { return entry.readCount < INT32_MAX && ++entry.readCount > 0; };
-        boards.change_post(board, number, countReader).Ignore();
+        boards.count_reading(board, number);
     }
     client.server.event(EventKind::Board, "\"BBS\",\"READ\",%d,\"%s\",%ld,,\"%s\"", isFirst ? 0 : 1, board.name, number,
                         client.server.parse_record(post.record).Get("TITL"));
@@ -107,7 +106,8 @@ void bbsreceive(session& client, const Command& command, Boards& boards, Reading
         client.server.debug(Trace::BoardReceive, LogLevel::Flow, "bbsreceive::<<< '%s'",
                             Boards::note_path(*board, number));
     }
-    // Counted once the pupil has the note: the count waits for the board's file to be written, the pupil need not.
+    // Counted once the pupil has the note, in the next write of the board's file: neither the pupil nor the pupil's
+    // next command waits for it.
     if (post && reading == Reading::Marked) {
         client.connection().flush();
         note_reading(client, boards, *board, number, *post);
