@@ -187,8 +187,14 @@ std::vector<IniText::Entry> IniText::Entries(const Sjis& section) const {
 void IniText::VisitEntries(const Sjis& section,
                            const std::function<void(const Sjis& key, const Sjis& value)>& visit) const {
     if (const Section* found = FindSection(section)) {
+        // Only a key that comes twice needs looking up, to pass over its second line: a mailbox of thousands of mails
+        // is counted for every mail that comes.
+        const auto keyed =
+            std::count_if(found->lines.begin(), found->lines.end(), [](const Line& line) { return !line.key.empty(); });
+        const bool hasDoubles = static_cast<std::size_t>(keyed) != found->lineOfKey.size();
         for (std::size_t i = 0; i < found->lines.size(); ++i) {
-            if (const Line& line = found->lines[i]; !line.key.empty() && found->lineOfKey.at(line.key.Upper()) == i) {
+            if (const Line& line = found->lines[i];
+                !line.key.empty() && (!hasDoubles || found->lineOfKey.at(line.key.Upper()) == i)) {
                 visit(line.key, line.value);
             }
         }

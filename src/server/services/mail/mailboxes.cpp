@@ -38,6 +38,26 @@ std::int32_t next_number(const IniText& mailbox, MailBox box) {
     return number;
 }
 
+/// What counting needs of an entry, as MailEntry::parse reads it but without copying the record.
+struct EntryView {
+    std::int32_t deleted = 0;
+    std::string_view record;
+};
+
+EntryView view_of(const Sjis& value) {
+    // A comma is never the second byte of a character.
+    const std::string_view text = value.Raw();
+    const std::size_t first = text.find(',');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    // The value's own bytes end in a zero, so the number ends there at the latest.
+    const std::int64_t deleted = std::strtoll(text.data() + first + 1, nullptr, 10);
+    const std::size_t second = text.find(',', first + 1);
+    return {static_cast<std::int32_t>(std::clamp<std::int64_t>(deleted, INT32_MIN, INT32_MAX)),
+            second == std::string_view::npos ? std::string_view() : text.substr(second + 1)};
+}
+
 bool is_due_for_purge(const MailEntry& entry, Day cutOff) {
     const TaggedRecord record = TaggedRecord::From(entry.record);
     const std::optional<Day> day = day_of_stamp(record.Get(record.HasTag("SDTE") ? "SDTE" : "DATE"));
@@ -83,8 +103,12 @@ void Mailboxes::check_new_mail(user_record& user) const {
     const std::lock_guard guard(user.mailbox_lock);
     std::int32_t unread = 0;
     // Counted where the mailbox lies: a copy of a teacher's thousands of mails for every mail is what makes it slow.
-    visit(user, MailBox::Received,
-          [&](const MailEntry& entry) { unread += !TaggedRecord::Holds(entry.record.Raw(), "READ"); });
+    file_of(user.id).Read()->VisitEntries(section_of(MailBox::Received), [&](const Sjis& key, const Sjis& value) {
+        if (key.StartsWith(kKeyPrefix)) {
+            const EntryView entry = view_of(value);
+            unread += entry.deleted == 0 && !entry.record.empty() && !TaggedRecord::Holds(entry.record, "READ");
+        }
+    });
     user.unreadMail = unread;
 }
 
