@@ -6,6 +6,7 @@
 #include "base/side_job.h"
 #include "kit/failing_disk.h"
 #include "served_school.h"
+#include "server/services/boards/boards.h"
 
 namespace kuralim::server {
 namespace {
@@ -138,6 +139,91 @@ TEST_F(BoardCommands, KillsWhilePupilsPostLoseAndDoubleNoAcknowledgedPost) {
         EXPECT_EQ(stored[title], 1) << title;
     }
     EXPECT_THAT(stored, Each(Pair(_, 1)));
+}
+
+/// Every listing that a reader can ask for, as the reader gets it.
+std::vector<std::vector<Sjis>> Listings(ProtocolClient& reader) {
+    std::vector<std::vector<Sjis>> listings;
+    for (const Sjis& command :
+         {Sjis("210 BBS-TOPIC 全校 0"), Sjis("210 BBS-TOPIC 全校 300"), Sjis("210 BBS-TOPIC 全校 255"),
+          Sjis("215 BBS-DELTOPIC 全校 0"), Sjis("210 BBS-TOPIC 新しい掲示 0"), Sjis("215 BBS-DELTOPIC 新しい掲示 0"),
+          Sjis("210 BBS-TOPIC ３年１組 0")}) {
+        listings.push_back(reader.AskFrames(command));
+    }
+    return listings;
+}
+
+TEST_F(BoardCommands, AListingKeptForItsBoardIsWhatOneBuiltAfreshWouldBeAfterEveryKindOfChange) {
+    constexpr int kPosts = 800;
+    const Path boardFile = BoardFile(school.KuralimPath(), "B0001");
+    // Among posts of other schools and of other members, one too long for a frame, which listings leave out.
+    const auto line = [](int number, const Sjis& title) {
+        TaggedRecord record = {{"DATE", "20250610080000"}, {"FILE", Boards::post_name(number)}, {"TITL", title}};
+        if (number == 40) {
+            record["MEM1"] = record["MEM2"] = record["MEM3"] = Sjis::Repeat('x', kMaxFramePayload / 3);
+        }
+        const Sjis author = number % 3 == 0 ? Sjis(kInternetAuthor) : Format("%06d", number % 7);
+        return PostKey(number) + "=" + PostEntry{author, number % 5, *record.Build()}.Value() + "\r\n";
+    };
+    Sjis text = Format("[%s]\r\nEnd=%d\r\n", kPostSection, kPosts);
+    for (int number = 1; number <= kPosts; ++number) {
+        text += line(number, Format("かんさつ %d", number));
+    }
+    school.Put(boardFile, text);
+    for (const int number : {10, 11, 40, 600, 780}) {
+        school.Put(BoardNoteFolder(school.NetworkPath(), "B0001") / (Boards::post_name(number) + ".NTD"), "note");
+    }
+    Start();
+    std::vector<std::vector<std::vector<Sjis>>> kept;
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        ProtocolClient classmate = school.Login(kit::kClassmate);
+        ProtocolClient teacher = school.Login(kit::kTeacher);
+        for (ProtocolClient* reader : {&pupil, &classmate, &teacher}) {
+            Listings(*reader);
+        }
+        Post(pupil, "じぶんの");
+        Post(pupil, "クラスの", "３年１組");
+        Post(classmate, "となりの", "３年１組");
+        // The listing is kept in ranges of 256 numbers: each kind of change comes alone in one of them, too.
+        teacher.Require("250 BBS-DELETE 全校 B0000005");
+        teacher.Require("250 BBS-DELETE 全校 B0000300");
+        for (const Sjis& post : {Sjis("B0000010"), Sjis("B0000780"), Sjis("B0000040")}) {
+            pupil.AskData("230 BBS-RECIVE 全校 " + post);
+        }
+        pupil.Require("260 BBS-SHIORI 全校 B0000040");
+        pupil.Require("260 BBS-SHIORI 全校 B0000012");
+        classmate.AskData("230 BBS-RECIVE 全校 B0000600");
+        // The readings are counted once each reply has gone; the next command waits for that.
+        pupil.Require("271 bbs_update 全校");
+        classmate.Require("271 bbs_update 全校");
+        // Another program retitles a post; the server takes that entry from the file when it counts a reading.
+        const Sjis stored = ReadText(boardFile).ValueOr({});
+        const std::size_t at = stored.Find(line(11, "かんさつ 11"));
+        ASSERT_NE(at, Sjis::npos);
+        school.Put(boardFile,
+                   stored.Left(at) + line(11, "書きかえた題名") + stored.Mid(at + line(11, "かんさつ 11").size()));
+        classmate.AskData("230 BBS-RECIVE 全校 B0000011");
+        classmate.Require("271 bbs_update 全校");
+        for (ProtocolClient* reader : {&pupil, &classmate, &teacher}) {
+            kept.push_back(Listings(*reader));
+        }
+    }
+    EXPECT_THAT(kept[2][0], SizeIs(kPosts - 2 - 1 + 1));
+    EXPECT_TRUE(std::any_of(kept[2][0].begin(), kept[2][0].end(),
+                            [](const Sjis& post) { return post.Find("書きかえた題名") != Sjis::npos; }));
+
+    Start();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    ProtocolClient classmate = school.Login(kit::kClassmate);
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    const std::vector<ProtocolClient*> readers = {&pupil, &classmate, &teacher};
+    for (std::size_t reader = 0; reader < readers.size(); ++reader) {
+        const std::vector<std::vector<Sjis>> afresh = Listings(*readers[reader]);
+        for (std::size_t listing = 0; listing < afresh.size(); ++listing) {
+            EXPECT_EQ(kept[reader][listing], afresh[listing]) << "reader " << reader << ", listing " << listing;
+        }
+    }
 }
 
 TEST_F(BoardCommands, AZeroByteInAPostsRecordCutsNothing) {

@@ -10,6 +10,7 @@
 #include "formats/board_files.h"
 #include "server/core/range_list.h"
 #include "server/core/server.h"
+#include "server/services/boards/post_listing.h"
 
 namespace kuralim::server {
 
@@ -45,10 +46,9 @@ struct board_record {
     Sjis comment;
     std::map<std::int32_t, PostEntry> post_index;
     std::uint64_t change_stamp = 0;  ///< Rises whenever a post comes or goes.
+    /// Told of every change to `post_index`; encoded by whoever lists the board.
+    mutable PostListing listing;
 };
-
-/// The author of every post from the Internet. It has five digits, so no user ID is written like it.
-inline constexpr char kInternetAuthor[] = "99999";
 
 inline bool is_author(const user_record& user, const PostEntry& post) {
     return static_cast<std::uint32_t>(post.author.ToInt()) == user.id && post.author != kInternetAuthor;

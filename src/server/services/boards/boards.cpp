@@ -13,6 +13,7 @@ constexpr auto kReadingPatience = std::chrono::seconds(1);
 
 void bbs_add_to_index(board_record& board, std::int32_t number, PostEntry post) {
     const std::lock_guard guard(board.lock);
+    board.listing.forget(number);
     if (board.post_index.insert_or_assign(number, std::move(post)).second) {
         ++board.change_stamp;
     }
@@ -20,6 +21,7 @@ void bbs_add_to_index(board_record& board, std::int32_t number, PostEntry post) 
 
 void drop_from_index(board_record& board, std::int32_t number) {
     const std::lock_guard guard(board.lock);
+    board.listing.forget(number);
     board.change_stamp += board.post_index.erase(number);
 }
 

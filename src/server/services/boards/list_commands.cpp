@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "server/core/session.h"
 #include "server/services/boards/board_service.h"
 
@@ -96,27 +98,59 @@ void bbslist(session& client, const Command& /*command*/, const Boards& boards, 
     client.SendEOF();
 }
 
-/// Sends from a copy, so that a stalled client holds no lock.
-void send_posts(session& client, const board_record& board, const board_marks& marks,
-                const std::function<bool(std::int32_t number, const PostEntry&)>& isWanted) {
-    std::vector<std::pair<std::int32_t, PostEntry>> posts;
-    {
+/// Posts encoded under one hold of the board's lock, so that a board's first listing does not keep its readers waiting.
+constexpr std::size_t kPostsPerHold = 512;
+
+std::optional<Sjis> listed_record(Server& server, const board_record& board, const PostEntry& post, bool isBookmarked) {
+    TaggedRecord record = server.parse_record(post.record);
+    record["CNT1"] = Sjis::Number(post.readCount);
+    record["BBS "] = board.name;
+    if (isBookmarked) {
+        record["MARK"] = "1";
+    }
+    return server.build_record(record, kMaxFramePayload - 1);
+}
+
+bool is_by(const user_record& user, const ListedPost& post) {
+    return post.author == user.id;
+}
+
+/// Sends the posts numbered `from` or more from the board's listing, which a stalled client holds no lock over.
+void send_posts(session& client, const board_record& board, const board_marks& marks, std::int32_t from,
+                const std::function<bool(const ListedPost&)>& isWanted) {
+    Server& server = client.server;
+    const PostListing::Encoder encoder = [&](const PostEntry& post) {
+        return listed_record(server, board, post, false);
+    };
+    PostListing::Chunks chunks;
+    std::map<std::int32_t, PostEntry> bookmarked;
+    for (bool isCurrent = false; !isCurrent;) {
         const std::lock_guard guard(board.lock);
-        for (const auto& [number, post] : board.post_index) {
-            if (isWanted(number, post)) {
-                posts.emplace_back(number, post);
+        isCurrent = board.listing.encode(board.post_index, encoder, from, kPostsPerHold);
+        if (isCurrent) {
+            chunks = board.listing.chunks(from);
+            for (auto number = marks.bookmarks.lower_bound(from); number != marks.bookmarks.end(); ++number) {
+                if (const auto post = board.post_index.find(*number); post != board.post_index.end()) {
+                    bookmarked.emplace(*post);
+                }
             }
         }
     }
-    for (const auto& [number, post] : posts) {
-        TaggedRecord record = client.server.parse_record(post.record);
-        record["CNT1"] = Sjis::Number(post.readCount);
-        record["BBS "] = board.name;
-        if (marks.bookmarks.contains(number)) {
-            record["MARK"] = "1";
-        }
-        if (const std::optional<Sjis> text = client.server.build_record(record, kMaxFramePayload - 1)) {
-            client.writedata(Sjis::Repeat(marks.read.contains(number) ? ' ' : '*', 1) + *text);
+    std::string payload;
+    for (const std::shared_ptr<const ListedChunk>& chunk : chunks) {
+        for (const ListedPost& post : chunk->posts) {
+            if (post.number < from || !isWanted(post)) {
+                continue;
+            }
+            const char mark = marks.read.contains(post.number) ? ' ' : '*';
+            if (const auto found = bookmarked.find(post.number); found != bookmarked.end()) {
+                if (const std::optional<Sjis> text = listed_record(server, board, found->second, true)) {
+                    client.writedata(Sjis::Repeat(mark, 1) + *text);
+                }
+            } else if (post.fits) {
+                payload.assign(1, mark).append(chunk->text, post.offset, post.size);
+                client.connection().writedata(AsBytes(payload), false);
+            }
         }
     }
 }
@@ -125,9 +159,9 @@ void send_new_posts(session& client, const BoardView& view, Scope scope) {
     client.send_ok();
     for (const board_list_entry& entry : view.listed()) {
         const board_marks& marks = view.marks().of(*entry.board);
-        send_posts(client, *entry.board, marks, [&](std::int32_t number, const PostEntry& post) {
-            return !marks.read.contains(number) &&
-                   (scope == Scope::All || entry.isOwner || is_author(client.user(), post));
+        send_posts(client, *entry.board, marks, INT32_MIN, [&](const ListedPost& post) {
+            return !marks.read.contains(post.number) &&
+                   (scope == Scope::All || entry.isOwner || is_by(client.user(), post));
         });
     }
     client.SendEOF();
@@ -152,9 +186,11 @@ void bbs_topic(session& client, const Command& command, const Boards& boards, Sc
     }
     const std::int32_t after = command.number(2);
     client.send_ok();
-    send_posts(client, *board, view.marks().of(*board), [&](std::int32_t number, const PostEntry& post) {
-        return number > after && (scope == Scope::All || client.is_teacher() || is_author(client.user(), post));
-    });
+    if (after < INT32_MAX) {
+        send_posts(client, *board, view.marks().of(*board), after + 1, [&](const ListedPost& post) {
+            return scope == Scope::All || client.is_teacher() || is_by(client.user(), post);
+        });
+    }
     client.SendEOF();
 }
 
