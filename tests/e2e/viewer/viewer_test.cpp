@@ -168,6 +168,10 @@ TEST_F(Viewer, TheKeyboardComesBackAfterEachDialogWithOrWithoutAWindowManager) {
         ++printed;
         ASSERT_TRUE(kit::WaitUntil([&] { return printer.Sheets(printed, "viewer-focus-print").size() == 1; }));
         window.WaitUntilActive().Press("Left").WaitForText("[2ページ/3]");
+        // A page picked by a double-click on its picture: the first Enter after it goes on.
+        window.Click("ジャンプ");
+        desktop.Window("どのページにジャンプする？").DoubleClick("ページ/1ページ").WaitUntilClosed();
+        window.WaitForText("[1ページ/3]").WaitUntilActive().Press("Return").WaitForText("[2ページ/3]");
     }
 }
 
