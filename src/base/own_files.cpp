@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <optional>
 
 #include "base/files.h"
@@ -38,6 +41,21 @@ std::optional<pid_t> OwnerOf(std::string_view name) {
         return std::nullopt;
     }
     return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+}
+
+/// Whether something still listens at the socket `path`, as a program in another process namespace that shares the
+/// folder does, whose number means nothing here.
+bool IsListenedAt(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return true;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const Descriptor probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    return !probe.IsOpen() ||
+           ::connect(probe.Number(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+           errno != ECONNREFUSED;
 }
 
 }  // namespace
@@ -98,8 +116,15 @@ void RemoveLeftFiles(const Path& folder) {
             continue;
         }
         const std::string name = folderName + "/" + leaf;
-        const Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         struct stat about {};
+        // A socket named so, which cannot be opened, is left when nobody listens at it.
+        if (::lstat(name.c_str(), &about) == 0 && S_ISSOCK(about.st_mode)) {
+            if (about.st_uid == ::geteuid() && !IsListenedAt(name)) {
+                ::unlink(name.c_str());
+            }
+            continue;
+        }
+        const Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         // Never what another user placed there, nor a file that a run in another process namespace holds.
         if (file.IsOpen() && ::fstat(file.Number(), &about) == 0 && S_ISREG(about.st_mode) &&
             about.st_uid == ::geteuid() && (::flock(file.Number(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)) {

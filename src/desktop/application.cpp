@@ -155,10 +155,11 @@ Application::Application(int& argc, char** argv, const QString& programName)
     m_parts->fontLister = std::jthread([] { QFontDatabase::families(); });
     m_parts->busConnector = std::jthread([] { QDBusConnection::sessionBus(); });
     setApplicationName(programName);
-    // What runs of the programs that were killed left in TEMP, such as the document of a print job or a copy kept of
-    // the clipboard half written.
+    // What runs of the programs that were killed left in TEMP, such as the document of a print job, the socket of
+    // its relay, a copy kept of the clipboard half written or the records of their windows.
     RemoveLeftFiles(TempFolder());
     RemoveLeftFiles(TempFolder() / "clipboard");
+    RemoveLeftWindowEntries();
     SetUpDesktop();
     installEventFilter(new FirstWindowTakesKeyboard(this));
     Profile::OnMisencodedSettings([](const std::string& message) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -121,6 +122,19 @@ void ChangeHoldCount(int change) {
 }
 
 }  // namespace
+
+void RemoveLeftWindowEntries() {
+    const QDir registry(ToQtPath(WindowRegistryFolder()));
+    for (const QString& name : registry.entryList({QString("*") + kCardSuffix}, QDir::Files)) {
+        const QString entry = registry.filePath(name).chopped(qstrlen(kCardSuffix));
+        bool isNumber = false;
+        const pid_t process = entry.section('-', -1).toInt(&isNumber);
+        // A number that is gone here may still listen from another process namespace, which IsAlive asks.
+        if (isNumber && process > 0 && ::kill(process, 0) != 0 && errno == ESRCH) {
+            IsAlive(entry);
+        }
+    }
+}
 
 Path WindowRegistryFolder() {
     Path folder = TempFolder() / ".windows";

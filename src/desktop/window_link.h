@@ -84,4 +84,7 @@ void BringToFront(QWidget& window);
 /// Where this PC's windows and single-instance claims are recorded. Made when missing, though TEMP itself is not.
 Path WindowRegistryFolder();
 
+/// Removes the records of windows whose programs were killed, which could not remove their own.
+void RemoveLeftWindowEntries();
+
 }  // namespace kuralim::desktop

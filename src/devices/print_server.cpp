@@ -21,6 +21,7 @@
 
 #include "base/descriptor.h"
 #include "base/file.h"
+#include "base/own_files.h"
 #include "base/places.h"
 #include "desktop/application.h"
 #include "desktop/waiting.h"
@@ -169,12 +170,13 @@ struct Question {
     Descriptor done{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
 };
 
-/// Where the relay for Qt's requests listens: in the temporary folder, by the process, for a socket's name has room
-/// for little more than a hundred bytes. Empty where the folder's name leaves no room.
+/// Where the relay for Qt's requests listens: in the temporary folder, named for its owner as OwnFile names its files,
+/// so that the next start of any program removes one that a killed run left, for a socket's name has room for little
+/// more than a hundred bytes. Empty where the folder's name leaves no room.
 constexpr char kRelayPrefix[] = "PRS";
 
 std::string RelaySocket() {
-    std::string socket = (TempFolder() / Sjis::FromUtf8(kRelayPrefix + std::to_string(::getpid()))).Native();
+    std::string socket = (TempFolder() / OwnFile::NameOf(kRelayPrefix, ::getpid(), 1, "")).Native();
     constexpr std::size_t kLongestSocketName = 100;
     return socket.size() <= kLongestSocketName ? socket : std::string();
 }
@@ -201,7 +203,7 @@ void RelayQtsRequests() {
         if (socket.empty()) {
             return;
         }
-        // Those of killed programs, which could not remove theirs.
+        // Those that killed runs of earlier builds left, named without their owner's mark.
         RemoveLeftRelaySockets(TempFolder().Native(), kRelayPrefix);
         // Without the relay, Qt's requests go to the server unbounded, as CUPS makes them.
         const Result<PrintServerRelay*> started = PrintServerRelay::Start(socket, named, kPrintServerPatience, GiveUp);

@@ -3,6 +3,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include <QFile>
@@ -420,26 +421,42 @@ TEST(BatchPrinting, AFullTempDiskIsToldAsSuchAndNothingIsSent) {
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 
-// A run killed amid a job cannot remove the job's document, the pupils' notes: the next run does.
+/// Every name in a folder, hidden ones too.
+std::vector<std::string> NamesIn(const Path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Native())) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// A run killed amid a job cannot remove the job's document, the pupils' notes, nor its relay's socket and the records
+// of its windows: the next run does, and keeps only the folder of those records.
 TEST(BatchPrinting, TheDocumentOfAJobKilledAmidItIsRemovedAtTheNextStart) {
     const kit::School school;
     kit::AddPosts(school, NoteBuilder("運動会のれんしゅう"), {}, 2000);
     const kit::PrintServer printer;
+    const kit::ScratchFolder temp;
+    const kit::VirtualDesktop::Environment environment{{"KURALIM_HOME", ToQtPath(school.Programs())},
+                                                       {"TEMP", ToQtPath(temp.Root())},
+                                                       {"CUPS_SERVER", ToQtPath(printer.Socket())}};
     kit::VirtualDesktop desktop;
     {
-        kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+        kit::DesktopProgram program = desktop.Start("KRPRESS", {}, environment);
         desktop.Window(kWindow).Click("電子掲示板").Click("全校").Click("印刷する");
         desktop.Window("印刷設定").Click("縦に8枚").Click("印刷する");
-        ASSERT_TRUE(kit::WaitUntil([&] { return !ListFiles(school.Root(), "PRN*").empty(); }));
+        ASSERT_TRUE(kit::WaitUntil([&] { return !ListFiles(temp.Root(), "PRN*").empty(); }));
         desktop.Window("印刷中・・・").Signal(SIGKILL);
         program.WaitForExit();
     }
-    ASSERT_THAT(ListFiles(school.Root(), "PRN*"), testing::SizeIs(1));
-    kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+    ASSERT_THAT(ListFiles(temp.Root(), "PRN*"), testing::SizeIs(1));
+    kit::DesktopProgram program = desktop.Start("KRPRESS", {}, environment);
     kit::DesktopWindow window = desktop.Window(kWindow);
-    EXPECT_THAT(ListFiles(school.Root(), "PRN*"), testing::IsEmpty());
+    EXPECT_THAT(ListFiles(temp.Root(), "PRN*"), testing::IsEmpty());
     window.Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_THAT(NamesIn(temp.Root()), testing::ElementsAre(".windows"));
+    EXPECT_THAT(NamesIn(temp.Root() / ".windows"), testing::IsEmpty());
 }
 
 // How long the box takes goes to the benchmarks: a test that bounded it failed on a loaded machine. The desktop's
