@@ -551,6 +551,9 @@ TEST(BatchPrinting, PrintsOnThePaperOfTheQueueAndBelowB5WithoutHeadings) {
         kit::DesktopProgram program = StartPrinting(desktop, school, printer, instanceOptions != nullptr);
         kit::DesktopWindow window = desktop.Window(kWindow);
         window.Click("作文集").Click("印刷する");
+        if (line == Line::Dest) {
+            desktop.Window("印刷設定").Screenshot("print-settings-instance-only-saved");
+        }
         desktop.Window("印刷設定").Click("印刷する");
         if (!headings) {
             desktop.Window("確認").WaitForText("Ｂ５より小さい").Click("OK");

@@ -705,6 +705,9 @@ TEST_F(Viewer, PrintsOnThePaperOfTheQueueAndBelowB5WithoutInformation) {
                                             "KRBROWS", ToQtPath(printer.ClientSettings()));
         kit::DesktopWindow window = screen.Window("ノートを読もう");
         window.WaitForText("[1ページ/1]").Click("印刷（いんさつ）しよう");
+        if (line == kit::PrintServer::Line::Dest) {
+            screen.Window("印刷（いんさつ）しよう").Screenshot("viewer-print-settings-instance-only-saved");
+        }
         screen.Window("印刷（いんさつ）しよう").Click("縦に1枚").Click("印刷する");
         if (!information) {
             screen.Window("確認*").WaitForText("Ｂ５より小さい").Click("はい");
