@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -597,11 +598,24 @@ TEST(PrintServerLogin, IsAskedInTheProgramsOwnBoxInItsWordingAndAJobDeclinedTher
     WordPrintLoginIn(PrintWording::Kanji);
 }
 
+/// Ends a run of the test program of its own, with its failures on standard error, which its parent shows.
+[[noreturn]] void ExitTellingFailures() {
+    const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int part = 0; part < result.total_part_count(); ++part) {
+        const testing::TestPartResult& failure = result.GetTestPartResult(part);
+        if (failure.failed()) {
+            std::fprintf(stderr, "%s:%d: %s\n", failure.file_name() != nullptr ? failure.file_name() : "",
+                         failure.line_number(), failure.message());
+        }
+    }
+    std::exit(testing::Test::HasFailure() ? 1 : 0);
+}
+
 /// Runs `body` in a run of the test program of its own, for a run of the programs remembers the logins given and
 /// declined in it.
 void InARunOfItsOwn(void (*body)()) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT((body(), std::exit(testing::Test::HasFailure() ? 1 : 0)), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT((body(), ExitTellingFailures()), testing::ExitedWithCode(0), "");
 }
 
 /// Qt's printing opens a connection for each request, and CUPS asks for each one's login; the server counts each
