@@ -194,9 +194,22 @@ TEST_F(BoardCommands, AListingKeptForItsBoardIsWhatOneBuiltAfreshWouldBeAfterEve
         pupil.Require("260 BBS-SHIORI 全校 B0000040");
         pupil.Require("260 BBS-SHIORI 全校 B0000012");
         classmate.AskData("230 BBS-RECIVE 全校 B0000600");
-        // The readings are counted once each reply has gone; the next command waits for that.
-        pupil.Require("271 bbs_update 全校");
-        classmate.Require("271 bbs_update 全校");
+        // The readings are counted in a later write of the board's file, which another program's change must not meet.
+        const auto awaitCount = [&](int number, std::int32_t count) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            const auto counted = [&] {
+                for (const TaggedRecord& post : teacher.AskRecords("210 BBS-TOPIC 全校 0")) {
+                    if (post.Get("FILE") == Boards::post_name(number)) {
+                        return post.Number("CNT1") == count;
+                    }
+                }
+                return false;
+            };
+            while (!counted() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
+        awaitCount(600, 1);
         // Another program retitles a post; the server takes that entry from the file when it counts a reading.
         const Sjis stored = ReadText(boardFile).ValueOr({});
         const std::size_t at = stored.Find(line(11, "かんさつ 11"));
@@ -204,7 +217,7 @@ TEST_F(BoardCommands, AListingKeptForItsBoardIsWhatOneBuiltAfreshWouldBeAfterEve
         school.Put(boardFile,
                    stored.Left(at) + line(11, "書きかえた題名") + stored.Mid(at + line(11, "かんさつ 11").size()));
         classmate.AskData("230 BBS-RECIVE 全校 B0000011");
-        classmate.Require("271 bbs_update 全校");
+        awaitCount(11, 2);
         for (ProtocolClient* reader : {&pupil, &classmate, &teacher}) {
             kept.push_back(Listings(*reader));
         }
