@@ -161,7 +161,7 @@ TEST_F(ClientLogin, ATeacherAmongGuessersIsToldSheCannotLogInNowAndWaitsInTheDia
 
     const kit::WireTap elsewhere(school.Port(), "127.0.0.10");
     ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(elsewhere.Port())));
-    Start("KRDESK", {"90901"}, "pc3");
+    kit::DesktopProgram teacher = Start("KRDESK", {"90901"}, "pc3");
     desktop.Window("確認").Enter("パスワード", "sensei").Click("はい");
     desktop.Window("確認").WaitForText("パスワードを確かめています。しばらく待ってね。").Screenshot("proof-waiting");
     kit::DesktopWindow main = desktop.Window("クラリム");
@@ -175,6 +175,20 @@ TEST_F(ClientLogin, ATeacherAmongGuessersIsToldSheCannotLogInNowAndWaitsInTheDia
         }
     }
     main.Screenshot("teacher-in-after-waiting");
+    main.Click("終わり");
+    teacher.WaitForExit();
+
+    // Meanwhile the guessers go on; a pupil who knows the password gets in at a PC never used, with no wait for the
+    // proof, and the throttle counts nothing against her.
+    school.SetPassword(kit::kClassmate, "abc");
+    const kit::WireTap another(school.Port(), "127.0.0.11");
+    ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(another.Port())));
+    Start("KRDESK", {"30102"}, "pc4");
+    desktop.Window("確認").Enter("パスワード", "abc").Click("はい");
+    desktop.Window("クラリム")
+        .WaitForText(ToQt(school.Member(kit::kClassmate).name))
+        .Screenshot("pupil-in-among-guessers");
+    EXPECT_GE(wrong, 11);
 }
 
 // A classroom kiosk may run without a window manager; then the client alone places its dialogs, as it does with one.
