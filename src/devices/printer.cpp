@@ -389,16 +389,16 @@ void AbandonJob(QPrinter& printer, QPainter& painter) {
     EndPainter(painter, printer, written);
 }
 
-bool HasMemoryForImage(QPainter& painter, QPrinter& printer, const QImage& image) {
+bool HasMemoryForImage(const QImage& image) {
+    if (image.isNull()) {
+        return true;
+    }
     // The writer converts the image, takes its samples, three bytes a pixel at most, and compresses them.
     const auto pixels = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
     if (HasMemoryFor(static_cast<std::size_t>(image.sizeInBytes()) + 2 * 3 * pixels)) {
         return true;
     }
     lastJobTrouble = JobTrouble::NoMemory;
-    if (painter.isActive()) {
-        AbandonJob(printer, painter);
-    }
     return false;
 }
 

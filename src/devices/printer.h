@@ -72,9 +72,9 @@ JobTrouble LastJobTrouble();
 void AbandonJob(QPrinter& printer, QPainter& painter);
 
 /// Whether the writer of a job has the memory to take `image` into its document, where it copies and compresses the
-/// pixels: a lack of it there would end the program. Where it has not, the job that BeginJob began is abandoned, and
-/// LastJobTrouble says why.
-bool HasMemoryForImage(QPainter& painter, QPrinter& printer, const QImage& image);
+/// pixels: a lack of it there would end the program. Where it has not, LastJobTrouble says so, and the job is to be
+/// abandoned.
+bool HasMemoryForImage(const QImage& image);
 
 /// Lets the user choose another printer, its paper and the copies, and nothing else: which pages, in which order and
 /// how many to a sheet are the program's to say, and so is the orientation, which the caller sets afterwards.

@@ -10,7 +10,10 @@
 #include <QPrinter>
 #include <QTimer>
 
+#include "devices/printer.h"
+#include "kit/failing_memory.h"
 #include "kit/qt/pdf_sheets.h"
+#include "kit/qt/print_server.h"
 #include "kit/waiting.h"
 #include "viewer/print/print_job.h"
 #include "viewer/print/sheet_layout.h"
@@ -52,11 +55,11 @@ protected:
         });
     }
 
-    /// The text on each sheet.
-    QStringList Print() {
+    /// The text on each sheet, of a printer that prints to a file.
+    QStringList Print(QPrinter* on = nullptr) {
         QEventLoop loop;
         bool ended = false;
-        PrintNote(frame.get(), printer, *document, View().Note(), View().CurrentPage(), [&] {
+        PrintNote(frame.get(), on != nullptr ? *on : printer, *document, View().Note(), View().CurrentPage(), [&] {
             ended = true;
             loop.quit();
         });
@@ -187,6 +190,28 @@ TEST_F(Printing, SmallPaperGetsNoInformationAndAFailedStartIsReported) {
     Choose({});
     dialogs.Answer("確認", "印刷ｼﾞｮﾌﾞを開始できませんでした。", "OK");
     Print();
+}
+
+// Qt's PDF writer ends the program where it finds no memory for a page image; the job looks for the memory first.
+TEST_F(Printing, APageImageWithoutTheMemoryToWriteItIsToldAndNothingIsSent) {
+    const kit::PrintServer server({kit::PrintServer::Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> queue = desktop::OpenDefaultPrinter().printer;
+    ASSERT_TRUE(queue);
+    Show(NumberedPages(3));
+    for (const int imagesWithMemory : {0, 2}) {
+        SCOPED_TRACE(imagesWithMemory);
+        Choose({"すべて"});
+        dialogs.Answer("確認", "印刷ｼﾞｮﾌﾞを開始できませんでした。", "OK");
+        const kit::FailingMemory shortOfMemory(imagesWithMemory);
+        Print(queue.get());
+        EXPECT_TRUE(shortOfMemory.Struck());
+        EXPECT_TRUE(dialogs.IsDone());
+        EXPECT_TRUE(server.PrinterOf(1).isEmpty()) << "a part of the note was sent";
+    }
+    Choose({"すべて"});
+    Print(queue.get());
+    EXPECT_THAT(server.Sheets(1), testing::SizeIs(3));
 }
 
 TEST_F(Printing, RepeatStandsInBracketsThatComeAndGoWithIt) {

@@ -150,8 +150,8 @@ CPrintJob::Damage CPrintJob::PrintPage(const ListedNote& note, const NoteReader&
         }
         m_sheets.DrawHeading(m_painter, HeadingOf(note, reader.Header(), page));
     }
-    if (!desktop::HasMemoryForImage(m_painter, m_printer, rendered.image)) {
-        ReportSpoolError();
+    if (!desktop::HasMemoryForImage(rendered.image)) {
+        AbandonForLackOfMemory();
         return Damage::None;
     }
     m_sheets.DrawImage(m_painter, m_slotsFilled, rendered.image);
@@ -225,14 +225,22 @@ void CPrintJob::PrintMap(const Path& picture, const MapSettings& style, const st
         return;
     }
     m_sheets.DrawHeading(m_painter, MapHeading(m_item.name));
-    if (!desktop::HasMemoryForImage(m_painter, m_printer, map.Image())) {
-        ReportSpoolError();
+    if (!desktop::HasMemoryForImage(map.Image())) {
+        AbandonForLackOfMemory();
         return;
     }
     m_sheets.DrawImage(m_painter, 0, map.Image());
     if (!hasPicture || HasPrinterFailed()) {
         LogError(Format("%-38s 背景マップ画像が展開出来ませんでした。", m_item.name));
     }
+}
+
+void CPrintJob::AbandonForLackOfMemory() {
+    // Nothing of the item is sent: the sheets before would come out without the rest.
+    if (m_painter.isActive()) {
+        desktop::AbandonJob(m_printer, m_painter);
+    }
+    ReportSpoolError();
 }
 
 bool CPrintJob::StartSheet() {

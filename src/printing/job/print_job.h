@@ -84,6 +84,7 @@ private:
     void LogError(const Sjis& line);
 
     bool StartSheet();
+    void AbandonForLackOfMemory();
     void EndSheet() { m_slotsFilled = 0; }
     bool HasPrinterFailed() const;
     void ReportSpoolError();

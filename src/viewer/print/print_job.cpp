@@ -141,7 +141,11 @@ private:
             return false;
         }
         if (m_next < m_sheets.size()) {
-            m_sheetPainter->PrintPage(m_sheets[m_next++]);
+            if (!m_sheetPainter->PrintPage(m_sheets[m_next++])) {
+                desktop::AbandonJob(m_printer, m_painter);
+                m_result = JobResult::NotStarted;
+                return false;
+            }
             return true;
         }
         m_result = desktop::EndJob(m_painter, m_printer) ? JobResult::Printed : JobResult::NotStarted;

@@ -43,12 +43,15 @@ SheetPainter::SheetPainter(QPainter& painter, const CNoteFile& note, const Print
     m_painter.setRenderHint(QPainter::LosslessImageRendering);
 }
 
-void SheetPainter::PrintPage(const std::vector<int>& pages) {
+bool SheetPainter::PrintPage(const std::vector<int>& pages) {
     m_painter.setPen(Qt::black);
     for (std::size_t cell = 0; cell < pages.size(); ++cell) {
-        DrawCell(m_cells[cell], pages[cell]);
+        if (!DrawCell(m_cells[cell], pages[cell])) {
+            return false;
+        }
     }
     DrawPrintHeader();
+    return true;
 }
 
 const QImage& SheetPainter::ImageOf(int pageIndex) {
@@ -60,8 +63,12 @@ const QImage& SheetPainter::ImageOf(int pageIndex) {
     return m_image;
 }
 
-void SheetPainter::DrawCell(const QRect& cell, int pageIndex) {
-    m_painter.drawImage(cell, ImageOf(pageIndex));
+bool SheetPainter::DrawCell(const QRect& cell, int pageIndex) {
+    const QImage& image = ImageOf(pageIndex);
+    if (!desktop::HasMemoryForImage(image)) {
+        return false;
+    }
+    m_painter.drawImage(cell, image);
     if (m_settings.sheet.paperLargeEnough) {
         desktop::DrawFrame(m_painter, cell);
     }
@@ -70,6 +77,7 @@ void SheetPainter::DrawCell(const QRect& cell, int pageIndex) {
         m_painter.drawText(PageNumberBand(m_settings, m_fonts.Measures(), cell), Qt::AlignCenter | kOneLine,
                            ToQt(Format("%dページ", pageIndex + 1)));
     }
+    return true;
 }
 
 void SheetPainter::DrawPrintHeader() {

@@ -19,14 +19,15 @@ public:
     SheetPainter(QPainter& painter, const CNoteFile& note, const PrintSettings& settings, page::RenderOptions options);
 
     /// Draws these pages, counted from 0, into the cells of the current sheet. A damaged page prints as far as it goes.
-    void PrintPage(const std::vector<int>& pages);
+    /// False where the job has no memory for a page's image, which it is then to abandon.
+    bool PrintPage(const std::vector<int>& pages);
 
     /// Where the pages of a sheet go, in the order in which they are filled.
     const std::vector<QRect>& Cells() const { return m_cells; }
 
 private:
     const QImage& ImageOf(int pageIndex);
-    void DrawCell(const QRect& cell, int pageIndex);
+    bool DrawCell(const QRect& cell, int pageIndex);
     void DrawPrintHeader();
 
     QPainter& m_painter;
