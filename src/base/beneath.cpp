@@ -230,7 +230,8 @@ SharedFolder Resolve(const Path& given) {
 
 /// A name that begins with the real path of a shared folder leads into it with no walk: nothing on a real path is a
 /// link. So does one that begins with the folder's own spelling, where the walk found that spelling to lead into no
-/// other shared folder first. The shortest wins, as on the walk.
+/// other shared folder first; it is reached by the real path too, since a link on the way to it does not say that the
+/// folder at its end is still the one that was found. The shortest wins, as on the walk.
 std::optional<std::pair<std::string, std::string>> FindByKnownPath(const std::vector<std::string>& names,
                                                                    const std::vector<SharedFolder>& folders) {
     const std::vector<std::string>* found = nullptr;
@@ -240,7 +241,7 @@ std::optional<std::pair<std::string, std::string>> FindByKnownPath(const std::ve
             if (folder.identity && !known->empty() && known->size() <= names.size() &&
                 (!found || known->size() < found->size()) && std::equal(known->begin(), known->end(), names.begin())) {
                 found = known;
-                top = known == &folder.realNames ? folder.real : folder.spelt;
+                top = folder.real;
             }
         }
     }
@@ -261,7 +262,6 @@ bool IsFolderAmong(const std::string& real, const Identity& identity, const std:
 struct Placed {
     std::optional<std::pair<std::string, std::string>> below;  ///< The shared folder and the names below it.
     int uncertain = 0;                                         ///< Why the way could not be walked; zero if it could.
-    bool bySpelling = false;  ///< The folder is reached by the setting's spelling, which may end in a link to it.
 };
 
 /// The first folder on the way to `name` that is one of `folders`, with what remains below it. The way is walked as
@@ -272,9 +272,7 @@ Placed FindAmong(const std::string& name, const std::vector<SharedFolder>& folde
     constexpr int kMostLinks = 40;  // As the system allows.
     std::vector<std::string> left = NamesOf(name);
     if (auto found = FindByKnownPath(left, folders)) {
-        const bool bySpelling =
-            std::none_of(folders.begin(), folders.end(), [&](const auto& each) { return each.real == found->first; });
-        return {std::move(found), 0, bySpelling};
+        return {std::move(found)};
     }
     std::reverse(left.begin(), left.end());
     std::string reached;  // Real, without links: "" is the root.
@@ -337,7 +335,7 @@ std::optional<native::Beneath> Reach(const Placed& placed) {
     beneath.below = placed.below->second;
     // A real path ends in no link: where it does now, the folder went and a link came in its place, which leads
     // anywhere, so nothing is read there.
-    const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | (placed.bySpelling ? 0 : O_NOFOLLOW);
+    const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
     beneath.root = Descriptor(Retry([&] { return ::open(placed.below->first.c_str(), flags); }));
     if (struct stat about{}; !beneath.root.IsOpen() && errno == ENOTDIR &&
                              ::lstat(placed.below->first.c_str(), &about) == 0 && S_ISLNK(about.st_mode)) {

@@ -260,15 +260,20 @@ TEST(Beneath, ASharedFolderThatComesLaterInAnotherCaseIsKnownSo) {
 }
 
 // A shared folder known by its real path may go, as a mount does, and a link come in its place: whether it was there
-// from the start or came later in another case, nothing is then read or written through that link.
+// from the start, came later in another case or is spelt through a link to it, nothing is then read or written
+// through that link.
 TEST(Beneath, ASharedFolderThatGoesAndComesBackAsALinkLeadsNowhere) {
     const kit::ScratchFolder scratch;
     const Path secret = scratch.Put("home/PASSWORD.TXT", "secret");
-    ASSERT_TRUE(MakeFolders(scratch / "a/share") && MakeFolder(scratch / "b"));
+    ASSERT_TRUE(MakeFolders(scratch / "a/share") && MakeFolder(scratch / "b") && MakeFolders(scratch / "c/share"));
+    ASSERT_TRUE(MakeFolder(scratch / "aliases") && MakeLink(scratch / "aliases/c", scratch / "c/share"));
     const std::string root = scratch.Root().Native();
-    SetSharedFolders({Path::FromUtf8(root + "/a/share"), Path::FromUtf8(root + "/b/SHARE")});
-    const std::pair<const char*, std::vector<const char*>> cases[] = {{"a/share", {"/a/share/", "/a/SHARE/"}},
-                                                                      {"b/share", {"/b/SHARE/", "/b/share/"}}};
+    SetSharedFolders({Path::FromUtf8(root + "/a/share"), Path::FromUtf8(root + "/b/SHARE"),
+                      Path::FromUtf8(root + "/aliases//./c/")});
+    const std::pair<const char*, std::vector<const char*>> cases[] = {
+        {"a/share", {"/a/share/", "/a/SHARE/"}},
+        {"b/share", {"/b/SHARE/", "/b/share/"}},
+        {"c/share", {"/aliases/c/", "/aliases//./c/", "/c/share/"}}};
     for (const auto& [folder, names] : cases) {
         SCOPED_TRACE(folder);
         const Path spelt = scratch / Path::FromUtf8(folder);
@@ -277,8 +282,8 @@ TEST(Beneath, ASharedFolderThatGoesAndComesBackAsALinkLeadsNowhere) {
         ASSERT_TRUE(RemoveTree(spelt) && MakeLink(spelt, secret.Parent()));
         for (const char* name : names) {
             EXPECT_EQ(ReadFile(Path::FromUtf8(root + name + "PASSWORD.TXT")).Error().Code(), ELOOP) << name;
+            EXPECT_FALSE(ReplaceFile(Path::FromUtf8(root + name + "PLACED.TXT"), Sjis("placed"))) << name;
         }
-        EXPECT_FALSE(ReplaceFile(spelt / "PLACED.TXT", Sjis("placed")));
         EXPECT_FALSE(Exists(secret.Parent() / "PLACED.TXT"));
         ASSERT_TRUE(RemoveFile(spelt));
     }
