@@ -374,7 +374,7 @@ public:
                     while (!m_stop) {
                         const Sjis challenge = guesser.Require(CommandLine(CommandCode::Challenge).Text()).Mid(7);
                         guesser.Ask(
-                            CommandLine(CommandCode::Proof, PasswordProof(EncodePassword("guess"), challenge)).Text());
+                            CommandLine(CommandCode::Proof, *PasswordProof(EncodePassword("guess"), challenge)).Text());
                         ++m_answered;
                     }
                 } catch (const std::exception&) {

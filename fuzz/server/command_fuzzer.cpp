@@ -178,7 +178,7 @@ private:
     void SendProof(char whose) {
         const Sjis password = whose == 'T' ? kTeacherPassword : whose == 'P' ? kPupilPassword : Sjis();
         const Sjis stored = whose == 'E' ? Sjis() : EncodePassword(password.empty() ? Sjis("wrong") : password);
-        Send("013 PROOF " + PasswordProof(stored, m_challenge));
+        Send("013 PROOF " + *PasswordProof(stored, m_challenge));
     }
 
     void Send(const Sjis& line) {

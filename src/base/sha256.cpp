@@ -4,8 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cerrno>
 
 namespace kuralim {
 namespace {
@@ -16,31 +15,30 @@ const unsigned char* Pointer(ByteView bytes) {
     return bytes.empty() ? &kNothing : bytes.data();
 }
 
-// Only an exhausted memory makes these fail. A made-up digest would let a forged proof match one, so stop instead.
-[[noreturn]] void HashFailed(const char* what) {
-    std::fprintf(stderr, "kuralim: %s failed\n", what);
-    std::abort();
+// Only an exhausted memory makes these fail. A made-up digest would let a forged proof match one: the caller gets none.
+Status HashFailed(const char* what) {
+    return Status::Error(ENOMEM, std::string(what) + " failed");
 }
 
 }  // namespace
 
-Digest Sha256(ByteView data) {
+Result<Digest> Sha256(ByteView data) {
     Digest digest;
     unsigned int length = 0;
     if (EVP_Digest(Pointer(data), data.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
         length != digest.size()) {
-        HashFailed("SHA-256");
+        return HashFailed("SHA-256");
     }
     return digest;
 }
 
-Digest HmacSha256(ByteView key, ByteView message) {
+Result<Digest> HmacSha256(ByteView key, ByteView message) {
     Digest digest;
     unsigned int length = 0;
     if (HMAC(EVP_sha256(), Pointer(key), static_cast<int>(key.size()), Pointer(message), message.size(), digest.data(),
              &length) == nullptr ||
         length != digest.size()) {
-        HashFailed("HMAC-SHA-256");
+        return HashFailed("HMAC-SHA-256");
     }
     return digest;
 }

@@ -23,7 +23,7 @@ Sjis HexOf(ByteView bytes) {
     return Sjis::FromBytes(text);
 }
 
-Digest ProofDigest(const Sjis& storedPassword, const Sjis& challenge) {
+Result<Digest> ProofDigest(const Sjis& storedPassword, const Sjis& challenge) {
     return HmacSha256(storedPassword.View(), challenge.View());
 }
 
@@ -72,13 +72,18 @@ Sjis NewChallenge() {
     return HexOf(random);
 }
 
-Sjis PasswordProof(const Sjis& storedPassword, const Sjis& challenge) {
-    return HexOf(ProofDigest(storedPassword, challenge));
+Result<Sjis> PasswordProof(const Sjis& storedPassword, const Sjis& challenge) {
+    const Result<Digest> digest = ProofDigest(storedPassword, challenge);
+    return digest ? Result<Sjis>(HexOf(*digest)) : digest.Error();
 }
 
-bool IsPasswordProof(const Sjis& proof, const Sjis& storedPassword, const Sjis& challenge) {
+Status CheckPasswordProof(const Sjis& proof, const Sjis& storedPassword, const Sjis& challenge) {
+    const Result<Digest> expected = ProofDigest(storedPassword, challenge);
+    if (!expected) {
+        return expected.Error();
+    }
     const std::optional<Digest> given = DigestOf(proof);
-    return given && SameDigest(*given, ProofDigest(storedPassword, challenge));
+    return given && SameDigest(*given, *expected) ? Status() : Status::Error(EACCES);
 }
 
 }  // namespace kuralim

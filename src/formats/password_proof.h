@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "base/sjis.h"
 
 // How a client shows that it knows a password without sending it: the server sends a fresh challenge for each try,
@@ -10,11 +11,13 @@ namespace kuralim {
 /// 32 bytes from the system's random source, as 64 lower-case hexadecimal digits; empty when it has none to give.
 Sjis NewChallenge();
 
-/// 64 lower-case hexadecimal digits. `storedPassword` is the encoded form, as in PASSWORD.TXT; empty for none.
-Sjis PasswordProof(const Sjis& storedPassword, const Sjis& challenge);
+/// 64 lower-case hexadecimal digits. `storedPassword` is the encoded form, as in PASSWORD.TXT; empty for none. Fails
+/// only where memory runs out.
+Result<Sjis> PasswordProof(const Sjis& storedPassword, const Sjis& challenge);
 
-/// Whether `proof` (hexadecimal digits in either case) answers `challenge` for `storedPassword`. Takes as long
+/// Success where `proof` (hexadecimal digits in either case) answers `challenge` for `storedPassword`; EACCES where
+/// it does not, and another failure, with its words, where no proof can be made to compare it with. Takes as long
 /// wherever the proof differs.
-bool IsPasswordProof(const Sjis& proof, const Sjis& storedPassword, const Sjis& challenge);
+Status CheckPasswordProof(const Sjis& proof, const Sjis& storedPassword, const Sjis& challenge);
 
 }  // namespace kuralim

@@ -1,7 +1,10 @@
 #include "base/sha256.h"
 
 #include <gtest/gtest.h>
+#include <openssl/crypto.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kuralim {
@@ -34,7 +37,7 @@ TEST(Sha256, GivesTheStandardDigestsAcrossBlockEnds) {
         {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
     for (const auto& [message, digest] : cases) {
-        EXPECT_EQ(Hex(Sha256(AsBytes(message))), digest) << message.size();
+        EXPECT_EQ(Hex(*Sha256(AsBytes(message))), digest) << message.size();
     }
 }
 
@@ -61,18 +64,52 @@ TEST(HmacSha256, GivesTheStandardValuesAlsoForLongKeys) {
          "9b09ffa71b942fcb27635fbcd5b0e944bfdc63644f0713938a7f51535c3a35e2"},
     };
     for (const auto& [key, message, mac] : cases) {
-        EXPECT_EQ(Hex(HmacSha256(key, AsBytes(message))), mac) << message;
+        EXPECT_EQ(Hex(*HmacSha256(key, AsBytes(message))), mac) << message;
     }
 }
 
 TEST(SameDigest, TellsEveryDifferingByte) {
-    const Digest digest = Sha256(AsBytes("abc"));
-    EXPECT_TRUE(SameDigest(digest, Sha256(AsBytes("abc"))));
+    const Digest digest = *Sha256(AsBytes("abc"));
+    EXPECT_TRUE(SameDigest(digest, *Sha256(AsBytes("abc"))));
     for (const std::size_t at : {std::size_t{0}, std::size_t{17}, digest.size() - 1}) {
         Digest other = digest;
         other[at] ^= 1;
         EXPECT_FALSE(SameDigest(digest, other)) << at;
     }
+}
+
+bool isMemoryOut = false;
+
+void* Allocate(std::size_t size, const char*, int) {
+    return isMemoryOut ? nullptr : std::malloc(size);
+}
+
+void* Reallocate(void* memory, std::size_t size, const char*, int) {
+    return isMemoryOut ? nullptr : std::realloc(memory, size);
+}
+
+void Release(void* memory, const char*, int) {
+    std::free(memory);
+}
+
+// Where memory runs out, the caller hears which hash failed; the program goes on and decides what to do.
+TEST(Sha256DeathTest, WithoutMemoryFailsSayingWhichHash) {
+    // In a fresh run of the tests, where libcrypto has not yet taken memory and so lets its allocator be changed.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (CRYPTO_set_mem_functions(Allocate, Reallocate, Release) != 1 || !Sha256(AsBytes("abc")) ||
+                !HmacSha256(AsBytes("key"), AsBytes("abc"))) {
+                std::exit(2);
+            }
+            isMemoryOut = true;
+            const Result<Digest> hashed = Sha256(AsBytes("abc"));
+            const Result<Digest> mac = HmacSha256(AsBytes("key"), AsBytes("abc"));
+            isMemoryOut = false;
+            std::fprintf(stderr, "%s; %s\n", hashed.Error().Message().c_str(), mac.Error().Message().c_str());
+            std::exit(hashed || mac ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "SHA-256 failed; HMAC-SHA-256 failed");
 }
 
 }  // namespace

@@ -67,14 +67,14 @@ TEST(PasswordFile, ReadsWhatItWroteByteForByteAndTellsAnUnreadableFileFromNone) 
 TEST(PasswordProof, IsTheKeyedHashOfTheChallengeUnderTheStoredForm) {
     const Sjis challenge = Sjis::Repeat('0', 64);
     const Sjis proof = "84e9da25a2e1661213856d997bdbbf2826ee5f35c6913590fdd57ca064550c6d";
-    EXPECT_EQ(PasswordProof("MjZhYmMAAAAA", challenge), proof);
-    EXPECT_EQ(PasswordProof("", challenge), "013e60350b8e6efb013b5dda71a4803f2963e371d6b9bdd2d7e52e8c66e2f47d");
-    EXPECT_TRUE(IsPasswordProof(proof, "MjZhYmMAAAAA", challenge));
-    EXPECT_TRUE(IsPasswordProof(proof.Upper(), "MjZhYmMAAAAA", challenge));
+    EXPECT_EQ(*PasswordProof("MjZhYmMAAAAA", challenge), proof);
+    EXPECT_EQ(*PasswordProof("", challenge), "013e60350b8e6efb013b5dda71a4803f2963e371d6b9bdd2d7e52e8c66e2f47d");
+    EXPECT_TRUE(CheckPasswordProof(proof, "MjZhYmMAAAAA", challenge));
+    EXPECT_TRUE(CheckPasswordProof(proof.Upper(), "MjZhYmMAAAAA", challenge));
     for (const Sjis& wrong : {proof.Left(63), proof + "0", proof.Left(63) + "x", Sjis()}) {
-        EXPECT_FALSE(IsPasswordProof(wrong, "MjZhYmMAAAAA", challenge)) << wrong;
+        EXPECT_TRUE(CheckPasswordProof(wrong, "MjZhYmMAAAAA", challenge).IsDenied()) << wrong;
     }
-    EXPECT_FALSE(IsPasswordProof(proof, "MjZhYmMAAAAA", challenge.Left(63) + "1"));
+    EXPECT_TRUE(CheckPasswordProof(proof, "MjZhYmMAAAAA", challenge.Left(63) + "1").IsDenied());
 
     const Sjis fresh = NewChallenge();
     EXPECT_EQ(fresh.size(), 64U);

@@ -118,7 +118,7 @@ Sjis ProtocolClient::Login(std::int32_t classNumber, const Sjis& password) {
 }
 
 Sjis ProtocolClient::Prove(const Sjis& password, const Sjis& challenge) {
-    const Sjis proof = PasswordProof(EncodePassword(password), challenge);
+    const Sjis proof = *PasswordProof(EncodePassword(password), challenge);
     return Require(CommandLine(CommandCode::Proof, proof).Text());
 }
 

@@ -294,7 +294,14 @@ void prove(session& client, const Command& command) {
         },
         // An empty proof must not pass for a password that could not be read.
         [&](const Sjis& password) {
-            const bool proves = !isUnreadable && IsPasswordProof(proof, password, challenge);
+            if (isUnreadable) {
+                return false;
+            }
+            const Status checked = CheckPasswordProof(proof, password, challenge);
+            if (!checked && !checked.IsDenied()) {
+                admin_message(Format("パスワードを確かめられません（%s）。", Sjis::FromUtf8(checked.Message())));
+            }
+            const bool proves = checked.Ok();
             if (proves) {
                 provedWith = password;
             }

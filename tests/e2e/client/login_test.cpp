@@ -109,7 +109,7 @@ TEST_F(ClientLogin, ATeacherAmongGuessersIsToldSheCannotLogInNowAndWaitsInTheDia
     const auto guess = [&](const Sjis& address, const Sjis& pc) {
         kit::ProtocolClient guesser = school.ConnectFrom(address);
         const Sjis reply = guesser.Ask(CommandLine(CommandCode::Connect, Format("9 9 1 %s\n", pc)).Text());
-        const Sjis proof = PasswordProof(EncodePassword("guess"), reply.Mid(reply.FindLastOf(" ") + 1));
+        const Sjis proof = *PasswordProof(EncodePassword("guess"), reply.Mid(reply.FindLastOf(" ") + 1));
         if (guesser.Ask(CommandLine(CommandCode::Proof, proof).Text()) == "021 WRONG_PASSWORD") {
             ++wrong;
         }

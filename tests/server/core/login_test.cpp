@@ -24,7 +24,7 @@ constexpr std::int32_t kOtherTeacher = kit::kTeacher + 1;
 constexpr std::int32_t kThirdTeacher = kit::kTeacher + 2;
 
 Sjis ProofCommand(const Sjis& password, const Sjis& challenge) {
-    return "013 PROOF " + PasswordProof(EncodePassword(password), challenge);
+    return "013 PROOF " + *PasswordProof(EncodePassword(password), challenge);
 }
 
 Sjis LastWord(const Sjis& reply) {
@@ -104,7 +104,7 @@ TEST_F(PasswordLogin, AMemberWithAPasswordIsOnlyNamedUntilTheServerHasCheckedIt)
     // Another challenge, and a proof made of the text as stored and not as typed, is no way in either.
     const Sjis another = LastWord(caller.Require("012 CHALLENGE"));
     EXPECT_NE(another, challenge);
-    EXPECT_EQ(caller.Ask("013 PROOF " + PasswordProof(StoredPassword(kit::kTeacher), another + "x")),
+    EXPECT_EQ(caller.Ask("013 PROOF " + *PasswordProof(StoredPassword(kit::kTeacher), another + "x")),
               "021 WRONG_PASSWORD");
     EXPECT_THAT(caller.Prove("abc").Utf8(), StartsWith("030 OK 90901 "));
     EXPECT_EQ(caller.Ask("086 GETPASS"), "030 OK");
@@ -318,7 +318,7 @@ TEST_F(PasswordLogin, APasswordFileThatCannotBeReadLetsNobodyIn) {
     const Path teachers = school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT";
     ASSERT_TRUE(RemoveFile(teachers));
     ASSERT_TRUE(MakeFolders(teachers));
-    EXPECT_EQ(named.Ask("013 PROOF " + PasswordProof(Sjis(), challenge)), refused);
+    EXPECT_EQ(named.Ask("013 PROOF " + *PasswordProof(Sjis(), challenge)), refused);
     EXPECT_THAT(school.Connect().AskFrames("040 mon_loginusers"), IsEmpty());
 
     ProtocolClient classmate = school.ConnectFrom("127.0.0.3");

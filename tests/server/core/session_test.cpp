@@ -198,7 +198,7 @@ TEST_F(Session, AConnectionWaitingForTheServersAnswerIsTheLastToMakeRoom) {
     school.StartServer();
     const auto proof = [](const Sjis& password, const Sjis& challengeReply) {
         return "013 PROOF " +
-               PasswordProof(EncodePassword(password), challengeReply.Mid(challengeReply.FindLastOf(" ") + 1));
+               *PasswordProof(EncodePassword(password), challengeReply.Mid(challengeReply.FindLastOf(" ") + 1));
     };
     std::vector<ProtocolClient> others;
     for (int i = 2; i < ConnectionTable::kMostWithoutLogin; ++i) {

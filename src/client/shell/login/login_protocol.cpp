@@ -149,9 +149,16 @@ Proof ProvePassword(ServerLink& link, const Sjis& typed, Sjis& challenge) {
     }
     // A connection joined anew brings a new challenge.
     const Sjis encoded = EncodePassword(typed);
+    Status hashed;
     const ServerReply reply = FinalReply(link, link.Ask([&] {
-        return CommandLine(CommandCode::Proof, PasswordProof(encoded, std::exchange(challenge, {})));
+        Result<Sjis> proof = PasswordProof(encoded, std::exchange(challenge, {}));
+        hashed = proof.Error();
+        return CommandLine(CommandCode::Proof, std::move(proof).ValueOr({}));
     }));
+    if (!hashed) {
+        // As when memory runs out: the server has refused the empty proof, which tells nothing of the password.
+        return Proof::Failed;
+    }
     if (reply.IsOk()) {
         link.SetRejoin({});
         return Proof::Accepted;

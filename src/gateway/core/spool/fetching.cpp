@@ -47,7 +47,7 @@ public:
             m_value = text.After(":").Trimmed().Left(kLongestMessageId + 1);
         }
     }
-    /// Empty only for a mail without a header.
+    /// Empty for a mail without a header, and where memory runs out.
     Sjis Value() const {
         if (!m_value.empty() && m_value.size() <= kLongestMessageId) {
             return WithoutControlBytes(m_value);
@@ -56,10 +56,13 @@ public:
             return {};
         }
         // Half of the digest is plenty to tell one mail of a mailbox from another. No Message-ID has this form.
-        const Digest digest = Sha256(AsBytes(m_header));
+        const Result<Digest> digest = Sha256(AsBytes(m_header));
+        if (!digest) {
+            return {};
+        }
         Sjis text = "header:";
-        for (std::size_t i = 0; i < digest.size() / 2; ++i) {
-            text += Format("%02X", static_cast<int>(digest[i]));
+        for (std::size_t i = 0; i < digest->size() / 2; ++i) {
+            text += Format("%02X", static_cast<int>((*digest)[i]));
         }
         return text;
     }

@@ -129,7 +129,7 @@ TEST_F(Login, TheWindowsAreStillServedWhileTheServerMakesAGuessWait) {
         guesser.Ask(Format("080 LOGIN %d", school.Member(kit::kPupil).userId));
         for (int guess = 0; guess < 5; ++guess) {
             const Sjis challenge = guesser.Require("012 CHALLENGE").Mid(7);
-            EXPECT_EQ(guesser.Ask("013 PROOF " + PasswordProof(EncodePassword("x"), challenge)), "021 WRONG_PASSWORD");
+            EXPECT_EQ(guesser.Ask("013 PROOF " + *PasswordProof(EncodePassword("x"), challenge)), "021 WRONG_PASSWORD");
         }
         kit::Enter(dialog, "パスワード", "abc");
         QTimer::singleShot(100, [&] {
