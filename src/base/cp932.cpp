@@ -4,7 +4,7 @@
 
 #include <array>
 #include <atomic>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 
@@ -23,16 +23,17 @@ public:
     using Convert = std::uint16_t (*)(iconv_t converter, std::uint16_t from);
 
     CharacterMap(const char* to, const char* from, Answers& answers, Convert convert)
-        : m_converter(iconv_open(to, from)), m_convert(convert), m_entries(answers) {
-        if (m_converter == reinterpret_cast<iconv_t>(-1)) {
-            std::fputs("Kuralim needs the CP932 converter of the C library.\n", stderr);
-            std::abort();
-        }
-    }
+        : m_converter(iconv_open(to, from)), m_convert(convert), m_entries(answers) {}
+
+    bool IsOpen() const { return m_converter != reinterpret_cast<iconv_t>(-1); }
 
     std::uint16_t operator[](std::uint16_t from) {
         std::uint32_t entry = m_entries[from].load(std::memory_order_relaxed);
         if (entry == 0) {
+            if (!IsOpen()) {
+                // A broken installation that the program did not check at its start (OpenCp932Converters).
+                std::abort();
+            }
             const std::lock_guard lock(m_mutex);
             entry = kKnown | m_convert(m_converter, from);
             m_entries[from].store(entry, std::memory_order_relaxed);
@@ -63,27 +64,39 @@ std::uint16_t ConvertOne(iconv_t converter, std::uint16_t from, std::size_t size
     return room == 0 ? LoadBe16(out) : out[0];
 }
 
-}  // namespace
-
-char16_t Cp932ToUnicode(std::uint16_t code) {
-    if (code < 0x80) {
-        return code;
-    }
+CharacterMap& ToUnicode() {
     static constinit Answers answers{};
     static CharacterMap map("UTF-16BE", "CP932", answers, [](iconv_t converter, std::uint16_t from) {
         return ConvertOne(converter, from, from > 0xFF ? 2 : 1);
     });
-    return map[code];
+    return map;
+}
+
+CharacterMap& ToCp932() {
+    static constinit Answers answers{};
+    static CharacterMap map("CP932", "UTF-16BE", answers,
+                            [](iconv_t converter, std::uint16_t from) { return ConvertOne(converter, from, 2); });
+    return map;
+}
+
+}  // namespace
+
+Status OpenCp932Converters() {
+    if (!ToUnicode().IsOpen() || !ToCp932().IsOpen()) {
+        return Status::Error(EINVAL, "Kuralim needs the CP932 converter of the C library.");
+    }
+    return {};
+}
+
+char16_t Cp932ToUnicode(std::uint16_t code) {
+    return code < 0x80 ? code : ToUnicode()[code];
 }
 
 std::uint16_t UnicodeToCp932(char32_t character) {
     if (character < 0x80) {
         return static_cast<std::uint16_t>(character);
     }
-    static constinit Answers answers{};
-    static CharacterMap map("CP932", "UTF-16BE", answers,
-                            [](iconv_t converter, std::uint16_t from) { return ConvertOne(converter, from, 2); });
-    return character <= 0xFFFF ? map[static_cast<std::uint16_t>(character)] : 0;
+    return character <= 0xFFFF ? ToCp932()[static_cast<std::uint16_t>(character)] : 0;
 }
 
 namespace {

@@ -5,7 +5,13 @@
 #include <optional>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace kuralim {
+
+/// Opens the C library's converters for CP932, which every program needs before it reads any text; a failure says
+/// what is missing. Converting a character where they cannot be opened ends the program: text would be lost.
+Status OpenCp932Converters();
 
 /// Single characters between CP932 (one byte, or lead * 256 + trail) and Unicode. Each gives 0 where the other side
 /// has no such character. Safe from any thread.

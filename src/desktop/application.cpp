@@ -57,7 +57,7 @@ std::jthread& FontSettingsReader() {
     return reader;
 }
 
-/// The converters are modules of the C library, loaded at the first Japanese text; meanwhile Qt starts.
+/// The converters are opened as the program starts; their first use, and the locale's, come here while Qt starts.
 void BeginOpeningConverters() {
     static const std::jthread opener([loadLocale = WindowSystemLocaleLoader()] {
         Cp932ToUnicode(0x82A0);

@@ -1,7 +1,9 @@
 #include "formats/hand_edited_files.h"
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "base/cp932.h"
 #include "base/profile.h"
 #include "formats/admin_paths.h"
 #include "formats/roster_file.h"
@@ -9,6 +11,10 @@
 namespace kuralim {
 
 void CheckHandEditedFiles() {
+    if (const Status opened = OpenCp932Converters(); !opened) {
+        std::fprintf(stderr, "%s\n", opened.Message().c_str());
+        std::exit(EXIT_FAILURE);
+    }
     // Until the program has a window to show it in.
     Profile::OnMisencodedSettings([](const std::string& message) {
         std::fputs(message.c_str(), stderr);

@@ -17,6 +17,7 @@
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
 #include "desktop/waiting.h"
+#include "formats/hand_edited_files.h"
 #include "formats/shared_folders.h"
 #include "pictures/qt_text.h"
 #include "publishing/pages/site/site.h"
@@ -126,6 +127,7 @@ int WebGenMain(int argc, char** argv) {
         // Cron mails whatever is written, and Qt remarks on every session that has no desktop.
         QLoggingCategory::setFilterRules("default.warning=false");
     }
+    CheckHandEditedFiles();
     // Not desktop::Application: it puts signals off until an event loop runs, and there is none here.
     const QApplication application(argc, argv);
     if (!watched) {
