@@ -182,9 +182,14 @@ void CFolderOrganizerDlg::CopySelected() {
         return;
     }
     // The proposal is made from what is left, which may be nothing but the extension: then the name dialog offers
-    // the time. The message marks each lost character, so that the pupil still knows the file.
+    // the time. An extension wholly lost leaves no bare dot to end the copy's name. The message marks each lost
+    // character, so that the pupil still knows the file.
     const Sjis name = CarriedName(entry->shownName, "・");
-    const std::optional<Path> pattern = AskTargetPattern(m_host, this, target, CarriedName(entry->shownName, Sjis()));
+    Sjis proposal = CarriedName(entry->shownName, Sjis());
+    if (proposal.EndsWith(".")) {
+        proposal = proposal.Left(proposal.size() - 1);
+    }
+    const std::optional<Path> pattern = AskTargetPattern(m_host, this, target, proposal);
     if (!pattern) {
         return;
     }

@@ -170,10 +170,13 @@ TEST_F(FolderDialogs, OrganiserCarriesANameOutsideCp932) {
         QString shown;
         const char* proposed;  ///< As a pattern: the time is the clock's.
         Sjis told;
+        QString extension = ".PNG";
     } cases[] = {
         {"한글그림.png", "한글그림.PNG", "[0-9]{7}", "・・・・.PNG"},
         {"그림B.png", "그림B.PNG", "B", "・・B.PNG"},
         {"café.png", "CAFÉ.PNG", "CAFE", "CAFE.PNG"},
+        // Nothing of the extension is left, and no bare dot ends the copy's name.
+        {"그림.한글", "그림.한글", "[0-9]{7}", "・・.・・", ""},
     };
     for (const auto& each : cases) {
         host.told.clear();
@@ -193,7 +196,7 @@ TEST_F(FolderDialogs, OrganiserCarriesANameOutsideCp932) {
         dialogs.Work(kPutCaption, [](QWidget& box) { Click(box, "ここに入れる"); });
         ASSERT_TRUE(CFolderOrganizerDlg(host, nullptr, FolderKind::Mine).Run());
         EXPECT_THAT(proposed.toStdString(), MatchesRegex(each.proposed)) << each.file;
-        const Sjis copy = ToSjis(proposed + ".PNG");
+        const Sjis copy = ToSjis(proposed + each.extension);
         EXPECT_THAT(host.told, ElementsAre(host.Text(MessageId::CopiedAs, each.told, "みんなのフォルダへ" + copy)))
             << each.file;
         EXPECT_TRUE(IsFile(host.places.everyone / copy)) << each.file;
