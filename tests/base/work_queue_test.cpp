@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -82,9 +83,10 @@ TEST(WorkQueue, AJobThatThrowsIsReportedAndTheOthersStillRun) {
 
 TEST(WorkQueue, GoesOnlyWhenTheRunningJobHasEndedAndDropsTheWaitingOnes) {
     std::promise<void> go;
-    // Lets the running job end a little after the queue has begun to go.
-    const std::jthread later([&go] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::promise<void> dropped;
+    // Lets the running job end once the going queue has dropped the waiting one, or after long if it never does.
+    const std::jthread later([&go, hasDropped = dropped.get_future()] {
+        hasDropped.wait_for(std::chrono::seconds(10));
         go.set_value();
     });
     std::atomic<bool> ended = false;
@@ -98,7 +100,12 @@ TEST(WorkQueue, GoesOnlyWhenTheRunningJobHasEndedAndDropsTheWaitingOnes) {
             ended = true;
         });
         started.get_future().wait();
-        queue.Post([&waitingRan] { waitingRan = true; });
+        // Its last copy goes with the job, run or dropped.
+        const std::shared_ptr<int> onDrop(new int(0), [&dropped](const int* held) {
+            delete held;
+            dropped.set_value();
+        });
+        queue.Post([&waitingRan, onDrop] { waitingRan = true; });
     }
     EXPECT_TRUE(ended);
     EXPECT_FALSE(waitingRan);

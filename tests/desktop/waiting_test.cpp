@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -27,10 +28,16 @@ public:
         m_clock.start(10);
     }
     int Count() const { return m_count; }
+    /// On another thread: until the loop has turned more than three times, which it does only while it is served.
+    void AwaitSome() const {
+        for (int tries = 0; tries < 2000 && m_count <= 3; ++tries) {
+            std::this_thread::sleep_for(5ms);
+        }
+    }
 
 private:
     QTimer m_clock;
-    int m_count = 0;
+    std::atomic<int> m_count = 0;
 };
 
 TEST(Waiting, ForADescriptorEndsWhenItCanBeReadOrAtTheDeadline) {
@@ -43,23 +50,23 @@ TEST(Waiting, ForADescriptorEndsWhenItCanBeReadOrAtTheDeadline) {
     waited.start();
     EXPECT_FALSE(WaitUntilReadable(reading.Number(), 200ms));
     EXPECT_GE(waited.elapsed(), 200);
-    EXPECT_GT(ticks.Count(), 3) << "the windows repaint while it waits";
 
-    std::jthread writer([&writing] {
-        std::this_thread::sleep_for(100ms);
+    std::jthread writer([&writing, &ticks] {
+        ticks.AwaitSome();
         ASSERT_EQ(::write(writing.Number(), "x", 1), 1);
     });
     waited.restart();
-    EXPECT_TRUE(WaitUntilReadable(reading.Number(), 10s));
-    EXPECT_LT(waited.elapsed(), 5000);
+    EXPECT_TRUE(WaitUntilReadable(reading.Number(), 30s));
+    EXPECT_LT(waited.elapsed(), 20000) << "the bytes end the wait";
+    EXPECT_GT(ticks.Count(), 3) << "the windows repaint while it waits";
     // Already readable: no wait at all.
     EXPECT_TRUE(WaitUntilReadable(reading.Number(), 0ms));
 }
 
 TEST(Waiting, ForWorkGivesItsResultOrWhatItThrewWhileTheWindowsRepaint) {
     const Ticks ticks;
-    EXPECT_EQ(WaitForWork([] {
-                  std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(WaitForWork([&ticks] {
+                  ticks.AwaitSome();
                   return 42;
               }),
               42);
@@ -78,7 +85,7 @@ TEST(Waiting, WorkRunsPiecesOnTheWindowThreadInTheirOrderWhileItRepaints) {
     const Ticks ticks;
     EXPECT_TRUE(WaitForWork([&] {
         window.Post([&] { order.push_back(1); });
-        std::this_thread::sleep_for(100ms);
+        ticks.AwaitSome();
         return window.Run([&] {
             order.push_back(2);
             return std::this_thread::get_id() == windowThread;

@@ -235,7 +235,8 @@ TEST_F(Navigation, PicturesMoveUnderTheAuthorAndPageNumberDialogs) {
         bool moved = false;
         dialogs.Work(dialog.caption, [&](QWidget& shown) {
             const QColor first = colour();
-            for (int wait = 0; wait < 40 && !moved; ++wait) {
+            // Where they move, however late the frames come; where they must not, for some frames' time.
+            for (int wait = 0; wait < (dialog.moves ? 2000 : 40) && !moved; ++wait) {
                 QTest::qWait(10);
                 moved = colour() != first;
             }
