@@ -98,6 +98,21 @@ Sjis IniText::Text() const {
 }
 
 void IniText::WriteText(const std::function<void(std::string_view)>& write) const {
+    // A call for each of a board's 20,000 lines costs more than copying them.
+    constexpr std::size_t kPieceSize = 64 * 1024;
+    std::string buffer;
+    buffer.reserve(kPieceSize);
+    const auto put = [&](std::string_view bytes) {
+        if (!buffer.empty() && buffer.size() + bytes.size() > kPieceSize) {
+            write(buffer);
+            buffer.clear();
+        }
+        if (bytes.size() >= kPieceSize) {
+            write(bytes);
+        } else {
+            buffer += bytes;
+        }
+    };
     bool isEmpty = true;
     bool endsLine = false;
     const auto append = [&](const Sjis& line) {
@@ -105,9 +120,9 @@ void IniText::WriteText(const std::function<void(std::string_view)>& write) cons
             return;
         }
         if (!isEmpty && !endsLine) {
-            write("\r\n");
+            put("\r\n");
         }
-        write(line.Raw());
+        put(line.Raw());
         isEmpty = false;
         endsLine = line.Raw().ends_with('\n');
     };
@@ -116,6 +131,9 @@ void IniText::WriteText(const std::function<void(std::string_view)>& write) cons
         for (const Line& line : section.lines) {
             append(line.text);
         }
+    }
+    if (!buffer.empty()) {
+        write(buffer);
     }
 }
 

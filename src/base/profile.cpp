@@ -472,33 +472,17 @@ private:
         return std::move(cached.contents);
     }
 
-    /// In pieces of a buffer's size rather than a line at a time or a copy of the whole file. The disk begins to write
-    /// a big file while the rest is still being made, so that its sync waits for less.
+    /// The disk begins to write a big file while the rest is still being made, so that its sync waits for less.
     static void WriteIn(FileReplacement& replacement, const IniText& ini) {
-        constexpr std::size_t kBufferSize = 64 * 1024;
         constexpr std::uint64_t kSyncStep = 1024 * 1024;
-        std::string buffer;
-        buffer.reserve(kBufferSize);
         std::uint64_t started = 0;
-        const auto flush = [&] {
-            replacement.Write(AsBytes(buffer)).Ignore();
-            buffer.clear();
+        ini.WriteText([&](std::string_view piece) {
+            replacement.Write(AsBytes(piece)).Ignore();
             if (replacement.Size() - started >= kSyncStep) {
                 replacement.StartSync();
                 started = replacement.Size();
             }
-        };
-        ini.WriteText([&](std::string_view piece) {
-            if (buffer.size() + piece.size() > kBufferSize) {
-                flush();
-            }
-            if (piece.size() >= kBufferSize) {
-                replacement.Write(AsBytes(piece)).Ignore();
-            } else {
-                buffer += piece;
-            }
         });
-        flush();
     }
 
     const Profile& m_profile;
