@@ -1,6 +1,9 @@
 // A school after a year: a whole-school board of 20,000 posts, a class board of 3,000, a teacher's mailbox of 5,000
 // mails and a database of 8,000 entries, with 400 pupils connected and 100 of them posting, reading and mailing.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <random>
@@ -127,6 +130,29 @@ double Percentile99(std::vector<double> times) {
     return times.empty() ? 0 : times[times.size() * 99 / 100];
 }
 
+/// What the disk alone takes to replace a file of the board's size: written beside it, synced and renamed over it. The
+/// file replaced is let go after the rename, as the server does.
+double BareReplacement(const Path& board) {
+    const Result<Bytes> bytes = ReadFile(board);
+    bench::Require(bytes.Ok(), "reading the board's file");
+    const std::string name = board.Native() + ".bare";
+    const std::string beside = name + ".new";
+    int replaced = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const double time = bench::Milliseconds(
+        [&] {
+            const int file = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            const bool written = ::write(file, bytes->data(), bytes->size()) == static_cast<ssize_t>(bytes->size()) &&
+                                 ::fdatasync(file) == 0 && ::rename(beside.c_str(), name.c_str()) == 0;
+            bench::Require(written, "a bare replacement of the board's file");
+            ::close(replaced);
+            replaced = file;
+        },
+        31);
+    ::close(replaced);
+    ::unlink(name.c_str());
+    return time;
+}
+
 /// One post or mail at a time on an idle server, so that only the size of the file differs.
 void MeasureOneChange(const kit::School& school, const Bytes& note) {
     kit::ProtocolClient pupil = school.Login((kFirstClass + 1) * 100 + 3);
@@ -137,6 +163,11 @@ void MeasureOneChange(const kit::School& school, const Bytes& note) {
     const double small = postTo(ClassBoard(kFirstClass + 1));
     const double big = postTo(kWholeSchool);
     bench::ReportAgainst("One post on a board of 20,000 posts", big, 2, "on a board of 100", small, "ms");
+    // How much of the difference is the disk's: a board's file is replaced whole, and that is all it writes.
+    const double bareBig = BareReplacement(BoardFile(school.KuralimPath(), "B0001"));
+    const double bareSmall = BareReplacement(BoardFile(school.KuralimPath(), ClassBoardFile(kFirstClass + 1)));
+    bench::ReportAgainst("The same, what the big board adds to a post", big - small, 1.5,
+                         "what it adds to a bare synced replacement of the file", bareBig - bareSmall, "ms");
     const auto mailTo = [&](std::int32_t recipient) {
         return bench::Milliseconds(
             [&] {
