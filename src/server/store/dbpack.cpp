@@ -1,8 +1,5 @@
 #include "server/store/dbpack.h"
 
-#include <algorithm>
-#include <string>
-
 #include "base/files.h"
 #include "formats/shared_folders.h"
 #include "server/core/run_bits.h"
@@ -146,12 +143,7 @@ void dbpack::dbpack_logs() {
 
 void dbpack::dbpack_shared_modes() {
     for (const BitsTaken& each : take_run_bits(FindSharedFolders(m_server.config.programFolder), m_server.stop_flag)) {
-        // A pupil chose the name: a control character in it would begin a line of its own in the journal, as if the
-        // server had said it, or steer the terminal that shows the log.
-        std::string shown = each.file.Utf8();
-        std::replace_if(
-            shown.begin(), shown.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }, '?');
-        const Sjis file = Sjis::FromUtf8(shown);
+        const Sjis file = shown_safely(each.file.Utf8());
         if (each.before == 0) {
             console_error(
                 Format("%s の中を見ることができません：実行できるファイルが残っているかもしれません。", file));

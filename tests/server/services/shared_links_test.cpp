@@ -85,6 +85,23 @@ TEST(SharedLinks, ANoteOrMapThatLeadsToAPasswordOrTheSettingsGivesNoneOfTheirByt
     }
 }
 
+// A pupil chooses the names in the shared folders: the administrator hears of a refused one with no control character
+// of its name, which would begin a line of the journal of its own, as if the server had said it, or steer the terminal
+// that shows it.
+TEST(SharedLinks, ARefusedFileIsNamedWithoutTheControlCharactersOfItsName) {
+    kit::School school;
+    school.StartServer();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    const Path notes = school.NoteFolder(kit::kPupil);
+    ASSERT_TRUE(MakeFolders(notes) &&
+                MakeLink(notes / Path::FromUtf8("x\nKuralim終了\x1b[2J.NTD"), school.SystemFile()));
+    pupil.Ask("830 note_list");
+    const std::string told = school.ServerOutput();
+    EXPECT_THAT(told, HasSubstr("/x?Kuralim終了?[2J.NTD は"));
+    EXPECT_THAT(told, testing::Not(HasSubstr("\x1b")));
+    EXPECT_THAT(told, testing::Not(HasSubstr("\nKuralim終了\x1b")));
+}
+
 // A folder of the shared ones that a pupil replaced by a link to another gets nothing written into it.
 TEST(SharedLinks, AMailboxFolderThatLeadsElsewhereTakesNoMail) {
     kit::School school;
