@@ -175,6 +175,35 @@ TEST_F(Viewer, TheKeyboardComesBackAfterEachDialogWithOrWithoutAWindowManager) {
     }
 }
 
+// Saving a file of the note asks and tells in boxes of their own, and the keyboard comes back after each.
+TEST_F(Viewer, TheKeyboardComesBackAfterSavingAFileWithOrWithoutAWindowManager) {
+    using enum kit::VirtualDesktop::WindowManager;
+    const Path file = kit::NoteBuilder("日記")
+                          .Text("メモ\n")
+                          .Attachment("TXT", ToBytes("memo"))
+                          .NewPage()
+                          .Text("2")
+                          .Save(notes / "C0001000.NTD");
+    pc.temp.Put("LOGIN.DAT", "[Config]\nUserID=0105\nClasID=30105\n");
+    for (const auto manager : {None, Openbox}) {
+        SCOPED_TRACE(manager == None ? "without" : "with openbox");
+        const kit::ScratchFolder noteData;
+        ASSERT_TRUE(MakeFolder(noteData / "U0105"));
+        pc.home.Put("KRDESKCL.INI", Format("[Config]\nNoteDataPath=%s\n[Viewer]\nObjectSave=ON\n", noteData.Root()));
+        kit::VirtualDesktop desktop({800, 600}, manager);
+        desktop.Start("KRBROWS", {ToQtPath(file)}, pc.home.Root(), pc.temp.Root());
+        kit::DesktopWindow window = desktop.Window("ノートを読もう");
+        window.WaitForText("[1ページ/2]").ClickAt("ページ", {14, 30});
+        desktop.Window(kBox).WaitForText("保存しますか？").Click("保存する");
+        desktop.Window(kBox).WaitForText("保存しました").Click("はい").WaitUntilClosed();
+        window.WaitUntilActive().Press("Right").WaitForText("[2ページ/2]");
+        window.Press("Left").WaitForText("[1ページ/2]").ClickAt("ページ", {14, 30});
+        desktop.Window(kBox).WaitForText("保存しますか？").Click("保存する");
+        desktop.Window(kBox).WaitForText("上書きしますか").Click("いいえ").WaitUntilClosed();
+        window.WaitUntilActive().Press("Right").WaitForText("[2ページ/2]");
+    }
+}
+
 // The pictures come in three rows only where the window is large enough for them.
 TEST_F(Viewer, ThePagePicturesDialogStaysOnTheScreenInEverySize) {
     kit::NoteBuilder note("日記");
