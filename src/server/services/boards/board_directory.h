@@ -44,6 +44,7 @@ struct board_record {
     std::mutex file_lock;
     mutable std::mutex lock;  ///< Guards the members below, and is never held over input or output.
     Sjis comment;
+    /// Changed only together with `listing.forget`, whose kept records would otherwise go on being sent.
     std::map<std::int32_t, PostEntry> post_index;
     std::uint64_t change_stamp = 0;  ///< Rises whenever a post comes or goes.
     /// Told of every change to `post_index`; encoded by whoever lists the board.
