@@ -13,9 +13,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The client waits for a silent server no longer than the longest the server itself makes anyone wait, and the windows
-// are served meanwhile: a server that comes back within it finishes the command, one that does not is a lost
-// connection.
+/// The client's bound for a silent server, shortened from its minute and a half by the PC's settings.
+constexpr std::chrono::seconds kBound{20};
+
+void ShortenTheBound(kit::School& school) {
+    ASSERT_TRUE(school.Client().Set("Config", "ServerSilenceTime", Sjis::Number(kBound.count())));
+}
+
+// The client waits for a silent server no longer than its bound, and the windows are served meanwhile: a server that
+// comes back within it finishes the command, one that does not is a lost connection.
 class SilentServer : public testing::TestWithParam<kit::VirtualDesktop::WindowManager>, protected kit::Classroom {
 protected:
     void Freeze() { ASSERT_EQ(::kill(school.ServerProcessId(), SIGSTOP), 0); }
@@ -27,8 +33,9 @@ protected:
     kit::VirtualDesktop screen{{800, 600}, GetParam()};
 };
 
-TEST_P(SilentServer, TheWindowIsServedWhileTheServerIsSilentAndGivenUpOnAfterAMinuteAndAHalf) {
+TEST_P(SilentServer, TheWindowIsServedWhileTheServerIsSilentAndGivenUpOnAfterTheBound) {
     ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    ShortenTheBound(school);
     StartOn(screen, "KRDESK", {"30101"}, "pc1");
     kit::DesktopWindow main = screen.Window("クラリム");
     main.WaitForText("３年１組１番");
@@ -44,10 +51,11 @@ TEST_P(SilentServer, TheWindowIsServedWhileTheServerIsSilentAndGivenUpOnAfterAMi
 
     Freeze();
     main.Click("電子掲示板");
-    for (int minute = 0; minute < 4; ++minute) {
-        std::this_thread::sleep_for(20s);
+    for (int check = 0; check < 3; ++check) {
+        std::this_thread::sleep_for(kBound / 5);
         EXPECT_TRUE(main.Text().contains("電子掲示板"));
     }
+    EXPECT_FALSE(screen.HasWindow("先生を呼んでください。")) << "told before the bound";
     screen.Window("先生を呼んでください。")
         .WaitForText("ノートサーバとの通信に問題があります。")
         .Screenshot(Shot("silent-server-lost"))
@@ -107,12 +115,13 @@ TEST_P(SilentServer, TheLostConnectionBoxStandsInTheMiddleOfTheClientOnASmallScr
 class HangingUpServer : public testing::Test, protected kit::Classroom {};
 
 TEST_F(HangingUpServer, AtTheLoginIsGivenUpOnWithinTheBoundAndThePupilIsTold) {
-    const kit::HangingUpServer hostile(88s, 4, kit::HangingUpServer::PassOn{school.Port(), "010 "});
+    const kit::HangingUpServer hostile(kBound - 2s, 4, kit::HangingUpServer::PassOn{school.Port(), "010 "});
     ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(hostile.Port())));
     ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    ShortenTheBound(school);
     Start("KRDESK", {"30101"}, "pc1");
-    // The bound is a minute and a half; the box's own wait covers what is left of it.
-    std::this_thread::sleep_for(60s);
+    // The box's own wait covers what is left of the bound.
+    std::this_thread::sleep_for(kBound * 2 / 3);
     EXPECT_FALSE(desktop.HasWindow("先生を呼んでください。")) << "told before the bound";
     desktop.Window("先生を呼んでください。")
         .WaitForText("ノートサーバとの通信に問題があります。")
@@ -124,12 +133,13 @@ TEST_F(HangingUpServer, AtTheLoginIsGivenUpOnWithinTheBoundAndThePupilIsTold) {
 // A server that answers every step of the login just in time, none of them alone too late, holds the pupil who sees
 // nothing meanwhile for the bound in all, not for the bound at each step.
 TEST_F(HangingUpServer, ThatAnswersEachStepOfTheLoginLateIsGivenUpOnWithinTheBoundInAll) {
-    const kit::HangingUpServer late(50s, 1, kit::HangingUpServer::PassOn{school.Port(), "", true});
+    const kit::HangingUpServer late(kBound * 3 / 5, 1, kit::HangingUpServer::PassOn{school.Port(), "", true});
     ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(late.Port())));
     ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    ShortenTheBound(school);
     Start("KRDESK", {"30101"}, "pc1");
-    // The first step is answered after 50 s, the second would be after 100 s.
-    std::this_thread::sleep_for(60s);
+    // The first step is answered after three fifths of the bound, the second would be after six.
+    std::this_thread::sleep_for(kBound * 2 / 3);
     EXPECT_FALSE(desktop.HasWindow("先生を呼んでください。")) << "told before the bound";
     desktop.Window("先生を呼んでください。").WaitForText("ノートサーバとの通信に問題があります。").Click("はい");
     EXPECT_EQ(late.Silences(), 2) << "the version, then the login, which the box cut off";
