@@ -342,6 +342,25 @@ Sjis Join(const std::vector<Sjis>& parts, const Sjis& separator) {
     return text;
 }
 
+std::string ShownSafely(std::string_view utf8) {
+    std::string shown;
+    shown.reserve(utf8.size());
+    while (!utf8.empty()) {
+        std::string_view rest = utf8;
+        const char32_t character = TakeUtf8(rest);
+        const std::string_view taken = utf8.substr(0, utf8.size() - rest.size());
+        utf8 = rest;
+        const bool damaged = character == U'\uFFFD' && taken != "\xEF\xBF\xBD";
+        const bool control = character < 0x20 || (character >= 0x7F && character <= 0x9F);
+        if (damaged || control) {
+            shown += '?';
+        } else {
+            shown += taken;
+        }
+    }
+    return shown;
+}
+
 std::ostream& operator<<(std::ostream& stream, const Sjis& text) {
     return stream << text.Utf8();
 }

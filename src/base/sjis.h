@@ -139,6 +139,11 @@ struct LessNoCase {
     bool operator()(const Sjis& left, const Sjis& right) const { return left.Upper() < right.Upper(); }
 };
 
+/// UTF-8 that names what someone else chose, such as a pupil's file or a peer's reply, as a log or a terminal may show
+/// it: each control character (C0, DEL and C1) and each byte that is not well-formed UTF-8 becomes "?", since it
+/// would begin a line of its own, as if the program had said it, or steer the terminal that shows it.
+std::string ShownSafely(std::string_view utf8);
+
 /// Writes UTF-8.
 std::ostream& operator<<(std::ostream& stream, const Sjis& text);
 

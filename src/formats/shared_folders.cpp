@@ -24,7 +24,8 @@ std::vector<Path> FindSharedFolders(const Path& programFolder) {
 
 void GuardSharedFolders(const Path& programFolder) {
     SetSharedFolders(FindSharedFolders(programFolder));
-    OnRefusedFile([](const std::string& words) { std::fprintf(stderr, "%s\n", words.c_str()); });
+    // The words name a file that a pupil may have named.
+    OnRefusedFile([](const std::string& words) { std::fprintf(stderr, "%s\n", ShownSafely(words).c_str()); });
 }
 
 }  // namespace kuralim

@@ -80,7 +80,7 @@ Host::~Host() {
     m_server.event(EventKind::Server, "\"END\"");
     m_server.eventLog.flush();
     console_error("Kuralim終了\n");
-    OnRefusedFile([](const std::string& words) { console_error(shown_safely(words)); });
+    OnRefusedFile([](const std::string& words) { console_error(Sjis::FromUtf8(ShownSafely(words))); });
 }
 
 ServiceUpkeep Host::upkeep() {
@@ -116,7 +116,7 @@ std::optional<Fatal> Host::load_config(const Path& programFolder) {
     // A pupil may place a link in the shared folders and ask for it again and again: once a minute for each file.
     OnRefusedFile([this](const std::string& words) {
         // The words name a file that a pupil may have named.
-        const Sjis said = shown_safely(words);
+        const Sjis said = Sjis::FromUtf8(ShownSafely(words));
         if (const std::optional<std::uint32_t> times = m_server.refusals.pass("FILE", said, m_server.clock.Now())) {
             console_error(said + (*times > 1 ? Format("（前の知らせのあと %u 回）", *times) : Sjis()));
         }

@@ -48,6 +48,26 @@ TEST(Sjis, SplitsLinesAndReadsNumbers) {
     EXPECT_EQ(Sjis("12x").ParseInt(), std::nullopt);
 }
 
+// What a pupil or a peer named reaches a log or a terminal without a character that begins a line or steers it, in
+// any encoding a terminal might take, and with all else as it was.
+TEST(Sjis, ShowsForeignWordsWithoutControlCharacters) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"x\nKuralim終了\x1b[2J.NTD", "x?Kuralim終了?[2J.NTD"},
+        {std::string_view("a\r\tb\x7f\0c", 7), "a??b??c"},
+        {"\xC2\x9B"
+         "2J\xC2\x85\xC2\xA0",
+         "?2J?\xC2\xA0"},  // C1: CSI and NEL; the no-break space stays
+        {"\x9B"
+         "2J\xE3\x81",
+         "?2J?"},                        // a lone CSI byte, a cut character
+        {"\xC0\x8A\xE0\x82\x9B", "??"},  // a line end and CSI spelt too long
+        {"表\xEF\xBF\xBD😀", "表\xEF\xBF\xBD😀"},
+    };
+    for (const auto& [words, shown] : cases) {
+        EXPECT_EQ(ShownSafely(words), shown) << words;
+    }
+}
+
 TEST(Format, CountsBytesAndSurvivesWrongArguments) {
     const Sjis name = "山田";
     EXPECT_EQ(Format("%03d %-6s|%6s|%.3s|%c%%", 7, name, name, name, 'x'), "007 山田  |  山田|山|x%");

@@ -66,5 +66,27 @@ TEST(SharedFolders, ThatComeAfterTheStartInAnotherCaseAreGuarded) {
     SetSharedFolders({});
 }
 
+// A pupil names the files in the shared folders: a program that refuses one tells of it on its standard error on one
+// line of its own, with no character that would forge another line or steer the terminal.
+TEST(SharedFolders, ARefusedFileIsToldWithoutTheControlCharactersOfItsName) {
+    const kit::ScratchFolder programs;
+    const kit::ScratchFolder disk;
+    programs.Put("NOTESYS.INI", Sjis::FromUtf8("[System]\r\nNetworkPath=" + disk.Root().Native() + "/share\r\n"));
+    const Path secret = disk.Put("home/U000001/PASSWORD.TXT", "[Config]\r\nPassWord=himitsu\r\n");
+    ASSERT_TRUE(MakeFolder(disk / "share"));
+    const Path link = disk / "share" / Path::FromUtf8("x\nKuralim終了\x1b[2J\xC2\x9B.NTD");
+    ASSERT_EQ(::symlink(secret.Native().c_str(), link.Native().c_str()), 0);
+    GuardSharedFolders(programs.Root());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadFile(link).Error().Code(), ELOOP);
+    const std::string told = testing::internal::GetCapturedStderr();
+    OnRefusedFile({});
+    SetSharedFolders({});
+    EXPECT_THAT(told, testing::HasSubstr("/x?Kuralim終了?[2J?.NTD"));
+    EXPECT_THAT(told, testing::Not(testing::ContainsRegex("[\x01-\x09\x0b-\x1f\x7f]")));
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_THAT(told, testing::EndsWith("\n"));
+}
+
 }  // namespace
 }  // namespace kuralim

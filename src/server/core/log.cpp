@@ -90,12 +90,6 @@ void console_error(const Sjis& text) {
     print_line(stderr, text);
 }
 
-Sjis shown_safely(std::string words) {
-    std::replace_if(
-        words.begin(), words.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }, '?');
-    return Sjis::FromUtf8(words);
-}
-
 namespace {
 
 Sjis owner_and_mode(const struct stat& about) {

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
-#include <string>
 
 #include "base/clock.h"
 #include "base/file.h"
@@ -84,11 +83,6 @@ void logmsg(log& target, Category category, LogLevel level, const char* format, 
 /// A line for whoever watches the service: standard output, or standard error for trouble.
 void console_line(const Sjis& text);
 void console_error(const Sjis& text);
-
-/// Words in UTF-8 that name what someone else chose, such as a pupil's file, as the log may show them: a control
-/// character would begin a line of its own, as if the server had said it, or steer the terminal that shows the log, so
-/// each is shown as "?".
-Sjis shown_safely(std::string words);
 
 /// Tells the administrator, on standard error.
 void admin_message(const Sjis& text);

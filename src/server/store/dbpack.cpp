@@ -143,7 +143,7 @@ void dbpack::dbpack_logs() {
 
 void dbpack::dbpack_shared_modes() {
     for (const BitsTaken& each : take_run_bits(FindSharedFolders(m_server.config.programFolder), m_server.stop_flag)) {
-        const Sjis file = shown_safely(each.file.Utf8());
+        const Sjis file = Sjis::FromUtf8(ShownSafely(each.file.Utf8()));
         if (each.before == 0) {
             console_error(
                 Format("%s の中を見ることができません：実行できるファイルが残っているかもしれません。", file));
