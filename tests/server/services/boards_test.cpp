@@ -310,7 +310,7 @@ TEST_F(BoardCommands,
     EXPECT_EQ(readCount(), 1);
 }
 
-TEST_F(BoardCommands, ReadingsJustBeforeAStopAreInTheBoardsFile) {
+TEST_F(BoardCommands, ReadingsJustBeforeAStopOrARemovalAreInTheBoardsFile) {
     Start();
     ProtocolClient author = school.Login(kit::kPupil);
     Post(author, "一");
@@ -321,9 +321,11 @@ TEST_F(BoardCommands, ReadingsJustBeforeAStopAreInTheBoardsFile) {
             EXPECT_EQ(reader->AskData("230 BBS-RECIVE 全校 " + post).size(), 2U);
         }
     }
+    // Removed at once, before the readings had a write of their own.
+    author.Require("250 BBS-DELETE 全校 B0000002");
     Stop();
     const std::shared_ptr<const IniText> file = Profile(school.KuralimPath() / "BBS/B0001.INI").Read();
-    for (const Sjis& post : {Sjis("BBS0000001"), Sjis("BBS0000002")}) {
+    for (const Sjis& post : {Sjis("BBS0000001"), Sjis("DEL0000002")}) {
         const std::optional<PostEntry> entry = PostEntry::Parse(file->Get(kPostSection, post));
         ASSERT_TRUE(entry) << post;
         EXPECT_EQ(entry->readCount, 2) << post;

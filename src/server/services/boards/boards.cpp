@@ -229,12 +229,21 @@ Status Boards::remove_post(board_record& board, std::int32_t number, RemovalNoti
     if (!post) {
         return Status::Error(ENOENT);
     }
+    std::map<std::int32_t, PostEntry> counted;
     const Status written = file_of(board).Change([&](IniText& posts) {
+        // The readings not yet written go with it, this post's into its removed entry.
+        take_readings(board, posts, counted);
+        const auto read = counted.find(number);
+        const PostEntry& removed = read != counted.end() ? read->second : *post;
         posts.Remove(kPostSection, PostKey(number));
-        posts.Set(kPostSection, removed_key(number), post->Value());
+        posts.Set(kPostSection, removed_key(number), removed.Value());
     });
     if (!written) {
         return written;
+    }
+    counted.erase(number);
+    for (auto& [other, entry] : counted) {
+        bbs_add_to_index(board, other, std::move(entry));
     }
     drop_from_index(board, number);
     guard.unlock();
