@@ -1,5 +1,7 @@
 #include "server/host.h"
 
+#include <sys/stat.h>
+
 #include <set>
 
 #include "base/beneath.h"
@@ -181,13 +183,27 @@ void Host::exec_proc_start() {
 }
 
 void Host::make_home_folders() {
-    // One listing, because looking for a missing name without case reads the whole folder each time.
+    // Nearly all are there as the server spells them, which one look each tells. The folder is listed once for the
+    // others, because looking for a missing name without case reads the whole folder each time.
+    const std::string home = m_server.config.homePath.Native() + "/";
+    std::vector<UserPtr> unseen;
+    for (const UserPtr& user : m_server.roster.users()) {
+        // The key is ASCII, the same in every encoding.
+        struct stat about {};
+        if (user->id != 0 &&
+            (::stat((home + UserKey(user->id).Raw()).c_str(), &about) != 0 || !S_ISDIR(about.st_mode))) {
+            unseen.push_back(user);
+        }
+    }
+    if (unseen.empty()) {
+        return;
+    }
     std::set<Sjis> existing;
     for (const FileInfo& folder : ListSubfolders(m_server.config.homePath)) {
         existing.insert(folder.name.Upper());
     }
-    for (const UserPtr& user : m_server.roster.users()) {
-        if (user->id != 0 && !existing.contains(UserKey(user->id))) {
+    for (const UserPtr& user : unseen) {
+        if (!existing.contains(UserKey(user->id))) {
             // It holds the user's password.
             m_server.make_folder(m_server.config.home_folder(user->id), Sharing::Group);
         }

@@ -194,6 +194,23 @@ TEST(StartUp, MakesHomeFoldersAndPasswordFilesThatOnlyTheSchoolsGroupReads) {
     EXPECT_EQ(mode(school.HomeFolder(kit::kTeacher) / "PASSWORD.TXT"), "660");
 }
 
+// The start looks for each home folder as the server spells it, and lists the folder for those it does not find there:
+// one that another program spelt in small letters is still the member's, and a missing one is made.
+TEST(StartUp, TakesAHomeFolderInAnySpellingAndMakesAMissingOne) {
+    kit::School school;
+    const Path pupil = school.HomeFolder(kit::kPupil);
+    const Path inSmallLetters = pupil.Parent() / pupil.Name().Lower();
+    ASSERT_FALSE(IsFolder(pupil));
+    ASSERT_TRUE(MakeFolders(inSmallLetters));
+    school.StartServer();
+    std::vector<Sjis> names;
+    for (const FileInfo& folder : ListSubfolders(school.HomePath())) {
+        names.push_back(folder.name);
+    }
+    EXPECT_THAT(names, AllOf(Contains(inSmallLetters.Name()), Not(Contains(pupil.Name())),
+                             Contains(school.HomeFolder(kit::kTeacher).Name())));
+}
+
 TEST(Reset, ReloadsOnlyWhenNobodyElseIsLoggedInAndKeepsItsCaller) {
     kit::School school;
     school.StartServer();
