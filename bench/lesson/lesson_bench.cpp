@@ -1,6 +1,7 @@
 // A lesson far busier than a real one: every pupil lists, posts, reads or mails about twice a second.
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <thread>
 
@@ -20,8 +21,12 @@ namespace {
 constexpr auto kLessonLength = 60s;
 constexpr int kFirstClass = 501;
 
+enum class Kind { Login, Boards, Post, Listing, Reading, Mail, MailList };
+constexpr std::array kKindNames = {"login", "boards", "post", "listing", "reading", "mail", "mail list"};
+
 struct Tally {
     std::vector<double> milliseconds;
+    std::array<std::vector<double>, kKindNames.size()> byKind;
     std::size_t posted = 0;
     std::size_t mailed = 0;
     int failed = 0;
@@ -64,27 +69,28 @@ Tally Attend(const kit::School& school, int pupil, const Bytes& note) {
     const Sjis board = BoardOf(pupil / 100);
     std::minstd_rand random(pupil * 7919);
     Tally tally;
-    const auto command = [&](const std::function<void()>& work) {
+    const auto command = [&](Kind kind, const std::function<void()>& work) {
         std::this_thread::sleep_for(1ms * (random() % 1000));
         tally.milliseconds.push_back(bench::Milliseconds(work));
+        tally.byKind[static_cast<std::size_t>(kind)].push_back(tally.milliseconds.back());
     };
     try {
         kit::ProtocolClient client = school.Connect();
-        command([&] { client.Login(pupil); });
+        command(Kind::Login, [&] { client.Login(pupil); });
         while (std::chrono::steady_clock::now() < end) {
             std::vector<Sjis> posts;
             const Sjis classmate = Sjis::Number(pupil / 100 * 100 + random() % kit::kClassSize + 1);
-            command([&] { client.AskFrames("203 BBS-LIST"); });
-            command([&] { client.Post(board, {{"TITL", "かんさつ"}}, note); });
+            command(Kind::Boards, [&] { client.AskFrames("203 BBS-LIST"); });
+            command(Kind::Post, [&] { client.Post(board, {{"TITL", "かんさつ"}}, note); });
             ++tally.posted;
-            command([&] { posts = client.AskFrames(Format("210 BBS-TOPIC %s 0", board)); });
+            command(Kind::Listing, [&] { posts = client.AskFrames(Format("210 BBS-TOPIC %s 0", board)); });
             const Sjis post = TaggedRecord::From(posts.at(random() % posts.size()).Mid(1)).Get("FILE");
-            command([&] {
+            command(Kind::Reading, [&] {
                 tally.failed += client.AskData(Format("230 BBS-RECIVE %s %s", board, post)).Raw() != AsChars(note);
             });
-            command([&] { client.SendMail({{"TOB", classmate}, {"TITL", "見たよ"}}, note); });
+            command(Kind::Mail, [&] { client.SendMail({{"TOB", classmate}, {"TITL", "見たよ"}}, note); });
             ++tally.mailed;
-            command([&] { client.AskFrames("110 MAIL-LIST"); });
+            command(Kind::MailList, [&] { client.AskFrames("110 MAIL-LIST"); });
         }
     } catch (const std::exception&) {
         ++tally.failed;
@@ -105,6 +111,11 @@ std::size_t CountStored(kit::School& school, const std::vector<int>& pupils) {
     return stored;
 }
 
+double Percentile99(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() * 99 / 100];
+}
+
 /// Gives the 99th percentile of a command.
 double HoldLesson(int classCount) {
     kit::School school;
@@ -116,19 +127,29 @@ double HoldLesson(int classCount) {
         seats.emplace_back([&, pupil] { return Attend(school, pupil, note); });
     }
     std::vector<double> times;
+    std::array<std::vector<double>, kKindNames.size()> byKind;
     std::size_t sent = 0;
     int failed = 0;
     for (SideJob<Tally>& seat : seats) {
         const Tally tally = seat.Take();
         times.insert(times.end(), tally.milliseconds.begin(), tally.milliseconds.end());
+        for (std::size_t kind = 0; kind < byKind.size(); ++kind) {
+            byKind[kind].insert(byKind[kind].end(), tally.byKind[kind].begin(), tally.byKind[kind].end());
+        }
         sent += tally.posted + tally.mailed;
         failed += tally.failed;
     }
     bench::Require(!times.empty(), "holding the lesson");
-    std::sort(times.begin(), times.end());
-    const double percentile = times[times.size() * 99 / 100];
+    const double percentile = Percentile99(times);
+    // Which commands make the 99th percentile, so that a miss says where to look.
+    std::string percentiles;
+    for (std::size_t kind = 0; kind < byKind.size(); ++kind) {
+        bench::Require(!byKind[kind].empty(), "holding the lesson");
+        percentiles += ", " + std::string(kKindNames[kind]) + Format(" %.1f", Percentile99(byKind[kind])).Utf8();
+    }
     const auto lesson = Format("Lesson of %d pupils, %d commands", pupils.size(), times.size()).Utf8();
-    bench::Report(lesson + Format(" (99th percentile %.1f ms): failed", percentile).Utf8(), failed, 0, "");
+    bench::Report(lesson + Format(" (99th percentile %.1f ms", percentile).Utf8() + percentiles + " ms): failed",
+                  failed, 0, "");
     bench::Report(lesson + ": posts and mails lost or doubled",
                   std::abs(static_cast<double>(sent) - static_cast<double>(CountStored(school, pupils))), 0, "");
     return percentile;
