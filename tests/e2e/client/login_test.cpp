@@ -11,6 +11,7 @@
 #include "formats/password_proof.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
+#include "kit/waiting.h"
 #include "kit/wire_tap.h"
 #include "pictures/qt_text.h"
 
@@ -140,9 +141,7 @@ TEST_F(ClientLogin, ATeacherAmongGuessersIsToldSheCannotLogInNowAndWaitsInTheDia
         });
     }
     // Until each waiting proof is held for half a minute, and the four places are hardly ever free.
-    while (wrong < 11) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    ASSERT_TRUE(kit::WaitUntil([&] { return wrong >= 11; }, std::chrono::minutes(5))) << wrong << " refused";
 
     const kit::WireTap guessersAddress(school.Port(), "127.0.0.9");
     ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(guessersAddress.Port())));

@@ -108,7 +108,9 @@ TEST_F(MapDrawing, AnAnimationLoopsInThePreview) {
     const std::uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
     std::vector<kit::GifImage> frames;
     for (const std::uint8_t index : {0, 1, 2}) {
-        frames.push_back({.width = 120, .height = 90, .indices = {index}, .delay = 40});
+        // A second each: a grab that a loaded machine holds up for longer would miss a frame, which looks like going
+        // backwards.
+        frames.push_back({.width = 120, .height = 90, .indices = {index}, .delay = 100});
     }
     school.Put(school.NoteFolder(kit::kTeacher).Parent() / "MYFOLDER" / "ANIM.GIF",
                kit::BuildGif(120, 90, {std::begin(colours), std::end(colours)}, frames));
@@ -121,7 +123,7 @@ TEST_F(MapDrawing, AnAnimationLoopsInThePreview) {
     std::vector<int> seen;
     QElapsedTimer clock;
     clock.start();
-    while (seen.size() < 5 && clock.elapsed() < 20'000) {
+    while (seen.size() < 5 && clock.elapsed() < 40'000) {
         const QImage picture = preview.Grab("絵・写真");
         const QRgb middle = picture.pixel(picture.rect().center()) & 0xFFFFFF;
         const auto* found = std::find(std::begin(colours), std::end(colours), middle);

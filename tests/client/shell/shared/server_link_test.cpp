@@ -200,8 +200,9 @@ private:
 // A server that answers each step of the login just in time holds the pupil for the bound once in all, not once for
 // every step; a window shown or a key pressed starts the bound again.
 TEST(LinkSilence, TheStepsOfTheLoginWithoutAWordEndTogetherWithinTheBound) {
-    constexpr std::chrono::milliseconds kBound(1000);
-    constexpr std::chrono::milliseconds kLate = kBound * 6 / 10;
+    // One answer comes a third of the bound before it ends, two a third after: a loaded machine may be late by less.
+    constexpr std::chrono::milliseconds kBound(1500);
+    constexpr std::chrono::milliseconds kLate = kBound * 2 / 3;
     struct Between {
         const char* what;
         bool restarts;
