@@ -204,6 +204,56 @@ TEST_F(Viewer, TheKeyboardComesBackAfterSavingAFileWithOrWithoutAWindowManager) 
     }
 }
 
+// The boxes that call the teacher, ask to read a page again, and the author's box with its address book button.
+TEST_F(Viewer, TheKeyboardComesBackAfterTheViewersWarningsWithOrWithoutAWindowManager) {
+    using enum kit::VirtualDesktop::WindowManager;
+    const Bytes whole = kit::NoteBuilder("日記")
+                            .Text("メモ\n")
+                            .Attachment("TXT", ToBytes("memo"))
+                            .NewPage()
+                            .Text("2")
+                            .NewPage()
+                            .Encode();
+    // A settings file that names no type to open: the attachment is refused.
+    pc.home.Put("KRDESKCL.INI", "[Viewer]\n");
+    QWidget board;
+    board.setWindowTitle("電子掲示板");
+    int added = 0;
+    const desktop::WindowLink link(board, {}, [&](auto command) { added += command.id == 1020 ? 1 : 0; });
+    for (const auto manager : {None, Openbox}) {
+        SCOPED_TRACE(manager == None ? "without" : "with openbox");
+        RemoveFolder(pc.temp / "SRT1000.TMP").Ignore();
+        added = 0;
+        const Path file = notes.Put("C0001000.NTD", Slice(whole, 0, whole.size() - 5));
+        kit::VirtualDesktop desktop({800, 600}, manager);
+        desktop.Start("KRBROWS", {"-B", "-A", "-R", ToQtPath(file)}, pc.home.Root(), pc.temp.Root());
+        kit::DesktopWindow window = desktop.Window("掲示を見よう");
+        window.WaitForText("[1ページ/3]").ClickAt("ページ", {14, 30});
+        desktop.Window(kBox).WaitForText("表示しませんでした").Click("はい").WaitUntilClosed();
+        window.WaitUntilActive().Press("Right").WaitForText("[2ページ/3]");
+
+        // The last page is cut short: left once, then read again once the note is whole.
+        window.Press("Right");
+        desktop.Window(kBox).WaitForText("もう一度読んでみますか？").Click("やめる").WaitUntilClosed();
+        window.WaitUntilActive().Press("Left").WaitForText("[1ページ/3]").Press("Right").WaitForText("[2ページ/3]");
+        notes.Put("C0001000.NTD", whole);
+        window.Press("Right");
+        desktop.Window(kBox).WaitForText("もう一度読んでみますか？").Click("もう一度読む").WaitUntilClosed();
+        window.WaitForText("[3ページ/3]").WaitUntilActive().Press("Left").WaitForText("[2ページ/3]");
+
+        window.Click("だれが書いたの？");
+        desktop.Window("だれが書いたの？").Click("自分のｱﾄﾞﾚｽ帳に加える").Click("はい").WaitUntilClosed();
+        EXPECT_TRUE(kit::ProcessEventsUntil([&] { return added == 1; }));
+        window.WaitUntilActive().Press("Right").WaitForText("[3ページ/3]");
+
+        // The answer cannot be handed over.
+        ASSERT_TRUE(MakeFolder(pc.temp / "SRT1000.TMP"));
+        window.Click("へんじを書こう");
+        desktop.Window(kBox).WaitForText("テンプファイルを作成できませんでした").Click("はい").WaitUntilClosed();
+        window.WaitUntilActive().Press("Left").WaitForText("[2ページ/3]");
+    }
+}
+
 // The pictures come in three rows only where the window is large enough for them.
 TEST_F(Viewer, ThePagePicturesDialogStaysOnTheScreenInEverySize) {
     kit::NoteBuilder note("日記");
