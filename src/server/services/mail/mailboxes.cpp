@@ -106,7 +106,10 @@ void Mailboxes::check_new_mail(user_record& user) const {
     file_of(user.id).Read()->VisitEntries(section_of(MailBox::Received), [&](const Sjis& key, const Sjis& value) {
         if (key.StartsWith(kKeyPrefix)) {
             const EntryView entry = view_of(value);
-            unread += entry.deleted == 0 && !entry.record.empty() && !TaggedRecord::Holds(entry.record, "READ");
+            // Only a record with the tag's name in it can hold it; most of a full mailbox is never read.
+            const bool isRead =
+                entry.record.find("READ") != std::string_view::npos && TaggedRecord::Holds(entry.record, "READ");
+            unread += entry.deleted == 0 && !entry.record.empty() && !isRead;
         }
     });
     user.unreadMail = unread;
