@@ -130,27 +130,55 @@ double Percentile99(std::vector<double> times) {
     return times.empty() ? 0 : times[times.size() * 99 / 100];
 }
 
-/// What the disk alone takes to replace a file of the board's size: written beside it, synced and renamed over it. The
-/// file replaced is let go after the rename, as the server does.
-double BareReplacement(const Path& board) {
-    const Result<Bytes> bytes = ReadFile(board);
-    bench::Require(bytes.Ok(), "reading the board's file");
-    const std::string name = board.Native() + ".bare";
-    const std::string beside = name + ".new";
-    int replaced = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    const double time = bench::Milliseconds(
-        [&] {
-            const int file = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            const bool written = ::write(file, bytes->data(), bytes->size()) == static_cast<ssize_t>(bytes->size()) &&
-                                 ::fdatasync(file) == 0 && ::rename(beside.c_str(), name.c_str()) == 0;
-            bench::Require(written, "a bare replacement of the board's file");
-            ::close(replaced);
-            replaced = file;
-        },
-        31);
-    ::close(replaced);
-    ::unlink(name.c_str());
-    return time;
+/// What the disk alone adds to replacing `big` over replacing `small`: each written beside itself, synced and renamed
+/// over the last, the file replaced let go after the rename as the server does. In turns, so that the machine's other
+/// work weighs on both alike.
+double BareReplacementsApart(const Path& big, const Path& small) {
+    struct Bare {
+        Bytes bytes;
+        std::string name;
+        int replaced = -1;
+        std::vector<double> times;
+    };
+    std::array<Bare, 2> files;
+    for (std::size_t each = 0; each < files.size(); ++each) {
+        const Path& path = each == 0 ? big : small;
+        Result<Bytes> bytes = ReadFile(path);
+        bench::Require(bytes.Ok(), "reading " + path.Utf8());
+        files[each].bytes = *std::move(bytes);
+        files[each].name = path.Native() + ".bare";
+    }
+    constexpr int kRuns = 31;
+    for (int run = 0; run < kRuns; ++run) {
+        for (Bare& file : files) {
+            const std::string beside = file.name + ".new";
+            file.times.push_back(bench::Milliseconds([&] {
+                const int written = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                const bool done =
+                    ::write(written, file.bytes.data(), file.bytes.size()) == static_cast<ssize_t>(file.bytes.size()) &&
+                    ::fdatasync(written) == 0 && ::rename(beside.c_str(), file.name.c_str()) == 0;
+                bench::Require(done, "a bare replacement of " + file.name);
+                ::close(file.replaced);
+                file.replaced = written;
+            }));
+        }
+    }
+    for (Bare& file : files) {
+        ::close(file.replaced);
+        ::unlink(file.name.c_str());
+    }
+    return Median(files[0].times) - Median(files[1].times);
+}
+
+/// The mailbox that holds this many received mails.
+Path MailboxWith(const kit::School& school, std::size_t mails) {
+    for (const FileInfo& file : ListFiles(school.KuralimPath() / "MAIL", "U*.INI")) {
+        if (Profile(file.path).Read()->Keys("ReceiveBox2").size() == mails) {
+            return file.path;
+        }
+    }
+    bench::Require(false, "finding a mailbox");
+    return {};
 }
 
 /// One post or mail at a time on an idle server, so that only the size of the file differs.
@@ -164,10 +192,11 @@ void MeasureOneChange(const kit::School& school, const Bytes& note) {
     const double big = postTo(kWholeSchool);
     bench::ReportAgainst("One post on a board of 20,000 posts", big, 2, "on a board of 100", small, "ms");
     // How much of the difference is the disk's: a board's file is replaced whole, and that is all it writes.
-    const double bareBig = BareReplacement(BoardFile(school.KuralimPath(), "B0001"));
-    const double bareSmall = BareReplacement(BoardFile(school.KuralimPath(), ClassBoardFile(kFirstClass + 1)));
     bench::ReportAgainst("The same, what the big board adds to a post", big - small, 1.5,
-                         "what it adds to a bare synced replacement of the file", bareBig - bareSmall, "ms");
+                         "what it adds to a bare synced replacement of the file",
+                         BareReplacementsApart(BoardFile(school.KuralimPath(), "B0001"),
+                                               BoardFile(school.KuralimPath(), ClassBoardFile(kFirstClass + 1))),
+                         "ms");
     const auto mailTo = [&](std::int32_t recipient) {
         return bench::Milliseconds(
             [&] {
@@ -175,9 +204,15 @@ void MeasureOneChange(const kit::School& school, const Bytes& note) {
             },
             kRuns);
     };
-    const double toClassmate = mailTo((kFirstClass + 1) * 100 + 4);
-    bench::ReportAgainst("One mail into the teacher's mailbox of 5,000", mailTo(kit::kTeacher), 2,
-                         "into a classmate's empty one", toClassmate, "ms");
+    const std::int32_t classmate = (kFirstClass + 1) * 100 + 4;
+    const double toClassmate = mailTo(classmate);
+    const double toTeacher = mailTo(kit::kTeacher);
+    bench::ReportAgainst("One mail into the teacher's mailbox of 5,000", toTeacher, 2, "into a classmate's empty one",
+                         toClassmate, "ms");
+    bench::ReportAgainst("The same, what the teacher's mailbox adds to a mail", toTeacher - toClassmate, 1.5,
+                         "what it adds to a bare synced replacement of the file",
+                         BareReplacementsApart(MailboxWith(school, kTeacherMails + kRuns), MailboxWith(school, kRuns)),
+                         "ms");
 }
 
 enum class Kind { Post, List, Read, Mail, MailList };
