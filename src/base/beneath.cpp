@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -173,6 +174,8 @@ bool SameState(const struct stat& one, const struct stat& other) {
            one.st_size == other.st_size && same(one.st_mtim, other.st_mtim) && same(one.st_ctim, other.st_ctim);
 }
 
+std::atomic<std::time_t> folderClockAhead = 0;
+
 /// None where it cannot be relied on: a folder changed in the last seconds may change again within the same tick of
 /// its clock and show no new time.
 std::optional<Absence> AbsenceOf(const std::string& name) {
@@ -188,7 +191,8 @@ std::optional<Absence> AbsenceOf(const std::string& name) {
     }
     timespec now{};
     if (absence.last == absence.next || ::stat(absence.last.c_str(), &absence.about) != 0 ||
-        ::clock_gettime(CLOCK_REALTIME, &now) != 0 || now.tv_sec - absence.about.st_ctim.tv_sec <= kClockTick) {
+        ::clock_gettime(CLOCK_REALTIME, &now) != 0 ||
+        now.tv_sec + folderClockAhead - absence.about.st_ctim.tv_sec <= kClockTick) {
         return std::nullopt;
     }
     struct stat link {};
@@ -419,6 +423,10 @@ std::optional<native::Beneath> native::FindBeneath(const std::string& name) {
         }
     }
     return Reach(found);
+}
+
+void SetFolderClockAhead(std::chrono::seconds ahead) {
+    folderClockAhead = static_cast<std::time_t>(ahead.count());
 }
 
 void OnRefusedFile(std::function<void(const std::string& words)> tell) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,10 @@ void SetSharedFolders(const std::vector<Path>& folders);
 /// Gives the words of every refusal for that reason to `tell`, from the thread that was refused, as long as it is set:
 /// the administrator hears of a file that someone placed whichever caller met it. Nothing is told before.
 void OnRefusedFile(std::function<void(const std::string& words)> tell);
+
+/// Lets a test move the clock by which a folder counts as long unchanged, instead of waiting for it; zero restores
+/// the real one. Safe from several threads.
+void SetFolderClockAhead(std::chrono::seconds ahead);
 
 /// How OpenBeneath walks the path: by the kernel where it can, else one name at a time, for older kernels.
 enum class BeneathWalk { Kernel, StepByStep };

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "base/disk_seam.h"
@@ -233,7 +232,11 @@ TEST(Beneath, ASharedFolderThatComesLaterInAnotherCaseIsKnownSo) {
         ASSERT_TRUE(MakeFolders(scratch / Path::FromUtf8(folder)));
     }
     ASSERT_TRUE(MakeFolder(scratch / "d") && MakeLink(scratch / "d/alias", "../e/share"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    // Ahead of the folders' last change by more than the coarsest file clock's tick, which a wait would take.
+    SetFolderClockAhead(std::chrono::seconds(3));
+    const struct Restore {
+        ~Restore() { SetFolderClockAhead({}); }
+    } restore;
     const std::string root = scratch.Root().Native();
     std::vector<Path> settings;
     for (const Case& each : cases) {
