@@ -361,6 +361,13 @@ std::string ShownSafely(std::string_view utf8) {
     return shown;
 }
 
+Sjis ShownSafely(const Sjis& text) {
+    std::string bytes = text.Raw();
+    std::replace_if(
+        bytes.begin(), bytes.end(), [](unsigned char byte) { return byte < 0x20 || byte == 0x7F; }, '?');
+    return Sjis::FromBytes(bytes);
+}
+
 std::ostream& operator<<(std::ostream& stream, const Sjis& text) {
     return stream << text.Utf8();
 }

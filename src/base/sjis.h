@@ -143,6 +143,8 @@ struct LessNoCase {
 /// it: each control character (C0, DEL and C1) and each byte that is not well-formed UTF-8 becomes "?", since it
 /// would begin a line of its own, as if the program had said it, or steer the terminal that shows it.
 std::string ShownSafely(std::string_view utf8);
+/// The same for CP932, which holds no C1 and no control byte inside a character.
+Sjis ShownSafely(const Sjis& text);
 
 /// Writes UTF-8.
 std::ostream& operator<<(std::ostream& stream, const Sjis& text);

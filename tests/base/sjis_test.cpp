@@ -66,6 +66,8 @@ TEST(Sjis, ShowsForeignWordsWithoutControlCharacters) {
     for (const auto& [words, shown] : cases) {
         EXPECT_EQ(ShownSafely(words), shown) << words;
     }
+    // CP932 keeps its trail bytes, some of which are those of ASCII.
+    EXPECT_EQ(ShownSafely(Sjis::FromBytes("\x95\x5C\x1b[2J\n\x7f\x81\x40")).Raw(), "\x95\x5C?[2J??\x81\x40");
 }
 
 TEST(Format, CountsBytesAndSurvivesWrongArguments) {

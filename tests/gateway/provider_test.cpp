@@ -579,6 +579,21 @@ TEST_F(ProviderTest, AMailIsKnownAgainOnlyByItsMessageIdAndSizeTogether) {
     EXPECT_EQ(subjects.count("Subject: no id"), 1U);
 }
 
+// The log names each mail by the Message-ID its sender chose: a control character there would begin an entry of its
+// own, as if the gateway had written it, or steer the terminal that shows the log.
+TEST_F(ProviderTest, AMessageIdReachesTheLogWithoutItsControlCharacters) {
+    school.SetSystem("Internet", "LogFile", "1");
+    Reload();
+    kit::CarelessPop3 server("kept");
+    settings.account.pop3Host = "127.0.0.1";
+    settings.account.pop3Port = server.Port();
+    server.Deliver(PlainMail("forged", "Message-ID: <1@x>\r2026/04/05,09:07:00 POP3:\x1b[2J\r\n"));
+    EXPECT_TRUE(FetchMail(transfer));
+    const std::string log = LogText().Raw();
+    EXPECT_THAT(log, HasSubstr("Message-ID: <1@x>?2026/04/05,09:07:00 POP3:?[2J\r\n"));
+    EXPECT_THAT(log, Not(testing::ContainsRegex("[\x01-\x09\x0b\x0c\x0e-\x1f\x7f]")));
+}
+
 TEST_F(ProviderTest, AMailWithoutMessageIdComesInOnceFromAServerThatKeepsIt) {
     for (const std::string ids : {"kept", "number+kept", "fresh+kept", "none+kept"}) {
         kit::CarelessPop3 server(ids);

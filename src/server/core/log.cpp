@@ -27,7 +27,8 @@ Sjis on_one_line(const Sjis& message) {
     }
     std::replace_if(
         bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
-    return Sjis::FromBytes(bytes);
+    // What a client sent, such as a name, would steer the terminal that shows the log.
+    return ShownSafely(Sjis::FromBytes(bytes));
 }
 
 }  // namespace

@@ -101,13 +101,13 @@ TEST(Log, WritesOneLinePerMessageIntoTheFileOfItsDay) {
     log debugLog(clock);
     debugLog.set_prefix("debug");
     debugLog.open(folder.Root(), "1:3,2 100:1");
-    logmsg(debugLog, Trace::Socket, LogLevel::Detail, "%s\n", "forged\r\nrecord");
+    logmsg(debugLog, Trace::Socket, LogLevel::Detail, "%s\n", "forged\r\nrecord\x1b[2J");
     logmsg(debugLog, Trace::Command, LogLevel::Flow, "above its level");
     logmsg(debugLog, Trace::Roster, LogLevel::Error, "not asked for");
     clock.Advance(std::chrono::seconds(1));
     logmsg(debugLog, Trace::Command, LogLevel::Error, "next day");
 
-    EXPECT_EQ(*ReadText(folder / "debug20250331.LOG"), "2025/03/31 23:59:59,0,forged  record\r\n");
+    EXPECT_EQ(*ReadText(folder / "debug20250331.LOG"), "2025/03/31 23:59:59,0,forged  record?[2J\r\n");
     EXPECT_EQ(*ReadText(folder / "debug20250401.LOG"), "2025/04/01 00:00:00,0,next day\r\n");
 }
 

@@ -14,7 +14,7 @@ TransferLog TransferLog::OpenTransferLog(const Path& folder, int level, const Cl
 
 void TransferLog::WriteTransferLog(const Sjis& text) const {
     if (m_level != 0) {
-        WriteBare(m_clock->LocalNow().Text("%Y/%m/%d,%H:%M:%S ") + text + "\r\n");
+        WriteBare(Entry(text));
     }
 }
 
@@ -26,8 +26,14 @@ void TransferLog::WriteBare(const Sjis& lines) const {
 
 void TransferLog::WriteNotice(const Sjis& text) const {
     if (!m_file.empty()) {
-        Append(m_clock->LocalNow().Text("%Y/%m/%d,%H:%M:%S ") + text + "\r\n");
+        Append(Entry(text));
     }
+}
+
+Sjis TransferLog::Entry(const Sjis& text) const {
+    // A line that a server sent, such as a reply or a mail's Message-Id, would otherwise begin an entry of its own or
+    // steer the terminal that shows the log.
+    return m_clock->LocalNow().Text("%Y/%m/%d,%H:%M:%S ") + ShownSafely(text) + "\r\n";
 }
 
 void TransferLog::Append(const Sjis& lines) const {

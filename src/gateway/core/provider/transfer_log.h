@@ -25,6 +25,7 @@ public:
 private:
     static constexpr int kDetailed = 2;
 
+    Sjis Entry(const Sjis& text) const;
     void Append(const Sjis& lines) const;
 
     Path m_file;
