@@ -27,6 +27,11 @@ bool is_log_file(const FileInfo& file) {
            file.path.HasExtension(".Q");
 }
 
+/// A file below the shared folders, whose name a pupil may have chosen, as the journal shows it.
+Sjis shown(const Path& file) {
+    return Sjis::FromUtf8(ShownSafely(file.Utf8()));
+}
+
 }  // namespace
 
 void dbpack::dbpack_thread() {
@@ -143,7 +148,7 @@ void dbpack::dbpack_logs() {
 
 void dbpack::dbpack_shared_modes() {
     for (const BitsTaken& each : take_run_bits(FindSharedFolders(m_server.config.programFolder), m_server.stop_flag)) {
-        const Sjis file = Sjis::FromUtf8(ShownSafely(each.file.Utf8()));
+        const Sjis file = shown(each.file);
         if (each.before == 0) {
             console_error(
                 Format("%s の中を見ることができません：実行できるファイルが残っているかもしれません。", file));
@@ -217,14 +222,14 @@ void dbpack::RemoveDir(const Path& folder) {
             }
             trace("dbpack::Delete %s\n", entry.path);
             if (!RemoveFile(entry.path)) {
-                console_error(Format("ファイル %s が削除できません", entry.path));
+                console_error(Format("ファイル %s が削除できません", shown(entry.path)));
             }
         }
     }
     trace("dbpack::RemoveDir %s\n", folder);
     // Listings leave out the temporary files of uploads that a crash cut short.
     if (!RemoveTree(folder)) {
-        console_error(Format("ディレクトリィ %s が削除できません", folder));
+        console_error(Format("ディレクトリィ %s が削除できません", shown(folder)));
     }
 }
 

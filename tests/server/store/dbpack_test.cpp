@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "base/disk_seam.h"
 #include "base/side_job.h"
 #include "kit/waiting.h"
 #include "server/core/session.h"
@@ -198,6 +199,27 @@ TEST_F(MaintenanceTest, RemovesAMarkedDatabaseWhenItsTimeIsUpAndFollowsNoLink) {
     EXPECT_FALSE(Exists(notes) || Exists(data) || Directory().Read()->HasSection("Group 1"));
     EXPECT_FALSE(Profile(bookmarks).Read()->HasSection("D0001"));
     EXPECT_TRUE(Exists(outside));
+}
+
+// A pupil names the files in a database's shared folder: one that cannot be removed with it is named without a
+// character that would forge a line of the journal or steer the terminal.
+TEST_F(MaintenanceTest, AFileOfARemovedDatabaseThatStaysIsNamedWithoutItsControlCharacters) {
+    Add();
+    const Path forged = school.Put(db().note_folder() / Path::FromUtf8("x\nKuralim終了\x1b[2J.NTD"), "x");
+    SetDiskGuard([&](DiskStep step, const std::string& path) {
+        return step == DiskStep::Remove && path == forged.Native() ? Status::Error(EACCES) : Status();
+    });
+    school.SetSystem("DB", "HoldDates", "7");
+    ASSERT_TRUE(db().mark_for_deletion(true));
+    clock.Set({2026, 5, 27, 3, 0, 0});
+    testing::internal::CaptureStderr();
+    maintenance.run_pass(dbpack::Pass::Daily);
+    const std::string console = testing::internal::GetCapturedStderr();
+    SetDiskGuard({});
+    EXPECT_EQ(registry.find(1), nullptr);
+    EXPECT_THAT(console, testing::HasSubstr("/x?Kuralim終了?[2J.NTD が削除できません"));
+    EXPECT_THAT(console, testing::Not(testing::HasSubstr("\x1b")));
+    EXPECT_THAT(console, testing::Not(testing::HasSubstr("\nKuralim終了")));
 }
 
 }  // namespace
