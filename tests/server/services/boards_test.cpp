@@ -239,6 +239,50 @@ TEST_F(BoardCommands, AListingKeptForItsBoardIsWhatOneBuiltAfreshWouldBeAfterEve
     }
 }
 
+TEST_F(BoardCommands, ListingsWhilePupilsPostAndReadHoldEveryPostOnceInOrder) {
+    constexpr int kPosters = 4;
+    constexpr int kPostsEach = 40;
+    Start();
+    std::atomic<int> posting = kPosters;
+    std::vector<SideJob<void>> posters;
+    for (int seat = 0; seat < kPosters; ++seat) {
+        posters.emplace_back([&, seat] {
+            ProtocolClient pupil = school.Login(kit::kPupil + seat);
+            for (int number = 0; number < kPostsEach; ++number) {
+                Post(pupil, Format("%d-%d", seat, number));
+                pupil.AskData("230 BBS-RECIVE 全校 " + Boards::post_name(number + 1));
+            }
+            --posting;
+        });
+    }
+    std::vector<SideJob<int>> listers;
+    for (int seat = kPosters; seat < 2 * kPosters; ++seat) {
+        listers.emplace_back([&, seat] {
+            ProtocolClient pupil = school.Login(kit::kPupil + seat);
+            int faults = 0;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            for (bool isLast = false; !isLast;) {
+                isLast = posting == 0 || std::chrono::steady_clock::now() > deadline;
+                std::int32_t last = 0;
+                for (const Sjis& frame : pupil.AskFrames("210 BBS-TOPIC 全校 0")) {
+                    const TaggedRecord post = TaggedRecord::From(frame.Mid(1));
+                    const std::int32_t number = post.Get("FILE").Mid(1).ToInt();
+                    faults += number <= last || post.Get("BBS ") != "全校" || post.Get("TITL").empty();
+                    last = number;
+                }
+            }
+            return faults;
+        });
+    }
+    for (auto& poster : posters) {
+        poster.Take();
+    }
+    for (auto& lister : listers) {
+        EXPECT_EQ(lister.Take(), 0);
+    }
+    EXPECT_THAT(school.Login(kit::kTeacher).AskRecords("210 BBS-TOPIC 全校 0"), SizeIs(kPosters * kPostsEach));
+}
+
 TEST_F(BoardCommands, AZeroByteInAPostsRecordCutsNothing) {
     school.StartServer();
     school.Login(kit::kPupil).Post("全校", {{"TITL", "題\0名"}, {"TOXI", "t@x"}}, Sjis("a").View());
