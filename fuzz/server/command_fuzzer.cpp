@@ -1,8 +1,11 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "base/bytes.h"
 #include "base/files.h"
@@ -12,6 +15,7 @@
 #include "formats/password_file.h"
 #include "formats/password_proof.h"
 #include "samples/layout/school_layout.h"
+#include "server/core/command.h"
 #include "server/host.h"
 
 using namespace kuralim;
@@ -24,16 +28,114 @@ const Sjis kTeacherPassword = "sensei9";
 const Sjis kPupilPassword = "sakura1";
 
 /// Waits as the server does, only shorter: a run that guessed wrong five times must not keep later runs waiting for
-/// a minute, yet the waits, their doubling and their bounds are still taken.
+/// a minute, yet the waits, their doubling and their bounds are still taken. Runs guess so often that the waits, real
+/// time on the fuzzer's thread, were a tenth of it at bounds of 8 and 200 ms.
 server::LoginThrottle::Timing ShortWaits() {
     server::LoginThrottle::Timing timing;
     timing.firstWait = std::chrono::milliseconds(1);
-    timing.longestWait = std::chrono::milliseconds(8);
-    timing.forgetAfter = std::chrono::milliseconds(200);
+    timing.longestWait = std::chrono::milliseconds(2);
+    timing.forgetAfter = std::chrono::milliseconds(50);
     return timing;
 }
 
-/// A sample school with its server in this process. It is laid out anew now and then, so that its files stay small.
+/// The files and folders of a school as they were once, to be put back. Only what differs is written again, under a
+/// new inode, so that the server's parsed copies, which it tells apart by inode, size and times, are read again.
+class Snapshot {
+public:
+    /// Leaves out `kept`, a folder of `root` whose files stay open in the server, such as its log.
+    Snapshot(const std::filesystem::path& root, const std::filesystem::path& kept) : m_root(root), m_kept(kept) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_root)) {
+            if (entry.is_directory() && !entry.is_symlink()) {
+                m_entries.emplace(entry.path(), std::nullopt);
+            } else if (entry.is_regular_file() && entry.path().parent_path() != m_kept) {
+                m_entries.emplace(entry.path(), Contents(entry.path()));
+                m_modes.emplace(entry.path(), entry.status().permissions());
+            }
+        }
+    }
+
+    void Restore() const {
+        std::vector<std::filesystem::path> strays;
+        std::size_t seen = 0;
+        auto entry = std::filesystem::recursive_directory_iterator(m_root);
+        for (; entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+            const std::filesystem::path& path = entry->path();
+            if (path == m_kept) {
+                // The server appends to its log; an empty one is as good as the first.
+                for (const auto& log : std::filesystem::directory_iterator(path)) {
+                    std::filesystem::resize_file(log.path(), 0);
+                }
+                entry.disable_recursion_pending();
+                ++seen;
+                continue;
+            }
+            const auto found = m_entries.find(path);
+            const bool isFolder = entry->is_directory() && !entry->is_symlink();
+            if (found == m_entries.end() || found->second.has_value() == isFolder ||
+                (!isFolder && !entry->is_regular_file())) {
+                strays.push_back(path);
+                if (isFolder) {
+                    entry.disable_recursion_pending();
+                }
+                continue;
+            }
+            ++seen;
+            if (!isFolder && Contents(path) != *found->second) {
+                Write(path, *found->second, m_modes.at(path));
+            }
+        }
+        for (const std::filesystem::path& stray : strays) {
+            std::filesystem::remove_all(stray);
+        }
+        if (seen < m_entries.size()) {
+            // Something was taken away: put back what is missing, each folder before what it holds.
+            for (const auto& [path, contents] : m_entries) {
+                if (!std::filesystem::exists(std::filesystem::symlink_status(path))) {
+                    if (contents) {
+                        Write(path, *contents, m_modes.at(path));
+                    } else {
+                        std::filesystem::create_directory(path);
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    static std::string Contents(const std::filesystem::path& path) {
+        std::string bytes;
+        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        char buffer[16384];
+        for (ssize_t count = 0; descriptor >= 0 && (count = ::read(descriptor, buffer, sizeof buffer)) > 0;) {
+            bytes.append(buffer, static_cast<std::size_t>(count));
+        }
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
+        return bytes;
+    }
+
+    /// Beside the file and then over it, so that the new one never has the inode of the old.
+    static void Write(const std::filesystem::path& path, const std::string& bytes, std::filesystem::perms mode) {
+        std::filesystem::path beside = path;
+        beside += ".restoring";
+        const int descriptor = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (descriptor < 0 || ::fchmod(descriptor, static_cast<mode_t>(mode)) != 0 ||
+            ::write(descriptor, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::close(descriptor) != 0 || ::rename(beside.c_str(), path.c_str()) != 0) {
+            std::abort();
+        }
+    }
+
+    std::filesystem::path m_root;
+    std::filesystem::path m_kept;
+    /// Every folder (no contents) and file under the root.
+    std::map<std::filesystem::path, std::optional<std::string>> m_entries;
+    std::map<std::filesystem::path, std::filesystem::perms> m_modes;
+};
+
+/// A sample school with its server in this process. Now and then its files are put back as the server first left
+/// them and the server reloads them, so that they stay small and an input finds about what the seeds expect.
 class FuzzedSchool {
 public:
     FuzzedSchool() {
@@ -41,6 +143,8 @@ public:
         if (!m_layout.Create(0) || !m_host->start(m_layout.Programs())) {
             std::abort();
         }
+        m_snapshot.emplace(m_root.Native(), m_layout.LogDir().Native());
+        m_startDatabases = Count(m_databases);
     }
     ~FuzzedSchool() {
         m_host->request_stop();
@@ -49,15 +153,18 @@ public:
     }
 
     std::uint32_t UserId(std::int32_t classNumber) const { return m_layout.Member(classNumber).userId; }
-    /// Whether runs have made so many databases that each reload of the school, which closes and opens them all, would
-    /// take the time of a hundred runs.
-    bool HasGrown() const {
-        constexpr std::ptrdiff_t kMostFiles = 12;
-        std::error_code failure;
-        const std::filesystem::directory_iterator files(m_databases, failure);
-        return !failure && std::distance(files, std::filesystem::directory_iterator()) > kMostFiles;
-    }
     server::Host& Host() { return *m_host; }
+
+    /// Whether runs have made so many databases that each reload of the school, which closes and opens them all, takes
+    /// the time of dozens of runs.
+    bool HasGrown() const {
+        constexpr std::ptrdiff_t kMostNewDatabases = 3;
+        return Count(m_databases) > m_startDatabases + kMostNewDatabases;
+    }
+
+    /// Puts the files back as the start left them, between the two lines of a 004 from the server's own PC: the
+    /// server lets go of the databases, and the second line makes it load the school again. False if it refused.
+    bool Renew();
 
     /// Gives the teacher (in charge of the pupil's class) and the pupil their passwords, or takes them away. A run that
     /// changed one would otherwise keep every later run from logging in, and so from reaching most commands.
@@ -104,7 +211,15 @@ private:
     const std::vector<std::filesystem::path> m_passwordFiles = {
         (m_layout.HomeFolder(kTeacher) / kPasswordFileName).Native(),
         (m_layout.HomeFolder(kPupil) / kPasswordFileName).Native()};
+    static std::ptrdiff_t Count(const std::filesystem::path& folder) {
+        std::error_code failure;
+        const std::filesystem::directory_iterator entries(folder, failure);
+        return failure ? 0 : std::distance(entries, std::filesystem::directory_iterator());
+    }
+
+    std::optional<Snapshot> m_snapshot;
     const std::filesystem::path m_databases = (m_layout.KuralimPath() / "DB").Native();
+    std::ptrdiff_t m_startDatabases = 0;
     std::optional<bool> m_passwordsStored;
     Stamps m_passwordStamps;
 };
@@ -116,6 +231,8 @@ private:
 ///   an empty one and anything else for a wrong one. Unless the login's own challenge is still unused, it asks for a
 ///   new one first.
 /// - `!` and two bytes sends the rest of the line in a frame whose length is those two bytes, however long it is.
+/// A line that would reload the school (004, 005) after an earlier one did is left out: a reload costs what a hundred
+/// other commands cost, and a second one in a run passes where the first did.
 class FuzzClient {
 public:
     explicit FuzzClient(std::vector<Sjis> lines) : m_lines(std::move(lines)) {}
@@ -135,6 +252,9 @@ private:
             TakeReplies();
             m_sending.clear();
             m_given = 0;
+            while (m_next < m_lines.size() && IsFurtherReload(m_lines[m_next])) {
+                ++m_next;
+            }
             if (m_proofPending) {
                 SendProof(std::exchange(m_proofPending, {}));
             } else if (m_next < m_lines.size()) {
@@ -147,6 +267,13 @@ private:
         std::copy_n(m_sending.begin() + static_cast<std::ptrdiff_t>(m_given), count, room.begin());
         m_given += count;
         return count;
+    }
+
+    bool IsFurtherReload(const Sjis& line) {
+        const int code = server::Command::parse(line).code;
+        const bool isReload =
+            code == static_cast<int>(CommandCode::Reset) || code == static_cast<int>(CommandCode::ResetFile);
+        return isReload && m_reloads++ > 0;
     }
 
     void Line(const Sjis& line) {
@@ -199,13 +326,14 @@ private:
             if (m_replies.size() - at < kFrameHeaderSize + length) {
                 break;
             }
-            const std::string_view text = AsChars(ByteView(m_replies.data() + at + kFrameHeaderSize, length));
+            std::string_view text = AsChars(ByteView(m_replies.data() + at + kFrameHeaderSize, length));
             at += kFrameHeaderSize + length;
-            const Sjis reply = Sjis::FromBytes(text.substr(0, text.find_first_of(std::string_view("\0\r\n", 3))));
-            if (!reply.StartsWith("019 ") && !reply.StartsWith("089 ") && !reply.StartsWith("030 OK ")) {
+            // Most replies are lists, and these are the only ones that hand out a challenge.
+            if (!text.starts_with("019 ") && !text.starts_with("089 ") && !text.starts_with("030 OK ")) {
                 continue;
             }
-            const std::vector<Sjis> words = reply.Words();
+            text = text.substr(0, text.find_first_of(std::string_view("\0\r\n", 3)));
+            const std::vector<Sjis> words = Sjis::FromBytes(text).Words();
             if (!words.empty() && words.back().size() == 64) {
                 m_challenge = words.back();
             }
@@ -219,6 +347,7 @@ private:
     std::size_t m_given = 0;
     const std::vector<Sjis> m_lines;
     std::size_t m_next = 0;
+    int m_reloads = 0;
     Sjis m_challenge;
     bool m_loginChallengeUnused = false;
     /// Whose password a proof sends once the challenge that it asked for has come; 0 for none.
@@ -227,7 +356,74 @@ private:
     bool m_inStep = true;
 };
 
+/// The client of a renewal: a 004, and its second line once the school's files are back.
+class RenewalClient {
+public:
+    explicit RenewalClient(const Snapshot& snapshot) : m_snapshot(snapshot) {}
+
+    FrameChannel::Peer Peer() {
+        return {.receive = [this](std::span<std::uint8_t> room) { return Give(room); },
+                .send =
+                    [this](ByteView bytes) {
+                        m_replies.append(AsChars(bytes));
+                        return Status();
+                    }};
+    }
+    /// Whether both lines were answered with an OK.
+    bool Renewed() const {
+        std::size_t oks = 0;
+        for (std::size_t at = 0; (at = m_replies.find("030 OK", at)) != std::string::npos; ++at) {
+            ++oks;
+        }
+        return oks == 2;
+    }
+
+private:
+    std::size_t Give(std::span<std::uint8_t> room) {
+        if (m_given == m_sending.size()) {
+            m_sending.clear();
+            m_given = 0;
+            if (m_step == 0) {
+                Send("004 RESET");
+            } else if (m_step == 1) {
+                m_snapshot.Restore();
+                Send("011 LOGOUT");
+            }
+            ++m_step;
+        }
+        const std::size_t count = std::min(room.size(), m_sending.size() - m_given);
+        std::copy_n(m_sending.begin() + static_cast<std::ptrdiff_t>(m_given), count, room.begin());
+        m_given += count;
+        return count;
+    }
+
+    void Send(const Sjis& line) {
+        ByteWriter writer(m_sending);
+        writer.Be16(static_cast<std::uint32_t>(line.size()));
+        writer.Put(line.View());
+    }
+
+    const Snapshot& m_snapshot;
+    std::string m_replies;
+    Bytes m_sending;
+    std::size_t m_given = 0;
+    int m_step = 0;
+};
+
+bool FuzzedSchool::Renew() {
+    RenewalClient client(*m_snapshot);
+    m_host->serve_in_process(client.Peer(), "127.0.0.1");
+    m_passwordsStored.reset();
+    return client.Renewed();
+}
+
 }  // namespace
+
+// Most of what AddressSanitizer costs here is noting where each block was made and freed; eight calls of that still
+// tell, and the stack of a fault itself is whole.
+extern "C" const char* __asan_default_options() {
+    return "malloc_context_size=8";
+}
 
 // The server keeps its threads and what they hold from one run to the next, so command_fuzzer.options turns the leak
 // check after each run off. The one at the exit, after the school has stopped and its threads are gone, still runs.
@@ -239,12 +435,18 @@ private:
 // seat (010), bit 2 from another PC rather than the server's own, bit 3 with stored passwords (the teacher's in charge
 // of the pupil's class). Each line after it is one frame.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    constexpr int kRunsPerSchool = 1000;
+    constexpr int kRunsPerRenewal = 100;
+    constexpr int kRunsPerLook = 10;
     static auto* const school = new std::optional<FuzzedSchool>;
     static int runs = 0;
-    if (runs++ % kRunsPerSchool == 0 || (*school)->HasGrown()) {
-        runs = 1;
+    if (!school->has_value()) {
         school->emplace();
+    } else if (++runs % kRunsPerRenewal == 0 || (runs % kRunsPerLook == 0 && (*school)->HasGrown())) {
+        runs = 0;
+        // A server that has found its disk full, for one, refuses; a new school starts without that.
+        if (!(*school)->Renew()) {
+            school->emplace();
+        }
     }
     // Registered after the first start, so that the server stops before the statics that it uses are gone.
     [[maybe_unused]] static const int cleanUp = std::atexit([] { school->reset(); });
