@@ -119,9 +119,12 @@ TEST_F(HangingUpServer, AtTheLoginIsGivenUpOnWithinTheBoundAndThePupilIsTold) {
     ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(hostile.Port())));
     ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
     ShortenTheBound(school);
+    const auto started = std::chrono::steady_clock::now();
     Start("KRDESK", {"30101"}, "pc1");
+    // Meanwhile the pupil sees the start screen, as at a login begun with 始めよう, not a bare screen.
+    desktop.Window("クラリム").WaitForText("始めよう").Screenshot("hanging-up-server-waiting");
     // The box's own wait covers what is left of the bound.
-    std::this_thread::sleep_for(kBound * 2 / 3);
+    std::this_thread::sleep_until(started + kBound * 2 / 3);
     EXPECT_FALSE(desktop.HasWindow("先生を呼んでください。")) << "told before the bound";
     desktop.Window("先生を呼んでください。")
         .WaitForText("ノートサーバとの通信に問題があります。")

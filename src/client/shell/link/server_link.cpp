@@ -52,20 +52,20 @@ constexpr std::chrono::seconds kConnectLimit{10};
 /// Most replies come within this; only a longer wait lets the windows repaint, which may run work that was queued.
 constexpr std::chrono::milliseconds kQuickReply{100};
 
-bool AwaitOnEventLoop(int descriptor, std::chrono::milliseconds bound, short events) {
+bool AwaitOnEventLoop(int descriptor, std::chrono::milliseconds bound, short events,
+                      const std::function<void()>& beforeLongWait) {
     const std::chrono::milliseconds quick = std::min(bound, kQuickReply);
     pollfd polled{.fd = descriptor, .events = events, .revents = 0};
     if (::poll(&polled, 1, static_cast<int>(quick.count())) == 1) {
         return true;
     }
+    if (beforeLongWait) {
+        beforeLongWait();
+    }
     // Another program's command would begin an exchange in the middle of this one.
     const desktop::CommandHold hold;
     return events == POLLIN ? desktop::WaitUntilReadable(descriptor, bound - quick)
                             : desktop::WaitUntilWritable(descriptor, bound - quick);
-}
-
-bool AwaitReplyOnEventLoop(int descriptor, std::chrono::milliseconds bound) {
-    return AwaitOnEventLoop(descriptor, bound, POLLIN);
 }
 
 /// Calls `seen` for each window shown and each key or button pressed.
@@ -96,7 +96,13 @@ private:
 
 ServerLink::ServerLink(std::function<void(const LinkFailure&)> report, AwaitBytes await,
                        std::chrono::milliseconds silence)
-    : m_report(std::move(report)), m_await(await ? std::move(await) : AwaitReplyOnEventLoop), m_silence(silence) {}
+    : m_report(std::move(report)), m_await(std::move(await)), m_silence(silence) {
+    if (!m_await) {
+        m_await = [this](int descriptor, std::chrono::milliseconds bound) {
+            return AwaitOnEventLoop(descriptor, bound, POLLIN, m_beforeLongWait);
+        };
+    }
+}
 
 ServerLink::~ServerLink() = default;
 
@@ -123,7 +129,7 @@ ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
         // A server that takes nothing in is waited for as one that says nothing.
         m_channel->AwaitRoomWith([this] {
             m_awaiting = true;
-            const bool room = AwaitOnEventLoop(m_channel->Link().Number(), WaitBound(), POLLOUT);
+            const bool room = AwaitOnEventLoop(m_channel->Link().Number(), WaitBound(), POLLOUT, m_beforeLongWait);
             m_awaiting = false;
             return room && !m_closeAfterWait;
         });
@@ -174,6 +180,10 @@ void ServerLink::StartLoginClock() {
             m_loginClockEnd = std::chrono::steady_clock::now() + m_silence;
         }
     });
+}
+
+void ServerLink::SetBeforeLongWait(std::function<void()> show) {
+    m_beforeLongWait = std::move(show);
 }
 
 void ServerLink::StopLoginClock() {

@@ -75,6 +75,9 @@ public:
     /// for every step.
     void StartLoginClock();
     void StopLoginClock();
+    /// Called when the server has not answered within a quick reply, before the windows repaint, for a window that
+    /// should be seen while the link waits: shown there, it is served as the others, and takes no input either.
+    void SetBeforeLongWait(std::function<void()> show);
     void NetClose();
     /// Tells the end of a list from a failure.
     bool IsConnected() const { return m_channel.has_value() && !m_closeAfterWait; }
@@ -131,6 +134,7 @@ private:
 
     std::function<void(const LinkFailure&)> m_report;
     AwaitBytes m_await;
+    std::function<void()> m_beforeLongWait;
     std::chrono::milliseconds m_silence;
     std::optional<FrameChannel> m_channel;
     Sjis m_unreadText;

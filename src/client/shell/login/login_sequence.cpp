@@ -223,7 +223,7 @@ Identity LoginSequence::Identify(bool nameInUse) {
         identity = CConfirmUserDlg(m_parent, m_state, nameInUse).Ask();
     } else if (nameInUse) {
         identity = Identity::Confirmed;  // so that the user is told why the login stops
-    } else if (FetchClassName(m_state.link, session)) {
+    } else if (const desktop::WaitCursor wait; FetchClassName(m_state.link, session)) {
         identity = HasPassword(m_state.link) ? Identity::Confirmed : Identity::Declined;
     }
     session.automatic = m_settings.login.autoLogin != AutoLogin::Off;
@@ -267,7 +267,10 @@ bool LoginSequence::StoreSession() {
     if (UsesNoteDisk() && !StoreOnNoteDisk()) {
         return false;
     }
-    SessionKeys keys = FetchPaths(m_state.link, m_settings, m_state.session);
+    SessionKeys keys = [&] {
+        const desktop::WaitCursor wait;
+        return FetchPaths(m_state.link, m_settings, m_state.session);
+    }();
     keys.push_back(SettingEntry(kSessionSizeMode, SizeModeText(m_state.sizeMode)));
     if (!KeepTrying([&] { return WriteLoginDat(SessionFilePath(), m_state.session, keys).Ok(); })) {
         return false;

@@ -1,6 +1,6 @@
 #include "client/shell/menu/krdesk_view.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMenuBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -21,6 +21,10 @@ namespace {
 
 /// Tells the menu program that passed a login number that this user is done.
 constexpr int kExitAfterSession = 1;
+
+Path StartBackgroundFile() {
+    return ProgramFolder() / "KRDESK.BMP";
+}
 
 Path MenuBackgroundFile() {
     return ProgramFolder() / "KRDESKB.BMP";
@@ -58,13 +62,22 @@ CKrdeskView::~CKrdeskView() {
 }
 
 void CKrdeskView::OnInitialUpdate() {
-    // A login without dialogs needs the start screen only if it fails.
+    // A login without dialogs needs the start screen only if it fails, or while the server keeps it waiting: the
+    // pupil then sees what a login begun with 始めよう shows meanwhile. A dialog that it opens stands alone.
     const bool isSilent = m_state.settings.login.autoLogin == AutoLogin::Silent;
     if (isSilent) {
+        m_state.link.SetBeforeLongWait([this] {
+            if (!window()->isVisible() && QApplication::activeModalWidget() == nullptr) {
+                ResetToStart();
+                m_startScreen->SetBackground(LoadBackground(this, StartBackgroundFile()));
+                ShowWindow(window());
+            }
+        });
         OnStart();
+        m_state.link.SetBeforeLongWait({});
     }
     if (m_menuScreen == nullptr && m_startScreen != nullptr && window()->isVisible()) {
-        m_startScreen->SetBackground(LoadBackground(this, ProgramFolder() / "KRDESK.BMP"));
+        m_startScreen->SetBackground(LoadBackground(this, StartBackgroundFile()));
     }
     if (!isSilent && m_launch.loginNumber != 0) {
         OnStart();

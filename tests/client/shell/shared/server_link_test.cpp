@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -257,6 +259,51 @@ TEST(LinkSilence, TheStepsOfTheLoginWithoutAWordEndTogetherWithinTheBound) {
             EXPECT_TRUE(link.Ask(CommandLine(CommandCode::NewmailCheck)).IsOk());
             EXPECT_THAT(bounds, ElementsAre(kBound));
         }
+    }
+}
+
+// A window that should be seen while the server keeps the pupil waiting is shown once a reply is late, and before the
+// windows repaint, so that it takes no input during the wait, as the windows that wait take none; a reply that has
+// come shows nothing.
+TEST(LinkSilence, AWindowShownWhenAReplyIsLateTakesNoInputDuringTheWait) {
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "late" : "at once");
+        Listener listener = *Listener::Listen(0, Listener::Reach::Loopback);
+        std::promise<void> pressed;
+        std::jthread answering([&] {
+            auto socket = listener.Accept();
+            if (!socket) {
+                return;
+            }
+            FrameChannel channel(*std::move(socket), FrameChannel::Side::Server);
+            // At once, the reply is there before it is asked for.
+            if ((!late && !channel.Send(Sjis("030 OK"))) || !channel.Receive() || !late) {
+                return;
+            }
+            pressed.get_future().wait_for(std::chrono::seconds(30));
+            EXPECT_TRUE(channel.Send(Sjis("030 OK")));
+        });
+        QLineEdit shown;
+        int calls = 0;
+        ServerLink link({}, {}, std::chrono::seconds(60));
+        link.SetBeforeLongWait([&] {
+            ++calls;
+            shown.show();
+            QTimer::singleShot(0, [&] {
+                kit::PressKey(shown, Qt::Key_A);
+                pressed.set_value();
+            });
+        });
+        ASSERT_EQ(link.NetConnect("127.0.0.1", listener.Port()), ServerLink::Connection::Connected);
+
+        EXPECT_TRUE(link.Ask(CommandLine(CommandCode::NewmailCheck)).IsOk());
+        EXPECT_EQ(calls, late ? 1 : 0);
+        EXPECT_EQ(shown.text(), "");
+        if (late) {
+            kit::PressKey(shown, Qt::Key_A);
+            EXPECT_EQ(shown.text(), "a") << "after the wait the window takes keys";
+        }
+        link.NetClose();
     }
 }
 
