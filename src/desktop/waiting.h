@@ -1,5 +1,6 @@
 #pragma once
 
+#include <poll.h>
 #include <sys/eventfd.h>
 
 #include <chrono>
@@ -26,9 +27,12 @@ bool WaitUntilReadable(int descriptor, std::optional<std::chrono::milliseconds> 
 bool WaitUntilWritable(int descriptor, std::optional<std::chrono::milliseconds> deadline = {});
 
 /// Runs `work` on a thread of its own and waits for its result; throws what it threw. The work must bound its own
-/// waits: this one has no deadline, for the work may still hold what the caller lent it.
+/// waits: this one has no deadline, for the work may still hold what the caller lent it. When the work takes longer
+/// than `quick`, `beforeLongWait` is called before the windows repaint, for a window that should be seen meanwhile;
+/// shown there, it takes no input either.
 template <typename Work>
-auto WaitForWork(Work work) -> decltype(work()) {
+auto WaitForWork(Work work, std::chrono::milliseconds quick = {}, const std::function<void()>& beforeLongWait = {})
+    -> decltype(work()) {
     using Result = decltype(work());
     const Descriptor done(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     SideJob<Result> job([&work, &done]() -> Result {
@@ -38,6 +42,12 @@ auto WaitForWork(Work work) -> decltype(work()) {
         } const signal{done.Number()};
         return work();
     });
+    if (beforeLongWait) {
+        pollfd polled{.fd = done.Number(), .events = POLLIN, .revents = 0};
+        if (::poll(&polled, 1, static_cast<int>(quick.count())) != 1) {
+            beforeLongWait();
+        }
+    }
     // When the program is told to end, the wait ends early, and the window thread then waits for the work alone.
     WaitUntilReadable(done.Number());
     return job.Take();

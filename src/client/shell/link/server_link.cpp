@@ -118,7 +118,8 @@ ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
     auto socket = [&] {
         const desktop::CommandHold hold;
         const std::chrono::milliseconds limit = std::min<std::chrono::milliseconds>(kConnectLimit, WaitBound());
-        return desktop::WaitForWork([&] { return Socket::Connect(address, static_cast<std::uint16_t>(port), limit); });
+        return desktop::WaitForWork([&] { return Socket::Connect(address, static_cast<std::uint16_t>(port), limit); },
+                                    kQuickReply, m_beforeLongWait);
     }();
     m_awaiting = false;
     if (std::exchange(m_closeAfterWait, false)) {

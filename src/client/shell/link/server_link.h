@@ -75,8 +75,8 @@ public:
     /// for every step.
     void StartLoginClock();
     void StopLoginClock();
-    /// Called when the server has not answered within a quick reply, before the windows repaint, for a window that
-    /// should be seen while the link waits: shown there, it is served as the others, and takes no input either.
+    /// Called when the server has not answered, or taken the connection, within a quick reply, before the windows
+    /// repaint, for a window that should be seen while the link waits: shown there, it takes no input either.
     void SetBeforeLongWait(std::function<void()> show);
     void NetClose();
     /// Tells the end of a list from a failure.

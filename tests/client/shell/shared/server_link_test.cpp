@@ -362,6 +362,8 @@ TEST(LinkSilence, TheWindowsRepaintWhileTheConnectionIsAwaited) {
     ASSERT_TRUE(first);
 
     ServerLink link;
+    int longWaits = 0;
+    link.SetBeforeLongWait([&] { ++longWaits; });
     std::optional<Descriptor> taken;
     QTimer::singleShot(0, [&] {
         EXPECT_EQ(link.NetConnect("127.0.0.1", port), ServerLink::Connection::Failed);
@@ -370,6 +372,7 @@ TEST(LinkSilence, TheWindowsRepaintWhileTheConnectionIsAwaited) {
     EXPECT_EQ(link.NetConnect("127.0.0.1", port), ServerLink::Connection::Connected);
     ASSERT_TRUE(taken);
     EXPECT_TRUE(taken->IsOpen());
+    EXPECT_EQ(longWaits, 1) << "for a window to be seen meanwhile";
 }
 
 TEST(LinkSilence, ClosingTheLinkDuringAWaitEndsTheWaitQuietlyAndLeavesTheLinkToUseAgain) {
