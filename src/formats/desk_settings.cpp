@@ -78,7 +78,6 @@ DeskSettings::Config ReadConfig(const IniText& file) {
         .floppyDisk = config.Text("FlopyDisk"),
         .mailCheckTime = std::chrono::minutes(
             std::clamp(config.Number(Sjis::FromBytes(kMailCheckTimeSetting.key), 1), 1, kMaxMailCheckMinutes)),
-        .serverSilence = std::chrono::seconds(std::max(config.Number("ServerSilenceTime", 0), 0)),
         .myFolderDrive = CheckedDriveName(config.Text("MyFolderMapToDriveName")),
         .desktopCover = config.Text("DeskTopCover") == "ON",
         .sealFunction = config.On("SealFunction"),

@@ -64,8 +64,6 @@ struct DeskSettings {
         Sjis noteDisk;  ///< At most three characters.
         Sjis floppyDisk;
         std::chrono::minutes mailCheckTime{1};
-        /// How long the server may stay silent before the client gives up on it; 0 leaves the client's own bound.
-        std::chrono::seconds serverSilence{0};
         Sjis myFolderDrive;  ///< A letter and ":", or empty.
         bool desktopCover = false;
         bool sealFunction = false;

@@ -35,7 +35,6 @@ TEST(DeskSettings, OnOffKeysKeepTheirOwnDefaults) {
 TEST(DeskSettings, NumbersAndTextsFollowTheirRules) {
     const DeskSettings read = Read(
         "[Config]\nMojiHeight2Width=On\nMailCheckTime=0\nMyFolderMapToDriveName=m\nNoteDisk=ABCD\n"
-        "ServerSilenceTime=-5\n"
         "[System]\nSchool=\n[Menu]\nSizeMode=5\n"
         "[Font]\nLevel0=ＭＳ 明朝\nPoint0=300\nPoint1=abc\nPoint2=30\n"
         "[Editer]\nWordUndoCount=5\nGridWidth=0\nRetryTime=-1\nRetryWait=abc\nColorCompression=8\n"
@@ -44,8 +43,6 @@ TEST(DeskSettings, NumbersAndTextsFollowTheirRules) {
         "[Viewer]\nObjectNum=2\nObjectExt1=wav\nObject1=play\nObjectExt2=MIDI\nObject2=midi\n");
     EXPECT_TRUE(read.drawing.mojiHeight2Width);
     EXPECT_EQ(read.config.mailCheckTime, std::chrono::minutes(1));
-    EXPECT_EQ(read.config.serverSilence, std::chrono::seconds(0)) << "the client's own bound";
-    EXPECT_EQ(Read("[Config]\nServerSilenceTime=20\n").config.serverSilence, std::chrono::seconds(20));
     EXPECT_EQ(read.config.myFolderDrive, "m:");
     EXPECT_EQ(read.config.noteDisk, "ABC");
     EXPECT_EQ(read.system.school, 0);

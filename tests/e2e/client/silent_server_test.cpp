@@ -13,12 +13,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// The client's bound for a silent server, shortened from its minute and a half by the PC's settings.
-constexpr std::chrono::seconds kBound{20};
-
-void ShortenTheBound(kit::School& school) {
-    ASSERT_TRUE(school.Client().Set("Config", "ServerSilenceTime", Sjis::Number(kBound.count())));
-}
+/// The client's bound for a silent server: the longest the server itself makes anyone wait, with room to spare.
+constexpr std::chrono::seconds kBound{90};
 
 // The client waits for a silent server no longer than its bound, and the windows are served meanwhile: a server that
 // comes back within it finishes the command, one that does not is a lost connection.
@@ -35,7 +31,6 @@ protected:
 
 TEST_P(SilentServer, TheWindowIsServedWhileTheServerIsSilentAndGivenUpOnAfterTheBound) {
     ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
-    ShortenTheBound(school);
     StartOn(screen, "KRDESK", {"30101"}, "pc1");
     kit::DesktopWindow main = screen.Window("クラリム");
     main.WaitForText("３年１組１番");
@@ -118,7 +113,6 @@ TEST_F(HangingUpServer, AtTheLoginIsGivenUpOnWithinTheBoundAndThePupilIsTold) {
     const kit::HangingUpServer hostile(kBound - 2s, 4, kit::HangingUpServer::PassOn{school.Port(), "010 "});
     ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(hostile.Port())));
     ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
-    ShortenTheBound(school);
     const auto started = std::chrono::steady_clock::now();
     Start("KRDESK", {"30101"}, "pc1");
     // Meanwhile the pupil sees the start screen, as at a login begun with 始めよう, not a bare screen.
@@ -139,7 +133,6 @@ TEST_F(HangingUpServer, ThatAnswersEachStepOfTheLoginLateIsGivenUpOnWithinTheBou
     const kit::HangingUpServer late(kBound * 3 / 5, 1, kit::HangingUpServer::PassOn{school.Port(), "", true});
     ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(late.Port())));
     ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
-    ShortenTheBound(school);
     Start("KRDESK", {"30101"}, "pc1");
     // The first step is answered after three fifths of the bound, the second would be after six.
     std::this_thread::sleep_for(kBound * 2 / 3);

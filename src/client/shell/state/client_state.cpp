@@ -9,20 +9,10 @@
 #include "formats/client_files.h"
 
 namespace kuralim::client {
-namespace {
-
-/// Never longer than the server's own longest wait allows, nor so short that a busy network loses the pupils.
-std::chrono::milliseconds SilenceBound(std::chrono::seconds asked) {
-    constexpr std::chrono::seconds kShortest{10};
-    return asked.count() > 0 ? std::clamp<std::chrono::milliseconds>(asked, kShortest, kLongestSilence)
-                             : std::chrono::milliseconds(kLongestSilence);
-}
-
-}  // namespace
 
 ClientState::ClientState()
     : settings(DeskSettings::Read(RememberedClientSettings())),
-      link(ShowNetworkError, {}, SilenceBound(settings.config.serverSilence)),
+      link(ShowNetworkError),
       sizeMode(settings.menu.sizeMode),
       viewer("KRBROWS.EXE", desktop::kViewerWindowClass),
       editor("KRWRITE.EXE", desktop::kEditorWindowClass),
