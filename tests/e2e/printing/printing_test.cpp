@@ -376,14 +376,7 @@ TEST(BatchPrinting, TheSetupShowsTheTypeOfEachQueuePicked) {
         settings.Click("ﾌﾟﾘﾝﾀの設定");
         kit::DesktopWindow setup = desktop.Window("ﾌﾟﾘﾝﾀの設定");
         EXPECT_THAT(setup.Text().split('\n'), testing::Contains(kit::PrintServer::ModelOf(shown)));
-        for (const Queue queue : picks) {
-            setup.Choose("名前*", kit::PrintServer::NameOf(queue));
-            const QStringList lines = setup.Text().split('\n');
-            EXPECT_THAT(lines, testing::Contains(kit::PrintServer::ModelOf(queue)));
-            EXPECT_THAT(lines, testing::Not(testing::Contains(kit::PrintServer::ModelOf(shown))))
-                << kit::PrintServer::NameOf(queue).toStdString();
-            shown = queue;
-        }
+        shown = kit::ExpectTheTypeToFollow(setup, shown, picks);
         setup.Click("決めた").WaitUntilClosed();
     }
     settings.Click("やめる").WaitUntilClosed();

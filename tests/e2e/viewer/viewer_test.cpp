@@ -607,16 +607,9 @@ TEST_F(Viewer, ThePrinterSetupShowsTheTypeOfEachQueuePickedAtEachWording) {
         kit::DesktopWindow settings = screen.Window(wording.print);
         settings.Click("ﾌﾟﾘﾝﾀの設定");
         kit::DesktopWindow setup = screen.Window("ﾌﾟﾘﾝﾀの設定");
-        Queue shown = Queue::Colour;
-        for (const Queue queue :
-             {Queue::WithoutDriver, Queue::Grey, Queue::Class, Queue::Colour, Queue::WithoutDriver}) {
-            setup.Choose("名前*", kit::PrintServer::NameOf(queue));
-            const QStringList lines = setup.Text().split('\n');
-            EXPECT_THAT(lines, testing::Contains(kit::PrintServer::ModelOf(queue)));
-            EXPECT_THAT(lines, testing::Not(testing::Contains(kit::PrintServer::ModelOf(shown))))
-                << kit::PrintServer::NameOf(queue).toStdString();
-            shown = queue;
-        }
+        kit::ExpectTheTypeToFollow(
+            setup, Queue::Colour,
+            {Queue::WithoutDriver, Queue::Grey, Queue::Class, Queue::Colour, Queue::WithoutDriver});
         setup.Click("やめる").WaitUntilClosed();
         settings.Click("やめる").WaitUntilClosed();
         window.Click(wording.end);

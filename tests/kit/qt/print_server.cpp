@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 #include <dlfcn.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -19,6 +20,7 @@
 #include "base/files.h"
 #include "base/format.h"
 #include "kit/qt/pdf_sheets.h"
+#include "kit/qt/virtual_desktop.h"
 #include "kit/waiting.h"
 #include "pictures/qt_text.h"
 
@@ -347,6 +349,19 @@ bool PrintServer::HasColour(int job) const {
         }
     }
     return false;
+}
+
+PrintServer::Queue ExpectTheTypeToFollow(DesktopWindow& setup, PrintServer::Queue shown,
+                                         const std::vector<PrintServer::Queue>& picks) {
+    for (const PrintServer::Queue queue : picks) {
+        setup.Choose("名前*", PrintServer::NameOf(queue));
+        const QStringList lines = setup.Text().split('\n');
+        EXPECT_THAT(lines, testing::Contains(PrintServer::ModelOf(queue)));
+        EXPECT_THAT(lines, testing::Not(testing::Contains(PrintServer::ModelOf(shown))))
+            << PrintServer::NameOf(queue).toStdString();
+        shown = queue;
+    }
+    return shown;
 }
 
 }  // namespace kuralim::kit

@@ -11,6 +11,8 @@
 
 namespace kuralim::kit {
 
+class DesktopWindow;
+
 /// A CUPS server of the test's own. Its printers are paused, so the documents stay in its spool folder. Programs
 /// find it through $CUPS_SERVER set to `Socket()`.
 class PrintServer {
@@ -106,5 +108,10 @@ private:
     ScratchFolder m_folder;
     std::optional<Process> m_server;
 };
+
+/// Picks each queue in turn in Qt's printer setup: 「タイプ:」 then names that queue's model, no longer the one shown
+/// before. Gives the queue picked last.
+PrintServer::Queue ExpectTheTypeToFollow(DesktopWindow& setup, PrintServer::Queue shown,
+                                         const std::vector<PrintServer::Queue>& picks);
 
 }  // namespace kuralim::kit
