@@ -73,7 +73,14 @@ std::string NameBeside(const std::string& target) {
 }  // namespace
 
 Result<File> File::Open(const Path& path, Mode mode, Sharing sharing) {
-    std::string name = path.Native();
+    return OpenSpelt(path.Native(), mode, sharing);
+}
+
+Result<File> File::OpenSpelt(const std::string& name, Mode mode, Sharing sharing) {
+    // Nothing to read there, such as a board without posts yet: its way need not be walked to be refused.
+    if (struct stat about{}; mode == Mode::Read && ::lstat(name.c_str(), &about) != 0 && errno == ENOENT) {
+        return Status::Error(ENOENT);
+    }
     // A file changed in place there, such as a note given a new title, is never one that a link leads to.
     if (mode == Mode::Read || mode == Mode::Update) {
         if (const std::optional<native::Beneath> beneath = native::FindBeneath(name);

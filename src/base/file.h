@@ -40,6 +40,8 @@ public:
     File() = default;
     /// `sharing` is for a file that the call makes.
     static Result<File> Open(const Path& path, Mode mode = Mode::Read, Sharing sharing = Sharing::Everyone);
+    /// Open() of a name that Path::Native() has spelt already, so that a missing one is not looked for again.
+    static Result<File> OpenSpelt(const std::string& name, Mode mode = Mode::Read, Sharing sharing = Sharing::Everyone);
 
     bool IsOpen() const { return m_descriptor.IsOpen(); }
     int Number() const { return m_descriptor.Number(); }

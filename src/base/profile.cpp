@@ -142,11 +142,13 @@ struct LockedFile {
 /// Locks the file itself, so that no lock file is left lying about. A missing one is created to have something to lock.
 Result<LockedFile> OpenLocked(const Path& path, Sharing sharing) {
     for (;;) {
-        Result<File> file = File::Open(path, File::Mode::Update);
+        // Spelt once: a missing name is looked for in every spelling.
+        const std::string name = path.Native();
+        Result<File> file = File::OpenSpelt(name, File::Mode::Update);
         const bool missing = file.Error().IsNotFound();
         if (missing) {
             // The replacement keeps the mode that this gives it.
-            file = File::Open(path, File::Mode::UpdateOrCreate, sharing);
+            file = File::OpenSpelt(name, File::Mode::UpdateOrCreate, sharing);
         }
         if (!file) {
             return file.Error();
@@ -299,14 +301,16 @@ std::shared_ptr<const IniText> Profile::Read() const {
 }
 
 Result<std::shared_ptr<const IniText>> Profile::ReadChecked() const {
-    Result<std::shared_ptr<const IniText>> contents = ReadOrFail();
-    if (!contents && IsMissing(m_path.Native(), contents.Error())) {
+    // A missing name is looked for in every spelling, which lists its folder: once is enough.
+    std::string nativeName;
+    Result<std::shared_ptr<const IniText>> contents = ReadOrFail(&nativeName);
+    if (!contents && IsMissing(nativeName, contents.Error())) {
         return NoContents();
     }
     return contents;
 }
 
-Result<std::shared_ptr<const IniText>> Profile::ReadOrFail() const {
+Result<std::shared_ptr<const IniText>> Profile::ReadOrFail(std::string* nativeName) const {
     if (!m_cached) {
         return NoContents();
     }
@@ -317,7 +321,10 @@ Result<std::shared_ptr<const IniText>> Profile::ReadOrFail() const {
         return Cached::HandOut(m_cached);
     }
     cached.nativeName = m_path.Native();
-    const Result<File> file = File::Open(Path::FromUtf8(cached.nativeName));
+    if (nativeName) {
+        *nativeName = cached.nativeName;
+    }
+    const Result<File> file = File::OpenSpelt(cached.nativeName);
     const std::optional<Version> version = file ? VersionOf(*file) : std::nullopt;
     Status failure = file ? Status() : file.Error();
     if (!version || version != cached.version) {

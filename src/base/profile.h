@@ -63,8 +63,8 @@ private:
     struct Cached;
     class Pending;
     static std::shared_ptr<Cached> CacheOf(const Path& path);
-    /// Read(), with the reason why there is nothing.
-    Result<std::shared_ptr<const IniText>> ReadOrFail() const;
+    /// Read(), with the reason why there is nothing; `nativeName`, if given, gets the name that was looked at.
+    Result<std::shared_ptr<const IniText>> ReadOrFail(std::string* nativeName = nullptr) const;
 
     Path m_path;
     Sharing m_sharing = Sharing::Everyone;
