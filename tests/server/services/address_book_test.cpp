@@ -1,3 +1,8 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "base/files.h"
 #include "served_school.h"
 
 namespace kuralim::server {
@@ -67,6 +72,22 @@ TEST_F(AddressBook, IsTidiedAtStartUp) {
     EXPECT_THAT(Names(), ElementsAre(ownName));
     EXPECT_THAT(file.Read()->Sections(), ElementsAre(Sjis("System"), Sjis("Member 3"), Sjis("Member 4")));
     EXPECT_EQ(file.Get("Member 3", "SchoolTel") + " " + file.Get("Member 3", "OwnerID"), "0999 000042");
+}
+
+TEST_F(AddressBook, IsNotWrittenAgainByAStartThatChangesNothing) {
+    Start();
+    const std::filesystem::path file = (school.Programs() / "MINNAADR.INI").Native();
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const Bytes bytes = *ReadFile(Path::FromUtf8(file));
+    Start();
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(*ReadFile(Path::FromUtf8(file)), bytes);
+    EXPECT_THAT(Names(), ElementsAre(ownName));
 }
 
 TEST_F(AddressBook, OfAUserKeepsItsNumbers) {

@@ -98,18 +98,29 @@ std::optional<Sjis> SharedBook::own_section(const IniText& book) const {
 
 void SharedBook::minna_startup() {
     const std::lock_guard guard(minna_lock);
-    minna_update_school();
-    minna_load_select();
+    // One change for both, so that a start opens and locks the book once.
+    const auto update = minna_update_school();
+    file()
+        .Change([&](IniText& book) {
+            update(book);
+            normalise_all(book);
+        })
+        .Ignore();
+    load_members();
     remove_doubles();
 }
 
-void SharedBook::minna_update_school() {
+std::function<void(IniText&)> SharedBook::minna_update_school() {
     const Profile& settings = m_server.config.file;
     const SchoolIdentity& school = m_server.config.school;
     if (settings.Get("System", "Country").empty() && school.prefecture != kAbroad) {
         settings.Set("System", "Country", "日本").Ignore();
     }
-    const auto update = [&](IniText& book) {
+    // A member without a name would be deleted again at once.
+    if (school.name.empty()) {
+        return [](IniText&) {};
+    }
+    return [this, &settings, &school](IniText& book) {
         std::optional<Sjis> section = own_section(book);
         if (!section) {
             section = add_section(book);
@@ -127,20 +138,21 @@ void SharedBook::minna_update_school() {
         book.Set(*section, "Environment", "1");
         book.Set(*section, "Email", m_server.config.own_address());
     };
-    // A member without a name would be deleted again at once.
-    if (!school.name.empty()) {
-        file().Change(update).Ignore();
+}
+
+void SharedBook::normalise_all(IniText& book) {
+    for (const Sjis& section : member_sections(book, INT32_MAX)) {
+        normalise(book, section);
     }
 }
 
 void SharedBook::minna_load_select() {
     const std::lock_guard guard(minna_lock);
-    const auto normaliseAll = [](IniText& book) {
-        for (const Sjis& section : member_sections(book, INT32_MAX)) {
-            normalise(book, section);
-        }
-    };
-    file().Change(normaliseAll).Ignore();
+    file().Change(normalise_all).Ignore();
+    load_members();
+}
+
+void SharedBook::load_members() {
     minna_members.clear();
     const auto book = file().Read();
     for (const Sjis& section : member_sections(*book, INT32_MAX)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -59,7 +60,10 @@ private:
     void minna_load_member(const IniText& book, const Sjis& section);
     Status minna_write_member(std::optional<Sjis> section, TaggedRecord record, Dating dating);
     void announce_manual_change(const Sjis& section);
-    void minna_update_school();
+    /// Gives the edit of the book that brings the school's own member up to date.
+    std::function<void(IniText&)> minna_update_school();
+    static void normalise_all(IniText& book);
+    void load_members();
     void remove_doubles();
     bool may_change(const BookEditor& editor, const Sjis& section) const;
     Day limit_day(const Sjis& key, int fallback) const;
