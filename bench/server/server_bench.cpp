@@ -259,6 +259,18 @@ void MeasureSilentResets() {
                   "ms");
 }
 
+/// A 004 in its two lines from the server's own PC, with nobody logged in: the whole school is loaded again.
+void MeasureReload() {
+    kit::School school;
+    school.StartServer();
+    const auto reload = [&] {
+        ProtocolClient launcher = school.Connect();
+        launcher.Require("004 reset");
+        launcher.Require("004 go on");
+    };
+    bench::Report("A reload of the sample school (004 in two lines)", bench::Milliseconds(reload, 51), 5, "ms");
+}
+
 /// A script at one address that keeps connections open without a word, and opens another for each that the server
 /// closes.
 class HeldConnections {
@@ -488,6 +500,7 @@ int main() {
     MeasureUpload();
     MeasureListImport();
     MeasureSilentResets();
+    MeasureReload();
     MeasureLoginBesideHeldConnections();
     MeasureLoginUnderFlood();
     MeasureLoginAtNewPcs();
