@@ -59,9 +59,10 @@ bool IsCheaperToTry(std::size_t letters, const std::string& folder) {
     return letters <= kMostLetters && (std::size_t{1} << letters) * kLookUpsPerListedName <= RoughNameCount(folder);
 }
 
-/// The spelling under which `folder` (empty, or ending in "/") holds `name`; empty if it does not.
-std::string FindSpelling(const std::string& folder, std::string name) {
-    if (NameExists(folder + name)) {
+/// The spelling under which `folder` (empty, or ending in "/") holds `name`; empty if it does not. `isMissing` says
+/// that the name as given has just been looked for.
+std::string FindSpelling(const std::string& folder, std::string name, bool isMissing = false) {
+    if (!isMissing && NameExists(folder + name)) {
         return name;
     }
     std::vector<std::size_t> letters;
@@ -89,12 +90,13 @@ std::string FindSpelling(const std::string& folder, std::string name) {
     return found;
 }
 
+/// For a name that is not there as given.
 std::string Respell(const std::string& name) {
     // Mostly a new file in a folder spelt right: its folder need not be looked for name by name.
     const std::size_t slash = name.rfind('/');
     const bool isPlain = name.find("//") == npos && name.find("/./") == npos && !name.starts_with("./");
     if (slash != npos && slash > 0 && isPlain && NameExists(name.substr(0, slash))) {
-        const std::string found = FindSpelling(name.substr(0, slash + 1), name.substr(slash + 1));
+        const std::string found = FindSpelling(name.substr(0, slash + 1), name.substr(slash + 1), true);
         return found.empty() ? name : name.substr(0, slash + 1) + found;
     }
     std::string spelt = name.starts_with('/') ? "/" : "";
