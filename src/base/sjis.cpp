@@ -342,6 +342,28 @@ Sjis Join(const std::vector<Sjis>& parts, const Sjis& separator) {
     return text;
 }
 
+namespace {
+
+/// Whether `taken` is the one well-formed spelling of `character`: not too long, no surrogate, nothing beyond U+10FFFF.
+bool IsWellFormed(char32_t character, std::string_view taken) {
+    if (character == U'\uFFFD') {
+        return taken == "\xEF\xBF\xBD";
+    }
+    const std::size_t size = character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
+    const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
+    return taken.size() == size && !surrogate && character <= 0x10FFFF && static_cast<std::uint8_t>(taken[0]) < 0xF5;
+}
+
+/// C0, DEL and C1; the line and paragraph separators, which some viewers end a line at; and the marks that reorder
+/// the text shown after them, so that a name can show as another.
+bool IsSteering(char32_t character) {
+    return character < 0x20 || (character >= 0x7F && character <= 0x9F) || character == 0x2028 || character == 0x2029 ||
+           character == 0x061C || character == 0x200E || character == 0x200F ||
+           (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069);
+}
+
+}  // namespace
+
 std::string ShownSafely(std::string_view utf8) {
     std::string shown;
     shown.reserve(utf8.size());
@@ -350,8 +372,8 @@ std::string ShownSafely(std::string_view utf8) {
         const char32_t character = TakeUtf8(rest);
         const std::string_view taken = utf8.substr(0, utf8.size() - rest.size());
         utf8 = rest;
-        const bool damaged = character == U'\uFFFD' && taken != "\xEF\xBF\xBD";
-        const bool control = character < 0x20 || (character >= 0x7F && character <= 0x9F);
+        const bool damaged = !IsWellFormed(character, taken);
+        const bool control = IsSteering(character);
         if (damaged || control) {
             shown += '?';
         } else {

@@ -61,7 +61,12 @@ TEST(Sjis, ShowsForeignWordsWithoutControlCharacters) {
          "2J\xE3\x81",
          "?2J?"},                        // a lone CSI byte, a cut character
         {"\xC0\x8A\xE0\x82\x9B", "??"},  // a line end and CSI spelt too long
+        // Not UTF-8 either, though it has the shape: too long, a surrogate, beyond U+10FFFF.
+        {"\xE0\x83\x80|\xF0\x80\xA0\x80|\xED\xA0\x80|\xF4\x90\x80\x80|\xF8\x90\x80\x80", "?|?|?|?|?"},
+        // What ends a line in some viewers, and what turns the text after it round: RLO, RLM, LRI, PDI, ALM.
+        {"a\u2028b\u2029c\u202Etxt.exe\u200F\u2066\u2069\u061C", "a?b?c?txt.exe????"},
         {"表\xEF\xBF\xBD😀", "表\xEF\xBF\xBD😀"},
+        {"山田　太郎 ﾔﾏﾀﾞ ‘é’ 👩‍👧", "山田　太郎 ﾔﾏﾀﾞ ‘é’ 👩‍👧"},
     };
     for (const auto& [words, shown] : cases) {
         EXPECT_EQ(ShownSafely(words), shown) << words;
