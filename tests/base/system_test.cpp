@@ -16,6 +16,17 @@
 #include "kit/places.h"
 #include "kit/waiting.h"
 
+// A sanitizer's allocator ends the program where malloc would give null; the memory test needs the null, as a
+// build without one gets it.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __tsan_default_options();
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+extern "C" const char* __tsan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 namespace kuralim {
 namespace {
 

@@ -53,10 +53,17 @@ service anvil {
 constexpr char kDovecotWithoutRoot[] =
     "default_internal_user = USER\ndefault_login_user = USER\ndefault_internal_group = GROUP\n";
 
+/// Starts a server that ends with this process however it ends: a test that dies (a sanitizer's report, a crash)
+/// runs no destructor, and its servers would otherwise stay.
+Process StartServer(const Path& program, std::vector<std::string> arguments, const Path& output) {
+    arguments.insert(arguments.begin(), {"--pdeathsig", "KILL", "--", program.Native()});
+    return *Process::Start("/usr/bin/setpriv", arguments, {.output = output, .killOnDestruction = true});
+}
+
 Process StartTool(std::vector<std::string> arguments, const Path& output) {
     arguments.insert(arguments.begin(), (SourceFolder() / "tests/kit/mail_tool.py").Native());
     // Debian's own Python has aiosmtpd; another may come first on PATH.
-    return *Process::Start("/usr/bin/python3", arguments, {.output = output, .killOnDestruction = true});
+    return StartServer("/usr/bin/python3", arguments, output);
 }
 
 std::string OutputIn(const Path& file) {
@@ -123,8 +130,7 @@ void MailProvider::StartPop3(const std::optional<Tls>& tls) {
                                          .Replaced("USER", Sjis::FromUtf8(owner->pw_name))
                                          .Replaced("GROUP", Sjis::FromUtf8(getgrgid(owner->pw_gid)->gr_name))
                                          .Replaced("ROOT", m_folder.Root().Text()));
-    m_pop3 = *Process::Start("/usr/sbin/dovecot", {"-F", "-c", file.Native()},
-                             {.output = m_folder / "output", .killOnDestruction = true});
+    m_pop3 = StartServer("/usr/sbin/dovecot", {"-F", "-c", file.Native()}, m_folder / "output");
 }
 
 void MailProvider::Configure(const Profile& system) const {
