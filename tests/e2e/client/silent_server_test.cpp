@@ -105,6 +105,25 @@ TEST_P(SilentServer, TheLostConnectionBoxStandsInTheMiddleOfTheClientOnASmallScr
     lost.Click("はい");
 }
 
+// A login that begins by itself shows the start screen while the server keeps it waiting, but no box that the start
+// screen would show: one about its picture comes only once the login has failed, as before. 始めよう and 終わり,
+// pressed meanwhile, start nothing.
+TEST_P(SilentServer, AnAutomaticLoginKeptWaitingShowsTheStartScreenAloneAndTakesNoClicks) {
+    school.Put(school.Programs() / "KRDESK.BMP", "BM damaged");
+    ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
+    Freeze();
+    StartOn(screen, "KRDESK", {"30101"}, "pc1");
+    kit::DesktopWindow start = screen.Window("クラリム");
+    start.WaitForText("始めよう");
+    start.Click("始めよう");
+    start.Click("終わり");
+    start.Screenshot(Shot("automatic-login-waiting"));
+    Thaw();
+    start.WaitForText("３年１組１番");
+    EXPECT_FALSE(start.Text().contains("Invalid bitmap file"));
+    EXPECT_FALSE(screen.HasWindow("ヒント")) << "no second login";
+}
+
 // A server that answers up to the login and then stays silent just under the bound, again on each new connection,
 // holds the pupil for the bound once in all, not once for each rejoin, and then the pupil is told.
 class HangingUpServer : public testing::Test, protected kit::Classroom {};

@@ -5,9 +5,21 @@
 
 namespace kuralim::client {
 
-QPixmap LoadBackground(QWidget* parent, const Path& file) {
-    pictures::CDib bitmap([parent](const char* message) { desktop::ShowMessage(parent, "クラリム", message); });
+namespace {
+
+QPixmap Load(const Path& file, std::function<void(const char* message)> report) {
+    pictures::CDib bitmap(std::move(report));
     return bitmap.MapFile(file) ? QPixmap::fromImage(bitmap.MakeDeviceBitmap(), Qt::NoFormatConversion) : QPixmap();
+}
+
+}  // namespace
+
+QPixmap LoadBackground(QWidget* parent, const Path& file) {
+    return Load(file, [parent](const char* message) { desktop::ShowMessage(parent, "クラリム", message); });
+}
+
+QPixmap LoadBackgroundQuietly(const Path& file) {
+    return Load(file, [](const char*) {});
 }
 
 BackgroundLoad::BackgroundLoad(const Path& file)

@@ -14,6 +14,8 @@ namespace kuralim::client {
 /// A background picture that the school may have replaced by its own. When the file is missing or is no bitmap, says
 /// so and gives a null picture.
 QPixmap LoadBackground(QWidget* parent, const Path& file);
+/// The same without a word, for a screen shown in the middle of work that no box may break into.
+QPixmap LoadBackgroundQuietly(const Path& file);
 
 /// The same, read on another thread while the window thread does other work.
 class BackgroundLoad {

@@ -69,7 +69,9 @@ void CKrdeskView::OnInitialUpdate() {
         m_state.link.SetBeforeLongWait([this] {
             if (!window()->isVisible() && QApplication::activeModalWidget() == nullptr) {
                 ResetToStart();
-                m_startScreen->SetBackground(LoadBackground(this, StartBackgroundFile()));
+                // A box about the picture would run the windows in the middle of the exchange; it comes, as
+                // before, once the login has failed.
+                m_startScreen->SetBackground(LoadBackgroundQuietly(StartBackgroundFile()));
                 ShowWindow(window());
             }
         });
