@@ -182,11 +182,11 @@ void CFolderOrganizerDlg::CopySelected() {
         return;
     }
     // The proposal is made from what is left, which may be nothing but the extension: then the name dialog offers
-    // the time. An extension wholly lost leaves no bare dot to end the copy's name. The message marks each lost
-    // character, so that the pupil still knows the file.
+    // the time. An extension wholly lost leaves no bare dot to end the copy's name, nor does a lost part before it.
+    // The message marks each lost character, so that the pupil still knows the file.
     const Sjis name = CarriedName(entry->shownName, "・");
     Sjis proposal = CarriedName(entry->shownName, Sjis());
-    if (proposal.EndsWith(".")) {
+    while (proposal.EndsWith(".")) {
         proposal = proposal.Left(proposal.size() - 1);
     }
     const std::optional<Path> pattern = AskTargetPattern(m_host, this, target, proposal);

@@ -175,8 +175,9 @@ TEST_F(FolderDialogs, OrganiserCarriesANameOutsideCp932) {
         {"한글그림.png", "한글그림.PNG", "[0-9]{7}", "・・・・.PNG"},
         {"그림B.png", "그림B.PNG", "B", "・・B.PNG"},
         {"café.png", "CAFÉ.PNG", "CAFE", "CAFE.PNG"},
-        // Nothing of the extension is left, and no bare dot ends the copy's name.
+        // Nothing of the extension is left, and no bare dot ends the copy's name, nor do two.
         {"그림.한글", "그림.한글", "[0-9]{7}", "・・.・・", ""},
+        {"B.림.한", "B.림.한", "B", "B.・.・", ""},
     };
     for (const auto& each : cases) {
         host.told.clear();
