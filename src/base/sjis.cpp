@@ -354,12 +354,16 @@ bool IsWellFormed(char32_t character, std::string_view taken) {
     return taken.size() == size && !surrogate && character <= 0x10FFFF && static_cast<std::uint8_t>(taken[0]) < 0xF5;
 }
 
-/// C0, DEL and C1; the line and paragraph separators, which some viewers end a line at; and the marks that reorder
-/// the text shown after them, so that a name can show as another.
+/// C0, DEL and C1; the line and paragraph separators, which some viewers end a line at; the marks that reorder the
+/// text shown after them; and the characters that show as nothing, so that a name can show as another. The joiners
+/// stay, since emoji are built with them.
 bool IsSteering(char32_t character) {
     return character < 0x20 || (character >= 0x7F && character <= 0x9F) || character == 0x2028 || character == 0x2029 ||
            character == 0x061C || character == 0x200E || character == 0x200F ||
-           (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069);
+           (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069) ||
+           character == 0x00AD || character == 0x180E || character == 0x200B ||
+           (character >= 0x2060 && character <= 0x2064) || (character >= 0x206A && character <= 0x206F) ||
+           character == 0xFEFF || (character >= 0xFFF9 && character <= 0xFFFB);
 }
 
 }  // namespace

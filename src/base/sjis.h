@@ -140,9 +140,9 @@ struct LessNoCase {
 };
 
 /// UTF-8 that names what someone else chose, such as a pupil's file or a peer's reply, as a log or a terminal may show
-/// it: each control character (C0, DEL and C1), line or paragraph separator, mark that turns the text's direction, and
-/// each byte that is not well-formed UTF-8 becomes "?", since it would begin a line of its own, as if the program had
-/// said it, make a name read as another, or steer the terminal that shows it.
+/// it: each control character (C0, DEL and C1), line or paragraph separator, mark that turns the text's direction,
+/// character that shows as nothing, and each byte that is not well-formed UTF-8 becomes "?", since it would begin a
+/// line of its own, as if the program had said it, make a name read as another, or steer the terminal that shows it.
 std::string ShownSafely(std::string_view utf8);
 /// The same for CP932, which holds no C1, none of those marks and no control byte inside a character.
 Sjis ShownSafely(const Sjis& text);

@@ -65,6 +65,8 @@ TEST(Sjis, ShowsForeignWordsWithoutControlCharacters) {
         {"\xE0\x83\x80|\xF0\x80\xA0\x80|\xED\xA0\x80|\xF4\x90\x80\x80|\xF8\x90\x80\x80", "?|?|?|?|?"},
         // What ends a line in some viewers, and what turns the text after it round: RLO, RLM, LRI, PDI, ALM.
         {"a\u2028b\u2029c\u202Etxt.exe\u200F\u2066\u2069\u061C", "a?b?c?txt.exe????"},
+        // What shows as nothing, so that PASS\u200BWORD.TXT would read as PASSWORD.TXT: ZWSP, WJ, BOM, SHY, ISS, IAA.
+        {"PASS\u200BWORD\u2060.\uFEFFTXT\u00AD\u206A\uFFF9", "PASS?WORD?.?TXT???"},
         {"表\xEF\xBF\xBD😀", "表\xEF\xBF\xBD😀"},
         {"山田　太郎 ﾔﾏﾀﾞ ‘é’ 👩‍👧", "山田　太郎 ﾔﾏﾀﾞ ‘é’ 👩‍👧"},
     };
