@@ -293,13 +293,13 @@ namespace {
 
 testing::AssertionResult StandsInTheMiddle(DesktopWindow& window, const std::function<QRect()>& over, int pixels) {
     QPoint offset;
-    // A window manager may still be putting its frame around the window.
+    // A window manager may still be putting its frame around the window, later on a loaded machine.
     const bool centred = WaitUntil(
         [&] {
             offset = window.FrameArea().center() - over().center();
             return std::abs(offset.x()) <= pixels && std::abs(offset.y()) <= pixels;
         },
-        std::chrono::seconds(5));
+        kPatience);
     if (centred) {
         return testing::AssertionSuccess();
     }
