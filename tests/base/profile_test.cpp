@@ -51,6 +51,35 @@ TEST(IniText, ChangesOnlyWhatIsAsked) {
               "; note\n[A]\r\nKeep = 1\r\nOld=2\r\nNew=one  [Forged]\r\n\r\n[C]\r\nodd line\r\n[D]\r\nk=v\r\n");
 }
 
+TEST(IniText, WritesItsTextInWholePiecesWhateverTheLines) {
+    // Lines shorter than a piece, one longer than two, and a file that ends on a piece's edge.
+    constexpr std::size_t kPiece = 64 * 1024;
+    const std::string longLine = "Long=" + std::string(2 * kPiece + 11, 'x') + "\r\n";
+    for (const std::size_t lines : {std::size_t{0}, std::size_t{3}, std::size_t{5000}}) {
+        std::string text = "[S]\r\n";
+        for (std::size_t i = 0; i < lines; ++i) {
+            text += Format("K%zu=やまだ%zu\r\n", i, i).Raw();
+        }
+        text += longLine;
+        text.resize(lines == 3 ? 3 * kPiece - 2 : text.size(), 'y');
+        text += "\r\n";
+        const IniText ini = IniText::Parse(Sjis::FromBytes(text));
+        std::vector<std::size_t> sizes;
+        std::string written;
+        ini.WriteText([&](std::string_view piece) {
+            sizes.push_back(piece.size());
+            written += piece;
+        });
+        EXPECT_EQ(written, text);
+        ASSERT_FALSE(sizes.empty());
+        for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
+            EXPECT_EQ(sizes[i], kPiece) << "piece " << i << " of " << lines << " lines";
+        }
+        EXPECT_GT(sizes.back(), 0U);
+        EXPECT_LE(sizes.back(), kPiece);
+    }
+}
+
 TEST(Profile, ParsesOnceAndNoticesEveryReplacement) {
     const kit::ScratchFolder folder;
     const Path file = folder.Put("A.INI", "[S]\r\nk=0\r\n");
