@@ -9,7 +9,7 @@
 namespace kuralim::server {
 namespace {
 
-constexpr std::uint32_t kClassRecordIdBase = 999000;
+constexpr std::int32_t kLastGradeAndClass = 999;
 /// All keys with a separator each must stay below this; that allows a little over 8100 members.
 constexpr std::size_t kKeyListLimit = 65534;
 constexpr char kDoubleAdvice[] =
@@ -69,7 +69,6 @@ std::optional<Fatal> Roster::roster_load(const Path& file, log& debugLog) {
     const std::lock_guard guard(m_lock);
     m_byId = std::move(byId);
     m_byClassNumber = std::move(byClassNumber);
-    m_lastClassRecordId = kClassRecordIdBase;
     m_teacherClass = teacherClass;
     return std::nullopt;
 }
@@ -93,6 +92,25 @@ std::vector<UserPtr> Roster::users(std::uint32_t first, std::uint32_t last) cons
     return found;
 }
 
+/// A class's ID names its mailbox, and a held mail names the class by it: a class keeps its ID through reloads and
+/// restarts, the base + grade * 100 + class (999300 for a whole third grade). Needs m_lock.
+std::uint32_t Roster::class_record_id(std::int32_t classValue) {
+    const std::int32_t gradeAndClass = classValue / 100;
+    if (classValue % 100 == 0 && gradeAndClass >= 1 && gradeAndClass <= kLastGradeAndClass) {
+        const std::uint32_t id = kClassRecordIdBase + static_cast<std::uint32_t>(gradeAndClass);
+        if (!m_byId.contains(id)) {
+            return id;
+        }
+    }
+    // A class beyond the five digits of a class-number, or whose ID a member has, counts down from the base, and keeps
+    // what it was given for as long as the server runs.
+    std::uint32_t& id = m_otherClassIds[classValue];
+    while (id == 0 || m_byId.contains(id)) {
+        id = m_lastOtherClassId--;
+    }
+    return id;
+}
+
 void Roster::make_class_record(std::int32_t classValue) {
     const std::lock_guard guard(m_lock);
     UserPtr& class_record = m_byClassNumber[static_cast<std::uint32_t>(classValue)];
@@ -100,7 +118,7 @@ void Roster::make_class_record(std::int32_t classValue) {
         return;
     }
     class_record = std::make_shared<user_record>();
-    class_record->id = ++m_lastClassRecordId;
+    class_record->id = class_record_id(classValue);
     class_record->classNumber = static_cast<std::uint32_t>(classValue);
     class_record->name = Format("%d年", classValue / 10000);
     class_record->classValue = classValue;

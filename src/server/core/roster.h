@@ -43,7 +43,7 @@ public:
     /// Those with a class-number from `first` to `last`, in that order; class entries included.
     std::vector<UserPtr> users(std::uint32_t first = 0, std::uint32_t last = UINT32_MAX) const;
 
-    /// Makes a class or a grade an addressee, unless it is one already.
+    /// Makes a class or a grade an addressee, unless it is one already. Its ID depends on the class alone.
     void make_class_record(std::int32_t classValue);
 
     /// Grade * 100 + class of the teachers' class.
@@ -51,11 +51,15 @@ public:
 
 private:
     using Users = std::map<std::uint32_t, UserPtr>;
+    static constexpr std::uint32_t kClassRecordIdBase = 999000;
+
+    std::uint32_t class_record_id(std::int32_t classValue);
 
     mutable std::shared_mutex m_lock;
     Users m_byId;
     Users m_byClassNumber;
-    std::uint32_t m_lastClassRecordId = 0;
+    std::map<std::int32_t, std::uint32_t> m_otherClassIds;  ///< Guarded by m_lock, like the next.
+    std::uint32_t m_lastOtherClassId = kClassRecordIdBase;
     std::atomic<std::int32_t> m_teacherClass = 0;
 };
 

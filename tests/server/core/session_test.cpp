@@ -244,7 +244,7 @@ TEST_F(Session, ATeachersClassInChargeBecomesAnAddressee) {
     ProtocolClient teacher = school.Connect();
     EXPECT_THAT(teacher.Login(kit::kTeacher).Utf8(), EndsWith(" 30000"));
     EXPECT_THAT(teacher.AskFrames("021 USERS"),
-                Contains(Sjis("<member><name>3年</name><class>30000</class><id>999001</id></member>\n")));
+                Contains(Sjis("<member><name>3年</name><class>30000</class><id>999300</id></member>\n")));
     teacher.Require("082 SETCLASS 0");
     EXPECT_THAT(teacher.Login(kit::kTeacher).Utf8(), EndsWith(" 00000"));
 }

@@ -64,6 +64,34 @@ TEST_F(Mail, IsPrivate) {
     EXPECT_EQ(teacher.AskData("161 GET R0000001 30102"), "note");
 }
 
+// A class that a teacher has in charge has a mailbox named by its ID; whichever class is taken in charge first after a
+// reload of the roster or a restart, each class finds its own mail and no other's.
+TEST_F(Mail, ToAClassStaysThatClassesThroughAReloadAndARestart) {
+    Start();
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    teacher.Require("082 SETCLASS 301");
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        Send(pupil, {{"TOB ", "30100"}, {"TITL", "3年1組のみなさんへ"}});
+        pupil.Logout();
+    }
+    for (const bool restart : {false, true}) {
+        // Another class first: the one that the teacher has in charge, which a login takes.
+        teacher.Require("082 SETCLASS 302");
+        if (restart) {
+            Start();
+            teacher = school.Login(kit::kTeacher);
+        } else {
+            teacher.Require("005 RESETFILE");
+            teacher.Require("082 SETCLASS 302");
+        }
+        teacher.Require("082 SETCLASS 301");
+        EXPECT_THAT(teacher.AskFrames("111 LIST 30200"), IsEmpty()) << restart;
+        EXPECT_THAT(teacher.AskRecords("111 LIST 30100"), ElementsAre(HasValue("TITL", "3年1組のみなさんへ")))
+            << restart;
+    }
+}
+
 TEST_F(Mail, ToNobodyOrCutShortChangesNothing) {
     Start();
     {
