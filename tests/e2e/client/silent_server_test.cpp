@@ -37,8 +37,8 @@ TEST_P(SilentServer, TheWindowIsServedWhileTheServerIsSilentAndGivenUpOnAfterThe
 
     Freeze();
     main.Click("電子掲示板");
-    std::this_thread::sleep_for(3s);
-    // Answering for its controls takes the window thread, as drawing does.
+    // Answering for its controls takes the window thread, as drawing does, now within the wait that the click began.
+    main.WaitUntilInputTaken();
     EXPECT_TRUE(main.Text().contains("電子掲示板"));
     main.Screenshot(Shot("silent-server-waiting"));
     Thaw();
@@ -77,9 +77,8 @@ TEST_P(SilentServer, ClicksWhileTheServerIsSilentAreDroppedNotDoneAfterIt) {
     boards.Click("終わり");
     // The keyboard, and the title bar's close button as the window manager passes it on, or as it comes without one.
     boards.Press("Escape").Close();
-    // For the clicks to reach the window that waits.
-    std::this_thread::sleep_for(1s);
-    boards.Screenshot(Shot("silent-boards-waiting"));
+    // The window that waits has had them all before the server answers.
+    boards.WaitUntilInputTaken().Screenshot(Shot("silent-boards-waiting"));
     Thaw();
     boards.WaitForText("◆掲示はありません。").Screenshot(Shot("silent-boards-after"));
     EXPECT_FALSE(boards.Text().contains("雪")) << "the whole school's board stays";

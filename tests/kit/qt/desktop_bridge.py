@@ -18,6 +18,8 @@ LABEL_ROLES = ("label", "filler", "panel")
 LEAF_ROLES = ("combo box", "label", "push button", "check box", "radio button", "table cell", "text")
 
 children = {}
+# Steps that wait in their own way and are not tried again as a whole.
+ONCE = ("taken",)
 
 
 class NotYet(Exception):
@@ -296,22 +298,48 @@ def frame_extents(window_id):
     return [int(number) for number in numbers] if len(numbers) == 4 else [0, 0, 0, 0]
 
 
+def x_area(window_id):
+    """The window's place on the screen and its size, as the X server has it now, in X pixels."""
+    report = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True).stdout
+    values = dict(line.strip().split(":", 1) for line in report.splitlines() if ":" in line)
+    return [int(values[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+
+
+def x_windows(window):
+    """The X windows that show `window`, each with its area, the largest first."""
+    found = []
+    for candidate in xdotool("search", "--onlyvisible", "--pid", window.get_process_id()).split():
+        if xdotool("getwindowname", candidate) == window.name:
+            found.append((candidate, x_area(candidate)))
+    require(found, f"{window.name!r} has no window on the X server")
+    return sorted(found, key=lambda each: -each[1][2] * each[1][3])
+
+
 def step_area(caption, frame=False):
     """What the X server itself shows of the window: its place on the screen and its size, in X pixels; with `frame`,
     the window manager's frame included."""
-    window = find_window(caption)
-    areas = []
-    for candidate in xdotool("search", "--onlyvisible", "--pid", window.get_process_id()).split():
-        if xdotool("getwindowname", candidate) == window.name:
-            report = subprocess.run(["xwininfo", "-id", candidate], capture_output=True, text=True).stdout
-            values = dict(line.strip().split(":", 1) for line in report.splitlines() if ":" in line)
-            area = [int(values[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
-            if frame:
-                left, right, top, bottom = frame_extents(candidate)
-                area = [area[0] - left, area[1] - top, area[2] + left + right, area[3] + top + bottom]
-            areas.append(area)
-    require(areas, f"{caption!r} has no window on the X server")
-    return max(areas, key=lambda area: area[2] * area[3])
+    window_id, area = x_windows(find_window(caption))[0]
+    if frame:
+        left, right, top, bottom = frame_extents(window_id)
+        area = [area[0] - left, area[1] - top, area[2] + left + right, area[3] + top + bottom]
+    return area
+
+
+def step_taken(caption):
+    """Until the program's window thread has taken all input sent to the window so far: the window is moved aside and
+    back. The X server tells the program of each move after that input, and the program's thread, which handles what
+    the X server tells in order, gives the new place to the bus only once it has handled the input before it. Not tried
+    again as a whole, for the first move would then be made twice."""
+    window = patiently(lambda: find_window(caption))
+    before = extents(window)[:2]
+    window_id, (x, y, _, _) = patiently(lambda: x_windows(window)[0])
+    asked = [x - 8 if x >= 8 else x + 8, y]
+    xdotool("windowmove", window_id, *asked)
+    patiently(lambda: require(extents(window)[:2] != before, f"{caption!r} does not take its move"))
+    # A window manager places the frame where the program asked for the window, so the window lands off by the frame.
+    moved = x_area(window_id)
+    xdotool("windowmove", window_id, x - (moved[0] - asked[0]), y - (moved[1] - asked[1]))
+    patiently(lambda: require(extents(window)[:2] == before, f"{caption!r} does not move back"))
 
 
 def step_geometry(caption, name):
@@ -471,9 +499,10 @@ def describe_screen():
 def serve():
     for line in sys.stdin:
         request = json.loads(line)
-        step = globals()["step_" + request.pop("step")]
+        name = request.pop("step")
+        step = globals()["step_" + name]
         try:
-            answer = {"result": patiently(lambda: step(**request))}
+            answer = {"result": step(**request) if name in ONCE else patiently(lambda: step(**request))}
         except Exception as error:
             answer = {"error": f"{error}\nThe screen shows:\n{describe_screen()}"}
         print(json.dumps(answer), flush=True)

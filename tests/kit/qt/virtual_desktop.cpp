@@ -219,6 +219,10 @@ DesktopWindow& DesktopWindow::Signal(int signal) {
     return Do("signal_owner", {{"number", signal}});
 }
 
+DesktopWindow& DesktopWindow::WaitUntilInputTaken() {
+    return Do("taken");
+}
+
 DesktopWindow& DesktopWindow::WaitForText(const QString& part) {
     return Do("text", {{"part", part}});
 }

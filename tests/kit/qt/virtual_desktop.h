@@ -64,6 +64,9 @@ public:
     /// Sends a signal to the program that the window belongs to.
     DesktopWindow& Signal(int signal);
 
+    /// Until the program's window thread has handled every click and key sent to the window so far, whether it acted
+    /// on them or dropped them. Moves the window a little and back meanwhile.
+    DesktopWindow& WaitUntilInputTaken();
     DesktopWindow& WaitForText(const QString& part);
     DesktopWindow& WaitUntilSelected(const QString& name);
     DesktopWindow& WaitUntilActive();
