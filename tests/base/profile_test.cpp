@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,16 +13,19 @@
 #include <thread>
 
 #include "base/cp932.h"
+#include "base/descriptor.h"
 #include "base/files.h"
 #include "base/format.h"
 #include "base/native.h"
 #include "base/process.h"
 #include "kit/failing_disk.h"
 #include "kit/places.h"
+#include "kit/waiting.h"
 
 namespace kuralim {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -338,35 +342,59 @@ TEST(Profile, AKillAtAnyMomentOfAChangeLeavesTheLastWholeFile) {
     const Path file = folder.Put("B0001.INI", "[BBS2]\r\nEnd=0\r\n");
     const Profile board(file);
     ASSERT_EQ(board.GetInt("BBS2", "End"), 0);
-    const Sjis body = Sjis::FromBytes(std::string(2000, 'x'));
+    // Each post its own, so that one written over another shows.
+    const auto body = [](int post) { return Format("%07d", post) + Sjis::Repeat('x', 2000); };
+    int acknowledged = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE(kill);
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
         const pid_t child = ::fork();
         if (child == 0) {
+            ::close(pipe[0]);
             for (;;) {
-                Profile(file)
-                    .Change([&](IniText& ini) {
-                        const int post = ini.GetInt("BBS2", "End") + 1;
-                        ini.Set("BBS2", Format("BBS%07d", post), body);
-                        ini.SetInt("BBS2", "End", post);
-                    })
-                    .Ignore();
+                int post = 0;
+                const Status changed = Profile(file).Change([&](IniText& ini) {
+                    post = ini.GetInt("BBS2", "End") + 1;
+                    ini.Set("BBS2", Format("BBS%07d", post), body(post));
+                    ini.SetInt("BBS2", "End", post);
+                });
+                // Told only once the change has been made whole.
+                if (changed.Ok() && ::write(pipe[1], &post, sizeof post) != sizeof post) {
+                    ::_exit(1);
+                }
             }
         }
-        // Long enough for a few changes of a file that grows to a few hundred kilobytes.
-        ::usleep(static_cast<useconds_t>(1000 + kill * 1500));
+        ::close(pipe[1]);
+        const Descriptor told(pipe[0]);
+        // Every round makes at least one change, however slow the machine, and then the kill lands at some moment of
+        // a later one, at moments spread over a few changes of a file that grows to a few hundred kilobytes.
+        pollfd first{.fd = told.Number(), .events = POLLIN, .revents = 0};
+        const bool changed =
+            ::poll(&first, 1, static_cast<int>(kit::kPatience / 1ms)) == 1 && (first.revents & POLLIN) != 0;
+        if (changed) {
+            ::usleep(static_cast<useconds_t>(kill * 1500));
+        }
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
-        const IniText fresh = IniText::Parse(*ReadText(file));
-        const int end = fresh.GetInt("BBS2", "End");
-        for (int post = 1; post <= end; ++post) {
-            ASSERT_EQ(fresh.Get("BBS2", Format("BBS%07d", post)), body) << post;
+        ASSERT_TRUE(changed) << "the child makes no change";
+        for (int post = 0; ::read(told.Number(), &post, sizeof post) == sizeof post;) {
+            ASSERT_EQ(post, acknowledged + 1) << "a change made twice or lost";
+            acknowledged = post;
         }
-        EXPECT_EQ(fresh.Get("BBS2", Format("BBS%07d", end + 1), "none"), "none");
-        EXPECT_TRUE(fresh.Text().Raw().ends_with("\r\n"));
+        const Sjis text = *ReadText(file);
+        const IniText fresh = IniText::Parse(text);
+        const int end = fresh.GetInt("BBS2", "End");
+        // The kill may have come after a change was made and before it was told.
+        EXPECT_TRUE(end == acknowledged || end == acknowledged + 1) << end << " after " << acknowledged;
+        acknowledged = end;
+        for (int post = 1; post <= end; ++post) {
+            ASSERT_EQ(fresh.Get("BBS2", Format("BBS%07d", post)), body(post)) << post;
+        }
+        EXPECT_EQ(fresh.Keys("BBS2").size(), static_cast<std::size_t>(end + 1)) << "a post there twice";
+        EXPECT_TRUE(text.Raw().ends_with("\r\n"));
         EXPECT_EQ(board.Read()->Text(), fresh.Text());
     }
-    EXPECT_GT(board.GetInt("BBS2", "End"), kKills);
     // What a kill leaves beside the file is only ever a replacement's own, which the server sweeps away.
     for (const auto& entry : std::filesystem::directory_iterator(folder.Root().Native())) {
         const std::string name = entry.path().filename().native();
