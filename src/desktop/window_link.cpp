@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -27,13 +29,15 @@
 #include "pictures/qt_text.h"
 
 // Each linked window has two entries in the registry folder: the socket "<name>" and the card "<name>.card", which
-// holds its class and caption. One connection carries one request; a sender that waits is answered with one byte.
+// holds its class and caption, written as "<name>.new" and renamed. A name is "<time>-<process>". One connection
+// carries one request; a sender that waits is answered with one byte.
 namespace kuralim::desktop {
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr char kCardSuffix[] = ".card";
+constexpr char kDraftSuffix[] = ".new";
 constexpr char kHoldCount[] = "kuralimCommandHolds";
 constexpr auto kHoldRecheckTime = 10ms;
 constexpr int kRequestArrivalMs = 2000;
@@ -74,6 +78,7 @@ Descriptor SendRequest(const QString& entry, const Request& request) {
 
 void RemoveEntry(const QString& entry) {
     QFile::remove(entry + kCardSuffix);
+    QFile::remove(entry + kDraftSuffix);
     QFile::remove(entry);
 }
 
@@ -125,14 +130,25 @@ void ChangeHoldCount(int change) {
 
 void RemoveLeftWindowEntries() {
     const QDir registry(ToQtPath(WindowRegistryFolder()));
-    for (const QString& name : registry.entryList({QString("*") + kCardSuffix}, QDir::Files)) {
-        const QString entry = registry.filePath(name).chopped(qstrlen(kCardSuffix));
-        bool isNumber = false;
-        const pid_t process = entry.section('-', -1).toInt(&isNumber);
-        // A number that is gone here may still listen from another process namespace, which IsAlive asks.
-        if (isNumber && process > 0 && ::kill(process, 0) != 0 && errno == ESRCH) {
-            IsAlive(entry);
+    // Every part of an entry counts, for a kill may come between the socket and the card, or while the card is written.
+    static const QRegularExpression kEntryPart(QRegularExpression::anchoredPattern(
+        QString("([0-9]+)-([0-9]{1,9})(|%1|%2)")
+            .arg(QRegularExpression::escape(kCardSuffix), QRegularExpression::escape(kDraftSuffix))));
+    QSet<QString> left;
+    // Sockets are system files to Qt.
+    for (const QString& name : registry.entryList(QDir::Files | QDir::System)) {
+        const QRegularExpressionMatch part = kEntryPart.match(name);
+        if (!part.hasMatch()) {
+            continue;
         }
+        const pid_t process = part.captured(2).toInt();
+        if (process > 0 && ::kill(process, 0) != 0 && errno == ESRCH) {
+            left.insert(registry.filePath(part.captured(1) + '-' + part.captured(2)));
+        }
+    }
+    // A number that is gone here may still listen from another process namespace, which IsAlive asks.
+    for (const QString& entry : left) {
+        IsAlive(entry);
     }
 }
 
@@ -177,7 +193,7 @@ private:
 
     /// Not synced to the disk: a card means nothing after a restart.
     void WriteCard() {
-        QFile draft(m_entry + ".new");
+        QFile draft(m_entry + kDraftSuffix);
         const QByteArray content = (m_windowClass + '\n' + m_window.windowTitle()).toUtf8();
         const bool written =
             draft.open(QIODevice::WriteOnly) && draft.write(content) == content.size() && draft.flush();

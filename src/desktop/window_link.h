@@ -84,7 +84,8 @@ void BringToFront(QWidget& window);
 /// Where this PC's windows and single-instance claims are recorded. Made when missing, though TEMP itself is not.
 Path WindowRegistryFolder();
 
-/// Removes the records of windows whose programs were killed, which could not remove their own.
+/// Removes the records of windows whose programs were killed, which could not remove their own: whatever of a
+/// window's socket and card the kill left, a card half written included. Never those of a program that still runs.
 void RemoveLeftWindowEntries();
 
 }  // namespace kuralim::desktop

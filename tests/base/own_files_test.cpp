@@ -4,30 +4,17 @@
 #include <gmock/gmock.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstring>
 
 #include "base/files.h"
 #include "base/format.h"
 #include "base/native.h"
+#include "kit/left_behind.h"
 #include "kit/places.h"
 
 namespace kuralim {
 namespace {
-
-/// The number of a process that has ended.
-int EndedProcess() {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(0);
-    }
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 TEST(OwnFile, IsNamedForItsRunAndGoesWithIt) {
     const kit::ScratchFolder temp;
@@ -49,7 +36,7 @@ TEST(OwnFile, IsNamedForItsRunAndGoesWithIt) {
 
 TEST(OwnFile, ThoseOfEndedRunsAreRemovedAndNoneOfARunThatGoesOn) {
     const kit::ScratchFolder temp;
-    const int ended = EndedProcess();
+    const int ended = kit::EndedProcess();
     const int running = ::getppid();
     const struct {
         Sjis name;
@@ -79,31 +66,18 @@ TEST(OwnFile, ThoseOfEndedRunsAreRemovedAndNoneOfARunThatGoesOn) {
     EXPECT_TRUE(IsFolder(temp.Root() / OwnFile::NameOf("KV", ended, 1, ""))) << "a folder is no file of a run";
 }
 
-/// A socket bound at `path`, listened at when `listens`.
-Descriptor BoundSocket(const Path& path, bool listens) {
-    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.Native().c_str(), sizeof address.sun_path - 1);
-    EXPECT_EQ(::bind(socket.Number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    if (listens) {
-        EXPECT_EQ(::listen(socket.Number(), 1), 0);
-    }
-    return socket;
-}
-
 // A killed run's socket, such as its print relay's, cannot be opened as a file: it goes once nobody listens there.
 TEST(OwnFile, SocketsOfEndedRunsAreRemovedAndNoneThatIsListenedAt) {
     const kit::ScratchFolder temp;
-    const int ended = EndedProcess();
+    const int ended = kit::EndedProcess();
     const Path left = temp.Root() / OwnFile::NameOf("PRS", ended, 1, "");
     const Path listened = temp.Root() / OwnFile::NameOf("PRS", ended, 2, "");
     const Path running = temp.Root() / OwnFile::NameOf("PRS", ::getppid(), 1, "");
     const Path unnamed = temp.Root() / Format("PRS%d", ended);
-    { const Descriptor closed = BoundSocket(left, false); }
+    { const Descriptor closed = kit::BoundSocket(left, false); }
     // A run in another process namespace listens here.
-    const Descriptor elsewhere = BoundSocket(listened, true);
-    { const Descriptor others[] = {BoundSocket(running, false), BoundSocket(unnamed, false)}; }
+    const Descriptor elsewhere = kit::BoundSocket(listened, true);
+    { const Descriptor others[] = {kit::BoundSocket(running, false), kit::BoundSocket(unnamed, false)}; }
     RemoveLeftFiles(temp.Root());
     EXPECT_FALSE(Exists(left));
     EXPECT_TRUE(Exists(listened));

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include "base/files.h"
+#include "base/format.h"
+#include "kit/left_behind.h"
 #include "kit/places.h"
 #include "kit/qt/widgets.h"
 
@@ -71,6 +73,59 @@ TEST(WindowLink, EachTempIsAPcOfItsOwnHoweverLongItsName) {
     EXPECT_FALSE(FindWindowByCaption("ノート"));
 
     LinkedWindow here("ノート");
+    EXPECT_TRUE(FindWindowByCaption("ノート")->Send(7));
+    EXPECT_THAT(here.received, ElementsAre(7));
+}
+
+// A program killed before its window's card was written, or while it was, leaves what it had made: every part of an
+// ended program's entry goes at the next start, and nothing of one that still runs, here or in another process
+// namespace that shares TEMP.
+TEST(WindowLink, TheNextStartRemovesWhatAKilledProgramLeftOfItsWindowsAndNothingElse) {
+    const kit::ScratchFolder scratch;
+    const kit::ScopedVariable pc("TEMP", scratch.Root().Utf8());
+    const Path registry = WindowRegistryFolder();
+    const int ended = kit::EndedProcess();
+    const auto entry = [&](int made, int process) { return registry / Format("%020d-%d", made, process); };
+    enum class Kind { File, Socket, ListenedSocket };
+    const struct {
+        const char* what;
+        Path path;
+        Kind kind;
+        bool removed;
+    } parts[] = {
+        {"killed before the card", entry(1, ended), Kind::Socket, true},
+        {"killed while the card was written", entry(2, ended), Kind::Socket, true},
+        {"its draft", entry(2, ended) + ".new", Kind::File, true},
+        {"killed with its card", entry(3, ended), Kind::Socket, true},
+        {"its card", entry(3, ended) + ".card", Kind::File, true},
+        {"a card whose socket is gone", entry(4, ended) + ".card", Kind::File, true},
+        {"a draft alone", entry(5, ended) + ".new", Kind::File, true},
+        // Between its socket and its listening.
+        {"of a program that runs", entry(6, ::getppid()), Kind::Socket, false},
+        {"its draft", entry(6, ::getppid()) + ".new", Kind::File, false},
+        {"of one in another namespace", entry(7, ended), Kind::ListenedSocket, false},
+        {"its card", entry(7, ended) + ".card", Kind::File, false},
+        {"its draft", entry(7, ended) + ".new", Kind::File, false},
+        {"a single-instance claim", registry / "KRDESK.lock", Kind::File, false},
+        {"not the programs' own", registry / Format("%020d-%dx.new", 8, ended), Kind::File, false},
+    };
+    std::vector<Descriptor> listened;
+    for (const auto& part : parts) {
+        if (part.kind == Kind::File) {
+            ASSERT_TRUE(ReplaceFile(part.path, ToBytes("Probe\nノート")));
+            continue;
+        }
+        // The others are closed at once, as by a kill.
+        Descriptor socket = kit::BoundSocket(part.path, part.kind == Kind::ListenedSocket);
+        if (part.kind == Kind::ListenedSocket) {
+            listened.push_back(std::move(socket));
+        }
+    }
+    const LinkedWindow here("ノート");
+    RemoveLeftWindowEntries();
+    for (const auto& part : parts) {
+        EXPECT_EQ(Exists(part.path), !part.removed) << part.what << " " << part.path.Leaf().Utf8();
+    }
     EXPECT_TRUE(FindWindowByCaption("ノート")->Send(7));
     EXPECT_THAT(here.received, ElementsAre(7));
 }
