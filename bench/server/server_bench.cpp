@@ -1,6 +1,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <latch>
 #include <thread>
@@ -150,6 +151,63 @@ void MeasureBusyBoard() {
     const auto post = [&](ProtocolClient& pupil) { pupil.Post("全校", {{"TITL", "発表"}}, note); };
     bench::Report("Forty pupils post 100 KB at once", AllAtOnce(pupils, post, 1), 2000, "ms");
     bench::Require(countPosts() == kPosts + pupils.size(), "all stored");
+}
+
+/// The median time of a pupil's two board lists, all posts and those the pupil may remove, each after a classmate's
+/// post to 全校, which holds `posts` posts.
+double ListsAfterEachPost(int posts) {
+    constexpr int kRuns = 15;
+    kit::School school;
+    FillBoard(school, "B0001", posts);
+    school.StartServer();
+    ProtocolClient reader = school.Login(kit::kPupil);
+    ProtocolClient poster = school.Login(kit::kClassmate);
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        poster.Post("全校", {{"TITL", "発表"}}, AsBytes("note"));
+        times.push_back(bench::Milliseconds([&] {
+            const Sjis all = reader.AskData("200 BBS-LIST");
+            reader.AskData("205 bbslist");
+            bench::Require(all.Find(Format(" %d %d\n", posts + run + 1, posts + run + 1)) != Sjis::npos,
+                           "every post counted");
+        }));
+    }
+    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
+    return times[kRuns / 2];
+}
+
+void MeasureBoardCounts() {
+    bench::ReportAgainst("A pupil's board lists after a classmate's post, on a board of 20,000 posts",
+                         ListsAfterEachPost(20000), 1.5, "on a board of 100", ListsAfterEachPost(100), "ms");
+}
+
+/// The median time of an import pass over a removal notice whose post has not come yet, on 全校 holding `posts`.
+double WaitingRemovalNotice(int posts) {
+    constexpr char kList[] = "list@schools.example";
+    kit::School school;
+    FillBoard(school, "B0001", posts);
+    bench::Require(Profile(BoardDirectoryFile(school.KuralimPath())).Set("Group 1", "MailList", kList).Ok(),
+                   "a board that follows a list");
+    school.StartServer();
+    const SpoolSet set(school.SpoolPath() / "RECEIVE", 1);
+    school.Put(set.Note(), "note");
+    bench::Require(
+        set.Complete(*TaggedRecord{{"INET", "4"}, {"TOXI", kList}, {"MSGI", "20250610.B0001.1@0399999999"}}.Build())
+            .Ok(),
+        "queued");
+    return bench::Milliseconds(
+        [&] {
+            kit::ProtocolClient client = school.Connect();
+            client.Send("006 IMPORT");
+            client.Settle();
+            bench::Require(Exists(set.Marker()), "still waiting");
+        },
+        15);
+}
+
+void MeasureRemovalNotice() {
+    bench::ReportAgainst("A removal notice from another school, its post not yet come, on a board of 20,000 posts",
+                         WaitingRemovalNotice(20000), 1.5, "on a board of 100", WaitingRemovalNotice(100), "ms");
 }
 
 void MeasureUpload() {
@@ -497,6 +555,8 @@ int main() {
     MeasureRoundTrips(kit::kClassSize);
     MeasureLargeSchool();
     MeasureBusyBoard();
+    MeasureBoardCounts();
+    MeasureRemovalNotice();
     MeasureUpload();
     MeasureListImport();
     MeasureSilentResets();

@@ -64,7 +64,8 @@ void load_ranges(board_record& board, const IniText& directory) {
 
 /// Not through a Profile, which would keep every board's file in memory beside its index.
 void board_counters_load(board_record& board, const Path& file) {
-    board.post_index = ReadPosts(IniText::Parse(ReadText(file).ValueOr({})));
+    const std::lock_guard guard(board.lock);
+    board.load_posts(ReadPosts(IniText::Parse(ReadText(file).ValueOr({}))));
 }
 
 std::unique_ptr<board_record> board_load(Server& server, const BoardGroup& group, const IniText& directory) {
@@ -99,6 +100,46 @@ bool is_member(const board_record& board, const user_record& user) {
 }
 
 }  // namespace
+
+void board_record::put_post(std::int32_t number, PostEntry post) {
+    listing.forget(number);
+    const auto found = m_posts.find(number);
+    if (found == m_posts.end()) {
+        m_census.came(number, author_id(post));
+        m_messageIds.came(number, post);
+        m_posts.emplace(number, std::move(post));
+        return;
+    }
+    // Another program may have given the entry another author.
+    if (const std::optional<std::uint32_t> before = author_id(found->second); before != author_id(post)) {
+        m_census.went(number, before);
+        m_census.came(number, author_id(post));
+    }
+    // A reading changes no record.
+    if (found->second.record != post.record) {
+        m_messageIds.went(number, found->second);
+        m_messageIds.came(number, post);
+    }
+    found->second = std::move(post);
+}
+
+void board_record::drop_post(std::int32_t number) {
+    const auto found = m_posts.find(number);
+    if (found == m_posts.end()) {
+        return;
+    }
+    listing.forget(number);
+    m_census.went(number, author_id(found->second));
+    m_messageIds.went(number, found->second);
+    m_posts.erase(found);
+}
+
+void board_record::load_posts(std::map<std::int32_t, PostEntry> posts) {
+    m_posts = std::move(posts);
+    listing = PostListing();
+    m_census.reset(m_posts);
+    m_messageIds.reset();
+}
 
 std::vector<board_record*> BoardDirectory::load(Server& server) {
     const Profile file(BoardDirectoryFile(server.config.kuralimPath));

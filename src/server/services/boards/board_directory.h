@@ -10,6 +10,8 @@
 #include "formats/board_files.h"
 #include "server/core/range_list.h"
 #include "server/core/server.h"
+#include "server/services/boards/message_ids.h"
+#include "server/services/boards/post_census.h"
 #include "server/services/boards/post_listing.h"
 
 namespace kuralim::server {
@@ -44,11 +46,28 @@ struct board_record {
     std::mutex file_lock;
     mutable std::mutex lock;  ///< Guards the members below, and is never held over input or output.
     Sjis comment;
-    /// Changed only together with `listing.forget`, whose kept records would otherwise go on being sent.
-    std::map<std::int32_t, PostEntry> post_index;
-    std::uint64_t change_stamp = 0;  ///< Rises whenever a post comes or goes.
-    /// Told of every change to `post_index`; encoded by whoever lists the board.
+    /// Told of every change to the posts; encoded by whoever lists the board.
     mutable PostListing listing;
+
+    /// The live posts by number. They change only through the three calls below, which keep the listing, the census
+    /// and the message ids in step: a change that missed them would go on being sent and counted.
+    const std::map<std::int32_t, PostEntry>& posts() const { return m_posts; }
+    /// A post comes or changes.
+    void put_post(std::int32_t number, PostEntry post);
+    void drop_post(std::int32_t number);
+    /// All posts as a file holds them.
+    void load_posts(std::map<std::int32_t, PostEntry> posts);
+
+    const PostCensus& census() const { return m_census; }
+    /// The lowest numbered post whose record has the message id.
+    std::optional<std::int32_t> post_with_id(const Sjis& messageId) const {
+        return m_messageIds.find(m_posts, messageId);
+    }
+
+private:
+    std::map<std::int32_t, PostEntry> m_posts;
+    PostCensus m_census;
+    mutable MessageIds m_messageIds;
 };
 
 inline bool is_author(const user_record& user, const PostEntry& post) {

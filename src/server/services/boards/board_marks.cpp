@@ -11,6 +11,40 @@ namespace {
 constexpr char kReadListName[] = "BBS.LST";
 constexpr char kBookmarkListName[] = "SHIORI.LST";
 
+bool counts_in(const KeptCounts& kept, std::optional<std::uint32_t> author) {
+    return !kept.author || kept.author == author;
+}
+
+/// Brings the counts up to the census by the posts that came and went since, which `read` has not changed over.
+void follow(std::optional<KeptCounts>& kept, const PostCensus& census, const ReadRanges& read) {
+    if (!kept || kept->at == census.stamp()) {
+        return;
+    }
+    const auto changes = census.since(kept->at);
+    if (!changes) {
+        kept.reset();
+        return;
+    }
+    for (const PostCensus::Change& change : *changes) {
+        if (counts_in(*kept, change.author)) {
+            kept->counts.posts += change.sign;
+            kept->counts.unread += read.contains(change.number) ? 0 : change.sign;
+        }
+    }
+    kept->at = census.stamp();
+}
+
+PostCounts kept_counts(std::optional<KeptCounts>& kept, std::optional<std::uint32_t> author, const PostCensus& census,
+                       const ReadRanges& read) {
+    follow(kept, census, read);
+    if (!kept || kept->author != author) {
+        const std::vector<std::int32_t>& numbers = author ? census.numbers_by(*author) : census.numbers();
+        const auto posts = static_cast<std::int32_t>(numbers.size());
+        kept = KeptCounts{census.stamp(), author, {posts, posts - static_cast<std::int32_t>(read.count_in(numbers))}};
+    }
+    return kept->counts;
+}
+
 }  // namespace
 
 ReadRanges ReadRanges::parse(const Sjis& text) {
@@ -36,6 +70,23 @@ Sjis ReadRanges::text() const {
 bool ReadRanges::contains(std::int32_t number) const {
     const auto next = m_lastOfFirst.upper_bound(number);
     return next != m_lastOfFirst.begin() && std::prev(next)->second >= number;
+}
+
+std::size_t ReadRanges::count_in(const std::vector<std::int32_t>& sorted) const {
+    // The shorter is walked: a read list is mostly a few ranges, but may be a scatter over a small board.
+    if (sorted.size() <= m_lastOfFirst.size()) {
+        return static_cast<std::size_t>(
+            std::count_if(sorted.begin(), sorted.end(), [&](std::int32_t number) { return contains(number); }));
+    }
+    std::size_t count = 0;
+    auto from = sorted.begin();
+    for (const auto& [first, last] : m_lastOfFirst) {
+        from = std::lower_bound(from, sorted.end(), first);
+        const auto end = std::upper_bound(from, sorted.end(), last);
+        count += static_cast<std::size_t>(end - from);
+        from = end;
+    }
+    return count;
 }
 
 void ReadRanges::add(std::int32_t first, std::int32_t last) {
@@ -69,6 +120,8 @@ void ReaderMarks::user_lists_load(const Path& homeFolder, const BoardList& board
     for (const board_list_entry& entry : boards) {
         board_marks& marks = of(*entry.board);
         marks.read = ReadRanges::parse(rangesOfName[entry.board->shortName]);
+        marks.all.reset();
+        marks.own.reset();
         for (const Sjis& key : bookmarks->Keys(entry.board->shortName)) {
             if (key.StartsWith("B")) {
                 marks.bookmarks.insert(key.Mid(1).ToInt());
@@ -110,8 +163,19 @@ bool ReaderMarks::AddBBSRead(const board_record& board, std::int32_t number) {
     if (marks.read.contains(number)) {
         return false;
     }
-    marks.read.add(number, number);
-    marks.countedAt.reset();
+    {
+        const std::lock_guard guard(board.lock);
+        follow(marks.all, board.census(), marks.read);
+        follow(marks.own, board.census(), marks.read);
+        if (const auto post = board.posts().find(number); post != board.posts().end()) {
+            for (std::optional<KeptCounts>* kept : {&marks.all, &marks.own}) {
+                if (*kept && counts_in(**kept, author_id(post->second))) {
+                    --(*kept)->counts.unread;
+                }
+            }
+        }
+        marks.read.add(number, number);
+    }
     m_hasNewReadings = true;
     return true;
 }
@@ -131,26 +195,16 @@ Result<bool> ReaderMarks::toggle_bookmark(const board_record& board, std::int32_
 PostCounts ReaderMarks::bbs_count_unread(const board_record& board) {
     board_marks& marks = of(board);
     const std::lock_guard guard(board.lock);
-    if (marks.countedAt != board.change_stamp) {
-        marks.unread = static_cast<std::int32_t>(
-            std::count_if(board.post_index.begin(), board.post_index.end(),
-                          [&](const auto& post) { return !marks.read.contains(post.first); }));
-        marks.countedAt = board.change_stamp;
-    }
-    return {static_cast<std::int32_t>(board.post_index.size()), marks.unread};
+    return kept_counts(marks.all, std::nullopt, board.census(), marks.read);
 }
 
 PostCounts ReaderMarks::bbs_count_deletable(const board_record& board, const user_record& user) {
-    const ReadRanges& read = of(board).read;
-    PostCounts counts;
-    const std::lock_guard guard(board.lock);
-    for (const auto& [number, post] : board.post_index) {
-        if (user.teacher || is_author(user, post)) {
-            ++counts.posts;
-            counts.unread += read.contains(number) ? 0 : 1;
-        }
+    if (user.teacher) {
+        return bbs_count_unread(board);
     }
-    return counts;
+    board_marks& marks = of(board);
+    const std::lock_guard guard(board.lock);
+    return kept_counts(marks.own, user.id, board.census(), marks.read);
 }
 
 }  // namespace kuralim::server

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "server/services/boards/board_directory.h"
 
@@ -17,6 +18,8 @@ public:
 
     bool empty() const { return m_lastOfFirst.empty(); }
     bool contains(std::int32_t number) const;
+    /// How many of `sorted`, which ascend, it holds.
+    std::size_t count_in(const std::vector<std::int32_t>& sorted) const;
     void add(std::int32_t first, std::int32_t last);
     void add(const ReadRanges& other);
 
@@ -24,18 +27,26 @@ private:
     std::map<std::int32_t, std::int32_t> m_lastOfFirst;  ///< The ranges never touch or overlap.
 };
 
+struct PostCounts {
+    std::int32_t posts = 0;
+    std::int32_t unread = 0;
+};
+
+/// Counts of a board's posts that follow its census from one list of the boards to the next.
+struct KeptCounts {
+    std::uint64_t at = 0;                 ///< The census's stamp that they are current for.
+    std::optional<std::uint32_t> author;  ///< Whose posts are counted; none for all.
+    PostCounts counts;
+};
+
 /// What one user has read and bookmarked on one board.
 struct board_marks {
     ReadRanges read;
     std::set<std::int32_t> bookmarks;
-    std::int32_t unread = 0;
-    /// The board's change stamp when `unread` was counted.
-    std::optional<std::uint64_t> countedAt;
-};
-
-struct PostCounts {
-    std::int32_t posts = 0;
-    std::int32_t unread = 0;
+    /// Of all posts and of the user's own. Under the board's lock they are brought up to its census, or dropped when
+    /// it no longer keeps the changes they missed, before `read` changes.
+    std::optional<KeptCounts> all;
+    std::optional<KeptCounts> own;
 };
 
 /// A logged-in user's marks on all boards: BBS.LST and SHIORI.LST of the user's folder.

@@ -13,16 +13,12 @@ constexpr auto kReadingPatience = std::chrono::seconds(1);
 
 void bbs_add_to_index(board_record& board, std::int32_t number, PostEntry post) {
     const std::lock_guard guard(board.lock);
-    board.listing.forget(number);
-    if (board.post_index.insert_or_assign(number, std::move(post)).second) {
-        ++board.change_stamp;
-    }
+    board.put_post(number, std::move(post));
 }
 
 void drop_from_index(board_record& board, std::int32_t number) {
     const std::lock_guard guard(board.lock);
-    board.listing.forget(number);
-    board.change_stamp += board.post_index.erase(number);
+    board.drop_post(number);
 }
 
 Sjis removed_key(std::int32_t number) {
@@ -88,8 +84,8 @@ Sjis Boards::message_id(const board_record& board, std::int32_t number, const Ta
 
 std::optional<PostEntry> Boards::find_post(const board_record& board, std::int32_t number) const {
     const std::lock_guard guard(board.lock);
-    const auto post = board.post_index.find(number);
-    return post == board.post_index.end() ? std::nullopt : std::optional(post->second);
+    const auto post = board.posts().find(number);
+    return post == board.posts().end() ? std::nullopt : std::optional(post->second);
 }
 
 /// The posts and readings of a class share a write of the board's file.

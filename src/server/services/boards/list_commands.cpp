@@ -126,11 +126,11 @@ void send_posts(session& client, const board_record& board, const board_marks& m
     std::map<std::int32_t, PostEntry> bookmarked;
     for (bool isCurrent = false; !isCurrent;) {
         const std::lock_guard guard(board.lock);
-        isCurrent = board.listing.encode(board.post_index, encoder, from, kPostsPerHold);
+        isCurrent = board.listing.encode(board.posts(), encoder, from, kPostsPerHold);
         if (isCurrent) {
             chunks = board.listing.chunks(from);
             for (auto number = marks.bookmarks.lower_bound(from); number != marks.bookmarks.end(); ++number) {
-                if (const auto post = board.post_index.find(*number); post != board.post_index.end()) {
+                if (const auto post = board.posts().find(*number); post != board.posts().end()) {
                     bookmarked.emplace(*post);
                 }
             }

@@ -10,11 +10,6 @@ std::int64_t chunk_of(std::int64_t number, std::int64_t span) {
     return number >= 0 ? number / span : -((-number + span - 1) / span);
 }
 
-std::optional<std::uint32_t> author_of(const PostEntry& post) {
-    return post.author == kInternetAuthor ? std::nullopt
-                                          : std::optional(static_cast<std::uint32_t>(post.author.ToInt()));
-}
-
 /// The first post at or after `number`, which may lie beyond the numbers a post can have.
 template <typename Posts>
 auto first_from(const Posts& posts, std::int64_t number) {
@@ -22,6 +17,11 @@ auto first_from(const Posts& posts, std::int64_t number) {
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> author_id(const PostEntry& post) {
+    return post.author == kInternetAuthor ? std::nullopt
+                                          : std::optional(static_cast<std::uint32_t>(post.author.ToInt()));
+}
 
 void PostListing::forget(std::int32_t number) {
     m_changed.insert(number);
@@ -61,7 +61,7 @@ std::size_t PostListing::rebuild(std::int32_t key, const std::map<std::int32_t, 
         while (old && oldIndex < old->posts.size() && old->posts[oldIndex].number < number) {
             ++oldIndex;
         }
-        ListedPost listed{.number = number, .author = author_of(post->second)};
+        ListedPost listed{.number = number, .author = author_id(post->second)};
         listed.offset = static_cast<std::uint32_t>(chunk->text.size());
         const ListedPost* kept =
             old && oldIndex < old->posts.size() && old->posts[oldIndex].number == number && !m_changed.contains(number)

@@ -16,6 +16,9 @@ namespace kuralim::server {
 /// The author of every post from the Internet. It has five digits, so no user ID is written like it.
 inline constexpr char kInternetAuthor[] = "99999";
 
+/// The author's user ID; none for a post from the Internet.
+std::optional<std::uint32_t> author_id(const PostEntry& post);
+
 /// A post as a listing of its board holds it.
 struct ListedPost {
     std::int32_t number = 0;

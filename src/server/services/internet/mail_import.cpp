@@ -1,7 +1,5 @@
 #include "server/services/internet/mail_import.h"
 
-#include <algorithm>
-
 #include "base/files.h"
 #include "server/services/internet/subject.h"
 
@@ -40,10 +38,7 @@ std::int32_t board_class_of(const class_designation& addressee) {
 
 std::optional<std::int32_t> post_with_id(const board_record& board, const Sjis& messageId) {
     const std::lock_guard guard(board.lock);
-    const auto found = std::find_if(board.post_index.begin(), board.post_index.end(), [&](const auto& post) {
-        return TaggedRecord::From(post.second.record).Get("MSGI") == messageId;
-    });
-    return messageId.empty() || found == board.post_index.end() ? std::nullopt : std::optional(found->first);
+    return board.post_with_id(messageId);
 }
 
 }  // namespace

@@ -1,0 +1,245 @@
+// What is kept beside a board's posts, the counts of its readers and its posts by message id, must after every kind of
+// change be what a walk over all the posts gives.
+
+#include <gmock/gmock.h>
+
+#include <random>
+
+#include "base/files.h"
+#include "formats/board_files.h"
+#include "formats/roster_file.h"
+#include "formats/tagged_record.h"
+#include "kit/school.h"
+#include "server/services/boards/board_marks.h"
+#include "server/services/boards/boards.h"
+
+namespace kuralim::server {
+namespace {
+
+using namespace testing;
+
+/// What the counts were before they were kept: a walk over every post.
+PostCounts Walk(const board_record& board, const ReadRanges& read, const user_record* remover) {
+    PostCounts counts;
+    const std::lock_guard guard(board.lock);
+    for (const auto& [number, post] : board.posts()) {
+        if (!remover || remover->teacher || is_author(*remover, post)) {
+            ++counts.posts;
+            counts.unread += read.contains(number) ? 0 : 1;
+        }
+    }
+    return counts;
+}
+
+struct Reader {
+    UserPtr user;
+    ReaderMarks marks;
+};
+
+void ExpectCountsOfAWalk(const board_record& board, std::vector<Reader>& readers) {
+    for (Reader& reader : readers) {
+        const ReadRanges& read = reader.marks.of(board).read;
+        const PostCounts all = reader.marks.bbs_count_unread(board);
+        const PostCounts walked = Walk(board, read, nullptr);
+        EXPECT_EQ(std::pair(all.posts, all.unread), std::pair(walked.posts, walked.unread)) << reader.user->id;
+        const PostCounts removable = reader.marks.bbs_count_deletable(board, *reader.user);
+        const PostCounts walkedRemovable = Walk(board, read, reader.user.get());
+        EXPECT_EQ(std::pair(removable.posts, removable.unread),
+                  std::pair(walkedRemovable.posts, walkedRemovable.unread))
+            << reader.user->id;
+    }
+}
+
+class BoardCounts : public Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(server.config.load(school.Programs()));
+        ASSERT_FALSE(server.roster.roster_load(school.Programs() / kRosterFileName, server.debugLog));
+        for (const std::int32_t member : {kit::kPupil, kit::kClassmate, kit::kTeacher}) {
+            readers.push_back({server.roster.find_user_by_class_number(static_cast<std::uint32_t>(member)), {}});
+        }
+    }
+
+    board_record& Board() const { return *boards.directory().whole_school_board(); }
+    Profile File() const { return Profile(BoardFile(school.KuralimPath(), Board().shortName)); }
+    static Sjis AuthorOf(const Reader& reader) { return Format("%06lu", reader.user->id); }
+    static PostEntry Entry(const Sjis& author, const Sjis& title) {
+        return {author, 0, *TaggedRecord{{"DATE", "20250610080000"}, {"TITL", title}}.Build()};
+    }
+
+    std::int32_t Post(const Reader& author, TaggedRecord record) {
+        const Result<std::int32_t> number =
+            boards.add_post(Board(), AuthorOf(author), record, copied_note(school.Root() / "none.NTD"));
+        EXPECT_TRUE(number);
+        return number.ValueOr(0);
+    }
+    /// As another program would write it, which the server does not see until it takes the entry from the file.
+    void PutIntoFile(std::int32_t number, const PostEntry& post) const {
+        ASSERT_TRUE(File().Set(kPostSection, PostKey(number), post.Value()));
+    }
+    void CountsAgree(const char* after) {
+        SCOPED_TRACE(after);
+        ExpectCountsOfAWalk(Board(), readers);
+    }
+
+    kit::School school;
+    Server server;
+    Spool spool{server};
+    Boards boards{server, spool};
+    std::vector<Reader> readers;
+};
+
+TEST_F(BoardCounts, FollowEveryKindOfChangeAsAWalkWouldCount) {
+    Reader& pupil = readers[0];
+    Reader& classmate = readers[1];
+    Reader& teacher = readers[2];
+    IniText file;
+    for (int number = 1; number <= 30; ++number) {
+        const Sjis author = number % 3 == 0 ? Sjis(kInternetAuthor) : AuthorOf(readers[number % 3 - 1]);
+        file.Set(kPostSection, PostKey(number), Entry(author, Format("かんさつ %d", number)).Value());
+    }
+    file.SetInt(kPostSection, "End", 30);
+    school.Put(BoardFile(school.KuralimPath(), "B0001"), file.Text());
+    boards.load();
+    for (Reader& reader : readers) {
+        for (const std::int32_t number : {2, 3, 4, 5, 6, 20}) {
+            reader.marks.AddBBSRead(Board(), number + static_cast<std::int32_t>(reader.user->id % 2));
+        }
+    }
+    CountsAgree("a first count");
+
+    const std::int32_t own = Post(pupil, {{"TITL", "じぶんの"}});
+    CountsAgree("a post");
+    Post(classmate, {{"TITL", "Re: じぶんの"}, {"IRPY", "20250610.B0001.31@0300000001"}});
+    CountsAgree("a reply");
+
+    ASSERT_TRUE(boards.remove_post(Board(), 4, RemovalNotice::Never));
+    ASSERT_TRUE(boards.remove_post(Board(), own, RemovalNotice::Never));
+    CountsAgree("removals");
+
+    // Also of the removed post and of one that never was.
+    for (Reader& reader : readers) {
+        for (const std::int32_t number : {9, 11, 25, own, 500}) {
+            EXPECT_TRUE(reader.marks.AddBBSRead(Board(), number));
+        }
+    }
+    CountsAgree("readings");
+
+    // Another program gives the pupil's post 7 to the classmate and adds one; the server takes the entries when it
+    // changes them. Post 10's new author comes with a reading, which the server writes back with the entry that the
+    // file holds.
+    PutIntoFile(7, Entry(AuthorOf(classmate), "書きかえた"));
+    PutIntoFile(10, Entry(AuthorOf(teacher), "書きかえた"));
+    PutIntoFile(40, Entry(AuthorOf(classmate), "手で足した"));
+    for (const std::int32_t number : {7, 40}) {
+        ASSERT_TRUE(boards.change_post(Board(), number, [](PostEntry&) { return true; }));
+    }
+    boards.count_reading(Board(), 10);
+    boards.write_readings();
+    ASSERT_EQ(Board().posts().at(10).author, AuthorOf(teacher));
+    CountsAgree("another program's changes taken from the file");
+
+    // Kept counts of the board before the reload must not pass for the new one's.
+    ASSERT_TRUE(File().Remove(kPostSection, PostKey(1)));
+    PutIntoFile(2, Entry(AuthorOf(pupil), "書きかえた"));
+    boards.load();
+    CountsAgree("a reload");
+    Post(teacher, {{"TITL", "おしらせ"}});
+    CountsAgree("a post after the reload");
+}
+
+/// The board changes many times between two lists, more than its census keeps, and is loaded again; the readers read
+/// along.
+TEST_F(BoardCounts, AreThoseOfAWalkUnderSeededChanges) {
+    boards.load();
+    board_record& board = Board();
+    std::mt19937 random(20251230);
+    const auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    const std::vector<Sjis> authors = {AuthorOf(readers[0]), AuthorOf(readers[1]), kInternetAuthor, "000077"};
+    for (int round = 0; round < 40; ++round) {
+        const int changes = round % 10 == 9 ? 3000 : pick(20);
+        for (int change = 0; change < changes; ++change) {
+            const auto number = static_cast<std::int32_t>(1 + pick(300));
+            const std::lock_guard guard(board.lock);
+            if (pick(3) == 0) {
+                board.drop_post(number);
+            } else {
+                board.put_post(number, Entry(authors[static_cast<std::size_t>(pick(4))], "題"));
+            }
+        }
+        if (round % 13 == 12) {
+            const std::lock_guard guard(board.lock);
+            std::map<std::int32_t, PostEntry> posts = board.posts();
+            posts.erase(posts.begin(), posts.lower_bound(100));
+            board.load_posts(std::move(posts));
+        }
+        for (int reading = pick(10); reading > 0; --reading) {
+            readers[static_cast<std::size_t>(pick(3))].marks.AddBBSRead(board, 1 + pick(300));
+        }
+        SCOPED_TRACE(round);
+        ExpectCountsOfAWalk(board, readers);
+    }
+}
+
+TEST(MessageIds, FindTheLowestNumberedPostAsAWalkWouldUnderSeededChanges) {
+    const std::vector<Sjis> ids = {"", "20250610.B0001.1@0300000001", "20250610.B0001.2@0300000001", "x@far.example"};
+    const auto entry = [](const Sjis& id, std::int32_t readCount) {
+        TaggedRecord record = {{"TITL", "題"}};
+        if (!id.empty()) {
+            record["MSGI"] = id;
+        }
+        return PostEntry{"000001", readCount, *record.Build()};
+    };
+    const auto walk = [](const board_record& board, const Sjis& id) -> std::optional<std::int32_t> {
+        for (const auto& [number, post] : board.posts()) {
+            if (!id.empty() && TaggedRecord::From(post.record).Get("MSGI") == id) {
+                return number;
+            }
+        }
+        return std::nullopt;
+    };
+    board_record board;
+    std::mt19937 random(1230);
+    const auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    // Asked from the fifth round on, so that the first rounds change posts before anything is kept of them.
+    for (int round = 0; round < 60; ++round) {
+        for (int change = pick(8); change > 0; --change) {
+            const auto number = static_cast<std::int32_t>(1 + pick(40));
+            const Sjis& id = ids[static_cast<std::size_t>(pick(3))];
+            switch (pick(4)) {
+            case 0: board.drop_post(number); break;
+            case 1:
+                if (const auto post = board.posts().find(number); post != board.posts().end()) {
+                    board.put_post(number, {post->second.author, post->second.readCount + 1, post->second.record});
+                }
+                break;
+            default: board.put_post(number, entry(id, 0));
+            }
+        }
+        if (round % 17 == 16) {
+            std::map<std::int32_t, PostEntry> posts = board.posts();
+            posts.erase(posts.begin(), posts.lower_bound(10));
+            posts[5] = entry(ids[static_cast<std::size_t>(round % 3)], 0);
+            board.load_posts(std::move(posts));
+        }
+        for (const Sjis& id : ids) {
+            if (round >= 4) {
+                EXPECT_EQ(board.post_with_id(id), walk(board, id)) << round << " " << id;
+            }
+        }
+    }
+}
+
+TEST(ReadRanges, CountTheNumbersTheyHoldWhicheverIsLonger) {
+    const std::vector<std::int32_t> sorted = {1, 2, 3, 5, 8, 13, 21, 34, 55};
+    const struct {
+        Sjis ranges;
+        std::size_t held;
+    } cases[] = {{"", 0}, {"1-3", 3}, {"4", 0}, {"2-5,7-9,20-40,56-99", 6}, {"1,3,5,7,9,11,13,15,17,19,21", 5}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadRanges::parse(c.ranges).count_in(sorted), c.held) << c.ranges;
+    }
+}
+
+}  // namespace
+}  // namespace kuralim::server
