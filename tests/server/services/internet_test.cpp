@@ -284,12 +284,19 @@ TEST_F(Internet, HeldMailWaitsUntilItsDay) {
             pupil.SendMail(record, AsBytes("held"));
         }
     }
-    AdvanceDays(1);
-    Start();
+    // The nightly pass tells how many wait and how many went, and names none of them.
+    const auto nightly = [&] {
+        AdvanceDays(1);
+        testing::internal::CaptureStdout();
+        Start();
+        const std::string told = testing::internal::GetCapturedStdout();
+        EXPECT_THAT(told, Not(HasSubstr(".Q")));
+        return told;
+    };
+    EXPECT_THAT(nightly(), HasSubstr("Hold=4 Released=0 Retry=0\n"));
     EXPECT_THAT(SpoolSet::List(school.SpoolPath() / "HOLD"), SizeIs(4));
 
-    AdvanceDays(1);
-    Start();
+    EXPECT_THAT(nightly(), HasSubstr("Hold=4 Released=4 Retry=0\n"));
     EXPECT_THAT(ListFiles(school.SpoolPath() / "HOLD"), IsEmpty());
     EXPECT_EQ(school.Login(kit::kClassmate).AskData("130 MAIL-RECIVE R0000001"), "held");
     EXPECT_THAT(Inbox(30103), SizeIs(1));
@@ -349,8 +356,10 @@ TEST_F(Internet, HeldMailWhoseSendersCopyCannotBeWrittenStaysHeld) {
     AdvanceDays(1);
     {
         const kit::FailingDisk disk({.within = mailboxes.front().path.Native()});
+        testing::internal::CaptureStdout();
         Start();
         Stop();
+        EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("Hold=2 Released=0 Retry=2\n"));
         EXPECT_TRUE(disk.Struck());
     }
     EXPECT_THAT(SpoolSet::List(school.SpoolPath() / "HOLD"), SizeIs(2));

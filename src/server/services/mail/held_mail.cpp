@@ -1,5 +1,6 @@
 #include "server/services/mail/held_mail.h"
 
+#include "base/files.h"
 #include "server/core/session.h"
 
 namespace kuralim::server {
@@ -11,8 +12,12 @@ constexpr char kUndeliverableLink[] = "X0000000";
 
 void HeldMail::hold_scan() {
     const Sjis today = Sjis::Number(days_ago(m_server.clock, 0));
+    // Counts, not a line for each set: a letter for graduation waits for years, and would be named every night.
+    int held = 0;
+    int released = 0;
+    int kept = 0;
     for (const SpoolSet& set : m_spool.sets(SpoolFolder::Hold)) {
-        console_line(set.Marker().Text());
+        ++held;
         const Result<Sjis> header = set.ReadHeader();
         if (!header) {
             continue;
@@ -20,8 +25,10 @@ void HeldMail::hold_scan() {
         TaggedRecord record = m_server.parse_record(*header);
         if (record.Get("SDTE").Mid(0, today.size()) <= today) {
             m_import.settle(set, [&] { return release(std::move(record), *header, set); });
+            ++(Exists(set.Marker()) ? kept : released);
         }
     }
+    console_line(Format("Hold=%d Released=%d Retry=%d", held, released, kept));
 }
 
 Status HeldMail::release(TaggedRecord record, const Sjis& header, const SpoolSet& set) {
