@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/profile.h"
+#include "kit/bare_replacement.h"
 #include "kit/figures.h"
 #include "kit/places.h"
 
@@ -50,6 +51,14 @@ int main() {
     const Profile large = roster(8100);
     changeOf(small);
     changeOf(large);
-    bench::ReportAgainst("Change a member in a roster of 8,100", changeOf(large), 2, "in one of 100", changeOf(small),
+    const double inLarge = changeOf(large);
+    const double inSmall = changeOf(small);
+    bench::ReportAgainst("Change a member in a roster of 8,100", inLarge, 2, "in one of 100", inSmall, "ms");
+    // The disk's part: the file is replaced whole, and a bare replacement of 300 KB takes two to three times one of 4
+    // KB.
+    const std::vector<double> bare = bench::BareReplacements({large.FilePath(), small.FilePath()});
+    bench::ReportAgainst("A bare write, sync and rename of that roster", bare[0], 2, "of the one of 100", bare[1],
                          "ms");
+    bench::ReportAgainst("What the big roster adds to a change", inLarge - inSmall, 1.5,
+                         "what it adds to a bare replacement", bare[0] - bare[1], "ms");
 }

@@ -1,9 +1,6 @@
 // A school after a year: a whole-school board of 20,000 posts, a class board of 3,000, a teacher's mailbox of 5,000
 // mails and a database of 8,000 entries, with 400 pupils connected and 100 of them posting, reading and mailing.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <random>
@@ -14,6 +11,7 @@
 #include "base/side_job.h"
 #include "formats/board_files.h"
 #include "formats/roster_file.h"
+#include "kit/bare_replacement.h"
 #include "kit/figures.h"
 #include "kit/note_builder.h"
 #include "kit/school.h"
@@ -130,44 +128,10 @@ double Percentile99(std::vector<double> times) {
     return times.empty() ? 0 : times[times.size() * 99 / 100];
 }
 
-/// What the disk alone adds to replacing `big` over replacing `small`: each written beside itself, synced and renamed
-/// over the last, the file replaced let go after the rename as the server does. In turns, so that the machine's other
-/// work weighs on both alike.
+/// What the disk alone adds to replacing `big` over replacing `small`.
 double BareReplacementsApart(const Path& big, const Path& small) {
-    struct Bare {
-        Bytes bytes;
-        std::string name;
-        int replaced = -1;
-        std::vector<double> times;
-    };
-    std::array<Bare, 2> files;
-    for (std::size_t each = 0; each < files.size(); ++each) {
-        const Path& path = each == 0 ? big : small;
-        Result<Bytes> bytes = ReadFile(path);
-        bench::Require(bytes.Ok(), "reading " + path.Utf8());
-        files[each].bytes = *std::move(bytes);
-        files[each].name = path.Native() + ".bare";
-    }
-    constexpr int kRuns = 31;
-    for (int run = 0; run < kRuns; ++run) {
-        for (Bare& file : files) {
-            const std::string beside = file.name + ".new";
-            file.times.push_back(bench::Milliseconds([&] {
-                const int written = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-                const bool done =
-                    ::write(written, file.bytes.data(), file.bytes.size()) == static_cast<ssize_t>(file.bytes.size()) &&
-                    ::fdatasync(written) == 0 && ::rename(beside.c_str(), file.name.c_str()) == 0;
-                bench::Require(done, "a bare replacement of " + file.name);
-                ::close(file.replaced);
-                file.replaced = written;
-            }));
-        }
-    }
-    for (Bare& file : files) {
-        ::close(file.replaced);
-        ::unlink(file.name.c_str());
-    }
-    return Median(files[0].times) - Median(files[1].times);
+    const std::vector<double> medians = bench::BareReplacements({big, small});
+    return medians[0] - medians[1];
 }
 
 /// The mailbox that holds this many received mails.
