@@ -68,6 +68,23 @@ TEST_F(NoteToPages, BreaksLinesByWidthAndInOldNotesByCount) {
     EXPECT_TRUE(Holds(old, row + "bcde\nfg \n"));
 }
 
+// The viewer draws a font without a size, as a damaged note may have, at the usual 12 points: the site sizes and breaks
+// its lines alike, where a size of a pixel would put a whole paragraph on one line of dots.
+TEST_F(NoteToPages, AFontWithoutASizeIsLaidOutAtTheUsualSizeAsInTheViewer) {
+    const auto page = [&](std::size_t level, int points) {
+        NoteBuilder note;
+        note.Model().fonts[level].points = points;
+        note.Text(Sjis::Repeat('a', 76) + "bcdefg\n").Heading(Sjis::Repeat('b', 76) + "cdefg", 2);
+        return Convert(note);
+    };
+    for (const std::size_t level : {0U, 2U}) {
+        SCOPED_TRACE(level);
+        const Sjis usual = page(level, 12);
+        EXPECT_TRUE(Holds(usual, "font-size:16px;line-height:16px"));
+        EXPECT_EQ(page(level, 0), usual);
+    }
+}
+
 TEST_F(NoteToPages, LinksOnlyToTheWebAndToPublishedPages) {
     m_context.hasNeighbourPage = [](const Sjis& folder, int page) { return folder == "c0001002" && page <= 3; };
     const std::pair<Sjis, Sjis> cases[] = {

@@ -1,15 +1,15 @@
 #include "publishing/pages/notes/conversion.h"
 
-#include <algorithm>
-
 #include "base/format.h"
-#include "page/fonts.h"
+#include "page/cell_painter.h"
 #include "publishing/core/html/markup.h"
 
 namespace kuralim::publishing {
 
 int NoteConversion::PixelSize(int level) const {
-    return std::max(1, page::PixelsOfPoints(fonts[level].points));
+    // As the viewer sizes a horizontal page's characters: a font without a size draws at the usual size.
+    return page::CellTextStyle(fonts[level], WritingMode::Horizontal, ManuscriptGrid(), drawing, false, false)
+        .pixelSize;
 }
 
 Sjis NoteConversion::Faces() const {
