@@ -1,3 +1,4 @@
+#include "base/files.h"
 #include "base/format.h"
 #include "kit/figures.h"
 #include "kit/school.h"
@@ -27,6 +28,30 @@ double SaveClass(const School& school, int classCode, int namedAfterClass) {
     return bench::Milliseconds([&] { bench::Require(roster.SaveRoster(questions).Ok(), "saving a class"); });
 }
 
+/// One member renamed by the roster manager, in a roster of this many; the roster is written anew first.
+double RenameAmong(const School& school, int members) {
+    Sjis roster = Format("[Date]\r\nNendo=%d\r\n[Member]\r\n", school.year);
+    for (int serial = 1; serial <= members; ++serial) {
+        // In six grades of twenty classes, as many as the year's serials allow.
+        const int grade = serial % 6 + 1;
+        const int classNumber = serial / 6 % 20 + 1;
+        const RosterMember member{.key = Format("U25%04d", serial + 1),
+                                  .name = "やまだ　たろう",
+                                  .rosterNumber = 2500000 + grade * 10000 + classNumber * 100 + serial / 120 % 40 + 1};
+        roster += member.key + "=" + member.Value() + "\r\n";
+    }
+    bench::Require(ReplaceFile(school.RosterFile(), roster).Ok(), "writing the roster");
+    int round = 0;
+    const auto rename = [&] {
+        const Status renamed = RosterFiles::Change(school, [&](RosterFiles& files) {
+            bench::Require(files.current.Rename("U250002", Format("やまだ　じろう%d", ++round)), "finding the member");
+        });
+        bench::Require(renamed.Ok(), "renaming a member");
+    };
+    rename();
+    return bench::Milliseconds(rename, 21);
+}
+
 }  // namespace
 
 int main() {
@@ -47,4 +72,7 @@ int main() {
     const double leaving = bench::Milliseconds(
         [&] { bench::Require(TurnOverSchoolYear(school, now) == NewYearResult::Done, "starting the next year"); });
     bench::Report("Start the year after, removing those who left", leaving, 5000, "ms");
+    const double inSmall = RenameAmong(school, 100);
+    bench::ReportAgainst("Rename a member in a roster of 8,100", RenameAmong(school, 8100), 2, "in one of 100", inSmall,
+                         "ms");
 }

@@ -144,6 +144,17 @@ void IniText::WriteText(const std::function<void(std::string_view)>& write) cons
     }
 }
 
+bool IniText::HasText(const Sjis& text) const {
+    const std::string_view expected = text.Raw();
+    std::size_t matched = 0;
+    bool same = true;
+    WriteText([&](std::string_view piece) {
+        same = same && expected.substr(matched, piece.size()) == piece;
+        matched += piece.size();
+    });
+    return same && matched == expected.size();
+}
+
 const IniText::Section* IniText::FindSection(const Sjis& name) const {
     const auto found = m_sectionOfName.find(IndexName(name));
     return found != m_sectionOfName.end() ? &m_sections[found->second] : nullptr;

@@ -36,6 +36,8 @@ public:
     Sjis Text() const;
     /// Text() in pieces of 64 KB, the last shorter, for a file too big to copy whole once more. A line may be cut.
     void WriteText(const std::function<void(std::string_view piece)>& write) const;
+    /// Whether Text() is `text`, told without making it.
+    bool HasText(const Sjis& text) const;
     /// Rises with every change that may alter Text(), so that a caller can tell whether to write the file again.
     std::uint64_t Revision() const { return m_revision; }
 

@@ -55,7 +55,7 @@ TEST(IniText, ChangesOnlyWhatIsAsked) {
               "; note\n[A]\r\nKeep = 1\r\nOld=2\r\nNew=one  [Forged]\r\n\r\n[C]\r\nodd line\r\n[D]\r\nk=v\r\n");
 }
 
-TEST(IniText, WritesItsTextInWholePiecesWhateverTheLines) {
+TEST(IniText, WritesAndComparesItsTextInWholePiecesWhateverTheLines) {
     // Lines shorter than a piece, one longer than two, and a file that ends on a piece's edge.
     constexpr std::size_t kPiece = 64 * 1024;
     const std::string longLine = "Long=" + std::string(2 * kPiece + 11, 'x') + "\r\n";
@@ -81,6 +81,12 @@ TEST(IniText, WritesItsTextInWholePiecesWhateverTheLines) {
         }
         EXPECT_GT(sizes.back(), 0U);
         EXPECT_LE(sizes.back(), kPiece);
+        std::string other = text;
+        other[other.size() / 2] ^= 1;
+        EXPECT_TRUE(ini.HasText(Sjis::FromBytes(text)));
+        for (const std::string& unlike : {other, text + "\r\n", text.substr(0, text.size() - 1), std::string()}) {
+            EXPECT_FALSE(ini.HasText(Sjis::FromBytes(unlike))) << unlike.size() << " bytes";
+        }
     }
 }
 

@@ -43,8 +43,8 @@ void KeepOnlyTeachers(const School& school, RosterFiles& files) {
             teachers.push_back({member.key, member.Value()});
         }
     }
-    files.current.ini.SetSection("Member", teachers);
-    files.current.ini.SetInt("Date", "Nendo", school.year + 1);
+    files.current.Edit().SetSection("Member", teachers);
+    files.current.Edit().SetInt("Date", "Nendo", school.year + 1);
 }
 
 void RemovePupilClasses(const School& school, RosterFiles& files) {
@@ -113,7 +113,7 @@ NewYearResult TurnOverSchoolYear(School& school, const LocalTime& now) {
         copied != NewYearResult::Done) {
         return copied;
     }
-    const std::vector<Sjis> memberKeys = files->current.ini.Keys("Member");
+    const std::vector<Sjis> memberKeys = files->current.Ini().Keys("Member");
     files->RepairCounters();
     KeepOnlyTeachers(school, *files);
     if (!files->Save()) {

@@ -21,36 +21,55 @@ Sjis ClassKey(int classCode) {
 }  // namespace
 
 Status WorkingFile::Load(const Path& path) {
-    const Result<Sjis> text = ReadText(path);
+    Result<std::shared_ptr<const IniText>> contents = Profile(path, Sharing::Group).ReadChecked();
     m_path = path;
-    m_loaded = text.ValueOr({});
-    ini = IniText::Parse(m_loaded);
-    return text.Error().IsNotFound() ? Status() : text.Error();
+    m_read = contents ? *std::move(contents) : std::make_shared<const IniText>();
+    m_edited.reset();
+    m_loaded.reset();
+    return contents.Error().IsNotFound() ? Status() : contents.Error();
+}
+
+IniText& WorkingFile::Edit() {
+    if (!m_edited) {
+        m_edited = std::make_unique<IniText>(*m_read);
+        m_revision = m_edited->Revision();
+    }
+    return *m_edited;
 }
 
 Status WorkingFile::Save() {
-    const Sjis text = ini.Text();
-    if (text == m_loaded) {
+    if (!m_edited || m_edited->Revision() == m_revision) {
         return {};
     }
+    if (!m_loaded) {
+        m_loaded = m_read->Text();
+    }
+    if (m_edited->HasText(*m_loaded)) {
+        return {};
+    }
+    m_read.reset();
     bool untouched = false;
     // The roster is the school's group's alone: a pupil's account on the server PC must not read it.
-    const Status written = Profile(m_path, Sharing::Group).Change([&](IniText& onDisk) {
-        untouched = onDisk.Text() == m_loaded;
+    const Profile file(m_path, Sharing::Group);
+    const Status written = file.Change([&](IniText& onDisk) {
+        untouched = onDisk.HasText(*m_loaded);
         if (untouched) {
-            onDisk = ini;
+            std::swap(onDisk, *m_edited);
         }
     });
-    if (!written || !untouched) {
-        return written ? Status::Error(EBUSY) : written;
+    if (!untouched && written) {
+        return Status::Error(EBUSY);
     }
-    m_loaded = text;
-    return {};
+    // Saved, or the changes went with the failed write: the file is read as it now is.
+    m_edited.reset();
+    m_loaded.reset();
+    m_read = file.Read();
+    return written;
 }
 
 std::optional<RosterMember> MemberFile::Find(const Sjis& key) const {
     // The value begins with a quote but ends in a digit, so the profile leaves it as it is.
-    const std::optional<Sjis> value = ini.Find(m_section, key);
+    const std::optional<Sjis> value = Ini().Find(m_section, key);
     return value ? std::optional(RosterMember::Parse(key, *value)) : std::nullopt;
 }
 
@@ -88,7 +107,7 @@ Result<RosterFiles> RosterFiles::Load(const School& school) {
             return loaded;
         }
     }
-    if (const int year = files.current.ini.GetInt("Date", "Nendo"); year > 0 && year != school.year) {
+    if (const int year = files.current.Ini().GetInt("Date", "Nendo"); year > 0 && year != school.year) {
         return Status::Error(ESTALE);
     }
     return files;
@@ -113,15 +132,15 @@ Status RosterFiles::Save() {
 }
 
 Sjis RosterFiles::NameOfClass(int classCode) const {
-    return m_classes.ini.Get("Class", ClassKey(classCode));
+    return m_classes.Ini().Get("Class", ClassKey(classCode));
 }
 
 void RosterFiles::NameClass(int classCode, const Sjis& name) {
-    m_classes.ini.Set("Class", ClassKey(classCode), name);
+    m_classes.Edit().Set("Class", ClassKey(classCode), name);
 }
 
 void RosterFiles::RemoveClass(int classCode) {
-    m_classes.ini.Remove("Class", ClassKey(classCode));
+    m_classes.Edit().Remove("Class", ClassKey(classCode));
     if (TeacherClass() == classCode) {
         SetTeacherClass(0);
     }
@@ -135,7 +154,7 @@ void RosterFiles::RemoveClassIfEmpty(int classCode) {
 }
 
 void RosterFiles::SetTeacherClass(int classCode) {
-    current.ini.Set("TFlg", "Teacher", classCode != 0 ? ClassKey(classCode) : Sjis());
+    current.Edit().Set("TFlg", "Teacher", classCode != 0 ? ClassKey(classCode) : Sjis());
 }
 
 void RosterFiles::RepairCounters() {
@@ -149,19 +168,19 @@ void RosterFiles::RepairCounters() {
         }
     }
     for (const auto& [counter, serial] : highest) {
-        if (current.ini.GetInt("Count", counter) < serial) {
-            current.ini.SetInt("Count", counter, serial);
+        if (current.Ini().GetInt("Count", counter) < serial) {
+            current.Edit().SetInt("Count", counter, serial);
         }
     }
 }
 
 std::optional<Sjis> RosterFiles::AllocateKey(int grade, int schoolYear) {
     const Sjis counter = Format("%02d", grade == kStaffGrade ? kStaffCounter : (schoolYear - grade + 1) % 100);
-    const int last = std::max(current.ini.GetInt("Count", counter), 0);
+    const int last = std::max(current.Ini().GetInt("Count", counter), 0);
     if (last >= kHighestSerial) {
         return std::nullopt;
     }
-    current.ini.SetInt("Count", counter, last + 1);
+    current.Edit().SetInt("Count", counter, last + 1);
     return Format("U%s%04d", counter, last + 1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,28 +11,39 @@
 namespace kuralim::roster {
 
 /// An INI file that is read once, changed in memory and written once.
+///
+/// What is read is the profile's own parsed copy, shared until the first change: MEIBO.INI of 8,100 members takes
+/// milliseconds to parse and as much to copy.
 class WorkingFile {
 public:
     /// A missing file is an empty one; an unreadable one is a failure.
     Status Load(const Path& path);
-    /// Fails rather than undo what somebody else has written since Load.
+    /// Fails rather than undo what somebody else has written since Load. After any other failure the file reads as it
+    /// is on the disk, without the changes.
     Status Save();
 
-    IniText ini;
+    const IniText& Ini() const { return m_edited ? *m_edited : *m_read; }
+    /// The contents to change, copied from what was read at the first call.
+    IniText& Edit();
 
 private:
     Path m_path;
-    Sjis m_loaded;
+    /// As loaded or saved; given up while a save takes the profile's copy, so that it need not be copied once more.
+    std::shared_ptr<const IniText> m_read = std::make_shared<const IniText>();
+    std::unique_ptr<IniText> m_edited;
+    std::uint64_t m_revision = 0;  ///< Of `m_edited` as copied.
+    /// The text of what was loaded, once a save needed it.
+    std::optional<Sjis> m_loaded;
 };
 
 class MemberFile : public WorkingFile {
 public:
     explicit MemberFile(Sjis section) : m_section(std::move(section)) {}
 
-    std::vector<RosterMember> Members() const { return ReadMembers(ini, m_section); }
+    std::vector<RosterMember> Members() const { return ReadMembers(Ini(), m_section); }
     std::optional<RosterMember> Find(const Sjis& key) const;
-    void Put(const RosterMember& member) { ini.Set(m_section, member.key, member.Value()); }
-    void Remove(const Sjis& key) { ini.Remove(m_section, key); }
+    void Put(const RosterMember& member) { Edit().Set(m_section, member.key, member.Value()); }
+    void Remove(const Sjis& key) { Edit().Remove(m_section, key); }
     /// False when the file has no such member.
     bool Rename(const Sjis& key, const Sjis& name);
 
@@ -69,7 +81,7 @@ public:
     void RemoveClass(int classCode);
     void RemoveClassIfEmpty(int classCode);
     /// 0 for none.
-    int TeacherClass() const { return current.ini.GetInt("TFlg", "Teacher"); }
+    int TeacherClass() const { return current.Ini().GetInt("TFlg", "Teacher"); }
     void SetTeacherClass(int classCode);
 
     /// Raises each counter to the highest serial that any of the three lists holds.

@@ -58,7 +58,7 @@ Status OpenRoster(School& school, const LocalTime& today, const ChooseTeacherCla
             ListNewcomers(files);
         }
         files.RepairCounters();
-        if (school.HasTeacherClass() && !files.current.ini.Find("TFlg", "Teacher")) {
+        if (school.HasTeacherClass() && !files.current.Ini().Find("TFlg", "Teacher")) {
             MarkTeacherClass(files, choose);
         }
     });
