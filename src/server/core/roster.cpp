@@ -28,6 +28,15 @@ UserPtr member_load(const RosterMember& member, std::int32_t teacherClass) {
     return user;
 }
 
+/// The ID that a class has at every start, unless a member has it: 999000 + grade * 100 + class.
+std::optional<std::uint32_t> lasting_class_id(std::int32_t classValue, std::uint32_t base) {
+    const std::int32_t gradeAndClass = classValue / 100;
+    if (classValue % 100 != 0 || gradeAndClass < 1 || gradeAndClass > kLastGradeAndClass) {
+        return std::nullopt;
+    }
+    return base + static_cast<std::uint32_t>(gradeAndClass);
+}
+
 UserPtr find_in(const std::map<std::uint32_t, UserPtr>& users, std::uint32_t key) {
     const auto found = users.find(key);
     return found == users.end() ? nullptr : found->second;
@@ -95,12 +104,8 @@ std::vector<UserPtr> Roster::users(std::uint32_t first, std::uint32_t last) cons
 /// A class's ID names its mailbox, and a held mail names the class by it: a class keeps its ID through reloads and
 /// restarts, the base + grade * 100 + class (999300 for a whole third grade). Needs m_lock.
 std::uint32_t Roster::class_record_id(std::int32_t classValue) {
-    const std::int32_t gradeAndClass = classValue / 100;
-    if (classValue % 100 == 0 && gradeAndClass >= 1 && gradeAndClass <= kLastGradeAndClass) {
-        const std::uint32_t id = kClassRecordIdBase + static_cast<std::uint32_t>(gradeAndClass);
-        if (!m_byId.contains(id)) {
-            return id;
-        }
+    if (const auto id = lasting_class_id(classValue, kClassRecordIdBase); id && !m_byId.contains(*id)) {
+        return *id;
     }
     // A class beyond the five digits of a class-number, or whose ID a member has, counts down from the base, and keeps
     // what it was given for as long as the server runs.
@@ -123,6 +128,12 @@ void Roster::make_class_record(std::int32_t classValue) {
     class_record->name = Format("%d年", classValue / 10000);
     class_record->classValue = classValue;
     m_byId.emplace(class_record->id, class_record);
+}
+
+void Roster::remake_class_record(std::uint32_t id, std::int32_t classValue) {
+    if (lasting_class_id(classValue, kClassRecordIdBase) == id && !find_user_by_id(id)) {
+        make_class_record(classValue);
+    }
 }
 
 }  // namespace kuralim::server

@@ -45,6 +45,9 @@ public:
 
     /// Makes a class or a grade an addressee, unless it is one already. Its ID depends on the class alone.
     void make_class_record(std::int32_t classValue);
+    /// Makes the class or grade an addressee again for a mail that names it by `id`, when that is the ID it has at
+    /// every start and no member has it.
+    void remake_class_record(std::uint32_t id, std::int32_t classValue);
 
     /// Grade * 100 + class of the teachers' class.
     std::int32_t teacher_class() const { return m_teacherClass; }

@@ -1,16 +1,21 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <deque>
+#include <set>
 
 #include "base/files.h"
 #include "base/format.h"
+#include "base/profile.h"
 #include "base/side_job.h"
 #include "formats/password.h"
 #include "formats/password_file.h"
 #include "formats/password_proof.h"
+#include "formats/roster_file.h"
 #include "kit/school.h"
 #include "kit/waiting.h"
 #include "server/core/connection.h"
+#include "server/core/roster.h"
 
 namespace kuralim::server {
 namespace {
@@ -247,6 +252,57 @@ TEST_F(Session, ATeachersClassInChargeBecomesAnAddressee) {
                 Contains(Sjis("<member><name>3年</name><class>30000</class><id>999300</id></member>\n")));
     teacher.Require("082 SETCLASS 0");
     EXPECT_THAT(teacher.Login(kit::kTeacher).Utf8(), EndsWith(" 00000"));
+}
+
+// A class's ID names its mailbox: whichever class is taken in charge first, it is the same at every load, and no
+// member's or other class's, for a class of ten, a seat given as a class, or a class beyond a class-number's digits.
+TEST_F(Session, AClassInChargeHasTheSameIdAtEveryLoadAndNobodyElses) {
+    const Path file = school.Programs() / kRosterFileName;
+    const Profile roster(file);
+    const Sjis key = UserKey(school.Member(kit::kClassmate).userId);
+    RosterMember holder = RosterMember::Parse(key, roster.Get("Member", key));
+    // Members with the ID that the third grade's first class would have, and with the first of those counted down.
+    for (const auto& [id, seat] : {std::pair(999301U, 50199), std::pair(999000U, 50198)}) {
+        holder.key = UserKey(id);
+        holder.rosterNumber = holder.rosterNumber / 100000 * 100000 + seat;
+        ASSERT_TRUE(roster.Set("Member", holder.key, holder.Value()));
+    }
+
+    Roster members;
+    log debugLog;
+    std::vector<std::int32_t> classes = {30000, 30100, 30200, 31000, 30150, 123400};
+    std::map<std::int32_t, std::uint32_t> firstIds;
+    for (const bool reload : {false, true}) {
+        ASSERT_FALSE(members.roster_load(file, debugLog));
+        if (reload) {
+            std::ranges::reverse(classes);
+        }
+        std::set<std::uint32_t> ids;
+        for (const std::int32_t classValue : classes) {
+            members.make_class_record(classValue);
+            const UserPtr entry = members.find_user_by_class_number(static_cast<std::uint32_t>(classValue));
+            ASSERT_TRUE(entry) << classValue;
+            EXPECT_EQ(members.find_user_by_id(entry->id), entry) << classValue;
+            ids.insert(entry->id);
+            EXPECT_EQ(firstIds.emplace(classValue, entry->id).first->second, entry->id) << classValue;
+        }
+        EXPECT_THAT(ids, SizeIs(classes.size()));
+        EXPECT_EQ(members.find_user_by_id(999301)->classNumber, 50199U);
+        EXPECT_EQ(members.find_user_by_id(999000)->classNumber, 50198U);
+    }
+    EXPECT_EQ(firstIds[30000], 999300U);
+    EXPECT_EQ(firstIds[30200], 999302U);
+    EXPECT_EQ(firstIds[31000], 999310U);
+
+    // A held mail that names a class by the ID it always has makes it an addressee again; no other ID does.
+    ASSERT_FALSE(members.roster_load(file, debugLog));
+    members.remake_class_record(999301, 30100);
+    members.remake_class_record(999303, 30200);
+    members.remake_class_record(999300, 30000);
+    EXPECT_FALSE(members.find_user_by_class_number(30100));
+    EXPECT_FALSE(members.find_user_by_class_number(30200));
+    ASSERT_TRUE(members.find_user_by_class_number(30000));
+    EXPECT_EQ(members.find_user_by_class_number(30000)->id, 999300U);
 }
 
 TEST_F(Session, PasswordsAppearInNoLog) {

@@ -341,6 +341,26 @@ TEST_F(Internet, HeldMailToAMemberWhoHasLeftGoesToNobodyElse) {
     EXPECT_THAT(sent.at(1), AllOf(HasValue("FILE", "R0000001"), HasValue("TOB ", "40102")));
 }
 
+// A class's mailbox is there only once a teacher has taken the class in charge since the start: a held mail to the
+// class, released at the next start before any teacher is back, waits in it all the same.
+TEST_F(Internet, HeldMailToAClassReachesItsMailboxAfterARestart) {
+    Start();
+    {
+        ProtocolClient teacher = school.Login(kit::kTeacher);
+        teacher.Require("082 SETCLASS 301");
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        pupil.SendMail({{"TOI ", "30100"}, {"SDTE", "20250611"}, {"TITL", "3年1組のみなさんへ"}}, AsBytes("held"));
+    }
+    AdvanceDays(1);
+    Start();
+
+    EXPECT_THAT(ListFiles(school.SpoolPath() / "HOLD"), IsEmpty());
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    teacher.Require("082 SETCLASS 301");
+    EXPECT_THAT(teacher.AskRecords("111 LIST 30100"), ElementsAre(HasValue("TITL", "3年1組のみなさんへ")));
+    EXPECT_THAT(Values(school.Login(kit::kPupil).AskRecords("140 MAIL-STATUS"), "FILE"), ElementsAre("R0000001"));
+}
+
 TEST_F(Internet, HeldMailWhoseSendersCopyCannotBeWrittenStaysHeld) {
     Start();
     {

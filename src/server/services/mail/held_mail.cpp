@@ -45,8 +45,14 @@ Status HeldMail::hold_deliver_local(TaggedRecord record, const SpoolSet& set) {
     const UserPtr sender =
         record.HasTag("FILE") ? m_server.roster.find_user_by_id(get_digits(record.Get("FRMI"))) : nullptr;
     const std::int32_t sendNumber = record.Get("FILE").Mid(1).ToInt();
+    const std::uint32_t recipientId = get_digits(record.Get("TOI "));
+    // A class is an addressee only once a teacher has taken it in charge since the start, which the release may come
+    // before; its mailbox is there all the same.
+    if (record.HasTag("TOI ") && record.HasTag("TOB ")) {
+        m_server.roster.remake_class_record(recipientId, static_cast<std::int32_t>(get_digits(record.Get("TOB "))));
+    }
     // A mail meant for a member who has left by its day goes to nobody else, not to whoever has the seat since.
-    const bool hasLeft = record.HasTag("TOI ") && !m_server.roster.find_user_by_id(get_digits(record.Get("TOI ")));
+    const bool hasLeft = record.HasTag("TOI ") && !m_server.roster.find_user_by_id(recipientId);
     if (const UserPtr recipient = hasLeft ? nullptr : build_recipients(m_server.roster, record)) {
         // The sender's copy learns where the mail went in the same change, or the set stays held for the next pass.
         std::optional<Mailboxes::SentCopy> copy;
