@@ -43,11 +43,18 @@ std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string
 struct SpawnSettings {
     explicit SpawnSettings(const ProcessOptions& options) {
         posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (options.input >= 0) {
+            posix_spawn_file_actions_adddup2(&files, options.input, STDIN_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        }
         if (!options.output.empty()) {
             posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, options.output.Native().c_str(),
                                              O_WRONLY | O_CREAT | O_APPEND, 0666);
             posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+        }
+        if (options.answers >= 0) {
+            posix_spawn_file_actions_adddup2(&files, options.answers, STDOUT_FILENO);
         }
         if (!options.folder.empty()) {
             posix_spawn_file_actions_addchdir_np(&files, options.folder.Native().c_str());

@@ -21,6 +21,10 @@ struct ProcessOptions {
     bool killOnDestruction = false;
     /// The child's working directory when given.
     Path folder = {};
+    /// For a child that is spoken to through pipes: it reads its standard input from this descriptor in place of
+    /// nothing, and writes its standard output to that one, so that `output` then takes standard error alone.
+    int input = -1;
+    int answers = -1;
 };
 
 /// A started program. Dropping the object lets it run on; it is reaped when it ends.

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -46,6 +47,27 @@ TEST(Process, PassesArgumentsUntouchedAndReportsHowItEnded) {
 
     EXPECT_TRUE(Process::Start(folder / "missing").Error().IsNotFound());
     EXPECT_THAT(SplitCommandLine("\"/a b/x\"  -f \"\""), testing::ElementsAre("/a b/x", "-f", ""));
+}
+
+// The desktop bridge of the tests is spoken to this way.
+TEST(Process, ReadsAndAnswersThroughGivenDescriptorsWithItsErrorsApart) {
+    const kit::ScratchFolder folder;
+    int toChild[2] = {-1, -1};
+    int fromChild[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(fromChild, O_CLOEXEC), 0);
+    const Descriptor answers(fromChild[0]);
+    ASSERT_EQ(::write(toChild[1], "表\n", 4), 4);
+    ::close(toChild[1]);
+    Result<Process> child = Process::Start("/bin/sh", {"-c", "read line; echo \"<$line>\"; echo said >&2"},
+                                           {.output = folder / "errors", .input = toChild[0], .answers = fromChild[1]});
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->WaitFor(kit::kPatience), 0);
+    char answer[16] = {};
+    EXPECT_EQ(std::string(answer, std::max<ssize_t>(::read(answers.Number(), answer, sizeof answer), 0)), "<表>\n");
+    EXPECT_EQ(AsChars(*ReadFile(folder / "errors")), "said\n");
 }
 
 /// 'Z' for a program that has ended and was not waited for; nothing once it is.

@@ -660,8 +660,6 @@ TEST_F(Gateway, AMailTooLargeToFetchIsToldToTheTeacherAndAlwaysLogged) {
                                      "+OK"},
             ScriptedPeer::End::HangsUp);
     };
-    // The desktop comes first: ThreadSanitizer ends a forked child that starts threads once this process has the
-    // peer's thread, and the desktop forks its own programs as it starts.
     kit::VirtualDesktop desktop;
     std::unique_ptr<ScriptedPeer> peer = server();
     school.SetSystem("Internet", "POP3PORT", Sjis::Number(peer->Port()));

@@ -1,12 +1,18 @@
 #include "kit/qt/virtual_desktop.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <optional>
 #include <stdexcept>
 
+#include "base/descriptor.h"
+#include "base/files.h"
+#include "base/process.h"
 #include "kit/places.h"
 #include "kit/waiting.h"
 #include "pictures/qt_text.h"
@@ -30,19 +36,17 @@ QString ScreenshotFile(const QString& name) {
     return folder.isEmpty() ? QString() : QDir(folder).absoluteFilePath(name + ".png");
 }
 
-QProcessEnvironment DesktopEnvironment(const QString& runtimeFolder) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* ofTheRealDesktop :
-         {"DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "QT_IM_MODULE", "XMODIFIERS"}) {
-        environment.remove(ofTheRealDesktop);
-    }
-    environment.insert("XDG_RUNTIME_DIR", runtimeFolder);
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("QT_XCB_GL_INTEGRATION", "none");
-    environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    environment.insert("GSETTINGS_BACKEND", "memory");
-    environment.insert("LC_ALL", "C.UTF-8");
-    return environment;
+/// What the programs of the desktop must not take from the desktop that the tests run on, if any.
+constexpr const char* kOfTheRealDesktop[] = {"DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "QT_IM_MODULE",
+                                             "XMODIFIERS"};
+
+std::map<std::string, std::string> DesktopEnvironment(const QString& runtimeFolder) {
+    return {{"XDG_RUNTIME_DIR", runtimeFolder.toStdString()},
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"QT_XCB_GL_INTEGRATION", "none"},
+            {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+            {"GSETTINGS_BACKEND", "memory"},
+            {"LC_ALL", "C.UTF-8"}};
 }
 
 QString ManagerName(VirtualDesktop::WindowManager manager) {
@@ -56,50 +60,121 @@ QString ManagerName(VirtualDesktop::WindowManager manager) {
 
 }  // namespace
 
+// The bridge is started through our own Process, not QProcess: Qt starts a child inside the parent's memory, and the
+// thread checker then takes the whole test for a child of a fork, missing its locks and stopping it at its next thread.
 struct VirtualDesktop::Bridge {
     QTemporaryDir runtimeFolder;
-    QProcess process;
+    /// Both the bridge's standard input and output; a socket, so that a bridge that has gone cannot end the test
+    /// with SIGPIPE.
+    Descriptor channel;
+    std::optional<Process> process;
+    /// Of the answers, what has come after the last whole line.
+    std::string unread;
+
+    Path ProgramsOutput() const { return Path::FromUtf8(runtimeFolder.filePath("programs.out").toStdString()); }
+
+    bool Send(const QByteArray& request) {
+        for (qsizetype sent = 0; sent < request.size();) {
+            const ssize_t written =
+                ::send(channel.Number(), request.constData() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (written < 0 && errno != EINTR) {
+                return false;
+            }
+            sent += std::max<ssize_t>(written, 0);
+        }
+        return true;
+    }
+
+    /// Nothing when no whole line comes within `patience` of the last byte, or the bridge has ended.
+    std::optional<std::string> ReadLine(std::chrono::milliseconds patience) {
+        for (;;) {
+            if (const std::size_t end = unread.find('\n'); end != std::string::npos) {
+                std::string line = unread.substr(0, end);
+                unread.erase(0, end + 1);
+                return line;
+            }
+            pollfd waiting{.fd = channel.Number(), .events = POLLIN, .revents = 0};
+            const int ready = ::poll(&waiting, 1, static_cast<int>(patience.count()));
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            if (ready <= 0) {
+                return std::nullopt;
+            }
+            char buffer[4096];
+            const ssize_t received = ::recv(channel.Number(), buffer, sizeof buffer, 0);
+            if (received < 0 && errno == EINTR) {
+                continue;
+            }
+            if (received <= 0) {
+                return std::nullopt;
+            }
+            unread.append(buffer, received);
+        }
+    }
 };
 
 VirtualDesktop::VirtualDesktop(QSize screen, WindowManager manager) : m_bridge(std::make_unique<Bridge>()) {
-    QProcess& process = m_bridge->process;
-    process.setProcessEnvironment(DesktopEnvironment(m_bridge->runtimeFolder.path()));
     // Programs scaled by Qt see the screen that many times smaller, so the screen grows to keep their room.
     bool scaled = false;
     const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
     if (scaled && scale > 1) {
         screen = (QSizeF(screen) * scale).toSize();
     }
-    process.start("dbus-run-session",
-                  {"--", kSystemPython, ToQtPath(SourceFolder() / "tests/kit/qt/desktop_bridge.py"),
-                   QString("%1x%2").arg(screen.width()).arg(screen.height()), ManagerName(manager)});
-    if (!process.waitForStarted(kAnswerTimeMs)) {
+    int ends[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        throw std::runtime_error("no socket for the virtual desktop");
+    }
+    m_bridge->channel = Descriptor(ends[0]);
+    const Descriptor bridgeEnd(ends[1]);
+    std::vector<std::string> command;
+    for (const char* variable : kOfTheRealDesktop) {
+        command.insert(command.end(), {"-u", variable});
+    }
+    command.insert(
+        command.end(),
+        {"dbus-run-session", "--", kSystemPython, (SourceFolder() / "tests/kit/qt/desktop_bridge.py").Native(),
+         QString("%1x%2").arg(screen.width()).arg(screen.height()).toStdString(), ManagerName(manager).toStdString()});
+    Result<Process> started = Process::Start("env", command,
+                                             {.environment = DesktopEnvironment(m_bridge->runtimeFolder.path()),
+                                              .output = m_bridge->ProgramsOutput(),
+                                              .input = bridgeEnd.Number(),
+                                              .answers = bridgeEnd.Number()});
+    if (!started) {
         throw std::runtime_error("dbus-run-session does not start");
     }
+    m_bridge->process = std::move(*started);
 }
 
 VirtualDesktop::~VirtualDesktop() {
-    m_bridge->process.closeWriteChannel();
-    m_bridge->process.waitForFinished(kAnswerTimeMs);
+    // The end of its requests ends the bridge and all that it started.
+    m_bridge->channel.Close();
+    if (!m_bridge->process->WaitFor(std::chrono::milliseconds(kAnswerTimeMs))) {
+        m_bridge->process->Kill();
+        m_bridge->process->Wait();
+    }
 }
 
 QJsonValue VirtualDesktop::Ask(const QString& step, QJsonObject arguments) {
-    QProcess& process = m_bridge->process;
     arguments["step"] = step;
     const QByteArray request = QJsonDocument(arguments).toJson(QJsonDocument::Compact) + '\n';
-    process.write(request);
 
     QJsonObject answer{{"error", "the virtual desktop does not answer"}};
-    while (process.canReadLine() || process.waitForReadyRead(kAnswerTimeMs)) {
-        // The daemons of the bus write greetings to the same pipe.
-        if (const QByteArray line = process.canReadLine() ? process.readLine() : QByteArray(); line.startsWith('{')) {
-            answer = QJsonDocument::fromJson(line).object();
-            break;
+    if (m_bridge->Send(request)) {
+        // The daemons of the bus may write greetings to the same channel.
+        while (const std::optional<std::string> line = m_bridge->ReadLine(std::chrono::milliseconds(kAnswerTimeMs))) {
+            if (line->starts_with('{')) {
+                answer = QJsonDocument::fromJson(QByteArray::fromStdString(*line)).object();
+                break;
+            }
         }
     }
     if (answer.contains("error")) {
-        const QByteArray report = request + answer["error"].toString().toUtf8() + "\nOutput of the programs:\n" +
-                                  process.readAllStandardError();
+        const Result<Bytes> output = ReadFile(m_bridge->ProgramsOutput());
+        const QByteArray report =
+            request + answer["error"].toString().toUtf8() + "\nOutput of the programs:\n" +
+            (output ? QByteArray(reinterpret_cast<const char*>(output->data()), static_cast<qsizetype>(output->size()))
+                    : QByteArray());
         throw std::runtime_error(report.toStdString());
     }
     return answer["result"];
