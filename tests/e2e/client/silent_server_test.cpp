@@ -116,7 +116,7 @@ TEST_P(SilentServer, AnAutomaticLoginKeptWaitingShowsTheStartScreenAloneAndTakes
     start.WaitForText("始めよう");
     start.Click("始めよう");
     start.Click("終わり");
-    start.Screenshot(Shot("automatic-login-waiting"));
+    start.WaitUntilInputTaken().Screenshot(Shot("automatic-login-waiting"));
     Thaw();
     start.WaitForText("３年１組１番");
     EXPECT_FALSE(start.Text().contains("Invalid bitmap file"));
