@@ -14,6 +14,7 @@
 
 #include "desktop/waiting.h"
 #include "kit/qt/widgets.h"
+#include "kit/waiting.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -30,9 +31,7 @@ public:
     int Count() const { return m_count; }
     /// On another thread: until the loop has turned more than three times, which it does only while it is served.
     void AwaitSome() const {
-        for (int tries = 0; tries < 2000 && m_count <= 3; ++tries) {
-            std::this_thread::sleep_for(5ms);
-        }
+        (void)kit::WaitUntil([this] { return m_count > 3; });
     }
 
 private:
