@@ -389,13 +389,22 @@ void AbandonJob(QPrinter& printer, QPainter& painter) {
     EndPainter(painter, printer, written);
 }
 
-bool HasMemoryForImage(const QImage& image) {
+std::size_t MemoryForImage(const QImage& image) {
     if (image.isNull()) {
-        return true;
+        return 0;
     }
-    // The writer converts the image, takes its samples, three bytes a pixel at most, and compresses them.
+    // As page_image_memory_bench measures Qt 6.4's writer: it takes three bytes a pixel of samples and compresses them
+    // into buffers that grow in steps, which for a page of photographs, whose pixels compress least, come to up to
+    // 15.4 bytes a pixel and 2 MB, at sizes from a page at zoom 1 to a whole A3 sheet; a bare page takes half. A size
+    // between those measured may meet a step sooner.
+    constexpr std::size_t kBytesPerPixel = 17;
+    constexpr std::size_t kBaseBytes = 2 * 1024 * 1024;
     const auto pixels = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
-    if (HasMemoryFor(static_cast<std::size_t>(image.sizeInBytes()) + 2 * 3 * pixels)) {
+    return kBaseBytes + kBytesPerPixel * pixels;
+}
+
+bool HasMemoryForImage(const QImage& image) {
+    if (image.isNull() || HasMemoryFor(MemoryForImage(image))) {
         return true;
     }
     lastJobTrouble = JobTrouble::NoMemory;

@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <cstddef>
 #include <memory>
 
 namespace kuralim::desktop {
@@ -75,6 +76,8 @@ void AbandonJob(QPrinter& printer, QPainter& painter);
 /// pixels: a lack of it there would end the program. Where it has not, LastJobTrouble says so, and the job is to be
 /// abandoned.
 bool HasMemoryForImage(const QImage& image);
+/// The memory that HasMemoryForImage asks for: what the writer takes beyond the image itself, whatever its pixels.
+std::size_t MemoryForImage(const QImage& image);
 
 /// Lets the user choose another printer, its paper and the copies, and nothing else: which pages, in which order and
 /// how many to a sheet are the program's to say, and so is the orientation, which the caller sets afterwards.
