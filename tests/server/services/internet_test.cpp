@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sstream>
+
 #include "formats/roster_file.h"
 #include "kit/failing_disk.h"
 #include "kit/waiting.h"
@@ -180,15 +182,42 @@ TEST_F(Internet, PupilsCanBeKeptFromInternetMail) {
     EXPECT_THAT(Posts("３年１組"), SizeIs(1));
 }
 
+/// The lines of the server's standard output that name `path`.
+std::vector<std::string> LinesOf(const std::string& told, const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream stream(told);
+    for (std::string line; std::getline(stream, line);) {
+        if (line.starts_with(path)) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// A set is named when it comes, and again when it gets through, not at every pass that finds it where it was.
 TEST_F(Internet, ASetThatCannotBeStoredWaitsAndIsImportedOnce) {
     Start();
+    std::string path;
+    testing::internal::CaptureStdout();
     {
         const kit::FailingDisk disk({.within = "data/MAIL"});
-        EXPECT_TRUE(Exists(Import({{"INET", "1"}, {"MAIL", "30101"}}).Marker()));
+        const SpoolSet waiting = Import({{"INET", "1"}, {"MAIL", "30101"}});
+        EXPECT_TRUE(Exists(waiting.Marker()));
+        RunImport();
+        RunImport();
+        EXPECT_TRUE(Exists(waiting.Marker()));
+        path = waiting.Marker().Text().Utf8();
+        EXPECT_THAT(LinesOf(testing::internal::GetCapturedStdout(), path), ElementsAre(path));
+        testing::internal::CaptureStdout();
+        RunImport();
+        EXPECT_THAT(LinesOf(testing::internal::GetCapturedStdout(), path), IsEmpty());
+        testing::internal::CaptureStdout();
     }
     RunImport();
     RunImport();
     EXPECT_THAT(Inbox(kit::kPupil), SizeIs(1));
+    EXPECT_THAT(LinesOf(testing::internal::GetCapturedStdout(), path),
+                ElementsAre(AllOf(StartsWith(path + " Retry="), EndsWith(" Done"))));
 
     const Sjis large = Sjis::Repeat('x', 999);
     const SpoolSet hopeless = Import({{"INET", "1"}, {"MAIL", "30101"}, {"TITL", large}, {"FRMX", large}});
@@ -201,6 +230,7 @@ TEST_F(Internet, ASetThatStaysInTheSpoolGivesNobodyASecondCopy) {
     const TaggedRecord record = {
         {"INET", "1"}, {"TOXI", "30101 x <midori@school.example>"}, {"TOX2", "10199 y <midori@school.example>"}};
     std::optional<SpoolSet> set;
+    testing::internal::CaptureStdout();
     {
         const kit::FailingDisk brokenMailbox({.within = "data/MAIL"});
         set = Import(record);
@@ -214,6 +244,11 @@ TEST_F(Internet, ASetThatStaysInTheSpoolGivesNobodyASecondCopy) {
     }
     RunImport();
     EXPECT_FALSE(Exists(set->Marker()));
+    // Named when it came, when it was stored and when it went; not when a pass found it where it was.
+    const std::string path = set->Marker().Text().Utf8();
+    EXPECT_THAT(LinesOf(testing::internal::GetCapturedStdout(), path),
+                ElementsAre(path, AllOf(StartsWith(path + " Retry="), Not(EndsWith("Done"))),
+                            AllOf(StartsWith(path + " Retry="), EndsWith(" Done"))));
     EXPECT_THAT(Inbox(kit::kPupil), SizeIs(1));
     EXPECT_THAT(Posts("１年１組"), SizeIs(1));
 }

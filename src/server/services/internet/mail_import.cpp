@@ -52,15 +52,43 @@ void MailImport::repeat() {
 void MailImport::mail_import() {
     // Keeps out both a reload and another pass.
     const std::lock_guard guard(m_server.reset_lock);
+    // A set that cannot be stored is tried every minute, for days perhaps: it is named when it comes, and again only
+    // when it gets further or through, not in some 1,440 lines a day.
+    std::map<SetId, Told> waiting;
     for (const SpoolSet& set : m_spool.sets(SpoolFolder::Receive)) {
         if (m_server.stop_flag.IsSet()) {
-            return;
+            waiting.merge(m_told);
+            break;
         }
-        console_line(set.Marker().Text());
-        if (const Result<Sjis> header = set.ReadHeader()) {
+        const SetId id = id_of(set);
+        const auto before = m_told.find(id);
+        if (before == m_told.end()) {
+            console_line(set.Marker().Text());
+        }
+        const Result<Sjis> header = set.ReadHeader();
+        if (header) {
             settle(set, [&] { return import_set(m_server.parse_record(*header), set); });
         }
+        const bool isGone = !Exists(set.Marker());
+        Told now;
+        if (const auto progress = m_progress.find(id); progress != m_progress.end()) {
+            now = {.isRead = true,
+                   .served = progress->second.servedAddressees.size(),
+                   .isStored = progress->second.isStored};
+        } else {
+            now.isRead = header.Ok();
+        }
+        if (before != m_told.end()) {
+            now.retries = before->second.retries + 1;
+            if (isGone || !(now == before->second)) {
+                console_line(Format("%s Retry=%u%s", set.Marker(), now.retries, isGone ? Sjis(" Done") : Sjis()));
+            }
+        }
+        if (!isGone) {
+            waiting.emplace(id, now);
+        }
     }
+    m_told = std::move(waiting);
 }
 
 void MailImport::settle(const SpoolSet& set, const std::function<Status()>& store) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "server/services/address_book/directory_service.h"
 #include "server/services/boards/boards.h"
@@ -38,6 +39,17 @@ private:
     };
     /// With the time of its marker, because a name is used again.
     using SetId = std::pair<Path, std::time_t>;
+    /// What was last said of a set that waits, which is said again only when it changes.
+    struct Told {
+        bool isRead = false;
+        std::size_t served = 0;
+        bool isStored = false;
+        std::uint32_t retries = 0;
+
+        bool operator==(const Told& other) const {
+            return std::tie(isRead, served, isStored) == std::tie(other.isRead, other.served, other.isStored);
+        }
+    };
 
     static SetId id_of(const SpoolSet& set) { return {set.Base(), CreationTime(set.Marker())}; }
     Status import_set(TaggedRecord record, const SpoolSet& set);
@@ -60,6 +72,7 @@ private:
     Boards& m_boards;
     DirectoryService& m_directory;
     std::map<SetId, Progress> m_progress;  ///< Guarded by reset_lock.
+    std::map<SetId, Told> m_told;          ///< The sets that waited after the last pass; guarded by reset_lock.
 };
 
 }  // namespace kuralim::server
