@@ -16,6 +16,7 @@
 #include "formats/password_proof.h"
 #include "formats/roster_file.h"
 #include "formats/spool_set.h"
+#include "formats/tagged_record.h"
 #include "kit/figures.h"
 #include "kit/school.h"
 
@@ -104,6 +105,80 @@ void MeasureRoundTrips(int connections) {
     bench::ReportAgainst("Round trip of a command, " + std::to_string(connections) + " connected",
                          AllAtOnce(pupils, ask, 7) * microsecondsEach, 1.5, "bare echo",
                          AllAtOnce(echo.clients, ask, 7) * microsecondsEach, "us");
+}
+
+/// One address added by its command to a book of 1,000 that the same command filled, against one added to a book of 10:
+/// a pupil's own book, and the school's shared book of partner schools, of which each school has one.
+void MeasureAddressBooks() {
+    constexpr int kBig = 1000;
+    constexpr int kSmall = 10;
+    constexpr int kRuns = 21;
+    const auto adding = [](ProtocolClient& client, const Sjis& command, int entries) {
+        int number = 0;
+        const auto add = [&] {
+            ++number;
+            client.Require(command + " " +
+                           *TaggedRecord{{"NAME", Format("ひまわり小学校 %d", number)},
+                                         {"MAIL", Format("class%d@himawari.example", number)},
+                                         {"PREF", "三重県"}}
+                                .Build());
+        };
+        for (int i = 0; i < entries; ++i) {
+            add();
+        }
+        const double time = bench::Milliseconds(add, kRuns);
+        const Sjis list = command.StartsWith("851") ? Sjis("850 JIBUN_LIST") : Sjis("179 InternetAddress_All");
+        bench::Require(client.AskRecords(list).size() >= static_cast<std::size_t>(number), "the book holding them all");
+        return time;
+    };
+    kit::School school;
+    school.StartServer();
+    ProtocolClient owner = school.Login(kit::kPupil);
+    ProtocolClient classmate = school.Login(kit::kClassmate);
+    const double ownBig = adding(owner, "851 JIBUN_ADD", kBig);
+    const double ownSmall = adding(classmate, "851 JIBUN_ADD", kSmall);
+    bench::ReportAgainst("An address added to a pupil's own book of 1,000", ownBig, 2, "to one of 10", ownSmall, "ms");
+    const double sharedBig = adding(owner, "174 InternetAddress_Add", kBig);
+    kit::School other;
+    other.StartServer();
+    ProtocolClient elsewhere = other.Login(kit::kPupil);
+    bench::ReportAgainst("An address added to the shared book of 1,000 partner schools", sharedBig, 2, "to one of 10",
+                         adding(elsewhere, "174 InternetAddress_Add", kSmall), "ms");
+}
+
+/// One keyword added to a database's list of 1,000 and one bookmark set among a pupil's 1,000 in it, against the same
+/// beside 10, each filled by the same command.
+void MeasureDatabaseLists() {
+    constexpr int kBig = 1000;
+    constexpr int kSmall = 10;
+    constexpr int kRuns = 21;
+    const auto adding = [](ProtocolClient& client, int entries, const std::function<Sjis(int)>& command) {
+        int number = 0;
+        const auto add = [&] { client.Require(command(++number)); };
+        for (int i = 0; i < entries; ++i) {
+            add();
+        }
+        return bench::Milliseconds(add, kRuns);
+    };
+    const auto keyword = [](int number) {
+        return "350 KEYWORD-ADD " +
+               *TaggedRecord{{"MODE", "0"}, {"KANA", Format("むし%d", number)}, {"NAME", Format("虫%d", number)}}
+                    .Build();
+    };
+    const auto bookmark = [](int number) { return Format("460 Shiori C%04d%03d", number / 100 + 1, number % 100); };
+    kit::School school;
+    school.StartServer();
+    ProtocolClient big = school.Login(kit::kPupil);
+    ProtocolClient small = school.Login(kit::kClassmate);
+    big.CreateDatabase("こん虫");
+    small.CreateDatabase("草花");
+    const double keywordsBig = adding(big, kBig, keyword);
+    bench::ReportAgainst("A keyword added to a database's 1,000", keywordsBig, 2, "to one's 10",
+                         adding(small, kSmall, keyword), "ms");
+    bench::Require(big.AskRecords("340 KEYWORD_GET 0").size() == kBig + kRuns, "the list holding them all");
+    const double bookmarksBig = adding(big, kBig, bookmark);
+    bench::ReportAgainst("A bookmark set among a pupil's 1,000 in a database", bookmarksBig, 2, "among 10",
+                         adding(small, kSmall, bookmark), "ms");
 }
 
 void MeasureLargeSchool() {
@@ -554,6 +629,8 @@ int main() {
     MeasureRoundTrips(1);
     MeasureRoundTrips(kit::kClassSize);
     MeasureLargeSchool();
+    MeasureAddressBooks();
+    MeasureDatabaseLists();
     MeasureBusyBoard();
     MeasureBoardCounts();
     MeasureRemovalNotice();

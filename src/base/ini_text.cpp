@@ -19,6 +19,11 @@ bool IsGoodName(const Sjis& name) {
            std::none_of(name.Raw().begin(), name.Raw().end(), IsControl);
 }
 
+bool HasControlBytes(const Sjis& value) {
+    return std::any_of(value.Raw().begin(), value.Raw().end(),
+                       [](char byte) { return byte != '\t' && IsControl(byte); });
+}
+
 Sjis WithoutControlBytes(const Sjis& value) {
     std::string bytes = value.Raw();
     std::replace_if(
@@ -165,12 +170,14 @@ IniText::Section* IniText::FindSection(const Sjis& name) {
 }
 
 IniText::Section& IniText::FindOrAddSection(const Sjis& name) {
-    const auto [place, added] = m_sectionOfName.emplace(name.Upper(), m_sections.size());
-    if (added) {
-        m_sections.push_back({.heading = "[" + name + "]\r\n", .name = name});
-        ++m_revision;
+    Sjis upper = name.Upper();
+    if (const auto found = m_sectionOfName.find(upper); found != m_sectionOfName.end()) {
+        return m_sections[found->second];
     }
-    return m_sections[place->second];
+    m_sectionOfName.emplace(std::move(upper), m_sections.size());
+    m_sections.push_back({.heading = "[" + name + "]\r\n", .name = name});
+    ++m_revision;
+    return m_sections.back();
 }
 
 std::optional<Sjis> IniText::Find(const Sjis& section, const Sjis& key) const {
@@ -265,13 +272,19 @@ bool IniText::Set(const Sjis& section, const Sjis& key, const Sjis& value) {
         place = target.lineOfKey.emplace(keyName.Upper(), added - target.lines.begin()).first;
     }
     Line& line = target.lines[place->second];
-    const Sjis written = WithoutControlBytes(value);
-    Sjis text = line.key + "=" + written + "\r\n";
-    if (text != line.text) {
-        line.text = std::move(text);
+    // A list of thousands is written back whole with most of its lines as they were: those cost no copy.
+    std::optional<Sjis> cleaned;
+    const Sjis& written = HasControlBytes(value) ? cleaned.emplace(WithoutControlBytes(value)) : value;
+    const std::string_view now = line.text.Raw();
+    const std::string_view name = line.key.Raw();
+    const bool unchanged = now.size() == name.size() + written.size() + 3 && now.starts_with(name) &&
+                           now[name.size()] == '=' && now.substr(name.size() + 1, written.size()) == written.Raw() &&
+                           now.ends_with("\r\n");
+    if (!unchanged) {
+        line.text = line.key + "=" + written + "\r\n";
+        line.value = ValueOf(written);
         ++m_revision;
     }
-    line.value = ValueOf(written);
     return true;
 }
 

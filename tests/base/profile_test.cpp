@@ -55,6 +55,33 @@ TEST(IniText, ChangesOnlyWhatIsAsked) {
               "; note\n[A]\r\nKeep = 1\r\nOld=2\r\nNew=one  [Forged]\r\n\r\n[C]\r\nodd line\r\n[D]\r\nk=v\r\n");
 }
 
+TEST(IniText, ASetThatChangesNoByteIsNoChange) {
+    struct Case {
+        const char* line;
+        const char* value;
+        const char* written;
+    };
+    for (const Case& each : std::initializer_list<Case>{
+             {"k=v\r\n", "v", "k=v\r\n"},
+             {"k=v\x01w\r\n", "v\x01w", "k=v w\r\n"},
+             {"k=v w\r\n", "v\x01w", "k=v w\r\n"},
+             {"k = v\r\n", "v", "k=v\r\n"},
+             {"k=v\n", "v", "k=v\r\n"},
+             {"k=v", "v", "k=v\r\n"},
+             {"k=\"v\"\r\n", "\"v\"", "k=\"v\"\r\n"},
+             {"k=v\r\n", "\"v\"", "k=\"v\"\r\n"},
+             {"k=vv\r\n", "v", "k=v\r\n"},
+         }) {
+        IniText ini = IniText::Parse(Sjis::FromBytes(std::string("[S]\r\n") + each.line));
+        const std::uint64_t before = ini.Revision();
+        ASSERT_TRUE(ini.Set("S", "K", Sjis::FromBytes(each.value)));
+        const std::string expected = std::string("[S]\r\n") + each.written;
+        EXPECT_EQ(ini.Text().Raw(), expected) << each.line;
+        EXPECT_EQ(ini.Revision() != before, expected != std::string("[S]\r\n") + each.line) << each.line;
+        EXPECT_EQ(ini.Get("S", "k"), IniText::Parse(Sjis::FromBytes(expected)).Get("S", "k")) << each.line;
+    }
+}
+
 TEST(IniText, WritesAndComparesItsTextInWholePiecesWhateverTheLines) {
     // Lines shorter than a piece, one longer than two, and a file that ends on a piece's edge.
     constexpr std::size_t kPiece = 64 * 1024;
