@@ -202,9 +202,10 @@ private:
 // A server that answers each step of the login just in time holds the pupil for the bound once in all, not once for
 // every step; a window shown or a key pressed starts the bound again.
 TEST(LinkSilence, TheStepsOfTheLoginWithoutAWordEndTogetherWithinTheBound) {
-    // One answer comes a third of the bound before it ends, two a third after: a loaded machine may be late by less.
-    constexpr std::chrono::milliseconds kBound(1500);
-    constexpr std::chrono::milliseconds kLate = kBound * 2 / 3;
+    // Each answer comes just over half the bound late: two in a row are too late for one bound however slow the
+    // machine, and one alone leaves it nearly half the bound, more than a loaded machine is late by.
+    constexpr std::chrono::milliseconds kBound(3000);
+    constexpr std::chrono::milliseconds kLate = kBound * 11 / 20;
     struct Between {
         const char* what;
         bool restarts;
