@@ -65,7 +65,8 @@ public:
     DesktopWindow& Signal(int signal);
 
     /// Until the program's window thread has handled every click and key sent to the window so far, whether it acted
-    /// on them or dropped them. Moves the window a little and back meanwhile.
+    /// on them or dropped them. Moves the window a little and back meanwhile, so not for one that a window manager
+    /// holds in place, as it does a full-screen one.
     DesktopWindow& WaitUntilInputTaken();
     DesktopWindow& WaitForText(const QString& part);
     DesktopWindow& WaitUntilSelected(const QString& name);
