@@ -103,9 +103,8 @@ Sjis IniText::Text() const {
 }
 
 void IniText::WriteText(const std::function<void(std::string_view)>& write) const {
-    // A call for each of a board's 20,000 lines costs more than copying them. Whole pieces keep the writes on page
-    // boundaries: the kernel then caches the file in large blocks, and a sync of 300 KB written in pieces of any other
-    // size took a fifth longer.
+    // A call for each of a board's 20,000 lines costs more than copying them. Whole pieces keep the writes on the
+    // boundaries of the kernel's pages: 300 KB written in pieces that end with a line took a fifth longer to sync.
     constexpr std::size_t kPieceSize = 64 * 1024;
     std::string buffer;
     buffer.reserve(kPieceSize);
