@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "base/format.h"
 #include "server/store/index_record.h"
@@ -13,6 +14,13 @@ namespace {
 constexpr int kMaxEntries = 9999;
 constexpr size_t kMaxReadingSize = 127;
 constexpr int kMaxUses = std::numeric_limits<uint16_t>::max();
+
+/// "N0001", as Format("N%04d") gives it: a save makes three for each of thousands of entries.
+Sjis numbered_key(char letter, int number) {
+    std::string digits = std::to_string(number);
+    digits.insert(0, digits.size() < 4 ? 4 - digits.size() : 0, '0');
+    return Sjis::FromBytes(letter + digits);
+}
 
 }  // namespace
 
@@ -36,9 +44,9 @@ bool keyword_list::save() const {
         int number = 0;
         for (const auto& [name, entry] : m_entries) {
             ++number;
-            ini.Set(m_section, Format("N%04d", number), name);
-            ini.Set(m_section, Format("K%04d", number), entry.reading);
-            ini.SetInt(m_section, Format("C%04d", number), entry.uses);
+            ini.Set(m_section, numbered_key('N', number), name);
+            ini.Set(m_section, numbered_key('K', number), entry.reading);
+            ini.SetInt(m_section, numbered_key('C', number), entry.uses);
         }
         ini.SetInt(m_section, "Count", number);
     };
