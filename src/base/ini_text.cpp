@@ -13,10 +13,23 @@ bool IsControl(char byte) {
 }
 
 bool IsGoodName(const Sjis& name) {
+    const std::string& bytes = name.Raw();
+    if (bytes.empty() || bytes[0] == ';' || std::any_of(bytes.begin(), bytes.end(), IsControl)) {
+        return false;
+    }
+    // Most names are plain ASCII, such as the thousands of numbered keys of a list, and need no walk by characters.
+    if (std::none_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<std::uint8_t>(byte) >= 0x80; })) {
+        return bytes.find_first_of("=[]") == std::string::npos;
+    }
     // Half a character at the end would swallow the "]" that follows it.
-    const bool whole = (name + ']').EndsWith("]");
-    return whole && !name.empty() && name[0] != ';' && name.FindAnyOf("=[]") == Sjis::npos &&
-           std::none_of(name.Raw().begin(), name.Raw().end(), IsControl);
+    return (name + ']').EndsWith("]") && name.FindAnyOf("=[]") == Sjis::npos;
+}
+
+/// Without the blanks around it; the name itself when it has none, which is what nearly every caller gives.
+const Sjis& WithoutBlanksAround(const Sjis& name, std::optional<Sjis>& trimmed) {
+    const std::string& bytes = name.Raw();
+    const bool bare = bytes.empty() || (bytes.front() != ' ' && bytes.back() != ' ');
+    return bare ? name : trimmed.emplace(name.Trimmed(" "));
 }
 
 bool HasControlBytes(const Sjis& value) {
@@ -256,8 +269,10 @@ std::vector<Sjis> IniText::Lines(const Sjis& section) const {
 }
 
 bool IniText::Set(const Sjis& section, const Sjis& key, const Sjis& value) {
-    const Sjis sectionName = section.Trimmed(" ");
-    const Sjis keyName = key.Trimmed(" ");
+    std::optional<Sjis> trimmedSection;
+    std::optional<Sjis> trimmedKey;
+    const Sjis& sectionName = WithoutBlanksAround(section, trimmedSection);
+    const Sjis& keyName = WithoutBlanksAround(key, trimmedKey);
     if (!IsGoodName(sectionName) || !IsGoodName(keyName)) {
         return false;
     }

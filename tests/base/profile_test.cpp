@@ -55,6 +55,34 @@ TEST(IniText, ChangesOnlyWhatIsAsked) {
               "; note\n[A]\r\nKeep = 1\r\nOld=2\r\nNew=one  [Forged]\r\n\r\n[C]\r\nodd line\r\n[D]\r\nk=v\r\n");
 }
 
+TEST(IniText, TakesOnlyNamesThatReadBackAsThemselves) {
+    // ‐ ends in the byte of "]", 表 in that of "\"; "ｱ" is one byte, and a lone lead byte would swallow the "]".
+    for (const auto& [name, good] : std::initializer_list<std::pair<Sjis, bool>>{
+             {"N0001", true},
+             {" N0001 ", true},
+             {"a‐b", true},
+             {"表", true},
+             {"ｱ", true},
+             {"", false},
+             {";N", false},
+             {"a=b", false},
+             {"a[b", false},
+             {"a]b", false},
+             {"a\tb", false},
+             {"表=", false},
+             {Sjis::FromBytes("a\x81"), false},
+         }) {
+        IniText ini;
+        EXPECT_EQ(ini.Set("S", name, "1"), good) << name.Utf8();
+        EXPECT_EQ(ini.Set(name, "k", "1"), good) << name.Utf8();
+        if (good) {
+            const IniText again = IniText::Parse(ini.Text());
+            EXPECT_EQ(again.Get("S", name), "1") << name.Utf8();
+            EXPECT_EQ(again.Get(name, "k"), "1") << name.Utf8();
+        }
+    }
+}
+
 TEST(IniText, ASetThatChangesNoByteIsNoChange) {
     struct Case {
         const char* line;
