@@ -1,6 +1,7 @@
 #include "base/ini_text.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace kuralim {
 namespace {
@@ -89,6 +90,20 @@ IniText IniText::Parse(const Sjis& text) {
     return ini;
 }
 
+std::uint64_t IniText::NewIdentity() noexcept {
+    static std::atomic<std::uint64_t> last = 0;
+    return ++last;
+}
+
+IniText::IniText(const IniText& other)
+    : m_sections(other.m_sections), m_sectionOfName(other.m_sectionOfName), m_revision(other.m_revision) {}
+
+IniText::IniText(IniText&& other) noexcept
+    : m_sections(std::move(other.m_sections)),
+      m_sectionOfName(std::move(other.m_sectionOfName)),
+      m_revision(other.m_revision),
+      m_identity(std::exchange(other.m_identity, NewIdentity())) {}
+
 IniText& IniText::operator=(const IniText& other) {
     if (this != &other) {
         const std::uint64_t revision = std::max(m_revision, other.m_revision) + 1;
@@ -105,6 +120,8 @@ IniText& IniText::operator=(IniText&& other) noexcept {
         m_sections = std::move(other.m_sections);
         m_sectionOfName = std::move(other.m_sectionOfName);
         m_revision = revision;
+        // What is left of the other is no longer what it was.
+        other.m_identity = NewIdentity();
     }
     return *this;
 }

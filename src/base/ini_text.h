@@ -25,8 +25,9 @@ public:
     };
 
     IniText() = default;
-    IniText(const IniText&) = default;
-    IniText(IniText&&) noexcept = default;
+    /// A copy is other contents: it gets an identity of its own (see Identity).
+    IniText(const IniText& other);
+    IniText(IniText&& other) noexcept;
     /// Both count as a change (see Revision).
     IniText& operator=(const IniText& other);
     IniText& operator=(IniText&& other) noexcept;
@@ -40,6 +41,9 @@ public:
     bool HasText(const Sjis& text) const;
     /// Rises with every change that may alter Text(), so that a caller can tell whether to write the file again.
     std::uint64_t Revision() const { return m_revision; }
+    /// With Revision, tells these contents from all others that the process holds or held: a fresh parse and a copy
+    /// get a new identity, so that a caller who keeps what it knows of a file can tell whether it is still so.
+    std::uint64_t Identity() const { return m_identity; }
 
     std::optional<Sjis> Find(const Sjis& section, const Sjis& key) const;
     Sjis Get(const Sjis& section, const Sjis& key, const Sjis& fallback = {}) const;
@@ -86,6 +90,9 @@ private:
     std::vector<Section> m_sections;
     std::unordered_map<Sjis, std::size_t> m_sectionOfName;  ///< By upper-case name.
     std::uint64_t m_revision = 0;
+    std::uint64_t m_identity = NewIdentity();
+
+    static std::uint64_t NewIdentity() noexcept;
 };
 
 }  // namespace kuralim

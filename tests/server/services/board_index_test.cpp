@@ -31,6 +31,15 @@ PostCounts Walk(const board_record& board, const ReadRanges& read, const user_re
     return counts;
 }
 
+/// What a post list shows of the posts.
+std::vector<std::pair<std::int32_t, Sjis>> Values(const std::map<std::int32_t, PostEntry>& posts) {
+    std::vector<std::pair<std::int32_t, Sjis>> values;
+    for (const auto& [number, post] : posts) {
+        values.emplace_back(number, post.Value());
+    }
+    return values;
+}
+
 struct Reader {
     UserPtr user;
     ReaderMarks marks;
@@ -146,6 +155,67 @@ TEST_F(BoardCounts, FollowEveryKindOfChangeAsAWalkWouldCount) {
     CountsAgree("a reload");
     Post(teacher, {{"TITL", "おしらせ"}});
     CountsAgree("a post after the reload");
+}
+
+/// Another program writes the file past the server; whichever of the server's writes of it comes next, the posts, the
+/// counts and the posts by message id are those of the file.
+TEST_F(BoardCounts, AreThoseOfTheFileAfterAnotherProgramsChangeAtTheNextWriteOfIt) {
+    school.SetSystem("BBS", "HoldDates", "20000");
+    ASSERT_FALSE(server.config.load(school.Programs()));
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"a post",
+         [&] {
+             Post(readers[1], {{"TITL", "つぎの"}});
+         }},
+        {"a reading",
+         [&] {
+             boards.count_reading(Board(), 1);
+             boards.write_readings();
+         }},
+        {"removals",
+         [&] {
+             EXPECT_FALSE(boards.remove_post(Board(), 2, RemovalNotice::Never));
+             EXPECT_TRUE(boards.remove_post(Board(), 1, RemovalNotice::Never));
+         }},
+        {"the purge", [&] { boards.dbpack_boards(); }},
+    };
+    for (const auto& [write, make] : writes) {
+        SCOPED_TRACE(write);
+        IniText file;
+        for (int number = 1; number <= 6; ++number) {
+            file.Set(kPostSection, PostKey(number), Entry(AuthorOf(readers[number % 2]), "題").Value());
+        }
+        file.SetInt(kPostSection, "End", 6);
+        school.Put(BoardFile(school.KuralimPath(), "B0001"), file.Text());
+        boards.load();
+        for (Reader& reader : readers) {
+            reader.marks = {};
+            reader.marks.AddBBSRead(Board(), 3);
+        }
+        CountsAgree("the load");
+        ASSERT_FALSE(Board().post_with_id("20250610.B0001.9@0399999999"));
+        Post(readers[0], {{"TITL", "まえの"}});
+
+        // A post added with another school's message id, one removed, one renamed as removed, one given another
+        // author and title.
+        file = *File().Read();
+        TaggedRecord added = TaggedRecord::From(Entry(AuthorOf(readers[1]), "足した").record);
+        added["MSGI"] = "20250610.B0001.9@0399999999";
+        file.Set(kPostSection, PostKey(9), PostEntry{kInternetAuthor, 0, *added.Build()}.Value());
+        file.Remove(kPostSection, PostKey(2));
+        file.Set(kPostSection, "DEL0000003", *file.Find(kPostSection, PostKey(3)));
+        file.Remove(kPostSection, PostKey(3));
+        file.Set(kPostSection, PostKey(4), Entry(AuthorOf(readers[0]), "書きかえた").Value());
+        school.Put(BoardFile(school.KuralimPath(), "B0001"), file.Text());
+
+        make();
+        const std::lock_guard writing(Board().file_lock);
+        EXPECT_EQ(Values(Board().posts()), Values(ReadPosts(*File().Read())));
+        EXPECT_FALSE(File().Read()->Find(kPostSection, "DEL0000002"));
+        CountsAgree(write);
+        const std::lock_guard guard(Board().lock);
+        EXPECT_EQ(Board().post_with_id("20250610.B0001.9@0399999999"), 9);
+    }
 }
 
 /// The board changes many times between two lists, more than its census keeps, and is loaded again; the readers read

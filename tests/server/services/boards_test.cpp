@@ -239,6 +239,79 @@ TEST_F(BoardCommands, AListingKeptForItsBoardIsWhatOneBuiltAfreshWouldBeAfterEve
     }
 }
 
+TEST_F(BoardCommands, AnotherProgramsChangesToTheBoardsFileAreListedAndCountedFromTheServersNextWriteOfIt) {
+    constexpr char kList[] = "list@schools.example";
+    SetBoard(1, "MailList", kList);
+    Start();
+    // With the board lists of all posts and of the removable ones.
+    const auto everything = [](ProtocolClient& reader) {
+        std::vector<std::vector<Sjis>> listings = Listings(reader);
+        listings.push_back({reader.AskData("200 BBS-LIST"), reader.AskData("205 BBS-DELLIST")});
+        return listings;
+    };
+    std::vector<std::vector<std::vector<Sjis>>> kept;
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        ProtocolClient classmate = school.Login(kit::kClassmate);
+        ProtocolClient teacher = school.Login(kit::kTeacher);
+        for (const Sjis& title : {Sjis("一"), Sjis("二"), Sjis("三")}) {
+            Post(pupil, title);
+        }
+        Post(classmate, "四");
+        pupil.AskData("230 BBS-RECIVE 全校 B0000004");
+        pupil.AskData("230 BBS-RECIVE 全校 B0000002");
+        for (ProtocolClient* reader : {&pupil, &teacher}) {
+            everything(*reader);
+        }
+        // Made before the change, so that the posts by message id are kept from then on.
+        Import({{"INET", "4"}, {"TOXI", kList}, {"MSGI", "never@far.example"}});
+
+        // Another program retitles post 1, removes post 2, renames post 3 as removed, adds post 7 in the pupil's name
+        // with another school's message id, and sets End.
+        const Path boardFile = BoardFile(school.KuralimPath(), "B0001");
+        const Profile file(boardFile);
+        const std::map<std::int32_t, PostEntry> posts = ReadPosts(*file.Read());
+        ASSERT_THAT(posts, SizeIs(4));
+        TaggedRecord retitled = TaggedRecord::From(posts.at(1).record);
+        retitled["TITL"] = "書きかえた";
+        TaggedRecord added = retitled;
+        added["TITL"] = "足した";
+        added["FILE"] = Boards::post_name(7);
+        added["MSGI"] = "added@far.example";
+        IniText text = *file.Read();
+        text.Set(kPostSection, PostKey(1), PostEntry{posts.at(1).author, 0, *retitled.Build()}.Value());
+        text.Remove(kPostSection, PostKey(2));
+        text.Remove(kPostSection, PostKey(3));
+        text.Set(kPostSection, "DEL0000003", posts.at(3).Value());
+        text.Set(kPostSection, PostKey(7), PostEntry{posts.at(1).author, 3, *added.Build()}.Value());
+        text.SetInt(kPostSection, "End", 20);
+        // Written past the server's own copy, as by another program.
+        school.Put(boardFile, text.Text());
+        school.Put(BoardNoteFolder(school.NetworkPath(), "B0001") / (Boards::post_name(7) + ".NTD"), "足した");
+
+        Post(classmate, "五");
+        EXPECT_EQ(teacher.Ask("250 BBS-DELETE 全校 B0000002"), "259 NO");
+        Import({{"INET", "4"}, {"TOXI", kList}, {"MSGI", "added@far.example"}});
+        for (ProtocolClient* reader : {&pupil, &teacher}) {
+            kept.push_back(everything(*reader));
+        }
+        EXPECT_THAT(Values(teacher.AskRecords("210 BBS-TOPIC 全校 0"), "TITL"),
+                    ElementsAre(Sjis("書きかえた"), Sjis("四"), Sjis("五")));
+        EXPECT_THAT(Values(teacher.AskRecords("210 BBS-TOPIC 全校 0"), "FILE"), Contains(Sjis("B0000021")));
+        const Sjis stored = *ReadText(boardFile);
+        EXPECT_THAT(stored.Utf8(), AllOf(HasSubstr("DEL0000007="), Not(HasSubstr("DEL0000002="))));
+    }
+
+    Start();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    std::vector<std::vector<std::vector<Sjis>>> afresh;
+    for (ProtocolClient* reader : {&pupil, &teacher}) {
+        afresh.push_back(everything(*reader));
+    }
+    EXPECT_EQ(kept, afresh);
+}
+
 TEST_F(BoardCommands, ListingsWhilePupilsPostAndReadHoldEveryPostOnceInOrder) {
     constexpr int kPosters = 4;
     constexpr int kPostsEach = 40;

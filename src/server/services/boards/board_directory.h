@@ -44,6 +44,9 @@ struct board_record {
     /// Keeps the board's file and its index in step. One for each board, so that a class's posts never wait for the
     /// writing of 全校. Taken before the lock below.
     std::mutex file_lock;
+    /// The contents of the board's file, as their identity and revision, that the posts were last made to agree with.
+    /// Guarded by `file_lock`, which every change of the posts holds.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> agreesWith;
     mutable std::mutex lock;  ///< Guards the members below, and is never held over input or output.
     Sjis comment;
     /// Told of every change to the posts; encoded by whoever lists the board.

@@ -41,6 +41,65 @@ PostEntry put_entry(IniText& file, std::int32_t number, const PostEntry& post) {
     return PostEntry::Parse(file.Get(kPostSection, PostKey(number))).value_or(post);
 }
 
+std::pair<std::uint64_t, std::uint64_t> state_of(const IniText& file) {
+    return {file.Identity(), file.Revision()};
+}
+
+/// Makes the posts those of the file, which another program may have changed since the server last wrote it: posts
+/// added, removed, renamed to DEL or edited. The file is walked only when its contents are not those of the board's
+/// last write, whose posts the board holds already. Called under the board's file lock, which every change of the
+/// posts holds, so that they are walked without the lock that their readers take.
+void follow_file(board_record& board, const IniText& file) {
+    if (board.agreesWith == state_of(file)) {
+        return;
+    }
+    // As a load reads them: the first good entry of a number counts.
+    std::vector<std::pair<std::int32_t, const Sjis*>> entries;
+    file.VisitEntries(kPostSection, [&](const Sjis& key, const Sjis& value) {
+        if (key.Raw().starts_with("BBS")) {
+            entries.emplace_back(key.Mid(kKeyPrefixSize).ToInt(), &value);
+        }
+    });
+    std::ranges::stable_sort(entries, {}, &std::pair<std::int32_t, const Sjis*>::first);
+    std::map<std::int32_t, PostEntry> changed;
+    std::vector<std::int32_t> gone;
+    const std::map<std::int32_t, PostEntry>& posts = board.posts();
+    auto held = posts.begin();
+    for (auto entry = entries.begin(); entry != entries.end();) {
+        const std::int32_t number = entry->first;
+        std::optional<PostEntry> post;
+        for (; entry != entries.end() && entry->first == number; ++entry) {
+            if (!post) {
+                post = PostEntry::Parse(*entry->second);
+            }
+        }
+        if (!post) {
+            continue;
+        }
+        for (; held != posts.end() && held->first < number; ++held) {
+            gone.push_back(held->first);
+        }
+        const bool isHeld = held != posts.end() && held->first == number;
+        if (!isHeld || held->second.author != post->author || held->second.readCount != post->readCount ||
+            held->second.record != post->record) {
+            changed.emplace_hint(changed.end(), number, std::move(*post));
+        }
+        if (isHeld) {
+            ++held;
+        }
+    }
+    for (; held != posts.end(); ++held) {
+        gone.push_back(held->first);
+    }
+    const std::lock_guard guard(board.lock);
+    for (const std::int32_t number : gone) {
+        board.drop_post(number);
+    }
+    for (auto& [number, post] : changed) {
+        board.put_post(number, std::move(post));
+    }
+}
+
 /// A post without a date counts as old.
 bool is_due_for_purge(const IniText::Entry& entry, Day cutOff) {
     if (!entry.key.StartsWith("BBS")) {
@@ -94,6 +153,7 @@ Status Boards::write_post(board_record& board, PostEdit edit) {
         std::map<std::int32_t, PostEntry> changed;
         std::vector<std::int32_t> added;
         const Status written = file_of(board).Change([&](IniText& posts) {
+            follow_file(board, posts);
             take_readings(board, posts, changed);
             for (const auto* each : batch) {
                 if (const auto post = each->change(posts)) {
@@ -103,6 +163,8 @@ Status Boards::write_post(board_record& board, PostEdit edit) {
                     changed[post->first] = put_entry(posts, post->first, post->second);
                 }
             }
+            // Taken into the posts below once written. A write that fails leaves other contents for the next one.
+            board.agreesWith = state_of(posts);
         });
         if (written) {
             for (auto& [number, post] : changed) {
@@ -221,18 +283,23 @@ Status Boards::change_post(board_record& board, std::int32_t number, const std::
 
 Status Boards::remove_post(board_record& board, std::int32_t number, RemovalNotice notice) {
     std::unique_lock guard(board.file_lock);
-    const std::optional<PostEntry> post = find_post(board, number);
-    if (!post) {
+    if (!find_post(board, number)) {
         return Status::Error(ENOENT);
     }
     std::map<std::int32_t, PostEntry> counted;
+    std::optional<PostEntry> removed;
     const Status written = file_of(board).Change([&](IniText& posts) {
+        follow_file(board, posts);
         // The readings not yet written go with it, this post's into its removed entry.
         take_readings(board, posts, counted);
         const auto read = counted.find(number);
-        const PostEntry& removed = read != counted.end() ? read->second : *post;
-        posts.Remove(kPostSection, PostKey(number));
-        posts.Set(kPostSection, removed_key(number), removed.Value());
+        // Another program may have removed it meanwhile.
+        removed = read != counted.end() ? std::optional(read->second) : find_post(board, number);
+        if (removed) {
+            posts.Remove(kPostSection, PostKey(number));
+            posts.Set(kPostSection, removed_key(number), removed->Value());
+        }
+        board.agreesWith = state_of(posts);
     });
     if (!written) {
         return written;
@@ -241,9 +308,12 @@ Status Boards::remove_post(board_record& board, std::int32_t number, RemovalNoti
     for (auto& [other, entry] : counted) {
         bbs_add_to_index(board, other, std::move(entry));
     }
+    if (!removed) {
+        return Status::Error(ENOENT);
+    }
     drop_from_index(board, number);
     guard.unlock();
-    bbs_spool_internet(board, *post, notice);
+    bbs_spool_internet(board, *removed, notice);
     bbs_touch(board);
     return {};
 }
@@ -308,6 +378,7 @@ void Boards::purge(board_record& board, Day cutOff) {
     std::vector<std::int32_t> purged;
     bool wasAnyLive = false;
     const Status written = file.Change([&](IniText& posts) {
+        follow_file(board, posts);
         for (const IniText::Entry& entry : posts.Entries(kPostSection)) {
             if (is_due_for_purge(entry, cutOff)) {
                 posts.Remove(kPostSection, entry.key);
@@ -315,6 +386,7 @@ void Boards::purge(board_record& board, Day cutOff) {
                 wasAnyLive = wasAnyLive || entry.key.StartsWith("BBS");
             }
         }
+        board.agreesWith = state_of(posts);
     });
     if (!written) {
         return;
