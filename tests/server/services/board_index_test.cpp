@@ -12,6 +12,7 @@
 #include "kit/school.h"
 #include "server/services/boards/board_marks.h"
 #include "server/services/boards/boards.h"
+#include "server/services/boards/post_census.h"
 
 namespace kuralim::server {
 namespace {
@@ -298,6 +299,28 @@ TEST(MessageIds, FindTheLowestNumberedPostAsAWalkWouldUnderSeededChanges) {
             }
         }
     }
+}
+
+TEST(PostCensus, GivesEveryChangeSinceAStampOrNone) {
+    PostCensus census;
+    std::vector<std::uint64_t> stamps = {census.stamp()};
+    for (std::int32_t number = 1; number <= 5000; ++number) {
+        census.came(number, std::nullopt);
+        stamps.push_back(census.stamp());
+    }
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < stamps.size(); ++at) {
+        if (const auto changes = census.since(stamps[at])) {
+            ASSERT_EQ(changes->size(), stamps.size() - 1 - at) << at;
+            EXPECT_TRUE(changes->empty() || changes->front().number == static_cast<std::int32_t>(at + 1)) << at;
+            ++kept;
+        } else {
+            EXPECT_EQ(kept, 0U) << "a stamp after one that is kept, " << at;
+        }
+    }
+    EXPECT_GE(kept, 1024U);
+    census.reset({});
+    EXPECT_FALSE(census.since(stamps.back()));
 }
 
 TEST(ReadRanges, CountTheNumbersTheyHoldWhicheverIsLonger) {

@@ -51,6 +51,47 @@ TEST_F(Mail, IsAnnouncedReadAndDeletedAndTheSendersCopyShowsEachStep) {
     EXPECT_THAT(school.EventLog().Utf8(), HasSubstr("\"MAIL\",\"READ\",1,30101,0000001,\"あそぼう\""));
 }
 
+TEST_F(Mail, AnotherProgramsChangesToAMailboxAreSeenAtTheNextReadAndWriteOfIt) {
+    Start();
+    ProtocolClient sender = school.Login(kit::kPupil);
+    ProtocolClient reader = school.Login(kit::kClassmate);
+    for (const Sjis& title : {Sjis("一"), Sjis("二"), Sjis("三")}) {
+        Send(sender, {{"TOB ", "30102"}, {"TITL", title}});
+    }
+    const std::vector<TaggedRecord> mails = reader.AskRecords("110 MAIL-LIST");
+    ASSERT_THAT(mails, SizeIs(3));
+
+    // Another program retitles mail 1, removes mail 2, marks mail 3 deleted, adds mail 9 from the Internet and sets
+    // the counter.
+    const auto id = static_cast<std::uint32_t>(mails[0].Get("TOI ").ToInt());
+    const Path mailbox = school.KuralimPath() / "MAIL" / (UserKey(id) + ".INI");
+    IniText text = *Profile(mailbox).Read();
+    const auto entry = [&](int number) { return text.Get("ReceiveBox2", Format("MAIL%07d", number)); };
+    TaggedRecord retitled = mails[0];
+    retitled["TITL"] = "書きかえた";
+    TaggedRecord added = mails[0];
+    added["TITL"] = "足した";
+    added["FILE"] = "R0000009";
+    text.Set("ReceiveBox2", "MAIL0000001", entry(1).Before(",") + ",0," + *retitled.Build());
+    text.Set("ReceiveBox2", "MAIL0000003", entry(3).Before(",") + ",1," + entry(3).After(",").After(","));
+    text.Remove("ReceiveBox2", "MAIL0000002");
+    text.Set("ReceiveBox2", "MAIL0000009", "I9999999,0," + *added.Build());
+    text.SetInt("Mail2", "MailReceive", 20);
+    school.Put(school.NetworkPath() / Format("MAIL/M%06lu/R0000009.NTD", id), "足した");
+    school.Put(mailbox, text.Text());
+
+    EXPECT_THAT(Values(reader.AskRecords("110 MAIL-LIST"), "TITL"), ElementsAre(Sjis("書きかえた"), Sjis("足した")));
+    EXPECT_EQ(reader.AskData("130 MAIL-RECIVE R0000009"), "足した");
+    EXPECT_EQ(reader.Ask("130 MAIL-RECIVE R0000002"), "009 NO_MAIL");
+    Send(sender, {{"TOB ", "30102"}, {"TITL", "四"}});
+    EXPECT_THAT(Values(reader.AskRecords("110 MAIL-LIST"), "FILE"),
+                ElementsAre(Sjis("R0000001"), Sjis("R0000009"), Sjis("R0000021")));
+    for (const Sjis& file : {Sjis("R0000001"), Sjis("R0000021")}) {
+        reader.AskData("130 MAIL-RECIVE " + file);
+    }
+    EXPECT_EQ(reader.Ask("090 NEWMAIL-CHECK"), "008 NO-MAIL");
+}
+
 TEST_F(Mail, IsPrivate) {
     Start();
     ProtocolClient pupil = school.Login(kit::kPupil);
