@@ -193,7 +193,9 @@ private:
     const Path m_root = Path::FromUtf8(IsFolder(Path("/dev/shm")) ? std::filesystem::path("/dev/shm")
                                                                   : std::filesystem::temp_directory_path()) /
                         Format("kuralim-fuzz-%d", getpid());
-    const samples::SchoolLayout m_layout{m_root};
+    /// Two to a class: every input that sends a 004 or 005 has the server load the school again, which costs what its
+    /// roster, home folders and mailboxes cost, and a class of forty reaches no code that one of two does not.
+    const samples::SchoolLayout m_layout{m_root, 2};
     std::optional<server::Host> m_host;
 
     /// When each password file was last written, or nothing where there is none.

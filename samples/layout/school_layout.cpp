@@ -28,7 +28,7 @@ constexpr std::uint32_t kTeacherYear = 80;
 std::vector<SchoolClass> Classes() {
     return {{101, "１年１組", 5},
             {102, "１年２組", 5},
-            {301, "３年１組", 40},
+            {301, "３年１組", SchoolLayout::kLargestClass},
             {601, "６年１組", 10},
             {kTeacherClassCode, "先生", 3}};
 }
@@ -82,12 +82,12 @@ Sjis ListText(const Sjis& words) {
 
 }  // namespace
 
-SchoolLayout::SchoolLayout(Path root) : m_root(std::move(root)), m_schoolYear(CurrentSchoolYear()) {
+SchoolLayout::SchoolLayout(Path root, int mostPerClass) : m_root(std::move(root)), m_schoolYear(CurrentSchoolYear()) {
     std::map<std::uint32_t, std::uint32_t> serials;
     for (const SchoolClass& schoolClass : Classes()) {
         const auto entryYear = static_cast<std::uint32_t>(m_schoolYear - schoolClass.code / 100 + 1) % 100;
         const std::uint32_t year = schoolClass.code == kTeacherClassCode ? kTeacherYear : entryYear;
-        for (int seat = 1; seat <= schoolClass.size; ++seat) {
+        for (int seat = 1; seat <= std::min(schoolClass.size, mostPerClass); ++seat) {
             m_members.push_back({year * kSerialsPerYear + ++serials[year], schoolClass.code * 100 + seat,
                                  MemberName(m_members.size())});
         }

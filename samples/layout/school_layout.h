@@ -22,7 +22,11 @@ struct SchoolMember {
 /// password. The boards are 全校 (short name B0001), 先生 (B0002) and one for each class, such as ３年１組 (B0005).
 class SchoolLayout {
 public:
-    explicit SchoolLayout(Path root);
+    /// `mostPerClass` cuts every bigger class down to that many: a school that is loaded again and again, as by a
+    /// fuzzer, gains nothing from the others but time.
+    explicit SchoolLayout(Path root, int mostPerClass = kLargestClass);
+
+    static constexpr int kLargestClass = 40;
 
     /// Makes the folders and files, for a server on `port` of this machine.
     Status Create(std::uint16_t port) const;
