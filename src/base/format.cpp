@@ -1,6 +1,7 @@
 #include "base/format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "base/path.h"
@@ -25,8 +26,34 @@ std::int64_t AsInteger(const FormatArgument& argument) {
     return real ? static_cast<std::int64_t>(*real) : std::get<std::int64_t>(argument.value);
 }
 
+/// A decimal as printf writes it with no flag or only 0, and no precision.
+template <std::integral Number>
+Sjis PrintDecimal(Number number, int width, bool zeroFilled) {
+    char digits[24];
+    const std::string_view text(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+    const auto wide = static_cast<std::size_t>(std::abs(width));
+    if (text.size() >= wide) {
+        return Sjis::FromBytes(text);
+    }
+    const std::string fill(wide - text.size(), width > 0 && zeroFilled ? '0' : ' ');
+    if (width < 0) {
+        return Sjis::FromBytes(std::string(text) + fill);
+    }
+    if (zeroFilled && text.starts_with('-')) {
+        return Sjis::FromBytes("-" + fill + std::string(text.substr(1)));
+    }
+    return Sjis::FromBytes(fill + std::string(text));
+}
+
 template <class Number>
 Sjis PrintNumber(const Conversion& conversion, const char* length, Number number) {
+    // Nearly every number in a reply or a log line is of this kind, and printf would cost a pattern and a buffer.
+    if constexpr (std::is_integral_v<Number>) {
+        if (conversion.precision < 0 && (conversion.flags.empty() || conversion.flags == "0") &&
+            conversion.letter != 'x' && conversion.letter != 'X' && conversion.letter != 'o') {
+            return PrintDecimal(number, conversion.width, !conversion.flags.empty());
+        }
+    }
     const std::string pattern = "%" + conversion.flags + "*.*" + length + conversion.letter;
     std::string digits(static_cast<std::size_t>(400 + std::abs(conversion.width) + conversion.precision), '\0');
     digits.resize(

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
+#include <cstdio>
+
 #include "base/format.h"
 
 namespace kuralim {
@@ -82,6 +85,29 @@ TEST(Format, CountsBytesAndSurvivesWrongArguments) {
     EXPECT_EQ(Format("%03d %-6s|%6s|%.3s|%c%%", 7, name, name, name, 'x'), "007 山田  |  山田|山|x%");
     EXPECT_EQ(Format("%06lu %02X %u %*d %.1f", 12U, 171, -1, 3, 5, 2.25), "000012 AB 4294967295   5 2.2");
     EXPECT_EQ(Format("%s %d %n %s 100%", 5, "7"), "5 7 %n  100%");
+}
+
+TEST(Format, WritesNumbersAsPrintfDoes) {
+    // Plain and zero-filled decimals are written without printf; each form must still come out as printf has it.
+    const std::int64_t numbers[] = {0, 7, -7, 42, -42, 99999, -100000, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN};
+    for (const std::string flags : {"", "0", "-", "+", " ", "-0", "#"}) {
+        for (const std::string width : {"", "1", "3", "5", "12", "25"}) {
+            for (const char letter : {'d', 'i', 'u', 'x', 'o'}) {
+                for (const std::int64_t number : numbers) {
+                    const bool isSigned = letter == 'd' || letter == 'i';
+                    if (!isSigned && number < 0) {
+                        continue;  // Counted as 32 bits wide, which the test above covers.
+                    }
+                    const std::string printed = "%" + flags + width + "ll" + letter;
+                    char expected[64];
+                    std::snprintf(expected, sizeof expected, printed.c_str(), number);
+                    EXPECT_EQ(Format(Sjis::FromBytes("%" + flags + width + letter), number).Raw(), expected)
+                        << printed << " " << number;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(Format("%*d|%*d|%0*d", -5, 42, 5, -42, -4, 7), "42   |  -42|7   ");
 }
 
 }  // namespace

@@ -45,17 +45,20 @@ void log::open(const Path& folder, const Sjis& levels) {
         }
     }
     m_folder = folder;
-    m_fileName.clear();
+    m_day.reset();
     open_daily_file(m_clock.LocalNow());
 }
 
 void log::open_daily_file(const LocalTime& now) {
-    const Sjis name = Format("%s%04d%02d%02d.LOG", m_prefix, now.year, now.month, now.day);
-    if (m_folder.empty() || name == m_fileName) {
+    // Every line comes this way: the name is made again only when the day is another.
+    const std::array day = {now.year, now.month, now.day};
+    if (m_folder.empty() || day == m_day) {
         return;
     }
-    m_fileName = name;
-    m_file = File::Open(m_folder / name, File::Mode::Append).ValueOr({});
+    m_day = day;
+    m_file =
+        File::Open(m_folder / Format("%s%04d%02d%02d.LOG", m_prefix, now.year, now.month, now.day), File::Mode::Append)
+            .ValueOr({});
     if (!m_file.IsOpen()) {
         console_error(Format("WARNING: Can't Open logpath: %s\n", m_folder));
         m_folder = {};

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "base/clock.h"
 #include "base/file.h"
@@ -69,7 +70,7 @@ private:
     std::mutex log_lock;  ///< Guards the members below.
     Path m_folder;        ///< Empty while the log goes to standard error.
     File m_file;
-    Sjis m_fileName;
+    std::optional<std::array<int, 3>> m_day;  ///< Year, month and day of the open file.
     bool m_dirty = false;
 };
 
