@@ -140,7 +140,7 @@ class FuzzedSchool {
 public:
     FuzzedSchool() {
         m_host.emplace(SystemClock(), ShortWaits());
-        if (!m_layout.Create(0) || !m_host->start(m_layout.Programs())) {
+        if (!m_layout.Create(0) || !m_host->start(m_layout.Programs()) || !MakeDatabase()) {
             std::abort();
         }
         m_snapshot.emplace(m_root.Native(), m_layout.LogDir().Native());
@@ -189,6 +189,10 @@ public:
     }
 
 private:
+    /// Gives the school a database (number 1) with one entry, as its teacher would: making one is among the dearest
+    /// things that a run does, and the commands on a database need one to be there.
+    bool MakeDatabase();
+
     /// In memory where the system offers it: a run makes and removes files by the dozen.
     const Path m_root = Path::FromUtf8(IsFolder(Path("/dev/shm")) ? std::filesystem::path("/dev/shm")
                                                                   : std::filesystem::temp_directory_path()) /
@@ -411,6 +415,15 @@ private:
     std::size_t m_given = 0;
     int m_step = 0;
 };
+
+bool FuzzedSchool::MakeDatabase() {
+    FuzzClient teacher({Format("010 CONNECT %d %d %d FUZZPC", kTeacher / 10000, kTeacher / 100 % 100, kTeacher % 100),
+                        "420 A HEADNAME004理科GAKN004全校KYOK004理科++++", "310 O 1", "360 A",
+                        "HEADTITL004天気KEY1004晴れCAT1004観察++++", "note", "+++"});
+    const std::ptrdiff_t before = Count(m_databases);
+    m_host->serve_in_process(teacher.Peer(), "127.0.0.1");
+    return Count(m_databases) == before + 1;
+}
 
 bool FuzzedSchool::Renew() {
     RenewalClient client(*m_snapshot);
