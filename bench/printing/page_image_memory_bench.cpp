@@ -1,5 +1,4 @@
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,11 +9,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 
 #include "devices/printer.h"
+#include "kit/failing_memory.h"
 #include "kit/figures.h"
 #include "kit/places.h"
 #include "pictures/qt_text.h"
@@ -28,17 +27,6 @@ constexpr int kSmallestWidth = 618;
 constexpr int kLargestWidth = 4800;
 constexpr int kWidthStepPercent = 107;
 constexpr std::int64_t kSearchStep = 256 * 1024;
-
-std::int64_t AddressSpace() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmSize:")) {
-            return std::stoll(line.substr(7)) * 1024;
-        }
-    }
-    bench::Require(false, "reading the address space");
-    return 0;
-}
 
 /// A page filled with a photograph, whose pixels compress least.
 QImage PhotographPage(int width) {
@@ -65,9 +53,7 @@ bool TakesTheImage(const QImage& image, const Path& document, std::int64_t room)
             ::_exit(2);
         }
         painter.setRenderHint(QPainter::LosslessImageRendering);
-        const rlimit limit{.rlim_cur = static_cast<rlim_t>(AddressSpace() + room),
-                           .rlim_max = static_cast<rlim_t>(AddressSpace() + room)};
-        ::setrlimit(RLIMIT_AS, &limit);
+        const kit::ShortAddressSpace shortOfMemory(static_cast<std::size_t>(room));
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { ::_exit(3); });
         try {
             painter.drawImage(QRect(QPoint(), image.size()), image);

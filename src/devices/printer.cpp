@@ -36,6 +36,7 @@
 #include "devices/print_login_box.h"
 #include "devices/print_server.h"
 #include "devices/qt_printing.h"
+#include "devices/writer_watch.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::desktop {
@@ -268,6 +269,9 @@ bool BeginJob(QPainter& painter, QPrinter& printer) {
     if (!SendsToQueue(printer)) {
         const bool begun = painter.begin(&printer);
         lastJobTrouble = begun ? JobTrouble::None : JobTrouble::Other;
+        if (begun) {
+            BeginWriterWatch(printer);
+        }
         return begun;
     }
     if (AskPrintServer(printer.printerName()) != PrintServerAnswer::Yes) {
@@ -292,6 +296,7 @@ bool BeginJob(QPainter& painter, QPrinter& printer) {
             return false;
         }
         JobsInFiles().insert_or_assign(&printer, JobInFile{.job = std::move(job), .file = *std::move(file)});
+        BeginWriterWatch(printer);
     } catch (const std::bad_alloc&) {
         lastJobTrouble = JobTrouble::NoMemory;
         printer.setOutputFileName({});
@@ -341,9 +346,11 @@ bool HoldsWholeDocument(const Path& path) {
     return table && std::string_view(reinterpret_cast<const char*>(table->data()), table->size()) == kTable;
 }
 
-/// Ends the painter, which writes the document to the job's file when it has one, and takes the job back.
-std::optional<JobInFile> EndPainter(QPainter& painter, QPrinter& printer, bool& written) {
+/// Ends the painter, which writes the document to the job's file when it has one, and takes the job back. `loss` is
+/// what Qt's writer lost of the document without saying so but in its log.
+std::optional<JobInFile> EndPainter(QPainter& painter, QPrinter& printer, bool& written, WriterLoss& loss) {
     written = painter.end() && printer.printerState() != QPrinter::Error;
+    loss = EndWriterWatch(printer);
     const auto found = JobsInFiles().find(&printer);
     if (found == JobsInFiles().end()) {
         return std::nullopt;
@@ -358,13 +365,19 @@ std::optional<JobInFile> EndPainter(QPainter& painter, QPrinter& printer, bool& 
 
 bool EndJob(QPainter& painter, QPrinter& printer) {
     bool written = false;
+    WriterLoss loss = WriterLoss::None;
     lastJobTrouble = JobTrouble::Other;
     std::optional<JobInFile> job;
     try {
-        job = EndPainter(painter, printer, written);
+        job = EndPainter(painter, printer, written, loss);
     } catch (const std::bad_alloc&) {
         lastJobTrouble = JobTrouble::NoMemory;
         AbandonJob(printer, painter);
+        return false;
+    }
+    if (loss != WriterLoss::None) {
+        // The document has a hole where a picture was, or worse; its file goes with the job.
+        lastJobTrouble = loss == WriterLoss::Memory ? JobTrouble::NoMemory : JobTrouble::Other;
         return false;
     }
     if (!job) {
@@ -386,7 +399,8 @@ bool EndJob(QPainter& painter, QPrinter& printer) {
 
 void AbandonJob(QPrinter& printer, QPainter& painter) {
     bool written = false;
-    EndPainter(painter, printer, written);
+    WriterLoss loss = WriterLoss::None;
+    EndPainter(painter, printer, written, loss);
 }
 
 std::size_t MemoryForImage(const QImage& image) {
@@ -409,6 +423,22 @@ bool HasMemoryForImage(const QImage& image) {
     }
     lastJobTrouble = JobTrouble::NoMemory;
     return false;
+}
+
+bool DrawPageImage(QPainter& painter, const QRect& place, const QImage& image) {
+    try {
+        painter.drawImage(place, image);
+    } catch (const std::bad_alloc&) {
+        // Qt's writer lets most of its allocations for the image fail by an exception, through code of its own that
+        // has none: what it took is lost, but the document still ends, without the picture.
+        lastJobTrouble = JobTrouble::NoMemory;
+        return false;
+    }
+    if (HasAWriterRunShortOfMemory()) {
+        lastJobTrouble = JobTrouble::NoMemory;
+        return false;
+    }
+    return true;
 }
 
 DlgCommonPrintDlgC::DlgCommonPrintDlgC(QPrinter& printer, QWidget* parent)

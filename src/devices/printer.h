@@ -53,7 +53,8 @@ bool BeginJob(QPainter& painter, QPrinter& printer);
 
 /// Ends a job that BeginJob has begun, as QPainter::end does, and tells whether the printer's queue took it. The
 /// document is written on this thread and sent to the queue on a worker: the windows repaint meanwhile and take no
-/// input, and a print server that has fallen silent holds them for its deadline.
+/// input, and a print server that has fallen silent holds them for its deadline. A document that Qt's writer left a
+/// part out of, telling it only in its log (writer_watch.h), is not sent.
 bool EndJob(QPainter& painter, QPrinter& printer);
 
 /// Why the last job that BeginJob began or EndJob ended on this thread did not reach its queue, where the program
@@ -73,11 +74,14 @@ JobTrouble LastJobTrouble();
 void AbandonJob(QPrinter& printer, QPainter& painter);
 
 /// Whether the writer of a job has the memory to take `image` into its document, where it copies and compresses the
-/// pixels: a lack of it there would end the program. Where it has not, LastJobTrouble says so, and the job is to be
-/// abandoned.
+/// pixels. Where it has not, LastJobTrouble says so, and the job is to be abandoned.
 bool HasMemoryForImage(const QImage& image);
 /// The memory that HasMemoryForImage asks for: what the writer takes beyond the image itself, whatever its pixels.
 std::size_t MemoryForImage(const QImage& image);
+/// Draws a page image into a job's document, once HasMemoryForImage has found the memory for it. False where the
+/// writer has run short all the same as it took the image in, as when another program took the memory meanwhile:
+/// LastJobTrouble says so, and the job is to be abandoned.
+bool DrawPageImage(QPainter& painter, const QRect& place, const QImage& image);
 
 /// Lets the user choose another printer, its paper and the copies, and nothing else: which pages, in which order and
 /// how many to a sheet are the program's to say, and so is the orientation, which the caller sets afterwards.

@@ -1,9 +1,14 @@
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <map>
+#include <random>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -31,6 +36,7 @@
 #include "devices/print_server.h"
 #include "devices/printer.h"
 #include "devices/qt_printing.h"
+#include "kit/failing_memory.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/print_server.h"
 #include "kit/qt/widgets.h"
@@ -702,6 +708,125 @@ void ChecksAPasswordWithoutHoldingTheWindow() {
 
 TEST(PrintServerLogin, AServerSlowToCheckThePasswordHoldsNoWindow) {
     InARunOfItsOwn(ChecksAPasswordWithoutHoldingTheWindow);
+}
+
+/// A page of a photograph, whose pixels compress least, large enough that the writer's buffers for its samples come
+/// from blocks of their own, which take address space as they are allocated.
+QImage PhotographPage() {
+    QImage image(4200, 2700, QImage::Format_RGB32);
+    std::minstd_rand noise(7);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::generate(line, line + image.width(), [&noise] { return static_cast<QRgb>(noise()); });
+    }
+    return image;
+}
+
+std::size_t PixelsOf(const QImage& image) {
+    return static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
+}
+
+/// How a page image went into a job, in a child whose address space ran short after the check before the image.
+enum Outcome {
+    /// Qt's writer took it in whole, and the job was sent.
+    kPrinted = 0,
+    /// Told as a lack of memory, where the writer logged one as it left the image out.
+    kToldWhereLogged = 10,
+    /// Told as a lack of memory, where an allocation of the writer failed by an exception.
+    kToldWhereThrown = 11,
+    /// Sent, though the writer logged that it left the image out.
+    kSentWithAHole = 12,
+    kOtherwise = 13,
+};
+
+bool writerLogged = false;
+
+/// Draws `page` into a job in a child, with `room` bytes of address space beyond what the child takes as the image
+/// goes in.
+int OutcomeOfDrawing(QPrinter& printer, const QImage& page, std::size_t room) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            writerLogged = writerLogged || message.startsWith("qCompress");
+        });
+        QPainter painter;
+        if (!BeginJob(painter, printer) || !HasMemoryForImage(page)) {
+            ::_exit(kOtherwise);
+        }
+        painter.setRenderHint(QPainter::LosslessImageRendering);
+        bool drawn = false;
+        {
+            const kit::ShortAddressSpace shortOfMemory(room);
+            drawn = DrawPageImage(painter, QRect(QPoint(), page.size()), page);
+        }
+        if (drawn && EndJob(painter, printer)) {
+            ::_exit(writerLogged ? kSentWithAHole : kPrinted);
+        }
+        if (!drawn) {
+            AbandonJob(printer, painter);
+        }
+        ::_exit(LastJobTrouble() != JobTrouble::NoMemory ? kOtherwise
+                : writerLogged                           ? kToldWhereLogged
+                                                         : kToldWhereThrown);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+/// Qt's writer takes the image's samples first, and then compresses them into a buffer that grows in steps: where
+/// the memory ends as it begins the buffer, it only logs the lack and writes the image empty; where it ends anywhere
+/// else, an exception leaves the writer. Each is told, at each bound of a range around the first buffer, in a child.
+void TellsAPageImageThatTheWriterLacksMemoryFor() {
+    const kit::ScratchFolder folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    printer.setOutputFileName(ToQtPath(folder / "JOB.pdf"));
+    const QImage page = PhotographPage();
+    std::map<int, int> outcomes;
+    for (std::size_t sixteenths = 6 * 16; sixteenths <= 9 * 16; ++sixteenths) {
+        ++outcomes[OutcomeOfDrawing(printer, page, PixelsOf(page) * sixteenths / 16)];
+    }
+    EXPECT_GT(outcomes[kToldWhereLogged], 0) << "the writer never logged a lack of memory";
+    EXPECT_GT(outcomes[kToldWhereThrown], 0);
+    outcomes.erase(kToldWhereLogged);
+    outcomes.erase(kToldWhereThrown);
+    outcomes.erase(kPrinted);
+    EXPECT_THAT(outcomes, testing::IsEmpty()) << "sent with a hole (12), or otherwise (13, or a signal)";
+}
+
+TEST(DefaultPrinter, APageImageThatTheWriterRunsShortOfMemoryForIsToldAsALackOfMemory) {
+    InARunOfItsOwn(TellsAPageImageThatTheWriterLacksMemoryFor);
+}
+
+/// The job on a queue whose writer ran short as a page image went in: nothing of it is sent.
+void SendsNothingOfAJobWhoseWriterRanShort() {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    const QImage page = PhotographPage();
+    QPainter painter;
+    ASSERT_TRUE(BeginJob(painter, *printer));
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    ASSERT_TRUE(HasMemoryForImage(page));
+    bool drawn = true;
+    {
+        // Less than the samples take.
+        const kit::ShortAddressSpace shortOfMemory(PixelsOf(page) * 2);
+        drawn = DrawPageImage(painter, QRect(QPoint(), page.size()), page);
+    }
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
+    AbandonJob(*printer, painter);
+    EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
+    // The next job's writer has the memory.
+    PrintNumberedSheets(*printer, 1);
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+}
+
+TEST(DefaultPrinter, AJobWhoseWriterRanShortOfMemoryLeavesNothingAndTheNextIsPrinted) {
+    InARunOfItsOwn(SendsNothingOfAJobWhoseWriterRanShort);
 }
 
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {

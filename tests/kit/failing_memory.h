@@ -1,7 +1,13 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+#include <string>
 
 #include "base/memory_seam.h"
 
@@ -29,6 +35,40 @@ public:
 private:
     std::atomic<int> m_looks = 0;
     std::atomic<bool> m_struck = false;
+};
+
+/// Bounds this process's address space to what it takes now and `room` bytes more while the object lives, so that
+/// an allocation of a library beyond that fails as in a real lack of memory. Every thread of the process shares the
+/// bound: for a run of its own, or a child.
+class ShortAddressSpace {
+public:
+    explicit ShortAddressSpace(std::size_t room) {
+        if (::getrlimit(RLIMIT_AS, &m_before) != 0) {
+            throw std::runtime_error("The address space's limit cannot be read");
+        }
+        rlimit bound = m_before;
+        bound.rlim_cur = static_cast<rlim_t>(Taken() + room);
+        if (::setrlimit(RLIMIT_AS, &bound) != 0) {
+            throw std::runtime_error("The address space cannot be bounded");
+        }
+    }
+    ~ShortAddressSpace() { ::setrlimit(RLIMIT_AS, &m_before); }
+    ShortAddressSpace(const ShortAddressSpace&) = delete;
+    ShortAddressSpace& operator=(const ShortAddressSpace&) = delete;
+
+    /// The address space that the process takes now.
+    static std::uint64_t Taken() {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("VmSize:")) {
+                return std::stoull(line.substr(7)) * 1024;
+            }
+        }
+        throw std::runtime_error("The address space taken cannot be read");
+    }
+
+private:
+    rlimit m_before{};
 };
 
 }  // namespace kuralim::kit

@@ -150,11 +150,10 @@ CPrintJob::Damage CPrintJob::PrintPage(const ListedNote& note, const NoteReader&
         }
         m_sheets.DrawHeading(m_painter, HeadingOf(note, reader.Header(), page));
     }
-    if (!desktop::HasMemoryForImage(rendered.image)) {
+    if (!m_sheets.DrawImage(m_painter, m_slotsFilled, rendered.image)) {
         AbandonForLackOfMemory();
         return Damage::None;
     }
-    m_sheets.DrawImage(m_painter, m_slotsFilled, rendered.image);
     m_sheets.DrawCaption(m_painter, m_slotsFilled, CaptionOfPage(m_settings, note, reader.Header(), page));
     if (++m_slotsFilled == m_settings.PagesPerSheet()) {
         EndSheet();
@@ -225,11 +224,10 @@ void CPrintJob::PrintMap(const Path& picture, const MapSettings& style, const st
         return;
     }
     m_sheets.DrawHeading(m_painter, MapHeading(m_item.name));
-    if (!desktop::HasMemoryForImage(map.Image())) {
+    if (!m_sheets.DrawImage(m_painter, 0, map.Image())) {
         AbandonForLackOfMemory();
         return;
     }
-    m_sheets.DrawImage(m_painter, 0, map.Image());
     if (!hasPicture || HasPrinterFailed()) {
         LogError(Format("%-38s 背景マップ画像が展開出来ませんでした。", m_item.name));
     }

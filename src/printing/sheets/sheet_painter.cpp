@@ -33,13 +33,16 @@ double SheetPainter::PageScale() const {
     return desktop::PageImageScale({kPageWidth, kPageHeight}, m_grid.ImageSize(), m_fonts.Measures().dpi);
 }
 
-void SheetPainter::DrawImage(QPainter& painter, int slot, const QImage& image) const {
+bool SheetPainter::DrawImage(QPainter& painter, int slot, const QImage& image) const {
     painter.setRenderHint(QPainter::LosslessImageRendering);
-    painter.drawImage(m_grid.Slot(slot), image);
+    if (!desktop::HasMemoryForImage(image) || !desktop::DrawPageImage(painter, m_grid.Slot(slot), image)) {
+        return false;
+    }
     if (m_drawsFrames) {
         // As drawRect would: along the outside of the right and bottom edges.
         desktop::DrawFrame(painter, m_grid.Slot(slot).adjusted(0, 0, 1, 1));
     }
+    return true;
 }
 
 void SheetPainter::DrawCaption(QPainter& painter, int slot, const PageCaption& caption) const {

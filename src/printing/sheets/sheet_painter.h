@@ -21,7 +21,8 @@ public:
     /// The scale at which to render a page for a slot.
     double PageScale() const;
 
-    void DrawImage(QPainter& painter, int slot, const QImage& image) const;
+    /// False where the job's writer lacks the memory for the image, before or as it takes it in.
+    bool DrawImage(QPainter& painter, int slot, const QImage& image) const;
     void DrawCaption(QPainter& painter, int slot, const PageCaption& caption) const;
     void DrawHeading(QPainter& painter, const SheetHeading& heading) const;
 

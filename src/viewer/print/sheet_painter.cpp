@@ -65,10 +65,9 @@ const QImage& SheetPainter::ImageOf(int pageIndex) {
 
 bool SheetPainter::DrawCell(const QRect& cell, int pageIndex) {
     const QImage& image = ImageOf(pageIndex);
-    if (!desktop::HasMemoryForImage(image)) {
+    if (!desktop::HasMemoryForImage(image) || !desktop::DrawPageImage(m_painter, cell, image)) {
         return false;
     }
-    m_painter.drawImage(cell, image);
     if (m_settings.sheet.paperLargeEnough) {
         desktop::DrawFrame(m_painter, cell);
     }
