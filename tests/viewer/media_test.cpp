@@ -95,19 +95,14 @@ TEST_F(Attachments, CanBeSavedInsteadAndAskBeforeOverwriting) {
 }
 
 TEST_F(Attachments, StopThePicturesMovingWhenOpened) {
-    const Bytes blinking = kit::BuildGif(
-        8, 8, {0xFF0000, 0x0000FF},
-        {{.width = 8, .height = 8, .indices = {0}, .delay = 5}, {.width = 8, .height = 8, .indices = {1}, .delay = 5}});
-    Show(NoteBuilder().Picture(blinking).Attachment("TXT", ToBytes("a")));
+    Show(NoteBuilder().Picture(BlinkingGif()).Attachment("TXT", ToBytes("a")));
     const auto colour = [&] { return View().Page().image.pixelColor(4, 4); };
     for (const QColor shown : {Qt::blue, Qt::red}) {
         ASSERT_TRUE(kit::ProcessEventsUntil([&] { return colour() == shown; }));
     }
     ClickHotspot();
     EXPECT_TRUE(WasOpened("a"));
-    const QColor stopped = colour();
-    QTest::qWait(300);
-    EXPECT_EQ(colour(), stopped);
+    EXPECT_TRUE(StandsStill(colour));
 }
 
 using Videos = ViewerTest;

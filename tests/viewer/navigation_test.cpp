@@ -213,9 +213,6 @@ TEST_F(Navigation, ThePageNumberIsChecked) {
 // While the reader picks a page by number or reads who wrote the note, the page's pictures go on moving; over the
 // page pictures they would only distract.
 TEST_F(Navigation, PicturesMoveUnderTheAuthorAndPageNumberDialogs) {
-    const Bytes blinking = kit::BuildGif(
-        8, 8, {0xFF0000, 0x0000FF},
-        {{.width = 8, .height = 8, .indices = {0}, .delay = 5}, {.width = 8, .height = 8, .indices = {1}, .delay = 5}});
     const struct {
         const char* settings;
         const char* button;
@@ -230,21 +227,17 @@ TEST_F(Navigation, PicturesMoveUnderTheAuthorAndPageNumberDialogs) {
     for (const auto& dialog : cases) {
         SCOPED_TRACE(dialog.settings + std::string(dialog.button));
         Configure(Sjis::FromUtf8(dialog.settings));
-        Show(NoteBuilder().Picture(blinking).NewPage());
+        Show(NoteBuilder().Picture(BlinkingGif()).NewPage());
         const auto colour = [&] { return View().Page().image.pixelColor(4, 4); };
-        bool moved = false;
+        ASSERT_TRUE(Moves(colour));
+        bool held = false;
         dialogs.Work(dialog.caption, [&](QWidget& shown) {
-            const QColor first = colour();
-            // Where they move, however late the frames come; where they must not, for some frames' time.
-            for (int wait = 0; wait < (dialog.moves ? 2000 : 40) && !moved; ++wait) {
-                QTest::qWait(10);
-                moved = colour() != first;
-            }
+            held = dialog.moves ? Moves(colour) : StandsStill(colour);
             Click(shown, dialog.close);
         });
         Click(*frame, dialog.button);
         EXPECT_TRUE(dialogs.IsDone());
-        EXPECT_EQ(moved, dialog.moves);
+        EXPECT_TRUE(held) << (dialog.moves ? "the pictures stood still" : "the pictures moved");
     }
 }
 

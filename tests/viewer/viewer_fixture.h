@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
+#include "kit/gif_builder.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
+#include "page/animations.h"
 #include "pictures/qt_text.h"
 #include "viewer/frame/main_frame.h"
 
@@ -23,6 +27,38 @@ inline kit::NoteBuilder NumberedPages(int count, const Sjis& title = "ノート"
         note.NewPage().Text(Sjis::Number(page));
     }
     return note;
+}
+
+/// A GIF of 8 x 8 pixels that shows red and blue in turn, each for less than the view's step of moving pictures.
+inline Bytes BlinkingGif() {
+    return kit::BuildGif(
+        8, 8, {0xFF0000, 0x0000FF},
+        {{.width = 8, .height = 8, .indices = {0}, .delay = 5}, {.width = 8, .height = 8, .indices = {1}, .delay = 5}});
+}
+
+/// Whether what `shown` gives changes as the view steps its moving pictures, however late the steps come.
+inline bool Moves(const std::function<QColor()>& shown) {
+    const QColor first = shown();
+    return kit::ProcessEventsUntil([&] { return shown() != first; });
+}
+
+/// Whether what `shown` gives stays as it is for `steps` steps of the view's moving pictures, each of which would
+/// change it. A clock of the view's own interval counts them on the window thread, where it runs as late as the view's
+/// on a loaded machine, so that a slow machine cannot pass for a stop. False too when the steps do not come in a
+/// generous time.
+inline bool StandsStill(const std::function<QColor()>& shown, int steps = 8) {
+    const QColor first = shown();
+    int ticks = 0;
+    QTimer clock;
+    clock.setInterval(page::kAnimationInterval);
+    QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start();
+    bool still = true;
+    const bool counted = kit::ProcessEventsUntil([&] {
+        still = still && shown() == first;
+        return !still || ticks >= steps;
+    });
+    return counted && still;
 }
 
 /// A client screen that writes down the commands it gets.
