@@ -1,10 +1,12 @@
 #include "devices/writer_watch.h"
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <thread>
 
@@ -15,6 +17,9 @@ namespace {
 std::atomic<QtMessageHandler> previousHandler = nullptr;
 /// The thread whose jobs are watched: the writer runs on it, and other threads' messages are not the writer's.
 std::atomic<std::thread::id> watchedThread{};
+/// Whether the user's logging rules keep Qt's own warnings out, which the writer's are among: the watch lets them
+/// through to itself alone.
+std::atomic<bool> warningsKeptOut = false;
 /// Set while a message goes on to the handler before, which may lead back here.
 thread_local bool forwarding = false;
 
@@ -42,6 +47,10 @@ void Watch(QtMsgType type, const QMessageLogContext& context, const QString& mes
             }
         }
     }
+    if (type == QtWarningMsg && warningsKeptOut && context.category != nullptr &&
+        std::strcmp(context.category, "default") == 0) {
+        return;
+    }
     const QtMessageHandler previous = previousHandler.load();
     if (previous == nullptr || forwarding) {
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
@@ -57,6 +66,9 @@ void Watch(QtMsgType type, const QMessageLogContext& context, const QString& mes
 void BeginWriterWatch(const QPrinter& job) {
     if (Jobs().empty()) {
         watchedThread = std::this_thread::get_id();
+        QLoggingCategory& qts = *QLoggingCategory::defaultCategory();
+        warningsKeptOut = !qts.isWarningEnabled();
+        qts.setEnabled(QtWarningMsg, true);
         previousHandler = qInstallMessageHandler(Watch);
     }
     Jobs()[&job] = WriterLoss::None;
@@ -71,6 +83,7 @@ WriterLoss EndWriterWatch(const QPrinter& job) {
     Jobs().erase(found);
     if (Jobs().empty()) {
         watchedThread = std::thread::id();
+        QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, !warningsKeptOut);
         const QtMessageHandler current = qInstallMessageHandler(previousHandler.load());
         if (current != Watch) {
             // One installed meanwhile stays; the watch passes messages on from within it.

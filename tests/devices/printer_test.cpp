@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -16,9 +17,11 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -734,18 +737,21 @@ enum Outcome {
     kToldWhereLogged = 10,
     /// Told as a lack of memory, where an allocation of the writer failed by an exception.
     kToldWhereThrown = 11,
-    /// Sent, though the writer logged that it left the image out.
+    /// Sent without the image, as the writer left it out.
     kSentWithAHole = 12,
     kOtherwise = 13,
 };
 
 bool writerLogged = false;
 
-/// Draws `page` into a job in a child, with `room` bytes of address space beyond what the child takes as the image
-/// goes in.
-int OutcomeOfDrawing(QPrinter& printer, const QImage& page, std::size_t room) {
+/// Draws `page` into a job to a file in a child, with `room` bytes of address space beyond what the child takes as
+/// the image goes in; where `warningsOff`, the logging rules keep Qt's warnings out.
+int OutcomeOfDrawing(QPrinter& printer, const QImage& page, std::size_t room, bool warningsOff) {
     const pid_t child = ::fork();
     if (child == 0) {
+        if (warningsOff) {
+            QLoggingCategory::setFilterRules("default.warning=false");
+        }
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
             writerLogged = writerLogged || message.startsWith("qCompress");
         });
@@ -760,7 +766,9 @@ int OutcomeOfDrawing(QPrinter& printer, const QImage& page, std::size_t room) {
             drawn = DrawPageImage(painter, QRect(QPoint(), page.size()), page);
         }
         if (drawn && EndJob(painter, printer)) {
-            ::_exit(writerLogged ? kSentWithAHole : kPrinted);
+            // The samples compress not at all.
+            const auto samples = static_cast<qint64>(PixelsOf(page) * 3);
+            ::_exit(QFileInfo(printer.outputFileName()).size() > samples ? kPrinted : kSentWithAHole);
         }
         if (!drawn) {
             AbandonJob(printer, painter);
@@ -776,7 +784,8 @@ int OutcomeOfDrawing(QPrinter& printer, const QImage& page, std::size_t room) {
 
 /// Qt's writer takes the image's samples first, and then compresses them into a buffer that grows in steps: where
 /// the memory ends as it begins the buffer, it only logs the lack and writes the image empty; where it ends anywhere
-/// else, an exception leaves the writer. Each is told, at each bound of a range around the first buffer, in a child.
+/// else, an exception leaves the writer. Each is told, at each bound of a range around the first buffer, in a child;
+/// and where the logging rules keep Qt's warnings out, at the bounds where the writer logged.
 void TellsAPageImageThatTheWriterLacksMemoryFor() {
     const kit::ScratchFolder folder;
     QPrinter printer(QPrinter::HighResolution);
@@ -784,11 +793,20 @@ void TellsAPageImageThatTheWriterLacksMemoryFor() {
     printer.setOutputFileName(ToQtPath(folder / "JOB.pdf"));
     const QImage page = PhotographPage();
     std::map<int, int> outcomes;
-    for (std::size_t sixteenths = 6 * 16; sixteenths <= 9 * 16; ++sixteenths) {
-        ++outcomes[OutcomeOfDrawing(printer, page, PixelsOf(page) * sixteenths / 16)];
+    std::vector<std::size_t> loggedAt;
+    for (std::size_t sixteenths = 13 * 8; sixteenths <= 17 * 8; ++sixteenths) {
+        const std::size_t room = PixelsOf(page) * sixteenths / 16;
+        const int outcome = OutcomeOfDrawing(printer, page, room, false);
+        ++outcomes[outcome];
+        if (outcome == kToldWhereLogged) {
+            loggedAt.push_back(room);
+        }
     }
     EXPECT_GT(outcomes[kToldWhereLogged], 0) << "the writer never logged a lack of memory";
     EXPECT_GT(outcomes[kToldWhereThrown], 0);
+    for (const std::size_t room : loggedAt) {
+        ++outcomes[OutcomeOfDrawing(printer, page, room, true) == kToldWhereThrown ? kToldWhereThrown : kOtherwise];
+    }
     outcomes.erase(kToldWhereLogged);
     outcomes.erase(kToldWhereThrown);
     outcomes.erase(kPrinted);
@@ -796,6 +814,9 @@ void TellsAPageImageThatTheWriterLacksMemoryFor() {
 }
 
 TEST(DefaultPrinter, APageImageThatTheWriterRunsShortOfMemoryForIsToldAsALackOfMemory) {
+    if (!kit::ShortAddressSpace::kWorks) {
+        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    }
     InARunOfItsOwn(TellsAPageImageThatTheWriterLacksMemoryFor);
 }
 
@@ -826,6 +847,9 @@ void SendsNothingOfAJobWhoseWriterRanShort() {
 }
 
 TEST(DefaultPrinter, AJobWhoseWriterRanShortOfMemoryLeavesNothingAndTheNextIsPrinted) {
+    if (!kit::ShortAddressSpace::kWorks) {
+        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    }
     InARunOfItsOwn(SendsNothingOfAJobWhoseWriterRanShort);
 }
 

@@ -42,6 +42,13 @@ private:
 /// bound: for a run of its own, or a child.
 class ShortAddressSpace {
 public:
+    /// A sanitizer maps memory of its own for what the program allocates, and ends the program where it finds none.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr bool kWorks = false;
+#else
+    static constexpr bool kWorks = true;
+#endif
+
     explicit ShortAddressSpace(std::size_t room) {
         if (::getrlimit(RLIMIT_AS, &m_before) != 0) {
             throw std::runtime_error("The address space's limit cannot be read");
@@ -52,7 +59,9 @@ public:
             throw std::runtime_error("The address space cannot be bounded");
         }
     }
-    ~ShortAddressSpace() { ::setrlimit(RLIMIT_AS, &m_before); }
+    ~ShortAddressSpace() {
+        ::setrlimit(RLIMIT_AS, &m_before);
+    }
     ShortAddressSpace(const ShortAddressSpace&) = delete;
     ShortAddressSpace& operator=(const ShortAddressSpace&) = delete;
 
