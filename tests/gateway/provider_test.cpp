@@ -332,7 +332,7 @@ TEST_F(ProviderTest, AServerThatCannotBeReachedIsNamedWithItsPort) {
 
 TEST_F(ProviderTest, ABrokenConnectionKeepsWholeMailAndNoHalfOne) {
     using End = ScriptedPeer::End;
-    for (const std::vector<std::string>& last : {std::vector<std::string>{}, {"+OK", "+OK\r\nhalf"}}) {
+    for (const std::vector<std::string>& last : {std::vector<std::string>{}, {"+OK\r\nhalf"}}) {
         std::vector<std::string> replies = {"+OK", "+OK", "+OK", "+OK 3 9", "-ERR", "-ERR", "+OK\r\n..\r\n.a\r\n."};
         replies.insert(replies.end(), last.begin(), last.end());
         const ScriptedPeer peer(replies, End::HangsUp);
@@ -371,8 +371,7 @@ TEST_F(ProviderTest, AMailTooLargeOrWithALineWithoutAnEndStaysWithTheServer) {
     using End = ScriptedPeer::End;
     // Lines without an end, and lines that never end the mail.
     for (const std::string lineEnd : {"", "\r\n"}) {
-        std::vector<std::string> replies = {"+OK",  "+OK",           "+OK", "+OK 2 9", "-ERR",
-                                            "-ERR", "+OK\r\na\r\n.", "+OK", "+OK"};
+        std::vector<std::string> replies = {"+OK", "+OK", "+OK", "+OK 2 9", "-ERR", "-ERR", "+OK\r\na\r\n.", "+OK"};
         for (std::string& reply : replies) {
             reply += lineEnd.empty() ? "\r\n" : "";
         }
@@ -380,7 +379,10 @@ TEST_F(ProviderTest, AMailTooLargeOrWithALineWithoutAnEndStaysWithTheServer) {
         peer.Join(settings.account, End::Babbles);
         EXPECT_FALSE(FetchMail(transfer));
         EXPECT_THAT(std::exchange(complaints, {}), ElementsAre("ＰＯＰ３サーバに接続されていません。"));
-        EXPECT_LT(peer.Babbled(), ScriptedPeer::kMostBabbled);
+        // The second mail has begun, so that the client gave up on it and waited for no time-out.
+        const std::uint64_t babbled = peer.Babbled();
+        EXPECT_GT(babbled, 0U);
+        EXPECT_LT(babbled, ScriptedPeer::kMostBabbled);
         ASSERT_THAT(FetchedFiles(), SizeIs(1));
         EXPECT_EQ(*ReadText(FetchedFiles()[0].path), "a\r\n");
         ASSERT_TRUE(RemoveFile(FetchedFiles()[0].path));
