@@ -85,6 +85,25 @@ TEST(OwnFile, SocketsOfEndedRunsAreRemovedAndNoneThatIsListenedAt) {
     EXPECT_TRUE(Exists(unnamed));
 }
 
+// In a TEMP that users share, what another user's runs left is theirs to remove, however dead its process is here.
+TEST(OwnFile, WhatAnotherUserLeftStays) {
+    constexpr uid_t kOtherUser = 65534;
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    }
+    const kit::ScratchFolder temp;
+    const int ended = kit::EndedProcess();
+    const Path file = temp.Put(OwnFile::NameOf("PRN", ended, 1, ".TMP"), "x");
+    const Path socket = temp.Root() / OwnFile::NameOf("PRS", ended, 1, "");
+    { const Descriptor closed = kit::BoundSocket(socket, false); }
+    for (const Path& path : {file, socket}) {
+        ASSERT_EQ(::lchown(path.Native().c_str(), kOtherUser, kOtherUser), 0);
+    }
+    RemoveLeftFiles(temp.Root());
+    EXPECT_TRUE(Exists(file));
+    EXPECT_TRUE(Exists(socket));
+}
+
 // A program killed while it replaced a file in TEMP, such as its settings there, leaves the half-written copy
 // beside it; the next start removes that, and never one that a running program is still writing.
 TEST(OwnFile, AReplacementThatAKillCutShortIsRemovedAndOneGoingOnIsNot) {
