@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/format.h"
+#include "formats/numbered_key.h"
 
 namespace kuralim {
 namespace {
@@ -63,14 +64,12 @@ Sjis PostKey(std::int32_t number) {
 }
 
 std::map<std::int32_t, PostEntry> ReadPosts(const IniText& boardFile) {
-    constexpr std::string_view kPrefix = "BBS";
     std::map<std::int32_t, PostEntry> posts;
     for (const IniText::Entry& entry : boardFile.Entries(kPostSection)) {
-        if (!entry.key.Raw().starts_with(kPrefix)) {
-            continue;
-        }
-        if (std::optional<PostEntry> post = PostEntry::Parse(entry.value)) {
-            posts.emplace_hint(posts.end(), entry.key.Mid(kPrefix.size()).ToInt(), std::move(*post));
+        if (const std::optional<std::int32_t> number = NumberedKey(entry.key, "BBS")) {
+            if (std::optional<PostEntry> post = PostEntry::Parse(entry.value)) {
+                posts.emplace(*number, std::move(*post));
+            }
         }
     }
     return posts;

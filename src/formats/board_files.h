@@ -51,7 +51,8 @@ struct PostEntry {
 
 /// The key of a live post.
 Sjis PostKey(std::int32_t number);
-/// The live posts of a board file by number. A damaged entry hides no other.
+/// The live posts of a board file by number. A damaged entry hides no other; a key of another shape than PostKey's is
+/// no post.
 std::map<std::int32_t, PostEntry> ReadPosts(const IniText& boardFile);
 
 }  // namespace kuralim

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/files.h"
 #include "formats/admin_paths.h"
 #include "formats/board_files.h"
+#include "formats/numbered_key.h"
 #include "formats/password.h"
 #include "formats/password_file.h"
 #include "formats/password_proof.h"
@@ -177,6 +180,44 @@ TEST(BoardFile, ADamagedEntryHidesNoOther) {
     ASSERT_EQ(posts.size(), 1U);
     EXPECT_EQ(posts.at(3).readCount, 4);
     EXPECT_EQ(posts.at(3).record, "HEADTITL003a,b++++");
+}
+
+TEST(BoardFile, OnlyKeysOfTheServersOwnShapeArePosts) {
+    const std::vector<std::pair<Sjis, std::optional<std::int32_t>>> cases = {
+        {"BBS0000012", 12},
+        {"bbs0000012", 12},
+        {"BBS12345678", 12345678},
+        {"BBS2147483647", INT32_MAX},
+        {"BBS0000000", std::nullopt},
+        {"BBS-000012", std::nullopt},
+        {"BBS+000012", std::nullopt},
+        {"BBS 0000012", std::nullopt},
+        {"BBS0000012x", std::nullopt},
+        {"BBS00000x2", std::nullopt},
+        {"BBS12", std::nullopt},
+        {"BBS00000012", std::nullopt},
+        {"BBS2147483648", std::nullopt},
+        {"BBS", std::nullopt},
+        {"DEL0000012", std::nullopt},
+    };
+    Sjis file = "[BBS2]\r\nEnd=3\r\n";
+    std::set<std::int32_t> posts;
+    for (const auto& [key, number] : cases) {
+        EXPECT_EQ(NumberedKey(key, "BBS"), number) << key.Utf8();
+        file += key + "=000007,0,HEAD++++\r\n";
+        if (number) {
+            posts.insert(*number);
+        }
+    }
+    EXPECT_EQ(NumberedKey("DEL0000012", "DEL"), 12);
+    EXPECT_EQ(NumberedKey("B0000012", "B"), 12);
+    EXPECT_EQ(NumberedKey("B12", "B"), std::nullopt);
+    EXPECT_EQ(NumberedKey("MAIL0000012", "MAIL"), 12);
+    std::set<std::int32_t> read;
+    for (const auto& [number, post] : ReadPosts(IniText::Parse(file))) {
+        read.insert(number);
+    }
+    EXPECT_EQ(read, posts);
 }
 
 TEST(SpoolSet, IsListedOnlyWhenCompleteAndNeverClaimedTwice) {

@@ -28,12 +28,87 @@ protected:
 };
 
 TEST(ReadRanges, MergeWhereTheyTouch) {
-    ReadRanges ranges = ReadRanges::parse("6-9,1-4,12,0,20");
+    ReadRanges ranges = ReadRanges::parse("6-9,1-4,12");
     EXPECT_EQ(ranges.text(), "1-4,6-9,12");
     EXPECT_FALSE(ranges.contains(5));
     ranges.add(5, 5);
     ranges.add(11, 11);
     EXPECT_EQ(ranges.text(), "1-9,11-12");
+}
+
+TEST(ReadRanges, ADamagedListKeepsEveryMarkItCanAndNoneBelowOneIsWritten) {
+    const std::vector<std::pair<Sjis, Sjis>> cases = {
+        {"0-5,7", "1-5,7"},  // as a server that took a post numbered 0 wrote it
+        {"6-9,1-4,12,0,20", "1-4,6-9,12,20"},
+        {"3,x,5", "3,5"},
+        {" 3 , 5 - 6\t", "3,5-6"},
+        {"-4,8", "8"},
+        {"2-3-4,9", "9"},
+        {"4-2", "4"},
+        {"1,,2", "1-2"},
+        {"99999999999,3-99999999999,6", "6"},
+        {"3x,1e2,７,7", "7"},
+        {"", ""},
+    };
+    for (const auto& [line, expected] : cases) {
+        const Sjis written = ReadRanges::parse(line).text();
+        EXPECT_EQ(written, expected) << line.Utf8();
+        EXPECT_EQ(ReadRanges::parse(written).text(), expected) << line.Utf8();
+    }
+    ReadRanges added;
+    for (const auto& [first, last] : {std::pair(0, 0), std::pair(-5, 2), std::pair(INT32_MIN, -1), std::pair(9, 8)}) {
+        added.add(first, last);
+    }
+    EXPECT_EQ(added.text(), "1-2");
+}
+
+TEST_F(BoardCommands, PostsUnderKeysTheServerNeverWritesAreLeftAloneAndCostNoReadMark) {
+    school.SetSystem("BBS", "HoldDates", "10");
+    Start();
+    const Path boardFile = BoardFile(school.KuralimPath(), "B0001");
+    const Path notes = BoardNoteFolder(school.NetworkPath(), "B0001");
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        for (const Sjis& title : {Sjis("一"), Sjis("二"), Sjis("三")}) {
+            Post(pupil, title);
+        }
+    }
+    // Added by hand, each with a note of the number that its key seems to give; the old one is due for the purge.
+    const auto entry = [](const Sjis& file, const Sjis& date) {
+        return PostEntry{"030101", 0, *TaggedRecord{{"DATE", date}, {"FILE", file}, {"TITL", file}}.Build()}.Value();
+    };
+    Sjis text = *ReadText(boardFile);
+    for (const Sjis& key : {Sjis("BBS0000000"), Sjis("BBS-000001"), Sjis("BBS 0000002"), Sjis("BBS00000x3")}) {
+        text += key + "=" + entry("B" + key.Mid(3), "20250610080000") + "\r\n";
+    }
+    text += "BBS0000002x=" + entry("B0000002", "20000101000000") + "\r\n";
+    text += "BBS0000050=" + entry("B0000050", "20250610080000") + "\r\n";
+    school.Put(boardFile, text);
+    for (const Sjis& file : {Sjis("B0000000"), Sjis("B0000050")}) {
+        school.Put(notes / (file + ".NTD"), file);
+    }
+    // Lines of an older list, which took a reading of post 0 in.
+    school.Put(school.HomeFolder(kit::kClassmate) / "BBS.LST", "B0001 0-1,x,3\r\n");
+    Start();
+    {
+        ProtocolClient classmate = school.Login(kit::kClassmate);
+        EXPECT_THAT(Values(classmate.AskRecords("210 BBS-TOPIC 全校 0"), "FILE"),
+                    ElementsAre(Sjis("B0000001"), Sjis("B0000002"), Sjis("B0000003"), Sjis("B0000050")));
+        EXPECT_EQ(classmate.Ask("230 BBS-RECIVE 全校 B0000000"), "239 NO_BBS");
+        EXPECT_EQ(classmate.Ask("260 BBS-SHIORI 全校 B0000000"), "269 NO");
+        EXPECT_EQ(classmate.AskData("230 BBS-RECIVE 全校 B0000050"), "B0000050");
+        classmate.AskData("230 BBS-RECIVE 全校 B0000002");
+    }
+    Start();
+    EXPECT_EQ(*ReadText(school.HomeFolder(kit::kClassmate) / "BBS.LST"), "B0001 1-3,50\r\n");
+    ProtocolClient classmate = school.Login(kit::kClassmate);
+    EXPECT_THAT(classmate.AskRecords("203 BBS-LIST"), Contains(AllOf(HasValue("NAME", "全校"), HasValue("NCNT", "0"))));
+    // The purge passed over the old entry with the others: post 2, whose number its key seems to give, is whole.
+    EXPECT_EQ(classmate.AskData("230 BBS-RECIVE 全校 B0000002"), "二");
+    const Sjis stored = *ReadText(boardFile);
+    for (const Sjis& key : {Sjis("BBS0000000"), Sjis("BBS-000001"), Sjis("BBS 0000002"), Sjis("BBS0000002x")}) {
+        EXPECT_THAT(stored.Utf8(), HasSubstr(("\r\n" + key + "=").Utf8()));
+    }
 }
 
 TEST_F(BoardCommands, EveryoneSeesTheirOwnBoards) {

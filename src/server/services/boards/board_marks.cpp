@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/files.h"
+#include "formats/numbered_key.h"
 #include "server/services/boards/boards.h"
 
 namespace kuralim::server {
@@ -48,13 +49,22 @@ PostCounts kept_counts(std::optional<KeptCounts>& kept, std::optional<std::uint3
 }  // namespace
 
 ReadRanges ReadRanges::parse(const Sjis& text) {
+    const auto number = [](const Sjis& digits) {
+        const Sjis trimmed = digits.Trimmed();
+        return trimmed.IsDigits() ? trimmed.ParseInt() : std::nullopt;
+    };
     ReadRanges ranges;
     for (const Sjis& range : text.Split(',')) {
-        const std::int32_t first = range.ToInt();
-        if (first <= 0) {
-            break;
+        const std::vector<Sjis> ends = range.Split('-');
+        if (ends.empty() || ends.size() > 2) {
+            continue;
         }
-        ranges.add(first, std::max(first, range.After("-").ToInt()));
+        const std::optional<std::int32_t> first = number(ends.front());
+        const std::optional<std::int32_t> last = number(ends.back());
+        // A damaged range is passed over, so that it takes none of the others along.
+        if (first && last) {
+            ranges.add(*first, std::max(*first, *last));
+        }
     }
     return ranges;
 }
@@ -90,6 +100,11 @@ std::size_t ReadRanges::count_in(const std::vector<std::int32_t>& sorted) const 
 }
 
 void ReadRanges::add(std::int32_t first, std::int32_t last) {
+    // No post has a number below 1, and the list could not be read back with one.
+    first = std::max(first, 1);
+    if (last < first) {
+        return;
+    }
     auto range = m_lastOfFirst.upper_bound(first);
     if (range != m_lastOfFirst.begin() && std::prev(range)->second >= first - 1) {
         --range;
@@ -123,8 +138,9 @@ void ReaderMarks::user_lists_load(const Path& homeFolder, const BoardList& board
         marks.all.reset();
         marks.own.reset();
         for (const Sjis& key : bookmarks->Keys(entry.board->shortName)) {
-            if (key.StartsWith("B")) {
-                marks.bookmarks.insert(key.Mid(1).ToInt());
+            // Only a key that a bookmark's removal finds again.
+            if (const std::optional<std::int32_t> number = NumberedKey(key, "B")) {
+                marks.bookmarks.insert(*number);
             }
         }
     }
@@ -160,7 +176,7 @@ Status ReaderMarks::save_bbs_read_list() const {
 
 bool ReaderMarks::AddBBSRead(const board_record& board, std::int32_t number) {
     board_marks& marks = of(board);
-    if (marks.read.contains(number)) {
+    if (number < 1 || marks.read.contains(number)) {
         return false;
     }
     {
@@ -181,6 +197,10 @@ bool ReaderMarks::AddBBSRead(const board_record& board, std::int32_t number) {
 }
 
 Result<bool> ReaderMarks::toggle_bookmark(const board_record& board, std::int32_t number) {
+    if (number < 1) {
+        // Its key would be none that the list is read with.
+        return Status::Error(ENOENT);
+    }
     std::set<std::int32_t>& bookmarks = of(board).bookmarks;
     const Profile file(m_folder / kBookmarkListName);
     const Sjis key = Boards::post_name(number);

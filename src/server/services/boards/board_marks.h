@@ -12,7 +12,7 @@ namespace kuralim::server {
 /// A set of post numbers, written like "1-5,7,9-12".
 class ReadRanges {
 public:
-    /// Ends at a 0 or a missing number.
+    /// A range that is not one or two numbers is passed over; 0 is no post, so "0-5" reads as "1-5".
     static ReadRanges parse(const Sjis& text);
     Sjis text() const;
 

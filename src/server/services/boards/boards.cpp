@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "base/files.h"
+#include "formats/numbered_key.h"
 
 namespace kuralim::server {
 namespace {
 
-constexpr std::size_t kKeyPrefixSize = 3;
+constexpr char kLiveKeyPrefix[] = "BBS";
+constexpr char kRemovedKeyPrefix[] = "DEL";
 /// How long a reading waits for a post to take it into the board's file before it is written alone.
 constexpr auto kReadingPatience = std::chrono::seconds(1);
 
@@ -56,8 +58,8 @@ void follow_file(board_record& board, const IniText& file) {
     // As a load reads them: the first good entry of a number counts.
     std::vector<std::pair<std::int32_t, const Sjis*>> entries;
     file.VisitEntries(kPostSection, [&](const Sjis& key, const Sjis& value) {
-        if (key.Raw().starts_with("BBS")) {
-            entries.emplace_back(key.Mid(kKeyPrefixSize).ToInt(), &value);
+        if (const std::optional<std::int32_t> number = NumberedKey(key, kLiveKeyPrefix)) {
+            entries.emplace_back(*number, &value);
         }
     });
     std::ranges::stable_sort(entries, {}, &std::pair<std::int32_t, const Sjis*>::first);
@@ -100,13 +102,15 @@ void follow_file(board_record& board, const IniText& file) {
     }
 }
 
-/// A post without a date counts as old.
-bool is_due_for_purge(const IniText::Entry& entry, Day cutOff) {
-    if (!entry.key.StartsWith("BBS")) {
-        return entry.key.StartsWith("DEL");
+/// The number of a post that is due: a removed one, or a live one of `cutOff` or before; a post without a date counts
+/// as old. Only keys of the server's own shape are taken: another's number would take that post's note along.
+std::optional<std::int32_t> due_for_purge(const IniText::Entry& entry, Day cutOff) {
+    if (const std::optional<std::int32_t> removed = NumberedKey(entry.key, kRemovedKeyPrefix)) {
+        return removed;
     }
+    const std::optional<std::int32_t> live = NumberedKey(entry.key, kLiveKeyPrefix);
     const TaggedRecord record = TaggedRecord::From(entry.value.After(",").After(","));
-    return day_of_stamp(record.Get("DATE")).value_or(0) <= cutOff;
+    return live && day_of_stamp(record.Get("DATE")).value_or(0) <= cutOff ? live : std::nullopt;
 }
 
 }  // namespace
@@ -380,10 +384,10 @@ void Boards::purge(board_record& board, Day cutOff) {
     const Status written = file.Change([&](IniText& posts) {
         follow_file(board, posts);
         for (const IniText::Entry& entry : posts.Entries(kPostSection)) {
-            if (is_due_for_purge(entry, cutOff)) {
+            if (const std::optional<std::int32_t> number = due_for_purge(entry, cutOff)) {
                 posts.Remove(kPostSection, entry.key);
-                purged.push_back(entry.key.Mid(kKeyPrefixSize).ToInt());
-                wasAnyLive = wasAnyLive || entry.key.StartsWith("BBS");
+                purged.push_back(*number);
+                wasAnyLive = wasAnyLive || entry.key.StartsWithNoCase(kLiveKeyPrefix);
             }
         }
         board.agreesWith = state_of(posts);
