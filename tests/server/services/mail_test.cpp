@@ -92,6 +92,32 @@ TEST_F(Mail, AnotherProgramsChangesToAMailboxAreSeenAtTheNextReadAndWriteOfIt) {
     EXPECT_EQ(reader.Ask("090 NEWMAIL-CHECK"), "008 NO-MAIL");
 }
 
+TEST_F(Mail, ThePurgePassesOverKeysTheServerNeverWritesAndTakesNoOtherMailsNote) {
+    school.SetSystem("Mail", "HoldDates", "10");
+    Start();
+    {
+        ProtocolClient sender = school.Login(kit::kPupil);
+        for (const Sjis& title : {Sjis("一"), Sjis("二")}) {
+            Send(sender, {{"TOB ", "30102"}, {"TITL", title}});
+        }
+    }
+    // Deleted entries added by hand, each seeming to give the number of a mail that is kept.
+    const std::uint32_t id = school.Member(kit::kClassmate).userId;
+    const Path mailbox = school.KuralimPath() / "MAIL" / (UserKey(id) + ".INI");
+    IniText text = *Profile(mailbox).Read();
+    const Sjis removed = "I9999999,1," + *TaggedRecord{{"DATE", "20250610080000"}, {"TITL", "x"}}.Build();
+    for (const Sjis& key : {Sjis("MAIL0000001x"), Sjis("MAIL 0000002"), Sjis("MAIL2"), Sjis("MAIL-000001")}) {
+        text.Set("ReceiveBox2", key, removed);
+    }
+    school.Put(mailbox, text.Text());
+    Start();
+    ProtocolClient reader = school.Login(kit::kClassmate);
+    EXPECT_THAT(Values(reader.AskRecords("110 MAIL-LIST"), "TITL"), ElementsAre(Sjis("一"), Sjis("二")));
+    for (const Sjis& file : {Sjis("R0000001"), Sjis("R0000002")}) {
+        EXPECT_EQ(reader.AskData("130 MAIL-RECIVE " + file), "note") << file.Utf8();
+    }
+}
+
 TEST_F(Mail, IsPrivate) {
     Start();
     ProtocolClient pupil = school.Login(kit::kPupil);

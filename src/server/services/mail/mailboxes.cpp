@@ -5,6 +5,7 @@
 
 #include "base/files.h"
 #include "formats/frame.h"
+#include "formats/numbered_key.h"
 #include "formats/roster_file.h"
 
 namespace kuralim::server {
@@ -349,12 +350,14 @@ void Mailboxes::dbpack_trim_mailbox(user_record& user, Day cutOff) const {
     const Status written = change(user, [&](IniText& mailbox) {
         for (const MailBox box : {MailBox::Sent, MailBox::Received}) {
             for (const IniText::Entry& line : mailbox.Entries(section_of(box))) {
-                if (!line.key.StartsWith(kKeyPrefix) || !is_due_for_purge(MailEntry::parse(line.value), cutOff)) {
+                // A key of another shape is passed over: the number it seems to give would take that mail's note.
+                const std::optional<std::int32_t> number = NumberedKey(line.key, kKeyPrefix);
+                if (!number || !is_due_for_purge(MailEntry::parse(line.value), cutOff)) {
                     continue;
                 }
                 mailbox.Remove(section_of(box), line.key);
                 if (box == MailBox::Received) {
-                    purgedNotes.push_back(line.key.After(kKeyPrefix).ToInt());
+                    purgedNotes.push_back(*number);
                 }
             }
         }
