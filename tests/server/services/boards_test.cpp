@@ -87,20 +87,31 @@ TEST_F(BoardCommands, PostsUnderKeysTheServerNeverWritesAreLeftAloneAndCostNoRea
     for (const Sjis& file : {Sjis("B0000000"), Sjis("B0000050")}) {
         school.Put(notes / (file + ".NTD"), file);
     }
+    {
+        // Taken in at the server's next write of the file.
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        Post(pupil, "四");
+        EXPECT_THAT(
+            Values(pupil.AskRecords("210 BBS-TOPIC 全校 0"), "FILE"),
+            ElementsAre(Sjis("B0000001"), Sjis("B0000002"), Sjis("B0000003"), Sjis("B0000004"), Sjis("B0000050")));
+    }
     // Lines of an older list, which took a reading of post 0 in.
     school.Put(school.HomeFolder(kit::kClassmate) / "BBS.LST", "B0001 0-1,x,3\r\n");
     Start();
     {
         ProtocolClient classmate = school.Login(kit::kClassmate);
-        EXPECT_THAT(Values(classmate.AskRecords("210 BBS-TOPIC 全校 0"), "FILE"),
-                    ElementsAre(Sjis("B0000001"), Sjis("B0000002"), Sjis("B0000003"), Sjis("B0000050")));
+        EXPECT_THAT(
+            Values(classmate.AskRecords("210 BBS-TOPIC 全校 0"), "FILE"),
+            ElementsAre(Sjis("B0000001"), Sjis("B0000002"), Sjis("B0000003"), Sjis("B0000004"), Sjis("B0000050")));
         EXPECT_EQ(classmate.Ask("230 BBS-RECIVE 全校 B0000000"), "239 NO_BBS");
         EXPECT_EQ(classmate.Ask("260 BBS-SHIORI 全校 B0000000"), "269 NO");
         EXPECT_EQ(classmate.AskData("230 BBS-RECIVE 全校 B0000050"), "B0000050");
-        classmate.AskData("230 BBS-RECIVE 全校 B0000002");
+        for (const Sjis& post : {Sjis("B0000002"), Sjis("B0000004")}) {
+            classmate.AskData("230 BBS-RECIVE 全校 " + post);
+        }
     }
     Start();
-    EXPECT_EQ(*ReadText(school.HomeFolder(kit::kClassmate) / "BBS.LST"), "B0001 1-3,50\r\n");
+    EXPECT_EQ(*ReadText(school.HomeFolder(kit::kClassmate) / "BBS.LST"), "B0001 1-4,50\r\n");
     ProtocolClient classmate = school.Login(kit::kClassmate);
     EXPECT_THAT(classmate.AskRecords("203 BBS-LIST"), Contains(AllOf(HasValue("NAME", "全校"), HasValue("NCNT", "0"))));
     // The purge passed over the old entry with the others: post 2, whose number its key seems to give, is whole.
