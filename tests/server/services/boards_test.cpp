@@ -556,6 +556,22 @@ TEST_F(BoardCommands, ReadMarksOfAHiddenBoardAreThereWhenItIsShownAgain) {
     EXPECT_THAT(boards, Contains(AllOf(HasValue("NAME", "全校"), HasValue("NCNT", "0"))));
 }
 
+TEST_F(BoardCommands, ReadMarksOfABoardWhoseShortNameHasABlankAreThereAtTheNextLogin) {
+    SetBoard(kClassBoardGroup, "ShortName", "C 301");
+    Start();
+    {
+        ProtocolClient author = school.Login(kit::kPupil);
+        Post(author, "一", "３年１組");
+        Post(author, "二", "３年１組");
+        ProtocolClient reader = school.Login(kit::kClassmate);
+        reader.AskData("230 BBS-RECIVE ３年１組 B0000002");
+    }
+    Start();
+    EXPECT_EQ(*ReadText(school.HomeFolder(kit::kClassmate) / "BBS.LST"), "C 301 2\r\n");
+    EXPECT_THAT(school.Login(kit::kClassmate).AskRecords("203 BBS-LIST"),
+                Contains(AllOf(HasValue("NAME", "３年１組"), HasValue("NCNT", "1"))));
+}
+
 TEST_F(BoardCommands, OnlyTheAuthorAnOwnerOrATeacherRemovesAPost) {
     SetBoard(kClassBoardGroup, "Owner", "B30103");
     SetBoard(1, "Editmode", "1");

@@ -127,14 +127,27 @@ void ReaderMarks::user_lists_load(const Path& homeFolder, const BoardList& board
     m_folder = homeFolder;
     const Result<Sjis> readList = ReadText(homeFolder / kReadListName);
     m_listIsUnreadable = !readList && !readList.Error().IsNotFound();
+    const std::vector<Sjis> lines = readList.ValueOr({}).Lines();
     std::map<Sjis, Sjis> rangesOfName;
-    for (const Sjis& line : readList.ValueOr({}).Lines()) {
+    for (const Sjis& line : lines) {
         rangesOfName.emplace(copy_word(line), arg_field(line, 2));
     }
+    // A short name with a blank in it, which only a hand gives, is written whole, so its line is found by it whole.
+    const auto rangesOf = [&](const Sjis& name) {
+        if (copy_word(name) == name) {
+            return rangesOfName[name];
+        }
+        for (const Sjis& line : lines) {
+            if (line.StartsWith(name) && static_cast<std::uint8_t>(line[name.size()]) <= ' ') {
+                return line.Mid(name.size());
+            }
+        }
+        return Sjis();
+    };
     const auto bookmarks = Profile(homeFolder / kBookmarkListName).Read();
     for (const board_list_entry& entry : boards) {
         board_marks& marks = of(*entry.board);
-        marks.read = ReadRanges::parse(rangesOfName[entry.board->shortName]);
+        marks.read = ReadRanges::parse(rangesOf(entry.board->shortName));
         marks.all.reset();
         marks.own.reset();
         for (const Sjis& key : bookmarks->Keys(entry.board->shortName)) {
@@ -148,7 +161,7 @@ void ReaderMarks::user_lists_load(const Path& homeFolder, const BoardList& board
     for (const board_list_entry& entry : directory) {
         const Sjis& name = entry.board->shortName;
         if (!m_marks.contains(name)) {
-            if (ReadRanges read = ReadRanges::parse(rangesOfName[name]); !read.empty()) {
+            if (ReadRanges read = ReadRanges::parse(rangesOf(name)); !read.empty()) {
                 m_keptReadings.emplace(name, std::move(read));
             }
         }
