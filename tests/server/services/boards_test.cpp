@@ -2,6 +2,7 @@
 #include <sys/file.h>
 
 #include <random>
+#include <set>
 
 #include "base/side_job.h"
 #include "kit/failing_disk.h"
@@ -60,6 +61,29 @@ TEST(ReadRanges, ADamagedListKeepsEveryMarkItCanAndNoneBelowOneIsWritten) {
         added.add(first, last);
     }
     EXPECT_EQ(added.text(), "1-2");
+}
+
+TEST(ReadRanges, HoldWhatWasAddedAboveZeroAndReadBackWhatTheyWrite) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::int32_t> number(-3, 60);
+    for (int round = 0; round < 200; ++round) {
+        ReadRanges ranges;
+        std::set<std::int32_t> model;
+        for (int each = 0; each < 6; ++each) {
+            const std::int32_t first = number(random);
+            const std::int32_t last = first + number(random) % 5;
+            ranges.add(first, last);
+            for (std::int32_t n = std::max(first, 1); n <= last; ++n) {
+                model.insert(n);
+            }
+        }
+        const ReadRanges again = ReadRanges::parse(ranges.text());
+        for (std::int32_t n = -3; n <= 70; ++n) {
+            ASSERT_EQ(ranges.contains(n), model.contains(n)) << ranges.text() << " " << n;
+            ASSERT_EQ(again.contains(n), model.contains(n)) << ranges.text() << " " << n;
+        }
+        ASSERT_EQ(again.text(), ranges.text());
+    }
 }
 
 TEST_F(BoardCommands, PostsUnderKeysTheServerNeverWritesAreLeftAloneAndCostNoReadMark) {
