@@ -740,6 +740,8 @@ enum Outcome {
     /// Sent without the image, as the writer left it out.
     kSentWithAHole = 12,
     kOtherwise = 13,
+    /// Told only as the job ended, where the writer had logged its lack as it took the image in.
+    kToldLate = 14,
 };
 
 bool writerLogged = false;
@@ -764,6 +766,9 @@ int OutcomeOfDrawing(QPrinter& printer, const QImage& page, std::size_t room, bo
         {
             const kit::ShortAddressSpace shortOfMemory(room);
             drawn = DrawPageImage(painter, QRect(QPoint(), page.size()), page);
+        }
+        if (drawn && writerLogged) {
+            ::_exit(kToldLate);
         }
         if (drawn && EndJob(painter, printer)) {
             // The samples compress not at all.
@@ -810,7 +815,8 @@ void TellsAPageImageThatTheWriterLacksMemoryFor() {
     outcomes.erase(kToldWhereLogged);
     outcomes.erase(kToldWhereThrown);
     outcomes.erase(kPrinted);
-    EXPECT_THAT(outcomes, testing::IsEmpty()) << "sent with a hole (12), or otherwise (13, or a signal)";
+    EXPECT_THAT(outcomes, testing::IsEmpty())
+        << "sent with a hole (12), told only at the end (14), or otherwise (13, or a signal)";
 }
 
 TEST(DefaultPrinter, APageImageThatTheWriterRunsShortOfMemoryForIsToldAsALackOfMemory) {
