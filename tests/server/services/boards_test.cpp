@@ -146,6 +146,25 @@ TEST_F(BoardCommands, PostsUnderKeysTheServerNeverWritesAreLeftAloneAndCostNoRea
     }
 }
 
+TEST_F(BoardCommands, BookmarksUnderKeysTheServerNeverWritesMarkNoPostAndStayInTheList) {
+    Start();
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        Post(pupil, "一");
+        Post(pupil, "二");
+    }
+    // Written by hand: taken as post 2, "B2" would be a bookmark that no removal finds again.
+    const Path list = school.HomeFolder(kit::kPupil) / "SHIORI.LST";
+    school.Put(list, "[B0001]\r\nB2=1\r\nB0000000=1\r\nBx=1\r\n");
+    const auto marks = [&] { return Values(school.Login(kit::kPupil).AskRecords("210 BBS-TOPIC 全校 0"), "MARK"); };
+    EXPECT_THAT(marks(), ElementsAre(Sjis(), Sjis()));
+    school.Login(kit::kPupil).Require("260 BBS-SHIORI 全校 B0000002");
+    EXPECT_THAT(marks(), ElementsAre(Sjis(), Sjis("1")));
+    school.Login(kit::kPupil).Require("260 BBS-SHIORI 全校 B0000002");
+    EXPECT_THAT(marks(), ElementsAre(Sjis(), Sjis()));
+    EXPECT_EQ(*ReadText(list), "[B0001]\r\nB2=1\r\nB0000000=1\r\nBx=1\r\n");
+}
+
 TEST_F(BoardCommands, EveryoneSeesTheirOwnBoards) {
     SetBoard(3, "Member1", "B30102");
     SetBoard(4, "ShortName", "TOOLONGNAME");
