@@ -92,7 +92,7 @@ TEST_F(Mail, AnotherProgramsChangesToAMailboxAreSeenAtTheNextReadAndWriteOfIt) {
     EXPECT_EQ(reader.Ask("090 NEWMAIL-CHECK"), "008 NO-MAIL");
 }
 
-TEST_F(Mail, ThePurgePassesOverKeysTheServerNeverWritesAndTakesNoOtherMailsNote) {
+TEST_F(Mail, ThePurgeTakesAnEntryUnderAKeyOfAnotherShapeWhenDueButNoOtherMailsNote) {
     school.SetSystem("Mail", "HoldDates", "10");
     Start();
     {
@@ -109,6 +109,9 @@ TEST_F(Mail, ThePurgePassesOverKeysTheServerNeverWritesAndTakesNoOtherMailsNote)
     for (const Sjis& key : {Sjis("MAIL0000001x"), Sjis("MAIL 0000002"), Sjis("MAIL2"), Sjis("MAIL-000001")}) {
         text.Set("ReceiveBox2", key, removed);
     }
+    // Listed and counted as unread, but no reading finds it: only the purge takes it away.
+    text.Set("ReceiveBox2", "MAIL1",
+             "I9999999,0," + *TaggedRecord{{"DATE", "20000101000000"}, {"FILE", "R0000001"}, {"TITL", "古"}}.Build());
     school.Put(mailbox, text.Text());
     Start();
     ProtocolClient reader = school.Login(kit::kClassmate);
@@ -116,6 +119,7 @@ TEST_F(Mail, ThePurgePassesOverKeysTheServerNeverWritesAndTakesNoOtherMailsNote)
     for (const Sjis& file : {Sjis("R0000001"), Sjis("R0000002")}) {
         EXPECT_EQ(reader.AskData("130 MAIL-RECIVE " + file), "note") << file.Utf8();
     }
+    EXPECT_EQ(reader.Ask("090 NEWMAIL-CHECK"), "008 NO-MAIL");
 }
 
 TEST_F(Mail, IsPrivate) {

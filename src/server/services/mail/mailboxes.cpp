@@ -350,13 +350,15 @@ void Mailboxes::dbpack_trim_mailbox(user_record& user, Day cutOff) const {
     const Status written = change(user, [&](IniText& mailbox) {
         for (const MailBox box : {MailBox::Sent, MailBox::Received}) {
             for (const IniText::Entry& line : mailbox.Entries(section_of(box))) {
-                // A key of another shape is passed over: the number it seems to give would take that mail's note.
+                // An entry under a key of another shape is listed too, so it goes when due, but without a note: the
+                // number it seems to give would take that mail's note.
                 const std::optional<std::int32_t> number = NumberedKey(line.key, kKeyPrefix);
-                if (!number || !is_due_for_purge(MailEntry::parse(line.value), cutOff)) {
+                if ((!number && !line.key.StartsWith(kKeyPrefix)) ||
+                    !is_due_for_purge(MailEntry::parse(line.value), cutOff)) {
                     continue;
                 }
                 mailbox.Remove(section_of(box), line.key);
-                if (box == MailBox::Received) {
+                if (box == MailBox::Received && number) {
                     purgedNotes.push_back(*number);
                 }
             }
