@@ -146,6 +146,27 @@ TEST_F(BoardCommands, PostsUnderKeysTheServerNeverWritesAreLeftAloneAndCostNoRea
     }
 }
 
+TEST_F(BoardCommands, APostPutBackBesideItsRemovedEntryKeepsItsNoteAndItsPlaceThroughThePurge) {
+    school.SetSystem("BBS", "HoldDates", "10");
+    Start();
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        Post(pupil, "一");
+        Post(pupil, "二");
+        pupil.Require("250 BBS-DELETE 全校 B0000001");
+    }
+    // Another program puts post 1 back and leaves the removed entry beside it.
+    const Path boardFile = BoardFile(school.KuralimPath(), "B0001");
+    IniText text = IniText::Parse(*ReadText(boardFile));
+    text.Set(kPostSection, PostKey(1), text.Get(kPostSection, "DEL0000001"));
+    school.Put(boardFile, text.Text());
+    Start();
+    ProtocolClient classmate = school.Login(kit::kClassmate);
+    EXPECT_THAT(Values(classmate.AskRecords("210 BBS-TOPIC 全校 0"), "TITL"), ElementsAre(Sjis("一"), Sjis("二")));
+    EXPECT_EQ(classmate.AskData("230 BBS-RECIVE 全校 B0000001"), "一");
+    EXPECT_THAT(ReadText(boardFile)->Utf8(), Not(HasSubstr("DEL0000001")));
+}
+
 TEST_F(BoardCommands, BookmarksUnderKeysTheServerNeverWritesMarkNoPostAndStayInTheList) {
     Start();
     {

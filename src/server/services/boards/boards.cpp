@@ -390,6 +390,10 @@ void Boards::purge(board_record& board, Day cutOff) {
                 wasAnyLive = wasAnyLive || entry.key.StartsWithNoCase(kLiveKeyPrefix);
             }
         }
+        // A removed entry beside a live post of its number, which another program put back, takes neither the post's
+        // note nor its place.
+        std::erase_if(purged,
+                      [&](std::int32_t number) { return posts.Find(kPostSection, PostKey(number)).has_value(); });
         board.agreesWith = state_of(posts);
     });
     if (!written) {
