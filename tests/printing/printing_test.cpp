@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 #include "base/files.h"
 #include "base/format.h"
@@ -19,6 +20,7 @@
 #include "kit/failing_memory.h"
 #include "kit/places.h"
 #include "kit/qt/dialog_driver.h"
+#include "kit/qt/failing_writer.h"
 #include "kit/qt/pdf_sheets.h"
 #include "kit/qt/print_server.h"
 #include "kit/qt/sample_pictures.h"
@@ -478,7 +480,8 @@ TEST_F(BatchPrinting, AServerSilentAsTheRunBeginsIsToldOnceAndTheRunDoesNotSayIt
     EXPECT_THAT(server.Sheets(1), IsEmpty());
 }
 
-// Qt's PDF writer ends the program where it finds no memory for a page image; the job looks for the memory first.
+// Qt's PDF writer ends the program where it finds no memory for a page image; the job looks for the memory first. A
+// writer that runs short all the same only logs it and leaves the image out, or lets an exception out.
 TEST_F(BatchPrinting, APageImageWithoutTheMemoryToWriteItIsToldAndNothingOfItsItemIsSent) {
     kit::PrintServer server({kit::PrintServer::Queue::Colour});
     server.Use();
@@ -499,28 +502,38 @@ TEST_F(BatchPrinting, APageImageWithoutTheMemoryToWriteItIsToldAndNothingOfItsIt
         {"the map", {"マップ"}, 0},
     };
     int jobs = 0;
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.what);
-        // A run clears the ticks.
-        const auto tick = [&] {
-            each.choices.contains("マップ") ? Tick("データベース", "町") : Tick("電子掲示板", "全校");
-        };
-        tick();
-        Choose(each.choices);
-        dialogs.Answer("確認", "印刷要求はﾒﾓﾘ不足のために取り消\nされました。", "OK");
-        {
-            const kit::FailingMemory shortOfMemory(each.imagesWithMemory);
-            Print("何も印刷されていません");
-            EXPECT_TRUE(shortOfMemory.Struck());
+    using Lack = kit::FailingWriter::Lack;
+    for (const std::optional<Lack> inTheWriter :
+         {std::optional<Lack>(), std::optional(Lack::Logged), std::optional(Lack::Thrown)}) {
+        for (const auto& each : cases) {
+            SCOPED_TRACE(std::string(each.what) + (!inTheWriter                  ? ", at the check"
+                                                   : inTheWriter == Lack::Logged ? ", logged by the writer"
+                                                                                 : ", thrown in the writer"));
+            // A run clears the ticks.
+            const auto tick = [&] {
+                each.choices.contains("マップ") ? Tick("データベース", "町") : Tick("電子掲示板", "全校");
+            };
+            tick();
+            Choose(each.choices);
+            dialogs.Answer("確認", "印刷要求はﾒﾓﾘ不足のために取り消\nされました。", "OK");
+            if (inTheWriter) {
+                const kit::FailingWriter shortOfMemory(*inTheWriter, each.imagesWithMemory);
+                Print("何も印刷されていません");
+                EXPECT_TRUE(shortOfMemory.Struck());
+            } else {
+                const kit::FailingMemory shortOfMemory(each.imagesWithMemory);
+                Print("何も印刷されていません");
+                EXPECT_TRUE(shortOfMemory.Struck());
+            }
+            EXPECT_TRUE(dialogs.IsDone());
+            EXPECT_TRUE(server.PrinterOf(jobs + 1).isEmpty()) << "a part of the item was sent";
+            EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), IsEmpty());
+            // With the memory back the same printer takes the item.
+            tick();
+            Choose(each.choices);
+            Print();
+            EXPECT_FALSE(server.Sheets(++jobs).isEmpty());
         }
-        EXPECT_TRUE(dialogs.IsDone());
-        EXPECT_TRUE(server.PrinterOf(jobs + 1).isEmpty()) << "a part of the item was sent";
-        EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), IsEmpty());
-        // With the memory back the same printer takes the item.
-        tick();
-        Choose(each.choices);
-        Print();
-        EXPECT_FALSE(server.Sheets(++jobs).isEmpty());
     }
 }
 

@@ -9,9 +9,11 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTimer>
+#include <optional>
 
 #include "devices/printer.h"
 #include "kit/failing_memory.h"
+#include "kit/qt/failing_writer.h"
 #include "kit/qt/pdf_sheets.h"
 #include "kit/qt/print_server.h"
 #include "kit/waiting.h"
@@ -192,22 +194,36 @@ TEST_F(Printing, SmallPaperGetsNoInformationAndAFailedStartIsReported) {
     Print();
 }
 
-// Qt's PDF writer ends the program where it finds no memory for a page image; the job looks for the memory first.
+// Qt's PDF writer ends the program where it finds no memory for a page image; the job looks for the memory first. A
+// writer that runs short all the same only logs it and leaves the image out, or lets an exception out.
 TEST_F(Printing, APageImageWithoutTheMemoryToWriteItIsToldAndNothingIsSent) {
     const kit::PrintServer server({kit::PrintServer::Queue::Colour});
     server.Use();
     const std::unique_ptr<QPrinter> queue = desktop::OpenDefaultPrinter().printer;
     ASSERT_TRUE(queue);
     Show(NumberedPages(3));
-    for (const int imagesWithMemory : {0, 2}) {
-        SCOPED_TRACE(imagesWithMemory);
-        Choose({"すべて"});
-        dialogs.Answer("確認", "印刷ｼﾞｮﾌﾞを開始できませんでした。", "OK");
-        const kit::FailingMemory shortOfMemory(imagesWithMemory);
-        Print(queue.get());
-        EXPECT_TRUE(shortOfMemory.Struck());
-        EXPECT_TRUE(dialogs.IsDone());
-        EXPECT_TRUE(server.PrinterOf(1).isEmpty()) << "a part of the note was sent";
+    using Lack = kit::FailingWriter::Lack;
+    for (const std::optional<Lack> inTheWriter :
+         {std::optional<Lack>(), std::optional(Lack::Logged), std::optional(Lack::Thrown)}) {
+        for (const int imagesWithMemory : {0, 2}) {
+            SCOPED_TRACE(imagesWithMemory);
+            SCOPED_TRACE(!inTheWriter                  ? "at the check"
+                         : inTheWriter == Lack::Logged ? "logged by the writer"
+                                                       : "thrown in the writer");
+            Choose({"すべて"});
+            dialogs.Answer("確認", "印刷ｼﾞｮﾌﾞを開始できませんでした。", "OK");
+            if (inTheWriter) {
+                const kit::FailingWriter shortOfMemory(*inTheWriter, imagesWithMemory);
+                Print(queue.get());
+                EXPECT_TRUE(shortOfMemory.Struck());
+            } else {
+                const kit::FailingMemory shortOfMemory(imagesWithMemory);
+                Print(queue.get());
+                EXPECT_TRUE(shortOfMemory.Struck());
+            }
+            EXPECT_TRUE(dialogs.IsDone());
+            EXPECT_TRUE(server.PrinterOf(1).isEmpty()) << "a part of the note was sent";
+        }
     }
     Choose({"すべて"});
     Print(queue.get());
