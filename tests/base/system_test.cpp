@@ -1,11 +1,12 @@
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include "base/clock.h"
 #include "base/files.h"
@@ -49,24 +50,38 @@ TEST(Process, PassesArgumentsUntouchedAndReportsHowItEnded) {
     EXPECT_THAT(SplitCommandLine("\"/a b/x\"  -f \"\""), testing::ElementsAre("/a b/x", "-f", ""));
 }
 
-// The desktop bridge of the tests is spoken to this way.
+/// The descriptors that a running program holds, by number.
+std::set<int> DescriptorsOf(int id) {
+    std::set<int> numbers;
+    for (const auto& entry : std::filesystem::directory_iterator(Format("/proc/%d/fd", id).Utf8())) {
+        numbers.insert(std::stoi(entry.path().filename().string()));
+    }
+    return numbers;
+}
+
+// The desktop bridge of the tests is spoken to this way. The child holds its three descriptors alone, even where
+// this process would let it inherit more.
 TEST(Process, ReadsAndAnswersThroughGivenDescriptorsWithItsErrorsApart) {
     const kit::ScratchFolder folder;
     int toChild[2] = {-1, -1};
     int fromChild[2] = {-1, -1};
-    ASSERT_EQ(::pipe2(toChild, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(fromChild, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    Descriptor requests(toChild[1]);
     const Descriptor answers(fromChild[0]);
-    ASSERT_EQ(::write(toChild[1], "表\n", 4), 4);
-    ::close(toChild[1]);
-    Result<Process> child = Process::Start("/bin/sh", {"-c", "read line; echo \"<$line>\"; echo said >&2"},
-                                           {.output = folder / "errors", .input = toChild[0], .answers = fromChild[1]});
+    ASSERT_EQ(::write(requests.Number(), "表\n", 4), 4);
+    // It waits for the end of its input before it ends.
+    Result<Process> child =
+        Process::Start("/bin/sh", {"-c", "echo said >&2; read line; echo \"<$line>\"; read end; exit 0"},
+                       {.output = folder / "errors", .input = toChild[0], .answers = fromChild[1]});
     ::close(toChild[0]);
     ::close(fromChild[1]);
     ASSERT_TRUE(child);
-    EXPECT_EQ(child->WaitFor(kit::kPatience), 0);
     char answer[16] = {};
     EXPECT_EQ(std::string(answer, std::max<ssize_t>(::read(answers.Number(), answer, sizeof answer), 0)), "<表>\n");
+    EXPECT_THAT(DescriptorsOf(child->Id()), testing::ElementsAre(0, 1, 2));
+    requests.Close();
+    EXPECT_EQ(child->WaitFor(kit::kPatience), 0);
     EXPECT_EQ(AsChars(*ReadFile(folder / "errors")), "said\n");
 }
 
