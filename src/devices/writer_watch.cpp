@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <thread>
+#include <utility>
 
 namespace kuralim::desktop {
 namespace {
@@ -22,6 +23,9 @@ std::atomic<std::thread::id> watchedThread{};
 std::atomic<bool> warningsKeptOut = false;
 /// Set while a message goes on to the handler before, which may lead back here.
 thread_local bool forwarding = false;
+/// Whether the watch is among Qt's handlers, on top or beneath one installed during a job, which hands messages on to
+/// it. It is not installed again while it is there: it would come twice in the chain.
+bool inChain = false;
 
 /// What the writer of each job watched has lost. For the watched thread only.
 std::map<const QPrinter*, WriterLoss>& Jobs() {
@@ -69,7 +73,9 @@ void BeginWriterWatch(const QPrinter& job) {
         QLoggingCategory& qts = *QLoggingCategory::defaultCategory();
         warningsKeptOut = !qts.isWarningEnabled();
         qts.setEnabled(QtWarningMsg, true);
-        previousHandler = qInstallMessageHandler(Watch);
+        if (!std::exchange(inChain, true)) {
+            previousHandler = qInstallMessageHandler(Watch);
+        }
     }
     Jobs()[&job] = WriterLoss::None;
 }
@@ -84,9 +90,12 @@ WriterLoss EndWriterWatch(const QPrinter& job) {
     if (Jobs().empty()) {
         watchedThread = std::thread::id();
         QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, !warningsKeptOut);
+        // The rules keep them out themselves again, or let them through as they may come to do.
+        warningsKeptOut = false;
         const QtMessageHandler current = qInstallMessageHandler(previousHandler.load());
-        if (current != Watch) {
-            // One installed meanwhile stays; the watch passes messages on from within it.
+        inChain = current != Watch;
+        if (inChain) {
+            // One installed meanwhile stays; the watch passes messages on from beneath it.
             qInstallMessageHandler(current);
         }
     }

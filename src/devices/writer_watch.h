@@ -15,8 +15,8 @@ enum class WriterLoss {
 };
 
 /// Watches what Qt logs on this thread, from now until EndWriterWatch, for losses of the writer of `job`'s document.
-/// The messages still reach the handler that was there before; one installed meanwhile is to be removed before the
-/// watch ends. For the window thread, where the writer runs.
+/// The messages still reach the handler that was there before; one installed meanwhile stays, with the watch beneath
+/// it, and is to hand messages on to the handler it found. For the window thread, where the writer runs.
 void BeginWriterWatch(const QPrinter& job);
 /// Ends the watch of `job`, and tells what its writer lost while it lasted.
 WriterLoss EndWriterWatch(const QPrinter& job);

@@ -124,5 +124,37 @@ TEST_F(WriterWatch, OnlyItsOwnThreadsLossFailsAJobAndEachJobHearsUntilItEnds) {
     EXPECT_TRUE(HandlerIsTheProgramsOwn());
 }
 
+/// What reached a handler installed during a job, which hands each message on to the one before it.
+QStringList heardAbove;
+QtMessageHandler beneathAbove = nullptr;
+void HearAbove(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    heardAbove.append(message);
+    beneathAbove(type, context, message);
+}
+
+TEST_F(WriterWatch, AHandlerInstalledDuringAJobHearsEachMessageOnceAsDoesTheOneBeforeItThroughTheNextJobs) {
+    for (int job = 1; job <= 3; ++job) {
+        SCOPED_TRACE(job);
+        QLoggingCategory::setFilterRules("default.warning=false");
+        QPainter painter;
+        const std::unique_ptr<QPrinter> printer = Begin(painter);
+        if (job == 1) {
+            beneathAbove = qInstallMessageHandler(HearAbove);
+        }
+        // Still heard, through the handler above.
+        qWarning("%s", kNoMemory);
+        EXPECT_FALSE(EndJob(painter, *printer));
+        EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
+        // The user's rules let warnings through again.
+        QLoggingCategory::setFilterRules({});
+        heard.clear();
+        heardAbove.clear();
+        qWarning("after");
+        EXPECT_EQ(heardAbove, QStringList({"after"}));
+        EXPECT_EQ(heard, QStringList({"after"}));
+    }
+    qInstallMessageHandler(beneathAbove);
+}
+
 }  // namespace
 }  // namespace kuralim::desktop
