@@ -387,9 +387,7 @@ public:
         if (!Contents()) {
             return;
         }
-        if (m_ini->Revision() != m_revision) {
-            WriteIn(m_replacement.emplace(m_profile.m_path), *m_ini);
-        } else {
+        if (m_ini->Revision() == m_revision || !WriteIfOther()) {
             m_version = VersionOf(m_locked->file);
         }
     }
@@ -479,17 +477,46 @@ private:
         return std::move(cached.contents);
     }
 
-    /// The disk begins to write a big file while the rest is still being made, so that its sync waits for less.
-    static void WriteIn(FileReplacement& replacement, const IniText& ini) {
+    /// Writes the contents beside the file unless they come out byte for byte as the file is, as after an edit that
+    /// takes a line out and puts it back or sets a value and then its old one: such a change costs a read of the file
+    /// instead of a write, a sync and a rename, and leaves the file's identity and times. The file is compared as the
+    /// text is made, and the replacement begins with the file's own bytes up to the first difference. False if there
+    /// is none.
+    bool WriteIfOther() {
+        const File& file = m_locked->file;
+        const std::uint64_t size = file.Size();
+        std::uint64_t same = 0;
+        Bytes before;
+        FileReplacement* replacement = nullptr;
+        // The disk begins to write a big file while the rest is still being made, so that its sync waits for less.
         constexpr std::uint64_t kSyncStep = 1024 * 1024;
         std::uint64_t started = 0;
-        ini.WriteText([&](std::string_view piece) {
-            replacement.Write(AsBytes(piece)).Ignore();
-            if (replacement.Size() - started >= kSyncStep) {
-                replacement.StartSync();
-                started = replacement.Size();
+        const auto begin = [&] {
+            replacement = &m_replacement.emplace(m_profile.m_path);
+            replacement->WriteFrom(file, 0, same).Ignore();
+        };
+        m_ini->WriteText([&](std::string_view piece) {
+            if (!replacement) {
+                if (same + piece.size() <= size) {
+                    before.resize(piece.size());
+                    const Result<std::size_t> read = file.ReadAt(same, before);
+                    if (read && *read == piece.size() && AsChars(before) == piece) {
+                        same += piece.size();
+                        return;
+                    }
+                }
+                begin();
+            }
+            replacement->Write(AsBytes(piece)).Ignore();
+            if (replacement->Size() - started >= kSyncStep) {
+                replacement->StartSync();
+                started = replacement->Size();
             }
         });
+        if (!replacement && same != size) {
+            begin();  // The file goes on past the text.
+        }
+        return replacement != nullptr;
     }
 
     const Profile& m_profile;

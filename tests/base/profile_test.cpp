@@ -219,6 +219,11 @@ TEST(Profile, AChangeToACachedFileWritesWhatAFreshParseWouldAndSeesOtherPrograms
              ini.SetSection("New", {{"a", "1"}, {"b", "2"}});
          }},
         {Before::Nothing, [](IniText& ini) { ini.RemoveSection("Other"); }},
+        {Before::Nothing,
+         [](IniText& ini) {
+             ini.Remove("New", "b");
+             ini.Set("New", "b", "2");
+         }},
         {Before::Nothing, [](IniText& ini) { ini = IniText::Parse("[Whole]\r\nk=1\r\n"); }},
     };
     const kit::ScratchFolder folder;
@@ -274,6 +279,46 @@ TEST(Profile, AChangeToACachedFileWritesWhatAFreshParseWouldAndSeesOtherPrograms
             EXPECT_EQ(held->Text(), heldText);
         }
         EXPECT_EQ(board.Read()->Text(), expected);
+    }
+}
+
+TEST(Profile, AChangeToABigFileReplacesItOnlyIfAByteDiffers) {
+    using Edit = std::function<void(IniText&)>;
+    // Over several pieces of the text, so that a difference far in comes after pieces that match.
+    std::string text = "[S]\r\n";
+    for (int i = 0; i < 8000; ++i) {
+        text += Format("K%04d=やまだ%d\r\n", i, i).Raw();
+    }
+    const std::vector<std::pair<const char*, Edit>> edits = {
+        {"set as it is", [](IniText& ini) { ini.Set("S", "K7999", "やまだ7999"); }},
+        {"taken out and put back",
+         [](IniText& ini) {
+             ini.Remove("S", "K7999");
+             ini.Set("S", "K7999", "やまだ7999");
+         }},
+        {"the last changed", [](IniText& ini) { ini.Set("S", "K7999", "x"); }},
+        {"one in the middle changed", [](IniText& ini) { ini.Set("S", "K4000", "x"); }},
+        {"the last taken out", [](IniText& ini) { ini.Remove("S", "K7999"); }},
+        {"one added", [](IniText& ini) { ini.Set("S", "K8000", "x"); }},
+        {"all taken out", [](IniText& ini) { ini.RemoveSection("S"); }},
+    };
+    const kit::ScratchFolder folder;
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        const Path file = folder.Put("BIG.INI", Sjis::FromBytes(text));
+        const Profile big(file);
+        ASSERT_EQ(big.Read()->Text().Raw(), text);
+        struct stat was {};
+        ASSERT_EQ(::stat(file.Native().c_str(), &was), 0);
+        const Sjis expected = ReparsedAndEdited(file, edit);
+        ASSERT_TRUE(big.Change(edit));
+        struct stat now {};
+        ASSERT_EQ(::stat(file.Native().c_str(), &now), 0);
+        EXPECT_EQ(*ReadText(file), expected);
+        const bool same = expected.Raw() == text;
+        EXPECT_EQ(now.st_ino == was.st_ino, same);
+        EXPECT_EQ(now.st_ctim.tv_sec == was.st_ctim.tv_sec && now.st_ctim.tv_nsec == was.st_ctim.tv_nsec, same);
+        EXPECT_EQ(big.Read()->Text(), expected);
     }
 }
 

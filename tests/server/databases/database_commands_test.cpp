@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <map>
 #include <set>
 
 #include "base/clock.h"
@@ -215,6 +218,51 @@ TEST_F(DatabaseCommands, TheMakerRenamesAndMarksAndTheLastToLeaveWritesTheTotals
     EXPECT_EQ(maker->Ask("420 ADD_DB HEADNAME001x++++"), "429 DB_NOT_CREATE");
     ASSERT_TRUE(MoveFile(folder + ".away", folder));
     EXPECT_EQ(maker->Ask("420 ADD_DB HEADNAME001x++++"), "030 OK");
+}
+
+/// Which file each of a folder's names is, and when it was last written.
+std::map<std::string, std::tuple<ino_t, std::int64_t, std::int64_t>> States(const Path& folder) {
+    std::map<std::string, std::tuple<ino_t, std::int64_t, std::int64_t>> states;
+    for (const FileInfo& file : ListFiles(folder)) {
+        struct stat about {};
+        if (::stat(file.path.Native().c_str(), &about) == 0) {
+            states[file.path.Utf8()] = {about.st_ino, about.st_mtim.tv_sec * 1'000'000'000 + about.st_mtim.tv_nsec,
+                                        about.st_ctim.tv_sec * 1'000'000'000 + about.st_ctim.tv_nsec};
+        }
+    }
+    return states;
+}
+
+TEST_F(DatabaseCommands, ASessionThatOnlyReadsLeavesEveryFileOfTheDatabaseAsItWas) {
+    pupil->AddEntry({{"TITL", "あり"}, {"CAT1", "虫"}, {"KEY1", "黒い"}}, note);
+    maker->Require("305 DBCLOSE");
+    pupil->Require("305 DBCLOSE");
+    const Path directory = DatabaseDirectoryFile(school.KuralimPath());
+    const Path folder = DatabaseFolder(school.KuralimPath(), "D0001");
+    const Sjis lists = *ReadText(folder / "DB2.INI");
+    const auto was = States(directory.Parent());
+    const auto wasInFolder = States(folder);
+    ASSERT_TRUE(was.contains(directory.Utf8()));
+    ASSERT_TRUE(wasInFolder.contains((folder / "DB2.INI").Utf8()));
+
+    ProtocolClient& reader = *pupil;
+    reader.Require("310 DATABSE-OPEN 1");
+    EXPECT_EQ(Counts(reader, "500 DB_TOTAL_GET"), "1 0");
+    EXPECT_EQ(Counts(reader, "570 DATABASE_GET 0 黒"), "1 0");
+    EXPECT_THAT(Values(reader.AskRecords("340 KEYWORD_GET 1"), "NAME"), ElementsAre("黒い"));
+    EXPECT_EQ(reader.AskData("610 DB_RECEIVE 1.0"), Sjis::FromBytes(note));
+    reader.Require("305 DBCLOSE");
+    EXPECT_EQ(States(directory.Parent()), was);
+    EXPECT_EQ(States(folder), wasInFolder);
+    EXPECT_EQ(Profile(directory).Get("Group 1", "Total_Oya"), "1");
+
+    // A session that changes something still writes at its close.
+    reader.Require("310 DATABSE-OPEN 1");
+    reader.Require("350 KEYWORD-ADD HEADMODE0010KANA004あおNAME002青++++");
+    reader.Require("305 DBCLOSE");
+    EXPECT_NE(*ReadText(folder / "DB2.INI"), lists);
+    maker->Require("310 DATABSE-OPEN 1");
+    EXPECT_THAT(Values(maker->AskRecords("340 KEYWORD_GET 0"), "NAME"), ElementsAre("青", "黒い"));
 }
 
 TEST_F(DatabaseCommands, TheDisplaySwitchesChooseByGradeAndAge) {
