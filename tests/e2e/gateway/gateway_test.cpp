@@ -11,7 +11,9 @@
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <random>
 #include <thread>
@@ -32,6 +34,13 @@
 
 namespace kuralim {
 namespace {
+
+/// Whether a program has ended, waited for or not.
+bool HasEnded(int id) {
+    std::ifstream status(Format("/proc/%d/stat", id).Utf8());
+    std::string state;
+    return !(status.ignore(std::numeric_limits<std::streamsize>::max(), ')') >> state) || state == "Z";
+}
 
 class Gateway : public testing::Test {
 protected:
@@ -309,8 +318,10 @@ TEST_F(Gateway, OnASmallScreenTheBoxesStandInTheMiddleOfTheWindowAndTheProgressI
         // The server stays silent for the whole minute that POSTMAN waits; the window must be drawn within it.
         EXPECT_TRUE(kit::WaitUntil(drawn, std::chrono::seconds(50))) << "not drawn";
         desktop.Screenshot("gateway-silent-progress-" + screen.name);
+        // Told to end, it breaks off the connection and does not wait for the server's time-out.
         waiting.Signal(SIGTERM);
-        waiting.WaitForExit();
+        EXPECT_TRUE(kit::WaitUntil([&] { return HasEnded(waiting.ProcessId()); }, std::chrono::seconds(30)));
+        EXPECT_EQ(waiting.WaitForExit(), 0);
     }
 }
 

@@ -1,13 +1,50 @@
 #include "gateway/core/provider/line_connection.h"
 
 #include <array>
+#include <mutex>
+#include <set>
 
 #include "base/format.h"
 #include "gateway/core/provider/socket_errors.h"
 
 namespace kuralim::gateway {
+namespace {
+
+/// The open connections, for BreakOffAll.
+struct OpenConnections {
+    std::mutex lock;
+    std::set<LineConnection*> open;
+    bool brokenOff = false;
+};
+
+OpenConnections& Connections() {
+    static OpenConnections connections;
+    return connections;
+}
+
+bool IsBrokenOff() {
+    OpenConnections& connections = Connections();
+    const std::scoped_lock locked(connections.lock);
+    return connections.brokenOff;
+}
+
+}  // namespace
+
+void LineConnection::BreakOffAll() {
+    OpenConnections& connections = Connections();
+    const std::scoped_lock locked(connections.lock);
+    connections.brokenOff = true;
+    for (LineConnection* connection : connections.open) {
+        connection->m_stream.BreakOff();
+    }
+}
 
 LineConnection::~LineConnection() {
+    {
+        OpenConnections& connections = Connections();
+        const std::scoped_lock locked(connections.lock);
+        connections.open.erase(this);
+    }
     if (m_opened) {
         Log("終了");
     }
@@ -22,7 +59,8 @@ LineConnection::Opening LineConnection::Open(const Sjis& host, std::uint16_t por
     m_port = port;
     Log("開始");
     Log(Format("接続[%s][%d]", host, port));
-    Result<Socket> socket = Socket::Connect(host, port, timeout);
+    Result<Socket> socket =
+        IsBrokenOff() ? Result<Socket>(Status::Error(ECONNABORTED)) : Socket::Connect(host, port, timeout);
     m_broken = !socket;
     if (m_broken) {
         const bool noSocket = socket.Error().Code() == EMFILE || socket.Error().Code() == ENFILE;
@@ -32,7 +70,13 @@ LineConnection::Opening LineConnection::Open(const Sjis& host, std::uint16_t por
         return noSocket ? Opening::NoSocket : Opening::NoAnswer;
     }
     socket->SetTimeout(timeout);
+    OpenConnections& connections = Connections();
+    const std::scoped_lock locked(connections.lock);
     m_stream = MailStream(std::move(*socket));
+    if (connections.brokenOff) {
+        m_stream.BreakOff();
+    }
+    connections.open.insert(this);
     return Opening::Connected;
 }
 

@@ -24,6 +24,9 @@ public:
     ~LineConnection();
 
     Opening Open(const Sjis& host, std::uint16_t port, std::chrono::milliseconds timeout);
+    /// From any thread, for a program told to end while a server keeps it waiting: breaks every connection that is
+    /// open, and every one opened after, as a server that hangs up would. The server deletes no mail without QUIT.
+    static void BreakOffAll();
     /// Goes on in TLS, with the server's certificate checked for the host opened. False, and logged, when it could
     /// not: then the connection is broken, and Unreached() says why.
     bool StartTls();

@@ -113,6 +113,10 @@ MailStream::~MailStream() {
     }
 }
 
+void MailStream::BreakOff() {
+    m_state->socket.Shutdown();
+}
+
 bool MailStream::IsTls() const {
     return m_state->ssl != nullptr;
 }

@@ -36,6 +36,8 @@ public:
     Status Send(ByteView bytes);
     /// Waits until `deadline` (monotonic milliseconds) for at least one byte. Zero means that the peer has closed.
     Result<std::size_t> ReceiveSome(ByteSpan buffer, std::int64_t deadline);
+    /// Wakes every wait of the stream, which then fails. The only call that another thread may make.
+    void BreakOff();
 
 private:
     struct State;

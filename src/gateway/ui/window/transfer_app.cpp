@@ -6,6 +6,7 @@
 #include "desktop/mascot_box.h"
 #include "formats/shared_folders.h"
 #include "gateway/core/mail/charsets.h"
+#include "gateway/core/provider/line_connection.h"
 #include "gateway/core/settings/gateway_settings.h"
 #include "gateway/ui/window/transfer_dialog.h"
 #include "pictures/qt_text.h"
@@ -29,6 +30,8 @@ int CMailTransferApp::InitInstance() {
         desktop::ShowMessage(nullptr, "確認", ToQt(missing));
         return -1;
     }
+    // The window's going waits for a transfer to end, which a silent server would hold for its whole time-out.
+    OnTerminate(LineConnection::BreakOffAll);
     CMailTransferDlg window(std::move(settings), operatorMark);
     connect(&window, &QDialog::finished, this, [] { exit(0); });
     QTimer::singleShot(0, &window, &CMailTransferDlg::OnInitDialog);
