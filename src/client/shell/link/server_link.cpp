@@ -174,13 +174,17 @@ void ServerLink::SetRejoin(std::function<bool()> rejoin) {
 }
 
 void ServerLink::StartLoginClock() {
-    m_loginClockEnd = std::chrono::steady_clock::now() + m_silence;
+    m_loginClockEnd = m_now() + m_silence;
     m_loginClock = std::make_unique<PupilWatch>([this] {
         // What the pupil presses during a wait is dropped, and a box shown meanwhile does not lengthen the wait.
         if (!m_awaiting) {
-            m_loginClockEnd = std::chrono::steady_clock::now() + m_silence;
+            m_loginClockEnd = m_now() + m_silence;
         }
     });
+}
+
+void ServerLink::SetClock(std::function<std::chrono::steady_clock::time_point()> now) {
+    m_now = std::move(now);
 }
 
 void ServerLink::SetBeforeLongWait(std::function<void()> show) {
@@ -323,7 +327,7 @@ ServerReply ServerLink::Answer(const std::function<Sjis()>& make) {
         const std::optional<Sjis> reply = Exchange(make);
         return reply ? ServerReply(*reply) : ServerReply();
     }
-    m_login.deadline = std::chrono::steady_clock::now() + m_silence;
+    m_login.deadline = m_now() + m_silence;
     const ServerReply reply = AnswerInLogin(make);
     m_login.deadline.reset();
     return reply;
@@ -353,7 +357,7 @@ std::chrono::milliseconds ServerLink::WaitBound() const {
     if (!end) {
         return m_silence;
     }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*end - std::chrono::steady_clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*end - m_now());
     return std::clamp(left, std::chrono::milliseconds(0), m_silence);
 }
 

@@ -75,6 +75,8 @@ public:
     /// for every step.
     void StartLoginClock();
     void StopLoginClock();
+    /// The clock that the bounds for silence are counted on; the system's steady clock unless a test sets another.
+    void SetClock(std::function<std::chrono::steady_clock::time_point()> now);
     /// Called when the server has not answered, or taken the connection, within a quick reply, before the windows
     /// repaint, for a window that should be seen while the link waits: shown there, it takes no input either.
     void SetBeforeLongWait(std::function<void()> show);
@@ -168,6 +170,7 @@ private:
     /// Watches for what restarts the login clock, while it runs.
     std::unique_ptr<QObject> m_loginClock;
     std::chrono::steady_clock::time_point m_loginClockEnd;
+    std::function<std::chrono::steady_clock::time_point()> m_now = [] { return std::chrono::steady_clock::now(); };
 };
 
 /// One entry of a tagged record that is written in a given order: tag, three-digit length and value.

@@ -23,6 +23,7 @@
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
 #include "kit/scripted_server.h"
+#include "kit/waiting.h"
 
 namespace kuralim::client {
 namespace {
@@ -202,8 +203,8 @@ private:
 // A server that answers each step of the login just in time holds the pupil for the bound once in all, not once for
 // every step; a window shown or a key pressed starts the bound again.
 TEST(LinkSilence, TheStepsOfTheLoginWithoutAWordEndTogetherWithinTheBound) {
-    // Each answer comes just over half the bound late: two in a row are too late for one bound however slow the
-    // machine, and one alone leaves it nearly half the bound, more than a loaded machine is late by.
+    // The link counts on a clock of the test's, which each wait moves on: each answer comes just over half the bound
+    // late, so two in a row are too late for one bound and one alone is in time, however slow the machine.
     constexpr std::chrono::milliseconds kBound(3000);
     constexpr std::chrono::milliseconds kLate = kBound * 11 / 20;
     struct Between {
@@ -226,7 +227,6 @@ TEST(LinkSilence, TheStepsOfTheLoginWithoutAWordEndTogetherWithinTheBound) {
             }
             FrameChannel channel(*std::move(socket), FrameChannel::Side::Server);
             while (channel.Receive()) {
-                std::this_thread::sleep_for(kLate);
                 if (!channel.Send(Sjis("030 OK"))) {
                     return;
                 }
@@ -236,12 +236,19 @@ TEST(LinkSilence, TheStepsOfTheLoginWithoutAWordEndTogetherWithinTheBound) {
         screen.show();
         int reports = 0;
         std::vector<std::chrono::milliseconds> bounds;
+        std::chrono::steady_clock::time_point now{};
         ServerLink link([&](const LinkFailure&) { ++reports; },
                         [&](int descriptor, std::chrono::milliseconds bound) {
                             bounds.push_back(bound);
-                            return desktop::WaitUntilReadable(descriptor, bound);
+                            if (bound < kLate) {
+                                now += bound;
+                                return false;
+                            }
+                            now += kLate;
+                            return desktop::WaitUntilReadable(descriptor, kit::kPatience);
                         },
                         kBound);
+        link.SetClock([&] { return now; });
         ASSERT_EQ(link.NetConnect("127.0.0.1", listener.Port()), ServerLink::Connection::Connected);
         link.StartLoginClock();
 
@@ -249,10 +256,7 @@ TEST(LinkSilence, TheStepsOfTheLoginWithoutAWordEndTogetherWithinTheBound) {
         happens(screen);
         EXPECT_EQ(link.Ask(CommandLine(CommandCode::NewmailCheck)).IsOk(), restarts);
         EXPECT_EQ(reports, restarts ? 0 : 1);
-        ASSERT_EQ(bounds.size(), 2U);
-        if (!restarts) {
-            EXPECT_LE(bounds[1], kBound - kLate);
-        }
+        EXPECT_THAT(bounds, ElementsAre(kBound, restarts ? kBound : kBound - kLate));
         // After the login, each wait has the whole bound again.
         link.StopLoginClock();
         if (restarts) {
