@@ -305,6 +305,8 @@ TEST_F(Gateway, OnASmallScreenTheBoxesStandInTheMiddleOfTheWindowAndTheProgressI
         EXPECT_EQ(program.WaitForExit(), 0);
 
         school.SetSystem("Internet", "POP3PORT", Sjis::Number(ntohs(address.sin_port)));
+        // Half an hour's wait for the server, so that only breaking off can end it soon, however slow the machine.
+        school.SetSystem("Internet", "ServerCheckTime", "30");
         auto waiting = desktop.Start("POSTMAN", {"90901"}, school.Programs(), temp);
         window.Click("受信待ち");
         auto progress = desktop.Window("処理中");
@@ -315,13 +317,20 @@ TEST_F(Gateway, OnASmallScreenTheBoxesStandInTheMiddleOfTheWindowAndTheProgressI
             const QPoint corner = progress.ScreenArea().topLeft() - window.ScreenArea().topLeft();
             return window.Grab().pixel(corner + QPoint(1, 1)) == qRgb(0x1B, 0x80, 0x7A);
         };
-        // The server stays silent for the whole minute that POSTMAN waits; the window must be drawn within it.
+        // The server stays silent for as long as POSTMAN waits; the window must be drawn meanwhile.
         EXPECT_TRUE(kit::WaitUntil(drawn, std::chrono::seconds(50))) << "not drawn";
         desktop.Screenshot("gateway-silent-progress-" + screen.name);
         // Told to end, it breaks off the connection and does not wait for the server's time-out.
         waiting.Signal(SIGTERM);
-        EXPECT_TRUE(kit::WaitUntil([&] { return HasEnded(waiting.ProcessId()); }, std::chrono::seconds(30)));
-        EXPECT_EQ(waiting.WaitForExit(), 0);
+        const bool ended = kit::WaitUntil([&] { return HasEnded(waiting.ProcessId()); });
+        EXPECT_TRUE(ended) << "still waiting for the server";
+        if (!ended) {
+            waiting.Signal(SIGKILL);
+        }
+        const int exitCode = waiting.WaitForExit();
+        if (ended) {
+            EXPECT_EQ(exitCode, 0);
+        }
     }
 }
 
