@@ -103,10 +103,20 @@ void OwnFile::Remove() {
     m_lock.Close();
 }
 
-void RemoveLeftFiles(const Path& folder) {
-    const std::string folderName = folder.Native();
+void RemoveLeftFiles(const Path& folder, const char* inner) {
+    Descriptor place(::open(folder.Native().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Within a TEMP that users share another may have put a link in the inner folder's place, to a folder elsewhere.
+    if (place.IsOpen() && inner != nullptr) {
+        place = Descriptor(::openat(place.Number(), inner, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    if (!place.IsOpen()) {
+        return;
+    }
+    // Every step goes through the folder opened here, so that nothing swapped in for it later is touched.
+    const int at = place.Number();
+    const std::string through = Format("/proc/self/fd/%d/", at).Utf8();
     // Not ListFiles, which leaves out the temporaries of files being replaced.
-    const Result<std::vector<std::string>> names = native::ListNames(folderName);
+    const Result<std::vector<std::string>> names = native::ListNames(through);
     if (!names) {
         return;
     }
@@ -115,20 +125,19 @@ void RemoveLeftFiles(const Path& folder) {
         if (!owner || *owner == ::getpid() || ::kill(*owner, 0) == 0 || errno != ESRCH) {
             continue;
         }
-        const std::string name = folderName + "/" + leaf;
         struct stat about {};
         // A socket named so, which cannot be opened, is left when nobody listens at it.
-        if (::lstat(name.c_str(), &about) == 0 && S_ISSOCK(about.st_mode)) {
-            if (about.st_uid == ::geteuid() && !IsListenedAt(name)) {
-                ::unlink(name.c_str());
+        if (::fstatat(at, leaf.c_str(), &about, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(about.st_mode)) {
+            if (about.st_uid == ::geteuid() && !IsListenedAt(through + leaf)) {
+                ::unlinkat(at, leaf.c_str(), 0);
             }
             continue;
         }
-        const Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        const Descriptor file(::openat(at, leaf.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
         // Never what another user placed there, nor a file that a run in another process namespace holds.
         if (file.IsOpen() && ::fstat(file.Number(), &about) == 0 && S_ISREG(about.st_mode) &&
             about.st_uid == ::geteuid() && (::flock(file.Number(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)) {
-            ::unlink(name.c_str());
+            ::unlinkat(at, leaf.c_str(), 0);
         }
     }
 }

@@ -36,7 +36,8 @@ private:
 
 /// Removes from `folder` the files that OwnFile made there for runs of this user that have ended: those whose process
 /// is gone and whose lock nobody holds, so never a file of a program that still runs, in this process namespace or in
-/// another that shares the folder. A socket named as OwnFile names its files goes once nobody listens at it.
-void RemoveLeftFiles(const Path& folder);
+/// another that shares the folder. A socket named as OwnFile names its files goes once nobody listens at it. With
+/// `inner`, the folder of that name within `folder`, unless that is a link.
+void RemoveLeftFiles(const Path& folder, const char* inner = nullptr);
 
 }  // namespace kuralim

@@ -158,7 +158,7 @@ Application::Application(int& argc, char** argv, const QString& programName)
     // What runs of the programs that were killed left in TEMP, such as the document of a print job, the socket of
     // its relay, a copy kept of the clipboard half written or the records of their windows.
     RemoveLeftFiles(TempFolder());
-    RemoveLeftFiles(TempFolder() / "clipboard");
+    RemoveLeftFiles(TempFolder(), "clipboard");
     RemoveLeftWindowEntries();
     SetUpDesktop();
     installEventFilter(new FirstWindowTakesKeyboard(this));

@@ -129,7 +129,13 @@ void ChangeHoldCount(int change) {
 }  // namespace
 
 void RemoveLeftWindowEntries() {
-    const QDir registry(ToQtPath(WindowRegistryFolder()));
+    const Path folder = WindowRegistryFolder();
+    // In a TEMP that users share, another may have put a folder of his own or a link in its place.
+    struct stat about {};
+    if (::lstat(folder.Native().c_str(), &about) != 0 || !S_ISDIR(about.st_mode) || about.st_uid != ::geteuid()) {
+        return;
+    }
+    const QDir registry(ToQtPath(folder));
     // Every part of an entry counts, for a kill may come between the socket and the card, or while the card is written.
     static const QRegularExpression kEntryPart(QRegularExpression::anchoredPattern(
         QString("([0-9]+)-([0-9]{1,9})(|%1|%2)")

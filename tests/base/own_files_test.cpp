@@ -104,6 +104,53 @@ TEST(OwnFile, WhatAnotherUserLeftStays) {
     EXPECT_TRUE(Exists(socket));
 }
 
+// In a TEMP that users share, another may plant under the names of a killed run's files links to files elsewhere, a
+// link in the clipboard folder's place, a FIFO or thousands of names: the start follows no link and goes on.
+TEST(OwnFile, NothingPlantedUnderTheNamesOfLeftFilesLeadsTheCleanUpOutOfItsFolder) {
+    const kit::ScratchFolder temp;
+    const kit::ScratchFolder elsewhere;
+    const int ended = kit::EndedProcess();
+    const Path notes = elsewhere.Put("NOTES.TXT", "x");
+    const Path leftElsewhere = elsewhere.Put(OwnFile::NameOf("PRN", ended, 1, ".TMP"), "x");
+    const Path socket = elsewhere.Root() / OwnFile::NameOf("PRS", ended, 1, "");
+    { const Descriptor closed = kit::BoundSocket(socket, false); }
+    enum class Kind { SymbolicLink, HardLink, Fifo };
+    const struct {
+        Sjis name;
+        Kind kind;
+        Path target;
+    } planted[] = {
+        {OwnFile::NameOf("PRN", ended, 2, ".TMP"), Kind::SymbolicLink, notes},
+        {OwnFile::NameOf("PRN", ended, 3, ".TMP"), Kind::HardLink, notes},
+        {OwnFile::NameOf("prn", ended, 4, ".tmp."), Kind::SymbolicLink, notes},
+        {OwnFile::NameOf("PRS", ended, 5, ""), Kind::SymbolicLink, socket},
+        {"clipboard", Kind::SymbolicLink, elsewhere.Root()},
+        {OwnFile::NameOf("PRN", ended, 6, ".TMP"), Kind::Fifo, {}},
+    };
+    for (const auto& plant : planted) {
+        const std::string name = (temp.Root() / plant.name).Native();
+        const std::string target = plant.target.Native();
+        const int made = plant.kind == Kind::SymbolicLink ? ::symlink(target.c_str(), name.c_str())
+                         : plant.kind == Kind::HardLink   ? ::link(target.c_str(), name.c_str())
+                                                          : ::mkfifo(name.c_str(), 0600);
+        ASSERT_EQ(made, 0) << plant.name.Utf8();
+    }
+    // Named without Path, which looks each one up.
+    const std::string folder = temp.Root().Native() + "/";
+    for (int made = 100; made < 5100; ++made) {
+        const std::string name = folder + OwnFile::NameOf("PRN", ended, made, ".TMP").Utf8();
+        ASSERT_EQ(::symlink(notes.Native().c_str(), name.c_str()), 0);
+    }
+    const Path left = temp.Put(OwnFile::NameOf("PRN", ended, 7, ".TMP"), "x");
+    RemoveLeftFiles(temp.Root());
+    RemoveLeftFiles(temp.Root(), "clipboard");
+    EXPECT_FALSE(Exists(left)) << "a killed run's own file goes, flood or not";
+    for (const Path& path : {notes, leftElsewhere, socket}) {
+        EXPECT_TRUE(Exists(path)) << path.Native();
+    }
+    EXPECT_EQ(ReadFile(notes).ValueOr({}), ToBytes("x"));
+}
+
 // A program killed while it replaced a file in TEMP, such as its settings there, leaves the half-written copy
 // beside it; the next start removes that, and never one that a running program is still writing.
 TEST(OwnFile, AReplacementThatAKillCutShortIsRemovedAndOneGoingOnIsNot) {
