@@ -9,7 +9,6 @@
 #include <cstring>
 #include <map>
 #include <thread>
-#include <utility>
 
 namespace kuralim::desktop {
 namespace {
@@ -26,6 +25,9 @@ thread_local bool forwarding = false;
 /// Whether the watch is among Qt's handlers, on top or beneath one installed during a job, which hands messages on to
 /// it. It is not installed again while it is there: it would come twice in the chain.
 bool inChain = false;
+/// The handler left above the watch when the last job ended. Where another has taken its place since, the chain was
+/// replaced and the watch is out of it.
+QtMessageHandler above = nullptr;
 
 /// What the writer of each job watched has lost. For the watched thread only.
 std::map<const QPrinter*, WriterLoss>& Jobs() {
@@ -73,9 +75,13 @@ void BeginWriterWatch(const QPrinter& job) {
         QLoggingCategory& qts = *QLoggingCategory::defaultCategory();
         warningsKeptOut = !qts.isWarningEnabled();
         qts.setEnabled(QtWarningMsg, true);
-        if (!std::exchange(inChain, true)) {
-            previousHandler = qInstallMessageHandler(Watch);
+        const QtMessageHandler top = qInstallMessageHandler(Watch);
+        if (inChain && top == above) {
+            qInstallMessageHandler(top);
+        } else if (top != Watch) {
+            previousHandler = top;
         }
+        inChain = true;
     }
     Jobs()[&job] = WriterLoss::None;
 }
@@ -94,6 +100,7 @@ WriterLoss EndWriterWatch(const QPrinter& job) {
         warningsKeptOut = false;
         const QtMessageHandler current = qInstallMessageHandler(previousHandler.load());
         inChain = current != Watch;
+        above = current;
         if (inChain) {
             // One installed meanwhile stays; the watch passes messages on from beneath it.
             qInstallMessageHandler(current);

@@ -156,5 +156,23 @@ TEST_F(WriterWatch, AHandlerInstalledDuringAJobHearsEachMessageOnceAsDoesTheOneB
     qInstallMessageHandler(beneathAbove);
 }
 
+TEST_F(WriterWatch, AHandlerThatTakesThePlaceOfTheOneInstalledDuringAJobLeavesTheNextJobWatched) {
+    QPainter painter;
+    {
+        const std::unique_ptr<QPrinter> printer = Begin(painter);
+        beneathAbove = qInstallMessageHandler(HearAbove);
+        EXPECT_TRUE(EndJob(painter, *printer));
+    }
+    // The watch beneath the handler above goes out of the chain with it.
+    qInstallMessageHandler(Hear);
+    const std::unique_ptr<QPrinter> printer = Begin(painter);
+    heard.clear();
+    qWarning("%s", kNoMemory);
+    EXPECT_FALSE(EndJob(painter, *printer));
+    EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
+    EXPECT_EQ(heard, QStringList({kNoMemory}));
+    EXPECT_TRUE(HandlerIsTheProgramsOwn());
+}
+
 }  // namespace
 }  // namespace kuralim::desktop
