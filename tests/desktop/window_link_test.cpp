@@ -1,6 +1,7 @@
 #include "desktop/window_link.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <QTimer>
 #include <QWidget>
@@ -128,6 +129,17 @@ TEST(WindowLink, TheNextStartRemovesWhatAKilledProgramLeftOfItsWindowsAndNothing
     }
     EXPECT_TRUE(FindWindowByCaption("ノート")->Send(7));
     EXPECT_THAT(here.received, ElementsAre(7));
+}
+
+// In a TEMP that users share, another may put a link in the registry folder's place: the start follows it nowhere.
+TEST(WindowLink, TheNextStartLeavesWhatALinkInPlaceOfTheRegistryLeadsTo) {
+    const kit::ScratchFolder scratch;
+    const kit::ScratchFolder elsewhere;
+    const kit::ScopedVariable pc("TEMP", scratch.Root().Utf8());
+    const Path card = elsewhere.Put(Format("%020d-%d.card", 1, kit::EndedProcess()), "Probe\nノート");
+    ASSERT_EQ(::symlink(elsewhere.Root().Native().c_str(), (scratch.Root() / ".windows").Native().c_str()), 0);
+    RemoveLeftWindowEntries();
+    EXPECT_TRUE(Exists(card));
 }
 
 }  // namespace
