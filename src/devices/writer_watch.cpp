@@ -8,26 +8,48 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace kuralim::desktop {
 namespace {
 
-/// The handler that the watch took the place of; read on every thread that logs.
-std::atomic<QtMessageHandler> previousHandler = nullptr;
+/// For each place of the watch in Qt's chain of handlers, the bottom first, the handler that it took the place of. A
+/// handler installed during a job hands messages on to the watch beneath it and keeps it in the chain; the next job
+/// puts the watch on top again, above whatever was stacked on that one, so the chain may hold it more than once.
+/// A message passes each place in turn, the top first: only the top one watches, the ones beneath pass it on.
+std::vector<QtMessageHandler>& Beneath() {
+    static auto* beneath = new std::vector<QtMessageHandler>;
+    return *beneath;
+}
+/// Guards Beneath, which other threads' messages read.
+std::mutex& BeneathLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
 /// The thread whose jobs are watched: the writer runs on it, and other threads' messages are not the writer's.
 std::atomic<std::thread::id> watchedThread{};
 /// Whether the user's logging rules keep Qt's own warnings out, which the writer's are among: the watch lets them
 /// through to itself alone.
 std::atomic<bool> warningsKeptOut = false;
-/// Set while a message goes on to the handler before, which may lead back here.
-thread_local bool forwarding = false;
-/// Whether the watch is among Qt's handlers, on top or beneath one installed during a job, which hands messages on to
-/// it. It is not installed again while it is there: it would come twice in the chain.
-bool inChain = false;
-/// The handler left above the watch when the last job ended. Where another has taken its place since, the chain was
-/// replaced and the watch is out of it.
+/// How many places of the watch the message now logged on this thread has passed.
+thread_local std::size_t passed = 0;
+/// The handler left above the watch when the last job ended. Where it is still on top, the watch beneath it hears
+/// every message and need not be put on top.
 QtMessageHandler above = nullptr;
+
+/// The handler that the watch's `place` from the top took the place of, nullptr for Qt's own; none where the chain
+/// leads back to the watch more often than it holds it.
+std::optional<QtMessageHandler> HandlerBeneath(std::size_t place) {
+    const std::scoped_lock locked(BeneathLock());
+    const std::vector<QtMessageHandler>& beneath = Beneath();
+    if (place >= beneath.size()) {
+        return std::nullopt;
+    }
+    return beneath[beneath.size() - 1 - place];
+}
 
 /// What the writer of each job watched has lost. For the watched thread only.
 std::map<const QPrinter*, WriterLoss>& Jobs() {
@@ -45,26 +67,29 @@ WriterLoss LossTold(const QString& message) {
 }
 
 void Watch(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (std::this_thread::get_id() == watchedThread.load()) {
-        if (const WriterLoss loss = LossTold(message); loss != WriterLoss::None) {
-            for (auto& [job, lost] : Jobs()) {
-                // A lack of memory is what the user can mend, whatever else failed with it.
-                lost = lost == WriterLoss::Memory ? lost : loss;
+    const std::size_t place = passed;
+    if (place == 0) {
+        if (std::this_thread::get_id() == watchedThread.load()) {
+            if (const WriterLoss loss = LossTold(message); loss != WriterLoss::None) {
+                for (auto& [job, lost] : Jobs()) {
+                    // A lack of memory is what the user can mend, whatever else failed with it.
+                    lost = lost == WriterLoss::Memory ? lost : loss;
+                }
             }
         }
+        if (type == QtWarningMsg && warningsKeptOut && context.category != nullptr &&
+            std::strcmp(context.category, "default") == 0) {
+            return;
+        }
     }
-    if (type == QtWarningMsg && warningsKeptOut && context.category != nullptr &&
-        std::strcmp(context.category, "default") == 0) {
-        return;
-    }
-    const QtMessageHandler previous = previousHandler.load();
-    if (previous == nullptr || forwarding) {
+    const std::optional<QtMessageHandler> previous = HandlerBeneath(place);
+    if (!previous || *previous == nullptr) {
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
         return;
     }
-    forwarding = true;
-    previous(type, context, message);
-    forwarding = false;
+    passed = place + 1;
+    (*previous)(type, context, message);
+    passed = place;
 }
 
 }  // namespace
@@ -75,13 +100,15 @@ void BeginWriterWatch(const QPrinter& job) {
         QLoggingCategory& qts = *QLoggingCategory::defaultCategory();
         warningsKeptOut = !qts.isWarningEnabled();
         qts.setEnabled(QtWarningMsg, true);
+        const std::scoped_lock locked(BeneathLock());
         const QtMessageHandler top = qInstallMessageHandler(Watch);
-        if (inChain && top == above) {
+        if (top == Watch || (!Beneath().empty() && top == above)) {
+            // It hears every message already.
             qInstallMessageHandler(top);
-        } else if (top != Watch) {
-            previousHandler = top;
+        } else {
+            // Whether the one beneath `top` hands messages on to the watch beneath it cannot be known.
+            Beneath().push_back(top);
         }
-        inChain = true;
     }
     Jobs()[&job] = WriterLoss::None;
 }
@@ -98,12 +125,14 @@ WriterLoss EndWriterWatch(const QPrinter& job) {
         QLoggingCategory::defaultCategory()->setEnabled(QtWarningMsg, !warningsKeptOut);
         // The rules keep them out themselves again, or let them through as they may come to do.
         warningsKeptOut = false;
-        const QtMessageHandler current = qInstallMessageHandler(previousHandler.load());
-        inChain = current != Watch;
-        above = current;
-        if (inChain) {
+        const std::scoped_lock locked(BeneathLock());
+        const QtMessageHandler current = qInstallMessageHandler(Beneath().back());
+        if (current == Watch) {
+            Beneath().pop_back();
+        } else {
             // One installed meanwhile stays; the watch passes messages on from beneath it.
             qInstallMessageHandler(current);
+            above = current;
         }
     }
     return loss;

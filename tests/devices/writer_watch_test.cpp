@@ -174,5 +174,41 @@ TEST_F(WriterWatch, AHandlerThatTakesThePlaceOfTheOneInstalledDuringAJobLeavesTh
     EXPECT_TRUE(HandlerIsTheProgramsOwn());
 }
 
+/// What reached a handler stacked over the one installed during a job, after it, which hands messages on as well.
+QStringList heardOnTop;
+QtMessageHandler beneathOnTop = nullptr;
+void HearOnTop(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    heardOnTop.append(message);
+    beneathOnTop(type, context, message);
+}
+
+TEST_F(WriterWatch, AHandlerStackedOverTheOneInstalledDuringAJobLeavesEachMessageHeardOnceByEveryHandler) {
+    QPainter painter;
+    {
+        const std::unique_ptr<QPrinter> printer = Begin(painter);
+        beneathAbove = qInstallMessageHandler(HearAbove);
+        EXPECT_TRUE(EndJob(painter, *printer));
+    }
+    beneathOnTop = qInstallMessageHandler(HearOnTop);
+    for (int job = 2; job <= 3; ++job) {
+        SCOPED_TRACE(job);
+        const std::unique_ptr<QPrinter> printer = Begin(painter);
+        heard.clear();
+        heardAbove.clear();
+        heardOnTop.clear();
+        qWarning("%s", kNoMemory);
+        LogOnAnotherThread("from another thread");
+        EXPECT_FALSE(EndJob(painter, *printer));
+        EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
+        qWarning("after");
+        const QStringList each({kNoMemory, "from another thread", "after"});
+        EXPECT_EQ(heardOnTop, each);
+        EXPECT_EQ(heardAbove, each);
+        EXPECT_EQ(heard, each) << "the handler before the jobs";
+    }
+    qInstallMessageHandler(beneathOnTop);
+    qInstallMessageHandler(beneathAbove);
+}
+
 }  // namespace
 }  // namespace kuralim::desktop
