@@ -1,12 +1,15 @@
 #include "base/places.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 
+#include "base/descriptor.h"
 #include "base/files.h"
+#include "base/format.h"
 
 namespace kuralim {
 namespace {
@@ -21,6 +24,36 @@ Path ExecutableFolder() {
     const ssize_t length = ::readlink("/proc/self/exe", name.data(), name.size());
     name.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
     return Path::FromUtf8(name).Parent();
+}
+
+/// This user's own folder of the programs' state, made for him alone when missing.
+Path StateFolder() {
+    const Path state = FromEnvironment("XDG_STATE_HOME");
+    Path folder = (state.empty() ? FromEnvironment("HOME") / ".local/state" : state) / "kuralim";
+    if (!IsFolder(folder) && MakeFolders(folder.Parent())) {
+        ::mkdir(folder.Native().c_str(), 0700);
+    }
+    return folder;
+}
+
+/// Whether `folder`, made for this user alone when missing, is a real folder of his that nobody else may write.
+/// Then nobody else may read it either.
+bool TakeOwnFolder(const Path& folder, bool make) {
+    const std::string name = folder.Native();
+    if (make) {
+        ::mkdir(name.c_str(), 0700);
+    }
+    const Descriptor opened(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat about {};
+    if (!opened.IsOpen() || ::fstat(opened.Number(), &about) != 0 || about.st_uid != ::geteuid() ||
+        (about.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return false;
+    }
+    // One that an older version made readable, or the umask did.
+    if ((about.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        ::fchmod(opened.Number(), S_IRWXU);
+    }
+    return true;
 }
 
 }  // namespace
@@ -38,18 +71,29 @@ Path TempFolder() {
     if (Path given = FromEnvironment("TEMP"); !given.empty()) {
         return given;
     }
-    const Path state = FromEnvironment("XDG_STATE_HOME");
-    Path folder = (state.empty() ? FromEnvironment("HOME") / ".local/state" : state) / "kuralim";
-    if (!IsFolder(folder) && MakeFolders(folder.Parent())) {
-        ::mkdir(folder.Native().c_str(), 0700);
+    return StateFolder();
+}
+
+Path OwnTempFolder(const Sjis& name, bool make) {
+    const Path temp = TempFolder();
+    if (const Path shared = temp / Path(name); TakeOwnFolder(shared, make)) {
+        return shared;
     }
-    return folder;
+    // Known by the TEMP folder itself, however it is spelt, so that every program of this PC finds the same one.
+    struct stat about {};
+    if (::stat(temp.Native().c_str(), &about) != 0) {
+        return {};
+    }
+    const Path own = StateFolder() / Path(Format("%s-%llx-%llx", name, static_cast<unsigned long long>(about.st_dev),
+                                                 static_cast<unsigned long long>(about.st_ino)));
+    return TakeOwnFolder(own, make) ? own : Path();
 }
 
 Path DriveFolder(char letter) {
     const Path name = Sjis::Repeat(letter, 1).Upper();
-    const Path mapped = TempFolder() / "drives" / name;
-    return !mapped.Drive() && Exists(mapped) ? mapped : ProgramFolder() / "drives" / name;
+    const Path drives = OwnTempFolder("drives", false);
+    const Path mapped = drives.empty() ? Path() : drives / name;
+    return !mapped.empty() && !mapped.Drive() && Exists(mapped) ? mapped : ProgramFolder() / "drives" / name;
 }
 
 }  // namespace kuralim

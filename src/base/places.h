@@ -13,7 +13,14 @@ Path SiblingProgram(const Path& name);
 /// $TEMP, by default a private folder under $XDG_STATE_HOME, which is made when missing. One TEMP is one PC.
 Path TempFolder();
 
-/// The folder that stands for a drive: drives/X under TEMP if that exists, else under the program folder.
+/// The folder `name` in TEMP that this user's programs keep to themselves, such as the windows' registry: made for him
+/// alone, or taken if it is a real folder of his that nobody else may write, and from then on closed to others. In a
+/// TEMP that users share another may have put a folder of his own or a link there first; then it is a folder in this
+/// user's own state folder that stands for that name in that TEMP, so that the programs of this PC still find each
+/// other's. Looked at anew at each call; without `make` nothing is made. Empty where neither can be had.
+Path OwnTempFolder(const Sjis& name, bool make = true);
+
+/// The folder that stands for a drive: drives/X in OwnTempFolder if that exists, else under the program folder.
 Path DriveFolder(char letter);
 
 }  // namespace kuralim

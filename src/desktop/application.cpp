@@ -86,7 +86,8 @@ void FinishReadingFontSettings() {
 }
 
 Result<FileLock> TryClaim(const QString& windowClass) {
-    return FileLock::TryAcquire(WindowRegistryFolder() / ToPath(windowClass + ".lock"));
+    const Path registry = WindowRegistryFolder();
+    return registry.empty() ? Status::Error(ENOENT) : FileLock::TryAcquire(registry / ToPath(windowClass + ".lock"));
 }
 
 /// Without a window manager nothing gives a program's first window the keyboard: keys typed into it would go to
@@ -158,7 +159,9 @@ Application::Application(int& argc, char** argv, const QString& programName)
     // What runs of the programs that were killed left in TEMP, such as the document of a print job, the socket of
     // its relay, a copy kept of the clipboard half written or the records of their windows.
     RemoveLeftFiles(TempFolder());
-    RemoveLeftFiles(TempFolder(), "clipboard");
+    if (const Path kept = OwnTempFolder("clipboard", false); !kept.empty()) {
+        RemoveLeftFiles(kept);
+    }
     RemoveLeftWindowEntries();
     SetUpDesktop();
     installEventFilter(new FirstWindowTakesKeyboard(this));

@@ -1,5 +1,9 @@
 #include "desktop/clipboard.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,6 +12,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/descriptor.h"
 #include "base/files.h"
 #include "base/places.h"
 #include "pictures/qt_text.h"
@@ -18,8 +23,44 @@ namespace {
 constexpr const char* kStyledTextFormat = "KRWRITE";
 constexpr std::array kMetafileFormats{"image/emf", "image/x-emf"};
 
+/// Where what a program held when it quit is kept, for this user's eyes alone; empty where no folder can be had.
+Path KeptFolder(bool make) {
+    return OwnTempFolder("clipboard", make);
+}
+
+/// Empty without a folder: then nothing is kept nor found.
 Path KeptFile(const Path& name) {
-    return TempFolder() / "clipboard" / name;
+    const Path folder = KeptFolder(false);
+    return folder.empty() ? Path() : folder / name;
+}
+
+/// What is kept as `name`, read as the file that is there, never through a link put in its place.
+Bytes ReadKept(const Path& name) {
+    const Path path = KeptFile(name);
+    const Descriptor file(path.empty() ? -1
+                                       : ::open(path.Native().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat about {};
+    if (!file.IsOpen() || ::fstat(file.Number(), &about) != 0 || !S_ISREG(about.st_mode)) {
+        return {};
+    }
+    Bytes bytes;
+    std::array<std::uint8_t, 65536> buffer;
+    for (ssize_t count; (count = ::read(file.Number(), buffer.data(), buffer.size())) > 0;) {
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + count);
+    }
+    return bytes;
+}
+
+bool IsKept(const Path& name) {
+    const Path path = KeptFile(name);
+    struct stat about {};
+    return !path.empty() && ::lstat(path.Native().c_str(), &about) == 0 && S_ISREG(about.st_mode);
+}
+
+void ForgetKeptFiles() {
+    if (const Path folder = KeptFolder(false); !folder.empty()) {
+        RemoveTree(folder).Ignore();
+    }
 }
 
 Bytes BytesOf(const QByteArray& data) {
@@ -36,7 +77,7 @@ const QMimeData* Offer() {
 bool IsKeptClipCurrent() {
     const QMimeData* offer = Offer();
     return offer == nullptr || (!offer->hasFormat(kStyledTextFormat) && offer->hasText() &&
-                                ReadText(KeptFile("text")).ValueOr({}) == ClipboardText());
+                                Sjis::FromBytes(ReadKept("text")) == ClipboardText());
 }
 
 void KeepForLaterPrograms(const ClipboardContents& contents) {
@@ -44,10 +85,13 @@ void KeepForLaterPrograms(const ClipboardContents& contents) {
     if (!contents.picture.isNull()) {
         contents.picture.save(&picture, "PNG");
     }
-    const auto keep = [](const Path& name, ByteView bytes) {
-        (bytes.empty() ? RemoveFile(KeptFile(name)) : ReplaceFile(KeptFile(name), bytes)).Ignore();
+    const Path folder = KeptFolder(true);
+    if (folder.empty()) {
+        return;
+    }
+    const auto keep = [&](const Path& name, ByteView bytes) {
+        (bytes.empty() ? RemoveFile(folder / name) : ReplaceFile(folder / name, bytes)).Ignore();
     };
-    MakeFolders(KeptFile({})).Ignore();
     keep("text", contents.text.View());
     keep("picture", BytesOf(picture.data()));
     keep("styled", contents.styledText);
@@ -56,7 +100,7 @@ void KeepForLaterPrograms(const ClipboardContents& contents) {
 }  // namespace
 
 void PutOnClipboard(const ClipboardContents& contents) {
-    RemoveTree(KeptFile({})).Ignore();  // The files that an older clip refers to may have been replaced.
+    ForgetKeptFiles();  // The files that an older clip refers to may have been replaced.
     auto* data = new QMimeData;
     if (!contents.text.empty()) {
         data->setText(ToQt(contents.text).replace("\r\n", "\n"));
@@ -73,7 +117,7 @@ void PutOnClipboard(const ClipboardContents& contents) {
 }
 
 void ForgetCopies() {
-    RemoveTree(KeptFile({})).Ignore();
+    ForgetKeptFiles();
     if (QGuiApplication::clipboard()->ownsClipboard()) {
         QGuiApplication::clipboard()->clear();
     }
@@ -81,17 +125,17 @@ void ForgetCopies() {
 
 bool ClipboardHasText() {
     const QMimeData* offer = Offer();
-    return offer != nullptr ? offer->hasText() : IsFile(KeptFile("text"));
+    return offer != nullptr ? offer->hasText() : IsKept("text");
 }
 
 bool ClipboardHasPicture() {
     const QMimeData* offer = Offer();
-    return offer != nullptr ? offer->hasImage() : IsFile(KeptFile("picture"));
+    return offer != nullptr ? offer->hasImage() : IsKept("picture");
 }
 
 bool ClipboardHasStyledText() {
     if (IsKeptClipCurrent()) {
-        return IsFile(KeptFile("styled"));
+        return IsKept("styled");
     }
     const QMimeData* offer = Offer();
     return offer != nullptr && offer->hasFormat(kStyledTextFormat);
@@ -106,15 +150,16 @@ bool ClipboardHasMetafile() {
 Sjis ClipboardText() {
     const QMimeData* offer = Offer();
     if (offer == nullptr) {
-        return ReadText(KeptFile("text")).ValueOr({});
+        return Sjis::FromBytes(ReadKept("text"));
     }
     return ToSjis(offer->text().replace("\r\n", "\n").replace("\n", "\r\n"));
 }
 
 QImage ClipboardPicture() {
     const QMimeData* offer = Offer();
-    const QImage picture =
-        offer != nullptr ? offer->imageData().value<QImage>() : QImage(ToQtPath(KeptFile("picture")), "PNG");
+    const Bytes kept = offer != nullptr ? Bytes() : ReadKept("picture");
+    const QImage picture = offer != nullptr ? offer->imageData().value<QImage>()
+                                            : QImage::fromData(kept.data(), static_cast<int>(kept.size()), "PNG");
     if (!picture.hasAlphaChannel()) {
         return picture.convertToFormat(QImage::Format_RGB32);
     }
@@ -126,7 +171,7 @@ QImage ClipboardPicture() {
 
 Bytes ClipboardStyledText() {
     const QMimeData* offer = IsKeptClipCurrent() ? nullptr : Offer();
-    return offer != nullptr ? BytesOf(offer->data(kStyledTextFormat)) : ReadFile(KeptFile("styled")).ValueOr({});
+    return offer != nullptr ? BytesOf(offer->data(kStyledTextFormat)) : ReadKept("styled");
 }
 
 Bytes ClipboardMetafile() {

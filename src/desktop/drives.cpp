@@ -21,8 +21,10 @@ bool IsDriveLetter(char letter) {
     return Upper(letter) >= 'A' && Upper(letter) <= 'Z';
 }
 
-Path MappingOf(char letter) {
-    return TempFolder() / "drives" / Format("%c", Upper(letter));
+/// Empty while there is no folder of mapped drives, or `make`s it: never one that another user put there.
+Path MappingOf(char letter, bool make) {
+    const Path drives = OwnTempFolder("drives", make);
+    return drives.empty() ? Path() : drives / Format("%c", Upper(letter));
 }
 
 }  // namespace
@@ -41,9 +43,12 @@ DriveState StateOfDrive(char letter) {
 
 std::vector<char> ListDrives() {
     std::set<char> letters;
-    for (const Path& place : {TempFolder(), ProgramFolder()}) {
+    for (const Path& place : {OwnTempFolder("drives", false), ProgramFolder() / "drives"}) {
+        if (place.empty()) {
+            continue;
+        }
         // `System` takes in the links that lead nowhere.
-        const QStringList names = QDir(ToQtPath(place / "drives")).entryList({"[A-Z]"}, QDir::Dirs | QDir::System);
+        const QStringList names = QDir(ToQtPath(place)).entryList({"[A-Z]"}, QDir::Dirs | QDir::System);
         for (const QString& name : names) {
             letters.insert(Upper(name.front().toLatin1()));
         }
@@ -56,13 +61,14 @@ Status MapDrive(char letter, const Path& folder) {
         return Status::Error(EINVAL);
     }
     UnmapDrive(letter);
-    const Status made = MakeFolders(MappingOf(letter).Parent());
-    return made ? MakeLink(MappingOf(letter), folder) : made;
+    const Path mapping = MappingOf(letter, true);
+    return mapping.empty() ? Status::Error(EACCES) : MakeLink(mapping, folder);
 }
 
 void UnmapDrive(char letter) {
-    if (IsDriveLetter(letter) && QFileInfo(ToQtPath(MappingOf(letter))).isSymLink()) {
-        RemoveFile(MappingOf(letter)).Ignore();
+    const Path mapping = IsDriveLetter(letter) ? MappingOf(letter, false) : Path();
+    if (!mapping.empty() && QFileInfo(ToQtPath(mapping)).isSymLink()) {
+        RemoveFile(mapping).Ignore();
     }
 }
 

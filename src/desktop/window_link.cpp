@@ -94,7 +94,11 @@ bool IsAlive(const QString& entry) {
 }
 
 std::optional<RemoteWindow> FindWindow(const std::function<bool(const QString&, const QString&)>& matches) {
-    const QDir registry(ToQtPath(WindowRegistryFolder()));
+    const Path folder = WindowRegistryFolder();
+    if (folder.empty()) {
+        return std::nullopt;
+    }
+    const QDir registry(ToQtPath(folder));
     const QStringList newestFirst =
         registry.entryList({QString("*") + kCardSuffix}, QDir::Files, QDir::Name | QDir::Reversed);
     for (const QString& name : newestFirst) {
@@ -112,12 +116,15 @@ std::optional<RemoteWindow> FindWindow(const std::function<bool(const QString&, 
     return std::nullopt;
 }
 
-/// Names sort by the time of opening.
+/// Names sort by the time of opening. Empty without a registry.
 QString NewEntry() {
+    const Path folder = WindowRegistryFolder();
+    if (folder.empty()) {
+        return {};
+    }
     const qlonglong ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     return QString("%1/%2-%3")
-        .arg(ToQtPath(WindowRegistryFolder()), QString::number(ticks).rightJustified(20, '0'),
-             QString::number(::getpid()));
+        .arg(ToQtPath(folder), QString::number(ticks).rightJustified(20, '0'), QString::number(::getpid()));
 }
 
 void ChangeHoldCount(int change) {
@@ -129,10 +136,9 @@ void ChangeHoldCount(int change) {
 }  // namespace
 
 void RemoveLeftWindowEntries() {
+    // Never one that another user put in its place in a TEMP that users share, which WindowRegistryFolder refuses.
     const Path folder = WindowRegistryFolder();
-    // In a TEMP that users share, another may have put a folder of his own or a link in its place.
-    struct stat about {};
-    if (::lstat(folder.Native().c_str(), &about) != 0 || !S_ISDIR(about.st_mode) || about.st_uid != ::geteuid()) {
+    if (folder.empty()) {
         return;
     }
     const QDir registry(ToQtPath(folder));
@@ -159,9 +165,7 @@ void RemoveLeftWindowEntries() {
 }
 
 Path WindowRegistryFolder() {
-    Path folder = TempFolder() / ".windows";
-    ::mkdir(folder.Native().c_str(), S_IRWXU);
-    return folder;
+    return OwnTempFolder(".windows");
 }
 
 class WindowLink::Listener : public QObject {
@@ -171,7 +175,7 @@ public:
           m_windowClass(std::move(windowClass)),
           m_handler(std::move(handler)),
           m_entry(NewEntry()),
-          m_socket(OpenSocket(m_entry, &::bind)) {
+          m_socket(m_entry.isEmpty() ? Descriptor() : OpenSocket(m_entry, &::bind)) {
         if (!m_socket.IsOpen() || ::listen(m_socket.Number(), SOMAXCONN) != 0) {
             qWarning("Other programs cannot reach this window: %s is not usable", qUtf8Printable(m_entry));
             return;
@@ -182,7 +186,11 @@ public:
         WriteCard();
     }
 
-    ~Listener() override { RemoveEntry(m_entry); }
+    ~Listener() override {
+        if (!m_entry.isEmpty()) {
+            RemoveEntry(m_entry);
+        }
+    }
 
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
         if (event->type() == QEvent::WindowTitleChange) {
@@ -199,13 +207,22 @@ private:
 
     /// Not synced to the disk: a card means nothing after a restart.
     void WriteCard() {
-        QFile draft(m_entry + kDraftSuffix);
+        const QByteArray draftName = QFile::encodeName(m_entry + kDraftSuffix);
         const QByteArray content = (m_windowClass + '\n' + m_window.windowTitle()).toUtf8();
+        // Made new, so that nothing put under its name, such as a link to a file elsewhere, is written through.
+        const auto make = [&] {
+            return Descriptor(
+                ::open(draftName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        };
+        Descriptor draft = make();
+        if (!draft.IsOpen() && errno == EEXIST && ::unlink(draftName.constData()) == 0) {
+            draft = make();
+        }
         const bool written =
-            draft.open(QIODevice::WriteOnly) && draft.write(content) == content.size() && draft.flush();
-        if (!written || std::rename(QFile::encodeName(draft.fileName()).constData(),
-                                    QFile::encodeName(m_entry + kCardSuffix).constData()) != 0) {
-            draft.remove();
+            draft.IsOpen() && ::write(draft.Number(), content.constData(), content.size()) == content.size();
+        if (draft.IsOpen() && (!written || std::rename(draftName.constData(),
+                                                       QFile::encodeName(m_entry + kCardSuffix).constData()) != 0)) {
+            ::unlink(draftName.constData());
         }
     }
 

@@ -81,7 +81,8 @@ void RaiseWhenItAppears(const QString& windowClass);
 /// `RemoteWindow::Raise` for a window of this process.
 void BringToFront(QWidget& window);
 
-/// Where this PC's windows and single-instance claims are recorded. Made when missing, though TEMP itself is not.
+/// Where this PC's windows and single-instance claims are recorded: OwnTempFolder's ".windows", so made when missing,
+/// though TEMP itself is not. Empty where none can be had: then no window can be found or reached.
 Path WindowRegistryFolder();
 
 /// Removes the records of windows whose programs were killed, which could not remove their own: whatever of a

@@ -1,9 +1,13 @@
 #include "desktop/clipboard.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
 
+#include "base/files.h"
 #include "kit/places.h"
 
 namespace kuralim::desktop {
@@ -28,6 +32,28 @@ TEST(Clipboard, HoldsAllFormatsAndOutlivesItsProgram) {
 
     QApplication::clipboard()->setText("another program");
     EXPECT_FALSE(ClipboardHasPicture() || ClipboardHasStyledText());
+}
+
+// Another user who may write TEMP has made the folder of the kept copies first, or put a link to a folder of his
+// there: what the program leaves is kept in a folder of this user's own instead, and nothing goes into his.
+TEST(Clipboard, OutlivesItsProgramWhereAnotherUserHasTakenTheKeptCopiesPlaceAndNothingGoesIntoHis) {
+    for (const bool asLink : {false, true}) {
+        SCOPED_TRACE(asLink ? "a link" : "a folder that all may write");
+        const kit::TestPc pc;
+        const kit::ScratchFolder his;
+        const Path place = pc.temp / "clipboard";
+        ASSERT_EQ(asLink ? ::symlink(his.Root().Native().c_str(), place.Native().c_str())
+                         : ::mkdir(place.Native().c_str(), 0777) + ::chmod(place.Native().c_str(), 0777),
+                  0);
+        PutOnClipboard({"ノート", {}, {3}});
+        QMetaObject::invokeMethod(qApp, "aboutToQuit");
+        QApplication::clipboard()->clear();
+        EXPECT_EQ(ClipboardText(), "ノート");
+        EXPECT_EQ(ClipboardStyledText(), Bytes{3});
+        EXPECT_THAT(ListFolder(asLink ? his.Root() : place).ValueOr({}), testing::IsEmpty());
+        ForgetCopies();
+        EXPECT_FALSE(ClipboardHasText());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "desktop/drives.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "base/files.h"
 #include "kit/places.h"
@@ -31,6 +32,26 @@ TEST(Drives, UnmappingRemovesOnlyTheLink) {
 
     UnmapDrive('M');
     EXPECT_FALSE(IsDriveReady('M'));
+    EXPECT_TRUE(IsFile(file));
+}
+
+// Another user who may write TEMP has made the folder of the mapped drives first, with a drive of his own in it: it
+// stands for no drive of this user's, whose drives are mapped in a folder of his own instead.
+TEST(Drives, AFolderOfMappedDrivesThatAnotherUserMadeMapsNothing) {
+    const kit::TestPc pc;
+    const Path place = pc.temp / "drives";
+    ASSERT_TRUE(::mkdir(place.Native().c_str(), 0777) == 0 && ::chmod(place.Native().c_str(), 0777) == 0);
+    ASSERT_TRUE(MakeFolders(place / "A"));
+    EXPECT_EQ(StateOfDrive('A'), DriveState::NotReady);
+    EXPECT_THAT(ListDrives(), testing::IsEmpty());
+
+    const Path file = pc.home.Put("MyFolder/絵.BMP", "x");
+    ASSERT_TRUE(MapDrive('A', pc.home / "MyFolder"));
+    EXPECT_TRUE(IsFile(DriveRoot('A') / "絵.bmp"));
+    EXPECT_THAT(ListDrives(), testing::ElementsAre('A'));
+    EXPECT_THAT(ListFolder(place / "A").ValueOr({}), testing::IsEmpty());
+    UnmapDrive('A');
+    EXPECT_EQ(StateOfDrive('A'), DriveState::NotReady);
     EXPECT_TRUE(IsFile(file));
 }
 

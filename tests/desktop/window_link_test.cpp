@@ -142,5 +142,45 @@ TEST(WindowLink, TheNextStartLeavesWhatALinkInPlaceOfTheRegistryLeadsTo) {
     EXPECT_TRUE(Exists(card));
 }
 
+// Another user who may write TEMP has made the registry's folder first, or put a link to a folder of his there: the
+// windows are recorded in a folder of this user's own instead, still found, and nothing goes into his.
+TEST(WindowLink, WindowsAreStillFoundWhereAnotherUserHasTakenTheRegistrysPlaceAndNothingGoesIntoHis) {
+    for (const bool asLink : {false, true}) {
+        SCOPED_TRACE(asLink ? "a link" : "a folder that all may write");
+        const kit::TestPc pc;
+        const kit::ScratchFolder his;
+        const Path place = pc.temp / ".windows";
+        ASSERT_EQ(asLink ? ::symlink(his.Root().Native().c_str(), place.Native().c_str())
+                         : ::mkdir(place.Native().c_str(), 0777) + ::chmod(place.Native().c_str(), 0777),
+                  0);
+        const Path planted = asLink ? his.Root() : place;
+        {
+            LinkedWindow window("ノート");
+            const std::optional<RemoteWindow> found = FindWindowByCaption("ノート");
+            ASSERT_TRUE(found);
+            EXPECT_TRUE(found->Send(4));
+            EXPECT_THAT(window.received, ElementsAre(4));
+            EXPECT_THAT(ListFolder(planted).ValueOr({}), testing::IsEmpty());
+        }
+    }
+}
+
+// A link put under the name of a card's draft leads the writing of the card nowhere.
+TEST(WindowLink, ALinkUnderTheNameOfACardsDraftIsNotWrittenThrough) {
+    const kit::TestPc pc;
+    const kit::ScratchFolder elsewhere;
+    const Path notes = elsewhere.Put("NOTES.TXT", "x");
+    LinkedWindow window("ノート");
+    const std::vector<FileInfo> entries = ListFolder(WindowRegistryFolder(), "*.card").ValueOr({});
+    ASSERT_EQ(entries.size(), 1U);
+    const Path draft = entries.front().path.WithExtension(".new");
+    ASSERT_EQ(::symlink(notes.Native().c_str(), draft.Native().c_str()), 0);
+
+    window.widget.setWindowTitle("作文");
+    EXPECT_EQ(ReadFile(notes).ValueOr({}), ToBytes("x"));
+    EXPECT_TRUE(FindWindowByCaption("作文"));
+    EXPECT_FALSE(Exists(draft));
+}
+
 }  // namespace
 }  // namespace kuralim::desktop

@@ -43,16 +43,18 @@ private:
     std::optional<std::string> m_before;
 };
 
-/// Makes this process a PC of its own: TempFolder() and ProgramFolder() are new empty folders while it lives. Every
-/// test program runs inside one; a fixture that needs them empty holds another.
+/// Makes this process a PC of its own: TempFolder() and ProgramFolder() are new empty folders while it lives, and so is
+/// the user's own state folder. Every test program runs inside one; a fixture that needs them empty holds another.
 class TestPc {
 public:
     const ScratchFolder temp;
     const ScratchFolder home;
+    const ScratchFolder state;
 
 private:
     ScopedVariable m_temp{"TEMP", temp.Root().Utf8()};
     ScopedVariable m_home{"KURALIM_HOME", home.Root().Utf8()};
+    ScopedVariable m_state{"XDG_STATE_HOME", state.Root().Utf8()};
 };
 
 }  // namespace kuralim::kit
