@@ -112,12 +112,12 @@ TEST_F(BoardCommands, PostsUnderKeysTheServerNeverWritesAreLeftAloneAndCostNoRea
         school.Put(notes / (file + ".NTD"), file);
     }
     {
-        // Taken in at the server's next write of the file.
+        // Taken in at the server's next write of the file, whose End then follows it.
         ProtocolClient pupil = school.Login(kit::kPupil);
         Post(pupil, "四");
         EXPECT_THAT(
             Values(pupil.AskRecords("210 BBS-TOPIC 全校 0"), "FILE"),
-            ElementsAre(Sjis("B0000001"), Sjis("B0000002"), Sjis("B0000003"), Sjis("B0000004"), Sjis("B0000050")));
+            ElementsAre(Sjis("B0000001"), Sjis("B0000002"), Sjis("B0000003"), Sjis("B0000050"), Sjis("B0000051")));
     }
     // Lines of an older list, which took a reading of post 0 in.
     school.Put(school.HomeFolder(kit::kClassmate) / "BBS.LST", "B0001 0-1,x,3\r\n");
@@ -126,16 +126,16 @@ TEST_F(BoardCommands, PostsUnderKeysTheServerNeverWritesAreLeftAloneAndCostNoRea
         ProtocolClient classmate = school.Login(kit::kClassmate);
         EXPECT_THAT(
             Values(classmate.AskRecords("210 BBS-TOPIC 全校 0"), "FILE"),
-            ElementsAre(Sjis("B0000001"), Sjis("B0000002"), Sjis("B0000003"), Sjis("B0000004"), Sjis("B0000050")));
+            ElementsAre(Sjis("B0000001"), Sjis("B0000002"), Sjis("B0000003"), Sjis("B0000050"), Sjis("B0000051")));
         EXPECT_EQ(classmate.Ask("230 BBS-RECIVE 全校 B0000000"), "239 NO_BBS");
         EXPECT_EQ(classmate.Ask("260 BBS-SHIORI 全校 B0000000"), "269 NO");
         EXPECT_EQ(classmate.AskData("230 BBS-RECIVE 全校 B0000050"), "B0000050");
-        for (const Sjis& post : {Sjis("B0000002"), Sjis("B0000004")}) {
+        for (const Sjis& post : {Sjis("B0000002"), Sjis("B0000051")}) {
             classmate.AskData("230 BBS-RECIVE 全校 " + post);
         }
     }
     Start();
-    EXPECT_EQ(*ReadText(school.HomeFolder(kit::kClassmate) / "BBS.LST"), "B0001 1-4,50\r\n");
+    EXPECT_EQ(*ReadText(school.HomeFolder(kit::kClassmate) / "BBS.LST"), "B0001 1-3,50-51\r\n");
     ProtocolClient classmate = school.Login(kit::kClassmate);
     EXPECT_THAT(classmate.AskRecords("203 BBS-LIST"), Contains(AllOf(HasValue("NAME", "全校"), HasValue("NCNT", "0"))));
     // The purge passed over the old entry with the others: post 2, whose number its key seems to give, is whole.
@@ -144,6 +144,28 @@ TEST_F(BoardCommands, PostsUnderKeysTheServerNeverWritesAreLeftAloneAndCostNoRea
     for (const Sjis& key : {Sjis("BBS0000000"), Sjis("BBS-000001"), Sjis("BBS 0000002"), Sjis("BBS0000002x")}) {
         EXPECT_THAT(stored.Utf8(), HasSubstr(("\r\n" + key + "=").Utf8()));
     }
+}
+
+TEST_F(BoardCommands, APostPutBeyondEndKeepsItsNumberAfterThePurgeTakesIt) {
+    school.SetSystem("BBS", "HoldDates", "10");
+    Start();
+    const Path boardFile = BoardFile(school.KuralimPath(), "B0001");
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    Post(pupil, "一");
+    // Another program puts an old post beyond End, which the server takes in at its next write.
+    const TaggedRecord old = {{"DATE", "20000101000000"}, {"FILE", "B0000003"}, {"TITL", "古い"}};
+    school.Put(boardFile, *ReadText(boardFile) + "BBS0000003=" + PostEntry{"030101", 0, *old.Build()}.Value() + "\r\n");
+    school.Put(BoardNoteFolder(school.NetworkPath(), "B0001") / "B0000003.NTD", "古い");
+    Post(pupil, "二");
+    EXPECT_EQ(school.Login(kit::kClassmate).AskData("230 BBS-RECIVE 全校 B0000003"), "古い");
+    // The purge at the start deletes it outright; its number, which the classmate has read, is given to nobody.
+    Start();
+    pupil = school.Login(kit::kPupil);
+    Post(pupil, "三");
+    ProtocolClient classmate = school.Login(kit::kClassmate);
+    EXPECT_THAT(Values(classmate.AskRecords("210 BBS-TOPIC 全校 0"), "FILE"),
+                ElementsAre(Sjis("B0000001"), Sjis("B0000004"), Sjis("B0000005")));
+    EXPECT_THAT(classmate.AskRecords("203 BBS-LIST"), Contains(AllOf(HasValue("NAME", "全校"), HasValue("NCNT", "3"))));
 }
 
 TEST_F(BoardCommands, APostPutBackBesideItsRemovedEntryKeepsItsNoteAndItsPlaceThroughThePurge) {

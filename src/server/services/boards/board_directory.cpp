@@ -102,6 +102,7 @@ bool is_member(const board_record& board, const user_record& user) {
 }  // namespace
 
 void board_record::put_post(std::int32_t number, PostEntry post) {
+    m_highest = std::max(m_highest, number);
     listing.forget(number);
     const auto found = m_posts.find(number);
     if (found == m_posts.end()) {
@@ -136,6 +137,9 @@ void board_record::drop_post(std::int32_t number) {
 
 void board_record::load_posts(std::map<std::int32_t, PostEntry> posts) {
     m_posts = std::move(posts);
+    if (!m_posts.empty()) {
+        m_highest = std::max(m_highest, m_posts.rbegin()->first);
+    }
     listing = PostListing();
     m_census.reset(m_posts);
     m_messageIds.reset();

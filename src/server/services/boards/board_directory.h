@@ -61,6 +61,9 @@ struct board_record {
     /// All posts as a file holds them.
     void load_posts(std::map<std::int32_t, PostEntry> posts);
 
+    /// The highest number of a post held since the board was loaded, which may be beyond the file's End when another
+    /// program put the post there.
+    std::int32_t highest_number() const { return m_highest; }
     const PostCensus& census() const { return m_census; }
     /// The lowest numbered post whose record has the message id.
     std::optional<std::int32_t> post_with_id(const Sjis& messageId) const {
@@ -69,6 +72,7 @@ struct board_record {
 
 private:
     std::map<std::int32_t, PostEntry> m_posts;
+    std::int32_t m_highest = 0;
     PostCensus m_census;
     mutable MessageIds m_messageIds;
 };

@@ -102,6 +102,19 @@ void follow_file(board_record& board, const IniText& file) {
     }
 }
 
+/// Keeps End at the highest post the board has held, even one that another program put beyond it: gone since, such a
+/// post's number would otherwise be given again, and a pupil's read mark for it would cover the new post.
+void follow_end(const board_record& board, IniText& posts) {
+    std::int32_t highest = 0;
+    {
+        const std::lock_guard guard(board.lock);
+        highest = board.highest_number();
+    }
+    if (highest > posts.GetInt(kPostSection, "End")) {
+        posts.SetInt(kPostSection, "End", highest);
+    }
+}
+
 /// The number of a post that is due: a removed one, or a live one of `cutOff` or before; a post without a date counts
 /// as old. Only keys of the server's own shape are taken: another's number would take that post's note along.
 std::optional<std::int32_t> due_for_purge(const IniText::Entry& entry, Day cutOff) {
@@ -158,6 +171,7 @@ Status Boards::write_post(board_record& board, PostEdit edit) {
         std::vector<std::int32_t> added;
         const Status written = file_of(board).Change([&](IniText& posts) {
             follow_file(board, posts);
+            follow_end(board, posts);
             take_readings(board, posts, changed);
             for (const auto* each : batch) {
                 if (const auto post = each->change(posts)) {
@@ -294,6 +308,7 @@ Status Boards::remove_post(board_record& board, std::int32_t number, RemovalNoti
     std::optional<PostEntry> removed;
     const Status written = file_of(board).Change([&](IniText& posts) {
         follow_file(board, posts);
+        follow_end(board, posts);
         // The readings not yet written go with it, this post's into its removed entry.
         take_readings(board, posts, counted);
         const auto read = counted.find(number);
@@ -383,6 +398,7 @@ void Boards::purge(board_record& board, Day cutOff) {
     bool wasAnyLive = false;
     const Status written = file.Change([&](IniText& posts) {
         follow_file(board, posts);
+        follow_end(board, posts);
         for (const IniText::Entry& entry : posts.Entries(kPostSection)) {
             if (const std::optional<std::int32_t> number = due_for_purge(entry, cutOff)) {
                 posts.Remove(kPostSection, entry.key);
