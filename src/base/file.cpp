@@ -14,6 +14,7 @@
 #include "base/disk_seam.h"
 #include "base/native.h"
 #include "base/own_files.h"
+#include "base/places.h"
 
 namespace kuralim {
 namespace {
@@ -92,14 +93,20 @@ Result<File> File::OpenSpelt(const std::string& name, Mode mode, Sharing sharing
 }
 
 Result<File> File::OpenNative(const std::string& name, Mode mode, Sharing sharing) {
-    const int flags = OpenFlags(mode);
+    int flags = OpenFlags(mode);
     if (const Status allowed = mode == Mode::Read ? Status() : CheckMayWrite(name, flags); !allowed) {
         return allowed;
+    }
+    const bool inTemp = mode != Mode::Read && IsInTempFolder(name);
+    // Emptied only once it is known to be this user's own.
+    const bool empties = inTemp && (flags & O_TRUNC);
+    if (inTemp) {
+        flags = (flags | O_NOFOLLOW) & ~O_TRUNC;
     }
     File file;
     file.m_name = name;
     // O_NONBLOCK means nothing to a regular file, and keeps a pipe under that name from hanging us.
-    const mode_t permissions = mode == Mode::CreatePrivate ? 0600 : sharing == Sharing::Group ? 0660 : 0666;
+    const mode_t permissions = mode == Mode::CreatePrivate || inTemp ? 0600 : sharing == Sharing::Group ? 0660 : 0666;
     file.m_descriptor =
         Descriptor(Retry([&] { return ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, permissions); }));
     struct stat about {};
@@ -109,7 +116,13 @@ Result<File> File::OpenNative(const std::string& name, Mode mode, Sharing sharin
     if (!S_ISREG(about.st_mode)) {
         return Status::Error(S_ISDIR(about.st_mode) ? EISDIR : EINVAL);
     }
-    if (sharing == Sharing::Group && (flags & O_EXCL) && mode != Mode::CreatePrivate) {
+    if (inTemp && about.st_uid != ::geteuid()) {
+        return Status::Error(EACCES);
+    }
+    if (empties && ::ftruncate(file.Number(), 0) != 0) {
+        return Status::LastError();
+    }
+    if (sharing == Sharing::Group && (flags & O_EXCL) && mode != Mode::CreatePrivate && !inTemp) {
         MakeGroupsFile(file.Number());
     }
     return file;
@@ -203,7 +216,9 @@ FileReplacement::FileReplacement(const Path& target, Sharing sharing) : m_target
                            : ::stat(name.c_str(), &old)) == 0 &&
         S_ISREG(old.st_mode);
     m_temporary = Path::FromUtf8(NameBeside(name));
-    const File::Mode mode = replaces ? File::Mode::CreatePrivate : File::Mode::CreateNew;
+    // In TEMP nothing takes the mode of what someone else may have put there first.
+    const bool inTemp = IsInTempFolder(name);
+    const File::Mode mode = replaces || inTemp ? File::Mode::CreatePrivate : File::Mode::CreateNew;
     Result<File> file =
         m_folder.IsOpen() ? CreateBeneath(mode, sharing) : File::OpenNative(m_temporary.Utf8(), mode, sharing);
     if (!Remember(file.Error())) {
@@ -214,7 +229,7 @@ FileReplacement::FileReplacement(const Path& target, Sharing sharing) : m_target
     m_pending = true;
     // Tells a run in another process namespace that shares the folder that the file is still being written.
     ::flock(m_file.Number(), LOCK_EX | LOCK_NB);
-    if (replaces) {
+    if (replaces && !inTemp) {
         // As far as this user and this disk allow; a USB stick has neither owners nor modes.
         if (::fchown(m_file.Number(), old.st_uid, old.st_gid) != 0) {
             Check(::fchown(m_file.Number(), static_cast<uid_t>(-1), old.st_gid)).Ignore();

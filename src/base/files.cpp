@@ -16,6 +16,7 @@
 #include "base/file.h"
 #include "base/format.h"
 #include "base/native.h"
+#include "base/places.h"
 #include "base/work_queue.h"
 
 namespace kuralim {
@@ -282,12 +283,13 @@ Status MakeFolderFor(const Path& path, Sharing sharing) {
     if (allowed) {
         allowed = CheckStep(DiskStep::MakeFolder, name);
     }
-    const mode_t mode = sharing == Sharing::Group ? 0770 : 0777;
+    const bool inTemp = IsInTempFolder(name);
+    const mode_t mode = inTemp ? 0700 : sharing == Sharing::Group ? 0770 : 0777;
     const std::string leaf = native::LeafOf(name);
     const Status made = !allowed           ? allowed
                         : reached.IsOpen() ? Check(::mkdirat(reached.Number(), leaf.c_str(), mode))
                                            : Check(::mkdir(name.c_str(), mode));
-    if (!made || sharing != Sharing::Group) {
+    if (!made || sharing != Sharing::Group || inTemp) {
         return made;
     }
     // mkdir takes no setgid bit. Without it a file made here by a teacher would get the teacher's own group, which
@@ -315,7 +317,9 @@ Status MakeFolder(const Path& path) {
 }
 
 Status MakeFolders(const Path& path, Sharing sharing) {
-    if (IsFolder(path)) {
+    // One that another user made in TEMP first, or a link there, is not this user's to write in.
+    const bool inTemp = IsInTempFolder(path.Native());
+    if (inTemp ? TakeOwnFolder(path, false) : IsFolder(path)) {
         return {};
     }
     const Path parent = path.Parent();
@@ -324,6 +328,9 @@ Status MakeFolders(const Path& path, Sharing sharing) {
     }
     const Status above = parent.empty() ? Status() : MakeFolders(parent);
     const Status made = above ? MakeFolderFor(path, sharing) : above;
+    if (inTemp && made.IsExisting()) {
+        return TakeOwnFolder(path, false) ? Status() : Status::Error(EACCES);
+    }
     return made.IsExisting() && IsFolder(path) ? Status() : made;
 }
 

@@ -10,6 +10,7 @@
 #include "base/descriptor.h"
 #include "base/files.h"
 #include "base/format.h"
+#include "base/native.h"
 
 namespace kuralim {
 namespace {
@@ -26,18 +27,23 @@ Path ExecutableFolder() {
     return Path::FromUtf8(name).Parent();
 }
 
-/// This user's own folder of the programs' state, made for him alone when missing.
-Path StateFolder() {
+/// Where this user's own folder of the programs' state is, whether it exists or not.
+Path StatePlace() {
     const Path state = FromEnvironment("XDG_STATE_HOME");
-    Path folder = (state.empty() ? FromEnvironment("HOME") / ".local/state" : state) / "kuralim";
+    return (state.empty() ? FromEnvironment("HOME") / ".local/state" : state) / "kuralim";
+}
+
+/// StatePlace, made for him alone when missing.
+Path StateFolder() {
+    Path folder = StatePlace();
     if (!IsFolder(folder) && MakeFolders(folder.Parent())) {
         ::mkdir(folder.Native().c_str(), 0700);
     }
     return folder;
 }
 
-/// Whether `folder`, made for this user alone when missing, is a real folder of his that nobody else may write.
-/// Then nobody else may read it either.
+}  // namespace
+
 bool TakeOwnFolder(const Path& folder, bool make) {
     const std::string name = folder.Native();
     if (make) {
@@ -56,8 +62,6 @@ bool TakeOwnFolder(const Path& folder, bool make) {
     return true;
 }
 
-}  // namespace
-
 Path ProgramFolder() {
     const Path home = FromEnvironment("KURALIM_HOME");
     return home.empty() ? ExecutableFolder() : home;
@@ -72,6 +76,16 @@ Path TempFolder() {
         return given;
     }
     return StateFolder();
+}
+
+bool IsInTempFolder(const std::string& name) {
+    // Not TempFolder, which makes what is missing, and so asks this again.
+    const Path given = FromEnvironment("TEMP");
+    std::string temp = (given.empty() ? StatePlace() : given).Native();
+    while (temp.size() > 1 && temp.back() == '/') {
+        temp.pop_back();
+    }
+    return !temp.empty() && native::FolderOf(name) == temp;
 }
 
 Path OwnTempFolder(const Sjis& name, bool make) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "base/path.h"
 
 namespace kuralim {
@@ -12,6 +14,15 @@ Path SiblingProgram(const Path& name);
 
 /// $TEMP, by default a private folder under $XDG_STATE_HOME, which is made when missing. One TEMP is one PC.
 Path TempFolder();
+
+/// Whether `name`, spelt as Path::Native() spells it, is an entry of TEMP itself. Where users share TEMP, another may
+/// have put a link, a file or a folder of his under any name there first: so what is written there is for this user
+/// alone, made so, never written through a link nor into another's file or folder.
+bool IsInTempFolder(const std::string& name);
+
+/// Whether `folder`, made for this user alone when missing and `make`, is a real folder of his that nobody else may
+/// write. Then nobody else may read it either from now on.
+bool TakeOwnFolder(const Path& folder, bool make);
 
 /// The folder `name` in TEMP that this user's programs keep to themselves, such as the windows' registry: made for him
 /// alone, or taken if it is a real folder of his that nobody else may write, and from then on closed to others. In a

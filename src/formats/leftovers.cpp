@@ -5,6 +5,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "base/places.h"
 
 namespace kuralim {
 namespace {
@@ -33,6 +34,10 @@ std::optional<Leftover> LeftoverIn(const Path& folder) {
 }
 
 std::vector<FileInfo> NumberedFolders(const Path& tempFolder) {
+    // Never the notes in one that another user put in its place, where users share TEMP.
+    if (!TakeOwnFolder(tempFolder / kAsideFolder, false)) {
+        return {};
+    }
     std::vector<FileInfo> folders = ListSubfolders(tempFolder / kAsideFolder);
     std::erase_if(folders, [](const FileInfo& folder) { return !folder.name.IsDigits(); });
     return folders;

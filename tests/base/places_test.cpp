@@ -12,6 +12,12 @@
 namespace kuralim {
 namespace {
 
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 mode_t ModeOf(const Path& path) {
     struct stat about {};
     return ::lstat(path.Native().c_str(), &about) == 0 ? about.st_mode : 0;
@@ -69,6 +75,66 @@ TEST(OwnTempFolder, IsTakenOnlyIfNobodyElseMayWriteItAndElseStandsInFromTheUsers
             EXPECT_EQ(OwnTempFolder("clipboard", false), own);
         }
     }
+}
+
+// Where users share TEMP, another may have put a link to a pupil's file, a file of his that all may read, or a folder
+// of his under a name that a program writes there. Nothing is written through the link or into his file or folder,
+// and what is written there is for this user alone; elsewhere files are made as before.
+TEST(TempFolder, WhatIsWrittenThereIsTheUsersAloneAndNeverGoesThroughWhatAnotherPutThere) {
+    const kit::TestPc pc;
+    const kit::ScratchFolder elsewhere;
+    const Path notes = elsewhere.Put("NOTES.TXT", "x");
+    const auto plantLink = [&](const Path& name) { EXPECT_TRUE(MakeLink(pc.temp / name, notes)); };
+    const auto plantFile = [&](const Path& name, mode_t mode) {
+        const Path file = pc.temp.Put(name, Sjis("his"));
+        EXPECT_EQ(::chmod(file.Native().c_str(), mode), 0);
+        // Only root can give a file to another user; else the mode alone stands for his.
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(file.Native().c_str(), 65534, 65534), 0);
+        }
+    };
+    plantLink("LINK.INI");
+    plantLink("LINK.TXT");
+    plantFile("HIS.INI", 0666);
+    plantFile("HIS.TXT", 0666);
+    EXPECT_FALSE(File::Open(pc.temp / "LINK.TXT", File::Mode::Truncate));
+    EXPECT_FALSE(AppendToFile(pc.temp / "LINK.TXT", "y"));
+    EXPECT_EQ(ReadFile(notes).ValueOr({}), ToBytes("x"));
+    if (::geteuid() == 0) {
+        EXPECT_FALSE(File::Open(pc.temp / "HIS.TXT", File::Mode::Truncate));
+        EXPECT_FALSE(AppendToFile(pc.temp / "HIS.TXT", "y"));
+        EXPECT_EQ(ReadText(pc.temp / "HIS.TXT").ValueOr({}), "his");
+    }
+    for (const Path& name : {Path("LINK.INI"), Path("HIS.INI"), Path("NEW.INI")}) {
+        SCOPED_TRACE(name.Utf8());
+        ASSERT_TRUE(ReplaceFile(pc.temp / name, "ノート"));
+        EXPECT_EQ(ModeOf(pc.temp / name), S_IFREG | 0600);
+        EXPECT_EQ(ReadText(pc.temp / name).ValueOr({}), "ノート");
+    }
+    EXPECT_EQ(ReadFile(notes).ValueOr({}), ToBytes("x"));
+    EXPECT_TRUE(File::Open(pc.temp / "NEW.TXT", File::Mode::CreateNew));
+    EXPECT_EQ(ModeOf(pc.temp / "NEW.TXT"), S_IFREG | 0600);
+
+    ASSERT_EQ(::mkdir((pc.temp / "HIS").Native().c_str(), 0777) + ::chmod((pc.temp / "HIS").Native().c_str(), 0777), 0);
+    EXPECT_FALSE(MakeFolders(pc.temp / "HIS"));
+    EXPECT_FALSE(MakeFolders(pc.temp / "HIS/NOTES"));
+    EXPECT_FALSE(Exists(pc.temp / "HIS/NOTES"));
+    EXPECT_TRUE(MakeFolders(pc.temp / "OWN/NOTES"));
+    EXPECT_EQ(ModeOf(pc.temp / "OWN"), S_IFDIR | 0700);
+
+    // Elsewhere, as in the shared folders, files are still made for others to read.
+    ASSERT_TRUE(ReplaceFile(elsewhere / "SHARED.TXT", "x"));
+    EXPECT_EQ(ModeOf(elsewhere / "SHARED.TXT"), S_IFREG | (0666 & ~CurrentUmask()));
+}
+
+TEST(TempFolder, ByDefaultIsMadeInTheUsersOwnStateForHimAlone) {
+    const kit::TestPc pc;
+    const kit::ScopedVariable unset("TEMP", "");
+    const kit::ScopedVariable state("XDG_STATE_HOME", (pc.state / "not yet/state").Utf8());
+    EXPECT_EQ(TempFolder(), pc.state / "not yet/state/kuralim");
+    EXPECT_EQ(ModeOf(TempFolder()), S_IFDIR | 0700);
+    ASSERT_TRUE(ReplaceFile(TempFolder() / "REMEMBER.INI", "x"));
+    EXPECT_EQ(ModeOf(TempFolder() / "REMEMBER.INI"), S_IFREG | 0600);
 }
 
 TEST(OwnTempFolder, IsNotMadeWhenOnlyLookedFor) {

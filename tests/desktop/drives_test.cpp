@@ -41,7 +41,7 @@ TEST(Drives, AFolderOfMappedDrivesThatAnotherUserMadeMapsNothing) {
     const kit::TestPc pc;
     const Path place = pc.temp / "drives";
     ASSERT_TRUE(::mkdir(place.Native().c_str(), 0777) == 0 && ::chmod(place.Native().c_str(), 0777) == 0);
-    ASSERT_TRUE(MakeFolders(place / "A"));
+    ASSERT_EQ(::mkdir((place / "A").Native().c_str(), 0755), 0);
     EXPECT_EQ(StateOfDrive('A'), DriveState::NotReady);
     EXPECT_THAT(ListDrives(), testing::IsEmpty());
 
