@@ -64,13 +64,17 @@ Status RenameToNewAt(int fromFolder, const std::string& from, int toFolder, cons
                : Check(::renameat(fromFolder, from.c_str(), toFolder, to.c_str()));
 }
 
-bool WaitFor(int descriptor, short events, std::chrono::milliseconds limit) {
+bool WaitFor(std::span<pollfd> watched, std::chrono::milliseconds limit) {
     const std::int64_t deadline = MonotonicMilliseconds() + std::min<std::int64_t>(limit.count(), INT_MAX);
-    pollfd watched{descriptor, events, 0};
     return Retry([&] {
                const std::int64_t left = std::max<std::int64_t>(deadline - MonotonicMilliseconds(), 0);
-               return ::poll(&watched, 1, static_cast<int>(left));
+               return ::poll(watched.data(), watched.size(), static_cast<int>(left));
            }) > 0;
+}
+
+bool WaitFor(int descriptor, short events, std::chrono::milliseconds limit) {
+    pollfd watched{descriptor, events, 0};
+    return WaitFor(std::span(&watched, 1), limit);
 }
 
 }  // namespace kuralim::native

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <poll.h>
+
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,5 +76,7 @@ Status RenameToNewAt(int fromFolder, const std::string& from, int toFolder, cons
 
 /// Waits for poll events; false when the time has passed.
 bool WaitFor(int descriptor, short events, std::chrono::milliseconds limit);
+/// Waits for poll events on any of `watched`, whose `revents` tell which; false when the time has passed.
+bool WaitFor(std::span<pollfd> watched, std::chrono::milliseconds limit);
 
 }  // namespace kuralim::native

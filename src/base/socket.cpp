@@ -5,10 +5,12 @@
 #include <netdb.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -47,7 +49,8 @@ Status BindTo(int socket, int family, const Sjis& from) {
     return ::bind(socket, reinterpret_cast<sockaddr*>(&storage), size) == 0 ? Status() : Status::LastError();
 }
 
-Result<Descriptor> ConnectTo(const addrinfo& address, std::chrono::milliseconds limit, const Sjis& from) {
+Result<Descriptor> ConnectTo(const addrinfo& address, std::chrono::milliseconds limit, const Sjis& from,
+                             const ConnectBreak* breakOff, int breakOffSet) {
     Descriptor socket(::socket(address.ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket.IsOpen()) {
         return Status::LastError();
@@ -62,8 +65,13 @@ Result<Descriptor> ConnectTo(const addrinfo& address, std::chrono::milliseconds 
     }
     int error = ETIMEDOUT;
     socklen_t size = sizeof error;
-    if (native::WaitFor(socket.Number(), POLLOUT, limit)) {
+    // A descriptor of -1 is left out of the wait.
+    pollfd watched[] = {{socket.Number(), POLLOUT, 0}, {breakOffSet, POLLIN, 0}};
+    if (native::WaitFor(watched, limit)) {
         ::getsockopt(socket.Number(), SOL_SOCKET, SO_ERROR, &error, &size);
+    }
+    if (breakOff != nullptr && breakOff->IsSet()) {
+        return Status::Error(ECONNABORTED);
     }
     if (error != 0) {
         return Status::Error(error);
@@ -74,14 +82,32 @@ Result<Descriptor> ConnectTo(const addrinfo& address, std::chrono::milliseconds 
 
 }  // namespace
 
+ConnectBreak::ConnectBreak() : m_set(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+void ConnectBreak::Set() {
+    m_isSet = true;
+    const std::uint64_t one = 1;
+    // Left unread, it stays readable for every wait. Where it could not be made, only later connections see it.
+    if (m_set.IsOpen()) {
+        [[maybe_unused]] const ssize_t written = ::write(m_set.Number(), &one, sizeof one);
+    }
+}
+
+bool ConnectBreak::IsSet() const {
+    return m_isSet;
+}
+
 Socket::Socket(Descriptor descriptor) : m_descriptor(std::move(descriptor)) {
     TurnOn(Number(), IPPROTO_TCP, TCP_NODELAY);
     // Notices a PC that was switched off without a word.
     TurnOn(Number(), SOL_SOCKET, SO_KEEPALIVE);
 }
 
-Result<Socket> Socket::Connect(const Sjis& host, std::uint16_t port, std::chrono::milliseconds limit,
-                               const Sjis& from) {
+Result<Socket> Socket::Connect(const Sjis& host, std::uint16_t port, std::chrono::milliseconds limit, const Sjis& from,
+                               const ConnectBreak* breakOff) {
+    if (breakOff != nullptr && breakOff->IsSet()) {
+        return Status::Error(ECONNABORTED);
+    }
     addrinfo wanted{};
     wanted.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
@@ -90,8 +116,9 @@ Result<Socket> Socket::Connect(const Sjis& host, std::uint16_t port, std::chrono
     }
     const std::unique_ptr<addrinfo, void (*)(addrinfo*)> addresses(found, ::freeaddrinfo);
     Status failure = Status::Error(EHOSTUNREACH);
+    const int breakOffSet = breakOff != nullptr ? breakOff->m_set.Number() : -1;
     for (const addrinfo* address = found; address; address = address->ai_next) {
-        Result<Descriptor> socket = ConnectTo(*address, limit, from);
+        Result<Descriptor> socket = ConnectTo(*address, limit, from, breakOff, breakOffSet);
         if (socket) {
             return Socket(std::move(*socket));
         }

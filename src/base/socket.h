@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -14,14 +15,32 @@
 
 namespace kuralim {
 
+/// Once set, from any thread, it makes every Connect given it fail with ECONNABORTED: one still waiting for the peer's
+/// answer at once, and every later one.
+class ConnectBreak {
+public:
+    ConnectBreak();
+
+    void Set();
+    bool IsSet() const;
+
+private:
+    friend class Socket;
+
+    /// Readable once set; the descriptor of an event counter.
+    Descriptor m_set;
+    std::atomic<bool> m_isSet = false;
+};
+
 /// A blocking TCP connection with TCP_NODELAY. It never raises SIGPIPE and is not passed to started programs.
 class Socket {
 public:
     Socket() = default;
     /// `host` is a name or an address. An unknown name fails with EHOSTUNREACH. `from`, an address of this PC,
-    /// is the one the peer sees; by default the system chooses.
+    /// is the one the peer sees; by default the system chooses. `breakOff`, once set, ends the wait for the peer.
     static Result<Socket> Connect(const Sjis& host, std::uint16_t port,
-                                  std::chrono::milliseconds limit = std::chrono::seconds(10), const Sjis& from = {});
+                                  std::chrono::milliseconds limit = std::chrono::seconds(10), const Sjis& from = {},
+                                  const ConnectBreak* breakOff = nullptr);
 
     bool IsOpen() const { return m_descriptor.IsOpen(); }
     int Number() const { return m_descriptor.Number(); }

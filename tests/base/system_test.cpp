@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <set>
 
@@ -16,6 +17,7 @@
 #include "base/process.h"
 #include "base/socket.h"
 #include "kit/places.h"
+#include "kit/unanswering_host.h"
 #include "kit/waiting.h"
 
 // A sanitizer's allocator ends the program where malloc would give null; the memory test needs the null, as a
@@ -142,6 +144,28 @@ TEST(Socket, ShowsTheAddressItWasToldToComeFromAndKnowsOnlyTheOwnPcsOwn) {
     for (const auto& [address, own] : addresses) {
         EXPECT_EQ(IsOwnPcAddress(address), own) << address.Utf8();
     }
+}
+
+// A host that drops the first packet of a connection keeps it waiting for the whole time allowed.
+TEST(Socket, AConnectionWaitingForAHostThatDoesNotAnswerEndsOnceBrokenOffAndSoDoesEveryLaterOne) {
+    const kit::UnansweringHost silent;
+    const std::uint16_t port = silent.Port();
+    EXPECT_EQ(Socket::Connect("127.0.0.1", port, 300ms).Error().Code(), ETIMEDOUT) << "the host answers";
+
+    ConnectBreak breakOff;
+    std::future<Status> connecting = std::async(std::launch::async, [&] {
+        Result<Socket> socket = Socket::Connect("127.0.0.1", port, std::chrono::hours(1), {}, &breakOff);
+        return socket ? Status() : socket.Error();
+    });
+    const bool underWay = kit::WaitUntil([&] { return silent.IsBeingConnectedTo(); });
+    breakOff.Set();
+    EXPECT_TRUE(underWay);
+    ASSERT_EQ(connecting.wait_for(kit::kPatience), std::future_status::ready) << "still waiting for the host";
+    EXPECT_EQ(connecting.get().Code(), ECONNABORTED);
+    // Even a host that answers is not reached afterwards.
+    Result<Listener> answering = Listener::Listen(0, Listener::Reach::Loopback);
+    EXPECT_EQ(Socket::Connect("127.0.0.1", answering->Port(), 1s, {}, &breakOff).Error().Code(), ECONNABORTED);
+    EXPECT_TRUE(Socket::Connect("127.0.0.1", answering->Port()));
 }
 
 TEST(FileLock, IsHeldUntilItsObjectGoes) {

@@ -29,6 +29,7 @@
 #include "kit/note_builder.h"
 #include "kit/qt/virtual_desktop.h"
 #include "kit/school.h"
+#include "kit/unanswering_host.h"
 #include "kit/waiting.h"
 #include "pictures/qt_text.h"
 
@@ -40,6 +41,20 @@ bool HasEnded(int id) {
     std::ifstream status(Format("/proc/%d/stat", id).Utf8());
     std::string state;
     return !(status.ignore(std::numeric_limits<std::streamsize>::max(), ')') >> state) || state == "Z";
+}
+
+/// Tells a program waiting for a server to end, and expects it to end soon, without waiting for the server.
+void ExpectToEndWhenTold(kit::DesktopProgram& program) {
+    program.Signal(SIGTERM);
+    const bool ended = kit::WaitUntil([&] { return HasEnded(program.ProcessId()); });
+    EXPECT_TRUE(ended) << "still waiting for the server";
+    if (!ended) {
+        program.Signal(SIGKILL);
+    }
+    const int exitCode = program.WaitForExit();
+    if (ended) {
+        EXPECT_EQ(exitCode, 0);
+    }
 }
 
 class Gateway : public testing::Test {
@@ -321,16 +336,7 @@ TEST_F(Gateway, OnASmallScreenTheBoxesStandInTheMiddleOfTheWindowAndTheProgressI
         EXPECT_TRUE(kit::WaitUntil(drawn, std::chrono::seconds(50))) << "not drawn";
         desktop.Screenshot("gateway-silent-progress-" + screen.name);
         // Told to end, it breaks off the connection and does not wait for the server's time-out.
-        waiting.Signal(SIGTERM);
-        const bool ended = kit::WaitUntil([&] { return HasEnded(waiting.ProcessId()); });
-        EXPECT_TRUE(ended) << "still waiting for the server";
-        if (!ended) {
-            waiting.Signal(SIGKILL);
-        }
-        const int exitCode = waiting.WaitForExit();
-        if (ended) {
-            EXPECT_EQ(exitCode, 0);
-        }
+        ExpectToEndWhenTold(waiting);
     }
 }
 
@@ -701,6 +707,21 @@ TEST_F(Gateway, AMailTooLargeToFetchIsToldToTheTeacherAndAlwaysLogged) {
         log += ReadText(file.path).ValueOr({});
     }
     EXPECT_TRUE(log.Contains("POP3:1受信ｻｲｽﾞ超過")) << "also where LogFile is 0";
+}
+
+// A provider's host that drops the first packet of the connection would hold it for all of POSTMAN's wait.
+TEST_F(Gateway, ToldToEndWhileItsProvidersHostDoesNotAnswerTheConnectionItEndsAtOnce) {
+    const kit::UnansweringHost silent;
+    school.SetSystem("Internet", "POP3PORT", Sjis::Number(silent.Port()));
+    // Half an hour's wait for the server, so that only breaking off can end it soon, however slow the machine.
+    school.SetSystem("Internet", "ServerCheckTime", "30");
+    kit::VirtualDesktop desktop;
+    auto program =
+        desktop.Start("POSTMAN", {"90901"}, school.Programs(), Path::FromUtf8(school.Environment().at("TEMP")));
+    desktop.Window("インターネットメール転送").Click("受信待ち");
+    desktop.Window("処理中").WaitForText("接続中です。");
+    EXPECT_TRUE(kit::WaitUntil([&] { return silent.IsBeingConnectedTo(); })) << "not connecting";
+    ExpectToEndWhenTold(program);
 }
 
 TEST_F(Gateway, AProviderSilentAfterQuitHoldsTheExchangeForOneWaitAlone) {

@@ -14,7 +14,8 @@ namespace {
 struct OpenConnections {
     std::mutex lock;
     std::set<LineConnection*> open;
-    bool brokenOff = false;
+    /// Also ends a connection still being made, which is not open yet.
+    ConnectBreak brokenOff;
 };
 
 OpenConnections& Connections() {
@@ -22,18 +23,12 @@ OpenConnections& Connections() {
     return connections;
 }
 
-bool IsBrokenOff() {
-    OpenConnections& connections = Connections();
-    const std::scoped_lock locked(connections.lock);
-    return connections.brokenOff;
-}
-
 }  // namespace
 
 void LineConnection::BreakOffAll() {
     OpenConnections& connections = Connections();
     const std::scoped_lock locked(connections.lock);
-    connections.brokenOff = true;
+    connections.brokenOff.Set();
     for (LineConnection* connection : connections.open) {
         connection->m_stream.BreakOff();
     }
@@ -59,8 +54,7 @@ LineConnection::Opening LineConnection::Open(const Sjis& host, std::uint16_t por
     m_port = port;
     Log("開始");
     Log(Format("接続[%s][%d]", host, port));
-    Result<Socket> socket =
-        IsBrokenOff() ? Result<Socket>(Status::Error(ECONNABORTED)) : Socket::Connect(host, port, timeout);
+    Result<Socket> socket = Socket::Connect(host, port, timeout, {}, &Connections().brokenOff);
     m_broken = !socket;
     if (m_broken) {
         const bool noSocket = socket.Error().Code() == EMFILE || socket.Error().Code() == ENFILE;
@@ -73,7 +67,7 @@ LineConnection::Opening LineConnection::Open(const Sjis& host, std::uint16_t por
     OpenConnections& connections = Connections();
     const std::scoped_lock locked(connections.lock);
     m_stream = MailStream(std::move(*socket));
-    if (connections.brokenOff) {
+    if (connections.brokenOff.IsSet()) {
         m_stream.BreakOff();
     }
     connections.open.insert(this);
