@@ -98,29 +98,97 @@ private:
     std::vector<QPointer<QWindow>> m_waiting;
 };
 
-bool WaitUntilReady(int descriptor, QSocketNotifier::Type type, std::optional<std::chrono::milliseconds> deadline) {
+/// Ends `loop` once SteadyNow has reached `end`. A clock that may jump is looked at again in short slices and at every
+/// event, so that a wait it has passed ends before the program handles anything that comes after the jump.
+class Deadline : public QObject {
+public:
+    Deadline(QEventLoop& loop, std::chrono::steady_clock::time_point end)
+        : m_loop(loop), m_end(end), m_jumps(SteadyClockMayJump()) {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &Deadline::Look);
+        if (m_jumps) {
+            QCoreApplication::instance()->installEventFilter(this);
+        }
+        Look();
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+    ~Deadline() override {
+        if (m_jumps) {
+            QCoreApplication::instance()->removeEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        if (SteadyNow() >= m_end) {
+            m_loop.quit();
+        }
+        return false;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kSlice{20};
+
+    void Look() {
+        // Also when the timer came a little early.
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(m_end - SteadyNow());
+        if (left <= std::chrono::milliseconds(0)) {
+            m_loop.quit();
+            // A quit before the loop runs is lost; one during a box that work shows meanwhile holds until it closes.
+            if (!m_loop.isRunning()) {
+                m_timer.start(0);
+            }
+            return;
+        }
+        m_timer.start(m_jumps ? std::min(left, kSlice) : left);
+    }
+
+    QEventLoop& m_loop;
+    const std::chrono::steady_clock::time_point m_end;
+    const bool m_jumps;
+    QTimer m_timer;
+};
+
+bool WaitUntilReady(int descriptor, QSocketNotifier::Type type,
+                    std::optional<std::chrono::steady_clock::time_point> end) {
     if (IsReady(descriptor, type)) {
         return true;
     }
     QEventLoop loop;
     const QSocketNotifier ready(descriptor, type);
     QObject::connect(&ready, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-    if (deadline) {
-        QTimer::singleShot(*deadline, &loop, &QEventLoop::quit);
-    }
     const InputDrop dropped;
+    // After the drop, so that it sees the events that the drop keeps from the windows.
+    std::optional<Deadline> deadline;
+    if (end) {
+        deadline.emplace(loop, *end);
+    }
     loop.exec();
     return IsReady(descriptor, type);
+}
+
+std::optional<std::chrono::steady_clock::time_point> EndOf(std::optional<std::chrono::milliseconds> deadline) {
+    return deadline ? std::optional(SteadyNow() + *deadline) : std::nullopt;
 }
 
 }  // namespace
 
 bool WaitUntilReadable(int descriptor, std::optional<std::chrono::milliseconds> deadline) {
-    return WaitUntilReady(descriptor, QSocketNotifier::Read, deadline);
+    return WaitUntilReady(descriptor, QSocketNotifier::Read, EndOf(deadline));
 }
 
 bool WaitUntilWritable(int descriptor, std::optional<std::chrono::milliseconds> deadline) {
-    return WaitUntilReady(descriptor, QSocketNotifier::Write, deadline);
+    return WaitUntilReady(descriptor, QSocketNotifier::Write, EndOf(deadline));
+}
+
+bool WaitUntilReadable(int descriptor, std::chrono::steady_clock::time_point end) {
+    return WaitUntilReady(descriptor, QSocketNotifier::Read, end);
+}
+
+bool WaitUntilWritable(int descriptor, std::chrono::steady_clock::time_point end) {
+    return WaitUntilReady(descriptor, QSocketNotifier::Write, end);
 }
 
 }  // namespace kuralim::desktop

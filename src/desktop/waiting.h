@@ -11,6 +11,7 @@
 
 #include "base/descriptor.h"
 #include "base/side_job.h"
+#include "base/steady_clock.h"
 #include "desktop/hand_back.h"
 
 namespace kuralim::desktop {
@@ -18,13 +19,16 @@ namespace kuralim::desktop {
 // The one way the window thread waits: for a descriptor, such as a socket, a pipe or a process's end, or for a piece
 // of work on a thread of its own. The windows repaint meanwhile, and what the user does to them is dropped, so that
 // nothing else begins before what is awaited has come, nor after it. A window shown during the wait, such as a box,
-// takes its input. For the window thread only.
+// takes its input. Deadlines are counted on SteadyNow. For the window thread only.
 
 /// Waits until `descriptor` can be read, or `deadline` has passed; without a deadline, for as long as it takes. Also
 /// ends when the program is told to end. Whether it can be read.
 bool WaitUntilReadable(int descriptor, std::optional<std::chrono::milliseconds> deadline = {});
 /// The same for room to write, as in a socket whose peer takes its bytes in slowly.
 bool WaitUntilWritable(int descriptor, std::optional<std::chrono::milliseconds> deadline = {});
+/// The same until SteadyNow has reached `end`.
+bool WaitUntilReadable(int descriptor, std::chrono::steady_clock::time_point end);
+bool WaitUntilWritable(int descriptor, std::chrono::steady_clock::time_point end);
 
 /// Runs `work` on a thread of its own and waits for its result; throws what it threw. The work must bound its own
 /// waits: this one has no deadline, for the work may still hold what the caller lent it. When the work takes longer

@@ -13,6 +13,7 @@
 
 #include "base/socket.h"
 #include "formats/frame.h"
+#include "kit/test_clock.h"
 
 namespace kuralim::kit {
 
@@ -52,7 +53,8 @@ private:
 /// `silence` after a frame, then hangs up: a server that closes each connection just before the client would count it
 /// as silent. With `passOn`, the frames before one that begins with `silentAt` go to the real server there, whose
 /// answers come back; else the first frame is the silent one. With `answersLate`, each frame from there on goes to the
-/// real server after the silence, and the connection stays: a server that answers every step just in time.
+/// real server after the silence, and the connection stays: a server that answers every step just in time. With
+/// `clock`, the silence is counted on it, as the programs' bounds are.
 class HangingUpServer {
 public:
     struct PassOn {
@@ -61,8 +63,10 @@ public:
         bool answersLate = false;
     };
 
-    HangingUpServer(std::chrono::milliseconds silence, int connections, std::optional<PassOn> passOn = {})
+    HangingUpServer(std::chrono::milliseconds silence, int connections, std::optional<PassOn> passOn = {},
+                    const TestClock* clock = nullptr)
         : m_listener(*Listener::Listen(0, Listener::Reach::Loopback)),
+          m_clock(clock),
           m_thread([this, silence, connections, passOn](const std::stop_token& stop) {
               for (int left = connections; left > 0 && !stop.stop_requested(); --left) {
                   auto socket = m_listener.Accept();
@@ -103,9 +107,7 @@ private:
         while (const auto frame = client.Receive()) {
             if (!passOn || AsChars(*frame).starts_with(passOn->silentAt)) {
                 ++m_silences;
-                std::mutex lock;
-                std::unique_lock held(lock);
-                std::condition_variable_any().wait_for(held, stop, silence, [] { return false; });
+                KeepSilent(silence, stop);
                 if (!passOn || !passOn->answersLate || stop.stop_requested()) {
                     break;
                 }
@@ -122,7 +124,18 @@ private:
         }
     }
 
+    void KeepSilent(std::chrono::milliseconds silence, const std::stop_token& stop) const {
+        if (m_clock != nullptr) {
+            m_clock->Wait(silence, stop);
+            return;
+        }
+        std::mutex lock;
+        std::unique_lock held(lock);
+        std::condition_variable_any().wait_for(held, stop, silence, [] { return false; });
+    }
+
     Listener m_listener;
+    const TestClock* const m_clock;
     std::atomic<int> m_silences = 0;
     std::jthread m_thread;
 };

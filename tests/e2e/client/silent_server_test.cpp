@@ -1,20 +1,22 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <thread>
-
 #include "formats/tagged_record.h"
 #include "kit/note_builder.h"
 #include "kit/qt/classroom.h"
 #include "kit/scripted_server.h"
+#include "kit/waiting.h"
 
 namespace kuralim {
 namespace {
 
 using namespace std::chrono_literals;
 
-/// The client's bound for a silent server: the longest the server itself makes anyone wait, with room to spare.
+/// The client's bound for a silent server: the longest the server itself makes anyone wait, with room to spare. The
+/// tests stop the classroom's clock and move it on, so that the bound passes without being waited out.
 constexpr std::chrono::seconds kBound{90};
+/// How far short of the bound, and how far over it, the clock is moved to see it is kept.
+constexpr std::chrono::seconds kShort{1};
 
 // The client waits for a silent server no longer than its bound, and the windows are served meanwhile: a server that
 // comes back within it finishes the command, one that does not is a lost connection.
@@ -44,13 +46,21 @@ TEST_P(SilentServer, TheWindowIsServedWhileTheServerIsSilentAndGivenUpOnAfterThe
     Thaw();
     screen.Window("電子掲示板").Click("終わり").WaitUntilClosed();
 
+    clock.Stop();
     Freeze();
     main.Click("電子掲示板");
-    for (int check = 0; check < 3; ++check) {
-        std::this_thread::sleep_for(kBound / 5);
-        EXPECT_TRUE(main.Text().contains("電子掲示板"));
+    // The wait has begun, and its bound is counted from the clock as it stands.
+    main.WaitUntilInputTaken();
+    for (int fifth = 1; fifth < 5; ++fifth) {
+        clock.Advance(kBound / 5);
+        main.WaitUntilInputTaken();
+        EXPECT_TRUE(main.Text().contains("電子掲示板")) << fifth << "/5 of the bound";
+        EXPECT_FALSE(screen.HasWindow("先生を呼んでください。")) << "told at " << fifth << "/5 of the bound";
     }
+    clock.Advance(kBound / 5 - kShort);
+    main.WaitUntilInputTaken();
     EXPECT_FALSE(screen.HasWindow("先生を呼んでください。")) << "told before the bound";
+    clock.Advance(2 * kShort);
     screen.Window("先生を呼んでください。")
         .WaitForText("ノートサーバとの通信に問題があります。")
         .Screenshot(Shot("silent-server-lost"))
@@ -128,33 +138,46 @@ TEST_P(SilentServer, AnAutomaticLoginKeptWaitingShowsTheStartScreenAloneAndTakes
 class HangingUpServer : public testing::Test, protected kit::Classroom {};
 
 TEST_F(HangingUpServer, AtTheLoginIsGivenUpOnWithinTheBoundAndThePupilIsTold) {
-    const kit::HangingUpServer hostile(kBound - 2s, 4, kit::HangingUpServer::PassOn{school.Port(), "010 "});
+    clock.Stop();
+    const kit::HangingUpServer hostile(kBound - 2 * kShort, 4, kit::HangingUpServer::PassOn{school.Port(), "010 "},
+                                       &clock);
     ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(hostile.Port())));
     ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
-    const auto started = std::chrono::steady_clock::now();
     Start("KRDESK", {"30101"}, "pc1");
     // Meanwhile the pupil sees the start screen, as at a login begun with 始めよう, not a bare screen.
-    desktop.Window("クラリム").WaitForText("始めよう").Screenshot("hanging-up-server-waiting");
-    // The box's own wait covers what is left of the bound.
-    std::this_thread::sleep_until(started + kBound * 2 / 3);
+    kit::DesktopWindow start = desktop.Window("クラリム");
+    start.WaitForText("始めよう").Screenshot("hanging-up-server-waiting");
+    ASSERT_TRUE(kit::WaitUntil([&] { return hostile.Silences() == 1; }));
+    // The server hangs up, and the login is joined again within what is left of the bound.
+    clock.Advance(kBound - 2 * kShort);
+    ASSERT_TRUE(kit::WaitUntil([&] { return hostile.Silences() == 2; })) << "joined again: " << hostile.Silences();
+    clock.Advance(kShort);
+    start.WaitUntilInputTaken();
     EXPECT_FALSE(desktop.HasWindow("先生を呼んでください。")) << "told before the bound";
+    clock.Advance(2 * kShort);
     desktop.Window("先生を呼んでください。")
         .WaitForText("ノートサーバとの通信に問題があります。")
         .Screenshot("hanging-up-server-lost")
         .Click("はい");
-    EXPECT_LE(hostile.Silences(), 2);
+    EXPECT_EQ(hostile.Silences(), 2);
 }
 
 // A server that answers every step of the login just in time, none of them alone too late, holds the pupil who sees
 // nothing meanwhile for the bound in all, not for the bound at each step.
 TEST_F(HangingUpServer, ThatAnswersEachStepOfTheLoginLateIsGivenUpOnWithinTheBoundInAll) {
-    const kit::HangingUpServer late(kBound * 3 / 5, 1, kit::HangingUpServer::PassOn{school.Port(), "", true});
+    clock.Stop();
+    const kit::HangingUpServer late(kBound * 3 / 5, 1, kit::HangingUpServer::PassOn{school.Port(), "", true}, &clock);
     ASSERT_TRUE(school.Client().Set("Config", "Port", Sjis::Number(late.Port())));
     ASSERT_TRUE(school.Client().Set("Login", "AutoLoginMode", "2"));
     Start("KRDESK", {"30101"}, "pc1");
     // The first step is answered after three fifths of the bound, the second would be after six.
-    std::this_thread::sleep_for(kBound * 2 / 3);
+    ASSERT_TRUE(kit::WaitUntil([&] { return late.Silences() == 1; }));
+    clock.Advance(kBound * 3 / 5);
+    ASSERT_TRUE(kit::WaitUntil([&] { return late.Silences() == 2; })) << "the first step answered late";
+    clock.Advance(kBound * 2 / 5 - kShort);
+    desktop.Window("クラリム").WaitUntilInputTaken();
     EXPECT_FALSE(desktop.HasWindow("先生を呼んでください。")) << "told before the bound";
+    clock.Advance(2 * kShort);
     desktop.Window("先生を呼んでください。").WaitForText("ノートサーバとの通信に問題があります。").Click("はい");
     EXPECT_EQ(late.Silences(), 2) << "the version, then the login, which the box cut off";
 }

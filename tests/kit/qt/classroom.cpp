@@ -23,6 +23,8 @@ DesktopProgram Classroom::StartOn(VirtualDesktop& screen, const QString& program
     for (const auto& [name, value] : school.Environment(pc)) {
         environment[QString::fromStdString(name)] = QString::fromStdString(value);
     }
+    const auto [name, value] = clock.Variable();
+    environment[QString::fromStdString(name)] = QString::fromStdString(value);
     return screen.Start(program, arguments, environment);
 }
 

@@ -2,11 +2,12 @@
 
 #include "kit/qt/virtual_desktop.h"
 #include "kit/school.h"
+#include "kit/test_clock.h"
 
 namespace kuralim::kit {
 
 /// A school with its server running, and a desktop to start its programs on. Tests list KRHOSTD and the programs they
-/// start under PROGRAMS.
+/// start under PROGRAMS. The programs started here count the bounds of their waits on `clock`.
 class Classroom {
 public:
     Classroom();
@@ -22,6 +23,7 @@ public:
     Path Temp(const Sjis& pc = "pc1") const { return school.Root() / pc; }
 
     School school;
+    TestClock clock{school.Root() / "steady-clock"};
     VirtualDesktop desktop;
 };
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "base/format.h"
+#include "base/steady_clock.h"
 #include "desktop/waiting.h"
 #include "desktop/window_link.h"
 
@@ -52,9 +53,12 @@ constexpr std::chrono::seconds kConnectLimit{10};
 /// Most replies come within this; only a longer wait lets the windows repaint, which may run work that was queued.
 constexpr std::chrono::milliseconds kQuickReply{100};
 
-bool AwaitOnEventLoop(int descriptor, std::chrono::milliseconds bound, short events,
+/// Waits until SteadyNow has reached `end`. The quick reply is awaited on the system's clock, which a test's clock that
+/// stands still would never let end.
+bool AwaitOnEventLoop(int descriptor, std::chrono::steady_clock::time_point end, short events,
                       const std::function<void()>& beforeLongWait) {
-    const std::chrono::milliseconds quick = std::min(bound, kQuickReply);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - SteadyNow());
+    const std::chrono::milliseconds quick = std::clamp(left, std::chrono::milliseconds(0), kQuickReply);
     pollfd polled{.fd = descriptor, .events = events, .revents = 0};
     if (::poll(&polled, 1, static_cast<int>(quick.count())) == 1) {
         return true;
@@ -64,8 +68,7 @@ bool AwaitOnEventLoop(int descriptor, std::chrono::milliseconds bound, short eve
     }
     // Another program's command would begin an exchange in the middle of this one.
     const desktop::CommandHold hold;
-    return events == POLLIN ? desktop::WaitUntilReadable(descriptor, bound - quick)
-                            : desktop::WaitUntilWritable(descriptor, bound - quick);
+    return events == POLLIN ? desktop::WaitUntilReadable(descriptor, end) : desktop::WaitUntilWritable(descriptor, end);
 }
 
 /// Calls `seen` for each window shown and each key or button pressed.
@@ -98,8 +101,9 @@ ServerLink::ServerLink(std::function<void(const LinkFailure&)> report, AwaitByte
                        std::chrono::milliseconds silence)
     : m_report(std::move(report)), m_await(std::move(await)), m_silence(silence) {
     if (!m_await) {
-        m_await = [this](int descriptor, std::chrono::milliseconds bound) {
-            return AwaitOnEventLoop(descriptor, bound, POLLIN, m_beforeLongWait);
+        // Until the bound's own end, for a test's clock may have jumped since the bound was counted.
+        m_await = [this](int descriptor, std::chrono::milliseconds) {
+            return AwaitOnEventLoop(descriptor, WaitEnd(m_now()), POLLIN, m_beforeLongWait);
         };
     }
 }
@@ -130,7 +134,7 @@ ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
         // A server that takes nothing in is waited for as one that says nothing.
         m_channel->AwaitRoomWith([this] {
             m_awaiting = true;
-            const bool room = AwaitOnEventLoop(m_channel->Link().Number(), WaitBound(), POLLOUT, m_beforeLongWait);
+            const bool room = AwaitOnEventLoop(m_channel->Link().Number(), WaitEnd(m_now()), POLLOUT, m_beforeLongWait);
             m_awaiting = false;
             return room && !m_closeAfterWait;
         });
@@ -349,15 +353,20 @@ ServerReply ServerLink::AnswerInLogin(const std::function<Sjis()>& make) {
     }
 }
 
-std::chrono::milliseconds ServerLink::WaitBound() const {
-    std::optional<std::chrono::steady_clock::time_point> end = m_login.deadline;
+std::chrono::steady_clock::time_point ServerLink::WaitEnd(std::chrono::steady_clock::time_point now) const {
+    std::chrono::steady_clock::time_point end = now + m_silence;
+    if (m_login.deadline) {
+        end = std::min(end, *m_login.deadline);
+    }
     if (m_loginClock) {
-        end = std::min(end.value_or(m_loginClockEnd), m_loginClockEnd);
+        end = std::min(end, m_loginClockEnd);
     }
-    if (!end) {
-        return m_silence;
-    }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*end - m_now());
+    return end;
+}
+
+std::chrono::milliseconds ServerLink::WaitBound() const {
+    const std::chrono::steady_clock::time_point now = m_now();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(WaitEnd(now) - now);
     return std::clamp(left, std::chrono::milliseconds(0), m_silence);
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/path.h"
 #include "base/sjis.h"
+#include "base/steady_clock.h"
 #include "formats/command_table.h"
 #include "formats/frame.h"
 #include "formats/server_reply.h"
@@ -75,7 +76,8 @@ public:
     /// for every step.
     void StartLoginClock();
     void StopLoginClock();
-    /// The clock that the bounds for silence are counted on; the system's steady clock unless a test sets another.
+    /// The clock that the bounds for silence are counted on; SteadyNow unless a test sets another, which then also
+    /// brings its own wait.
     void SetClock(std::function<std::chrono::steady_clock::time_point()> now);
     /// Called when the server has not answered, or taken the connection, within a quick reply, before the windows
     /// repaint, for a window that should be seen while the link waits: shown there, it takes no input either.
@@ -125,8 +127,9 @@ private:
     /// Sends the frame and reads the first frame of its reply.
     std::optional<Sjis> Exchange(const std::function<Sjis()>& make);
     ServerReply AnswerInLogin(const std::function<Sjis()>& make);
-    /// How long the next wait for the server may take.
+    /// How long the next wait for the server may take, and when it ends.
     std::chrono::milliseconds WaitBound() const;
+    std::chrono::steady_clock::time_point WaitEnd(std::chrono::steady_clock::time_point now) const;
     /// `error` tells a connection that the server closed, which may be joined again, from one that stayed silent.
     void Fail(const LinkFailure& failure, int error = ETIMEDOUT);
     bool MayRejoin() const;
@@ -170,7 +173,7 @@ private:
     /// Watches for what restarts the login clock, while it runs.
     std::unique_ptr<QObject> m_loginClock;
     std::chrono::steady_clock::time_point m_loginClockEnd;
-    std::function<std::chrono::steady_clock::time_point()> m_now = [] { return std::chrono::steady_clock::now(); };
+    std::function<std::chrono::steady_clock::time_point()> m_now = SteadyNow;
 };
 
 /// One entry of a tagged record that is written in a given order: tag, three-digit length and value.
