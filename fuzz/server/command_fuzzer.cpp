@@ -38,8 +38,37 @@ server::LoginThrottle::Timing ShortWaits() {
     return timing;
 }
 
-/// The files and folders of a school as they were once, to be put back. Only what differs is written again, under a
-/// new inode, so that the server's parsed copies, which it tells apart by inode, size and times, are read again.
+std::string Contents(const std::filesystem::path& path) {
+    std::string bytes;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[16384];
+    for (ssize_t count = 0; descriptor >= 0 && (count = ::read(descriptor, buffer, sizeof buffer)) > 0;) {
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
+    return bytes;
+}
+
+/// Beside the file and then over it, so that the new one never has the inode of the old, and the server's parsed
+/// copies, which it tells apart by inode, size and times, are read again. False where the folder is gone.
+bool Write(const std::filesystem::path& path, const std::string& bytes, std::filesystem::perms mode) {
+    std::filesystem::path beside = path;
+    beside += ".restoring";
+    const int descriptor = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return false;
+    }
+    if (::fchmod(descriptor, static_cast<mode_t>(mode)) != 0 ||
+        ::write(descriptor, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::close(descriptor) != 0 || ::rename(beside.c_str(), path.c_str()) != 0) {
+        std::abort();
+    }
+    return true;
+}
+
+/// The files and folders of a school as they were once, to be put back. Only what differs is written again.
 class Snapshot {
 public:
     /// Leaves out `kept`, a folder of `root` whose files stay open in the server, such as its log.
@@ -80,8 +109,8 @@ public:
                 continue;
             }
             ++seen;
-            if (!isFolder && Contents(path) != *found->second) {
-                Write(path, *found->second, m_modes.at(path));
+            if (!isFolder && Contents(path) != *found->second && !Write(path, *found->second, m_modes.at(path))) {
+                std::abort();
             }
         }
         for (const std::filesystem::path& stray : strays) {
@@ -91,9 +120,9 @@ public:
             // Something was taken away: put back what is missing, each folder before what it holds.
             for (const auto& [path, contents] : m_entries) {
                 if (!std::filesystem::exists(std::filesystem::symlink_status(path))) {
-                    if (contents) {
-                        Write(path, *contents, m_modes.at(path));
-                    } else {
+                    if (contents && !Write(path, *contents, m_modes.at(path))) {
+                        std::abort();
+                    } else if (!contents) {
                         std::filesystem::create_directory(path);
                     }
                 }
@@ -102,31 +131,6 @@ public:
     }
 
 private:
-    static std::string Contents(const std::filesystem::path& path) {
-        std::string bytes;
-        const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        char buffer[16384];
-        for (ssize_t count = 0; descriptor >= 0 && (count = ::read(descriptor, buffer, sizeof buffer)) > 0;) {
-            bytes.append(buffer, static_cast<std::size_t>(count));
-        }
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
-        return bytes;
-    }
-
-    /// Beside the file and then over it, so that the new one never has the inode of the old.
-    static void Write(const std::filesystem::path& path, const std::string& bytes, std::filesystem::perms mode) {
-        std::filesystem::path beside = path;
-        beside += ".restoring";
-        const int descriptor = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (descriptor < 0 || ::fchmod(descriptor, static_cast<mode_t>(mode)) != 0 ||
-            ::write(descriptor, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            ::close(descriptor) != 0 || ::rename(beside.c_str(), path.c_str()) != 0) {
-            std::abort();
-        }
-    }
-
     std::filesystem::path m_root;
     std::filesystem::path m_kept;
     /// Every folder (no contents) and file under the root.
@@ -143,6 +147,7 @@ public:
         if (!m_layout.Create(0) || !m_host->start(m_layout.Programs()) || !MakeDatabase()) {
             std::abort();
         }
+        m_passwordFiles = StoredPasswords();
         m_snapshot.emplace(m_root.Native(), m_layout.LogDir().Native());
         m_startDatabases = Count(m_databases);
     }
@@ -173,15 +178,13 @@ public:
         if (m_passwordsStored == stored && PasswordStamps() == m_passwordStamps) {
             return;
         }
-        for (const auto& [member, password] :
-             {std::pair{kTeacher, kTeacherPassword}, std::pair{kPupil, kPupilPassword}}) {
-            const Path folder = m_layout.HomeFolder(member);
-            RemoveFile(folder / kPasswordFileName).Ignore();
-            if (stored) {
-                WriteStoredPassword(folder, EncodePassword(password)).Ignore();
-                if (member == kTeacher) {
-                    WriteClassInCharge(folder, kPupil / 100).Ignore();
-                }
+        for (const PasswordFile& file : m_passwordFiles) {
+            // The bytes that the server's own writer made at the start, put in place at a tenth of its cost.
+            if (!stored || !Write(file.path, file.bytes, file.mode)) {
+                RemoveFile(Path::FromUtf8(file.path)).Ignore();
+            }
+            if (stored && !std::filesystem::exists(file.path)) {
+                WritePassword(file.member, file.password);
             }
         }
         m_passwordsStored = stored;
@@ -206,17 +209,48 @@ private:
     using Stamps = std::vector<std::optional<std::filesystem::file_time_type>>;
     Stamps PasswordStamps() const {
         Stamps stamps;
-        for (const std::filesystem::path& file : m_passwordFiles) {
+        for (const PasswordFile& file : m_passwordFiles) {
             std::error_code failure;
-            const auto time = std::filesystem::last_write_time(file, failure);
+            const auto time = std::filesystem::last_write_time(file.path, failure);
             stamps.push_back(failure ? std::nullopt : std::optional(time));
         }
         return stamps;
     }
 
-    const std::vector<std::filesystem::path> m_passwordFiles = {
-        (m_layout.HomeFolder(kTeacher) / kPasswordFileName).Native(),
-        (m_layout.HomeFolder(kPupil) / kPasswordFileName).Native()};
+    /// Through the writer that the server, the roster manager and the tests use.
+    void WritePassword(std::int32_t member, const Sjis& password) const {
+        const Path folder = m_layout.HomeFolder(member);
+        WriteStoredPassword(folder, EncodePassword(password)).Ignore();
+        if (member == kTeacher) {
+            WriteClassInCharge(folder, kPupil / 100).Ignore();
+        }
+    }
+
+    struct PasswordFile {
+        std::int32_t member;
+        Sjis password;
+        std::filesystem::path path;
+        /// As the writer leaves it.
+        std::string bytes;
+        std::filesystem::perms mode;
+    };
+    /// Written once and taken away again, so that the school starts without them.
+    std::vector<PasswordFile> StoredPasswords() const {
+        std::vector<PasswordFile> files;
+        for (const auto& [member, password] :
+             {std::pair{kTeacher, kTeacherPassword}, std::pair{kPupil, kPupilPassword}}) {
+            const Path file = m_layout.HomeFolder(member) / kPasswordFileName;
+            WritePassword(member, password);
+            files.push_back({member, password, file.Native(), Contents(file.Native()),
+                             std::filesystem::status(file.Native()).permissions()});
+            if (!RemoveFile(file)) {
+                std::abort();
+            }
+        }
+        return files;
+    }
+
+    std::vector<PasswordFile> m_passwordFiles;
     static std::ptrdiff_t Count(const std::filesystem::path& folder) {
         std::error_code failure;
         const std::filesystem::directory_iterator entries(folder, failure);
