@@ -136,6 +136,8 @@ IniText ParseCounted(const Path& path, ByteView bytes) {
 
 struct LockedFile {
     File file;
+    /// As it was spelt when locked; a change looks no further for it.
+    std::string name;
     bool created = false;
 };
 
@@ -161,12 +163,12 @@ Result<LockedFile> OpenLocked(const Path& path, Sharing sharing) {
             return Status::LastError();
         }
         // Whoever held the lock before may have put another file in its place.
-        if (locked == VersionOf(path.Native())) {
+        if (locked == VersionOf(name)) {
             const bool created = missing && file->Size() == 0;
             if (created && sharing == Sharing::Group) {
                 File::MakeGroupsFile(file->Number());
             }
-            return LockedFile{std::move(*file), created};
+            return LockedFile{std::move(*file), name, created};
         }
     }
 }
@@ -427,7 +429,7 @@ public:
 
     ~Pending() {
         if (m_locked && m_locked->created && !m_isCommitted) {
-            ::unlink(m_profile.m_path.Native().c_str());
+            ::unlink(m_locked->name.c_str());
         }
         if (m_locked && m_isCommitted) {
             Closer::Close(std::move(m_locked->file));
@@ -447,7 +449,7 @@ public:
         if ((m_isCommitted || (m_state && !m_replacement)) && m_ini && m_version) {
             Cached& cached = *m_profile.m_cached;
             const std::lock_guard lock(cached.mutex);
-            cached.nativeName = m_profile.m_path.Native();
+            cached.nativeName = m_locked->name;
             cached.version = m_version;
             cached.contents = std::move(m_ini);
             cached.bytes = static_cast<std::uint64_t>(std::get<2>(*m_version));
@@ -464,7 +466,7 @@ private:
         const std::optional<Version> locked = VersionOf(m_locked->file);
         Cached& cached = *m_profile.m_cached;
         const std::lock_guard lock(cached.mutex);
-        if (!locked || cached.version != locked || !cached.contents || cached.nativeName != m_profile.m_path.Native()) {
+        if (!locked || cached.version != locked || !cached.contents || cached.nativeName != m_locked->name) {
             return nullptr;
         }
         // Exact, since readers take and let go of them only under the lock.
