@@ -279,35 +279,36 @@ Placed FindAmong(const std::string& name, const std::vector<SharedFolder>& folde
         return {std::move(found)};
     }
     std::reverse(left.begin(), left.end());
+    // Each name is tried in place at the end of the way so far, which is taken back where it turns out a link.
     std::string reached;  // Real, without links: "" is the root.
+    reached.reserve(name.size() + 1);
     struct stat about {};
     for (int links = 0; !left.empty();) {
         const std::string next = std::move(left.back());
         left.pop_back();
         if (next == "..") {
-            reached = reached.substr(0, reached.rfind('/') == std::string::npos ? 0 : reached.rfind('/'));
+            reached.resize(reached.rfind('/') == std::string::npos ? 0 : reached.rfind('/'));
             continue;
         }
-        const std::string candidate = reached + "/" + next;
-        if (::lstat(candidate.c_str(), &about) != 0) {
+        const std::size_t before = reached.size();
+        reached += '/';
+        reached += next;
+        if (::lstat(reached.c_str(), &about) != 0) {
             // What does not exist holds nothing yet; the open itself tells. Any other failure leaves the way unknown.
             return {std::nullopt, errno == ENOENT || errno == ENOTDIR ? 0 : errno};
         }
         if (S_ISLNK(about.st_mode)) {
-            std::string target(PATH_MAX, '\0');
-            const ssize_t size = ::readlink(candidate.c_str(), target.data(), target.size());
+            char target[PATH_MAX];
+            const ssize_t size = ::readlink(reached.c_str(), target, sizeof target);
             if (size <= 0 || ++links > kMostLinks) {
                 return {std::nullopt, size <= 0 ? (size < 0 ? errno : EINVAL) : ELOOP};
             }
-            target.resize(static_cast<std::size_t>(size));
-            if (target.starts_with('/')) {
-                reached.clear();
-            }
-            std::vector<std::string> names = NamesOf(target.starts_with('/') ? target : "/" + target);
+            const std::string_view to(target, static_cast<std::size_t>(size));
+            reached.resize(to.starts_with('/') ? 0 : before);
+            std::vector<std::string> names = NamesOf(to.starts_with('/') ? std::string(to) : "/" + std::string(to));
             left.insert(left.end(), names.rbegin(), names.rend());
             continue;
         }
-        reached = candidate;
         if (S_ISDIR(about.st_mode) && IsFolderAmong(reached, IdentityOf(about), folders)) {
             std::reverse(left.begin(), left.end());
             return {std::pair(reached, Joined(left, 0))};
