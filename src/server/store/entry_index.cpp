@@ -45,12 +45,10 @@ Code create_isam(const Path& base) {
         console_error(Format("ISAM:%s", base));
         return code;
     }
-    for (const key_descriptor& key : key_table()) {
-        int keyNumber = 0;
-        if (const Code code = isam::add_index(base, key, keyNumber); failed(code)) {
-            console_error(Format("ISAMIDX:%s", base));
-            return code;
-        }
+    std::vector<int> keyNumbers;
+    if (const Code code = isam::add_indexes(base, key_table(), keyNumbers); failed(code)) {
+        console_error(Format("ISAMIDX:%s", base));
+        return code;
     }
     return Code::Ok;
 }

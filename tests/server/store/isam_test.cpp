@@ -126,6 +126,34 @@ TEST_F(IsamTest, FileLayouts) {
     EXPECT_EQ(compacted[1042], 'b');
 }
 
+TEST_F(IsamTest, KeysAddedTogetherAreStoredAsWhenAddedOneByOne) {
+    const key_descriptor keys[] = {MakeKey("number", {kNumber}), MakeKey("name", {kName, kNumber})};
+    const Path together = folder / "ALL";
+    for (const Path& each : {base, together}) {
+        ASSERT_EQ(isam::create(each, kRecordSize), Code::Ok);
+        isam filled;
+        ASSERT_EQ(filled.open(each, OpenMode::Shared), Code::Ok);
+        for (const Bytes& record : {Record(2, "b"), Record(1, "a"), Record(3, "a")}) {
+            ASSERT_EQ(filled.insert(record), Code::Ok);
+        }
+    }
+    int number = 0;
+    for (const key_descriptor& key : keys) {
+        ASSERT_EQ(isam::add_index(base, key, number), Code::Ok);
+    }
+    std::vector<int> numbers;
+    ASSERT_EQ(isam::add_indexes(together, keys, numbers), Code::Ok);
+    EXPECT_EQ(numbers, (std::vector{kByNumber, kByName}));
+    const FileSet all(together);
+    for (const auto& [one, other] :
+         {std::pair{files.par, all.par}, {files.records, all.records}, {files.index, all.index}}) {
+        EXPECT_EQ(*ReadFile(one), *ReadFile(other)) << other;
+    }
+    ASSERT_EQ(set.open(together, OpenMode::Shared), Code::Ok);
+    ASSERT_EQ(set.select_index(kByName), Code::Ok);
+    EXPECT_EQ(Numbers(set), (std::vector{1, 3, 2}));
+}
+
 TEST_F(IsamTest, RangesSelectABox) {
     Create();
     Insert({Record(9, "ab"), Record(3, "abc"), Record(1, "abd"), Record(4, "abd"), Record(5, "b"), Record(2)});

@@ -5,6 +5,7 @@
 #include "server/store/isam/recfile.h"
 
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace kuralim::server {
@@ -52,6 +53,8 @@ public:
     static Code create(const Path& base, uint16_t recordLength, uint16_t flags = 0);
     /// Adds a key and indexes the stored records by it. Fixed-width parts need no length.
     static Code add_index(const Path& base, key_descriptor key, int& keyNumber);
+    /// add_index for each key in turn, with the set opened once; stops at the first that fails.
+    static Code add_indexes(const Path& base, std::span<const key_descriptor> keys, std::vector<int>& keyNumbers);
     /// `Ok` when the indexes hold exactly the keys of the records.
     static Code check(const Path& base);
     /// Compacts the records and makes the index file anew. A record whose key is taken already is deleted.

@@ -65,20 +65,29 @@ Code isam::for_each_record(const RecordVisitor& visit) {
 }
 
 Code isam::add_index(const Path& base, key_descriptor key, int& keyNumber) {
+    std::vector<int> numbers;
+    RETURN_IF_FAILED(add_indexes(base, {&key, 1}, numbers));
+    keyNumber = numbers.front();
+    return Code::Ok;
+}
+
+Code isam::add_indexes(const Path& base, std::span<const key_descriptor> keys, std::vector<int>& keyNumbers) {
     isam set;
     RETURN_IF_FAILED(set.open(base, OpenMode::Exclusive));
     par parameters;
     RETURN_IF_FAILED(parameters.open(FileSet(base).par, OpenMode::Exclusive));
-    normalize(key);
-    int number = 0;
-    RETURN_IF_FAILED(parameters.add_key(key, number));
-    key.tree = static_cast<int16_t>(number);
-    if (const Code code = set.build_index(key); failed(code)) {
-        best_effort(parameters.drop_key(number));
-        best_effort(set.m_index.drop_tree());
-        return code;
+    for (key_descriptor key : keys) {
+        normalize(key);
+        int number = 0;
+        RETURN_IF_FAILED(parameters.add_key(key, number));
+        key.tree = static_cast<int16_t>(number);
+        if (const Code code = set.build_index(key); failed(code)) {
+            best_effort(parameters.drop_key(number));
+            best_effort(set.m_index.drop_tree());
+            return code;
+        }
+        keyNumbers.push_back(number);
     }
-    keyNumber = number;
     return Code::Ok;
 }
 
