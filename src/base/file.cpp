@@ -97,7 +97,7 @@ Result<File> File::OpenNative(const std::string& name, Mode mode, Sharing sharin
     if (const Status allowed = mode == Mode::Read ? Status() : CheckMayWrite(name, flags); !allowed) {
         return allowed;
     }
-    const bool inTemp = mode != Mode::Read && IsInTempFolder(name);
+    const bool inTemp = IsInTempFolder(name);
     // Emptied only once it is known to be this user's own.
     const bool empties = inTemp && (flags & O_TRUNC);
     if (inTemp) {
@@ -111,13 +111,15 @@ Result<File> File::OpenNative(const std::string& name, Mode mode, Sharing sharin
         Descriptor(Retry([&] { return ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, permissions); }));
     struct stat about {};
     if (!file.IsOpen() || ::fstat(file.Number(), &about) != 0) {
-        return Status::LastError();
+        // What a link there leads to is read as nothing.
+        return inTemp && mode == Mode::Read && errno == ELOOP ? Status::Error(ENOENT) : Status::LastError();
     }
     if (!S_ISREG(about.st_mode)) {
         return Status::Error(S_ISDIR(about.st_mode) ? EISDIR : EINVAL);
     }
+    // Nor is a file of another user's taken for this user's own, such as a hand-over between his programs.
     if (inTemp && about.st_uid != ::geteuid()) {
-        return Status::Error(EACCES);
+        return Status::Error(mode == Mode::Read ? ENOENT : EACCES);
     }
     if (empties && ::ftruncate(file.Number(), 0) != 0) {
         return Status::LastError();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -79,9 +80,10 @@ Path TempFolder() {
 }
 
 bool IsInTempFolder(const std::string& name) {
-    // Not TempFolder, which makes what is missing, and so asks this again.
+    // Not TempFolder, which makes what is missing and so asks this again; as spelt, for this is asked at every open.
     const Path given = FromEnvironment("TEMP");
-    std::string temp = (given.empty() ? StatePlace() : given).Native();
+    std::string temp = (given.empty() ? StatePlace() : given).Utf8();
+    std::replace(temp.begin(), temp.end(), '\\', '/');
     while (temp.size() > 1 && temp.back() == '/') {
         temp.pop_back();
     }

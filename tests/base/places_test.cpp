@@ -100,9 +100,13 @@ TEST(TempFolder, WhatIsWrittenThereIsTheUsersAloneAndNeverGoesThroughWhatAnother
     EXPECT_FALSE(File::Open(pc.temp / "LINK.TXT", File::Mode::Truncate));
     EXPECT_FALSE(AppendToFile(pc.temp / "LINK.TXT", "y"));
     EXPECT_EQ(ReadFile(notes).ValueOr({}), ToBytes("x"));
+    // Nor is anything read through a link there, or from his file as from one of this user's.
+    EXPECT_TRUE(ReadFile(pc.temp / "LINK.TXT").Error().IsNotFound());
     if (::geteuid() == 0) {
         EXPECT_FALSE(File::Open(pc.temp / "HIS.TXT", File::Mode::Truncate));
         EXPECT_FALSE(AppendToFile(pc.temp / "HIS.TXT", "y"));
+        EXPECT_TRUE(ReadFile(pc.temp / "HIS.TXT").Error().IsNotFound());
+        ASSERT_EQ(::chown((pc.temp / "HIS.TXT").Native().c_str(), 0, 0), 0);
         EXPECT_EQ(ReadText(pc.temp / "HIS.TXT").ValueOr({}), "his");
     }
     for (const Path& name : {Path("LINK.INI"), Path("HIS.INI"), Path("NEW.INI")}) {
