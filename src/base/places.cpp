@@ -1,6 +1,7 @@
 #include "base/places.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,7 +88,13 @@ bool IsInTempFolder(const std::string& name) {
     while (temp.size() > 1 && temp.back() == '/') {
         temp.pop_back();
     }
-    return !temp.empty() && native::FolderOf(name) == temp;
+    const std::string folder = native::FolderOf(name);
+    if (temp.empty() || folder.size() != temp.size()) {
+        return false;
+    }
+    // A TEMP spelt in another case than on the disk is respelt in the names made from it.
+    return folder == temp ||
+           (::strncasecmp(folder.c_str(), temp.c_str(), temp.size()) == 0 && folder == Path::FromUtf8(temp).Native());
 }
 
 Path OwnTempFolder(const Sjis& name, bool make) {

@@ -126,6 +126,14 @@ TEST(TempFolder, WhatIsWrittenThereIsTheUsersAloneAndNeverGoesThroughWhatAnother
     EXPECT_TRUE(MakeFolders(pc.temp / "OWN/NOTES"));
     EXPECT_EQ(ModeOf(pc.temp / "OWN"), S_IFDIR | 0700);
 
+    // TEMP spelt in another case than on the disk is TEMP all the same.
+    ASSERT_TRUE(MakeFolders(pc.temp / "pc"));
+    {
+        const kit::ScopedVariable respelt("TEMP", (pc.temp / "PC").Utf8());
+        ASSERT_TRUE(ReplaceFile(TempFolder() / "NEW.INI", "x"));
+    }
+    EXPECT_EQ(ModeOf(pc.temp / "pc/NEW.INI"), S_IFREG | 0600);
+
     // Elsewhere, as in the shared folders, files are still made for others to read.
     ASSERT_TRUE(ReplaceFile(elsewhere / "SHARED.TXT", "x"));
     EXPECT_EQ(ModeOf(elsewhere / "SHARED.TXT"), S_IFREG | (0666 & ~CurrentUmask()));
