@@ -11,11 +11,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/descriptor.h"
@@ -52,6 +57,180 @@ bool IsOurUser(int caller) {
     return ::getsockopt(caller, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
+/// Follows the server's answers by their HTTP framing, so that only a whole answer pays what a request owes. CUPS asks
+/// the server to say "100 Continue" before each answer, and the server sends it apart, as it does an answer's head and
+/// its body: one that stops between them still owes the answer, and CUPS waits a minute for it. Bytes that are not
+/// HTTP, as past an upgrade of the protocol, cannot be followed: any that flow count as an answer.
+class AnswerFraming {
+public:
+    /// A request begins with `bytes`; the answer to a HEAD one has no body.
+    void Asked(std::string_view bytes) { m_headOnly = bytes.starts_with("HEAD "); }
+    /// Takes what the server sent next. True when it ends a whole answer, or cannot be followed.
+    bool Take(std::string_view bytes);
+
+private:
+    enum class Part { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailer, UntilClose, Unknown };
+    /// Where the head in m_line leads; true when it is the whole answer.
+    bool EndHead();
+    /// Moves up to the end of a line into m_line. True once it holds the whole line.
+    bool TakeLine(std::string_view& bytes);
+    /// Takes up to m_left bytes. True once there are none left.
+    bool TakeCounted(std::string_view& bytes);
+
+    /// Longer heads and lines than any server sends; past this the bytes are not followed.
+    static constexpr std::size_t kLongestHead = 64 * 1024;
+
+    Part m_part = Part::Head;
+    /// The head, or the line of a chunk's size or of the trailer, as far as it has come.
+    std::string m_line;
+    std::uint64_t m_left = 0;
+    bool m_headOnly = false;
+};
+
+bool AnswerFraming::Take(std::string_view bytes) {
+    bool whole = false;
+    while (!bytes.empty()) {
+        switch (m_part) {
+        case Part::Unknown: return true;
+        case Part::UntilClose: return false;
+        case Part::Head: {
+            whole = false;
+            constexpr std::string_view kProtocol = "HTTP/";
+            const std::size_t before = m_line.size();
+            const std::size_t looked = std::min(bytes.size(), kLongestHead);
+            m_line.append(bytes.substr(0, looked));
+            if (!m_line.starts_with(kProtocol.substr(0, std::min(m_line.size(), kProtocol.size())))) {
+                m_part = Part::Unknown;
+                return true;
+            }
+            const std::size_t end = m_line.find("\r\n\r\n", before >= 3 ? before - 3 : 0);
+            if (end == std::string::npos) {
+                if (m_line.size() > kLongestHead) {
+                    m_part = Part::Unknown;
+                    return true;
+                }
+                bytes.remove_prefix(looked);
+                break;
+            }
+            bytes.remove_prefix(end + 4 - before);
+            m_line.resize(end + 4);
+            whole = EndHead();
+            m_line.clear();
+            break;
+        }
+        case Part::Body:
+            if (TakeCounted(bytes)) {
+                m_part = Part::Head;
+                whole = true;
+            }
+            break;
+        case Part::ChunkSize:
+            if (TakeLine(bytes)) {
+                char* end = nullptr;
+                m_left = std::strtoull(m_line.c_str(), &end, 16);
+                if (end == m_line.c_str()) {
+                    m_part = Part::Unknown;
+                    return true;
+                }
+                m_part = m_left == 0 ? Part::Trailer : Part::ChunkData;
+                m_line.clear();
+            }
+            break;
+        case Part::ChunkData:
+            if (TakeCounted(bytes)) {
+                m_part = Part::ChunkEnd;
+                m_left = 2;
+            }
+            break;
+        case Part::ChunkEnd:
+            if (TakeCounted(bytes)) {
+                m_part = Part::ChunkSize;
+            }
+            break;
+        case Part::Trailer:
+            if (TakeLine(bytes)) {
+                if (m_line == "\r\n" || m_line == "\n") {
+                    m_part = Part::Head;
+                    whole = true;
+                }
+                m_line.clear();
+            }
+            break;
+        }
+        if (m_part == Part::Unknown) {
+            return true;
+        }
+    }
+    return whole;
+}
+
+bool AnswerFraming::EndHead() {
+    const std::string_view head = m_line;
+    // "HTTP/1.1 200 OK": three digits after the version.
+    const std::size_t space = head.find(' ');
+    int status = 0;
+    for (std::size_t index = space + 1; space != std::string_view::npos && index < space + 4; ++index) {
+        const char digit = index < head.size() ? head[index] : ' ';
+        status = digit >= '0' && digit <= '9' ? status * 10 + (digit - '0') : -1000;
+    }
+    if (status == 101 || status < 100) {
+        // Switched to another protocol, or no answer of HTTP's.
+        m_part = Part::Unknown;
+        return true;
+    }
+    if (status < 200) {
+        // Told to go on: the answer itself follows.
+        return false;
+    }
+    if (std::exchange(m_headOnly, false) || status == 204 || status == 304) {
+        return true;
+    }
+    std::optional<std::uint64_t> length;
+    for (std::size_t start = head.find("\r\n") + 2; start < head.size();) {
+        const std::size_t end = head.find("\r\n", start);
+        std::string field(head.substr(start, end - start));
+        start = end + 2;
+        std::transform(field.begin(), field.end(), field.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::size_t colon = field.find(':');
+        const std::string_view name = std::string_view(field).substr(0, colon);
+        const std::string_view value =
+            colon == std::string::npos ? std::string_view() : std::string_view(field).substr(colon + 1);
+        if (name == "transfer-encoding" && value.find("chunked") != std::string_view::npos) {
+            m_part = Part::ChunkSize;
+            return false;
+        }
+        if (name == "content-length") {
+            length = std::strtoull(std::string(value).c_str(), nullptr, 10);
+        }
+    }
+    if (!length) {
+        // The body runs until the server hangs up.
+        m_part = Part::UntilClose;
+        return false;
+    }
+    m_left = *length;
+    m_part = m_left == 0 ? Part::Head : Part::Body;
+    return m_left == 0;
+}
+
+bool AnswerFraming::TakeLine(std::string_view& bytes) {
+    const std::size_t end = bytes.find('\n');
+    const std::size_t taken = end == std::string_view::npos ? bytes.size() : end + 1;
+    m_line.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (m_line.size() > kLongestHead) {
+        m_part = Part::Unknown;
+    }
+    return end != std::string_view::npos && m_part != Part::Unknown;
+}
+
+bool AnswerFraming::TakeCounted(std::string_view& bytes) {
+    const std::size_t taken = static_cast<std::size_t>(std::min<std::uint64_t>(m_left, bytes.size()));
+    bytes.remove_prefix(taken);
+    m_left -= taken;
+    return m_left == 0;
+}
+
 }  // namespace
 
 /// One of Qt's connections and the relay's own to the server.
@@ -61,8 +240,10 @@ struct PrintServerRelay::Pair {
     /// What each side has sent that the other has not yet taken.
     std::string toServer;
     std::string toCaller;
-    /// Since when the server owes an answer: the caller has spoken since the server last did.
+    /// Since when the server owes an answer: since the caller spoke after the server's last whole answer, or since
+    /// the last byte of one that the server has begun.
     std::optional<Clock::time_point> owedSince;
+    AnswerFraming answer;
     bool callerDone = false;
     bool serverDone = false;
 };
@@ -184,14 +365,19 @@ void PrintServerRelay::Run() {
                 pair->callerDone = !Take(pair->caller.Number(), pair->toServer);
                 if (pair->toServer.size() > before && !pair->owedSince) {
                     pair->owedSince = woken;
+                    pair->answer.Asked(std::string_view(pair->toServer).substr(before));
                 }
             }
             if ((fromServer & kReadable) != 0 && !pair->serverDone) {
                 const std::size_t before = pair->toCaller.size();
                 pair->serverDone = !Take(pair->server.Number(), pair->toCaller);
-                // A server counts as speaking while its bytes flow.
+                // A server counts as speaking while its bytes flow, and owes the rest of its answer from the last.
                 if (pair->toCaller.size() > before) {
-                    pair->owedSince.reset();
+                    if (pair->answer.Take(std::string_view(pair->toCaller).substr(before))) {
+                        pair->owedSince.reset();
+                    } else {
+                        pair->owedSince = woken;
+                    }
                 }
             }
             const std::size_t owed = pair->toServer.size();

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <list>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -25,6 +26,7 @@
 #include "base/descriptor.h"
 #include "base/files.h"
 #include "kit/places.h"
+#include "kit/waiting.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -150,6 +152,99 @@ TEST(PrintServerRelay, HangsUpOnceAtTheDeadlineAndAtOnceAfterUntilTheServerIsTru
     EXPECT_EQ(Receive(trusted.Number(), 4), "said");
     serving.join();
     EXPECT_EQ(silences, 1);
+}
+
+struct Heard {
+    std::string taken;
+    bool hungUp = false;
+};
+
+/// What the caller is given until it is hung up on, or until nothing has come for `wait`.
+Heard HearOut(int caller, std::chrono::milliseconds wait) {
+    Heard heard;
+    pollfd answer{.fd = caller, .events = POLLIN, .revents = 0};
+    while (::poll(&answer, 1, static_cast<int>(wait.count())) == 1) {
+        char chunk[4096];
+        const ssize_t now = ::recv(caller, chunk, sizeof chunk, 0);
+        if (now <= 0) {
+            heard.hungUp = true;
+            break;
+        }
+        heard.taken.append(chunk, static_cast<std::size_t>(now));
+    }
+    return heard;
+}
+
+// CUPS asks for "100 Continue" before each answer, which cupsd sends apart; a server that stops after it, or within
+// an answer, has given no answer, and CUPS would wait a minute for the rest.
+TEST(PrintServerRelay, OnlyAWholeAnswerPaysWhatARequestOwes) {
+    constexpr char kAsk[] = "POST / HTTP/1.1\r\nContent-Length: 3\r\nExpect: 100-continue\r\n\r\nipp";
+    constexpr char kGoOn[] = "HTTP/1.1 100 Continue\r\n\r\n";
+    constexpr char kHead[] = "HTTP/1.1 200 OK\r\nConnection: Keep-Alive\r\ncontent-length: 10\r\n\r\n";
+    constexpr char kChunked[] = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const struct {
+        const char* name;
+        std::string request;
+        std::string sent;
+        bool whole;
+    } cases[] = {
+        {"told to go on only", kAsk, kGoOn, false},
+        {"the head of the answer", kAsk, std::string(kGoOn) + kHead, false},
+        {"part of its body", kAsk, std::string(kGoOn) + kHead + "0123", false},
+        {"a body and a half", kAsk, std::string(kHead) + "0123456789" + kHead + "01", false},
+        {"part of a chunked body", kAsk, std::string(kChunked) + "a;x=1\r\n0123456789\r\n", false},
+        {"a chunked body without its trailer", kAsk, std::string(kChunked) + "3\r\nabc\r\n0\r\n", false},
+        {"a body without a length", kAsk, "HTTP/1.1 200 OK\r\n\r\nsome", false},
+        {"a whole answer", kAsk, std::string(kGoOn) + kHead + "0123456789", true},
+        {"two whole answers", kAsk, std::string(kHead) + "0123456789" + kHead + "abcdefghij", true},
+        {"a whole chunked answer", kAsk,
+         std::string(kChunked) + "3\r\nabc\r\n1A\r\n" + std::string(26, 'z') + "\r\n0\r\nX-Left: 1\r\n\r\n", true},
+        {"a driver that has not changed", "GET /printers/q.ppd HTTP/1.1\r\n\r\n",
+         "HTTP/1.1 304 Not Modified\r\nContent-Length: 5000\r\n\r\n", true},
+        {"the head asked for", "HEAD /printers/q.ppd HTTP/1.1\r\n\r\n", kHead, true},
+        {"bytes that are not HTTP", "ask", "said", true},
+    };
+    // Longer than a loaded machine pauses between two bytes of the server's.
+    constexpr auto kDeadline = 1000ms;
+    // All at once, so that each wait is waited once: for a hang-up that does not come, and for one that should not.
+    struct Exchange {
+        kit::ScratchFolder folder;
+        std::atomic<int> silences = 0;
+        Descriptor server;
+        Descriptor caller;
+        Descriptor asked;
+    };
+    std::list<Exchange> exchanges;
+    for (const auto& [name, request, sent, whole] : cases) {
+        SCOPED_TRACE(name);
+        Exchange& exchange = exchanges.emplace_back();
+        exchange.server = Listen(exchange.folder / "server");
+        MakeRelay(exchange.folder / "relay", exchange.folder / "server", kDeadline, exchange.silences);
+        exchange.caller = Connect((exchange.folder / "relay").Native());
+        SendAll(exchange.caller.Number(), request);
+        exchange.asked = Descriptor(::accept(exchange.server.Number(), nullptr, nullptr));
+        EXPECT_EQ(Receive(exchange.asked.Number(), request.size()), request);
+        // A byte at a time, as the server may send it.
+        for (const char byte : sent) {
+            SendAll(exchange.asked.Number(), std::string(1, byte));
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const auto patience = now + kit::kPatience;
+    const auto quiet = now + 2 * kDeadline;
+    auto exchange = exchanges.begin();
+    for (const auto& [name, request, sent, whole] : cases) {
+        SCOPED_TRACE(name);
+        // A whole answer leaves the connection open for the next request, however long the caller waits.
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>((whole ? quiet : patience) - std::chrono::steady_clock::now());
+        const Heard heard = HearOut(exchange->caller.Number(), std::max(left, 0ms));
+        EXPECT_EQ(heard.taken, sent);
+        EXPECT_EQ(heard.hungUp, !whole);
+        EXPECT_EQ(exchange->silences, whole ? 0 : 1);
+        ++exchange;
+    }
 }
 
 std::set<std::string> Threads() {
