@@ -476,6 +476,9 @@ TEST(BatchPrinting, AQueuePickedInTheSetupWhileTheServerIsSilentIsToldAndTheSetu
     settings.WaitForText(kit::PrintServer::NameOf(Queue::Colour)).Click("ﾌﾟﾘﾝﾀの設定");
     kit::DesktopWindow again = desktop.Window("ﾌﾟﾘﾝﾀの設定");
     again.WaitForText(kit::PrintServer::NameOf(Queue::Colour)).Choose("名前*", kit::PrintServer::NameOf(Queue::Grey));
+    // Frozen only once Qt has read the picked queue, which it then shows as its type: frozen before, the pick itself
+    // would meet the silent server and close the setup.
+    again.WaitForText(kit::PrintServer::ModelOf(Queue::Grey));
     printer.Freeze();
     again.Click("決めた");
     desktop.Window("確認").WaitForText("ﾌﾟﾘﾝﾀから応答がありません。").Click("OK");
