@@ -28,6 +28,7 @@ void keyword_list::attach(const Sjis& section, const Path& path) {
     m_file = Profile(path);
     m_section = section;
     m_entries.clear();
+    m_savedFile.reset();
     const auto ini = m_file.Read();
     const int count = std::min(ini->GetInt(section, "Count"), kMaxEntries);
     for (int i = 1; i <= count; ++i) {
@@ -50,7 +51,21 @@ bool keyword_list::save() const {
         }
         ini.SetInt(m_section, "Count", number);
     };
-    return m_section.empty() || m_file.Change(write).Ok();
+    const auto seen = [this]() -> std::optional<std::pair<std::uint64_t, std::uint64_t>> {
+        const auto contents = m_file.Read();
+        return contents->HasSection(m_section) ? std::optional(std::pair(contents->Identity(), contents->Revision()))
+                                               : std::nullopt;
+    };
+    if (m_section.empty() || (m_savedFile && m_saved == m_entries && seen() == m_savedFile)) {
+        return true;
+    }
+    if (!m_file.Change(write)) {
+        m_savedFile.reset();
+        return false;
+    }
+    m_saved = m_entries;
+    m_savedFile = seen();
+    return true;
 }
 
 ListResult keyword_list::add(const Sjis& name, const Sjis& reading) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/profile.h"
@@ -44,6 +46,7 @@ private:
     struct Entry {
         Sjis reading;
         uint16_t uses = 0;
+        bool operator==(const Entry&) const = default;
     };
     using Entries = std::map<Sjis, Entry>;
 
@@ -53,6 +56,10 @@ private:
     Profile m_file;
     Sjis m_section;
     Entries m_entries;
+    /// The entries that the last save wrote, and the file's contents right after it: while the file still holds
+    /// those, the same entries saved again would change nothing, and are not locked, read and compared again.
+    mutable Entries m_saved;
+    mutable std::optional<std::pair<std::uint64_t, std::uint64_t>> m_savedFile;  ///< Identity and revision.
 };
 
 }  // namespace kuralim::server

@@ -110,6 +110,23 @@ TEST_F(Db2Test, ListsRefuseCollisionsAndNamesInUse) {
     EXPECT_EQ(db().keywords().use_count("大"), 65535);
 }
 
+TEST_F(Db2Test, ListsSavedAgainPutBackWhatAnotherProgramChanged) {
+    keyword_list& categories = db().categories();
+    ASSERT_EQ(categories.add("木", "き"), ListResult::Done);
+    const Profile file(StoreFile(".INI"));
+    // Through the same parsed copy of the file, and by its bytes alone.
+    const std::function<void()> changes[] = {
+        [&] { ASSERT_TRUE(file.RemoveSection("Category")); },
+        [&] { ASSERT_TRUE(ReplaceFile(file.FilePath(), Sjis("[Category]\r\nCount=0\r\n"))); },
+    };
+    for (const auto& change : changes) {
+        ASSERT_TRUE(categories.save());
+        change();
+        ASSERT_TRUE(categories.save());
+        EXPECT_EQ(file.Get("Category", "N0001"), "木");
+    }
+}
+
 TEST_F(Db2Test, ARenameThatWouldLeaveAnEntryNoRoomToBeMarkedChangesNothing) {
     for (size_t padding = 800;; ++padding) {
         TaggedRecord tags{{"CAT1", "草"}, {"PAD ", Sjis::Repeat('x', padding)}};
