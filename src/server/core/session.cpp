@@ -199,6 +199,14 @@ std::optional<Sjis> session::read_text() {
 }
 
 bool session::receive_file(FileReplacement& file) {
+    if (!receive_frames(file)) {
+        return false;
+    }
+    file.Sync().Ignore();
+    return true;
+}
+
+bool session::receive_frames(FileReplacement& file) {
     Bytes chunk;
     while (const std::optional<ByteView> frame = m_connection->readdata()) {
         const bool isEnd = IsEndOfData(*frame);
@@ -210,17 +218,16 @@ bool session::receive_file(FileReplacement& file) {
             chunk.clear();
         }
         if (isEnd) {
-            file.Sync().Ignore();
             return true;
         }
     }
     return false;
 }
 
-bool session::receive_file(FileReplacement& file, Trace category, const Sjis& handler) {
+bool session::receive_file(FileReplacement& file, Trace category, const Sjis& handler, bool sync) {
     server.debug(category, LogLevel::Detail, "%s::送信開始 filename=%s", handler, file.TemporaryPath());
     server.debug(category, LogLevel::Data, ">>> ...");
-    if (!receive_file(file)) {
+    if (!(sync ? receive_file(file) : receive_frames(file))) {
         return false;
     }
     server.debug(category, LogLevel::Data, ">>> +++");

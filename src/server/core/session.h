@@ -73,11 +73,12 @@ public:
     std::optional<Command> recvmsg(std::optional<std::chrono::milliseconds> limit = {});
     /// One data frame as a text, all its bytes; nothing when the connection is lost or the frame is empty.
     std::optional<Sjis> read_text();
-    /// Takes data frames up to "+++"; false when the connection is lost first. A failing disk shows in the file's
-    /// Commit, and the frames are still taken.
+    /// Takes data frames up to "+++" and syncs the file; false when the connection is lost first. A failing disk shows
+    /// in the file's Commit, and the frames are still taken.
     bool receive_file(FileReplacement& file);
-    /// The same, traced in the debug log under the name of the command's handler.
-    bool receive_file(FileReplacement& file, Trace category, const Sjis& handler);
+    /// The same, traced in the debug log under the name of the command's handler; `sync` false leaves the sync to the
+    /// caller, which has it done while its change waits for its turn to write.
+    bool receive_file(FileReplacement& file, Trace category, const Sjis& handler, bool sync = true);
 
     /// "%03d %s\r\n"
     void sendmsg(int code, const Sjis& text);
@@ -110,6 +111,8 @@ private:
     /// Tells the console of a line that begins with no number.
     void note_unreadable(const Sjis& line);
     void send_line(const Sjis& line, const Sjis& shown);
+    /// receive_file() without the sync.
+    bool receive_frames(FileReplacement& file);
     UserPtr complete_author(TaggedRecord& record);
 
     std::unique_ptr<Connection> m_connection;

@@ -1,6 +1,7 @@
 #include "server/services/boards/boards.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "base/files.h"
 #include "formats/numbered_key.h"
@@ -10,7 +11,8 @@ namespace {
 
 constexpr char kLiveKeyPrefix[] = "BBS";
 constexpr char kRemovedKeyPrefix[] = "DEL";
-/// How long a reading waits for a post to take it into the board's file before it is written alone.
+/// How long a reading waits for a post to take it into the board's file before it is written alone. While pupils post,
+/// the readings go with their posts, and the board is not written for the readings alone.
 constexpr auto kReadingPatience = std::chrono::seconds(1);
 
 void bbs_add_to_index(board_record& board, std::int32_t number, PostEntry post) {
@@ -165,8 +167,8 @@ std::optional<PostEntry> Boards::find_post(const board_record& board, std::int32
 }
 
 /// The posts and readings of a class share a write of the board's file.
-Status Boards::write_post(board_record& board, PostEdit edit) {
-    return m_writes.make(board, board.file_lock, std::move(edit), [&](const auto& batch) {
+Status Boards::write_post(board_record& board, PostEdit edit, const std::function<void()>& meanwhile) {
+    const auto write = [&](const std::vector<SharedWrites<board_record, PostEdit>::Waiting*>& batch) {
         std::map<std::int32_t, PostEntry> changed;
         std::vector<std::int32_t> added;
         const Status written = file_of(board).Change([&](IniText& posts) {
@@ -194,7 +196,8 @@ Status Boards::write_post(board_record& board, PostEdit edit) {
             }
         }
         return written;
-    });
+    };
+    return m_writes.make(board, board.file_lock, std::move(edit), write, meanwhile);
 }
 
 void Boards::take_readings(board_record& board, IniText& posts, std::map<std::int32_t, PostEntry>& changed) {
@@ -205,7 +208,7 @@ void Boards::take_readings(board_record& board, IniText& posts, std::map<std::in
         if (found == m_readings.end()) {
             return;
         }
-        readings = std::move(found->second);
+        readings = std::move(found->second.counts);
         m_readings.erase(found);
     }
     for (const auto& [number, count] : readings) {
@@ -221,7 +224,11 @@ void Boards::take_readings(board_record& board, IniText& posts, std::map<std::in
 
 void Boards::count_reading(board_record& board, std::int32_t number) {
     const std::lock_guard guard(m_readingsLock);
-    std::int32_t& count = m_readings[&board][number];
+    const auto [waiting, isFirst] = m_readings.try_emplace(&board);
+    if (isFirst) {
+        waiting->second.since = std::chrono::steady_clock::now();
+    }
+    std::int32_t& count = waiting->second.counts[number];
     count = std::min(count, INT32_MAX - 1) + 1;
     if (!m_readingsWriter.joinable()) {
         m_readingsWriter = std::jthread([this](const std::stop_token& stop) { write_readings_later(stop); });
@@ -236,9 +243,13 @@ void Boards::write_readings_later(const std::stop_token& stop) {
             break;
         }
         // A post meanwhile takes them along.
-        m_readingsCame.wait_for(guard, stop, kReadingPatience, [] { return false; });
+        const auto oldest = std::ranges::min(m_readings | std::views::values, {}, &WaitingReadings::since).since;
+        m_readingsCame.wait_until(guard, stop, oldest + kReadingPatience, [] { return false; });
         guard.unlock();
-        write_readings();
+        {
+            const std::lock_guard writing(m_readingsWrite);
+            write_readings_held(std::chrono::steady_clock::now() - kReadingPatience);
+        }
         guard.lock();
     }
     guard.unlock();
@@ -250,12 +261,14 @@ void Boards::write_readings() {
     write_readings_held();
 }
 
-void Boards::write_readings_held() {
+void Boards::write_readings_held(std::chrono::steady_clock::time_point since) {
     std::vector<board_record*> boards;
     {
         const std::lock_guard guard(m_readingsLock);
         for (const auto& [board, readings] : m_readings) {
-            boards.push_back(board);
+            if (readings.since <= since) {
+                boards.push_back(board);
+            }
         }
     }
     for (board_record* board : boards) {
@@ -265,23 +278,27 @@ void Boards::write_readings_held() {
 }
 
 Result<std::int32_t> Boards::add_post(board_record& board, const Sjis& author, TaggedRecord& record,
-                                      const NoteWriter& note, const Numbering& numbering) {
+                                      const NoteWriter& note, const Numbering& numbering,
+                                      const std::function<void()>& meanwhile) {
     const Path folder = prepared_note_folder(board);
     std::int32_t number = 0;
     Result<Sjis> text = Status::Error(ENOENT);
-    const Status entered = write_post(board, [&](IniText& posts) -> std::optional<NumberedPost> {
-        number = next_post_number(posts);
-        record["FILE"] = post_name(number);
-        if (numbering) {
-            numbering(number);
-        }
-        text = store_note(m_server, record, note, folder / (post_name(number) + ".NTD"));
-        if (!text) {
-            return std::nullopt;
-        }
-        posts.SetInt(kPostSection, "End", number);
-        return NumberedPost{number, {author, 0, *text}};
-    });
+    const Status entered = write_post(
+        board,
+        [&](IniText& posts) -> std::optional<NumberedPost> {
+            number = next_post_number(posts);
+            record["FILE"] = post_name(number);
+            if (numbering) {
+                numbering(number);
+            }
+            text = store_note(m_server, record, note, folder / (post_name(number) + ".NTD"));
+            if (!text) {
+                return std::nullopt;
+            }
+            posts.SetInt(kPostSection, "End", number);
+            return NumberedPost{number, {author, 0, *text}};
+        },
+        meanwhile);
     if (!entered || !text) {
         return entered ? text.Error() : entered;
     }

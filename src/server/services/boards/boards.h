@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <stop_token>
 #include <thread>
@@ -36,13 +37,15 @@ public:
     Sjis message_id(const board_record& board, std::int32_t number, const TaggedRecord& record) const;
 
     std::optional<PostEntry> find_post(const board_record& board, std::int32_t number) const;
-    /// Stores the note and then the entry under the next number, and sets the record's FILE.
+    /// Stores the note and then the entry under the next number, and sets the record's FILE. `meanwhile` runs while the
+    /// post waits for the board's file, such as the sync of an uploaded note.
     Result<std::int32_t> add_post(board_record& board, const Sjis& author, TaggedRecord& record, const NoteWriter& note,
-                                  const Numbering& numbering = {});
+                                  const Numbering& numbering = {}, const std::function<void()>& meanwhile = {});
     /// `edit` may give up by returning false.
     Status change_post(board_record& board, std::int32_t number, const std::function<bool(PostEntry&)>& edit);
-    /// Counts a reading of the post in the next write of the board's file, which comes within a second; the reader
-    /// waits for no write. A kill in that second loses the count, as one just before the reading would.
+    /// Counts a reading of the post in the next write of the board's file, a post's or, after a second without one, the
+    /// readings' own; the reader waits for no write. A kill in that second loses the count, as one just before the
+    /// reading would.
     void count_reading(board_record& board, std::int32_t number);
     /// Writes the readings counted so far, such as before the boards are let go.
     void write_readings();
@@ -62,7 +65,7 @@ private:
     /// Looks at the board file and gives the post to be written into it, if any. May run on another session's thread.
     using PostEdit = std::function<std::optional<NumberedPost>(IniText& posts)>;
 
-    Status write_post(board_record& board, PostEdit edit);
+    Status write_post(board_record& board, PostEdit edit, const std::function<void()>& meanwhile = {});
     Profile directory_file() const;
     Profile file_of(const board_record& board) const;
     void bbs_touch(const board_record& board) const;
@@ -73,8 +76,10 @@ private:
     /// Into the posts of the file being written, for whoever writes the board next.
     void take_readings(board_record& board, IniText& posts, std::map<std::int32_t, PostEntry>& changed);
     void write_readings_later(const std::stop_token& stop);
-    /// write_readings() for a caller that holds m_readingsWrite.
-    void write_readings_held();
+    /// Writes the readings of each board that have waited since `since` or before, for a caller that holds
+    /// m_readingsWrite.
+    void write_readings_held(
+        std::chrono::steady_clock::time_point since = std::chrono::steady_clock::time_point::max());
 
     Server& m_server;
     Spool& m_spool;
@@ -85,8 +90,12 @@ private:
     std::mutex m_readingsWrite;
     std::mutex m_readingsLock;  ///< Guards the two below.
     std::condition_variable_any m_readingsCame;
-    /// The readings not yet written, by post, for each board.
-    std::map<board_record*, std::map<std::int32_t, std::int32_t>> m_readings;
+    struct WaitingReadings {
+        std::chrono::steady_clock::time_point since;  ///< Of the first.
+        std::map<std::int32_t, std::int32_t> counts;  ///< By post.
+    };
+    /// The readings not yet written for each board.
+    std::map<board_record*, WaitingReadings> m_readings;
     /// Last, so that it has written what is left before the rest goes.
     std::jthread m_readingsWriter;
 };

@@ -26,7 +26,8 @@ std::optional<SpoolKind> spool_kind(const Server& server, const board_record& bo
     return record.HasTag("TOXI") ? std::optional(SpoolKind::Mail) : std::nullopt;
 }
 
-Status store_post(session& client, Boards& boards, board_record& board, TaggedRecord record, const NoteWriter& note) {
+Status store_post(session& client, Boards& boards, board_record& board, TaggedRecord record, const NoteWriter& note,
+                  const std::function<void()>& meanwhile) {
     Server& server = client.server;
     drop_claimed_author(record);
     record.Remove("FRMX");
@@ -40,9 +41,9 @@ Status store_post(session& client, Boards& boards, board_record& board, TaggedRe
     if (kind == SpoolKind::BoardPost) {
         record["TOXI"] = board.mailList;
     }
-    const Result<std::int32_t> number =
-        boards.add_post(board, Format("%06lu", client.user().id), record, note,
-                        [&](std::int32_t given) { record["MSGI"] = boards.message_id(board, given, record); });
+    const Result<std::int32_t> number = boards.add_post(
+        board, Format("%06lu", client.user().id), record, note,
+        [&](std::int32_t given) { record["MSGI"] = boards.message_id(board, given, record); }, meanwhile);
     if (!number) {
         return number.Error();
     }
@@ -81,8 +82,10 @@ void bbssend(session& client, const Command& command, Boards& boards) {
         return;
     }
     client.server.debug(Trace::BoardSend, LogLevel::Flow, "bbssend::>>> (bbs header)");
-    if (client.receive_file(upload, Trace::BoardSend, "bbssend") &&
-        !store_post(client, boards, *board, client.server.parse_record(*header), uploaded_note(upload))) {
+    // The note is synced while the post waits for the writes of the board ahead of it.
+    if (client.receive_file(upload, Trace::BoardSend, "bbssend", false) &&
+        !store_post(client, boards, *board, client.server.parse_record(*header), uploaded_note(upload),
+                    [&] { upload.Sync().Ignore(); })) {
         client.hang_up();
     }
 }

@@ -49,21 +49,25 @@ public:
                           : m_spool.prepared_folder(m_isHeld ? SpoolFolder::Hold : SpoolFolder::Send);
     }
 
-    Status store(const NoteWriter& note) {
+    /// `meanwhile` syncs the note, while a mail to a member waits for the mailbox.
+    Status store(const NoteWriter& note, const std::function<void()>& meanwhile) {
         user_record& sender = m_client.user();
         if (is_local()) {
             // A mail is in both boxes or in neither: the client takes a closed connection for a failure.
             TaggedRecord sendersCopy = m_record;
             const Status delivered = m_mailboxes.deliver(
-                *m_recipient, m_record, note, Mailboxes::SentCopy{sender, 0, sendersCopy}, [&](std::int32_t number) {
+                *m_recipient, m_record, note, Mailboxes::SentCopy{sender, 0, sendersCopy},
+                [&](std::int32_t number) {
                     m_record["MSGI"] = message_id(number);
                     sendersCopy["MSGI"] = m_record["MSGI"];
-                });
+                },
+                meanwhile);
             if (delivered) {
                 log_sending();
             }
             return delivered;
         }
+        meanwhile();
         const std::lock_guard guard(sender.mailbox_lock);
         const Result<std::int32_t> number = m_mailboxes.next_send_number(sender);
         if (!number) {
@@ -158,7 +162,8 @@ void mailsend(session& client, Mailboxes& mailboxes, Spool& spool) {
         return;
     }
     client.send_ok();
-    if (client.receive_file(*upload, Trace::MailSend, "mailsend") && !mail.store(uploaded_note(*upload))) {
+    if (client.receive_file(*upload, Trace::MailSend, "mailsend", false) &&
+        !mail.store(uploaded_note(*upload), [&] { upload->Sync().Ignore(); })) {
         client.hang_up();
     }
 }

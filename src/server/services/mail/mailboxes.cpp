@@ -183,10 +183,12 @@ struct Mailboxes::Delivery {
 };
 
 Status Mailboxes::deliver(user_record& recipient, TaggedRecord& record, const NoteWriter& note,
-                          const std::optional<SentCopy>& copy, const Numbering& numbering) const {
+                          const std::optional<SentCopy>& copy, const Numbering& numbering,
+                          const std::function<void()>& meanwhile) const {
     Delivery delivery{record, note, copy, numbering};
-    return m_deliveries.make(recipient, recipient.mailbox_lock, &delivery,
-                             [&](const std::vector<Deliveries::Waiting*>& batch) { return enter(recipient, batch); });
+    return m_deliveries.make(
+        recipient, recipient.mailbox_lock, &delivery,
+        [&](const std::vector<Deliveries::Waiting*>& batch) { return enter(recipient, batch); }, meanwhile);
 }
 
 Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Waiting*>& batch) const {

@@ -57,9 +57,11 @@ public:
 
     /// Stores the note and then the entry, and sets the record's FILE to the name that the mail got. With `copy`, the
     /// sender's entry is written together with the recipient's, or neither is; without, the mail came from the
-    /// Internet or from nobody. The mails that arrive for one mailbox together share one write of it.
+    /// Internet or from nobody. The mails that arrive for one mailbox together share one write of it. `meanwhile` runs
+    /// while the mail waits for the mailbox, such as the sync of an uploaded note.
     Status deliver(user_record& recipient, TaggedRecord& record, const NoteWriter& note,
-                   const std::optional<SentCopy>& copy = std::nullopt, const Numbering& numbering = {}) const;
+                   const std::optional<SentCopy>& copy = std::nullopt, const Numbering& numbering = {},
+                   const std::function<void()>& meanwhile = {}) const;
 
     /// Gives the received mail READ, and the tags of `shown` that it lacks, and tells the sender's copy. Does nothing
     /// to a mail that was read before.
