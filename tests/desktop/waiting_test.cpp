@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
@@ -60,6 +61,37 @@ TEST(Waiting, ForADescriptorEndsWhenItCanBeReadOrAtTheDeadline) {
     EXPECT_GT(ticks.Count(), 3) << "the windows repaint while it waits";
     // Already readable: no wait at all.
     EXPECT_TRUE(WaitUntilReadable(reading.Number(), 0ms));
+}
+
+/// Counts the timers that go off on the window thread.
+class TimerCount : public QObject {
+public:
+    TimerCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TimerCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        m_count += event->type() == QEvent::Timer ? 1 : 0;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+// Without a test's clock, as on a pupil's PC, a wait until a time is one timer for all of it, woken no sooner.
+TEST(Waiting, UntilATimeTheWindowThreadSleepsOnOneTimerToTheEnd) {
+    ASSERT_FALSE(SteadyClockMayJump());
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const Descriptor reading(pipe[0]);
+    const Descriptor writing(pipe[1]);
+    const TimerCount timers;
+    const auto end = SteadyNow() + 300ms;
+    EXPECT_FALSE(WaitUntilReadable(reading.Number(), end));
+    EXPECT_GE(SteadyNow(), end);
+    EXPECT_LE(timers.Count(), 2) << "looked at the clock again and again";
 }
 
 TEST(Waiting, ForWorkGivesItsResultOrWhatItThrewWhileTheWindowsRepaint) {

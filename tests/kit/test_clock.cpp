@@ -10,6 +10,9 @@
 namespace kuralim::kit {
 namespace {
 
+// The programs read the time as this process writes it.
+static_assert(std::atomic_ref<std::int64_t>::is_always_lock_free);
+
 std::int64_t Nanoseconds(std::chrono::steady_clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
 }
