@@ -44,6 +44,23 @@ Path StateFolder() {
     return folder;
 }
 
+/// `name` as the system reads it, with "/" doubled or ending it and "." left out; ".." is kept.
+std::string AsTheSystemReads(std::string_view name) {
+    std::string tidy = name.starts_with('/') ? "/" : "";
+    for (std::size_t start = 0; start < name.size();) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        if (const std::string_view step = name.substr(start, end - start); !step.empty() && step != ".") {
+            tidy.append(tidy.empty() || tidy.ends_with('/') ? "" : "/").append(step);
+        }
+        start = end + 1;
+    }
+    return tidy.empty() ? "." : tidy;
+}
+
+bool HasGoUp(std::string_view name) {
+    return name == ".." || name.starts_with("../") || name.ends_with("/..") || name.find("/../") != name.npos;
+}
+
 }  // namespace
 
 bool TakeOwnFolder(const Path& folder, bool make) {
@@ -83,18 +100,25 @@ Path TempFolder() {
 bool IsInTempFolder(const std::string& name) {
     // Not TempFolder, which makes what is missing and so asks this again; as spelt, for this is asked at every open.
     const Path given = FromEnvironment("TEMP");
-    std::string temp = (given.empty() ? StatePlace() : given).Utf8();
-    std::replace(temp.begin(), temp.end(), '\\', '/');
-    while (temp.size() > 1 && temp.back() == '/') {
-        temp.pop_back();
-    }
-    const std::string folder = native::FolderOf(name);
-    if (temp.empty() || folder.size() != temp.size()) {
+    std::string spelt = (given.empty() ? StatePlace() : given).Utf8();
+    std::replace(spelt.begin(), spelt.end(), '\\', '/');
+    const std::string temp = AsTheSystemReads(spelt);
+    const std::string folder = AsTheSystemReads(native::FolderOf(name));
+    if (spelt.empty()) {
         return false;
     }
+    if (folder == temp) {
+        return true;
+    }
     // A TEMP spelt in another case than on the disk is respelt in the names made from it.
-    return folder == temp ||
-           (::strncasecmp(folder.c_str(), temp.c_str(), temp.size()) == 0 && folder == Path::FromUtf8(temp).Native());
+    if (folder.size() == temp.size() && ::strncasecmp(folder.c_str(), temp.c_str(), temp.size()) == 0) {
+        return folder == AsTheSystemReads(Path::FromUtf8(temp).Native());
+    }
+    // Where a ".." leads depends on the links before it, so only the disk can tell.
+    struct stat about {};
+    struct stat tempAbout {};
+    return HasGoUp(folder) && ::stat(folder.c_str(), &about) == 0 && ::stat(temp.c_str(), &tempAbout) == 0 &&
+           about.st_dev == tempAbout.st_dev && about.st_ino == tempAbout.st_ino;
 }
 
 Path OwnTempFolder(const Sjis& name, bool make) {

@@ -139,6 +139,42 @@ TEST(TempFolder, WhatIsWrittenThereIsTheUsersAloneAndNeverGoesThroughWhatAnother
     EXPECT_EQ(ModeOf(elsewhere / "SHARED.TXT"), S_IFREG | (0666 & ~CurrentUmask()));
 }
 
+// TEMP is often given with a slash too many, or a "." in it: whatever its spelling, what is written directly in it
+// follows the rule, and nothing deeper or beside it does.
+TEST(TempFolder, IsKnownHoweverItIsSpeltAndHoldsOnlyWhatLiesDirectlyInIt) {
+    const kit::TestPc pc;
+    const kit::ScratchFolder elsewhere;
+    const Path notes = elsewhere.Put("NOTES.TXT", "x");
+    ASSERT_TRUE(MakeFolders(pc.temp / "t/sub") && MakeLink(pc.temp / "t/LINK.TXT", notes) &&
+                MakeLink(pc.temp / "t/away", elsewhere.Root()));
+    const mode_t before = ::umask(022);
+    const std::string root = pc.temp.Root().Utf8();
+    for (const char* spelling : {"/t", "/t/", "/t//", "//t", "/./t", "/t/.", "/t/sub/..", "/T"}) {
+        SCOPED_TRACE(spelling);
+        const kit::ScopedVariable given("TEMP", root + spelling);
+        // "表" and "ソ" end in the byte of "\" in Shift_JIS.
+        for (const Path& leaf : {Path("NEW.INI"), Path(Sjis::FromUtf8("表ソ.INI"))}) {
+            ASSERT_TRUE(ReplaceFile(TempFolder() / leaf, "x"));
+            EXPECT_EQ(ModeOf(pc.temp / "t" / leaf), S_IFREG | 0600) << leaf;
+            EXPECT_TRUE(RemoveFile(pc.temp / "t" / leaf));
+        }
+        EXPECT_FALSE(File::Open(TempFolder() / "LINK.TXT", File::Mode::Truncate));
+        EXPECT_TRUE(ReadFile(TempFolder() / "LINK.TXT").Error().IsNotFound());
+    }
+    ::umask(before);
+    EXPECT_EQ(ReadFile(notes).ValueOr({}), ToBytes("x"));
+
+    const kit::ScopedVariable given("TEMP", root + "/t");
+    const std::vector<std::pair<const char*, bool>> names = {
+        {"/t/X", true},   {"/t//X", true},    {"/t/./X", true},        {"/t/sub/../X", true},
+        {"/t2/X", false}, {"/tX", false},     {"/t", false},           {"/t/sub/X", false},
+        {"/X", false},    {"/t/../X", false}, {"/t/away/../X", false}, {"/t/sub/../sub/X", false},
+    };
+    for (const auto& [name, inTemp] : names) {
+        EXPECT_EQ(IsInTempFolder(root + name), inTemp) << name;
+    }
+}
+
 TEST(TempFolder, ByDefaultIsMadeInTheUsersOwnStateForHimAlone) {
     const kit::TestPc pc;
     const kit::ScopedVariable unset("TEMP", "");
