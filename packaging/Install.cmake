@@ -4,6 +4,13 @@
 # X), kuralim-desktop (the nine programs), and kuralim-common (kuralim-setup and what it copies into a school), which
 # both need. kuralim is left as a transitional package that brings both, for a PC that had the single package.
 
+# The programs of a build with the tests count their bounds on a clock that a test may move; not for a school's PCs.
+if(KURALIM_TESTS)
+    install(CODE [[message(WARNING "These programs are built with the tests, which let the environment move the clock "
+                                   "of their waits: build them for a school with -DKURALIM_TESTS=OFF, as scripts/package "
+                                   "does.")]])
+endif()
+
 # The programs find each other, and kuralim-setup finds its material, side by side in one folder.
 set(folder lib/kuralim)
 set(built "${PROJECT_BINARY_DIR}/bin")
