@@ -87,6 +87,21 @@ private:
     bool m_headOnly = false;
 };
 
+/// A body's or a chunk's length, digits alone in `base`, or nothing when it is not one or would be past any that
+/// a server could send.
+std::optional<std::uint64_t> LengthIn(std::string_view digits, int base) {
+    // Short of overflowing in either base.
+    constexpr std::size_t kMostDigits = 15;
+    const auto isDigit = [base](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0 ||
+               (base == 16 && std::isxdigit(static_cast<unsigned char>(c)) != 0);
+    };
+    if (digits.empty() || digits.size() > kMostDigits || !std::all_of(digits.begin(), digits.end(), isDigit)) {
+        return std::nullopt;
+    }
+    return std::strtoull(std::string(digits).c_str(), nullptr, base);
+}
+
 bool AnswerFraming::Take(std::string_view bytes) {
     bool whole = false;
     while (!bytes.empty()) {
@@ -126,13 +141,11 @@ bool AnswerFraming::Take(std::string_view bytes) {
             break;
         case Part::ChunkSize:
             if (TakeLine(bytes)) {
-                char* end = nullptr;
-                m_left = std::strtoull(m_line.c_str(), &end, 16);
-                if (end == m_line.c_str()) {
-                    m_part = Part::Unknown;
-                    return true;
-                }
-                m_part = m_left == 0 ? Part::Trailer : Part::ChunkData;
+                // Its size, then perhaps extensions after ';'.
+                const std::string_view line = m_line;
+                const std::optional<std::uint64_t> size = LengthIn(line.substr(0, line.find_first_of("; \t\r\n")), 16);
+                m_left = size.value_or(0);
+                m_part = !size ? Part::UntilClose : m_left == 0 ? Part::Trailer : Part::ChunkData;
                 m_line.clear();
             }
             break;
@@ -186,6 +199,7 @@ bool AnswerFraming::EndHead() {
         return true;
     }
     std::optional<std::uint64_t> length;
+    bool lengthUnclear = false;
     for (std::size_t start = head.find("\r\n") + 2; start < head.size();) {
         const std::size_t end = head.find("\r\n", start);
         std::string field(head.substr(start, end - start));
@@ -200,10 +214,16 @@ bool AnswerFraming::EndHead() {
             return false;
         }
         if (name == "content-length") {
-            length = std::strtoull(std::string(value).c_str(), nullptr, 10);
+            // One that is not a number, or two that differ, leave the end of the body to the server's hanging up.
+            const std::size_t first = value.find_first_not_of(" \t");
+            const std::size_t last = value.find_last_not_of(" \t");
+            const std::optional<std::uint64_t> given =
+                first == std::string_view::npos ? std::nullopt : LengthIn(value.substr(first, last + 1 - first), 10);
+            lengthUnclear = lengthUnclear || !given || (length && *length != *given);
+            length = given;
         }
     }
-    if (!length) {
+    if (!length || lengthUnclear) {
         // The body runs until the server hangs up.
         m_part = Part::UntilClose;
         return false;
@@ -240,8 +260,8 @@ struct PrintServerRelay::Pair {
     /// What each side has sent that the other has not yet taken.
     std::string toServer;
     std::string toCaller;
-    /// Since when the server owes an answer: since the caller spoke after the server's last whole answer, or since
-    /// the last byte of one that the server has begun.
+    /// Since when the server owes a whole answer: since the caller spoke after the server's last one, or since the
+    /// server last took bytes of the request.
     std::optional<Clock::time_point> owedSince;
     AnswerFraming answer;
     bool callerDone = false;
@@ -371,11 +391,12 @@ void PrintServerRelay::Run() {
             if ((fromServer & kReadable) != 0 && !pair->serverDone) {
                 const std::size_t before = pair->toCaller.size();
                 pair->serverDone = !Take(pair->server.Number(), pair->toCaller);
-                // A server counts as speaking while its bytes flow, and owes the rest of its answer from the last.
+                // Only a whole answer pays what is owed. Its bytes as they come put nothing off: a server that sent
+                // one a byte at a time would hold the window thread for as long as it liked.
                 if (pair->toCaller.size() > before) {
                     if (pair->answer.Take(std::string_view(pair->toCaller).substr(before))) {
                         pair->owedSince.reset();
-                    } else {
+                    } else if (!pair->owedSince) {
                         pair->owedSince = woken;
                     }
                 }

@@ -187,6 +187,8 @@ TEST(PrintServerRelay, OnlyAWholeAnswerPaysWhatARequestOwes) {
         std::string request;
         std::string sent;
         bool whole;
+        /// Else a byte at a time.
+        bool inOnePiece = false;
     } cases[] = {
         {"told to go on only", kAsk, kGoOn, false},
         {"the head of the answer", kAsk, std::string(kGoOn) + kHead, false},
@@ -203,6 +205,17 @@ TEST(PrintServerRelay, OnlyAWholeAnswerPaysWhatARequestOwes) {
          "HTTP/1.1 304 Not Modified\r\nContent-Length: 5000\r\n\r\n", true},
         {"the head asked for", "HEAD /printers/q.ppd HTTP/1.1\r\n\r\n", kHead, true},
         {"bytes that are not HTTP", "ask", "said", true},
+        {"a body and a half in one piece", kAsk, std::string(kHead) + "0123456789" + kHead + "01", false, true},
+        {"two whole answers in one piece", kAsk, std::string(kGoOn) + kHead + "0123456789" + kHead + "abcdefghij", true,
+         true},
+        {"a length with a sign", kAsk, "HTTP/1.1 200 OK\r\nContent-Length: -3\r\n\r\nabc", false},
+        {"a length that is not a number", kAsk, "HTTP/1.1 200 OK\r\nContent-Length: 3 apples\r\n\r\nabc", false},
+        {"two lengths that differ", kAsk, "HTTP/1.1 200 OK\r\nContent-Length: 30\r\nContent-Length: 3\r\n\r\nabc",
+         false},
+        {"two lengths alike", kAsk, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length:  3 \r\n\r\nabc", true},
+        {"a length past any body", kAsk, "HTTP/1.1 200 OK\r\nContent-Length: 18446744073709551619\r\n\r\nabc", false},
+        {"a chunk size past any chunk", kAsk, std::string(kChunked) + "10000000000000003\r\nabc\r\n0\r\n\r\n", false},
+        {"a chunk size written as in C", kAsk, std::string(kChunked) + "0x3\r\nabc\r\n0\r\n\r\n", false},
     };
     // Longer than a loaded machine pauses between two bytes of the server's.
     constexpr auto kDeadline = 1000ms;
@@ -215,7 +228,7 @@ TEST(PrintServerRelay, OnlyAWholeAnswerPaysWhatARequestOwes) {
         Descriptor asked;
     };
     std::list<Exchange> exchanges;
-    for (const auto& [name, request, sent, whole] : cases) {
+    for (const auto& [name, request, sent, whole, inOnePiece] : cases) {
         SCOPED_TRACE(name);
         Exchange& exchange = exchanges.emplace_back();
         exchange.server = Listen(exchange.folder / "server");
@@ -224,9 +237,9 @@ TEST(PrintServerRelay, OnlyAWholeAnswerPaysWhatARequestOwes) {
         SendAll(exchange.caller.Number(), request);
         exchange.asked = Descriptor(::accept(exchange.server.Number(), nullptr, nullptr));
         EXPECT_EQ(Receive(exchange.asked.Number(), request.size()), request);
-        // A byte at a time, as the server may send it.
-        for (const char byte : sent) {
-            SendAll(exchange.asked.Number(), std::string(1, byte));
+        // A byte at a time, as the server may send it, or in one piece.
+        for (std::size_t at = 0; at < sent.size(); at += inOnePiece ? sent.size() : 1) {
+            SendAll(exchange.asked.Number(), sent.substr(at, inOnePiece ? sent.size() : 1));
             std::this_thread::sleep_for(1ms);
         }
     }
@@ -234,7 +247,7 @@ TEST(PrintServerRelay, OnlyAWholeAnswerPaysWhatARequestOwes) {
     const auto patience = now + kit::kPatience;
     const auto quiet = now + 2 * kDeadline;
     auto exchange = exchanges.begin();
-    for (const auto& [name, request, sent, whole] : cases) {
+    for (const auto& [name, request, sent, whole, inOnePiece] : cases) {
         SCOPED_TRACE(name);
         // A whole answer leaves the connection open for the next request, however long the caller waits.
         const auto left =
@@ -245,6 +258,41 @@ TEST(PrintServerRelay, OnlyAWholeAnswerPaysWhatARequestOwes) {
         EXPECT_EQ(exchange->silences, whole ? 0 : 1);
         ++exchange;
     }
+}
+
+// However quickly its bytes come, an answer that does not end holds its caller for one deadline: each byte putting
+// the deadline off, a server could hold the window thread for as long as it liked.
+TEST(PrintServerRelay, AnAnswerTrickledWithoutEndIsHungUpOnAtTheDeadline) {
+    const kit::ScratchFolder folder;
+    const Descriptor server = Listen(folder / "server");
+    std::atomic<int> silences = 0;
+    constexpr auto kDeadline = 1000ms;
+    const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", kDeadline, silences);
+    const Descriptor caller = Connect(relay.Socket());
+    const std::string request = "GET /printers/q.ppd HTTP/1.1\r\n\r\n";
+    SendAll(caller.Number(), request);
+    const Descriptor asked(::accept(server.Number(), nullptr, nullptr));
+    EXPECT_EQ(Receive(asked.Number(), request.size()), request);
+    std::thread trickling([&] {
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'x');
+        for (const char byte : answer) {
+            if (::send(asked.Number(), &byte, 1, MSG_NOSIGNAL) != 1) {
+                return;
+            }
+            std::this_thread::sleep_for(kDeadline / 10);
+        }
+    });
+    std::size_t taken = 0;
+    const bool hungUp = kit::WaitUntil([&] {
+        char chunk[4096];
+        const ssize_t now = ::recv(caller.Number(), chunk, sizeof chunk, MSG_DONTWAIT);
+        taken += now > 0 ? static_cast<std::size_t>(now) : 0;
+        return now == 0;
+    });
+    EXPECT_TRUE(hungUp) << "the caller was given " << taken << " bytes";
+    EXPECT_EQ(silences, 1);
+    ::shutdown(asked.Number(), SHUT_RDWR);
+    trickling.join();
 }
 
 std::set<std::string> Threads() {
