@@ -11,6 +11,7 @@
 
 #include "base/files.h"
 #include "base/format.h"
+#include "devices/print_server.h"
 #include "formats/board_files.h"
 #include "kit/media.h"
 #include "kit/qt/print_server.h"
@@ -455,6 +456,9 @@ TEST(BatchPrinting, TheDocumentOfAJobKilledAmidItIsRemovedAtTheNextStart) {
 // How long the box takes goes to the benchmarks: a test that bounded it failed on a loaded machine. The desktop's
 // own tests count the deadlines that the setup waits.
 TEST(BatchPrinting, AQueuePickedInTheSetupWhileTheServerIsSilentIsToldAndTheSetupCloses) {
+    // A silent server holds the setup for two deadlines at most, its question and Qt's requests through the relay,
+    // which the steps of the test wait out: the kit must wait longer than that on a loaded machine.
+    static_assert(kit::kPatience >= 10 * desktop::kPrintServerPatience, "the steps would wait less than the setup");
     using Queue = kit::PrintServer::Queue;
     const kit::School school;
     FillSchool(school);
