@@ -51,8 +51,12 @@ std::string TimeBytes(std::int64_t stands) {
 // A test build's programs read the clock's file at their start; whatever stands there, a file that cannot be a clock
 // or a time that cannot be leaves them on the system's clock, neither killed nor held.
 TEST(SteadyClock, AClockFileThatCannotBeReadOrHoldsNoTimeLeavesTheSystemsClock) {
-    // The file is read once in a run: each case has a run of its own.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The file is read once in a run: each case has a run of its own, and the other tests keep their style.
+    const struct Style {
+        const std::string before = GTEST_FLAG_GET(death_test_style);
+        Style() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+        ~Style() { GTEST_FLAG_SET(death_test_style, before); }
+    } style;
     const kit::ScratchFolder folder;
     const std::int64_t stopped = Nanoseconds(std::chrono::steady_clock::now() + 1h);
     const struct {
