@@ -77,6 +77,9 @@ private:
     /// Takes up to m_left bytes. True once there are none left.
     bool TakeCounted(std::string_view& bytes);
 
+    /// A head or line past kLongestHead: where the answer ends is the server's to say by hanging up.
+    void TooLong();
+
     /// Longer heads and lines than any server sends; past this the bytes are not followed.
     static constexpr std::size_t kLongestHead = 64 * 1024;
 
@@ -121,8 +124,8 @@ bool AnswerFraming::Take(std::string_view bytes) {
             const std::size_t end = m_line.find("\r\n\r\n", before >= 3 ? before - 3 : 0);
             if (end == std::string::npos) {
                 if (m_line.size() > kLongestHead) {
-                    m_part = Part::Unknown;
-                    return true;
+                    TooLong();
+                    return false;
                 }
                 bytes.remove_prefix(looked);
                 break;
@@ -236,12 +239,19 @@ bool AnswerFraming::EndHead() {
 bool AnswerFraming::TakeLine(std::string_view& bytes) {
     const std::size_t end = bytes.find('\n');
     const std::size_t taken = end == std::string_view::npos ? bytes.size() : end + 1;
-    m_line.append(bytes.substr(0, taken));
+    m_line.append(bytes.substr(0, std::min(taken, kLongestHead + 1)));
     bytes.remove_prefix(taken);
     if (m_line.size() > kLongestHead) {
-        m_part = Part::Unknown;
+        TooLong();
+        return false;
     }
-    return end != std::string_view::npos && m_part != Part::Unknown;
+    return end != std::string_view::npos;
+}
+
+void AnswerFraming::TooLong() {
+    m_part = Part::UntilClose;
+    m_line.clear();
+    m_line.shrink_to_fit();
 }
 
 bool AnswerFraming::TakeCounted(std::string_view& bytes) {

@@ -215,6 +215,9 @@ TEST(PrintServerRelay, OnlyAWholeAnswerPaysWhatARequestOwes) {
         {"two lengths alike", kAsk, "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length:  3 \r\n\r\nabc", true},
         {"a length past any body", kAsk, "HTTP/1.1 200 OK\r\nContent-Length: 18446744073709551619\r\n\r\nabc", false},
         {"a chunk size past any chunk", kAsk, std::string(kChunked) + "10000000000000003\r\nabc\r\n0\r\n\r\n", false},
+        {"a head longer than any server's", kAsk, "HTTP/1.1 200 OK\r\nX-Long: " + std::string(70000, 'x'), false, true},
+        {"a trailer longer than any server's", kAsk, std::string(kChunked) + "0\r\nX-Long: " + std::string(70000, 'x'),
+         false, true},
         {"a chunk size written as in C", kAsk, std::string(kChunked) + "0x3\r\nabc\r\n0\r\n\r\n", false},
     };
     // Longer than a loaded machine pauses between two bytes of the server's.
