@@ -15,7 +15,8 @@ using namespace std::chrono_literals;
 /// The client's bound for a silent server: the longest the server itself makes anyone wait, with room to spare. The
 /// tests stop the classroom's clock and move it on, so that the bound passes without being waited out.
 constexpr std::chrono::seconds kBound{90};
-/// How far short of the bound, and how far over it, the clock is moved to see it is kept.
+/// How far short of the bound the clock is moved to see that the pupil is not told yet; moved as far again, it stands
+/// at the bound, where the pupil is told: so a bound a little longer fails as a shorter one does.
 constexpr std::chrono::seconds kShort{1};
 
 // The client waits for a silent server no longer than its bound, and the windows are served meanwhile: a server that
@@ -60,7 +61,7 @@ TEST_P(SilentServer, TheWindowIsServedWhileTheServerIsSilentAndGivenUpOnAfterThe
     clock.Advance(kBound / 5 - kShort);
     main.WaitUntilInputTaken();
     EXPECT_FALSE(screen.HasWindow("先生を呼んでください。")) << "told before the bound";
-    clock.Advance(2 * kShort);
+    clock.Advance(kShort);
     screen.Window("先生を呼んでください。")
         .WaitForText("ノートサーバとの通信に問題があります。")
         .Screenshot(Shot("silent-server-lost"))
@@ -154,7 +155,7 @@ TEST_F(HangingUpServer, AtTheLoginIsGivenUpOnWithinTheBoundAndThePupilIsTold) {
     clock.Advance(kShort);
     start.WaitUntilInputTaken();
     EXPECT_FALSE(desktop.HasWindow("先生を呼んでください。")) << "told before the bound";
-    clock.Advance(2 * kShort);
+    clock.Advance(kShort);
     desktop.Window("先生を呼んでください。")
         .WaitForText("ノートサーバとの通信に問題があります。")
         .Screenshot("hanging-up-server-lost")
@@ -177,7 +178,7 @@ TEST_F(HangingUpServer, ThatAnswersEachStepOfTheLoginLateIsGivenUpOnWithinTheBou
     clock.Advance(kBound * 2 / 5 - kShort);
     desktop.Window("クラリム").WaitUntilInputTaken();
     EXPECT_FALSE(desktop.HasWindow("先生を呼んでください。")) << "told before the bound";
-    clock.Advance(2 * kShort);
+    clock.Advance(kShort);
     desktop.Window("先生を呼んでください。").WaitForText("ノートサーバとの通信に問題があります。").Click("はい");
     EXPECT_EQ(late.Silences(), 2) << "the version, then the login, which the box cut off";
 }
