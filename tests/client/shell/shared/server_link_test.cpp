@@ -343,7 +343,10 @@ TEST(LinkSilence, AServerSilentOrTakingNothingInForTheBoundIsALostConnectionAndT
             ++nested;
         });
 
+        const auto began = std::chrono::steady_clock::now();
         EXPECT_FALSE(exchange(link));
+        EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500))
+            << "given up before the bound";
         EXPECT_EQ(nested, 1);
         EXPECT_EQ(rejoins, 0);
         EXPECT_FALSE(link.IsConnected());
