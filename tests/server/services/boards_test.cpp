@@ -621,6 +621,56 @@ TEST_F(BoardCommands, ReadingsJustBeforeAStopOrARemovalAreInTheBoardsFile) {
     }
 }
 
+/// A board file that cannot be opened keeps its readings for a later write, a second on, not for one at once after
+/// another: that would hold the board's lock and the disk for as long as the file stays out of reach.
+TEST_F(BoardCommands, ReadingsThatCouldNotBeWrittenAreTriedAgainASecondLaterAndCountedOnce) {
+    Start();
+    ProtocolClient author = school.Login(kit::kPupil);
+    Post(author, "一");
+    const Path boardFile = BoardFile(school.KuralimPath(), "B0001");
+    const Result<Bytes> contents = ReadFile(boardFile);
+    ASSERT_TRUE(contents);
+    std::mutex triesLock;
+    std::vector<std::chrono::steady_clock::time_point> tries;
+    const auto triesSoFar = [&] {
+        const std::lock_guard guard(triesLock);
+        return tries.size();
+    };
+    std::atomic<bool> isOutOfReach = true;
+    const std::shared_ptr<void> guarded(nullptr, [](void*) { SetDiskGuard({}); });
+    SetDiskGuard([&, name = boardFile.Native()](DiskStep step, const std::string& path) {
+        if (step != DiskStep::Create || path != name || !isOutOfReach) {
+            return Status();
+        }
+        const std::lock_guard guard(triesLock);
+        tries.push_back(std::chrono::steady_clock::now());
+        return Status::Error(EACCES);
+    });
+    // As another program that moved the file away for a while.
+    ASSERT_TRUE(RemoveFile(boardFile));
+    EXPECT_EQ(school.Login(kit::kClassmate).AskData("230 BBS-RECIVE 全校 B0000001"), "一");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (triesSoFar() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    school.Put(boardFile, *contents);
+    isOutOfReach = false;
+    ASSERT_GE(triesSoFar(), 2U);
+    {
+        const std::lock_guard guard(triesLock);
+        EXPECT_GE(tries[1] - tries[0], std::chrono::seconds(1));
+    }
+    const auto readCount = [&] { return author.AskRecords("210 BBS-TOPIC 全校 0").at(0).Number("CNT1"); };
+    const auto counted = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (readCount() == 0 && std::chrono::steady_clock::now() < counted) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Stop();
+    const std::optional<PostEntry> entry = PostEntry::Parse(Profile(boardFile).Read()->Get(kPostSection, PostKey(1)));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->readCount, 1);
+}
+
 TEST_F(BoardCommands, ReadMarksOfAHiddenBoardAreThereWhenItIsShownAgain) {
     const auto read = [this](const Sjis& board) {
         ProtocolClient pupil = school.Login(kit::kPupil);

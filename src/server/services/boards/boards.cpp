@@ -275,6 +275,15 @@ void Boards::write_readings_held(std::chrono::steady_clock::time_point since) {
         // Only the readings are written: the edit itself brings no post.
         write_post(*board, [](IniText&) { return std::optional<NumberedPost>(); }).Ignore();
     }
+    // Those of a file that could not be opened are tried again a second on, not at once over and over.
+    const std::lock_guard guard(m_readingsLock);
+    const auto now = std::chrono::steady_clock::now();
+    for (board_record* board : boards) {
+        const auto left = m_readings.find(board);
+        if (left != m_readings.end() && left->second.since <= since) {
+            left->second.since = now;
+        }
+    }
 }
 
 Result<std::int32_t> Boards::add_post(board_record& board, const Sjis& author, TaggedRecord& record,
