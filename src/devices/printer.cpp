@@ -397,6 +397,18 @@ bool EndJob(QPainter& painter, QPrinter& printer) {
     return sent;
 }
 
+bool NewSheet(QPrinter& printer) {
+    // The writer compresses the sheet in buffers of its own, and any later sheet and the fonts of the document as the
+    // job ends or is abandoned; a lack found now leaves room for that. With a quarter of this, a program whose address
+    // space ran short at the change of sheet still ended as often as not.
+    constexpr std::size_t kMemoryToWriteASheet = 64 * 1024 * 1024;
+    if (!HasMemoryFor(kMemoryToWriteASheet)) {
+        lastJobTrouble = JobTrouble::NoMemory;
+        return false;
+    }
+    return printer.newPage();
+}
+
 void AbandonJob(QPrinter& printer, QPainter& painter) {
     bool written = false;
     WriterLoss loss = WriterLoss::None;

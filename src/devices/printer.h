@@ -70,6 +70,11 @@ enum class JobTrouble {
 };
 JobTrouble LastJobTrouble();
 
+/// Goes on to the next sheet of a job as QPrinter::newPage does, once Qt's writer has the memory to write out the
+/// sheet before: it ends the program where it finds none. Where it has not, LastJobTrouble says so, and the job is to
+/// be abandoned.
+bool NewSheet(QPrinter& printer);
+
 /// Ends a job that `painter` has begun, so that nothing of it is printed. The printer is of no further use.
 void AbandonJob(QPrinter& printer, QPainter& painter);
 

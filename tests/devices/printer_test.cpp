@@ -208,7 +208,7 @@ void PrintNumberedSheets(QPrinter& printer, int sheets) {
     painter.setFont(large);
     for (int sheet = 1; sheet <= sheets; ++sheet) {
         if (sheet > 1) {
-            ASSERT_TRUE(printer.newPage());
+            ASSERT_TRUE(NewSheet(printer));
         }
         painter.drawText(QPoint(printer.width() / 3, printer.height() / 2), QString::number(sheet));
     }
@@ -857,6 +857,31 @@ TEST(DefaultPrinter, AJobWhoseWriterRanShortOfMemoryLeavesNothingAndTheNextIsPri
         GTEST_SKIP() << "a sanitizer cannot run short of address space";
     }
     InARunOfItsOwn(SendsNothingOfAJobWhoseWriterRanShort);
+}
+
+// Qt's writer ends the program where it finds no memory to write out the sheet before the next.
+TEST(DefaultPrinter, ANextSheetWithoutTheMemoryToWriteTheOneBeforeIsToldAsALackOfMemoryAndNothingIsSent) {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    QPainter painter;
+    ASSERT_TRUE(BeginJob(painter, *printer));
+    painter.drawText(QPoint(100, 100), "1");
+    bool next = true;
+    {
+        const kit::FailingMemory shortOfMemory;
+        next = NewSheet(*printer);
+        EXPECT_TRUE(shortOfMemory.Struck());
+    }
+    EXPECT_FALSE(next);
+    EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
+    AbandonJob(*printer, painter);
+    EXPECT_TRUE(server.PrinterOf(1).isEmpty()) << "the job was sent";
+    EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
+    // With the memory back, the next job goes on to its second sheet.
+    PrintNumberedSheets(*printer, 2);
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n", "2\n"}));
 }
 
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {

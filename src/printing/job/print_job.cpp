@@ -111,6 +111,7 @@ bool CPrintJob::PrintNextPage() {
         return false;
     }
     open.damage = std::max(open.damage, PrintPage(open.note, *open.reader, open.nextPage++));
+    AbandonIfShortOfMemory();
     return true;
 }
 
@@ -151,7 +152,6 @@ CPrintJob::Damage CPrintJob::PrintPage(const ListedNote& note, const NoteReader&
         m_sheets.DrawHeading(m_painter, HeadingOf(note, reader.Header(), page));
     }
     if (!m_sheets.DrawImage(m_painter, m_slotsFilled, rendered.image)) {
-        AbandonForLackOfMemory();
         return Damage::None;
     }
     m_sheets.DrawCaption(m_painter, m_slotsFilled, CaptionOfPage(m_settings, note, reader.Header(), page));
@@ -211,6 +211,11 @@ void CPrintJob::PrintMap(const Path& picture, const MapSettings& style, const st
     if (!GoesOn()) {
         return;
     }
+    DrawMap(picture, style, parents);
+    AbandonIfShortOfMemory();
+}
+
+void CPrintJob::DrawMap(const Path& picture, const MapSettings& style, const std::vector<DatabaseEntry>& parents) {
     MapImage map(style);
     if (map.Image().isNull()) {
         LogError(kNoBitmapLine);
@@ -225,7 +230,6 @@ void CPrintJob::PrintMap(const Path& picture, const MapSettings& style, const st
     }
     m_sheets.DrawHeading(m_painter, MapHeading(m_item.name));
     if (!m_sheets.DrawImage(m_painter, 0, map.Image())) {
-        AbandonForLackOfMemory();
         return;
     }
     if (!hasPicture || HasPrinterFailed()) {
@@ -233,11 +237,12 @@ void CPrintJob::PrintMap(const Path& picture, const MapSettings& style, const st
     }
 }
 
-void CPrintJob::AbandonForLackOfMemory() {
-    // Nothing of the item is sent: the sheets before would come out without the rest.
-    if (m_painter.isActive()) {
-        desktop::AbandonJob(m_printer, m_painter);
+void CPrintJob::AbandonIfShortOfMemory() {
+    if (!m_painter.isActive() || desktop::LastJobTrouble() != desktop::JobTrouble::NoMemory) {
+        return;
     }
+    // Nothing of the item is sent: the sheets before would come out without the rest.
+    desktop::AbandonJob(m_printer, m_painter);
     ReportSpoolError();
 }
 
@@ -245,8 +250,11 @@ bool CPrintJob::StartSheet() {
     if (!m_painter.isActive()) {
         m_printer.setDocName(ToQt(m_item.name));
     }
-    if (!(m_painter.isActive() ? m_printer.newPage() : desktop::BeginJob(m_painter, m_printer))) {
-        ReportSpoolError();
+    if (!(m_painter.isActive() ? desktop::NewSheet(m_printer) : desktop::BeginJob(m_painter, m_printer))) {
+        // A job short of memory is abandoned once the page image is given back.
+        if (!m_painter.isActive() || desktop::LastJobTrouble() != desktop::JobTrouble::NoMemory) {
+            ReportSpoolError();
+        }
         return false;
     }
     ++m_item.sheetsPrinted;

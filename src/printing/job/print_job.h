@@ -83,8 +83,12 @@ private:
     void LogDamage(Damage damage, const ListedNote& note);
     void LogError(const Sjis& line);
 
+    void DrawMap(const Path& picture, const MapSettings& style, const std::vector<DatabaseEntry>& parents);
+
     bool StartSheet();
-    void AbandonForLackOfMemory();
+    /// Abandons the job where its writer has run short of memory. Called once the page image is given back: the
+    /// writer needs memory to end the job, abandoned or not, and ends the program where it finds none.
+    void AbandonIfShortOfMemory();
     void EndSheet() { m_slotsFilled = 0; }
     bool HasPrinterFailed() const;
     void ReportSpoolError();

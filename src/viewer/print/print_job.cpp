@@ -135,9 +135,11 @@ private:
             }
             m_options.videos = &m_stills;
             m_sheetPainter.emplace(m_painter, m_note, m_settings, m_options);
-        } else if (m_next < m_sheets.size() && !m_printer.newPage()) {
+        } else if (m_next < m_sheets.size() && !desktop::NewSheet(m_printer)) {
             desktop::AbandonJob(m_printer, m_painter);
-            m_result = JobResult::Failed;
+            // A lack of memory is told as one for a page image is.
+            m_result =
+                desktop::LastJobTrouble() == desktop::JobTrouble::NoMemory ? JobResult::NotStarted : JobResult::Failed;
             return false;
         }
         if (m_next < m_sheets.size()) {
