@@ -168,6 +168,58 @@ TEST_F(BoardCommands, APostPutBeyondEndKeepsItsNumberAfterThePurgeTakesIt) {
     EXPECT_THAT(classmate.AskRecords("203 BBS-LIST"), Contains(AllOf(HasValue("NAME", "全校"), HasValue("NCNT", "3"))));
 }
 
+/// An End or a post number that another program wrote near the top of the numbers neither wraps nor has a post written
+/// over another: once no number is left, a post is refused.
+TEST_F(BoardCommands, AnEndOrANumberAtTheTopOfTheNumbersGivesNoNumberTwice) {
+    const Path boardFile = BoardFile(school.KuralimPath(), "B0001");
+    Start();
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        Post(pupil, "一");
+    }
+    const Result<Sjis> written = ReadText(boardFile);
+    ASSERT_TRUE(written);
+    const Sjis top = PostKey(INT32_MAX);
+    struct Case {
+        Sjis end;
+        bool isTopTaken;
+        std::vector<Sjis> given;  ///< To each post in turn; the rest are refused.
+    };
+    const std::vector<Case> cases = {
+        {"-5", false, {"B0000002", "B0000003"}},
+        {"junk", false, {"B0000002", "B0000003"}},
+        {"99999999999", false, {"B2147483647"}},
+        {"2147483646", false, {"B2147483647"}},
+        {"2147483647", true, {}},
+        {"5", true, {}},
+    };
+    for (const Case& each : cases) {
+        IniText text = IniText::Parse(*written);
+        text.Set(kPostSection, "End", each.end);
+        if (each.isTopTaken) {
+            text.Set(kPostSection, top, text.Get(kPostSection, PostKey(1)));
+        }
+        school.Put(boardFile, text.Text());
+        // Loaded afresh, so that no number held before counts.
+        Start();
+        std::vector<Sjis> given;
+        for (int post = 0; post < 2; ++post) {
+            ProtocolClient pupil = school.Login(kit::kPupil);
+            try {
+                Post(pupil, "二");
+                given.push_back(Values(pupil.AskRecords("210 BBS-TOPIC 全校 0"), "FILE").back());
+            } catch (const std::runtime_error&) {
+            }
+        }
+        EXPECT_EQ(given, each.given) << each.end.Utf8();
+        const std::shared_ptr<const IniText> file = Profile(boardFile).Read();
+        EXPECT_EQ(file->Get(kPostSection, PostKey(1)), text.Get(kPostSection, PostKey(1))) << each.end.Utf8();
+        if (each.isTopTaken) {
+            EXPECT_EQ(file->Get(kPostSection, top), text.Get(kPostSection, top)) << each.end.Utf8();
+        }
+    }
+}
+
 TEST_F(BoardCommands, APostPutBackBesideItsRemovedEntryKeepsItsNoteAndItsPlaceThroughThePurge) {
     school.SetSystem("BBS", "HoldDates", "10");
     Start();

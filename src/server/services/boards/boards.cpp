@@ -29,11 +29,14 @@ Sjis removed_key(std::int32_t number) {
     return Format("DEL%07d", number);
 }
 
-std::int32_t next_post_number(const IniText& file) {
+/// Nothing once End or the posts reach the last number.
+std::optional<std::int32_t> next_post_number(const IniText& file) {
     std::int32_t number = std::clamp(file.GetInt(kPostSection, "End"), 0, INT32_MAX - 1) + 1;
     // Even when End was lost no post may be overwritten, nor get the number of one whose note the purge will delete.
-    while (number < INT32_MAX &&
-           (file.Find(kPostSection, PostKey(number)) || file.Find(kPostSection, removed_key(number)))) {
+    while (file.Find(kPostSection, PostKey(number)) || file.Find(kPostSection, removed_key(number))) {
+        if (number == INT32_MAX) {
+            return std::nullopt;
+        }
         ++number;
     }
     return number;
@@ -295,7 +298,12 @@ Result<std::int32_t> Boards::add_post(board_record& board, const Sjis& author, T
     const Status entered = write_post(
         board,
         [&](IniText& posts) -> std::optional<NumberedPost> {
-            number = next_post_number(posts);
+            const std::optional<std::int32_t> next = next_post_number(posts);
+            if (!next) {
+                text = Status::Error(EOVERFLOW);
+                return std::nullopt;
+            }
+            number = *next;
             record["FILE"] = post_name(number);
             if (numbering) {
                 numbering(number);
