@@ -57,6 +57,15 @@ std::string AsTheSystemReads(std::string_view name) {
     return tidy.empty() ? "." : tidy;
 }
 
+/// Whether everything in the folder open as `folder` is this user's own.
+bool HoldsOnlyOwn(int folder) {
+    const Result<std::vector<std::string>> names = native::ListNames(Format("/proc/self/fd/%d/", folder).Utf8());
+    return names && std::ranges::all_of(*names, [&](const std::string& leaf) {
+               struct stat about {};
+               return ::fstatat(folder, leaf.c_str(), &about, AT_SYMLINK_NOFOLLOW) == 0 && about.st_uid == ::geteuid();
+           });
+}
+
 bool HasGoUp(std::string_view name) {
     return name == ".." || name.starts_with("../") || name.ends_with("/..") || name.find("/../") != name.npos;
 }
@@ -70,13 +79,21 @@ bool TakeOwnFolder(const Path& folder, bool make) {
     }
     const Descriptor opened(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat about {};
-    if (!opened.IsOpen() || ::fstat(opened.Number(), &about) != 0 || about.st_uid != ::geteuid() ||
-        (about.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if (!opened.IsOpen() || ::fstat(opened.Number(), &about) != 0 || about.st_uid != ::geteuid()) {
         return false;
     }
-    // One that an older version made readable, or the umask did.
-    if ((about.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        ::fchmod(opened.Number(), S_IRWXU);
+    // One that an older version made readable, or the umask did: one that made it writable too, as 002 does, is his
+    // only if nothing in it is another's, which is known once it is closed, so that nobody can add to it.
+    const bool othersWrite = (about.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if ((about.st_mode & (S_IRWXG | S_IRWXO)) == 0) {
+        return true;
+    }
+    if (::fchmod(opened.Number(), S_IRWXU) != 0) {
+        return !othersWrite;  // a disk without modes
+    }
+    if (othersWrite && !HoldsOnlyOwn(opened.Number())) {
+        ::fchmod(opened.Number(), about.st_mode & 07777);
+        return false;
     }
     return true;
 }

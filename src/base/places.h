@@ -21,7 +21,7 @@ Path TempFolder();
 bool IsInTempFolder(const std::string& name);
 
 /// Whether `folder`, made for this user alone when missing and `make`, is a real folder of his that nobody else may
-/// write. Then nobody else may read it either from now on.
+/// write, or may write but put nothing in. Then nobody else may read or write it from now on.
 bool TakeOwnFolder(const Path& folder, bool make);
 
 /// The folder `name` in TEMP that this user's programs keep to themselves, such as the windows' registry: made for him

@@ -41,8 +41,9 @@ TEST(OwnTempFolder, IsTakenOnlyIfNobodyElseMayWriteItAndElseStandsInFromTheUsers
     std::vector<Case> cases = {
         {"missing", [](const Path&) {}, true},
         {"his own, that others may read", folder(0755), true},
-        {"his own, that others may write", folder(0777), false},
-        {"his own, that his group may write", folder(0770), false},
+        // As an older version made it under the umask 002, or 000: nothing in it is another's.
+        {"his own, that others may write", folder(0777), true},
+        {"his own, that his group may write", folder(02775), true},
         {"a link to a folder of his own", [&](const Path& path) { ASSERT_TRUE(MakeLink(path, elsewhere.Root())); },
          false},
         {"a file", [](const Path& path) { ASSERT_TRUE(ReplaceFile(path, "x")); }, false},
@@ -53,6 +54,13 @@ TEST(OwnTempFolder, IsTakenOnlyIfNobodyElseMayWriteItAndElseStandsInFromTheUsers
                          [](const Path& path) {
                              ASSERT_TRUE(::mkdir(path.Native().c_str(), 0755) == 0 &&
                                          ::chown(path.Native().c_str(), 65534, 65534) == 0);
+                         },
+                         false});
+        cases.push_back({"his own, that others may write, holding another's file",
+                         [&](const Path& path) {
+                             folder(0777)(path);
+                             ASSERT_TRUE(ReplaceFile(path / "text", "his") &&
+                                         ::chown((path / "text").Native().c_str(), 65534, 65534) == 0);
                          },
                          false});
     }
@@ -119,10 +127,25 @@ TEST(TempFolder, WhatIsWrittenThereIsTheUsersAloneAndNeverGoesThroughWhatAnother
     EXPECT_TRUE(File::Open(pc.temp / "NEW.TXT", File::Mode::CreateNew));
     EXPECT_EQ(ModeOf(pc.temp / "NEW.TXT"), S_IFREG | 0600);
 
+    // A folder of his own that others may write, as the umask 002 made it, is taken back once nothing in it is theirs.
     ASSERT_EQ(::mkdir((pc.temp / "HIS").Native().c_str(), 0777) + ::chmod((pc.temp / "HIS").Native().c_str(), 0777), 0);
-    EXPECT_FALSE(MakeFolders(pc.temp / "HIS"));
-    EXPECT_FALSE(MakeFolders(pc.temp / "HIS/NOTES"));
-    EXPECT_FALSE(Exists(pc.temp / "HIS/NOTES"));
+    ASSERT_TRUE(MakeFolders(pc.temp / "HIS/OWN"));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod((pc.temp / "HIS").Native().c_str(), 0777) +
+                      ::chown((pc.temp / "HIS/OWN").Native().c_str(), 65534, 65534),
+                  0);
+        EXPECT_FALSE(MakeFolders(pc.temp / "HIS/NOTES"));
+        EXPECT_FALSE(Exists(pc.temp / "HIS/NOTES"));
+        EXPECT_EQ(ModeOf(pc.temp / "HIS"), S_IFDIR | 0777);
+        ASSERT_EQ(::chown((pc.temp / "HIS").Native().c_str(), 65534, 65534) +
+                      ::chown((pc.temp / "HIS/OWN").Native().c_str(), 0, 0),
+                  0);
+        EXPECT_FALSE(MakeFolders(pc.temp / "HIS"));
+        EXPECT_FALSE(MakeFolders(pc.temp / "HIS/NOTES"));
+        EXPECT_FALSE(Exists(pc.temp / "HIS/NOTES"));
+    } else {
+        EXPECT_EQ(ModeOf(pc.temp / "HIS"), S_IFDIR | 0700);
+    }
     EXPECT_TRUE(MakeFolders(pc.temp / "OWN/NOTES"));
     EXPECT_EQ(ModeOf(pc.temp / "OWN"), S_IFDIR | 0700);
 
@@ -187,8 +210,7 @@ TEST(TempFolder, ByDefaultIsMadeInTheUsersOwnStateForHimAlone) {
 
 TEST(OwnTempFolder, IsNotMadeWhenOnlyLookedFor) {
     const kit::TestPc pc;
-    ASSERT_TRUE(::mkdir((pc.temp / "clipboard").Native().c_str(), 0777) == 0);
-    ASSERT_TRUE(::chmod((pc.temp / "clipboard").Native().c_str(), 0777) == 0);
+    ASSERT_TRUE(MakeLink(pc.temp / "clipboard", pc.home.Root()));
     EXPECT_TRUE(OwnTempFolder(".windows", false).empty());
     EXPECT_TRUE(OwnTempFolder("clipboard", false).empty());
     EXPECT_FALSE(Exists(pc.temp / ".windows"));

@@ -38,13 +38,16 @@ TEST(Clipboard, HoldsAllFormatsAndOutlivesItsProgram) {
 // there: what the program leaves is kept in a folder of this user's own instead, and nothing goes into his.
 TEST(Clipboard, OutlivesItsProgramWhereAnotherUserHasTakenTheKeptCopiesPlaceAndNothingGoesIntoHis) {
     for (const bool asLink : {false, true}) {
-        SCOPED_TRACE(asLink ? "a link" : "a folder that all may write");
+        SCOPED_TRACE(asLink ? "a link" : "his folder that all may write");
         const kit::TestPc pc;
         const kit::ScratchFolder his;
         const Path place = pc.temp / "clipboard";
         ASSERT_EQ(asLink ? ::symlink(his.Root().Native().c_str(), place.Native().c_str())
-                         : ::mkdir(place.Native().c_str(), 0777) + ::chmod(place.Native().c_str(), 0777),
+                         : ::mkdir(place.Native().c_str(), 0700),
                   0);
+        if (!asLink && !kit::GiveToAnotherUser(place)) {
+            continue;  // only root can
+        }
         PutOnClipboard({"ノート", {}, {3}});
         QMetaObject::invokeMethod(qApp, "aboutToQuit");
         QApplication::clipboard()->clear();

@@ -40,8 +40,10 @@ TEST(Drives, UnmappingRemovesOnlyTheLink) {
 TEST(Drives, AFolderOfMappedDrivesThatAnotherUserMadeMapsNothing) {
     const kit::TestPc pc;
     const Path place = pc.temp / "drives";
-    ASSERT_TRUE(::mkdir(place.Native().c_str(), 0777) == 0 && ::chmod(place.Native().c_str(), 0777) == 0);
-    ASSERT_EQ(::mkdir((place / "A").Native().c_str(), 0755), 0);
+    ASSERT_TRUE(::mkdir(place.Native().c_str(), 0700) == 0 && ::mkdir((place / "A").Native().c_str(), 0755) == 0);
+    if (!kit::GiveToAnotherUser(place)) {
+        GTEST_SKIP() << "only root can give a folder to another user";
+    }
     EXPECT_EQ(StateOfDrive('A'), DriveState::NotReady);
     EXPECT_THAT(ListDrives(), testing::IsEmpty());
 

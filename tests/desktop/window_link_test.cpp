@@ -146,13 +146,16 @@ TEST(WindowLink, TheNextStartLeavesWhatALinkInPlaceOfTheRegistryLeadsTo) {
 // windows are recorded in a folder of this user's own instead, still found, and nothing goes into his.
 TEST(WindowLink, WindowsAreStillFoundWhereAnotherUserHasTakenTheRegistrysPlaceAndNothingGoesIntoHis) {
     for (const bool asLink : {false, true}) {
-        SCOPED_TRACE(asLink ? "a link" : "a folder that all may write");
+        SCOPED_TRACE(asLink ? "a link" : "his folder that all may write");
         const kit::TestPc pc;
         const kit::ScratchFolder his;
         const Path place = pc.temp / ".windows";
         ASSERT_EQ(asLink ? ::symlink(his.Root().Native().c_str(), place.Native().c_str())
-                         : ::mkdir(place.Native().c_str(), 0777) + ::chmod(place.Native().c_str(), 0777),
+                         : ::mkdir(place.Native().c_str(), 0700),
                   0);
+        if (!asLink && !kit::GiveToAnotherUser(place)) {
+            continue;  // only root can
+        }
         const Path planted = asLink ? his.Root() : place;
         {
             LinkedWindow window("ノート");

@@ -21,6 +21,9 @@ TEST(Leftovers, AreSetAsideOnlyInAFolderOfTheUsersOwn) {
             ASSERT_EQ(::mkdir((aside / "000001").Native().c_str(), 0777), 0);
             ASSERT_TRUE(ReplaceFile(aside / "000001/KNH1000.TMP", "his") &&
                         ReplaceFile(aside / "000001/KNT1100.TMP", "his"));
+            if (!kit::GiveToAnotherUser(aside)) {
+                continue;  // only root can
+            }
         }
         pc.temp.Put("KNH1000.TMP", "header");
         pc.temp.Put("KNT1100.TMP", "page");

@@ -1,5 +1,9 @@
 #include "kit/places.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -17,6 +21,21 @@ Path BuildFolder() {
 
 Path BuiltProgram(const Sjis& name) {
     return BuildFolder() / "bin" / name;
+}
+
+bool GiveToAnotherUser(const Path& path) {
+    constexpr uid_t kNobody = 65534;
+    const std::string name = path.Native();
+    struct stat about {};
+    if (::geteuid() != 0 || ::lstat(name.c_str(), &about) != 0 || ::lchown(name.c_str(), kNobody, kNobody) != 0) {
+        return false;
+    }
+    if (!S_ISDIR(about.st_mode)) {
+        return true;
+    }
+    const std::vector<FileInfo> inside = ListFolder(path).ValueOr({});
+    return ::chmod(name.c_str(), 0777) == 0 &&
+           std::ranges::all_of(inside, [](const FileInfo& entry) { return GiveToAnotherUser(entry.path); });
 }
 
 ScratchFolder::ScratchFolder() {

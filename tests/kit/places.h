@@ -30,6 +30,10 @@ private:
     Path m_root;
 };
 
+/// Makes `path` a folder that all may write, with what is in it already, another user's, as only root can: false for
+/// anyone else, for whom a folder of his own that all may write stands in for none.
+bool GiveToAnotherUser(const Path& path);
+
 /// Sets an environment variable for its own lifetime.
 class ScopedVariable {
 public:
