@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
+#include "base/files.h"
 #include "base/format.h"
+#include "base/places.h"
 #include "base/profile.h"
 #include "kit/bare_replacement.h"
 #include "kit/figures.h"
@@ -61,4 +63,33 @@ int main() {
                          "ms");
     bench::ReportAgainst("What the big roster adds to a change", inLarge - inSmall, 1.5,
                          "what it adds to a bare replacement", bare[0] - bare[1], "ms");
+
+    // A board's cache is read from TEMP again and again, and a TEMP spelt in another case than on the disk is respelt
+    // in every name made from it: telling that the name is in TEMP must not respell it once more.
+    const kit::ScratchFolder pc;
+    bench::Require(MakeFolders(pc / "Temporary-Files") && ReplaceFile(pc / "Temporary-Files/krBOARD.bbs", "x"),
+                   "writing the cache");
+    const Path exact = pc / "Temporary-Files/krBOARD.bbs";
+    const Path cache = pc / "TEMPORARY-FILES/krBOARD.bbs";
+    bench::Require(ReadFile(cache).Ok(), "reading the cache");
+    const auto eachOfFew = [](const auto& work) {
+        constexpr int kFew = 10'000;
+        return bench::Milliseconds(
+                   [&] {
+                       for (int i = 0; i < kFew; ++i) {
+                           work();
+                       }
+                   },
+                   5) *
+               1000 / kFew;
+    };
+    double spelt = 0;
+    {
+        const kit::ScopedVariable given("TEMP", (pc / "Temporary-Files").Utf8());
+        spelt = eachOfFew([&] { ReadFile(exact).Ok() && !cache.Native().empty(); });
+    }
+    const kit::ScopedVariable respelt("TEMP", (pc / "TEMPORARY-FILES").Utf8());
+    bench::ReportAgainst("Read a board's cache in a TEMP spelt in another case",
+                         eachOfFew([&] { ReadFile(cache).Ok(); }), 1.2,
+                         "read in one spelt as on the disk, and the name respelt", spelt, "µs");
 }

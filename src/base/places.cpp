@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "base/descriptor.h"
 #include "base/files.h"
@@ -127,9 +128,14 @@ bool IsInTempFolder(const std::string& name) {
     if (folder == temp) {
         return true;
     }
-    // A TEMP spelt in another case than on the disk is respelt in the names made from it.
+    // A TEMP spelt in another case than on the disk is respelt in the names made from it. Its spelling on the disk is
+    // looked for once, not at every open: that can take a listing of the folder above it.
     if (folder.size() == temp.size() && ::strncasecmp(folder.c_str(), temp.c_str(), temp.size()) == 0) {
-        return folder == AsTheSystemReads(Path::FromUtf8(temp).Native());
+        thread_local std::pair<std::string, std::string> respelt;  // TEMP as given, and as on the disk
+        if (respelt.first != temp || respelt.second != folder) {
+            respelt = {temp, AsTheSystemReads(Path::FromUtf8(temp).Native())};
+        }
+        return folder == respelt.second;
     }
     // Where a ".." leads depends on the links before it, so only the disk can tell.
     struct stat about {};
