@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <array>
 #include <future>
+#include <numeric>
+#include <random>
+#include <set>
 
 #include "base/side_job.h"
 #include "server/services/shared_writes.h"
@@ -49,6 +53,72 @@ TEST(SharedWrites, AChangeBeingPreparedGoesIntoALaterBatchAndHoldsUpNone) {
     EXPECT_TRUE(ready.get());
     EXPECT_TRUE(preparing.Take());
     EXPECT_THAT(batches, ElementsAre(ElementsAre("ready"), ElementsAre("prepared later")));
+}
+
+/// Many changes for two files, some of them prepared at length: each one's thread is woken for the batch that holds it,
+/// or to write the next one, however they interleave, so that every change is written once and none waits forever.
+TEST(SharedWrites, EveryChangeIsWrittenOnceAndEachWaiterIsWokenForIt) {
+    constexpr int kThreads = 12;
+    constexpr int kChanges = 40;
+    using Writes = SharedWrites<int, int>;
+    struct Shared {
+        Writes writes;
+        std::array<std::mutex, 2> fileLocks;
+        const std::array<int, 2> files{0, 1};
+        std::mutex lock;  ///< Guards the rest.
+        std::vector<int> written;
+        std::set<int> prepared;
+        bool isAnyUnprepared = false;
+        int done = 0;
+        std::condition_variable allDone;
+    };
+    // Left to the threads if one never returns, so that the failure is told instead of waited for.
+    const auto shared = std::make_shared<Shared>();
+    for (int thread = 0; thread < kThreads; ++thread) {
+        std::thread([shared, thread] {
+            std::minstd_rand random(thread + 1);
+            for (int each = 0; each < kChanges; ++each) {
+                const int change = thread * kChanges + each;
+                const int file = static_cast<int>(random() % 2);
+                const Writes::Writer write = [&](const std::vector<Writes::Waiting*>& batch) {
+                    // Long enough for others to come meanwhile.
+                    for (int turn = 0; turn < 200; ++turn) {
+                        std::this_thread::yield();
+                    }
+                    const std::lock_guard guard(shared->lock);
+                    for (const Writes::Waiting* waiting : batch) {
+                        shared->written.push_back(waiting->change);
+                        shared->isAnyUnprepared |=
+                            waiting->change % 3 == 0 && !shared->prepared.contains(waiting->change);
+                    }
+                    return Status();
+                };
+                std::function<void()> meanwhile;
+                if (change % 3 == 0) {
+                    const int turns = static_cast<int>(random() % 200);
+                    meanwhile = [&, turns, change] {
+                        for (int turn = 0; turn < turns; ++turn) {
+                            std::this_thread::yield();
+                        }
+                        const std::lock_guard guard(shared->lock);
+                        shared->prepared.insert(change);
+                    };
+                }
+                shared->writes.make(shared->files[file], shared->fileLocks[file], change, write, meanwhile).Ignore();
+            }
+            const std::lock_guard guard(shared->lock);
+            ++shared->done;
+            shared->allDone.notify_one();
+        }).detach();
+    }
+    std::unique_lock guard(shared->lock);
+    ASSERT_TRUE(shared->allDone.wait_for(guard, kPatience, [&] { return shared->done == kThreads; }))
+        << shared->done << " of " << kThreads << " threads returned";
+    std::ranges::sort(shared->written);
+    std::vector<int> expected(kThreads * kChanges);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(shared->written, expected);
+    EXPECT_FALSE(shared->isAnyUnprepared);
 }
 
 }  // namespace
