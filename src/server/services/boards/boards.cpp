@@ -246,7 +246,11 @@ void Boards::write_readings_later(const std::stop_token& stop) {
             break;
         }
         // A post meanwhile takes them along.
-        const auto oldest = std::ranges::min(m_readings | std::views::values, {}, &WaitingReadings::since).since;
+        // A plain loop: clang cannot take a view of this map's values with this standard library.
+        auto oldest = m_readings.begin()->second.since;
+        for (const auto& waiting : m_readings) {
+            oldest = std::min(oldest, waiting.second.since);
+        }
         m_readingsCame.wait_until(guard, stop, oldest + kReadingPatience, [] { return false; });
         guard.unlock();
         {
