@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "base/bytes.h"
@@ -148,7 +149,11 @@ public:
             std::abort();
         }
         m_passwordFiles = StoredPasswords();
-        m_snapshot.emplace(m_root.Native(), m_layout.LogDir().Native());
+        // Taken while the server has let its databases go: one taken while a store is open would put its marker back
+        // at every renewal, and each reload would repair the store as after a crash.
+        if (!Renew([this] { m_snapshot.emplace(m_root.Native(), m_layout.LogDir().Native()); })) {
+            std::abort();
+        }
         m_startDatabases = Count(m_databases);
     }
     ~FuzzedSchool() {
@@ -169,7 +174,9 @@ public:
 
     /// Puts the files back as the start left them, between the two lines of a 004 from the server's own PC: the
     /// server lets go of the databases, and the second line makes it load the school again. False if it refused.
-    bool Renew();
+    bool Renew() {
+        return Renew([this] { m_snapshot->Restore(); });
+    }
 
     /// Gives the teacher (in charge of the pupil's class) and the pupil their passwords, or takes them away. A run that
     /// changed one would otherwise keep every later run from logging in, and so from reaching most commands.
@@ -195,6 +202,8 @@ private:
     /// Gives the school a database (number 1) with one entry, as its teacher would: making one is among the dearest
     /// things that a run does, and the commands on a database need one to be there.
     bool MakeDatabase();
+    /// A 004 with `meanwhile` done between its two lines.
+    bool Renew(const std::function<void()>& meanwhile);
 
     /// In memory where the system offers it: a run makes and removes files by the dozen.
     const Path m_root = Path::FromUtf8(IsFolder(Path("/dev/shm")) ? std::filesystem::path("/dev/shm")
@@ -399,7 +408,7 @@ private:
 /// The client of a renewal: a 004, and its second line once the school's files are back.
 class RenewalClient {
 public:
-    explicit RenewalClient(const Snapshot& snapshot) : m_snapshot(snapshot) {}
+    explicit RenewalClient(const std::function<void()>& meanwhile) : m_meanwhile(meanwhile) {}
 
     FrameChannel::Peer Peer() {
         return {.receive = [this](std::span<std::uint8_t> room) { return Give(room); },
@@ -426,7 +435,7 @@ private:
             if (m_step == 0) {
                 Send("004 RESET");
             } else if (m_step == 1) {
-                m_snapshot.Restore();
+                m_meanwhile();
                 Send("011 LOGOUT");
             }
             ++m_step;
@@ -443,7 +452,7 @@ private:
         writer.Put(line.View());
     }
 
-    const Snapshot& m_snapshot;
+    const std::function<void()>& m_meanwhile;
     std::string m_replies;
     Bytes m_sending;
     std::size_t m_given = 0;
@@ -459,8 +468,8 @@ bool FuzzedSchool::MakeDatabase() {
     return Count(m_databases) == before + 1;
 }
 
-bool FuzzedSchool::Renew() {
-    RenewalClient client(*m_snapshot);
+bool FuzzedSchool::Renew(const std::function<void()>& meanwhile) {
+    RenewalClient client(meanwhile);
     m_host->serve_in_process(client.Peer(), "127.0.0.1");
     m_passwordsStored.reset();
     return client.Renewed();

@@ -11,7 +11,11 @@ bool db2::load_group(int group) {
         console_error(Format("Error: %s がありません。", file.FilePath()));
         return false;
     }
-    if (!m_group.read_group(*file.Read(), group, m_server) || !open_isam()) {
+    if (!m_group.read_group(*file.Read(), group, m_server)) {
+        return false;
+    }
+    m_sealed = m_store.take_sealed(data_folder() / "DB2");
+    if (!m_sealed && !open_isam()) {
         return false;
     }
     m_loaded = true;
@@ -72,6 +76,7 @@ bool db2::save_group(GroupSettings group, const std::function<void(IniText&)>& m
 }
 
 bool db2::open_isam() {
+    m_sealed = false;
     return m_store.open_isam(data_folder() / "DB2");
 }
 

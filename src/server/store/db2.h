@@ -59,6 +59,8 @@ public:
 
     /// False when the store cannot be opened.
     bool db_recover(Recovery how = Recovery::Open);
+    /// Whether the load found the store as this process last closed it, and so neither opened nor checked it.
+    bool loaded_sealed() const { return m_sealed; }
     bool flush() { return m_store.flush(); }
     void reopen_and_save();
     void close_if_open() { m_store.close_isam(); }
@@ -160,6 +162,7 @@ private:
     db_store m_store;
     bool m_loaded = false;
     bool m_wasUnclean = false;
+    bool m_sealed = false;
 };
 
 }  // namespace kuralim::server

@@ -44,8 +44,10 @@ std::optional<Fatal> db_registry::db_groups_load() {
 }
 
 db2* db_registry::enter(std::unique_ptr<db2> database) {
-    database->db_recover();
-    database->close_if_open();
+    if (!database->loaded_sealed()) {
+        database->db_recover();
+        database->close_if_open();
+    }
     const int group = database->group().number;
     return (m_databases[group] = std::move(database)).get();
 }

@@ -1,10 +1,63 @@
 #include "server/store/db_store.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <tuple>
 
 namespace kuralim::server {
 namespace {
+
+/// Tells one state of a file from another as settings files are told apart: a write, a rename, a link or a change of
+/// mode moves the change time, which no program can put back, as `touch -r` puts back the modification time.
+using Stamp = std::tuple<dev_t, ino_t, nlink_t, off_t, std::time_t, long, std::time_t, long>;
+
+std::optional<Stamp> stamp_of(const std::string& name) {
+    struct stat about {};
+    if (::lstat(name.c_str(), &about) != 0) {
+        return std::nullopt;
+    }
+    return Stamp{about.st_dev,         about.st_ino,          about.st_nlink,       about.st_size,
+                 about.st_mtim.tv_sec, about.st_mtim.tv_nsec, about.st_ctim.tv_sec, about.st_ctim.tv_nsec};
+}
+
+/// A store's folder, then each name in it, as a clean close left them, with the parents that the store held.
+struct Seal {
+    std::vector<std::pair<std::string, Stamp>> stamps;
+    std::vector<uint32_t> parents;
+    uint32_t totalParents = 0;
+    uint32_t totalChildren = 0;
+};
+
+/// By the native name of the store's base. Servers in one process may share a school: each open changes the folder.
+struct Seals {
+    std::mutex lock;
+    std::map<std::string, Seal> byBase;
+};
+
+Seals& seals() {
+    static Seals all;
+    return all;
+}
+
+/// Every name in the folder, or nothing where it cannot be listed.
+std::optional<std::vector<std::string>> names_in(const std::string& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (const std::string_view name = entry->d_name; name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(listing);
+    return names;
+}
 
 /// Every page is in the file already, and the marker stays, so the next start repairs the store.
 [[noreturn]] void end_process(Server& server, const Sjis& message) {
@@ -45,7 +98,64 @@ bool db_store::open_isam(const Path& base) {
     return false;
 }
 
+bool db_store::take_sealed(const Path& base) {
+    const std::string native = base.Native();
+    std::unique_lock held(seals().lock);
+    const auto found = seals().byBase.find(native);
+    if (found == seals().byBase.end()) {
+        return false;
+    }
+    const Seal& seal = found->second;
+    for (const auto& [name, stamp] : seal.stamps) {
+        if (stamp_of(name) != stamp) {
+            seals().byBase.erase(found);
+            return false;
+        }
+    }
+    Seal taken = seal;
+    held.unlock();
+    close_isam();
+    categories.attach("Category", base + ".INI");
+    keywords.attach("Keyword", base + ".INI");
+    // Empty lists too are as that close saved them: counted then from the entries, which have not changed since.
+    parents = std::move(taken.parents);
+    totalParents = taken.totalParents;
+    totalChildren = taken.totalChildren;
+    m_base = base;
+    m_needsRepair = false;
+    return true;
+}
+
+void db_store::seal() {
+    const std::string base = m_base.Native();
+    const std::string folder = base.substr(0, base.rfind('/') + 1);
+    Seal seal{{}, parents, totalParents, totalChildren};
+    const auto folderStamp = stamp_of(folder);
+    const auto names = names_in(folder);
+    // A marker left by a failed flush is for the next open to find.
+    bool complete = folderStamp && names && stamp_of(folder) == folderStamp && !blkfile::exists(m_base + ".PGT");
+    if (complete) {
+        seal.stamps.emplace_back(folder, *folderStamp);
+        for (const std::string& name : *names) {
+            const auto stamp = stamp_of(folder + name);
+            complete = complete && stamp;
+            seal.stamps.emplace_back(folder + name, stamp.value_or(Stamp{}));
+        }
+    }
+    const std::lock_guard held(seals().lock);
+    if (complete) {
+        seals().byBase[base] = std::move(seal);
+    } else {
+        seals().byBase.erase(base);
+    }
+}
+
 bool db_store::open_files(const Path& base) {
+    m_base = base;
+    {
+        const std::lock_guard held(seals().lock);
+        seals().byBase.erase(base.Native());
+    }
     // The page store comes first: it keeps a second server out, and its marker covers what is done to the index.
     if (!pages.open(base + ".PG", true)) {
         return false;
@@ -90,6 +200,7 @@ void db_store::close_isam() {
     index.close();
     if (safe) {
         pages.close_and_unmark();
+        seal();
     } else {
         pages.close();
     }

@@ -23,6 +23,10 @@ public:
 
     /// `base` is the files' path without extension. Counts the entries.
     bool open_isam(const Path& base);
+    /// What `open_isam` and a close would leave, without opening the store, where every file of its folder is as the
+    /// last clean close in this process left it: what a check would find then was found before that close, and what
+    /// counting would give is what the close saved. False otherwise, and `open_isam` is still to be called.
+    bool take_sealed(const Path& base);
     void close_isam();
     bool is_open() const { return index.is_open(); }
     /// Saves the lists and waits until everything is on the disk.
@@ -72,7 +76,11 @@ private:
     bool written(bool succeeded);
     void count_uses(const IndexRecord& record, int change);
 
+    /// Takes the state of the folder after a clean close, for `take_sealed`.
+    void seal();
+
     Server& m_server;
+    Path m_base;
     bool m_needsRepair = false;
 };
 

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <random>
 
 #include "server/store/store_fixture.h"
@@ -104,6 +108,75 @@ TEST_F(RepairTest, FollowsTheNotesButNotAFolderThatIsOutOfReach) {
     EXPECT_THAT(db().list_minors_by_date(1, "00000000000000"), ElementsAre(5));
     EXPECT_EQ(Add({}, 1), (EntryNumber{1, 6}));
     ExpectTotalsMatchPageStore();
+}
+
+/// Identity, size, modification and change time of the store's folder (under "") and of each file in it.
+std::map<std::string, std::array<std::int64_t, 6>> StampsIn(const Path& folder) {
+    std::vector<std::pair<std::string, Path>> names = {{"", folder}};
+    for (const FileInfo& file : ListFiles(folder)) {
+        names.emplace_back(file.name.Utf8(), file.path);
+    }
+    std::map<std::string, std::array<std::int64_t, 6>> stamps;
+    for (const auto& [name, path] : names) {
+        struct stat about {};
+        EXPECT_EQ(::stat(path.Native().c_str(), &about), 0);
+        stamps[name] = {static_cast<std::int64_t>(about.st_ino),
+                        about.st_size,
+                        about.st_mtim.tv_sec,
+                        about.st_mtim.tv_nsec,
+                        about.st_ctim.tv_sec,
+                        about.st_ctim.tv_nsec};
+    }
+    return stamps;
+}
+
+TEST_F(RepairTest, ALoadSkipsOnlyAStoreThatNobodyChangedSinceItWasClosed) {
+    const kit::ScratchFolder sound;
+    const Path folder = db().data_folder();
+    Restart([&] { ASSERT_TRUE(CopyTree(folder, sound / "DB")); });
+    const auto closed = StampsIn(folder);
+    Restart();
+    EXPECT_TRUE(db().loaded_sealed());
+    EXPECT_EQ(StampsIn(folder), closed) << "a load that finds nothing new writes nothing";
+    EXPECT_EQ(db().categories().use_count("虫"), 1);
+    ExpectAllThere();
+
+    // Changed in place behind the server: the same file, and where it can, the same size and modification time.
+    const auto inPlace = [&](const Sjis& extension, const std::function<void(int descriptor, off_t size)>& change) {
+        struct stat before {};
+        const std::string name = StoreFile(extension).Native();
+        ASSERT_EQ(::stat(name.c_str(), &before), 0);
+        const int descriptor = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(descriptor, 0);
+        change(descriptor, before.st_size);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::futimens(descriptor, times), 0);
+        ::close(descriptor);
+    };
+    const auto zeroes = [](int descriptor, off_t size) {
+        const std::vector<char> nothing(static_cast<size_t>(size));
+        ASSERT_EQ(::pwrite(descriptor, nothing.data(), nothing.size(), 0), size);
+    };
+    const auto halved = [](int descriptor, off_t size) { ASSERT_EQ(::ftruncate(descriptor, size / 2), 0); };
+    const std::vector<std::pair<Sjis, std::function<void(int, off_t)>>> damages = {
+        {".PG", zeroes}, {".IDX", zeroes}, {".REC", zeroes}, {".PAR", zeroes},
+        {".PG", halved}, {".IDX", halved}, {".REC", halved},
+    };
+    for (const auto& [extension, damage] : damages) {
+        SCOPED_TRACE(extension);
+        Restart([&] { ASSERT_TRUE(RemoveTree(folder) && CopyTree(sound / "DB", folder)); });
+        ASSERT_FALSE(db().loaded_sealed()) << "a copy is other files";
+        Restart();
+        ASSERT_TRUE(db().loaded_sealed());
+        Restart([&] { inPlace(extension, damage); });
+        EXPECT_FALSE(db().loaded_sealed());
+        ASSERT_TRUE(db().db_recover(Recovery::Repair));
+        ExpectAllThere();
+    }
+    // A marker that a kill left is found too.
+    Restart([&] { ASSERT_TRUE(ReplaceFile(StoreFile(".PGT"), ByteView())); });
+    EXPECT_FALSE(db().loaded_sealed());
+    EXPECT_TRUE(db().take_unclean_flag());
 }
 
 TEST_F(RepairTest, RandomDamageToAnyFileLosesNoEntry) {
