@@ -222,6 +222,50 @@ TEST_F(Mail, OnAFullDiskIsInBothBoxesOrInNeither) {
     }
 }
 
+/// A counter or a mail that another program wrote at the last number has no mail written over another: the mail that
+/// would need a number beyond it is refused, and both boxes are as they were.
+TEST_F(Mail, ACounterOrAMailAtTheTopOfTheNumbersHasNoMailWrittenOverAnother) {
+    Start();
+    {
+        ProtocolClient pupil = school.Login(kit::kPupil);
+        Send(pupil, {{"TOB ", "30102"}, {"TITL", "一"}});
+    }
+    // The sender's mailbox holds the copy, the recipient's the mail.
+    std::map<Sjis, Path> boxes;
+    for (const FileInfo& file : ListFiles(school.KuralimPath() / "MAIL")) {
+        if (!file.isFolder) {
+            const Sjis section =
+                Profile(file.path).Read()->Find("SendBox2", "MAIL0000001") ? Sjis("SendBox2") : Sjis("ReceiveBox2");
+            boxes[section] = file.path;
+        }
+    }
+    ASSERT_EQ(boxes.size(), 2U);
+    for (const auto& [section, counter] :
+         {std::pair(Sjis("ReceiveBox2"), Sjis("MailReceive")), std::pair(Sjis("SendBox2"), Sjis("MailSend"))}) {
+        const Path& box = boxes[section];
+        IniText text = IniText::Parse(*ReadText(box));
+        text.Set("Mail2", counter, "2147483647");
+        text.Set(section, "MAIL2147483647", text.Get(section, "MAIL0000001"));
+        school.Put(box, text.Text());
+        const Result<Sjis> before = ReadText(box);
+        {
+            ProtocolClient pupil = school.Login(kit::kPupil);
+            EXPECT_EQ(Offer(pupil, {{"TOB ", "30102"}, {"TITL", "二"}}), "030 OK\n");
+            pupil.SendData(AsBytes("note"));
+            pupil.Send("090 NEWMAIL-CHECK");
+            EXPECT_TRUE(pupil.IsClosedByServer()) << section.Utf8();
+        }
+        EXPECT_EQ(*ReadText(box), *before) << section.Utf8();
+        for (const auto& [other, path] : boxes) {
+            EXPECT_THAT(ReadText(path)->Utf8(), Not(HasSubstr("二"))) << section.Utf8();
+        }
+        // The mailbox as it was, for the next case.
+        text.Remove(section, "MAIL2147483647");
+        text.Set("Mail2", counter, "1");
+        school.Put(box, text.Text());
+    }
+}
+
 TEST_F(Mail, FortyPupilsMailTheTeacherAtOnceAndEachMailSurvivesAKillLinkedToItsCopy) {
     Start();
     std::vector<SideJob<void>> pupils;

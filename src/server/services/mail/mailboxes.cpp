@@ -30,10 +30,14 @@ Sjis counter_of(MailBox box) {
     return box == MailBox::Received ? Sjis("MailReceive") : Sjis("MailSend");
 }
 
-std::int32_t next_number(const IniText& mailbox, MailBox box) {
+/// Nothing once the counter or the mails reach the last number.
+std::optional<std::int32_t> next_number(const IniText& mailbox, MailBox box) {
     std::int32_t number = std::clamp(mailbox.GetInt(kCounters, counter_of(box)), 0, INT32_MAX - 1) + 1;
     // No mail may be overwritten, even when the counter was lost.
-    while (number < INT32_MAX && mailbox.Find(section_of(box), key_of(number))) {
+    while (mailbox.Find(section_of(box), key_of(number))) {
+        if (number == INT32_MAX) {
+            return std::nullopt;
+        }
         ++number;
     }
     return number;
@@ -152,12 +156,17 @@ Status Mailboxes::change(user_record& user, const std::function<void(IniText&)>&
 }
 
 Result<std::int32_t> Mailboxes::next_send_number(user_record& sender) const {
-    std::int32_t number = 0;
+    std::optional<std::int32_t> number;
     const Status written = change(sender, [&](IniText& mailbox) {
         number = next_number(mailbox, MailBox::Sent);
-        mailbox.SetInt(kCounters, counter_of(MailBox::Sent), number);
+        if (number) {
+            mailbox.SetInt(kCounters, counter_of(MailBox::Sent), *number);
+        }
     });
-    return written ? Result(number) : Result<std::int32_t>(written);
+    if (!written) {
+        return written;
+    }
+    return number ? Result(*number) : Result<std::int32_t>(Status::Error(EOVERFLOW));
 }
 
 Status Mailboxes::write_sent(user_record& sender, std::int32_t number, const Sjis& link,
@@ -207,7 +216,10 @@ Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Wa
             edits.push_back({file_of(mail.copy->sender.id), [&](IniText& sent) {
                                  mail.sendNumber = mail.copy->number;
                                  if (mail.sendNumber == 0) {
-                                     mail.sendNumber = next_number(sent, MailBox::Sent);
+                                     mail.sendNumber = next_number(sent, MailBox::Sent).value_or(0);
+                                     if (mail.sendNumber == 0) {
+                                         return;
+                                     }
                                      sent.SetInt(kCounters, counter_of(MailBox::Sent), mail.sendNumber);
                                  }
                                  if (mail.numbering) {
@@ -216,7 +228,12 @@ Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Wa
                              }});
         }
         edits.push_back({mailbox, [&](IniText& received) {
-                             const std::int32_t number = next_number(received, MailBox::Received);
+                             const std::optional<std::int32_t> next = next_number(received, MailBox::Received);
+                             if (!next || (mail.copy && mail.sendNumber == 0)) {
+                                 mail.text = Status::Error(EOVERFLOW);
+                                 return;
+                             }
+                             const std::int32_t number = *next;
                              mail.record["FILE"] = received_name(number);
                              // Built only now, since a released held mail gives the sender the record with its new
                              // FILE.
