@@ -270,9 +270,11 @@ struct PrintServerRelay::Pair {
     /// What each side has sent that the other has not yet taken.
     std::string toServer;
     std::string toCaller;
-    /// Since when the server owes a whole answer: since the caller spoke after the server's last one, or since the
-    /// server last took bytes of the request.
+    /// Since when the server owes a whole answer: since the caller spoke after the server's last one, since the
+    /// server last took bytes of the request, or since it last sent kChunk of the answer.
     std::optional<Clock::time_point> owedSince;
+    /// What the server has sent of its answer since owedSince was last put off.
+    std::size_t answeredSince = 0;
     AnswerFraming answer;
     bool callerDone = false;
     bool serverDone = false;
@@ -395,19 +397,24 @@ void PrintServerRelay::Run() {
                 pair->callerDone = !Take(pair->caller.Number(), pair->toServer);
                 if (pair->toServer.size() > before && !pair->owedSince) {
                     pair->owedSince = woken;
+                    pair->answeredSince = 0;
                     pair->answer.Asked(std::string_view(pair->toServer).substr(before));
                 }
             }
             if ((fromServer & kReadable) != 0 && !pair->serverDone) {
                 const std::size_t before = pair->toCaller.size();
                 pair->serverDone = !Take(pair->server.Number(), pair->toCaller);
-                // Only a whole answer pays what is owed. Its bytes as they come put nothing off: a server that sent
-                // one a byte at a time would hold the window thread for as long as it liked.
+                // Only a whole answer pays what is owed. A long one that a loaded server sends slowly puts it off at
+                // each kChunk of it, a trickle of bytes not at all: sent a byte at a time, an answer would otherwise
+                // hold the window thread for as long as the server liked.
                 if (pair->toCaller.size() > before) {
+                    pair->answeredSince += pair->toCaller.size() - before;
                     if (pair->answer.Take(std::string_view(pair->toCaller).substr(before))) {
                         pair->owedSince.reset();
-                    } else if (!pair->owedSince) {
+                        pair->answeredSince = 0;
+                    } else if (!pair->owedSince || pair->answeredSince >= kChunk) {
                         pair->owedSince = woken;
+                        pair->answeredSince = 0;
                     }
                 }
             }
@@ -417,6 +424,7 @@ void PrintServerRelay::Run() {
             // Taking a long document also counts as speaking: the answer is owed from the last byte taken.
             if (pair->toServer.size() < owed && pair->owedSince) {
                 pair->owedSince = woken;
+                pair->answeredSince = 0;
             }
             bool finished = failed || pair->callerDone || (pair->serverDone && pair->toCaller.empty());
             const bool waited = pair->owedSince && woken - *pair->owedSince >= m_deadline;

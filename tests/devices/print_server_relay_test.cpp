@@ -298,6 +298,37 @@ TEST(PrintServerRelay, AnAnswerTrickledWithoutEndIsHungUpOnAtTheDeadline) {
     trickling.join();
 }
 
+// A long answer that a loaded server sends slowly, as a big PPD, is not taken for a silent server's: a trickle's
+// bound would cut it off at the deadline, however fast its bytes come.
+TEST(PrintServerRelay, ALongAnswerComingSlowlyIsPassedWhole) {
+    const kit::ScratchFolder folder;
+    const Descriptor server = Listen(folder / "server");
+    std::atomic<int> silences = 0;
+    constexpr auto kDeadline = 1000ms;
+    const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", kDeadline, silences);
+    const Descriptor caller = Connect(relay.Socket());
+    const std::string request = "GET /printers/q.ppd HTTP/1.1\r\n\r\n";
+    SendAll(caller.Number(), request);
+    const Descriptor asked(::accept(server.Number(), nullptr, nullptr));
+    EXPECT_EQ(Receive(asked.Number(), request.size()), request);
+    // Three deadlines in all, a quarter of one between two pieces.
+    constexpr std::size_t kPieces = 12;
+    constexpr std::size_t kPiece = 256 * 1024;
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPieces * kPiece) + "\r\n\r\n";
+    std::thread sending([&] {
+        SendAll(asked.Number(), head);
+        for (std::size_t piece = 0; piece < kPieces; ++piece) {
+            std::this_thread::sleep_for(kDeadline / 4);
+            SendAll(asked.Number(), std::string(kPiece, static_cast<char>('a' + piece)));
+        }
+    });
+    const std::string taken = Receive(caller.Number(), head.size() + kPieces * kPiece);
+    sending.join();
+    EXPECT_EQ(taken.size(), head.size() + kPieces * kPiece);
+    EXPECT_EQ(taken.back(), static_cast<char>('a' + kPieces - 1));
+    EXPECT_EQ(silences, 0);
+}
+
 std::set<std::string> Threads() {
     std::set<std::string> threads;
     for (const FileInfo& thread : ListFolder(Path::FromUtf8("/proc/self/task")).ValueOr({})) {
