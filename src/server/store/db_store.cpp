@@ -12,7 +12,7 @@ namespace kuralim::server {
 namespace {
 
 /// Tells one state of a file from another as settings files are told apart: a write, a rename, a link or a change of
-/// mode moves the change time, which no program can put back, as `touch -r` puts back the modification time.
+/// mode moves the change time, and no program can put that back the way `touch -r` puts back the modification time.
 using Stamp = std::tuple<dev_t, ino_t, nlink_t, off_t, std::time_t, long, std::time_t, long>;
 
 std::optional<Stamp> stamp_of(const std::string& name) {
