@@ -106,6 +106,11 @@ struct JobInFile {
 /// For the window thread only.
 JobTrouble lastJobTrouble = JobTrouble::None;
 
+/// Looked for before each sheet of a job. The writer compresses the sheet in buffers of its own, and any later sheet
+/// and the fonts of the document as the job ends or is abandoned; a lack found now leaves room for that. With a quarter
+/// of this, a program whose address space ran short at the change of sheet still ended as often as not.
+constexpr std::size_t kMemoryToWriteASheet = 64 * 1024 * 1024;
+
 /// A disk that the document's writer found full has less room left than one of its writes.
 constexpr std::uint64_t kRoomOfAFullDisk = 1 << 20;
 
@@ -265,6 +270,11 @@ JobTrouble LastJobTrouble() {
 }
 
 bool BeginJob(QPainter& painter, QPrinter& printer) {
+    // The print server is asked on a thread of its own, whose start ends the program where it finds no memory.
+    if (!HasMemoryFor(kMemoryToWriteASheet)) {
+        lastJobTrouble = JobTrouble::NoMemory;
+        return false;
+    }
     lastJobTrouble = JobTrouble::Other;
     if (!SendsToQueue(printer)) {
         const bool begun = painter.begin(&printer);
@@ -398,10 +408,6 @@ bool EndJob(QPainter& painter, QPrinter& printer) {
 }
 
 bool NewSheet(QPrinter& printer) {
-    // The writer compresses the sheet in buffers of its own, and any later sheet and the fonts of the document as the
-    // job ends or is abandoned; a lack found now leaves room for that. With a quarter of this, a program whose address
-    // space ran short at the change of sheet still ended as often as not.
-    constexpr std::size_t kMemoryToWriteASheet = 64 * 1024 * 1024;
     if (!HasMemoryFor(kMemoryToWriteASheet)) {
         lastJobTrouble = JobTrouble::NoMemory;
         return false;

@@ -884,6 +884,28 @@ TEST(DefaultPrinter, ANextSheetWithoutTheMemoryToWriteTheOneBeforeIsToldAsALackO
     EXPECT_EQ(server.Sheets(1), QStringList({"1\n", "2\n"}));
 }
 
+// The print server is asked on a thread of its own, which a program short of address space cannot start.
+TEST(DefaultPrinter, AJobBegunWithoutTheMemoryToWriteASheetIsToldAsALackOfMemoryAndNothingIsSent) {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    QPainter painter;
+    bool begun = true;
+    {
+        const kit::FailingMemory shortOfMemory;
+        begun = BeginJob(painter, *printer);
+        EXPECT_TRUE(shortOfMemory.Struck());
+    }
+    EXPECT_FALSE(begun);
+    EXPECT_FALSE(painter.isActive());
+    EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
+    EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
+    // With the memory back, the same printer prints.
+    PrintNumberedSheets(*printer, 1);
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+}
+
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {
     const kit::PrintServer server({Queue::Colour});
     server.Use();
