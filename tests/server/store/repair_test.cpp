@@ -138,6 +138,8 @@ TEST_F(RepairTest, ALoadSkipsOnlyAStoreThatNobodyChangedSinceItWasClosed) {
     Restart();
     EXPECT_TRUE(db().loaded_sealed());
     EXPECT_EQ(StampsIn(folder), closed) << "a load that finds nothing new writes nothing";
+    // The parents the close held, before anything opens the store and counts them again.
+    EXPECT_THAT(db().parent_list(), ElementsAre(1, 2));
     EXPECT_EQ(db().categories().use_count("虫"), 1);
     ExpectAllThere();
 
