@@ -41,11 +41,8 @@ TEST(Clipboard, OutlivesItsProgramWhereAnotherUserHasTakenTheKeptCopiesPlaceAndN
         SCOPED_TRACE(asLink ? "a link" : "his folder that all may write");
         const kit::TestPc pc;
         const kit::ScratchFolder his;
-        const Path place = pc.temp / "clipboard";
-        ASSERT_EQ(asLink ? ::symlink(his.Root().Native().c_str(), place.Native().c_str())
-                         : ::mkdir(place.Native().c_str(), 0700),
-                  0);
-        if (!asLink && !kit::GiveToAnotherUser(place)) {
+        const std::optional<Path> planted = kit::TakePlaceAsAnotherUser(pc.temp / "clipboard", his.Root(), asLink);
+        if (!planted) {
             continue;  // only root can
         }
         PutOnClipboard({"ノート", {}, {3}});
@@ -53,7 +50,7 @@ TEST(Clipboard, OutlivesItsProgramWhereAnotherUserHasTakenTheKeptCopiesPlaceAndN
         QApplication::clipboard()->clear();
         EXPECT_EQ(ClipboardText(), "ノート");
         EXPECT_EQ(ClipboardStyledText(), Bytes{3});
-        EXPECT_THAT(ListFolder(asLink ? his.Root() : place).ValueOr({}), testing::IsEmpty());
+        EXPECT_THAT(ListFolder(*planted).ValueOr({}), testing::IsEmpty());
         ForgetCopies();
         EXPECT_FALSE(ClipboardHasText());
     }

@@ -149,21 +149,17 @@ TEST(WindowLink, WindowsAreStillFoundWhereAnotherUserHasTakenTheRegistrysPlaceAn
         SCOPED_TRACE(asLink ? "a link" : "his folder that all may write");
         const kit::TestPc pc;
         const kit::ScratchFolder his;
-        const Path place = pc.temp / ".windows";
-        ASSERT_EQ(asLink ? ::symlink(his.Root().Native().c_str(), place.Native().c_str())
-                         : ::mkdir(place.Native().c_str(), 0700),
-                  0);
-        if (!asLink && !kit::GiveToAnotherUser(place)) {
+        const std::optional<Path> planted = kit::TakePlaceAsAnotherUser(pc.temp / ".windows", his.Root(), asLink);
+        if (!planted) {
             continue;  // only root can
         }
-        const Path planted = asLink ? his.Root() : place;
         {
             LinkedWindow window("ノート");
             const std::optional<RemoteWindow> found = FindWindowByCaption("ノート");
             ASSERT_TRUE(found);
             EXPECT_TRUE(found->Send(4));
             EXPECT_THAT(window.received, ElementsAre(4));
-            EXPECT_THAT(ListFolder(planted).ValueOr({}), testing::IsEmpty());
+            EXPECT_THAT(ListFolder(*planted).ValueOr({}), testing::IsEmpty());
         }
     }
 }

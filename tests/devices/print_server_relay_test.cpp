@@ -263,23 +263,36 @@ TEST(PrintServerRelay, OnlyAWholeAnswerPaysWhatARequestOwes) {
     }
 }
 
+// A relay whose caller has asked for a PPD, which the server has taken.
+struct AskedForAPpd {
+    explicit AskedForAPpd(std::chrono::milliseconds deadline)
+        : relay(MakeRelay(folder / "relay", folder / "server", deadline, silences)) {
+        const std::string request = "GET /printers/q.ppd HTTP/1.1\r\n\r\n";
+        SendAll(caller.Number(), request);
+        asked = Descriptor(::accept(server.Number(), nullptr, nullptr));
+        EXPECT_EQ(Receive(asked.Number(), request.size()), request);
+    }
+
+    kit::ScratchFolder folder;
+    Descriptor server = Listen(folder / "server");
+    std::atomic<int> silences = 0;
+    const PrintServerRelay& relay;
+    Descriptor caller = Connect(relay.Socket());
+    Descriptor asked;
+};
+
 // However quickly its bytes come, an answer that does not end holds its caller for one deadline: each byte putting
 // the deadline off, a server could hold the window thread for as long as it liked.
 TEST(PrintServerRelay, AnAnswerTrickledWithoutEndIsHungUpOnAtTheDeadline) {
-    const kit::ScratchFolder folder;
-    const Descriptor server = Listen(folder / "server");
-    std::atomic<int> silences = 0;
     constexpr auto kDeadline = 1000ms;
-    const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", kDeadline, silences);
-    const Descriptor caller = Connect(relay.Socket());
-    const std::string request = "GET /printers/q.ppd HTTP/1.1\r\n\r\n";
-    SendAll(caller.Number(), request);
-    const Descriptor asked(::accept(server.Number(), nullptr, nullptr));
-    EXPECT_EQ(Receive(asked.Number(), request.size()), request);
+    const AskedForAPpd ask(kDeadline);
+    const int asked = ask.asked.Number();
+    const int caller = ask.caller.Number();
+    const std::atomic<int>& silences = ask.silences;
     std::thread trickling([&] {
         const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'x');
         for (const char byte : answer) {
-            if (::send(asked.Number(), &byte, 1, MSG_NOSIGNAL) != 1) {
+            if (::send(asked, &byte, 1, MSG_NOSIGNAL) != 1) {
                 return;
             }
             std::this_thread::sleep_for(kDeadline / 10);
@@ -288,41 +301,36 @@ TEST(PrintServerRelay, AnAnswerTrickledWithoutEndIsHungUpOnAtTheDeadline) {
     std::size_t taken = 0;
     const bool hungUp = kit::WaitUntil([&] {
         char chunk[4096];
-        const ssize_t now = ::recv(caller.Number(), chunk, sizeof chunk, MSG_DONTWAIT);
+        const ssize_t now = ::recv(caller, chunk, sizeof chunk, MSG_DONTWAIT);
         taken += now > 0 ? static_cast<std::size_t>(now) : 0;
         return now == 0;
     });
     EXPECT_TRUE(hungUp) << "the caller was given " << taken << " bytes";
     EXPECT_EQ(silences, 1);
-    ::shutdown(asked.Number(), SHUT_RDWR);
+    ::shutdown(asked, SHUT_RDWR);
     trickling.join();
 }
 
 // A long answer that a loaded server sends slowly, as a big PPD, is not taken for a silent server's: a trickle's
 // bound would cut it off at the deadline, however fast its bytes come.
 TEST(PrintServerRelay, ALongAnswerComingSlowlyIsPassedWhole) {
-    const kit::ScratchFolder folder;
-    const Descriptor server = Listen(folder / "server");
-    std::atomic<int> silences = 0;
     constexpr auto kDeadline = 1000ms;
-    const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", kDeadline, silences);
-    const Descriptor caller = Connect(relay.Socket());
-    const std::string request = "GET /printers/q.ppd HTTP/1.1\r\n\r\n";
-    SendAll(caller.Number(), request);
-    const Descriptor asked(::accept(server.Number(), nullptr, nullptr));
-    EXPECT_EQ(Receive(asked.Number(), request.size()), request);
+    const AskedForAPpd ask(kDeadline);
+    const int asked = ask.asked.Number();
+    const int caller = ask.caller.Number();
+    const std::atomic<int>& silences = ask.silences;
     // Three deadlines in all, a quarter of one between two pieces.
     constexpr std::size_t kPieces = 12;
     constexpr std::size_t kPiece = 256 * 1024;
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPieces * kPiece) + "\r\n\r\n";
     std::thread sending([&] {
-        SendAll(asked.Number(), head);
+        SendAll(asked, head);
         for (std::size_t piece = 0; piece < kPieces; ++piece) {
             std::this_thread::sleep_for(kDeadline / 4);
-            SendAll(asked.Number(), std::string(kPiece, static_cast<char>('a' + piece)));
+            SendAll(asked, std::string(kPiece, static_cast<char>('a' + piece)));
         }
     });
-    const std::string taken = Receive(caller.Number(), head.size() + kPieces * kPiece);
+    const std::string taken = Receive(caller, head.size() + kPieces * kPiece);
     sending.join();
     EXPECT_EQ(taken.size(), head.size() + kPieces * kPiece);
     EXPECT_EQ(taken.back(), static_cast<char>('a' + kPieces - 1));

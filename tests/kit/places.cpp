@@ -38,6 +38,17 @@ bool GiveToAnotherUser(const Path& path) {
            std::ranges::all_of(inside, [](const FileInfo& entry) { return GiveToAnotherUser(entry.path); });
 }
 
+std::optional<Path> TakePlaceAsAnotherUser(const Path& place, const Path& his, bool asLink) {
+    const std::string name = place.Native();
+    if (asLink ? ::symlink(his.Native().c_str(), name.c_str()) != 0 : ::mkdir(name.c_str(), 0700) != 0) {
+        throw std::runtime_error("cannot make " + name);
+    }
+    if (asLink) {
+        return his;
+    }
+    return GiveToAnotherUser(place) ? std::optional(place) : std::nullopt;
+}
+
 ScratchFolder::ScratchFolder() {
     const char* parent = std::getenv("TMPDIR");
     std::string name = std::string(parent ? parent : "/tmp") + "/kuralim-XXXXXX";

@@ -34,6 +34,11 @@ private:
 /// anyone else, for whom a folder of his own that all may write stands in for none.
 bool GiveToAnotherUser(const Path& path);
 
+/// Puts at `place` what another user who may write TEMP would have made there first: a link to his folder `his`, or a
+/// folder of his that all may write. Gives the folder into which nothing must go, or none where only root could make
+/// it.
+std::optional<Path> TakePlaceAsAnotherUser(const Path& place, const Path& his, bool asLink);
+
 /// Sets an environment variable for its own lifetime.
 class ScopedVariable {
 public:
