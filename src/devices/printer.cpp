@@ -359,6 +359,7 @@ bool HoldsWholeDocument(const Path& path) {
 /// Ends the painter, which writes the document to the job's file when it has one, and takes the job back. `loss` is
 /// what Qt's writer lost of the document without saying so but in its log.
 std::optional<JobInFile> EndPainter(QPainter& painter, QPrinter& printer, bool& written, WriterLoss& loss) {
+    ResumeWriterWatch();
     written = painter.end() && printer.printerState() != QPrinter::Error;
     loss = EndWriterWatch(printer);
     const auto found = JobsInFiles().find(&printer);
@@ -412,6 +413,7 @@ bool NewSheet(QPrinter& printer) {
         lastJobTrouble = JobTrouble::NoMemory;
         return false;
     }
+    ResumeWriterWatch();
     return printer.newPage();
 }
 
@@ -444,6 +446,7 @@ bool HasMemoryForImage(const QImage& image) {
 }
 
 bool DrawPageImage(QPainter& painter, const QRect& place, const QImage& image) {
+    ResumeWriterWatch();
     try {
         painter.drawImage(place, image);
     } catch (const std::bad_alloc&) {

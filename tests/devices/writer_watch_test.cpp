@@ -3,12 +3,19 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPrinter>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "base/files.h"
 #include "base/places.h"
 #include "devices/printer.h"
+#include "devices/writer_watch.h"
 #include "kit/qt/print_server.h"
 
 namespace kuralim::desktop {
@@ -208,6 +215,265 @@ TEST_F(WriterWatch, AHandlerStackedOverTheOneInstalledDuringAJobLeavesEachMessag
     }
     qInstallMessageHandler(beneathOnTop);
     qInstallMessageHandler(beneathAbove);
+}
+
+/// Handlers of other parts of the program: each is installed over whatever is in place, hands messages on to the one
+/// it found, and is taken out by putting that one back.
+struct Stacked {
+    QtMessageHandler found = nullptr;
+    QStringList heard;
+};
+std::array<Stacked, 2> stacked;
+template <std::size_t N>
+void HearStacked(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    stacked[N].heard.append(message);
+    stacked[N].found(type, context, message);
+}
+constexpr std::array<QtMessageHandler, 2> kStacked = {HearStacked<0>, HearStacked<1>};
+
+/// What the program's handlers would hear without print jobs: Qt's one place, as each installation and taking out
+/// leaves it, walked down from the top for each message.
+class ChainWithoutJobs {
+public:
+    void Put(std::size_t handler) {
+        m_found[handler] = m_top;
+        m_top = static_cast<int>(handler);
+    }
+    void Take(std::size_t handler) { m_top = m_found[handler]; }
+    void Log(const QString& message) {
+        for (int handler = m_top; handler != kHear; handler = m_found[static_cast<std::size_t>(handler)]) {
+            heardBy[static_cast<std::size_t>(handler)].append(message);
+        }
+        heardByHear.append(message);
+    }
+
+    std::array<QStringList, 2> heardBy;
+    QStringList heardByHear;
+
+private:
+    static constexpr int kHear = -1;
+    int m_top = kHear;
+    std::array<int, 2> m_found{kHear, kHear};
+};
+
+enum class Step {
+    PutU,
+    TakeU,
+    PutV,
+    TakeV,
+    Begin1,
+    Begin2,
+    Sheet1,
+    Sheet2,
+    /// The writer tells a loss.
+    Lose,
+    Log,
+    End1,
+    End2,
+};
+
+// Handlers installed and taken out in any order around, during and between jobs: every message reaches each handler
+// of the chain the program would have without the jobs once, and each job hears its writer's losses after any of its
+// steps, the sheets and its end among them.
+TEST_F(WriterWatch, HandlersPutAndTakenInAnyOrderAroundJobsHearEachMessageOnceAndEachJobHearsItsWriter) {
+    using enum Step;
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } rows[] = {
+        {"put before, taken during, over one left from a job",
+         {Begin1, PutV, End1, PutU, Begin1, Log, TakeU, Log, Sheet1, Lose, Log, End1, Log, TakeV, Log}},
+        {"put before, taken during", {PutU, Begin1, Log, TakeU, Log, Sheet1, Lose, Log, End1, Log}},
+        {"put before, taken after", {PutU, Begin1, Lose, Log, End1, Log, TakeU, Log, Begin1, Lose, End1, Log}},
+        {"put and taken during", {Begin1, PutU, Lose, Log, TakeU, Log, Sheet1, Log, End1, Log}},
+        {"put during, taken after", {Begin1, PutU, Log, End1, Log, TakeU, Log, Begin1, Lose, End1, Log}},
+        {"put in one job, taken in the next", {Begin1, PutU, End1, Log, Begin1, Log, TakeU, Sheet1, Lose, End1, Log}},
+        {"put between jobs", {Begin1, End1, PutU, Begin1, Lose, Log, End1, TakeU, Log, Begin1, Log, End1, Log}},
+        {"two put during, taken after in turn",
+         {Begin1, PutU, PutV, Lose, Log, End1, Log, TakeV, Log, TakeU, Log, Begin1, Lose, End1, Log}},
+        {"two put, the lower taken first",
+         {PutU, Begin1, PutV, Log, TakeU, Log, Sheet1, Lose, Log, TakeV, Log, End1, Log, Begin1, Lose, End1, Log}},
+        {"nested, put in the first, taken in the second",
+         {Begin1, PutU, Begin2, Log, End1, Log, TakeU, Sheet2, Lose, End2, Log}},
+        {"nested, put before, taken between their ends",
+         {PutU, Begin1, Begin2, Log, End2, TakeU, Log, Sheet1, Lose, Log, End1, Log}},
+        {"nested, put in the second, taken after both",
+         {Begin1, Begin2, PutU, Lose, End1, Log, End2, Log, TakeU, Log, Begin2, Lose, End2, Log}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ChainWithoutJobs chain;
+        heard.clear();
+        for (Stacked& each : stacked) {
+            each.heard.clear();
+        }
+        std::array<QPainter, 2> painters;
+        std::array<std::unique_ptr<QPrinter>, 2> printers;
+        std::array<bool, 2> lost{};
+        int logged = 0;
+        for (const Step step : row.steps) {
+            const auto handler = static_cast<std::size_t>(step == PutV || step == TakeV);
+            const std::size_t job = step == Begin2 || step == Sheet2 || step == End2;
+            switch (step) {
+            case PutU:
+            case PutV:
+                stacked[handler].found = qInstallMessageHandler(kStacked[handler]);
+                chain.Put(handler);
+                break;
+            case TakeU:
+            case TakeV:
+                qInstallMessageHandler(stacked[handler].found);
+                chain.Take(handler);
+                break;
+            case Begin1:
+            case Begin2: printers[job] = Begin(painters[job]); break;
+            case Sheet1:
+            case Sheet2: EXPECT_TRUE(NewSheet(*printers[job])); break;
+            case Lose:
+                qWarning("%s", kNoMemory);
+                chain.Log(kNoMemory);
+                for (std::size_t open = 0; open < printers.size(); ++open) {
+                    lost[open] = lost[open] || printers[open] != nullptr;
+                }
+                break;
+            case Log: {
+                const QString message = QString("message %1").arg(++logged);
+                qWarning("%s", qPrintable(message));
+                chain.Log(message);
+                break;
+            }
+            case End1:
+            case End2:
+                SCOPED_TRACE(job + 1);
+                EXPECT_EQ(EndJob(painters[job], *printers[job]), !lost[job]) << "a lost picture goes unheard";
+                EXPECT_EQ(LastJobTrouble(), lost[job] ? JobTrouble::NoMemory : JobTrouble::None);
+                printers[job].reset();
+                lost[job] = false;
+                break;
+            }
+        }
+        EXPECT_EQ(stacked[0].heard, chain.heardBy[0]) << "U";
+        EXPECT_EQ(stacked[1].heard, chain.heardBy[1]) << "V";
+        EXPECT_EQ(heard, chain.heardByHear) << "the handler before them";
+        qInstallMessageHandler(Hear);
+    }
+}
+
+/// A handler that holds a message of another thread on its way down the chain until it is let go.
+struct Holding {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool holding = false;
+    bool letGo = false;
+    int heard = 0;
+    QtMessageHandler found = nullptr;
+};
+Holding holding;
+void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    {
+        std::unique_lock locked(holding.lock);
+        ++holding.heard;
+        holding.holding = true;
+        holding.changed.notify_all();
+        holding.changed.wait_for(locked, std::chrono::minutes(1), [] { return holding.letGo; });
+    }
+    holding.found(type, context, message);
+}
+
+// A job that begins while a message of another thread is on its way through a handler stacked over one of the watch's
+// places leaves the message on its way to the handlers beneath, each once.
+TEST_F(WriterWatch, AMessageOnItsWayDownTheChainAsAJobBeginsReachesEachHandlerOnce) {
+    QPainter painter;
+    {
+        const std::unique_ptr<QPrinter> printer = Begin(painter);
+        stacked[0].found = qInstallMessageHandler(kStacked[0]);
+        EXPECT_TRUE(EndJob(painter, *printer));
+    }
+    holding.holding = holding.letGo = false;
+    holding.heard = 0;
+    holding.found = qInstallMessageHandler(Hold);
+    stacked[0].heard.clear();
+    heard.clear();
+    std::thread onItsWay([] { qWarning("on its way"); });
+    {
+        std::unique_lock locked(holding.lock);
+        ASSERT_TRUE(holding.changed.wait_for(locked, std::chrono::minutes(1), [] { return holding.holding; }));
+    }
+    const std::unique_ptr<QPrinter> printer = Begin(painter);
+    {
+        const std::scoped_lock locked(holding.lock);
+        holding.letGo = true;
+        holding.changed.notify_all();
+    }
+    onItsWay.join();
+    EXPECT_TRUE(EndJob(painter, *printer));
+    EXPECT_EQ(holding.heard, 1);
+    EXPECT_EQ(stacked[0].heard, QStringList({"on its way"}));
+    EXPECT_EQ(heard, QStringList({"on its way"}));
+    qInstallMessageHandler(holding.found);
+    qInstallMessageHandler(stacked[0].found);
+}
+
+/// Counts what reaches each of a chain of handlers, the lowest of which hands nothing on; the others hand it on.
+std::array<std::atomic<int>, 3> counted{};
+std::array<QtMessageHandler, 3> countedFound{};
+template <std::size_t N>
+void Count(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    ++counted[N];
+    if (N > 0) {
+        countedFound[N](type, context, message);
+    }
+}
+
+// Jobs begun and ended on two threads at once, while a third logs without end, the watch already in the chain
+// beneath a handler: each thread's jobs hear their own losses, and every message reaches each handler once.
+TEST_F(WriterWatch, JobsOnTwoThreadsAtOnceWhileAThirdLogsHearTheirOwnLossesAndLeaveEachMessageHeardOnce) {
+    countedFound[0] = qInstallMessageHandler(Count<0>);
+    {
+        QPainter painter;
+        const std::unique_ptr<QPrinter> printer = Begin(painter);
+        countedFound[1] = qInstallMessageHandler(Count<1>);
+        EXPECT_TRUE(EndJob(painter, *printer));
+    }
+    countedFound[2] = qInstallMessageHandler(Count<2>);
+    for (std::atomic<int>& each : counted) {
+        each = 0;
+    }
+    std::atomic<int> logged = 0;
+    std::atomic<int> working = 2;
+    std::atomic<int> misheard = 0;
+    std::thread logging([&] {
+        while (working > 0) {
+            qWarning("busy");
+            ++logged;
+        }
+    });
+    const auto jobs = [&](const QPrinter& job) {
+        constexpr int kJobs = 20000;
+        for (int each = 0; each < kJobs; ++each) {
+            BeginWriterWatch(job);
+            const bool loses = each % 2 == 1;
+            if (loses) {
+                qWarning("%s", kNoMemory);
+                ++logged;
+            }
+            misheard += EndWriterWatch(job) != (loses ? WriterLoss::Memory : WriterLoss::None);
+        }
+        --working;
+    };
+    const QPrinter first;
+    const QPrinter second;
+    std::thread other([&] { jobs(second); });
+    jobs(first);
+    other.join();
+    logging.join();
+    EXPECT_EQ(misheard, 0);
+    EXPECT_EQ(counted[2], logged);
+    EXPECT_EQ(counted[1], logged);
+    EXPECT_EQ(counted[0], logged) << "the lowest handler";
+    qInstallMessageHandler(countedFound[2]);
+    qInstallMessageHandler(countedFound[1]);
+    qInstallMessageHandler(countedFound[0]);
 }
 
 }  // namespace
