@@ -745,21 +745,38 @@ enum Outcome {
 };
 
 bool writerLogged = false;
+/// What a handler of another part of the program, installed before the job, found.
+QtMessageHandler foundBeneath = nullptr;
+
+enum class AroundTheJob {
+    Nothing,
+    /// The logging rules keep Qt's warnings out.
+    WarningsOff,
+    /// A handler installed before the job is taken out as it begins.
+    AHandlerTakenOut,
+};
 
 /// Draws `page` into a job to a file in a child, with `room` bytes of address space beyond what the child takes as
-/// the image goes in; where `warningsOff`, the logging rules keep Qt's warnings out.
-int OutcomeOfDrawing(QPrinter& printer, const QImage& page, std::size_t room, bool warningsOff) {
+/// the image goes in.
+int OutcomeOfDrawing(QPrinter& printer, const QImage& page, std::size_t room, AroundTheJob around) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (warningsOff) {
+        if (around == AroundTheJob::WarningsOff) {
             QLoggingCategory::setFilterRules("default.warning=false");
         }
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
             writerLogged = writerLogged || message.startsWith("qCompress");
         });
+        if (around == AroundTheJob::AHandlerTakenOut) {
+            foundBeneath = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
+                                                     const QString& message) { foundBeneath(type, context, message); });
+        }
         QPainter painter;
         if (!BeginJob(painter, printer) || !HasMemoryForImage(page)) {
             ::_exit(kOtherwise);
+        }
+        if (around == AroundTheJob::AHandlerTakenOut) {
+            qInstallMessageHandler(foundBeneath);
         }
         painter.setRenderHint(QPainter::LosslessImageRendering);
         bool drawn = false;
@@ -801,7 +818,7 @@ void TellsAPageImageThatTheWriterLacksMemoryFor() {
     std::vector<std::size_t> loggedAt;
     for (std::size_t sixteenths = 13 * 8; sixteenths <= 17 * 8; ++sixteenths) {
         const std::size_t room = PixelsOf(page) * sixteenths / 16;
-        const int outcome = OutcomeOfDrawing(printer, page, room, false);
+        const int outcome = OutcomeOfDrawing(printer, page, room, AroundTheJob::Nothing);
         ++outcomes[outcome];
         if (outcome == kToldWhereLogged) {
             loggedAt.push_back(room);
@@ -810,7 +827,10 @@ void TellsAPageImageThatTheWriterLacksMemoryFor() {
     EXPECT_GT(outcomes[kToldWhereLogged], 0) << "the writer never logged a lack of memory";
     EXPECT_GT(outcomes[kToldWhereThrown], 0);
     for (const std::size_t room : loggedAt) {
-        ++outcomes[OutcomeOfDrawing(printer, page, room, true) == kToldWhereThrown ? kToldWhereThrown : kOtherwise];
+        const int warningsOff = OutcomeOfDrawing(printer, page, room, AroundTheJob::WarningsOff);
+        ++outcomes[warningsOff == kToldWhereThrown ? kToldWhereThrown : kOtherwise];
+        // The watch goes back in the way of the writer's messages as the image goes in.
+        EXPECT_EQ(OutcomeOfDrawing(printer, page, room, AroundTheJob::AHandlerTakenOut), kToldWhereLogged) << room;
     }
     outcomes.erase(kToldWhereLogged);
     outcomes.erase(kToldWhereThrown);
