@@ -23,6 +23,7 @@
 #include "base/places.h"
 #include "base/profile.h"
 #include "desktop/accessible_menus.h"
+#include "desktop/image_workers.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
 #include "desktop/qt_japanese.h"
@@ -70,6 +71,7 @@ void BeginOpeningConverters() {
 
 /// Passes `argc` on to the base class, the only way to do something before that is made.
 int& BeginReadingFontSettings(int& argc) {
+    ShareThreadHeaps();
     CheckHandEditedFiles();
     // As QCoreApplication will, but before the threads that read the locale start.
     std::setlocale(LC_ALL, "");
@@ -164,6 +166,7 @@ Application::Application(int& argc, char** argv, const QString& programName)
     }
     RemoveLeftWindowEntries();
     SetUpDesktop();
+    KeepImageWorkers();
     installEventFilter(new FirstWindowTakesKeyboard(this));
     Profile::OnMisencodedSettings([](const std::string& message) {
         std::fputs(message.c_str(), stderr);

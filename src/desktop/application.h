@@ -7,8 +7,8 @@
 
 namespace kuralim::desktop {
 
-/// Japanese standard buttons and the shared look with its font. `Application` does this by itself; code that
-/// makes its own QApplication calls it once.
+/// Japanese standard buttons and the shared look with its font. `Application` does this by itself, and keeps the
+/// picture threads (image_workers.h); code that makes its own QApplication calls both once.
 void SetUpDesktop();
 
 /// The base of every window program. The program folder and TEMP are those of base/places.h.

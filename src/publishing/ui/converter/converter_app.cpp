@@ -14,6 +14,7 @@
 
 #include "base/places.h"
 #include "desktop/application.h"
+#include "desktop/image_workers.h"
 #include "desktop/look.h"
 #include "desktop/mascot_box.h"
 #include "desktop/waiting.h"
@@ -130,6 +131,7 @@ int WebGenMain(int argc, char** argv) {
     CheckHandEditedFiles();
     // Not desktop::Application: it puts signals off until an event loop runs, and there is none here.
     const QApplication application(argc, argv);
+    desktop::KeepImageWorkers();
     if (!watched) {
         ConsoleProgress progress;
         NoteDrawing drawing;

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace kuralim::desktop {
+
+/// Lets the threads other than the window thread's share one heap. The C library gives each thread that allocates a
+/// heap of its own, up to eight for each core, and each of them reserves 64 MB of address space: with the picture
+/// threads below that would be more than a gigabyte taken from a program short of memory. Before the first thread
+/// starts; again later does no harm.
+void ShareThreadHeaps();
+
+/// Starts the threads of Qt's global pool now, while the program still has the room for them, and keeps them for as
+/// long as it runs. Qt scales and converts a large picture in parts on that pool and waits for every part: a part
+/// given to a thread that could not start, its stack finding no address space, would be waited for without end, and
+/// drawing a page would hang. Kept threads take later parts without a new one. Once, as the program starts.
+void KeepImageWorkers();
+
+}  // namespace kuralim::desktop
