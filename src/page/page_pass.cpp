@@ -93,8 +93,10 @@ void PagePass::DrawObject(const NoteObject& object) {
 void PagePass::DrawPictureItem(const NoteObject& object) {
     if (m_options.pictures && !object.file.empty()) {
         if (const auto decoded = m_options.pictures->find(object.file.Offset()); decoded != m_options.pictures->end()) {
-            DrawInlinePicture(m_painter, decoded->second, PlacePicture(object, decoded->second.screen),
-                              TwoColourRule::Stencil);
+            if (!DrawInlinePicture(m_painter, decoded->second, PlacePicture(object, decoded->second.screen),
+                                   TwoColourRule::Stencil)) {
+                Report(RenderFault::NoMemory);
+            }
             return;
         }
     }
@@ -112,7 +114,10 @@ void PagePass::DrawPictureItem(const NoteObject& object) {
         Report(loaded.error);
         return;
     }
-    DrawInlinePicture(m_painter, loaded.picture, PlacePicture(object, loaded.picture.screen), TwoColourRule::Stencil);
+    if (!DrawInlinePicture(m_painter, loaded.picture, PlacePicture(object, loaded.picture.screen),
+                           TwoColourRule::Stencil)) {
+        Report(RenderFault::NoMemory);
+    }
 }
 
 void PagePass::StartAnimation(const NoteObject& object, Bytes file) {

@@ -19,37 +19,49 @@ QImage BackgroundTileOf(const pictures::Picture& picture) {
 
 }  // namespace
 
-void DrawStretched(QPainter& painter, const QImage& image, const QRect& place) {
+bool DrawStretched(QPainter& painter, const QImage& image, const QRect& place) {
     if (place.isEmpty() || image.isNull()) {
-        return;
+        return true;
     }
     // A painter only blends neighbouring pixels, which is too little for shrinking.
-    const QImage shrunk =
-        image.scaled(image.size().boundedTo(place.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage shrunk = image.scaled(image.size().boundedTo(place.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Converted for blending here, not inside the painter, which draws nothing where it finds no memory for it.
+    if (shrunk.hasAlphaChannel()) {
+        shrunk = std::move(shrunk).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    if (shrunk.isNull()) {
+        return false;
+    }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(place, shrunk);
     painter.restore();
+    return true;
 }
 
-void DrawPicturePart(QPainter& painter, const QImage& image, const QRect& frame, QSize screen, const QRect& place) {
+bool DrawPicturePart(QPainter& painter, const QImage& image, const QRect& frame, QSize screen, const QRect& place) {
     if (place.isEmpty()) {
-        return;
+        return true;
     }
     painter.save();
     painter.setClipRect(place, Qt::IntersectClip);
-    DrawStretched(painter, image, pictures::PlaceFrame(frame, screen, place));
+    const bool drawn = DrawStretched(painter, image, pictures::PlaceFrame(frame, screen, place));
     painter.restore();
+    return drawn;
 }
 
-void DrawInlinePicture(QPainter& painter, const pictures::Picture& picture, const QRect& place, TwoColourRule rule) {
+bool DrawInlinePicture(QPainter& painter, const pictures::Picture& picture, const QRect& place, TwoColourRule rule) {
     const bool isStencil = rule == TwoColourRule::Stencil && picture.dib.BitCount() == 1 &&
                            picture.transparency.mode == pictures::Transparency::Mode::None;
+    const QImage image = pictures::ToImage(picture.dib, picture.transparency);
+    if (image.isNull() && !picture.dib.Size().isEmpty()) {
+        return false;
+    }
     painter.save();
     painter.setCompositionMode(isStencil ? QPainter::CompositionMode_Multiply : QPainter::CompositionMode_SourceOver);
-    DrawPicturePart(painter, pictures::ToImage(picture.dib, picture.transparency), {picture.offset, picture.dib.Size()},
-                    picture.screen, place);
+    const bool drawn = DrawPicturePart(painter, image, {picture.offset, picture.dib.Size()}, picture.screen, place);
     painter.restore();
+    return drawn;
 }
 
 void DrawBackgroundPicture(QPainter& painter, const pictures::Picture& picture, double scale) {

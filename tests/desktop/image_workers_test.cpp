@@ -4,9 +4,14 @@
 #include <QImage>
 #include <QPainter>
 
+#include <map>
+
 #include "desktop/image_workers.h"
 #include "kit/failing_memory.h"
+#include "kit/note_builder.h"
+#include "kit/qt/sample_pictures.h"
 #include "page/picture_painter.h"
+#include "page/renderer.h"
 
 namespace kuralim::desktop {
 namespace {
@@ -37,12 +42,40 @@ void DrawsALargePictureWithoutRoomForNewThreads() {
     std::exit(testing::Test::HasFailure() ? 1 : 0);
 }
 
-TEST(ImageWorkers, ALargePictureIsDrawnWhereNoNewThreadCanStart) {
+/// A page of a picture decoded before, as the viewer has them, with room for the page but not for the picture in
+/// colours with transparency: Qt gives a null image for it, which a painter draws as nothing.
+void TellsAPictureWithoutRoomToShrinkIt() {
+    KeepImageWorkers();
+    kit::NoteBuilder note;
+    note.Picture(kit::SolidPng(8, 8, Qt::red), 600, 380);
+    std::map<std::uint64_t, pictures::Picture> decoded;
+    for (const NoteItem& item : note.Page().items) {
+        if (const auto* object = std::get_if<NoteObject>(&item)) {
+            pictures::Picture& picture = decoded[object->file.Offset()];
+            picture.dib = pictures::Dib::Create({3000, 3000}, 8);
+            picture.transparency = {pictures::Transparency::Mode::KeyColor, 0};
+            picture.screen = picture.dib.Size();
+        }
+    }
+    ASSERT_EQ(decoded.size(), 1u);
+    page::RenderedPage rendered;
+    {
+        // The page at four times takes 16 MB, its fonts some more, the picture's colours 36 MB.
+        const kit::ShortAddressSpace shortOfMemory(std::size_t{26} << 20);
+        rendered = page::PageRenderer().Render(note.Page(), {.scale = 4, .pictures = &decoded});
+    }
+    EXPECT_FALSE(rendered.image.isNull()) << "no room for the page";
+    EXPECT_EQ(rendered.fault, page::RenderFault::NoMemory) << "the picture is left out unseen";
+    std::exit(testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(ImageWorkers, ALargePictureIsDrawnWhereNoNewThreadCanStartAndOneWithoutRoomToShrinkItIsTold) {
     if (!kit::ShortAddressSpace::kWorks) {
         GTEST_SKIP() << "a sanitizer cannot run short of address space";
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(DrawsALargePictureWithoutRoomForNewThreads(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(DrawsALargePictureWithoutRoomForNewThreads(), testing::ExitedWithCode(0), "") << "drawn";
+    EXPECT_EXIT(TellsAPictureWithoutRoomToShrinkIt(), testing::ExitedWithCode(0), "") << "told";
 }
 
 }  // namespace
