@@ -423,18 +423,38 @@ void AbandonJob(QPrinter& printer, QPainter& painter) {
     EndPainter(painter, printer, written, loss);
 }
 
-std::size_t MemoryForImage(const QImage& image) {
-    if (image.isNull()) {
-        return 0;
-    }
+namespace {
+
+std::size_t PixelsOf(QSize size) {
+    return static_cast<std::size_t>(std::max(size.width(), 0)) * static_cast<std::size_t>(std::max(size.height(), 0));
+}
+
+std::size_t WriterMemoryFor(QSize size) {
     // As page_image_memory_bench measures Qt 6.4's writer: it takes three bytes a pixel of samples and compresses them
     // into buffers that grow in steps, which for a page of photographs, whose pixels compress least, come to up to
     // 15.4 bytes a pixel and 2 MB, at sizes from a page at zoom 1 to a whole A3 sheet; a bare page takes half. A size
     // between those measured may meet a step sooner.
     constexpr std::size_t kBytesPerPixel = 17;
     constexpr std::size_t kBaseBytes = 2 * 1024 * 1024;
-    const auto pixels = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height());
-    return kBaseBytes + kBytesPerPixel * pixels;
+    return kBaseBytes + kBytesPerPixel * PixelsOf(size);
+}
+
+}  // namespace
+
+std::size_t MemoryForImage(const QImage& image) {
+    return image.isNull() ? 0 : WriterMemoryFor(image.size());
+}
+
+bool HasMemoryToDrawPage(QSize size) {
+    // The page's own four bytes a pixel, and what the writer takes while the page is held. The painter's copies of a
+    // picture as large as the page, shrunk to it and converted for blending, four bytes a pixel each, are given back
+    // before the writer begins, and fit in its room; a picture that the painter finds no room for is told by the page.
+    constexpr std::size_t kImageBytesPerPixel = 4;
+    if (HasMemoryFor(kImageBytesPerPixel * PixelsOf(size) + WriterMemoryFor(size))) {
+        return true;
+    }
+    lastJobTrouble = JobTrouble::NoMemory;
+    return false;
 }
 
 bool HasMemoryForImage(const QImage& image) {

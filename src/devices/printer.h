@@ -83,6 +83,11 @@ void AbandonJob(QPrinter& printer, QPainter& painter);
 bool HasMemoryForImage(const QImage& image);
 /// The memory that HasMemoryForImage asks for: what the writer takes beyond the image itself, whatever its pixels.
 std::size_t MemoryForImage(const QImage& image);
+/// Whether a page image of `size` can be drawn and then taken into a job's document: the image itself, what Qt's
+/// painter takes as it shrinks and blends a picture over it, and what HasMemoryForImage asks for. Where it cannot,
+/// LastJobTrouble says so. Asked before each page is drawn, so that a page too fine for the memory left can be drawn
+/// coarser instead, and none is drawn only for the writer to find no room for it.
+bool HasMemoryToDrawPage(QSize size);
 /// Draws a page image into a job's document, once HasMemoryForImage has found the memory for it. False where the
 /// writer has run short all the same as it took the image in, as when another program took the memory meanwhile:
 /// LastJobTrouble says so, and the job is to be abandoned.

@@ -63,7 +63,7 @@ protected:
         settings.emplace(Profile(school.Programs() / "KRDESKCL.INI"));
         window.emplace(SchoolFolders::Find(school.Programs()), *settings, [this] {
             auto printer = std::make_unique<QPrinter>();
-            printer->setResolution(100);
+            printer->setResolution(resolution);
             printer->setOutputFileName(ToQtPath(output));
             printer->setPageSize(QPageSize(paper));
             return desktop::OpenedPrinter{.printer = std::move(printer)};
@@ -127,6 +127,7 @@ protected:
     kit::School school;
     Path output = school.Root() / "OUT.pdf";
     QPageSize::PageSizeId paper = QPageSize::A4;
+    int resolution = 100;
     std::optional<DeskSettingsSource> settings;
     std::optional<CBatchPrintDlg> window;
     kit::DialogDriver dialogs;
@@ -535,6 +536,28 @@ TEST_F(BatchPrinting, APageImageWithoutTheMemoryToWriteItIsToldAndNothingOfItsIt
             EXPECT_FALSE(server.Sheets(++jobs).isEmpty());
         }
     }
+}
+
+// The memory that a page takes to be drawn and written is looked for before it is drawn: where the memory left is too
+// little for a fine page, the page comes out coarse rather than not at all.
+TEST_F(BatchPrinting, APageTooFineForTheMemoryLeftIsPrintedCoarse) {
+    paper = QPageSize::A3;
+    resolution = 600;
+    kit::AddPosts(school, NoteBuilder("運動会").Picture(kit::SolidPng(300, 200, Qt::red)));
+    Tick("電子掲示板", "全校");
+    Choose({"縦に1枚"});
+    QStringList sheets;
+    {
+        // Enough for the writer's sheet and a page at zoom 1, not for the writer to take a page of 14 million pixels.
+        constexpr std::size_t kMemoryLeft = 70 << 20;
+        SetMemoryGuard([](std::size_t bytes) { return bytes < kMemoryLeft; });
+        sheets = Print();
+        SetMemoryGuard({});
+    }
+    EXPECT_THAT(sheets, ElementsAre(Reads("運動会")));
+    const Bytes document = ReadFile(output).ValueOr({});
+    const QString text = QString::fromLatin1(reinterpret_cast<const char*>(document.data()), std::ssize(document));
+    EXPECT_TRUE(text.contains(QRegularExpression(R"(/Width 618\b)"))) << "not the page at zoom 1";
 }
 
 }  // namespace

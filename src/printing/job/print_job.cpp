@@ -14,6 +14,7 @@
 #include "devices/print_server.h"
 #include "devices/printer.h"
 #include "formats/desk_settings.h"
+#include "page/scaling.h"
 #include "pictures/qt_text.h"
 #include "printing/job/messages.h"
 #include "printing/sheets/map_image.h"
@@ -141,7 +142,12 @@ bool CPrintJob::CheckOpened(const NoteReader& reader, const Path& path) const {
 
 CPrintJob::Damage CPrintJob::PrintPage(const ListedNote& note, const NoteReader& reader, int page) {
     const NoteReader::PageResult read = reader.ReadPage(page);
-    const page::RenderedPage rendered = Render(read.page, reader.Fonts(page::FallbackFonts()));
+    const std::optional<page::RenderedPage> drawn = Render(read.page, reader.Fonts(page::FallbackFonts()));
+    if (!drawn) {
+        AbandonForLackOfMemory();
+        return Damage::None;
+    }
+    const page::RenderedPage& rendered = *drawn;
     if (rendered.image.isNull()) {
         return Damage::NoBitmap;
     }
@@ -168,18 +174,26 @@ CPrintJob::Damage CPrintJob::PrintPage(const ListedNote& note, const NoteReader&
     return read.fault != NoteFault::None || IsIncomplete(rendered) ? Damage::Data : Damage::None;
 }
 
-page::RenderedPage CPrintJob::Render(const NotePage& page, const NoteFonts& fonts) {
+std::optional<page::RenderedPage> CPrintJob::Render(const NotePage& page, const NoteFonts& fonts) {
     const desktop::WaitCursor waiting;
-    page::RenderOptions options{.settings = m_renderSettings,
-                                .fonts = fonts,
-                                .scale = m_sheets.PageScale(),
-                                .background = m_settings.sheet.background,
-                                .videos = &m_stills};
-    page::RenderedPage rendered = m_renderer.Render(page, options);
-    if (rendered.image.isNull()) {
-        // Short of memory, a coarse page is better than none.
-        options.scale = 1.0;
+    page::RenderOptions options{
+        .settings = m_renderSettings, .fonts = fonts, .background = m_settings.sheet.background, .videos = &m_stills};
+    page::RenderedPage rendered;
+    bool hasRoom = false;
+    // Short of memory, a coarse page is better than none.
+    for (const double scale : {m_sheets.PageScale(), 1.0}) {
+        if (!desktop::HasMemoryToDrawPage(page::ScaledPage(scale))) {
+            continue;
+        }
+        hasRoom = true;
+        options.scale = scale;
         rendered = m_renderer.Render(page, options);
+        if (!rendered.image.isNull()) {
+            break;
+        }
+    }
+    if (!hasRoom) {
+        return std::nullopt;
     }
     return rendered;
 }
@@ -238,11 +252,16 @@ void CPrintJob::DrawMap(const Path& picture, const MapSettings& style, const std
 }
 
 void CPrintJob::AbandonIfShortOfMemory() {
-    if (!m_painter.isActive() || desktop::LastJobTrouble() != desktop::JobTrouble::NoMemory) {
-        return;
+    if (m_painter.isActive() && desktop::LastJobTrouble() == desktop::JobTrouble::NoMemory) {
+        AbandonForLackOfMemory();
     }
+}
+
+void CPrintJob::AbandonForLackOfMemory() {
     // Nothing of the item is sent: the sheets before would come out without the rest.
-    desktop::AbandonJob(m_printer, m_painter);
+    if (m_painter.isActive()) {
+        desktop::AbandonJob(m_printer, m_painter);
+    }
     ReportSpoolError();
 }
 

@@ -78,7 +78,8 @@ private:
     void EndNote();
     bool CheckOpened(const NoteReader& reader, const Path& path) const;
     Damage PrintPage(const ListedNote& note, const NoteReader& reader, int page);
-    page::RenderedPage Render(const NotePage& page, const NoteFonts& fonts);
+    /// Nothing where there is no memory to draw the page, even coarsely, and take it into the job.
+    std::optional<page::RenderedPage> Render(const NotePage& page, const NoteFonts& fonts);
     SheetHeading HeadingOf(const ListedNote& note, const NoteHeader& header, int page) const;
     void LogDamage(Damage damage, const ListedNote& note);
     void LogError(const Sjis& line);
@@ -89,6 +90,8 @@ private:
     /// Abandons the job where its writer has run short of memory. Called once the page image is given back: the
     /// writer needs memory to end the job, abandoned or not, and ends the program where it finds none.
     void AbandonIfShortOfMemory();
+    /// Tells the lack of memory that LastJobTrouble says, and gives the item up with nothing of it sent.
+    void AbandonForLackOfMemory();
     void EndSheet() { m_slotsFilled = 0; }
     bool HasPrinterFailed() const;
     void ReportSpoolError();

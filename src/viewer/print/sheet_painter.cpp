@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "devices/printer.h"
+#include "page/scaling.h"
 #include "pictures/qt_text.h"
 #include "viewer/author.h"
 #include "viewer/print/sheet_layout.h"
@@ -54,18 +55,27 @@ bool SheetPainter::PrintPage(const std::vector<int>& pages) {
     return true;
 }
 
-const QImage& SheetPainter::ImageOf(int pageIndex) {
+const QImage* SheetPainter::ImageOf(int pageIndex) {
     if (pageIndex != m_pageOfImage) {
         m_image = {};
-        m_image = m_renderer.Render(m_note.ReadPage(pageIndex).page, m_options).image;
+        m_pageOfImage = -1;
+        if (!desktop::HasMemoryToDrawPage(page::ScaledPage(m_options.scale))) {
+            return nullptr;
+        }
+        page::RenderedPage rendered = m_renderer.Render(m_note.ReadPage(pageIndex).page, m_options);
+        // A page without a picture it had no memory for would come out as if it were whole.
+        if (rendered.fault == page::RenderFault::NoMemory) {
+            return nullptr;
+        }
+        m_image = std::move(rendered.image);
         m_pageOfImage = pageIndex;
     }
-    return m_image;
+    return &m_image;
 }
 
 bool SheetPainter::DrawCell(const QRect& cell, int pageIndex) {
-    const QImage& image = ImageOf(pageIndex);
-    if (!desktop::HasMemoryForImage(image) || !desktop::DrawPageImage(m_painter, cell, image)) {
+    const QImage* image = ImageOf(pageIndex);
+    if (image == nullptr || !desktop::HasMemoryForImage(*image) || !desktop::DrawPageImage(m_painter, cell, *image)) {
         return false;
     }
     if (m_settings.sheet.paperLargeEnough) {

@@ -26,7 +26,8 @@ public:
     const std::vector<QRect>& Cells() const { return m_cells; }
 
 private:
-    const QImage& ImageOf(int pageIndex);
+    /// Null where there is no memory to draw the page whole and take it into the job.
+    const QImage* ImageOf(int pageIndex);
     bool DrawCell(const QRect& cell, int pageIndex);
     void DrawPrintHeader();
 
