@@ -16,6 +16,7 @@
 #include "base/places.h"
 #include "devices/printer.h"
 #include "devices/writer_watch.h"
+#include "kit/qt/failing_writer.h"
 #include "kit/qt/print_server.h"
 
 namespace kuralim::desktop {
@@ -178,6 +179,35 @@ TEST_F(WriterWatch, AHandlerThatTakesThePlaceOfTheOneInstalledDuringAJobLeavesTh
     EXPECT_FALSE(EndJob(painter, *printer));
     EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
     EXPECT_EQ(heard, QStringList({kNoMemory}));
+    EXPECT_TRUE(HandlerIsTheProgramsOwn());
+}
+
+// The writer writes the job's fonts as it ends, after its last step: a handler taken out since then, and the watch's
+// place beneath it with it, leaves the job hearing what the writer loses of them all the same.
+TEST_F(WriterWatch, AFontLostAsTheJobEndsAfterAHandlerWasTakenOutIsHeard) {
+    beneathAbove = qInstallMessageHandler(HearAbove);
+    QPainter painter;
+    const std::unique_ptr<QPrinter> printer = Begin(painter);
+    qInstallMessageHandler(beneathAbove);
+    // Glyphs of a font of more than the megabyte that the failing writer still compresses.
+    const QRect sheet = painter.window();
+    constexpr int kRows = 210;
+    for (int row = 0; row < kRows; ++row) {
+        QString kanji;
+        for (int each = 0; each < 100; ++each) {
+            kanji.append(QChar(static_cast<char16_t>(0x4e00 + row * 100 + each)));
+        }
+        painter.drawText(QRect(0, sheet.height() * row / kRows, sheet.width(), sheet.height() / kRows),
+                         Qt::TextDontClip, kanji);
+    }
+    heardAbove.clear();
+    const kit::FailingWriter shortOfMemory(kit::FailingWriter::Lack::Logged);
+    EXPECT_FALSE(EndJob(painter, *printer));
+    EXPECT_TRUE(shortOfMemory.Struck());
+    EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
+    EXPECT_TRUE(server.PrinterOf(1).isEmpty()) << "the job was sent";
+    EXPECT_THAT(heard, testing::Contains(kNoMemory));
+    EXPECT_THAT(heardAbove, testing::IsEmpty()) << "the handler taken out";
     EXPECT_TRUE(HandlerIsTheProgramsOwn());
 }
 
