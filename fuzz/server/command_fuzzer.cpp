@@ -477,10 +477,13 @@ bool FuzzedSchool::Renew(const std::function<void()>& meanwhile) {
 
 }  // namespace
 
-// Most of what AddressSanitizer costs here is noting where each block was made and freed; eight calls of that still
-// tell, and the stack of a fault itself is whole.
+// Most of what AddressSanitizer costs here is noting where each block was made and freed, and handing out blocks freed
+// so long ago that they are no longer in the cache. Where a block was made or freed is kept to four calls, which may
+// end inside the standard library; the stack of a fault itself is whole, and the input that found it, run again with
+// ASAN_OPTIONS=malloc_context_size=30, tells the rest. A freed block still waits for 16 MB more to be freed before it
+// is handed out again: an input frees 0.6 MB on average, so that is some thirty inputs later.
 extern "C" const char* __asan_default_options() {
-    return "malloc_context_size=8";
+    return "malloc_context_size=4:quarantine_size_mb=16";
 }
 
 // The server keeps its threads and what they hold from one run to the next, so command_fuzzer.options turns the leak

@@ -53,7 +53,23 @@ Sjis ValueOf(const Sjis& written) {
 }
 
 Sjis IndexName(const Sjis& name) {
-    return name.Trimmed(kBlanks).Upper();
+    // Every question of a file asks by name, nearly always a plain one without blanks around it: that needs no copy
+    // without the blanks and no walk by characters.
+    const std::string& bytes = name.Raw();
+    if (!bytes.empty() && (kBlanks.find(bytes.front()) != std::string_view::npos ||
+                           kBlanks.find(bytes.back()) != std::string_view::npos)) {
+        return name.Trimmed(kBlanks).Upper();
+    }
+    if (std::any_of(bytes.begin(), bytes.end(), [](char byte) { return (byte & 0x80) != 0; })) {
+        return name.Upper();
+    }
+    std::string upper = bytes;
+    for (char& byte : upper) {
+        if (byte >= 'a' && byte <= 'z') {
+            byte = static_cast<char>(byte - 'a' + 'A');
+        }
+    }
+    return Sjis::FromBytes(upper);
 }
 
 bool IsBlank(const Sjis& line) {

@@ -32,12 +32,14 @@ using testing::HasSubstr;
 TEST(IniText, ReadsLeniently) {
     const IniText ini = IniText::Parse(
         "; note\r\n [ Config ] \r\n port = \" 80 \" \r\nPORT=81\r\n;a=b\r\nEmpty=\r\n"
-        "[ゾーン]\nMode=on\n[config]\nLate=1");
+        "[ゾーン]\nMode=on\n[config]\nLate=1\n[ヂ]\nk=1");
     EXPECT_EQ(ini.Get("CONFIG", "Port"), " 80 ");
+    EXPECT_EQ(ini.Get(" Config\t", "\tpORT "), " 80 ");
+    EXPECT_EQ(ini.Get("ア", "k"), "");  // ヂ ends in the byte of "a", ア in that of "A".
     EXPECT_EQ(ini.Get("Config", "Empty", "fallback"), "");
     EXPECT_EQ(ini.GetInt("Config", "Empty", 7), 7);
     EXPECT_TRUE(ini.IsOn("ゾーン", "mode"));  // ゾ ends in the byte of "]".
-    EXPECT_THAT(ini.Sections(), ElementsAre("Config", "ゾーン"));
+    EXPECT_THAT(ini.Sections(), ElementsAre("Config", "ゾーン", "ヂ"));
     EXPECT_THAT(ini.Keys("Config"), ElementsAre("port", "Empty"));
 }
 

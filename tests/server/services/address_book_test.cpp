@@ -4,6 +4,7 @@
 
 #include "base/files.h"
 #include "served_school.h"
+#include "server/services/address_book/member_keys.h"
 
 namespace kuralim::server {
 namespace {
@@ -32,6 +33,19 @@ protected:
 
     const Sjis ownName = "みどり小学校";
 };
+
+TEST(MemberKeys, ReadAsTheBookAnswersEachKey) {
+    const IniText book =
+        IniText::Parse("[Member 1]\r\nschoolname = 山\r\nSCHOOLNAME=second\r\nEmail=\r\n[Member 2]\r\n");
+    constexpr MemberKey keys[] = {{"NAME", "SchoolName", ""},
+                                  {"MAIL", "Email", "lost"},
+                                  {"PRIO", "Priority", "0"},
+                                  {"KANA", "SchoolNameKana", ""}};
+    // The first of two keys counts, in any case; an empty value is there and takes no fallback.
+    EXPECT_EQ(read_member(book, "Member 1", keys), (TaggedRecord{{"SECT", "Member 1"}, {"NAME", "山"}, {"PRIO", "0"}}));
+    EXPECT_EQ(read_member(book, "member 2", keys),
+              (TaggedRecord{{"SECT", "member 2"}, {"MAIL", "lost"}, {"PRIO", "0"}}));
+}
 
 TEST_F(AddressBook, IsSearchedByPlaceAndKeywordAndChangedByOwnersAndTeachers) {
     Start();

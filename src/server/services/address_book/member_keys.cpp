@@ -1,10 +1,23 @@
 #include "server/services/address_book/member_keys.h"
 
+#include <algorithm>
 #include <map>
 
 #include "base/format.h"
 
 namespace kuralim::server {
+namespace {
+
+/// Whether `text` is `name` (plain ASCII) in any case: no byte of a double-byte character is ASCII in its place.
+bool IsNameNoCase(std::string_view text, std::string_view name) {
+    const auto upper = [](char byte) {
+        return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+    };
+    return text.size() == name.size() && std::equal(text.begin(), text.end(), name.begin(),
+                                                    [&](char one, char other) { return upper(one) == upper(other); });
+}
+
+}  // namespace
 
 Sjis member_section(std::int64_t number) {
     return Format("Member %d", number);
@@ -32,9 +45,22 @@ std::vector<Sjis> member_sections(const IniText& book, std::int64_t last) {
 
 TaggedRecord read_member(const IniText& book, const Sjis& section, std::span<const MemberKey> keys) {
     TaggedRecord record = {{"SECT", section}};
-    for (const MemberKey& row : keys) {
-        if (const Sjis value = book.Get(section, row.name(), Sjis::FromUtf8(row.fallback)); !value.empty()) {
-            record[row.tag] = value;
+    // The member's lines are walked once, where a question for each key would look up the section thirty times: a
+    // start reads every member of the book.
+    std::vector<bool> present(keys.size());
+    book.VisitEntries(section, [&](const Sjis& key, const Sjis& value) {
+        const auto row = std::find_if(keys.begin(), keys.end(),
+                                      [&](const MemberKey& each) { return IsNameNoCase(key.Raw(), each.key); });
+        if (row != keys.end() && !present[static_cast<std::size_t>(row - keys.begin())]) {
+            present[static_cast<std::size_t>(row - keys.begin())] = true;
+            if (!value.empty()) {
+                record[row->tag] = value;
+            }
+        }
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (!present[i] && *keys[i].fallback != '\0') {
+            record[keys[i].tag] = Sjis::FromUtf8(keys[i].fallback);
         }
     }
     return record;

@@ -12,7 +12,7 @@ namespace kuralim::server {
 
 struct MemberKey {
     Tag tag;
-    const char* key;
+    const char* key;  ///< Plain ASCII.
     const char* fallback;
 
     Sjis name() const { return Sjis::FromUtf8(key); }
