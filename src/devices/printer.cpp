@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "base/file.h"
@@ -403,7 +404,15 @@ bool EndJob(QPainter& painter, QPrinter& printer) {
     }
     job->job.user = PrintServerUser();
     WindowThread windowThread;
-    const bool sent = WaitForWork([&job, &windowThread] { return SendToQueue(job->job, windowThread); });
+    bool sent = false;
+    try {
+        sent = WaitForWork([&job, &windowThread] { return SendToQueue(job->job, windowThread); });
+    } catch (const std::system_error&) {
+        // The thread that sends the job could not start, its stack finding no address space; the document goes with
+        // the job.
+        lastJobTrouble = JobTrouble::NoMemory;
+        return false;
+    }
     lastJobTrouble = sent ? JobTrouble::None : JobTrouble::Other;
     return sent;
 }

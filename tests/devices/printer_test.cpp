@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <latch>
 #include <map>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <QAbstractButton>
@@ -924,6 +926,46 @@ TEST(DefaultPrinter, AJobBegunWithoutTheMemoryToWriteASheetIsToldAsALackOfMemory
     // With the memory back, the same printer prints.
     PrintNumberedSheets(*printer, 1);
     EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+}
+
+/// A job to a queue, ended with room to write its document but not for the thread that sends it, whose start throws.
+void TellsAJobWithoutRoomForItsSenderAsALackOfMemory() {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    QPainter painter;
+    ASSERT_TRUE(BeginJob(painter, *printer));
+    painter.drawText(QPoint(100, 100), "1");
+    bool sent = true;
+    {
+        // The C library keeps the stacks of threads that have ended for the next ones: these take them all.
+        std::latch ended(1);
+        std::vector<std::jthread> holders;
+        for (int holder = 0; holder < 16; ++holder) {
+            holders.emplace_back([&ended] { ended.wait(); });
+        }
+        const struct Release {
+            std::latch& ended;
+            ~Release() { ended.count_down(); }
+        } release{ended};
+        // A new thread's stack takes 8 MB.
+        const kit::ShortAddressSpace shortOfMemory(std::size_t{4} << 20);
+        sent = EndJob(painter, *printer);
+    }
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
+    EXPECT_TRUE(server.PrinterOf(1).isEmpty()) << "the job was sent";
+    EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
+    PrintNumberedSheets(*printer, 1);
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+}
+
+TEST(DefaultPrinter, AJobEndedWithoutRoomForTheThreadThatSendsItIsToldAsALackOfMemoryAndNothingIsSent) {
+    if (!kit::ShortAddressSpace::kWorks) {
+        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    }
+    InARunOfItsOwn(TellsAJobWithoutRoomForItsSenderAsALackOfMemory);
 }
 
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {
