@@ -881,6 +881,15 @@ TEST(DefaultPrinter, AJobWhoseWriterRanShortOfMemoryLeavesNothingAndTheNextIsPri
     InARunOfItsOwn(SendsNothingOfAJobWhoseWriterRanShort);
 }
 
+/// After the first job of a run was given up for a lack of memory: nothing of it was sent or left in TEMP, and with the
+/// memory back the same printer prints.
+void ExpectNothingSentAndTheNextPrinted(const kit::PrintServer& server, QPrinter& printer) {
+    EXPECT_TRUE(server.PrinterOf(1).isEmpty()) << "the job was sent";
+    EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
+    PrintNumberedSheets(printer, 1);
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+}
+
 // Qt's writer ends the program where it finds no memory to write out the sheet before the next.
 TEST(DefaultPrinter, ANextSheetWithoutTheMemoryToWriteTheOneBeforeIsToldAsALackOfMemoryAndNothingIsSent) {
     const kit::PrintServer server({Queue::Colour});
@@ -922,10 +931,7 @@ TEST(DefaultPrinter, AJobBegunWithoutTheMemoryToWriteASheetIsToldAsALackOfMemory
     EXPECT_FALSE(begun);
     EXPECT_FALSE(painter.isActive());
     EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
-    EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
-    // With the memory back, the same printer prints.
-    PrintNumberedSheets(*printer, 1);
-    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+    ExpectNothingSentAndTheNextPrinted(server, *printer);
 }
 
 /// A job to a queue, ended with room to write its document but not for the thread that sends it, whose start throws.
@@ -955,10 +961,7 @@ void TellsAJobWithoutRoomForItsSenderAsALackOfMemory() {
     }
     EXPECT_FALSE(sent);
     EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
-    EXPECT_TRUE(server.PrinterOf(1).isEmpty()) << "the job was sent";
-    EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
-    PrintNumberedSheets(*printer, 1);
-    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+    ExpectNothingSentAndTheNextPrinted(server, *printer);
 }
 
 TEST(DefaultPrinter, AJobEndedWithoutRoomForTheThreadThatSendsItIsToldAsALackOfMemoryAndNothingIsSent) {
