@@ -128,8 +128,12 @@ PrinterRow::PrinterRow(const QString& label, QPrinter& printer, QWidget* parent)
 
 void PrinterRow::OnPrinterSetup() {
     // Qt's dialog lists the printers, and would wait for a silent print server with the window thread.
-    if (AskPrintServer() == PrintServerAnswer::Silent) {
-        return ShowMessage(this, "確認", kPrinterDoesNotAnswer);
+    switch (AskPrintServer()) {
+    case PrintServerAnswer::Silent: return ShowMessage(this, "確認", kPrinterDoesNotAnswer);
+    case PrintServerAnswer::NoMemory: return TellPrintingLackOfMemory(this);
+    case PrintServerAnswer::Yes:
+    case PrintServerAnswer::NoSuchQueue:
+    case PrintServerAnswer::NotRunning: break;
     }
     m_printer.setCopyCount(Copies());
     const bool answered = DlgCommonPrintDlgC(m_printer, this).exec() == QDialog::Accepted;

@@ -14,8 +14,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -185,30 +187,30 @@ std::string RelaySocket() {
 std::atomic<PrintServerRelay*> theRelay = nullptr;
 
 /// Points the window thread's requests, which are Qt's, at the relay for the server that CUPS names there; for the
-/// window thread, once the server has answered.
-void RelayQtsRequests() {
+/// window thread, once the server has answered. False where the relay's thread could not start for want of memory.
+bool RelayQtsRequests() {
     const CupsLibrary& cups = Cups();
     PrintServerRelay* relay = theRelay;
     const std::string named = cups.cupsServer();
     if (relay != nullptr && named == relay->Socket()) {
         relay->Trust();
-        return;
+        return true;
     }
     // Another server has been named since, or none has been relayed yet. A server on the network is asked directly.
     if (named.empty() || named.front() != '/') {
-        return;
+        return true;
     }
     if (relay == nullptr) {
         const std::string socket = RelaySocket();
         if (socket.empty()) {
-            return;
+            return true;
         }
         // Those that killed runs of earlier builds left, named without their owner's mark.
         RemoveLeftRelaySockets(TempFolder().Native(), kRelayPrefix);
         // Without the relay, Qt's requests go to the server unbounded, as CUPS makes them.
         const Result<PrintServerRelay*> started = PrintServerRelay::Start(socket, named, kPrintServerPatience, GiveUp);
         if (!started) {
-            return;
+            return started.Error().Code() != ENOMEM;
         }
         relay = *started;
         theRelay = relay;
@@ -219,6 +221,7 @@ void RelayQtsRequests() {
     }
     relay->Trust();
     cups.cupsSetServer(relay->Socket().c_str());
+    return true;
 }
 
 /// Wipes a password that CUPS has taken: it keeps its own copy for the connection, and none stays here.
@@ -358,11 +361,16 @@ Verdict TryLogin(const std::string& server, const std::string& queue, const Prin
         return TryLoginHere(server, queue, login, resource);
     }
     const WaitCursor busy;
-    return WaitForWork([&] {
-        // The thread's own state of CUPS, which knows no question of the program's.
-        Cups().cupsSetPasswordCB2(NoLogin, nullptr);
-        return TryLoginHere(server, queue, login, resource);
-    });
+    try {
+        return WaitForWork([&] {
+            // The thread's own state of CUPS, which knows no question of the program's.
+            Cups().cupsSetPasswordCB2(NoLogin, nullptr);
+            return TryLoginHere(server, queue, login, resource);
+        });
+    } catch (const std::system_error&) {
+        // The thread could not start for want of memory: the request that wants the login finds out.
+        return Verdict::Unknown;
+    }
 }
 
 /// Where CUPS last asked on this thread, with what was handed over: it asks again for the same request when the
@@ -564,13 +572,18 @@ PrintServerAnswer AskPrintServer(const QString& queue) {
     // Qt names a printer's instances, its settings saved under names of their own, "queue/instance".
     const std::string name = QUrl::toPercentEncoding(queue.section('/', 0, 0)).toStdString();
     // Detached: on a server that never answers, the thread ends at its deadline, after the window thread has gone on.
-    std::thread([question, name] {
-        const PrintServerAnswer answer = Ask(name);
-        const std::scoped_lock held(question->lock);
-        question->answer = answer;
-        question->answered = true;
-        ::eventfd_write(question->done.Number(), 1);
-    }).detach();
+    // Its stack is mapped as it starts, which fails in a program short of address space.
+    try {
+        std::thread([question, name] {
+            const PrintServerAnswer answer = Ask(name);
+            const std::scoped_lock held(question->lock);
+            question->answer = answer;
+            question->answered = true;
+            ::eventfd_write(question->done.Number(), 1);
+        }).detach();
+    } catch (const std::system_error&) {
+        return PrintServerAnswer::NoMemory;
+    }
     {
         const WaitCursor busy;
         WaitUntilReadable(question->done.Number(), kPrintServerPatience + kSlack);
@@ -582,8 +595,8 @@ PrintServerAnswer AskPrintServer(const QString& queue) {
     if (answer == PrintServerAnswer::Silent) {
         GiveUp();
     }
-    if (answer == PrintServerAnswer::Yes || answer == PrintServerAnswer::NoSuchQueue) {
-        RelayQtsRequests();
+    if ((answer == PrintServerAnswer::Yes || answer == PrintServerAnswer::NoSuchQueue) && !RelayQtsRequests()) {
+        return PrintServerAnswer::NoMemory;
     }
     return answer;
 }

@@ -29,6 +29,8 @@ enum class PrintServerAnswer {
     NotRunning,
     /// It took the question and gave no answer in time.
     Silent,
+    /// The program has not the memory to ask: the thread for the question, or the relay's, could not start.
+    NoMemory,
 };
 
 /// Asks the print server whether it answers and, for a non-empty `queue`, whether it has that queue. A server that

@@ -17,8 +17,10 @@
 #include <cstring>
 #include <list>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -328,8 +330,16 @@ Result<PrintServerRelay*> PrintServerRelay::Start(std::string socket, std::strin
         const int error = !address ? ENAMETOOLONG : errno != 0 ? errno : EIO;
         return Status::Error(error, "cannot listen at " + socket + ": " + Status::Error(error).Message());
     }
-    return new PrintServerRelay(std::move(socket), std::move(listener), std::move(server), deadline,
-                                std::move(onSilence));
+    const std::string path = socket;
+    try {
+        return new PrintServerRelay(std::move(socket), std::move(listener), std::move(server), deadline,
+                                    std::move(onSilence));
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    // The thread's stack is mapped as it starts, which fails in a program short of address space.
+    ::unlink(path.c_str());
+    return Status::Error(ENOMEM, "cannot start the relay for " + path);
 }
 
 PrintServerRelay::PrintServerRelay(std::string socket, Descriptor listener, std::string server,
@@ -338,9 +348,14 @@ PrintServerRelay::PrintServerRelay(std::string socket, Descriptor listener, std:
     m_shared->listener = std::move(listener);
     m_shared->server = std::move(server);
     // Never joined, like the relay, which is never destroyed. Named, so that it is known in a list of threads.
-    std::thread relaying([this] { Run(); });
-    ::pthread_setname_np(relaying.native_handle(), kThreadName);
-    relaying.detach();
+    try {
+        std::thread relaying([this] { Run(); });
+        ::pthread_setname_np(relaying.native_handle(), kThreadName);
+        relaying.detach();
+    } catch (...) {
+        delete m_shared;
+        throw;
+    }
 }
 
 bool PrintServerRelay::ForwardsTo(const std::string& server) const {

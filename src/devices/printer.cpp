@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +107,12 @@ struct JobInFile {
 
 /// For the window thread only.
 JobTrouble lastJobTrouble = JobTrouble::None;
+
+/// For the window thread only.
+QString& LackOfMemoryText() {
+    static auto* text = new QString("メモリが足りません。");
+    return *text;
+}
 
 /// Looked for before each sheet of a job. The writer compresses the sheet in buffers of its own, and any later sheet
 /// and the fonts of the document as the job ends or is abandoned; a lack found now leaves room for that. With a quarter
@@ -217,31 +224,61 @@ QPageSize PaperOf(const QPrinterInfo& info) {
 
 }  // namespace
 
+void WordPrintingLackOfMemory(QString text) {
+    LackOfMemoryText() = std::move(text);
+}
+
+void TellPrintingLackOfMemory(QWidget* parent) {
+    ShowMessage(parent, "確認", LackOfMemoryText());
+}
+
 OpenedPrinter OpenDefaultPrinter() {
-    if (AskPrintServer() == PrintServerAnswer::Silent) {
-        return {.trouble = PrinterTrouble::NoAnswer};
+    // CUPS finds no printer at all where it cannot allocate, which would read as none being the default; and a job on
+    // the printer found could not begin without this much.
+    if (!HasMemoryFor(kMemoryToWriteASheet)) {
+        return {.trouble = PrinterTrouble::NoMemory};
     }
-    // Qt's printing starts as it is first asked, with a question of its own, in English, for the logins that the
-    // server wants, as for the printer's driver.
-    QString queue = QPrinterInfo::defaultPrinterName();
-    AskPrintServerLoginsInTheBox();
-    // Qt finds none where the user's settings keep options for an instance and name no default of their own.
-    if (queue.isEmpty()) {
-        queue = DefaultDestination();
+    switch (AskPrintServer()) {
+    case PrintServerAnswer::Silent: return {.trouble = PrinterTrouble::NoAnswer};
+    case PrintServerAnswer::NoMemory: return {.trouble = PrinterTrouble::NoMemory};
+    case PrintServerAnswer::Yes:
+    case PrintServerAnswer::NoSuchQueue:
+    case PrintServerAnswer::NotRunning: break;
     }
-    const QPrinterInfo info = queue.isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(queue);
+    QString queue;
+    QPrinterInfo info;
+    try {
+        // Qt's printing starts as it is first asked, with a question of its own, in English, for the logins that the
+        // server wants, as for the printer's driver.
+        queue = QPrinterInfo::defaultPrinterName();
+        AskPrintServerLoginsInTheBox();
+        // Qt finds none where the user's settings keep options for an instance and name no default of their own.
+        if (queue.isEmpty()) {
+            queue = DefaultDestination();
+        }
+        if (!queue.isEmpty()) {
+            info = QPrinterInfo::printerInfo(queue);
+        }
+    } catch (const std::bad_alloc&) {
+        return {.trouble = PrinterTrouble::NoMemory};
+    }
     if (info.isNull()) {
-        return {.trouble = PrinterTrouble::NoDefault};
+        // Loading Qt's printing and asking took memory of their own, and may have left too little for CUPS.
+        return {.trouble = HasMemoryFor(kMemoryToWriteASheet) ? PrinterTrouble::NoDefault : PrinterTrouble::NoMemory};
     }
-    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    printer->setResolution(kPrinterDpi);
-    // Qt keeps its own A4 on any printer until its dialog picks one, and knows nothing of an instance's paper.
-    if (const QPageSize paper = PaperOf(info); paper.isValid()) {
-        printer->setPageSize(paper);
+    try {
+        auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        printer->setResolution(kPrinterDpi);
+        // Qt keeps its own A4 on any printer until its dialog picks one, and knows nothing of an instance's paper.
+        if (const QPageSize paper = PaperOf(info); paper.isValid()) {
+            printer->setPageSize(paper);
+        }
+        KeepPrintableMargins(*printer);
+        ChooseColourMode(*printer);
+        return {.printer = std::move(printer)};
+    } catch (const std::bad_alloc&) {
+        return {.trouble = PrinterTrouble::NoMemory};
     }
-    KeepPrintableMargins(*printer);
-    ChooseColourMode(*printer);
-    return {.printer = std::move(printer)};
 }
 
 bool IsSmallerThanB5(const QPageSize& paper) {
@@ -285,7 +322,8 @@ bool BeginJob(QPainter& painter, QPrinter& printer) {
         }
         return begun;
     }
-    if (AskPrintServer(printer.printerName()) != PrintServerAnswer::Yes) {
+    if (const PrintServerAnswer answer = AskPrintServer(printer.printerName()); answer != PrintServerAnswer::Yes) {
+        lastJobTrouble = answer == PrintServerAnswer::NoMemory ? JobTrouble::NoMemory : JobTrouble::Other;
         return false;
     }
     // Qt's engine would send the job to the server as the painter ends, on the window thread, which a silent
@@ -520,16 +558,31 @@ void DlgCommonPrintDlgC::accept() {
     QPrintDialog::accept();
 }
 
+bool DlgCommonPrintDlgC::SaySilent() {
+    if (!std::exchange(m_asksNoMore, true)) {
+        ShowMessage(this, "確認", kPrinterDoesNotAnswer);
+    }
+    return false;
+}
+
 bool DlgCommonPrintDlgC::IsAnswering(const QString& queue) {
     // Once silent, it is not asked again while the dialog closes: each question waits seconds. Nor once Qt's own
     // requests since its last answer, for the queue that was picked, have gone unanswered: the server may have fallen
     // silent in their midst, which held the window as long already.
-    if (m_serverSilent || (m_serverAnswered && PrintServerWentSilent()) ||
-        AskPrintServer(queue) == PrintServerAnswer::Silent) {
-        if (!std::exchange(m_serverSilent, true)) {
-            ShowMessage(this, "確認", kPrinterDoesNotAnswer);
+    if (m_asksNoMore || (m_serverAnswered && PrintServerWentSilent())) {
+        return SaySilent();
+    }
+    switch (AskPrintServer(queue)) {
+    case PrintServerAnswer::Silent: return SaySilent();
+    case PrintServerAnswer::NoMemory:
+        // Said once, as the server's silence is: the dialog closes without asking again.
+        if (!std::exchange(m_asksNoMore, true)) {
+            TellPrintingLackOfMemory(this);
         }
         return false;
+    case PrintServerAnswer::Yes:
+    case PrintServerAnswer::NoSuchQueue:
+    case PrintServerAnswer::NotRunning: break;
     }
     m_serverAnswered = true;
     return true;

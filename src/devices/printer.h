@@ -15,6 +15,12 @@ inline constexpr int kFinestPageImageDpi = 300;
 inline constexpr char kPrinterDoesNotAnswer[] =
     "ﾌﾟﾘﾝﾀから応答がありません。\nﾌﾟﾘﾝﾀの電源と接続を確かめてから、もう一度印刷してください。";
 
+/// What the printer's setup says, under "確認", where the program has not the memory to ask the print server, for the
+/// rest of the program's run: each program tells a lack of memory in printing in words of its own.
+void WordPrintingLackOfMemory(QString text);
+/// Says it over `parent`.
+void TellPrintingLackOfMemory(QWidget* parent);
+
 /// Why there is no printer to print on.
 enum class PrinterTrouble {
     None,
@@ -22,6 +28,8 @@ enum class PrinterTrouble {
     NoDefault,
     /// The print server has not answered in time.
     NoAnswer,
+    /// The program ran short of memory as it looked for the printer: CUPS then finds no printer at all.
+    NoMemory,
 };
 
 struct OpenedPrinter {
@@ -113,6 +121,8 @@ private:
     void GuardQueueChoice();
     /// Asks the print server whether it answers for `queue`, and says so once when it does not.
     bool IsAnswering(const QString& queue);
+    /// Says once that the server does not answer; false.
+    bool SaySilent();
     void ShowAnswerPictures();
     void DisableJobChoices(const QWidget& dialog) const;
     void DropJobChoices() const;
@@ -122,7 +132,8 @@ private:
     const QPrinter::ColorMode m_colourMode;
     /// The queue that Qt's dialog was last let to take; -1 until the dialog is first shown.
     int m_queueShown = -1;
-    bool m_serverSilent = false;
+    /// Set once the server was silent, or the program short of memory, and said so: the server is asked no more.
+    bool m_asksNoMore = false;
     /// Whether the server has answered a question of this dialog.
     bool m_serverAnswered = false;
 };

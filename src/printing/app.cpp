@@ -21,6 +21,7 @@ int CBatchPrintApp::InitInstance() {
         return EXIT_FAILURE;
     }
     GuardSharedFolders(ProgramFolder());
+    desktop::WordPrintingLackOfMemory(kLackOfMemory);
     const DeskSettingsSource settings;
     CBatchPrintDlg window(folders, settings, desktop::OpenDefaultPrinter);
     const desktop::WindowLink link(window, applicationName());

@@ -1,8 +1,10 @@
 #include "viewer/printing.h"
 
 #include <QLibrary>
+#include <cstddef>
 #include <cstdio>
 
+#include "base/memory_seam.h"
 #include "base/places.h"
 #include "desktop/mascot_box.h"
 #include "pictures/qt_text.h"
@@ -12,6 +14,9 @@ namespace {
 
 // Given by the build to this file and to the module's.
 constexpr PrintBuild kThisBuild = MakePrintBuild(KURALIM_VERSION);
+
+/// More than the module and Qt's printing with the print server's library take of address space as they load.
+constexpr std::size_t kMemoryToLoadPrinting = 64 * 1024 * 1024;
 
 QString Describe(const PrintBuild& build) {
     return QString("%1 (%2, %3)").arg(build.version.data()).arg(build.document).arg(build.note);
@@ -52,6 +57,11 @@ bool StartPrinting(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile
     }
     if (print != nullptr) {
         return print(parent, document, note, currentPage);
+    }
+    // The module and the libraries it brings are mapped as it loads, which fails in a program short of address space.
+    if (!HasMemoryFor(kMemoryToLoadPrinting)) {
+        desktop::ShowMessage(parent, "確認", kJobNotStarted);
+        return true;
     }
     desktop::ShowMessage(parent, "PrinterError", "印刷の部品が見つからないため、印刷できません。");
     return true;

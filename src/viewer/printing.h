@@ -12,6 +12,9 @@ class QWidget;
 
 namespace kuralim::viewer {
 
+/// Said where a job cannot begin, also for want of memory.
+inline constexpr char kJobNotStarted[] = "印刷ｼﾞｮﾌﾞを開始できませんでした。";
+
 /// Asks how to print the open note and prints it. Printing lives in a module beside the program that is loaded at the
 /// first print: linked in, Qt's printing would be loaded at every start. False when the viewer is to end: there is no
 /// default printer, and the reader has been told so.

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -629,6 +630,14 @@ void InARunOfItsOwn(void (*body)()) {
     EXPECT_EXIT((body(), ExitTellingFailures()), testing::ExitedWithCode(0), "");
 }
 
+/// The same for a run that bounds its address space, which a sanitizer cannot run short of.
+void InARunShortOfAddressSpace(void (*body)()) {
+    if (!kit::ShortAddressSpace::kWorks) {
+        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    }
+    InARunOfItsOwn(body);
+}
+
 /// Qt's printing opens a connection for each request, and CUPS asks for each one's login; the server counts each
 /// password that it refuses.
 void AsksOnceForTheWholeRun() {
@@ -842,10 +851,7 @@ void TellsAPageImageThatTheWriterLacksMemoryFor() {
 }
 
 TEST(DefaultPrinter, APageImageThatTheWriterRunsShortOfMemoryForIsToldAsALackOfMemory) {
-    if (!kit::ShortAddressSpace::kWorks) {
-        GTEST_SKIP() << "a sanitizer cannot run short of address space";
-    }
-    InARunOfItsOwn(TellsAPageImageThatTheWriterLacksMemoryFor);
+    InARunShortOfAddressSpace(TellsAPageImageThatTheWriterLacksMemoryFor);
 }
 
 /// The job on a queue whose writer ran short as a page image went in: nothing of it is sent.
@@ -875,10 +881,7 @@ void SendsNothingOfAJobWhoseWriterRanShort() {
 }
 
 TEST(DefaultPrinter, AJobWhoseWriterRanShortOfMemoryLeavesNothingAndTheNextIsPrinted) {
-    if (!kit::ShortAddressSpace::kWorks) {
-        GTEST_SKIP() << "a sanitizer cannot run short of address space";
-    }
-    InARunOfItsOwn(SendsNothingOfAJobWhoseWriterRanShort);
+    InARunShortOfAddressSpace(SendsNothingOfAJobWhoseWriterRanShort);
 }
 
 /// After the first job of a run was given up for a lack of memory: nothing of it was sent or left in TEMP, and with the
@@ -969,6 +972,77 @@ TEST(DefaultPrinter, AJobEndedWithoutRoomForTheThreadThatSendsItIsToldAsALackOfM
         GTEST_SKIP() << "a sanitizer cannot run short of address space";
     }
     InARunOfItsOwn(TellsAJobWithoutRoomForItsSenderAsALackOfMemory);
+}
+
+// CUPS finds no printer at all where it cannot allocate, which read as none being the default. Memory is looked for
+// before the printer, and again where none was found; the looks that find none are counted from the first.
+TEST(DefaultPrinter, ALackOfMemoryAsThePrinterIsLookedForIsToldAsSuch) {
+    const struct {
+        kit::PrintServer::Default choice;
+        int looksFound;
+        PrinterTrouble trouble;
+    } cases[] = {
+        {kit::PrintServer::Default::First, 0, PrinterTrouble::NoMemory},
+        {kit::PrintServer::Default::None, 0, PrinterTrouble::NoMemory},
+        {kit::PrintServer::Default::None, 1, PrinterTrouble::NoMemory},
+        {kit::PrintServer::Default::None, 2, PrinterTrouble::NoDefault},
+        {kit::PrintServer::Default::First, 1, PrinterTrouble::None},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << "default " << static_cast<int>(each.choice) << ", " << each.looksFound
+                                        << " looks found memory");
+        const kit::PrintServer server({Queue::Colour}, each.choice);
+        server.Use();
+        OpenedPrinter opened;
+        {
+            const kit::FailingMemory shortOfMemory(each.looksFound);
+            opened = OpenDefaultPrinter();
+        }
+        EXPECT_EQ(opened.trouble, each.trouble);
+        EXPECT_EQ(opened.printer != nullptr, each.trouble == PrinterTrouble::None);
+    }
+}
+
+/// With little more address space than it takes, no thread can start: its stack is mapped as it starts.
+void TellsALackOfMemoryWhereNoThreadStarts() {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    QPainter painter;
+    ASSERT_TRUE(BeginJob(painter, *printer));
+    painter.drawText(QPoint(100, 100), "1");
+    // A document of a sheet of text takes less than this to write.
+    constexpr std::size_t kRoom = 3 << 20;
+    // The stacks of threads that have ended are kept for the next ones: a larger one is mapped anew, as in a program
+    // whose threads all run.
+    pthread_attr_t larger;
+    ASSERT_EQ(::pthread_getattr_default_np(&larger), 0);
+    ASSERT_EQ(::pthread_attr_setstacksize(&larger, 16 << 20), 0);
+    ASSERT_EQ(::pthread_setattr_default_np(&larger), 0);
+    PrintServerAnswer answer = PrintServerAnswer::Yes;
+    OpenedPrinter opened;
+    bool sent = true;
+    {
+        const kit::ShortAddressSpace shortOfMemory(kRoom);
+        answer = AskPrintServer();
+        opened = OpenDefaultPrinter();
+        sent = EndJob(painter, *printer);
+    }
+    EXPECT_EQ(answer, PrintServerAnswer::NoMemory);
+    EXPECT_EQ(opened.trouble, PrinterTrouble::NoMemory);
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
+    EXPECT_TRUE(server.PrinterOf(1).isEmpty()) << "the job was sent";
+    EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
+    // With the memory back, the same printer prints.
+    EXPECT_EQ(AskPrintServer(), PrintServerAnswer::Yes);
+    PrintNumberedSheets(*printer, 1);
+    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+}
+
+TEST(DefaultPrinter, WhereNoThreadCanStartALackOfMemoryIsToldAndNothingIsSent) {
+    InARunShortOfAddressSpace(TellsALackOfMemoryWhereNoThreadStarts);
 }
 
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstddef>
@@ -37,9 +38,9 @@ private:
     std::atomic<bool> m_struck = false;
 };
 
-/// Bounds this process's address space to what it takes now and `room` bytes more while the object lives, so that
-/// an allocation of a library beyond that fails as in a real lack of memory. Every thread of the process shares the
-/// bound: for a run of its own, or a child.
+/// Bounds a process's address space to what it takes now and `room` bytes more while the object lives, so that an
+/// allocation of a library beyond that fails as in a real lack of memory. Every thread of the process shares the
+/// bound: for a run of its own, a child, or a program that a test started.
 class ShortAddressSpace {
 public:
     /// A sanitizer maps memory of its own for what the program allocates, and ends the program where it finds none.
@@ -49,25 +50,27 @@ public:
     static constexpr bool kWorks = true;
 #endif
 
-    explicit ShortAddressSpace(std::size_t room) {
-        if (::getrlimit(RLIMIT_AS, &m_before) != 0) {
+    /// Of `process`, this one by default.
+    explicit ShortAddressSpace(std::size_t room, pid_t process = 0) : m_process(process) {
+        if (::prlimit(m_process, RLIMIT_AS, nullptr, &m_before) != 0) {
             throw std::runtime_error("The address space's limit cannot be read");
         }
         rlimit bound = m_before;
-        bound.rlim_cur = static_cast<rlim_t>(Taken() + room);
-        if (::setrlimit(RLIMIT_AS, &bound) != 0) {
+        bound.rlim_cur = static_cast<rlim_t>(Taken(m_process) + room);
+        if (::prlimit(m_process, RLIMIT_AS, &bound, nullptr) != 0) {
             throw std::runtime_error("The address space cannot be bounded");
         }
     }
     ~ShortAddressSpace() {
-        ::setrlimit(RLIMIT_AS, &m_before);
+        ::prlimit(m_process, RLIMIT_AS, &m_before, nullptr);
     }
     ShortAddressSpace(const ShortAddressSpace&) = delete;
     ShortAddressSpace& operator=(const ShortAddressSpace&) = delete;
 
-    /// The address space that the process takes now.
-    static std::uint64_t Taken() {
-        std::ifstream status("/proc/self/status");
+    /// The address space that `process` takes now.
+    static std::uint64_t Taken(pid_t process = 0) {
+        std::ifstream status(process == 0 ? std::string("/proc/self/status")
+                                          : "/proc/" + std::to_string(process) + "/status");
         for (std::string line; std::getline(status, line);) {
             if (line.starts_with("VmSize:")) {
                 return std::stoull(line.substr(7)) * 1024;
@@ -77,6 +80,7 @@ public:
     }
 
 private:
+    pid_t m_process;
     rlimit m_before{};
 };
 

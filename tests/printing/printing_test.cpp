@@ -522,7 +522,8 @@ TEST_F(BatchPrinting, APageImageWithoutTheMemoryToWriteItIsToldAndNothingOfItsIt
                 Print("何も印刷されていません");
                 EXPECT_TRUE(shortOfMemory.Struck());
             } else {
-                const kit::FailingMemory shortOfMemory(each.imagesWithMemory);
+                // The first look is for the printer, as the run begins.
+                const kit::FailingMemory shortOfMemory(each.imagesWithMemory + 1);
                 Print("何も印刷されていません");
                 EXPECT_TRUE(shortOfMemory.Struck());
             }

@@ -322,8 +322,7 @@ void CPrintJob::ReportSpoolError() {
     } else if (desktop::LastJobTrouble() == desktop::JobTrouble::NoRoom) {
         ShowMessage("印刷要求は TEMP ﾃﾞｨﾚｸﾄﾘがあるﾃﾞｨｽｸの\n容量不足のために取り消されました\nﾃﾞｨｽｸ容量が足りません");
     } else if (desktop::LastJobTrouble() == desktop::JobTrouble::NoMemory) {
-        ShowMessage(
-            "印刷要求はﾒﾓﾘ不足のために取り消\nされました。いくつか実行中のｱﾌﾟﾘｹｰｼｮﾝを\n終了させてから印刷してください");
+        ShowMessage(kLackOfMemory);
     } else if (m_printer.printerState() == QPrinter::Aborted) {
         ShowMessage("印刷要求はﾌﾟﾘﾝﾄﾏﾈｰｼﾞｬからﾕｰｻﾞｰに\nよって取り消されました");
     } else {

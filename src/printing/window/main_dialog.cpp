@@ -100,6 +100,10 @@ void CBatchPrintDlg::StartPrinting() {
         ShowMessage(this, desktop::kPrinterDoesNotAnswer);
         return;
     }
+    if (opened.trouble == desktop::PrinterTrouble::NoMemory) {
+        ShowMessage(this, kLackOfMemory);
+        return;
+    }
     if (!opened.printer) {
         ShowMessage(this,
                     "通常使うﾌﾟﾘﾝﾀ設定がされていません。\n"

@@ -22,6 +22,8 @@
 namespace kuralim::roster {
 namespace {
 
+constexpr char kNoPrinterContext[] = "ﾌﾟﾘﾝﾀDCを作成できませんでした。";
+
 /// A job begun on a printer of its own. One that goes before it was sent is abandoned: ending the painter would print
 /// it.
 struct RosterJob {
@@ -107,9 +109,8 @@ private:
         if (!desktop::BeginJob(m_job->painter, *m_job->printer)) {
             m_progress.hide();
             m_parent.window()->activateWindow();
-            desktop::ShowMessage(
-                &m_parent, "エラー",
-                desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : "ﾌﾟﾘﾝﾀDCを作成できませんでした。");
+            desktop::ShowMessage(&m_parent, "エラー",
+                                 desktop::PrintServerWentSilent() ? desktop::kPrinterDoesNotAnswer : kNoPrinterContext);
             return false;
         }
         DrawRoster(m_job->painter, m_roster);
@@ -130,6 +131,10 @@ void PrintRoster(QWidget* parent, const ClassRoster& roster) {
     desktop::OpenedPrinter opened = desktop::OpenDefaultPrinter();
     if (opened.trouble == desktop::PrinterTrouble::NoAnswer) {
         return desktop::ShowMessage(parent, "エラー", desktop::kPrinterDoesNotAnswer);
+    }
+    if (opened.trouble == desktop::PrinterTrouble::NoMemory) {
+        // As where the job cannot begin, for want of memory or otherwise.
+        return desktop::ShowMessage(parent, "エラー", kNoPrinterContext);
     }
     if (!opened.printer) {
         return desktop::ShowMessage(parent, "エラー", "DCを得るための印刷ﾀﾞｲｱﾛｸﾞﾎﾞｯｸｽを作成できませんでした。");

@@ -21,6 +21,7 @@
 #include "pictures/qt_text.h"
 #include "viewer/print/print_dialog.h"
 #include "viewer/print/sheet_painter.h"
+#include "viewer/printing.h"
 
 namespace kuralim::viewer {
 namespace {
@@ -159,7 +160,7 @@ private:
         if ((m_result == JobResult::NotStarted || m_result == JobResult::Failed) && desktop::PrintServerWentSilent()) {
             desktop::ShowMessage(m_parent, "確認", desktop::kPrinterDoesNotAnswer);
         } else if (m_result == JobResult::NotStarted) {
-            desktop::ShowMessage(m_parent, "確認", "印刷ｼﾞｮﾌﾞを開始できませんでした。");
+            desktop::ShowMessage(m_parent, "確認", kJobNotStarted);
         } else if (m_result == JobResult::Failed) {
             desktop::ShowMessage(m_parent, "PrinterError", "このプリンターでは印刷できません。");
         }
@@ -188,9 +189,11 @@ private:
     JobResult m_result = JobResult::Printed;
 };
 
-/// The print server's login is asked in the reader's wording, also for Qt's requests as the printer opens.
+/// The print server's login is asked in the reader's wording, also for Qt's requests as the printer opens; the
+/// printer's setup tells a lack of memory as a job that cannot begin.
 void WordTheLoginFor(const CKrbrowsDoc& document) {
     desktop::WordPrintLoginIn(document.messages.InKana() ? desktop::PrintWording::Kana : desktop::PrintWording::Kanji);
+    desktop::WordPrintingLackOfMemory(kJobNotStarted);
 }
 
 void StartJob(QWidget* parent, QPrinter& printer, std::unique_ptr<QPrinter> owned, const CKrbrowsDoc& document,
@@ -227,6 +230,7 @@ bool PrintNote(QWidget* parent, const CKrbrowsDoc& document, const CNoteFile& no
     case desktop::PrinterTrouble::NoAnswer:
         desktop::ShowMessage(parent, "確認", desktop::kPrinterDoesNotAnswer);
         return true;
+    case desktop::PrinterTrouble::NoMemory: desktop::ShowMessage(parent, "確認", kJobNotStarted); return true;
     case desktop::PrinterTrouble::NoDefault:
         desktop::ShowMessage(parent, "確認",
                              "通常使うﾌﾟﾘﾝﾀ設定がされていません。\nﾌﾟﾘﾝﾀﾏﾈｰｼﾞｬからﾌﾟﾘﾝﾀを接続してください。");

@@ -13,6 +13,7 @@
 #include "base/format.h"
 #include "devices/print_server.h"
 #include "formats/board_files.h"
+#include "kit/failing_memory.h"
 #include "kit/media.h"
 #include "kit/qt/print_server.h"
 #include "kit/qt/sample_pictures.h"
@@ -411,6 +412,37 @@ TEST(BatchPrinting, AFullTempDiskIsToldAsSuchAndNothingIsSent) {
     desktop.Window("確認").WaitForText("何も印刷されていません").Click("OK");
     EXPECT_TRUE(printer.PrinterOf(1).isEmpty()) << "a part of the document was sent";
     EXPECT_THAT(ListFiles(temp.Root(), "PRN*"), testing::IsEmpty());
+    window.Click("やめる");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// With little more address space than it takes, CUPS finds no printer and no thread of the program's can start.
+TEST(BatchPrinting, ALackOfMemoryAsThePrinterIsLookedForIsToldAsSuchAndNothingIsSent) {
+    if (!kit::ShortAddressSpace::kWorks) {
+        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    }
+    const kit::School school;
+    FillSchool(school);
+    const kit::PrintServer printer;
+    kit::VirtualDesktop desktop;
+    kit::DesktopProgram program = StartPrinting(desktop, school, printer);
+    kit::DesktopWindow window = desktop.Window(kWindow);
+    window.Click("電子掲示板").Click("全校");
+    {
+        const kit::ShortAddressSpace shortOfMemory(3 << 20, program.ProcessId());
+        window.Click("印刷する");
+        desktop.Window("確認")
+            .WaitForText("印刷要求はﾒﾓﾘ不足のために取り消\nされました。")
+            .Screenshot("print-no-memory")
+            .Click("OK");
+        window.WaitUntilActive();
+    }
+    EXPECT_TRUE(printer.PrinterOf(1).isEmpty()) << "a job was sent";
+    // With the memory back, the same press prints.
+    window.Click("印刷する");
+    desktop.Window("印刷設定").Click("印刷する");
+    desktop.Window("確認").WaitForText("印刷が終了しました。").Click("OK");
+    EXPECT_EQ(printer.Sheets(1).size(), 10);
     window.Click("やめる");
     EXPECT_EQ(program.WaitForExit(), 0);
 }

@@ -13,6 +13,7 @@
 #include "base/format.h"
 #include "base/profile.h"
 #include "desktop/window_link.h"
+#include "kit/failing_memory.h"
 #include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "kit/note_builder.h"
@@ -704,6 +705,36 @@ TEST_F(Viewer, WithoutADefaultPrinterSaysSoAndEnds) {
         EXPECT_EQ(program.WaitForExit(), 0) << server;
     }
     EXPECT_TRUE(printers.Sheets(1).isEmpty());
+}
+
+// With little more address space than it takes, the printing module cannot be mapped, CUPS finds no printer and no
+// thread of the viewer's can start: each is told as a lack of memory, and the viewer goes on.
+TEST_F(Viewer, ALackOfMemoryAsPrintingBeginsIsToldAsSuchAndNothingIsSent) {
+    if (!kit::ShortAddressSpace::kWorks) {
+        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    }
+    const kit::PrintServer printer;
+    kit::DesktopProgram program = Start(kit::NoteBuilder("いろいろ"), {}, ToQtPath(printer.Socket()));
+    kit::DesktopWindow window = screen.Window("ノートを読もう");
+    window.WaitForText("[1ページ/1]");
+    for (const std::size_t room : {1 << 20, 4 << 20, 16 << 20}) {
+        SCOPED_TRACE(room);
+        const kit::ShortAddressSpace shortOfMemory(room, program.ProcessId());
+        window.Click("印刷（いんさつ）しよう");
+        kit::DesktopWindow box = screen.Window("確認").WaitForText("印刷ｼﾞｮﾌﾞを開始できませんでした。");
+        if (room == 1 << 20) {
+            box.Screenshot("viewer-print-no-memory");
+        }
+        box.Press("Return");
+        window.WaitUntilActive();
+    }
+    EXPECT_TRUE(printer.PrinterOf(1).isEmpty()) << "a job was sent";
+    // With the memory back, the viewer prints.
+    window.Click("印刷（いんさつ）しよう");
+    screen.Window("印刷（いんさつ）しよう").Click("縦に1枚").Click("印刷する").WaitUntilClosed();
+    EXPECT_TRUE(kit::WaitUntil([&] { return printer.Sheets(1).size() == 1; }));
+    window.Click("終わり");
+    EXPECT_EQ(program.WaitForExit(), 0);
 }
 
 // How long the box takes goes to the benchmarks, not here.
