@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QMetaMethod>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
@@ -308,8 +309,9 @@ JobTrouble LastJobTrouble() {
 }
 
 bool BeginJob(QPainter& painter, QPrinter& printer) {
-    // The print server is asked on a thread of its own, whose start ends the program where it finds no memory.
-    if (!HasMemoryFor(kMemoryToWriteASheet)) {
+    // The print server is asked on a thread of its own, whose start ends the program where it finds no memory. A
+    // printer that a job given up for want of memory left taken takes no other.
+    if (printer.paintingActive() || !HasMemoryFor(kMemoryToWriteASheet)) {
         lastJobTrouble = JobTrouble::NoMemory;
         return false;
     }
@@ -411,6 +413,20 @@ std::optional<JobInFile> EndPainter(QPainter& painter, QPrinter& printer, bool& 
     return job;
 }
 
+/// Ends a painter whose end has run out of memory, without writing more: Qt's writer writes out the sheet and the
+/// fonts as the painter ends, and throws where its memory runs out, leaving the painter active, which would end it
+/// again as it goes and end the program. Told that its engine is done, the painter ends at once; the printer stays
+/// taken, and BeginJob tells a later job on it as a lack of memory. The job's document goes.
+void GiveUpPainter(QPainter& painter, QPrinter& printer) {
+    lastJobTrouble = JobTrouble::NoMemory;
+    if (QPaintEngine* engine = painter.paintEngine(); engine != nullptr) {
+        engine->setActive(false);
+    }
+    painter.end();
+    EndWriterWatch(printer);
+    JobsInFiles().erase(&printer);
+}
+
 }  // namespace
 
 bool EndJob(QPainter& painter, QPrinter& printer) {
@@ -421,8 +437,7 @@ bool EndJob(QPainter& painter, QPrinter& printer) {
     try {
         job = EndPainter(painter, printer, written, loss);
     } catch (const std::bad_alloc&) {
-        lastJobTrouble = JobTrouble::NoMemory;
-        AbandonJob(printer, painter);
+        GiveUpPainter(painter, printer);
         return false;
     }
     if (loss != WriterLoss::None) {
@@ -467,7 +482,11 @@ bool NewSheet(QPrinter& printer) {
 void AbandonJob(QPrinter& printer, QPainter& painter) {
     bool written = false;
     WriterLoss loss = WriterLoss::None;
-    EndPainter(painter, printer, written, loss);
+    try {
+        EndPainter(painter, printer, written, loss);
+    } catch (const std::bad_alloc&) {
+        GiveUpPainter(painter, printer);
+    }
 }
 
 namespace {

@@ -968,10 +968,7 @@ void TellsAJobWithoutRoomForItsSenderAsALackOfMemory() {
 }
 
 TEST(DefaultPrinter, AJobEndedWithoutRoomForTheThreadThatSendsItIsToldAsALackOfMemoryAndNothingIsSent) {
-    if (!kit::ShortAddressSpace::kWorks) {
-        GTEST_SKIP() << "a sanitizer cannot run short of address space";
-    }
-    InARunOfItsOwn(TellsAJobWithoutRoomForItsSenderAsALackOfMemory);
+    InARunShortOfAddressSpace(TellsAJobWithoutRoomForItsSenderAsALackOfMemory);
 }
 
 // CUPS finds no printer at all where it cannot allocate, which read as none being the default. Memory is looked for
@@ -1007,13 +1004,6 @@ TEST(DefaultPrinter, ALackOfMemoryAsThePrinterIsLookedForIsToldAsSuch) {
 void TellsALackOfMemoryWhereNoThreadStarts() {
     const kit::PrintServer server({Queue::Colour});
     server.Use();
-    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
-    ASSERT_TRUE(printer);
-    QPainter painter;
-    ASSERT_TRUE(BeginJob(painter, *printer));
-    painter.drawText(QPoint(100, 100), "1");
-    // A document of a sheet of text takes less than this to write.
-    constexpr std::size_t kRoom = 3 << 20;
     // The stacks of threads that have ended are kept for the next ones: a larger one is mapped anew, as in a program
     // whose threads all run.
     pthread_attr_t larger;
@@ -1022,27 +1012,83 @@ void TellsALackOfMemoryWhereNoThreadStarts() {
     ASSERT_EQ(::pthread_setattr_default_np(&larger), 0);
     PrintServerAnswer answer = PrintServerAnswer::Yes;
     OpenedPrinter opened;
-    bool sent = true;
     {
-        const kit::ShortAddressSpace shortOfMemory(kRoom);
+        const kit::ShortAddressSpace shortOfMemory(std::size_t{3} << 20);
         answer = AskPrintServer();
         opened = OpenDefaultPrinter();
-        sent = EndJob(painter, *printer);
     }
     EXPECT_EQ(answer, PrintServerAnswer::NoMemory);
     EXPECT_EQ(opened.trouble, PrinterTrouble::NoMemory);
-    EXPECT_FALSE(sent);
-    EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
-    EXPECT_TRUE(server.PrinterOf(1).isEmpty()) << "the job was sent";
-    EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
-    // With the memory back, the same printer prints.
+    // With the memory back, the printer is found and prints.
     EXPECT_EQ(AskPrintServer(), PrintServerAnswer::Yes);
-    PrintNumberedSheets(*printer, 1);
-    EXPECT_EQ(server.Sheets(1), QStringList({"1\n"}));
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    ExpectNothingSentAndTheNextPrinted(server, *printer);
 }
 
 TEST(DefaultPrinter, WhereNoThreadCanStartALackOfMemoryIsToldAndNothingIsSent) {
     InARunShortOfAddressSpace(TellsALackOfMemoryWhereNoThreadStarts);
+}
+
+/// Takes every large block that can be had until it goes, as the heap keeps room that it has mapped before; small
+/// ones can still be had.
+class AllMemoryTaken {
+public:
+    AllMemoryTaken() {
+        for (std::size_t size = 1 << 20; size >= 256 << 10; size /= 2) {
+            while (void* block = std::malloc(size)) {
+                m_blocks.push_back(block);
+                if (m_blocks.size() == m_blocks.capacity()) {
+                    break;
+                }
+            }
+        }
+    }
+    ~AllMemoryTaken() {
+        for (void* block : m_blocks) {
+            std::free(block);
+        }
+    }
+    AllMemoryTaken(const AllMemoryTaken&) = delete;
+    AllMemoryTaken& operator=(const AllMemoryTaken&) = delete;
+
+private:
+    std::vector<void*> m_blocks = [] {
+        std::vector<void*> blocks;
+        blocks.reserve(1 << 16);
+        return blocks;
+    }();
+};
+
+/// Qt's writer writes out the sheet as the painter ends, however the job ends.
+void AbandonsAJobWhoseSheetTheWriterHasNoMemoryToWriteOut() {
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    QPainter painter;
+    ASSERT_TRUE(BeginJob(painter, *printer));
+    for (int line = 0; line < 20000; ++line) {
+        painter.drawLine(line % 4000, line % 3000, line % 2000, line % 1000);
+    }
+    {
+        const kit::ShortAddressSpace shortOfMemory(0);
+        const AllMemoryTaken taken;
+        AbandonJob(*printer, painter);
+    }
+    EXPECT_FALSE(painter.isActive()) << "it would end again as it goes, and end the program";
+    EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
+    // The writer left the printer taken: a job on it is told as a lack of memory too.
+    EXPECT_FALSE(BeginJob(painter, *printer));
+    EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
+    // With the memory back, another printer prints.
+    const std::unique_ptr<QPrinter> next = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(next);
+    ExpectNothingSentAndTheNextPrinted(server, *next);
+}
+
+TEST(DefaultPrinter, AJobAbandonedWithoutTheMemoryToWriteOutItsSheetLeavesNothing) {
+    InARunShortOfAddressSpace(AbandonsAJobWhoseSheetTheWriterHasNoMemoryToWriteOut);
 }
 
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {

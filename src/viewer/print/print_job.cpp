@@ -137,7 +137,7 @@ private:
             m_options.videos = &m_stills;
             m_sheetPainter.emplace(m_painter, m_note, m_settings, m_options);
         } else if (m_next < m_sheets.size() && !desktop::NewSheet(m_printer)) {
-            desktop::AbandonJob(m_printer, m_painter);
+            Abandon();
             // A lack of memory is told as one for a page image is.
             m_result =
                 desktop::LastJobTrouble() == desktop::JobTrouble::NoMemory ? JobResult::NotStarted : JobResult::Failed;
@@ -145,7 +145,7 @@ private:
         }
         if (m_next < m_sheets.size()) {
             if (!m_sheetPainter->PrintPage(m_sheets[m_next++])) {
-                desktop::AbandonJob(m_printer, m_painter);
+                Abandon();
                 m_result = JobResult::NotStarted;
                 return false;
             }
@@ -153,6 +153,12 @@ private:
         }
         m_result = desktop::EndJob(m_painter, m_printer) ? JobResult::Printed : JobResult::NotStarted;
         return false;
+    }
+
+    /// The writer writes out the sheet as the job is abandoned, which takes memory: the page image goes first.
+    void Abandon() {
+        m_sheetPainter.reset();
+        desktop::AbandonJob(m_printer, m_painter);
     }
 
     void End() {
