@@ -1030,6 +1030,34 @@ TEST(DefaultPrinter, WhereNoThreadCanStartALackOfMemoryIsToldAndNothingIsSent) {
     InARunShortOfAddressSpace(TellsALackOfMemoryWhereNoThreadStarts);
 }
 
+/// The setup asks the print server first, on a thread of its own; the program's own words tell that it cannot.
+void TellsALackOfMemoryInTheSetupInTheProgramsWords() {
+    const kit::PrintServer server({Queue::Colour, Queue::Grey});
+    server.Use();
+    const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
+    ASSERT_TRUE(printer);
+    PrinterRow row("プリンタ", *printer);
+    row.show();
+    WordPrintingLackOfMemory("ﾒﾓﾘが足りません。");
+    // Room for the box, none for the stack of a thread.
+    pthread_attr_t larger;
+    ASSERT_EQ(::pthread_getattr_default_np(&larger), 0);
+    ASSERT_EQ(::pthread_attr_setstacksize(&larger, std::size_t{256} << 20), 0);
+    ASSERT_EQ(::pthread_setattr_default_np(&larger), 0);
+    kit::DialogDriver dialogs;
+    dialogs.Answer("確認", "ﾒﾓﾘが足りません。", "OK");
+    {
+        const kit::ShortAddressSpace shortOfMemory(std::size_t{48} << 20);
+        kit::Click(row, "ﾌﾟﾘﾝﾀの設定");
+    }
+    EXPECT_TRUE(dialogs.IsDone());
+    EXPECT_EQ(kit::Control<QLineEdit>(row, "プリンタ").text(), kit::PrintServer::NameOf(Queue::Colour));
+}
+
+TEST(PrinterSetup, ALackOfMemoryToAskThePrintServerIsToldInTheProgramsWords) {
+    InARunShortOfAddressSpace(TellsALackOfMemoryInTheSetupInTheProgramsWords);
+}
+
 /// Takes every large block that can be had until it goes, as the heap keeps room that it has mapped before; small
 /// ones can still be had.
 class AllMemoryTaken {
