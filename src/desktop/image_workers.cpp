@@ -2,8 +2,9 @@
 
 #include <malloc.h>
 
+#include <QString>
 #include <QThreadPool>
-#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -27,6 +28,20 @@ struct Gathering {
     bool released = false;
 };
 
+/// Qt tells a thread that could not start only in its log, and then counts it as busy for good.
+std::atomic<int> failedStarts = 0;
+QtMessageHandler handlerBefore = nullptr;
+
+void CountFailedStarts(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QThread::start:"))) {
+        ++failedStarts;
+    }
+    // Qt gives its own where there was none before.
+    if (handlerBefore != nullptr) {
+        handlerBefore(type, context, message);
+    }
+}
+
 /// The window thread's and one more.
 constexpr int kHeaps = 2;
 
@@ -43,6 +58,8 @@ void KeepImageWorkers() {
     pool->setStackSize(kWorkerStackBytes);
     const int wanted = pool->maxThreadCount();
     const auto gathering = std::make_shared<Gathering>();
+    failedStarts = 0;
+    handlerBefore = qInstallMessageHandler(CountFailedStarts);
     for (int worker = 0; worker < wanted; ++worker) {
         pool->start([gathering] {
             std::unique_lock lock(gathering->mutex);
@@ -51,10 +68,16 @@ void KeepImageWorkers() {
             gathering->changed.wait(lock, [&gathering] { return gathering->released; });
         });
     }
+    qInstallMessageHandler(handlerBefore);
+    const int started = wanted - failedStarts;
     std::unique_lock lock(gathering->mutex);
-    gathering->changed.wait_for(lock, kLongestStart, [&] { return gathering->arrived == wanted; });
-    // A thread that did not start takes no part later either; one at least, or a part would wait for ever.
-    pool->setMaxThreadCount(std::max(gathering->arrived, 1));
+    gathering->changed.wait_for(lock, kLongestStart, [&] { return gathering->arrived >= started; });
+    // Qt counts a thread that did not start among the busy ones for as long as the program runs, and gives a part to
+    // none beyond the most: those that started take every part. Where none did, one more may be tried when a part
+    // comes, or the part would wait for ever.
+    if (gathering->arrived == 0) {
+        pool->setMaxThreadCount(wanted + 1);
+    }
     gathering->released = true;
     gathering->changed.notify_all();
 }

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <map>
 
@@ -42,6 +43,28 @@ void DrawsALargePictureWithoutRoomForNewThreads() {
     std::exit(testing::Test::HasFailure() ? 1 : 0);
 }
 
+/// As a program started with little room to spare: some of the kept threads cannot start, and Qt still counts each of
+/// them as busy for good, or none start. A large picture drawn later, with room for it, is drawn all the same.
+void DrawsALargePictureWhereWorkersDidNotStart(std::size_t room) {
+    QThreadPool::globalInstance()->setMaxThreadCount(8);
+    {
+        const kit::ShortAddressSpace shortOfMemory(room);
+        KeepImageWorkers();
+    }
+    QImage picture(3000, 3000, QImage::Format_ARGB32);
+    picture.fill(QColor(255, 0, 0, 128));
+    QImage page(1500, 1500, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    ::alarm(kDeadlineSeconds);
+    {
+        QPainter painter(&page);
+        page::DrawStretched(painter, picture, page.rect());
+    }
+    ::alarm(0);
+    EXPECT_NEAR(page.pixelColor(750, 750).green(), 127, 2) << "the picture is not drawn";
+    std::exit(testing::Test::HasFailure() ? 1 : 0);
+}
+
 /// A page of a picture decoded before, as the viewer has them, with room for the page but not for the picture in
 /// colours with transparency: Qt gives a null image for it, which a painter draws as nothing.
 void TellsAPictureWithoutRoomToShrinkIt() {
@@ -76,6 +99,10 @@ TEST(ImageWorkers, ALargePictureIsDrawnWhereNoNewThreadCanStartAndOneWithoutRoom
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(DrawsALargePictureWithoutRoomForNewThreads(), testing::ExitedWithCode(0), "") << "drawn";
     EXPECT_EXIT(TellsAPictureWithoutRoomToShrinkIt(), testing::ExitedWithCode(0), "") << "told";
+    // Room for the stacks of one or two threads of the eight, and for none.
+    for (const std::size_t room : {std::size_t{3} << 20, std::size_t{0}}) {
+        EXPECT_EXIT(DrawsALargePictureWhereWorkersDidNotStart(room), testing::ExitedWithCode(0), "") << room;
+    }
 }
 
 }  // namespace
