@@ -34,7 +34,11 @@ TEST(IniText, ReadsLeniently) {
         "; note\r\n [ Config ] \r\n port = \" 80 \" \r\nPORT=81\r\n;a=b\r\nEmpty=\r\n"
         "[ゾーン]\nMode=on\n[config]\nLate=1\n[ヂ]\nk=1");
     EXPECT_EQ(ini.Get("CONFIG", "Port"), " 80 ");
-    EXPECT_EQ(ini.Get(" Config\t", "\tpORT "), " 80 ");
+    // Blanks at one end only, and the end-of-file mark, still go before the name is looked up.
+    for (const auto& [section, key] : {std::pair{" Config\t", "\tpORT "}, std::pair{"Config ", "port\t"},
+                                       std::pair{"\tConfig", " port"}, std::pair{"Config\x1a", "\r\nport"}}) {
+        EXPECT_EQ(ini.Get(Sjis::FromBytes(section), Sjis::FromBytes(key)), " 80 ") << section << key;
+    }
     EXPECT_EQ(ini.Get("ア", "k"), "");  // ヂ ends in the byte of "a", ア in that of "A".
     EXPECT_EQ(ini.Get("Config", "Empty", "fallback"), "");
     EXPECT_EQ(ini.GetInt("Config", "Empty", 7), 7);
