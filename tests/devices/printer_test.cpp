@@ -46,6 +46,7 @@
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/print_server.h"
 #include "kit/qt/widgets.h"
+#include "kit/run_of_its_own.h"
 #include "pictures/qt_text.h"
 
 namespace kuralim::desktop {
@@ -610,33 +611,9 @@ TEST(PrintServerLogin, IsAskedInTheProgramsOwnBoxInItsWordingAndAJobDeclinedTher
     WordPrintLoginIn(PrintWording::Kanji);
 }
 
-/// Ends a run of the test program of its own, with its failures on standard error, which its parent shows.
-[[noreturn]] void ExitTellingFailures() {
-    const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int part = 0; part < result.total_part_count(); ++part) {
-        const testing::TestPartResult& failure = result.GetTestPartResult(part);
-        if (failure.failed()) {
-            std::fprintf(stderr, "%s:%d: %s\n", failure.file_name() != nullptr ? failure.file_name() : "",
-                         failure.line_number(), failure.message());
-        }
-    }
-    std::exit(testing::Test::HasFailure() ? 1 : 0);
-}
-
-/// Runs `body` in a run of the test program of its own, for a run of the programs remembers the logins given and
-/// declined in it.
-void InARunOfItsOwn(void (*body)()) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT((body(), ExitTellingFailures()), testing::ExitedWithCode(0), "");
-}
-
-/// The same for a run that bounds its address space, which a sanitizer cannot run short of.
-void InARunShortOfAddressSpace(void (*body)()) {
-    if (!kit::ShortAddressSpace::kWorks) {
-        GTEST_SKIP() << "a sanitizer cannot run short of address space";
-    }
-    InARunOfItsOwn(body);
-}
+// A run of the programs remembers the logins given and declined in it: those tests run in a run of their own.
+using kit::InARunOfItsOwn;
+using kit::InARunShortOfAddressSpace;
 
 /// Qt's printing opens a connection for each request, and CUPS asks for each one's login; the server counts each
 /// password that it refuses.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 
@@ -7,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -82,6 +84,38 @@ public:
 private:
     pid_t m_process;
     rlimit m_before{};
+};
+
+/// Leaves this process no room for a new thread while the object lives, as where its stack finds no address space.
+/// The stacks of threads that have ended are kept for the next ones: a larger one is mapped anew, as in a program
+/// whose threads all run. For a run of its own, as ShortAddressSpace.
+class NoRoomForThreads {
+public:
+    NoRoomForThreads() {
+        pthread_attr_t larger;
+        if (::pthread_getattr_default_np(&larger) != 0 || ::pthread_attr_getstacksize(&larger, &m_stackBefore) != 0 ||
+            ::pthread_attr_setstacksize(&larger, kStack) != 0 || ::pthread_setattr_default_np(&larger) != 0) {
+            throw std::runtime_error("The threads' stack cannot be enlarged");
+        }
+        ::pthread_attr_destroy(&larger);
+        m_short.emplace(kStack / 4);
+    }
+    ~NoRoomForThreads() {
+        m_short.reset();
+        pthread_attr_t before;
+        ::pthread_getattr_default_np(&before);
+        ::pthread_attr_setstacksize(&before, m_stackBefore);
+        ::pthread_setattr_default_np(&before);
+        ::pthread_attr_destroy(&before);
+    }
+    NoRoomForThreads(const NoRoomForThreads&) = delete;
+    NoRoomForThreads& operator=(const NoRoomForThreads&) = delete;
+
+private:
+    static constexpr std::size_t kStack = std::size_t{16} << 20;
+
+    std::size_t m_stackBefore = 0;
+    std::optional<ShortAddressSpace> m_short;
 };
 
 }  // namespace kuralim::kit

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include <QCoreApplication>
@@ -119,11 +120,17 @@ ServerLink::Connection ServerLink::NetConnect(const Sjis& address, int port) {
     m_port = port;
     // A server PC that is switched off keeps the connection waiting for seconds; the windows repaint meanwhile.
     m_awaiting = true;
-    auto socket = [&] {
+    auto socket = [&]() -> Result<Socket> {
         const desktop::CommandHold hold;
         const std::chrono::milliseconds limit = std::min<std::chrono::milliseconds>(kConnectLimit, WaitBound());
-        return desktop::WaitForWork([&] { return Socket::Connect(address, static_cast<std::uint16_t>(port), limit); },
-                                    kQuickReply, m_beforeLongWait);
+        try {
+            return desktop::WaitForWork(
+                [&] { return Socket::Connect(address, static_cast<std::uint16_t>(port), limit); }, kQuickReply,
+                m_beforeLongWait);
+        } catch (const std::system_error&) {
+            // The thread that connects could not start, for want of memory or of threads: no socket could be made.
+            return Status::Error(ENOMEM);
+        }
     }();
     m_awaiting = false;
     if (std::exchange(m_closeAfterWait, false)) {

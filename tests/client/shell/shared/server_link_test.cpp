@@ -18,10 +18,12 @@
 #include "client/shell/transfer/note_download.h"
 #include "desktop/waiting.h"
 #include "kit/failing_disk.h"
+#include "kit/failing_memory.h"
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
+#include "kit/run_of_its_own.h"
 #include "kit/scripted_server.h"
 #include "kit/waiting.h"
 
@@ -381,6 +383,29 @@ TEST(LinkSilence, TheWindowsRepaintWhileTheConnectionIsAwaited) {
     ASSERT_TRUE(taken);
     EXPECT_TRUE(taken->IsOpen());
     EXPECT_EQ(longWaits, 1) << "for a window to be seen meanwhile";
+}
+
+/// The connection is made on a thread of its own.
+void FailsAConnectionWithoutRoomForItsThreadAsOneWithoutASocket() {
+    Listener listener = *Listener::Listen(0, Listener::Reach::Loopback);
+    std::vector<Sjis> told;
+    ServerLink link([&](const LinkFailure& failure) { told.push_back(failure.detail); });
+    ServerLink::Connection connection = ServerLink::Connection::Connected;
+    {
+        const kit::NoRoomForThreads noRoom;
+        connection = link.NetConnect("127.0.0.1", listener.Port());
+    }
+    EXPECT_EQ(connection, ServerLink::Connection::Failed);
+    EXPECT_THAT(told, ElementsAre(Sjis("ソケットが作成できませんでした。")));
+    EXPECT_FALSE(link.IsConnected());
+    // Tried again with the room back.
+    EXPECT_EQ(link.NetConnect("127.0.0.1", listener.Port()), ServerLink::Connection::Connected);
+    EXPECT_TRUE(listener.Accept());
+    EXPECT_THAT(told, testing::SizeIs(1));
+}
+
+TEST(LinkStart, AConnectionWhoseThreadCannotStartIsToldAsOneWithoutASocketAndCanBeTriedAgain) {
+    kit::InARunShortOfAddressSpace(FailsAConnectionWithoutRoomForItsThreadAsOneWithoutASocket);
 }
 
 TEST(LinkSilence, ClosingTheLinkDuringAWaitEndsTheWaitQuietlyAndLeavesTheLinkToUseAgain) {
