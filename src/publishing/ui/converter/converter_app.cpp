@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <system_error>
 
 #include "base/places.h"
 #include "desktop/application.h"
@@ -138,9 +139,19 @@ int WebGenMain(int argc, char** argv) {
         return Build(progress, drawing) ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     desktop::SetUpDesktop();
+    return WatchedRun();
+}
+
+int WatchedRun() {
     ProgressWindow window;
     WatchedBuild build(window);
-    return desktop::WaitForWork([&build] { return Build(build, build); }) ? EXIT_SUCCESS : EXIT_FAILURE;
+    try {
+        return desktop::WaitForWork([&build] { return Build(build, build); }) ? EXIT_SUCCESS : EXIT_FAILURE;
+    } catch (const std::system_error&) {
+        // The thread that builds could not start, for want of memory or of threads: the site is left as it was.
+        window.Tell("ERR", "メモリーが足りません。");
+        return EXIT_FAILURE;
+    }
 }
 
 }  // namespace kuralim::publishing
