@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <numeric>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -182,9 +183,9 @@ public:
         ::flock(file.Number(), LOCK_UN);
         Closer& closer = Only();
         std::unique_lock lock(closer.m_mutex);
-        // Never more than a few descriptors held for this.
+        // Never more than a few descriptors held for this; closed here too while no thread can start.
         constexpr std::size_t kMostWaiting = 64;
-        if (closer.m_waiting.size() >= kMostWaiting) {
+        if (closer.m_waiting.size() >= kMostWaiting || !closer.Started()) {
             lock.unlock();
             file.Close();
             return;
@@ -194,14 +195,25 @@ public:
     }
 
 private:
-    Closer() {
-        std::thread([this] { Work(); }).detach();
-    }
+    Closer() = default;
 
     static Closer& Only() {
         // Never destroyed: the thread lives as long as the process.
         static Closer* closer = new Closer;
         return *closer;
+    }
+
+    /// Starts the thread unless it runs already. Under the mutex.
+    bool Started() {
+        if (!m_started) {
+            try {
+                std::thread([this] { Work(); }).detach();
+                m_started = true;
+            } catch (const std::system_error&) {
+                // Tried again at the next close.
+            }
+        }
+        return m_started;
     }
 
     void Work() {
@@ -219,6 +231,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<File> m_waiting;  ///< Guarded by m_mutex.
+    bool m_started = false;      ///< Guarded by m_mutex.
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -99,12 +100,27 @@ private:
 template <typename T>
 class SideJob {
 public:
+    /// Where no thread can start, the job makes its value at once on the caller's thread instead of throwing: for
+    /// work that is only done on the side so that the caller may go on meanwhile.
+    struct OrHere {};
+
     /// None begun.
     SideJob() = default;
+    /// Throws std::system_error where no thread can start.
     template <typename Make>
     explicit SideJob(Make make)
         : m_result(Handover<T>::Expect()),
           m_thread([result = m_result, make = std::move(make)]() mutable { result.GiveMade(make); }) {}
+    template <typename Make>
+    SideJob(OrHere, Make make) : m_result(Handover<T>::Expect()) {
+        // Shared, for a thread that fails to start may already have taken the lambda it was given.
+        const auto shared = std::make_shared<Make>(std::move(make));
+        try {
+            m_thread = std::jthread([result = m_result, shared] { result.GiveMade(*shared); });
+        } catch (const std::system_error&) {
+            m_result.GiveMade(*shared);
+        }
+    }
 
     /// Until it has been taken.
     bool IsBegun() const { return m_result.IsExpected(); }

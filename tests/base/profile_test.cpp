@@ -20,6 +20,7 @@
 #include "base/process.h"
 #include "kit/failing_disk.h"
 #include "kit/places.h"
+#include "kit/run_of_its_own.h"
 #include "kit/waiting.h"
 
 namespace kuralim {
@@ -180,6 +181,26 @@ TEST(Profile, AFailedChangeLeavesNoTrace) {
     EXPECT_TRUE(missing.Remove("S", "k"));
     EXPECT_EQ(old.Get("S", "k"), "1");
     EXPECT_FALSE(Exists(missing.FilePath()));
+}
+
+/// Files are closed on a thread of their own, which may not be able to start.
+void ChangesWithoutRoomForThreads() {
+    const kit::ScratchFolder folder;
+    const Profile profile(folder.Put("A.INI", "[S]\r\nk=0\r\n"));
+    {
+        const kit::NoRoomForThreads noRoom;
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_TRUE(profile.Set("S", "k", Sjis::Number(i)));
+            EXPECT_EQ(Profile(profile.FilePath()).GetInt("S", "k"), i);
+        }
+    }
+    // With the room back the closing thread starts after all.
+    EXPECT_TRUE(profile.Set("S", "k", "4"));
+    EXPECT_EQ(*ReadText(profile.FilePath()), "[S]\r\nk=4\r\n");
+}
+
+TEST(Profile, ChangesAreWrittenWhereNoThreadCanStart) {
+    kit::InARunShortOfAddressSpace(ChangesWithoutRoomForThreads);
 }
 
 /// How a change was written before it worked on the cached contents: the file parsed afresh, edited, written whole.

@@ -4,7 +4,11 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include "kit/run_of_its_own.h"
 
 namespace kuralim {
 namespace {
@@ -19,6 +23,26 @@ TEST(SideJob, HandsOverWhatItMadeOnceAndWhatItThrew) {
     SideJob<int> failed([]() -> int { throw std::runtime_error("壊れた"); });
     EXPECT_THROW(failed.Take(), std::runtime_error);
     EXPECT_FALSE(SideJob<int>().IsBegun());
+}
+
+void MakesTheValueHereWhereNoThreadCanStart() {
+    const kit::NoRoomForThreads noRoom;
+    std::thread::id maker;
+    SideJob<std::string> made(SideJob<std::string>::OrHere(), [&maker] {
+        maker = std::this_thread::get_id();
+        return std::string("頁");
+    });
+    EXPECT_TRUE(made.IsDone());
+    EXPECT_EQ(made.Take(), "頁");
+    EXPECT_EQ(maker, std::this_thread::get_id());
+    SideJob<int> failed(SideJob<int>::OrHere(), []() -> int { throw std::runtime_error("壊れた"); });
+    EXPECT_THROW(failed.Take(), std::runtime_error);
+    // Callers that tell the failure themselves still learn of it.
+    EXPECT_THROW(SideJob<void>([] {}), std::system_error);
+}
+
+TEST(SideJob, WorkThatMayBeDoneHereIsDoneOnTheCallersThreadWhereNoThreadCanStart) {
+    kit::InARunShortOfAddressSpace(MakesTheValueHereWhereNoThreadCanStart);
 }
 
 TEST(Handover, TheTakerWaitsUntilTheValueIsGivenAndTheGiverMayGoOn) {

@@ -1,6 +1,8 @@
 #include "base/files.h"
+#include "desktop/image_workers.h"
 #include "kit/gif_builder.h"
 #include "kit/qt/sample_pictures.h"
+#include "kit/run_of_its_own.h"
 #include "pictures/bmp.h"
 #include "viewer/start_drawing.h"
 #include "viewer_fixture.h"
@@ -253,6 +255,37 @@ TEST_F(Starting, PicturesDecodedEarlyFollowTheSizeLimit) {
         EXPECT_EQ(shows(decodedThere, Qt::green), !limited);
         EXPECT_TRUE(shows(decodedThere, QColor(0xFF00FF)));
     }
+}
+
+// The first page, its drawing and the note's index are each made on a thread of their own where one can start.
+class StartingWithoutRoomForThreads : public ViewerTest {
+public:
+    static void ShowsTheFirstPageAndTurnsToTheNext() {
+        StartingWithoutRoomForThreads run;
+        run.TestBody();
+    }
+
+    void TestBody() override {
+        const Bytes red = kit::SolidPng(30, 20, Qt::red);
+        kit::NoteBuilder note;
+        note.Drawing(red).Text("え").Picture(kit::SolidPng(30, 20, Qt::green)).NewPage().Drawing(red).Text("2");
+        const Path path = note.Save(notes / "C0001000.NTD");
+        // As the program does: Qt's own pool cannot start its threads later either.
+        desktop::KeepImageWorkers();
+        const kit::NoRoomForThreads noRoom;
+        ASSERT_TRUE(Start(path));
+        const QImage first = View().Page().image;
+        EXPECT_EQ(first.pixelColor(first.width() / 2, first.height() / 2), QColor(Qt::red));
+        EXPECT_EQ(PageText(), "え");
+        View().Execute(Command::NextPage);
+        EXPECT_EQ(PageText(), "2");
+        View().Execute(Command::PreviousPage);
+        EXPECT_EQ(View().Page().image, first);
+    }
+};
+
+TEST(StartingShort, AViewerThatCannotStartAThreadStillShowsItsPagesAndDrawings) {
+    kit::InARunShortOfAddressSpace(&StartingWithoutRoomForThreads::ShowsTheFirstPageAndTurnsToTheNext);
 }
 
 TEST_F(Starting, RefusesWhatIsNoNote) {

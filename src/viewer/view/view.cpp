@@ -28,7 +28,7 @@ constexpr std::size_t kMostAnimations = 64;
 PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::RenderOptions options, bool draw,
                          page::PageRenderer& renderer) {
     // The drawing is usually the largest picture, and the others are decoded meanwhile.
-    SideJob<pictures::LoadedPicture> drawing([&page] {
+    SideJob<pictures::LoadedPicture> drawing(SideJob<pictures::LoadedPicture>::OrHere(), [&page] {
         const Bytes file = page.background ? page.background->drawing.Read().ValueOr({}) : Bytes();
         std::optional early = TakeStartDrawing(file);
         return early ? *std::move(early) : pictures::DecodePicture(file);
@@ -127,7 +127,7 @@ CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
     const NotePayload note = NotePayload::FromOpenFile(*std::move(file));
     if (startPage <= 1) {
         // A long note is indexed while the window is made; nothing needs the whole index before the page is shown.
-        opening.index = SideJob<NoteReader>([note] { return NoteReader(note); });
+        opening.index = SideJob<NoteReader>(SideJob<NoteReader>::OrHere(), [note] { return NoteReader(note); });
         // The first page need not wait until a long note has been indexed.
         BeginPreparing([note, settings, fonts, scale, draw](page::PageRenderer& renderer) {
             const NoteReader start = NoteReader::UpToFirstPage(note);
@@ -158,7 +158,7 @@ CKrbrowsView::Opening CKrbrowsView::OpenStartNote() {
 
 void CKrbrowsView::BeginPreparing(std::function<PreparedPage(page::PageRenderer& renderer)> preparation) {
     m_startPage = Handover<PreparedPage>::Expect();
-    m_preparer = std::jthread([result = m_startPage, preparation = std::move(preparation)] {
+    m_preparer = SideJob<void>(SideJob<void>::OrHere(), [result = m_startPage, preparation = std::move(preparation)] {
         // A renderer of its own: fonts stay with the thread that made them.
         page::PageRenderer renderer;
         auto prepare = [&] { return preparation(renderer); };

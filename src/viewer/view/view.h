@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "base/side_job.h"
 #include "formats/note/text_tokens.h"
@@ -152,7 +151,7 @@ private:
     AddressBookOffer m_addressBookOffer;
     /// Valid until the start page is shown.
     Handover<PreparedPage> m_startPage;
-    std::jthread m_preparer;
+    SideJob<void> m_preparer;
     /// From the view's making until Start. Made after what OpenStartNote uses, and before the members that take a
     /// while to make, so that the start page is prepared meanwhile.
     std::optional<Opening> m_opening = OpenStartNote();

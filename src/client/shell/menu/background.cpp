@@ -23,7 +23,7 @@ QPixmap LoadBackgroundQuietly(const Path& file) {
 }
 
 BackgroundLoad::BackgroundLoad(const Path& file)
-    : m_loaded([file] {
+    : m_loaded(SideJob<Loaded>::OrHere(), [file] {
           Loaded loaded;
           pictures::CDib bitmap([&loaded](const char* message) { loaded.complaints.emplace_back(message); });
           if (bitmap.MapFile(file)) {

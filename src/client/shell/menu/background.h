@@ -17,7 +17,7 @@ QPixmap LoadBackground(QWidget* parent, const Path& file);
 /// The same without a word, for a screen shown in the middle of work that no box may break into.
 QPixmap LoadBackgroundQuietly(const Path& file);
 
-/// The same, read on another thread while the window thread does other work.
+/// The same, read on another thread while the window thread does other work, or at once where no thread can start.
 class BackgroundLoad {
 public:
     explicit BackgroundLoad(const Path& file);
