@@ -1,5 +1,6 @@
 #include "paint/raster/gradation.h"
 
+#include "kit/run_of_its_own.h"
 #include "paint/raster/strokes.h"
 #include "paint_fixture.h"
 
@@ -60,6 +61,22 @@ TEST(Gradation, AFillNeverLeaksThroughAThinOutline) {
             EXPECT_TRUE(box.contains(filled)) << width << "x" << height;
         }
     }
+}
+
+void PaintsTheSameWhereNoThreadCanStart() {
+    // Tall enough to be painted in bands by as many threads as the machine has.
+    const QImage withThreads = Filled({300, 3000}, 36, Shape::Ellipse);
+    QImage here(withThreads.size(), QImage::Format_RGB32);
+    here.fill(kUnpainted);
+    {
+        const kit::NoRoomForThreads noRoom;
+        CGradationFill::Fill(here, here.rect(), 36, Shape::Ellipse);
+    }
+    EXPECT_TRUE(here == withThreads);
+}
+
+TEST(Gradation, BandsWhoseThreadCannotStartArePaintedOnTheCallersThreadAlike) {
+    kit::InARunShortOfAddressSpace(PaintsTheSameWhereNoThreadCanStart);
 }
 
 }  // namespace

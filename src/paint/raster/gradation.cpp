@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <span>
+#include <system_error>
 #include <thread>
 
 namespace kuralim::paint {
@@ -251,7 +252,12 @@ QRect CGradationFill::Fill(QImage& image, const QRect& box, int preset, Shape sh
         if (band == bands) {
             paintSpans({begin, end});
         } else {
-            workers.emplace_back(paintSpans, std::span<const Span>(begin, end));
+            try {
+                workers.emplace_back(paintSpans, std::span<const Span>(begin, end));
+            } catch (const std::system_error&) {
+                // No thread can start: this thread paints the band, the picture is the same.
+                paintSpans({begin, end});
+            }
         }
         begin = end;
     }
