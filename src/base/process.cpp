@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <csignal>
+#include <system_error>
 #include <thread>
 
 #include "base/native.h"
@@ -90,12 +93,33 @@ int Reap(int id) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalExitBase + WTERMSIG(status);
 }
 
+// Children let run on where no thread could start to reap them; each later start or drop reaps those that ended. A
+// table without allocations, as it is filled in a destructor. Where it is full, a child is reaped as the program ends.
+std::array<std::atomic<pid_t>, 64> g_leftChildren{};
+
+void LeaveChild(pid_t id) {
+    for (std::atomic<pid_t>& slot : g_leftChildren) {
+        if (pid_t empty = 0; slot.compare_exchange_strong(empty, id)) {
+            return;
+        }
+    }
+}
+
+void ReapLeftChildren() {
+    for (std::atomic<pid_t>& slot : g_leftChildren) {
+        if (pid_t id = slot.load(); id != 0 && ::waitpid(id, nullptr, WNOHANG) != 0) {
+            slot.compare_exchange_strong(id, 0);
+        }
+    }
+}
+
 }  // namespace
 
 Result<Process> Process::Start(const Path& program, const std::vector<std::string>& arguments,
                                const ProcessOptions& options) {
     std::vector<std::string> words = {program.Parent().empty() ? program.Utf8() : program.Native()};
     words.insert(words.end(), arguments.begin(), arguments.end());
+    ReapLeftChildren();
     std::vector<std::string> environment = EnvironmentWith(options.environment);
     const SpawnSettings settings(options);
     pid_t id = 0;
@@ -139,8 +163,14 @@ void Process::Release() {
         ::kill(-m_id, SIGKILL);
         Wait();
     } else if (IsRunning()) {
-        std::thread(Reap, m_id).detach();
+        try {
+            std::thread(Reap, m_id).detach();
+        } catch (const std::system_error&) {
+            // A destructor cannot wait for a child that runs on: it is reaped later, never waited for here.
+            LeaveChild(m_id);
+        }
     }
+    ReapLeftChildren();
 }
 
 int Process::Wait() {

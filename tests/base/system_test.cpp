@@ -16,7 +16,9 @@
 #include "base/memory_seam.h"
 #include "base/process.h"
 #include "base/socket.h"
+#include "kit/failing_memory.h"
 #include "kit/places.h"
+#include "kit/run_of_its_own.h"
 #include "kit/unanswering_host.h"
 #include "kit/waiting.h"
 
@@ -106,6 +108,37 @@ TEST(Process, ThatIsLetGoIsWaitedForWhenItEnds) {
         program.reset();
         EXPECT_TRUE(kit::WaitUntil([&] { return StateOf(id).empty(); })) << endsFirst;
     }
+}
+
+// Where no thread can start to wait for it, a child let go while it runs is reaped at a later start or drop.
+void LetsGoOfARunningChildWhereNoThreadCanStart() {
+    int inputs[2][2] = {{-1, -1}, {-1, -1}};
+    std::optional<Process> children[2];
+    Descriptor ends[2];
+    int ids[2] = {};
+    for (int child = 0; child < 2; ++child) {
+        ASSERT_EQ(::pipe(inputs[child]), 0);
+        ends[child] = Descriptor(inputs[child][1]);
+        children[child] = *Process::Start("/bin/sh", {"-c", "read end"}, {.input = inputs[child][0]});
+        ::close(inputs[child][0]);
+        ids[child] = children[child]->Id();
+    }
+    const kit::NoRoomForThreads noRoom;
+    children[0].reset();
+    for (Descriptor& end : ends) {
+        end.Close();
+    }
+    for (const int id : ids) {
+        ASSERT_TRUE(kit::WaitUntil([&] { return StateOf(id) == "Z"; }));
+    }
+    children[1].reset();
+    for (const int id : ids) {
+        EXPECT_EQ(StateOf(id), "") << id;
+    }
+}
+
+TEST(Process, ThatIsLetGoWhileItRunsWhereNoThreadCanStartIsReapedLaterWithoutWaitingForIt) {
+    kit::InARunShortOfAddressSpace(LetsGoOfARunningChildWhereNoThreadCanStart);
 }
 
 TEST(Socket, JoinsFragmentsAndTellsSilenceFromAClosedPeer) {
