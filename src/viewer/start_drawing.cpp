@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "base/side_job.h"
@@ -92,17 +93,23 @@ void BeginDecodingStartDrawing(int argc, char** argv) {
     const std::lock_guard lock(early.mutex);
     early.decoded = drawing;
     early.pictures = pictures;
-    early.decoder = std::jthread([path = parsed.notePath, drawing, pictures] {
-        std::optional<NotePage> page;
-        // The drawing is the largest, and handed over before the rest is decoded.
-        auto decodeDrawing = [&] {
-            page = ReadFirstPage(path);
-            return DecodeDrawing(page);
-        };
-        drawing.GiveMade(decodeDrawing);
-        auto decodePictures = [&] { return DecodePictures(page); };
-        pictures.GiveMade(decodePictures);
-    });
+    try {
+        early.decoder = std::jthread([path = parsed.notePath, drawing, pictures] {
+            std::optional<NotePage> page;
+            // The drawing is the largest, and handed over before the rest is decoded.
+            auto decodeDrawing = [&] {
+                page = ReadFirstPage(path);
+                return DecodeDrawing(page);
+            };
+            drawing.GiveMade(decodeDrawing);
+            auto decodePictures = [&] { return DecodePictures(page); };
+            pictures.GiveMade(decodePictures);
+        });
+    } catch (const std::system_error&) {
+        // No thread can start: nothing is decoded early, and the page decodes it all as it opens.
+        early.decoded = {};
+        early.pictures = {};
+    }
 }
 
 std::optional<pictures::LoadedPicture> TakeStartDrawing(ByteView file) {

@@ -272,7 +272,11 @@ public:
         const Path path = note.Save(notes / "C0001000.NTD");
         // As the program does: Qt's own pool cannot start its threads later either.
         desktop::KeepImageWorkers();
+        std::string name = path.Native();
+        std::array<char*, 2> argv{name.data(), name.data()};
         const kit::NoRoomForThreads noRoom;
+        // Nothing is decoded early then: the page decodes it as it opens.
+        BeginDecodingStartDrawing(static_cast<int>(argv.size()), argv.data());
         ASSERT_TRUE(Start(path));
         const QImage first = View().Page().image;
         EXPECT_EQ(first.pixelColor(first.width() / 2, first.height() / 2), QColor(Qt::red));
