@@ -1,17 +1,22 @@
 #include <gmock/gmock.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <thread>
 
 #include "gateway/post_office.h"
 #include "gateway/ui/account/account_dialog.h"
 #include "gateway/ui/account/settings_dialog.h"
+#include "gateway/ui/window/background.h"
 #include "gateway/ui/window/transfer_dialog.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
+#include "kit/run_of_its_own.h"
+#include "kit/waiting.h"
 
 namespace kuralim::gateway {
 namespace {
@@ -282,6 +287,29 @@ TEST_F(GatewayWindows, TheSettingsProgramShowsTheScheduleAndLogInForceAndSavingT
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(inForce(), before);
     }
+}
+
+void DoesTheWorkHereWhereNoThreadCanStart() {
+    BackgroundWork background;
+    std::thread::id worker;
+    bool followed = false;
+    {
+        const kit::NoRoomForThreads noRoom;
+        background.Run([&] { worker = std::this_thread::get_id(); }, [&] { followed = true; });
+    }
+    EXPECT_EQ(worker, std::this_thread::get_id());
+    // The sequel still comes on the window thread's loop, after Run.
+    EXPECT_FALSE(followed);
+    EXPECT_TRUE(background.IsBusy());
+    EXPECT_TRUE(kit::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return followed;
+    }));
+    EXPECT_FALSE(background.IsBusy());
+}
+
+TEST(GatewayBackground, WorkWhoseThreadCannotStartIsDoneHereAndItsSequelFollows) {
+    kit::InARunShortOfAddressSpace(DoesTheWorkHereWhereNoThreadCanStart);
 }
 
 }  // namespace
