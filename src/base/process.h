@@ -27,7 +27,8 @@ struct ProcessOptions {
     int answers = -1;
 };
 
-/// A started program. Dropping the object lets it run on; it is reaped when it ends.
+/// A started program. Dropping the object lets it run on; it is reaped when it ends, or, where no thread could start
+/// to wait for it, at a later start or drop.
 class Process {
 public:
     /// Never goes through a shell. A program without a folder is looked for on PATH. Arguments are UTF-8; pass a file
