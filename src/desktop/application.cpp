@@ -15,7 +15,9 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "base/cp932.h"
 #include "base/locks.h"
@@ -52,15 +54,26 @@ void CatchTerminationSignals() {
     }
 }
 
+/// Work done early on the side only to be ready sooner. Where no thread can start, it is not: Qt does it later, as
+/// it needs it, on the window thread.
+template <typename Work>
+std::jthread WarmUp(Work work) {
+    try {
+        return std::jthread(std::move(work));
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 /// Reading the system's font settings takes about as long as starting Qt, so the first call begins it on the side.
 std::jthread& FontSettingsReader() {
-    static std::jthread reader(FcInit);
+    static std::jthread reader = WarmUp(FcInit);
     return reader;
 }
 
 /// The converters are opened as the program starts; their first use, and the locale's, come here while Qt starts.
 void BeginOpeningConverters() {
-    static const std::jthread opener([loadLocale = WindowSystemLocaleLoader()] {
+    static const std::jthread opener = WarmUp([loadLocale = WindowSystemLocaleLoader()] {
         Cp932ToUnicode(0x82A0);
         UnicodeToCp932(U'\u3042');
         if (loadLocale) {
@@ -155,8 +168,8 @@ Application::Application(int& argc, char** argv, const QString& programName)
     : QApplication(BeginReadingFontSettings(argc), argv), m_parts(std::make_unique<Parts>()) {
     // Before the look, which needs no fonts yet, so that they are listed the sooner.
     FinishReadingFontSettings();
-    m_parts->fontLister = std::jthread([] { QFontDatabase::families(); });
-    m_parts->busConnector = std::jthread([] { QDBusConnection::sessionBus(); });
+    m_parts->fontLister = WarmUp([] { QFontDatabase::families(); });
+    m_parts->busConnector = WarmUp([] { QDBusConnection::sessionBus(); });
     setApplicationName(programName);
     // What runs of the programs that were killed left in TEMP, such as the document of a print job, the socket of
     // its relay, a copy kept of the clipboard half written or the records of their windows.
