@@ -88,17 +88,18 @@ private:
 
 /// Leaves this process no room for a new thread while the object lives, as where its stack finds no address space.
 /// The stacks of threads that have ended are kept for the next ones: a larger one is mapped anew, as in a program
-/// whose threads all run. For a run of its own, as ShortAddressSpace.
+/// whose threads all run. For a run of its own, as ShortAddressSpace. A larger `stack` leaves more room for what
+/// the run maps besides, such as a whole start of Qt.
 class NoRoomForThreads {
 public:
-    NoRoomForThreads() {
+    explicit NoRoomForThreads(std::size_t stack = kStack) {
         pthread_attr_t larger;
         if (::pthread_getattr_default_np(&larger) != 0 || ::pthread_attr_getstacksize(&larger, &m_stackBefore) != 0 ||
-            ::pthread_attr_setstacksize(&larger, kStack) != 0 || ::pthread_setattr_default_np(&larger) != 0) {
+            ::pthread_attr_setstacksize(&larger, stack) != 0 || ::pthread_setattr_default_np(&larger) != 0) {
             throw std::runtime_error("The threads' stack cannot be enlarged");
         }
         ::pthread_attr_destroy(&larger);
-        m_short.emplace(kStack / 4);
+        m_short.emplace(stack / 4);
     }
     ~NoRoomForThreads() {
         m_short.reset();
