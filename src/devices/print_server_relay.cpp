@@ -33,6 +33,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kChunk = 64 * 1024;
+/// The most that the relay holds of what one side sent before it stops reading that side until the other has taken
+/// it: a side that sends faster than the other reads would otherwise grow the program without end.
+constexpr std::size_t kMostHeld = 16 * kChunk;
 /// How long the relay leaves a waiting caller in the queue when the process is out of descriptors: one that frees
 /// elsewhere in the program is not told.
 constexpr std::chrono::milliseconds kOutOfDescriptorsPause(100);
@@ -284,10 +287,10 @@ struct PrintServerRelay::Pair {
 
 namespace {
 
-/// Moves what `from` has sent into `buffer`. False once `from` has hung up or failed.
+/// Moves what `from` has sent into `buffer`, until it holds kMostHeld. False once `from` has hung up or failed.
 bool Take(int from, std::string& buffer) {
     char chunk[kChunk];
-    for (;;) {
+    while (buffer.size() < kMostHeld) {
         const ssize_t read = ::recv(from, chunk, sizeof chunk, 0);
         if (read > 0) {
             buffer.append(chunk, static_cast<std::size_t>(read));
@@ -295,6 +298,7 @@ bool Take(int from, std::string& buffer) {
         }
         return read < 0 && (errno == EAGAIN || errno == EINTR);
     }
+    return true;
 }
 
 /// Sends what it can of `buffer` to `to`. False when `to` has failed.
@@ -385,13 +389,15 @@ void PrintServerRelay::Run() {
         }
         polled.assign(1, pollfd{.fd = acceptAgain ? -1 : m_shared->listener.Number(), .events = POLLIN, .revents = 0});
         for (const Pair& pair : pairs) {
-            const auto out = [](const std::string& buffer) { return buffer.empty() ? 0 : POLLOUT; };
-            polled.push_back({.fd = pair.caller.Number(),
-                              .events = static_cast<short>((pair.callerDone ? 0 : POLLIN) | out(pair.toCaller)),
-                              .revents = 0});
-            polled.push_back({.fd = pair.serverDone ? -1 : pair.server.Number(),
-                              .events = static_cast<short>(POLLIN | out(pair.toServer)),
-                              .revents = 0});
+            // A side is read only while the other has taken what it sent. One that is neither read nor written to is
+            // left out, so that its hanging up cannot wake the relay again and again meanwhile.
+            const auto watched = [](const Descriptor& side, bool read, const std::string& toSide) {
+                const short events = static_cast<short>((read ? POLLIN : 0) | (toSide.empty() ? 0 : POLLOUT));
+                return pollfd{.fd = events == 0 ? -1 : side.Number(), .events = events, .revents = 0};
+            };
+            polled.push_back(watched(pair.caller, !pair.callerDone && pair.toServer.size() < kMostHeld, pair.toCaller));
+            polled.push_back(pair.serverDone ? pollfd{.fd = -1, .events = 0, .revents = 0}
+                                             : watched(pair.server, pair.toCaller.size() < kMostHeld, pair.toServer));
             if (pair.owedSince) {
                 const auto left = std::chrono::ceil<std::chrono::milliseconds>(*pair.owedSince + m_deadline - now);
                 const int ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
@@ -438,6 +444,11 @@ void PrintServerRelay::Run() {
                                 !Give(pair->caller.Number(), pair->toCaller);
             // Taking a long document also counts as speaking: the answer is owed from the last byte taken.
             if (pair->toServer.size() < owed && pair->owedSince) {
+                pair->owedSince = woken;
+                pair->answeredSince = 0;
+            }
+            // While the caller has yet to take what the server sent, the server is not read, and owes nothing.
+            if (pair->toCaller.size() >= kMostHeld && pair->owedSince) {
                 pair->owedSince = woken;
                 pair->answeredSince = 0;
             }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -121,6 +122,62 @@ TEST(PrintServerRelay, PassesALargeJobWithItsLoginAndTheAnswerByteForByte) {
     EXPECT_TRUE(taken == job) << "the server took " << taken.size() << " bytes of " << job.size();
     EXPECT_TRUE(answered == answer) << "the caller took " << answered.size() << " bytes of " << answer.size();
     EXPECT_EQ(silences, 0);
+}
+
+// A side that sends faster than the other reads is stopped once the relay holds a little of what it sent, instead of
+// growing the program without end; all it sent passes whole once the other side reads.
+TEST(PrintServerRelay, StopsASideThatSendsFasterThanTheOtherReadsAndPassesAllItSent) {
+    constexpr std::size_t kSize = 50 * 1024 * 1024;
+    // Far more than the relay and both sockets hold; far less than what is sent.
+    constexpr std::size_t kMostSentUnread = 8 * 1024 * 1024;
+    // How long the sender must be kept waiting to count as stopped; a relay that took all would take it sooner.
+    constexpr auto kStopped = 1500ms;
+    const struct {
+        const char* name;
+        bool fromServer;
+        std::chrono::milliseconds deadline;
+    } cases[] = {
+        // A server that takes nothing of a request owes its answer from the last byte it took.
+        {"a job to a server that reads late", false, 2 * kit::kPatience},
+        // Shorter than the caller keeps the answer waiting: the server is not taken for a silent one meanwhile.
+        {"a driver to a caller that reads late", true, 1000ms},
+    };
+    for (const auto& [name, fromServer, deadline] : cases) {
+        SCOPED_TRACE(name);
+        const kit::ScratchFolder folder;
+        const Descriptor server = Listen(folder / "server");
+        std::atomic<int> silences = 0;
+        const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", deadline, silences);
+        const Descriptor caller = Connect(relay.Socket());
+        const Descriptor asked(::accept(server.Number(), nullptr, nullptr));
+        const std::string head =
+            fromServer ? "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kSize) + "\r\n\r\n"
+                       : "POST /printers/q HTTP/1.1\r\nContent-Length: " + std::to_string(kSize) + "\r\n\r\n";
+        const std::string sent = head + Noise(kSize, 3);
+        if (fromServer) {
+            const std::string request = "GET /printers/q.ppd HTTP/1.1\r\n\r\n";
+            SendAll(caller.Number(), request);
+            ASSERT_EQ(Receive(asked.Number(), request.size()), request);
+        }
+        const int from = fromServer ? asked.Number() : caller.Number();
+        const int to = fromServer ? caller.Number() : asked.Number();
+        ASSERT_EQ(::fcntl(from, F_SETFL, O_NONBLOCK), 0);
+        std::size_t unread = 0;
+        for (pollfd more{.fd = from, .events = POLLOUT, .revents = 0};
+             unread < sent.size() && ::poll(&more, 1, static_cast<int>(kStopped.count())) == 1;) {
+            const ssize_t now = ::send(from, sent.data() + unread, sent.size() - unread, MSG_NOSIGNAL);
+            ASSERT_TRUE(now > 0 || errno == EAGAIN) << std::strerror(errno);
+            unread += static_cast<std::size_t>(std::max<ssize_t>(now, 0));
+        }
+        EXPECT_LT(unread, kMostSentUnread) << "sent while the other side read nothing";
+        ASSERT_EQ(::fcntl(from, F_SETFL, 0), 0);
+        std::string taken;
+        std::thread reading([&] { taken = Receive(to, sent.size()); });
+        SendAll(from, sent.substr(unread));
+        reading.join();
+        EXPECT_TRUE(taken == sent) << "taken " << taken.size() << " bytes of " << sent.size();
+        EXPECT_EQ(silences, 0);
+    }
 }
 
 TEST(PrintServerRelay, HangsUpOnceAtTheDeadlineAndAtOnceAfterUntilTheServerIsTrustedAgain) {
