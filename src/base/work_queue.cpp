@@ -1,6 +1,7 @@
 #include "base/work_queue.h"
 
 #include <exception>
+#include <system_error>
 
 namespace kuralim {
 namespace {
@@ -34,7 +35,16 @@ void WorkQueue::Post(std::function<void()> job, int priority) {
     }
     m_changed.notify_one();
     while (std::ssize(m_workers) < m_threads) {
-        m_workers.emplace_back([this](std::stop_token stop) { Work(std::move(stop)); });
+        try {
+            m_workers.emplace_back([this](std::stop_token stop) { Work(std::move(stop)); });
+        } catch (const std::system_error&) {
+            // No thread can start: the workers there are take the job, and with none this thread does it now, or
+            // it would wait for ever.
+            if (m_workers.empty()) {
+                RunHere();
+            }
+            return;
+        }
     }
 }
 
@@ -52,23 +62,34 @@ void WorkQueue::WaitForDone() {
 void WorkQueue::Work(std::stop_token stop) {
     std::unique_lock lock(m_mutex);
     while (m_changed.wait(lock, stop, [this] { return !m_jobs.empty(); })) {
-        std::function<void()> job = std::move(m_jobs.begin()->second);
-        m_jobs.erase(m_jobs.begin());
-        ++m_running;
-        lock.unlock();
-        try {
-            job();
-        } catch (...) {
-            // One that throws must neither end the program nor leave WaitForDone waiting for it, but it must not pass
-            // unheard either: it has left its work undone.
-            m_report(ReasonOf(std::current_exception()));
-        }
-        // Whatever the job holds goes before anyone hears that it has ended.
-        job = nullptr;
-        lock.lock();
-        --m_running;
-        m_changed.notify_all();
+        RunFirst(lock);
     }
+}
+
+void WorkQueue::RunHere() {
+    std::unique_lock lock(m_mutex);
+    while (!m_jobs.empty()) {
+        RunFirst(lock);
+    }
+}
+
+void WorkQueue::RunFirst(std::unique_lock<std::mutex>& lock) {
+    std::function<void()> job = std::move(m_jobs.begin()->second);
+    m_jobs.erase(m_jobs.begin());
+    ++m_running;
+    lock.unlock();
+    try {
+        job();
+    } catch (...) {
+        // One that throws must neither end the program nor leave WaitForDone waiting for it, but it must not pass
+        // unheard either: it has left its work undone.
+        m_report(ReasonOf(std::current_exception()));
+    }
+    // Whatever the job holds goes before anyone hears that it has ended.
+    job = nullptr;
+    lock.lock();
+    --m_running;
+    m_changed.notify_all();
 }
 
 }  // namespace kuralim

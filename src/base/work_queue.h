@@ -26,7 +26,8 @@ public:
     /// Drops the jobs not yet begun and waits for those that have.
     ~WorkQueue();
 
-    /// The first job starts the workers. A job that throws ends there and is reported, and the queue goes on.
+    /// The first job starts the workers; where none can start, the jobs are done here before it returns. A job that
+    /// throws ends there and is reported, and the queue goes on.
     void Post(std::function<void()> job, int priority = 0);
     /// Drops the jobs not yet begun.
     void ClearPending();
@@ -35,6 +36,10 @@ public:
 
 private:
     void Work(std::stop_token stop);
+    /// Until no job is left, on the caller's thread.
+    void RunHere();
+    /// Runs the first job, the lock let go meanwhile. Under the lock.
+    void RunFirst(std::unique_lock<std::mutex>& lock);
 
     int m_threads;
     FailureReport m_report;

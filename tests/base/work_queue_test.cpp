@@ -8,6 +8,9 @@
 #include <new>
 #include <thread>
 
+#include "kit/failing_memory.h"
+#include "kit/run_of_its_own.h"
+
 namespace kuralim {
 namespace {
 
@@ -109,6 +112,32 @@ TEST(WorkQueue, GoesOnlyWhenTheRunningJobHasEndedAndDropsTheWaitingOnes) {
     }
     EXPECT_TRUE(ended);
     EXPECT_FALSE(waitingRan);
+}
+
+void DoesTheJobsHereWhereNoWorkerCanStart() {
+    std::vector<std::pair<int, std::thread::id>> done;
+    std::vector<std::string> reported;
+    WorkQueue queue(2, [&reported](const std::string& reason) { reported.push_back(reason); });
+    {
+        const kit::NoRoomForThreads noRoom;
+        queue.Post([&done] { done.emplace_back(1, std::this_thread::get_id()); });
+        queue.Post([] { throw std::bad_alloc(); });
+        // A job may give another, as a batch of its own.
+        queue.Post([&] { queue.Post([&done] { done.emplace_back(2, std::this_thread::get_id()); }); });
+        queue.WaitForDone();
+    }
+    const auto here = std::this_thread::get_id();
+    EXPECT_THAT(done, testing::ElementsAre(std::pair(1, here), std::pair(2, here)));
+    EXPECT_THAT(reported, testing::ElementsAre(std::bad_alloc().what()));
+    // With the room back, the workers start.
+    queue.Post([&done] { done.emplace_back(3, std::this_thread::get_id()); });
+    queue.WaitForDone();
+    ASSERT_THAT(done, testing::SizeIs(3));
+    EXPECT_NE(done.back().second, here);
+}
+
+TEST(WorkQueue, JobsWhoseWorkersCannotStartAreDoneOnTheCallersThread) {
+    kit::InARunShortOfAddressSpace(DoesTheJobsHereWhereNoWorkerCanStart);
 }
 
 }  // namespace
