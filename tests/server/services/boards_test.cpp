@@ -6,6 +6,8 @@
 
 #include "base/side_job.h"
 #include "kit/failing_disk.h"
+#include "kit/failing_memory.h"
+#include "kit/run_of_its_own.h"
 #include "served_school.h"
 #include "server/services/boards/boards.h"
 
@@ -671,6 +673,30 @@ TEST_F(BoardCommands, ReadingsJustBeforeAStopOrARemovalAreInTheBoardsFile) {
         ASSERT_TRUE(entry) << post;
         EXPECT_EQ(entry->readCount, 2) << post;
     }
+}
+
+/// The readings are written on a thread of the server's own, which may not be able to start.
+TEST_F(BoardCommands, AReadingWhoseWriterCannotStartIsAnsweredAndCountedAtTheStop) {
+    if (!kit::ShortAddressSpace::kWorks) {
+        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto readThenStop = [this] {
+        Start();
+        ProtocolClient author = school.Login(kit::kPupil);
+        Post(author, "一");
+        {
+            const kit::NoRoomForThreads noRoom;
+            EXPECT_EQ(author.AskData("230 BBS-RECIVE 全校 B0000001").size(), 2U);
+            EXPECT_THAT(author.AskFrames("200 BBS-LIST"), Not(IsEmpty()));
+        }
+        Stop();
+        const std::optional<PostEntry> entry =
+            PostEntry::Parse(Profile(school.KuralimPath() / "BBS/B0001.INI").Read()->Get(kPostSection, "BBS0000001"));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->readCount, 1);
+    };
+    EXPECT_EXIT((readThenStop(), kit::ExitTellingFailures()), ExitedWithCode(0), "");
 }
 
 /// A board file that cannot be opened keeps its readings for a later write, a second on, not for one at once after

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ranges>
+#include <system_error>
 
 #include "base/files.h"
 #include "formats/numbered_key.h"
@@ -234,7 +235,11 @@ void Boards::count_reading(board_record& board, std::int32_t number) {
     std::int32_t& count = waiting->second.counts[number];
     count = std::min(count, INT32_MAX - 1) + 1;
     if (!m_readingsWriter.joinable()) {
-        m_readingsWriter = std::jthread([this](const std::stop_token& stop) { write_readings_later(stop); });
+        try {
+            m_readingsWriter = std::jthread([this](const std::stop_token& stop) { write_readings_later(stop); });
+        } catch (const std::system_error&) {
+            // No thread can start: the reading waits for the board's next post, a later reading, a reload or the stop.
+        }
     }
     m_readingsCame.notify_one();
 }
