@@ -6,6 +6,8 @@
 
 #include "formats/roster_file.h"
 #include "kit/failing_disk.h"
+#include "kit/failing_memory.h"
+#include "kit/run_of_its_own.h"
 #include "kit/waiting.h"
 #include "served_school.h"
 #include "server/services/internet/subject.h"
@@ -153,6 +155,29 @@ TEST_F(Internet, AResetIsOverWithoutWaitingForTheGatewayThatIsUnderWay) {
     EXPECT_FALSE(Exists(school.Programs() / "finished"));
     hold.release();
     EXPECT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "finished"); }));
+}
+
+TEST_F(Internet, AResetWhoseScheduleCannotStartItsThreadLeavesTheServerServing) {
+    if (!kit::ShortAddressSpace::kWorks) {
+        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto resetShort = [this] {
+        StartBeforeTheGatewayRuns("echo ran >> gateway.out");
+        ASSERT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "gateway.out"); }));
+        ProtocolClient launcher = school.Connect();
+        {
+            const kit::NoRoomForThreads noRoom;
+            launcher.Require("004 reset");
+            launcher.Require("004 go on");
+            EXPECT_EQ(launcher.AskData("003 VERSION_GET"), "6.5r46\n");
+        }
+        // The next reset with the room back takes the schedule up again.
+        launcher.Require("004 reset");
+        launcher.Require("004 go on");
+        EXPECT_EQ(launcher.AskData("003 VERSION_GET"), "6.5r46\n");
+    };
+    EXPECT_EXIT((resetShort(), kit::ExitTellingFailures()), ExitedWithCode(0), "メールの転送を予定どおりに");
 }
 
 TEST_F(Internet, MailReachesItsPupilsOrElseTheirBoard) {

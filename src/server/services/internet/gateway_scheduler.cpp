@@ -1,8 +1,10 @@
 #include "server/services/internet/gateway_scheduler.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "base/process.h"
+#include "server/core/log.h"
 
 namespace kuralim::server {
 
@@ -21,8 +23,13 @@ std::optional<Fatal> gw_scheduler::gateway_schedule_load() {
     const auto settings = m_server.config.file.Read();
     if (const Sjis command = settings->Get("Postman", "Exec"); !command.empty()) {
         m_halt.Reset();
-        m_thread =
-            std::thread(&gw_scheduler::gw_scheduler_thread, this, Schedule(*settings), command, m_server.clock.Now());
+        try {
+            m_thread = std::thread(&gw_scheduler::gw_scheduler_thread, this, Schedule(*settings), command,
+                                   m_server.clock.Now());
+        } catch (const std::system_error&) {
+            // No thread can start: the server goes on without the schedule until its next start or reset.
+            admin_message("メモリーが足りないため、メールの転送を予定どおりに始めることができません。");
+        }
     }
     return std::nullopt;
 }
