@@ -270,6 +270,17 @@ bool ServerLink::SendData(ByteView data) {
 }
 
 std::optional<Sjis> ServerLink::NetRecvFrame() {
+    // Work run during another exchange's wait takes none of its frames, nor its bound.
+    if (m_awaiting) {
+        return std::nullopt;
+    }
+    // One bound for the frame, empty ones before it included, as the server counts one for each command it reads: a
+    // server that sent a byte now and then would otherwise hold the pupil for as long as it liked.
+    m_frameDeadline = m_now() + m_silence;
+    const auto ended = [this](std::optional<Sjis> frame) {
+        m_frameDeadline.reset();
+        return frame;
+    };
     while (m_channel && !m_awaiting) {
         auto frame = m_channel->ReceiveAwaiting([this] {
             m_awaiting = true;
@@ -285,10 +296,10 @@ std::optional<Sjis> ServerLink::NetRecvFrame() {
         } else if (IsEndOfData(*frame)) {
             break;
         } else if (!frame->empty()) {
-            return Sjis::FromBytes(*frame);
+            return ended(Sjis::FromBytes(*frame));
         }
     }
-    return std::nullopt;
+    return ended(std::nullopt);
 }
 
 std::optional<Sjis> ServerLink::NetReadLine() {
@@ -367,6 +378,9 @@ std::chrono::steady_clock::time_point ServerLink::WaitEnd(std::chrono::steady_cl
     }
     if (m_loginClock) {
         end = std::min(end, m_loginClockEnd);
+    }
+    if (m_frameDeadline) {
+        end = std::min(end, *m_frameDeadline);
     }
     return end;
 }

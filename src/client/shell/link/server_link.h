@@ -45,9 +45,10 @@ using AwaitBytes = std::function<bool(int descriptor, std::chrono::milliseconds 
 
 /// The client's one connection to the server: one command and its reply at a time, on the window thread. The first
 /// failure is reported and closes the connection; from then on every call fails quietly until the next `NetConnect`.
-/// A server that stays silent for `silence`, or takes nothing in for as long, has failed; bytes that keep flowing, as
-/// in a long transfer, keep it alive. While it waits long, either way, the windows repaint but take no input, and
-/// commands from other programs wait; an exchange that work run meanwhile tries to begin fails quietly.
+/// A server that stays silent for `silence`, takes nothing in for as long, or has not sent the whole of a frame within
+/// it, has failed; frames that keep flowing, as in a long transfer, keep it alive. While it waits long, either way, the
+/// windows repaint but take no input, and commands from other programs wait; an exchange that work run meanwhile tries
+/// to begin fails quietly.
 class ServerLink {
 public:
     enum class Connection { Connected, Failed, Refused };
@@ -173,6 +174,8 @@ private:
     /// Watches for what restarts the login clock, while it runs.
     std::unique_ptr<QObject> m_loginClock;
     std::chrono::steady_clock::time_point m_loginClockEnd;
+    /// By when the frame being read must have come whole.
+    std::optional<std::chrono::steady_clock::time_point> m_frameDeadline;
     std::function<std::chrono::steady_clock::time_point()> m_now = SteadyNow;
 };
 

@@ -437,38 +437,69 @@ TEST(LinkSilence, ClosingTheLinkDuringAWaitEndsTheWaitQuietlyAndLeavesTheLinkToU
     EXPECT_TRUE(link.NetSendFrame(CommandLine(CommandCode::NewmailCheck)));
 }
 
-TEST(LinkSilence, EachByteThatComesStartsTheBoundAgain) {
-    // The frame comes a piece at a time, each in the silence that the previous one allowed.
-    const Sjis frame = Sjis::FromBytes("030 OK " + std::string(2000, 'x'));
+Bytes Framed(const Sjis& payload) {
     Bytes wire;
-    ByteWriter(wire).Be16(static_cast<std::uint32_t>(frame.size()));
-    wire.insert(wire.end(), frame.View().begin(), frame.View().end());
-    constexpr std::size_t kPiece = 100;
+    ByteWriter(wire).Be16(static_cast<std::uint32_t>(payload.size()));
+    wire.insert(wire.end(), payload.View().begin(), payload.View().end());
+    return wire;
+}
 
-    SilentServer server;
-    std::size_t sent = 0;
-    std::vector<std::chrono::milliseconds> bounds;
-    int reports = 0;
-    ServerLink link([&](const LinkFailure&) { ++reports; },
-                    [&](int descriptor, std::chrono::milliseconds bound) {
-                        bounds.push_back(bound);
-                        const ByteView piece = Slice(ByteView(wire), sent, kPiece);
-                        sent += piece.size();
-                        EXPECT_TRUE(server.Peer().Send(piece));
-                        pollfd polled{.fd = descriptor, .events = POLLIN, .revents = 0};
-                        return !piece.empty() && ::poll(&polled, 1, 5000) == 1;
-                    });
-    server.Connect(link);
+// Each frame has the bound once, however its bytes come: a server that sent a byte now and then would otherwise hold
+// the pupil for as long as it liked. A list whose frames keep coming, each within the bound, is read whole.
+TEST(LinkSilence, EachFrameMustComeWholeWithinTheBound) {
+    using std::chrono::seconds;
+    const Bytes reply = Framed(Sjis::FromBytes("030 OK " + std::string(2000, 'x')));
+    const Bytes end = Framed(Sjis::FromBytes(kEndOfData));
+    std::vector<Bytes> inPieces;
+    for (std::size_t at = 0; at < reply.size(); at += 100) {
+        const ByteView piece = Slice(ByteView(reply), at, 100);
+        inPieces.emplace_back(piece.begin(), piece.end());
+    }
+    inPieces.push_back(end);
+    const std::vector<Bytes> aList = {Framed(Sjis("030 OK")), Framed(Sjis("a")), Framed(Sjis("b")), Framed(Sjis("c")),
+                                      end};
+    const struct {
+        const char* name;
+        std::vector<Bytes> pieces;
+        /// On the link's clock, before each piece.
+        seconds late;
+        std::optional<std::vector<Sjis>> read;
+    } cases[] = {
+        {"a reply a piece every 89 s", inPieces, seconds(89), std::nullopt},
+        {"a reply whose pieces come within the bound", inPieces, seconds(4), std::vector<Sjis>{}},
+        {"a list a frame a minute", aList, seconds(60), std::vector<Sjis>{"a", "b", "c"}},
+    };
+    for (const auto& [name, pieces, late, read] : cases) {
+        SCOPED_TRACE(name);
+        SilentServer server;
+        std::size_t sent = 0;
+        std::vector<std::chrono::milliseconds> bounds;
+        std::chrono::steady_clock::time_point now{};
+        int reports = 0;
+        ServerLink link([&](const LinkFailure&) { ++reports; },
+                        [&](int descriptor, std::chrono::milliseconds bound) {
+                            bounds.push_back(bound);
+                            // The wait ends at its bound before the piece comes.
+                            if (bound < late || sent == pieces.size()) {
+                                now += bound;
+                                return false;
+                            }
+                            now += late;
+                            EXPECT_TRUE(server.Peer().Send(pieces[sent++]));
+                            pollfd polled{.fd = descriptor, .events = POLLIN, .revents = 0};
+                            return ::poll(&polled, 1, static_cast<int>(kit::kPatience.count() * 1000)) == 1;
+                        });
+        link.SetClock([&] { return now; });
+        server.Connect(link);
 
-    const ServerReply reply = link.Ask(CommandLine(CommandCode::NewmailCheck));
-    EXPECT_TRUE(reply.IsOk());
-    EXPECT_EQ(reports, 0);
-    EXPECT_GE(bounds.size(), 2U);
-    EXPECT_THAT(bounds, testing::Each(std::chrono::milliseconds(kLongestSilence)));
-
-    // Then the server falls silent.
-    EXPECT_FALSE(link.Ask(CommandLine(CommandCode::NewmailCheck)).IsOk());
-    EXPECT_EQ(reports, 1);
+        EXPECT_EQ(link.AskFrames(CommandLine(CommandCode::NewmailCheck)), read);
+        EXPECT_EQ(reports, read ? 0 : 1);
+        ASSERT_FALSE(bounds.empty());
+        EXPECT_EQ(bounds[0], std::chrono::milliseconds(kLongestSilence));
+        if (!read) {
+            EXPECT_THAT(bounds, ElementsAre(kLongestSilence, kLongestSilence - late));
+        }
+    }
 }
 
 TEST_F(Link, APathFromTheServerStaysInsideTheShare) {
