@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <fstream>
 
+#include "kit/failing_memory.h"
 #include "kit/places.h"
+#include "kit/run_of_its_own.h"
 #include "kit/waiting.h"
 #include "paint/dialogs/scanner_dialogs.h"
 #include "paint_fixture.h"
@@ -30,6 +32,10 @@ struct Acquired {
 };
 
 class ScannerTest : public testing::Test {
+public:
+    /// Acquire, for a run of its own.
+    Acquired AcquireHere(const Sjis& backends, const Sjis& outcome) { return Acquire(backends, outcome); }
+
 protected:
     /// `backends` for dll.conf; `outcome` and `layout` for our device. With `stop` the user stops
     /// the scan once the device is reading. The waiting boxes close by themselves at no certain moment, so only the
@@ -123,6 +129,26 @@ protected:
 
     const kit::ScratchFolder& sane = Sane();
 };
+
+/// The device is asked on a thread of its own, which may not be able to start.
+void TellsALackOfMemoryWhereTheWaitCannotStart(ScannerTest& test) {
+    const kit::NoRoomForThreads noRoom;
+    const Acquired refused = test.AcquireHere("kuralim\n", "picture");
+    EXPECT_TRUE(refused.picture.IsEmpty());
+    EXPECT_FALSE(refused.gaveUp) << "the box waited for the thread that never came";
+    ASSERT_EQ(refused.messages.size(), 1);
+    EXPECT_TRUE(refused.messages.front().contains("メモリがたりないので、スキャナをつかえません。"))
+        << refused.messages.front().toStdString();
+}
+
+TEST_F(ScannerTest, AWaitWhoseThreadCannotStartIsToldAsALackOfMemoryAndGivesNoPicture) {
+    if (!kit::ShortAddressSpace::kWorks) {
+        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT((TellsALackOfMemoryWhereTheWaitCannotStart(*this), kit::ExitTellingFailures()),
+                testing::ExitedWithCode(0), "");
+}
 
 TEST_F(ScannerTest, EveryWayOfDeliveringGivesTheDevicesPictureInColour) {
     pictures::Dib expected = pictures::Dib::Create({kWidth, kHeight}, 24);

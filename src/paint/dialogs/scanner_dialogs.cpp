@@ -16,10 +16,22 @@
 namespace kuralim::paint {
 namespace {
 
+/// Tells at `level` that there is no memory for the wait for the device.
+void TellNoMemory(QWidget& owner, WordingLevel level) {
+    const QString text = level == WordingLevel::Hiragana ? "メモリがたりないので、スキャナをつかえません。"
+                                                         : "メモリが足りないので、スキャナを使えません。";
+    desktop::MascotBox box(&owner, "スキャナ", text);
+    box.SetPicture("common/scanner");
+    box.AddButton("OK", desktop::kBoxOk);
+    box.Run();
+}
+
 /// Runs `work` on a thread of its own behind a box that can be cancelled, and gives nothing when it was. A cancelled
-/// job is asked to stop but not waited for: a driver may hang.
+/// job is asked to stop but not waited for: a driver may hang. Where the thread cannot start, the work is not done
+/// here, for it could not be cancelled then: that is told at `level`, and nothing is given.
 template <class Value>
-std::optional<Value> WaitFor(QWidget& owner, const QString& text, std::function<Value(std::stop_token)> work) {
+std::optional<Value> WaitFor(QWidget& owner, const QString& text, WordingLevel level,
+                             std::function<Value(std::stop_token)> work) {
     desktop::MascotBox box(&owner, "スキャナ", text);
     box.SetPicture("common/scanner");
     auto* busy = new QProgressBar;
@@ -33,6 +45,12 @@ std::optional<Value> WaitFor(QWidget& owner, const QString& text, std::function<
     QObject::connect(thread, &QThread::finished, &box, [&box] { box.done(desktop::kBoxOk); });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
+    // Qt tells a thread that could not start only in its log; it would never finish, and the box would wait for ever.
+    if (!thread->isRunning() && !thread->isFinished()) {
+        delete thread;
+        TellNoMemory(owner, level);
+        return std::nullopt;
+    }
     if (box.Run() != desktop::kBoxOk) {
         stop.request_stop();
         return std::nullopt;
@@ -86,7 +104,7 @@ pictures::Dib TwainAcquire(QWidget& owner, WordingLevel level) {
     // Boxes that close at once can leave the program thinking another window is active, so input would go nowhere.
     const auto giveBackFocus = qScopeGuard([&owner] { owner.activateWindow(); });
     const auto devices = WaitFor<std::vector<desktop::ScannerDevice>>(
-        owner, "スキャナをさがしています。", [](std::stop_token) { return desktop::ListScanners(); });
+        owner, "スキャナをさがしています。", level, [](std::stop_token) { return desktop::ListScanners(); });
     if (!devices) {
         return {};
     }
@@ -98,7 +116,7 @@ pictures::Dib TwainAcquire(QWidget& owner, WordingLevel level) {
     if (!device) {
         return {};
     }
-    return WaitFor<pictures::Dib>(owner, "よみとっています。すこしまってね。",
+    return WaitFor<pictures::Dib>(owner, "よみとっています。すこしまってね。", level,
                                   [chosen = *device](std::stop_token stop) { return desktop::Scan(chosen, stop); })
         .value_or(pictures::Dib());
 }
