@@ -11,9 +11,11 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -54,6 +56,9 @@ void CatchTerminationSignals() {
     }
 }
 
+/// Whether a warm-up of the start found no thread to start.
+std::atomic<bool> noThreadAtStart = false;
+
 /// Work done early on the side only to be ready sooner. Where no thread can start, it is not: Qt does it later, as
 /// it needs it, on the window thread.
 template <typename Work>
@@ -61,6 +66,7 @@ std::jthread WarmUp(Work work) {
     try {
         return std::jthread(std::move(work));
     } catch (const std::system_error&) {
+        noThreadAtStart = true;
         return {};
     }
 }
@@ -170,6 +176,13 @@ Application::Application(int& argc, char** argv, const QString& programName)
     FinishReadingFontSettings();
     m_parts->fontLister = WarmUp([] { QFontDatabase::families(); });
     m_parts->busConnector = WarmUp([] { QDBusConnection::sessionBus(); });
+    // On X, Qt reads the window system's events and reaches the session bus on threads of its own, which could not
+    // start either: the windows would never be drawn nor answer, and the first accessible name would wait for ever.
+    if (noThreadAtStart && platformName() == QLatin1String("xcb")) {
+        std::fprintf(stderr, "%s: no thread can start, for want of memory or of threads: the windows cannot be shown\n",
+                     qPrintable(programName));
+        std::_Exit(EXIT_FAILURE);
+    }
     setApplicationName(programName);
     // What runs of the programs that were killed left in TEMP, such as the document of a print job, the socket of
     // its relay, a copy kept of the clipboard half written or the records of their windows.
