@@ -2,7 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
+#include <array>
 #include <cstdlib>
+#include <string>
 
 #include "kit/failing_memory.h"
 #include "kit/note_builder.h"
@@ -46,6 +50,30 @@ void EndsAWatchedRunWithoutRoomForItsThreadAsAFailedBuild() {
 
 TEST(Converter, AWatchedRunWhoseThreadCannotStartTellsALackOfMemoryAndLeavesTheSite) {
     kit::InARunShortOfAddressSpace(EndsAWatchedRunWithoutRoomForItsThreadAsAFailedBuild);
+}
+
+/// On X the window itself needs a thread of Qt's own, which could not start either: the box would never be answered.
+void EndsAWatchedStartWithoutRoomForAThreadBeforeItsWindow() {
+    const kit::WebSchool school;
+    const kit::ScopedVariable home("KURALIM_HOME", school.Programs().Utf8());
+    // Where it waited for ever instead, the run is ended.
+    ::alarm(120);
+    std::string name = "KRWEBGEN";
+    std::string watched = "-m";
+    std::array<char*, 3> argv{name.data(), watched.data(), nullptr};
+    const auto before = school.Files();
+    const kit::NoRoomForThreads noRoom;
+    EXPECT_EQ(WebGenMain(2, argv.data()), EXIT_FAILURE);
+    EXPECT_EQ(school.Files(), before);
+}
+
+TEST(Converter, AWatchedStartWhereNoThreadCanStartSaysSoAndEndsAsAFailedBuild) {
+    if (!kit::ShortAddressSpace::kWorks) {
+        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT((EndsAWatchedStartWithoutRoomForAThreadBeforeItsWindow(), kit::ExitTellingFailures()),
+                testing::ExitedWithCode(0), "KRWEBGEN: no thread can start, for want of memory or of threads");
 }
 
 }  // namespace

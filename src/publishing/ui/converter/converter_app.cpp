@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <system_error>
+#include <thread>
 
 #include "base/places.h"
 #include "desktop/application.h"
@@ -115,6 +116,17 @@ private:
     desktop::WindowThread m_window;
 };
 
+/// Qt shows windows on X with a thread of its own for the window system's events: where none can start, the window
+/// would never be drawn, and a message in it never answered.
+bool ThreadCanStart() {
+    try {
+        std::thread([] {}).join();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 bool Build(Progress& progress, NoteDrawing& drawing) {
     GuardSharedFolders(ProgramFolder());
     return BuildSite(LoadWebGenSettings(ProgramFolder()), progress, drawing);
@@ -128,6 +140,11 @@ int WebGenMain(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Cron mails whatever is written, and Qt remarks on every session that has no desktop.
         QLoggingCategory::setFilterRules("default.warning=false");
+    }
+    if (watched && !ThreadCanStart()) {
+        // The site is left as it was.
+        std::cerr << "KRWEBGEN: no thread can start, for want of memory or of threads: the windows cannot be shown\n";
+        return EXIT_FAILURE;
     }
     CheckHandEditedFiles();
     // Not desktop::Application: it puts signals off until an event loop runs, and there is none here.
