@@ -367,6 +367,41 @@ TEST_F(ProviderTest, AReplyLineWithoutAnEndBreaksTheConnectionSoon) {
     }
 }
 
+// A listing, or another reply of many lines, that goes on without end is given up on soon, as a broken connection: no
+// more lines than there are mails, nor than any server sends otherwise. Nothing is fetched or sent.
+TEST_F(ProviderTest, AListingOrAReplyWithoutAnEndBreaksTheConnectionSoon) {
+    using End = ScriptedPeer::End;
+    const struct {
+        const char* name;
+        std::vector<std::string> replies;
+        bool sends = false;
+        bool capabilities = false;
+        Sjis complaint = "ＰＯＰ３サーバに接続されていません。";
+    } cases[] = {
+        {"unique ids", {"+OK", "+OK", "+OK", "+OK 2 9", "+OK"}},
+        {"sizes", {"+OK", "+OK", "+OK", "+OK 2 9", "-ERR", "+OK"}},
+        {"capabilities", {"+OK", "+OK"}, false, true, "ＰＯＰ３サーバに接続できませんでした。\n127.0.0.1:"},
+        {"a reply to EHLO", {"220 ready"}, true, false, "ＳＭＴＰサーバに接続されていません。"},
+    };
+    Queue("a@x");
+    for (const auto& [name, replies, sends, capabilities, complaint] : cases) {
+        SCOPED_TRACE(name);
+        ScriptedPeer peer(replies, End::Lists);
+        if (capabilities) {
+            peer.AnswerCapa();
+        }
+        if (sends) {
+            peer.ListAsReplyLines();
+        }
+        peer.Join(settings.account, End::Lists);
+        EXPECT_FALSE(sends ? SendAll() != 0U : FetchMail(transfer));
+        EXPECT_THAT(RawTexts(std::exchange(complaints, {})), ElementsAre(StartsWith(complaint.Raw())));
+        // Besides what the sockets' buffers hold.
+        EXPECT_LT(peer.Babbled(), 16U << 20);
+        EXPECT_THAT(FetchedFiles(), IsEmpty());
+    }
+}
+
 TEST_F(ProviderTest, AMailTooLargeOrWithALineWithoutAnEndStaysWithTheServer) {
     using End = ScriptedPeer::End;
     // Lines without an end, and lines that never end the mail.

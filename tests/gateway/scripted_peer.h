@@ -12,12 +12,13 @@
 namespace kuralim::gateway {
 
 /// Answers with `replies` in turn, the first without being asked, each ended by `lineEnd`. Then it hangs up, or waits
-/// for the other side to, or goes on sending lines of "x" without being asked until the other side hangs up or
-/// `kMostBabbled` have gone. `heard` is told the number of each reply before it is given. Like a server older than
-/// CAPA, it refuses CAPA by itself, unless told that the replies answer it.
+/// for the other side to, or goes on sending lines of "x", or short lines of a listing that never ends ("1 u1", "2 u2"
+/// ...), without being asked until the other side hangs up or `kMostBabbled` have gone. `heard` is told the number of
+/// each reply before it is given. Like a server older than CAPA, it refuses CAPA by itself, unless told that the
+/// replies answer it.
 class ScriptedPeer {
 public:
-    enum class End { HangsUp, Stalls, Babbles };
+    enum class End { HangsUp, Stalls, Babbles, Lists };
     static constexpr std::uint64_t kMostBabbled = 256 * 1024 * 1024;
 
     ScriptedPeer(std::vector<std::string> replies, End end, std::string lineEnd = "\r\n",
@@ -29,6 +30,8 @@ public:
     std::uint16_t Port() const { return m_listener.Port(); }
     /// Before the other side connects.
     void AnswerCapa() { m_answersCapa = true; }
+    /// Before the other side connects: the listing comes as the lines of an SMTP reply that never ends ("250-1 u1").
+    void ListAsReplyLines() { m_listsReplyLines = true; }
     /// What the other side said before each reply after the first, once it has hung up.
     std::vector<std::string> Heard() {
         if (m_thread.joinable()) {
@@ -75,13 +78,24 @@ private:
             readUpTo("nothing that anybody says");
         }
         const std::string babble = std::string(64 * 1024, 'x') + lineEnd;
-        while (socket && end == End::Babbles && m_babbled < kMostBabbled && socket->Send(AsBytes(babble))) {
-            m_babbled += babble.size();
+        for (std::uint64_t line = 1;
+             socket && (end == End::Babbles || end == End::Lists) && m_babbled < kMostBabbled;) {
+            std::string listed;
+            for (const std::uint64_t last = line + 4096; end == End::Lists && line < last; ++line) {
+                listed +=
+                    (m_listsReplyLines ? "250-" : "") + std::to_string(line) + " u" + std::to_string(line) + lineEnd;
+            }
+            const std::string& sent = end == End::Lists ? listed : babble;
+            if (!socket->Send(AsBytes(sent))) {
+                break;
+            }
+            m_babbled += sent.size();
         }
     }
 
     std::function<void(std::size_t)> m_heard;
     std::atomic<bool> m_answersCapa = false;
+    std::atomic<bool> m_listsReplyLines = false;
     std::uint64_t m_babbled = 0;
     std::vector<std::string> m_heardLines;
     Listener m_listener = *Listener::Listen(0, Listener::Reach::Loopback);

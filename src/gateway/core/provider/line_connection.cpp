@@ -128,8 +128,7 @@ std::optional<std::string_view> LineConnection::ReadLine(std::size_t longest) {
         const std::size_t end = m_received.find('\n', searched);
         // A line without an end would otherwise be held whole, however long the peer goes on.
         if ((end == std::string::npos ? m_received.size() : end + 1) - m_lineStart > longest) {
-            Log(ReceiveErrorText(Status::Error(EMSGSIZE)));
-            m_broken = true;
+            BreakOverlong();
             break;
         }
         if (end != std::string::npos) {
@@ -150,6 +149,11 @@ std::optional<std::string_view> LineConnection::ReadLine(std::size_t longest) {
         }
     }
     return std::nullopt;
+}
+
+void LineConnection::BreakOverlong() {
+    Log(ReceiveErrorText(Status::Error(EMSGSIZE)));
+    m_broken = true;
 }
 
 Status LineConnection::ReceiveMore(std::int64_t deadline) {

@@ -16,6 +16,8 @@ public:
     enum class Opening { Connected, NoSocket, NoAnswer };
     /// A reply or status line, with its CR LF: well beyond what the mail protocols allow, for servers that say more.
     static constexpr std::size_t kLongestReply = 8 * 1024;
+    /// The lines of a reply that is neither a mail nor a listing of the mails: far more than any server sends.
+    static constexpr std::size_t kMostReplyLines = 1000;
 
     /// `protocol` begins each entry of the log.
     LineConnection(Sjis protocol, const TransferLog& log) : m_protocol(std::move(protocol)), m_log(log) {}
@@ -52,6 +54,9 @@ public:
     /// With its CR LF, also where the server sent LF alone; valid until the next read. The whole line must come
     /// within the time-out, and be no longer than `longest` with its line end, or the connection breaks.
     std::optional<std::string_view> ReadLine(std::size_t longest = kLongestReply);
+    /// For an answer that has gone past its bound: logged as a line too long is, and the connection breaks, so that
+    /// nothing more of it is read.
+    void BreakOverlong();
 
 private:
     Status ReceiveMore(std::int64_t deadline);

@@ -33,7 +33,7 @@ bool Pop3Client::Pop3Secure() {
     if (IsOk(Ask("CAPA")) &&
         !ReadMessage(
             [&](std::string_view line) { offered = offered || Sjis::FromBytes(line).Trimmed().EqualsNoCase("STLS"); },
-            LineConnection::kLongestReply)) {
+            LineConnection::kLongestReply, LineConnection::kMostReplyLines)) {
         return false;
     }
     if (m_line.IsBroken()) {
@@ -72,7 +72,7 @@ int Pop3Client::Pop3Stat() {
     return IsOk(reply) ? reply.After(" ").ToInt() : 0;
 }
 
-std::optional<std::map<int, Sjis>> Pop3Client::Listing(const Sjis& command) {
+std::optional<std::map<int, Sjis>> Pop3Client::Listing(const Sjis& command, std::size_t messages) {
     if (!IsOk(Ask(command))) {
         return std::nullopt;
     }
@@ -86,16 +86,16 @@ std::optional<std::map<int, Sjis>> Pop3Client::Listing(const Sjis& command) {
                 entries.emplace(*number, value);
             }
         },
-        LineConnection::kLongestReply);
+        LineConnection::kLongestReply, messages);
     return whole ? std::optional(std::move(entries)) : std::nullopt;
 }
 
-std::optional<std::map<int, Sjis>> Pop3Client::Pop3Uidl() {
-    return Listing("UIDL");
+std::optional<std::map<int, Sjis>> Pop3Client::Pop3Uidl(std::size_t messages) {
+    return Listing("UIDL", messages);
 }
 
-std::optional<std::map<int, std::uint64_t>> Pop3Client::Pop3List() {
-    const std::optional<std::map<int, Sjis>> entries = Listing("LIST");
+std::optional<std::map<int, std::uint64_t>> Pop3Client::Pop3List(std::size_t messages) {
+    const std::optional<std::map<int, Sjis>> entries = Listing("LIST", messages);
     if (!entries) {
         return std::nullopt;
     }
@@ -117,15 +117,21 @@ Sjis Pop3Client::Pop3Retrieve(int number) {
     return Ask(Format("RETR %d", number));
 }
 
-bool Pop3Client::ReadMessage(const std::function<void(std::string_view line)>& take, std::size_t longestLine) {
+bool Pop3Client::ReadMessage(const std::function<void(std::string_view line)>& take, std::size_t longestLine,
+                             std::size_t mostLines) {
     // The final "." is the message's too.
-    for (std::size_t left = kLargestMail + 3;;) {
+    for (std::size_t left = kLargestMail + 3, lines = 0;; ++lines) {
         const std::optional<std::string_view> line = m_line.ReadLine(std::min(longestLine, left));
         if (!line) {
             return false;
         }
         if (*line == ".\r\n") {
             return true;
+        }
+        // Short lines that never end the answer would each pass the bound of a line.
+        if (lines == mostLines) {
+            m_line.BreakOverlong();
+            return false;
         }
         left -= line->size();
         take(line->substr(line->starts_with('.') ? 1 : 0));

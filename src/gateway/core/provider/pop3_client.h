@@ -32,17 +32,20 @@ public:
     Sjis Pop3Pass();
     /// The number of messages.
     int Pop3Stat();
-    /// The unique id of each message by its number; nothing where the server has no UIDL, or the list broke off.
-    std::optional<std::map<int, Sjis>> Pop3Uidl();
-    /// The size of each message by its number; nothing where the list broke off or was refused.
-    std::optional<std::map<int, std::uint64_t>> Pop3List();
+    /// The unique id of each message by its number; nothing where the server has no UIDL, or the list broke off. A
+    /// list of more lines than the `messages` that STAT counted breaks the connection.
+    std::optional<std::map<int, Sjis>> Pop3Uidl(std::size_t messages);
+    /// The size of each message by its number; nothing where the list broke off or was refused. A list of more lines
+    /// than the `messages` that STAT counted breaks the connection.
+    std::optional<std::map<int, std::uint64_t>> Pop3List(std::size_t messages);
     /// The header of a message. After a positive reply, ReadMessage must follow.
     Sjis Pop3Top(int number);
     /// After a positive reply, ReadMessage must follow.
     Sjis Pop3Retrieve(int number);
     /// Hands over each line with its CR LF, less a doubled dot. False when the message broke off, or went beyond
-    /// the largest mail or a line beyond `longestLine`: then the connection is broken.
-    bool ReadMessage(const std::function<void(std::string_view line)>& take, std::size_t longestLine = kLargestMail);
+    /// the largest mail, a line beyond `longestLine` or beyond `mostLines` lines: then the connection is broken.
+    bool ReadMessage(const std::function<void(std::string_view line)>& take, std::size_t longestLine = kLargestMail,
+                     std::size_t mostLines = kLargestMail);
     Sjis Pop3Delete(int number);
     /// Takes back every DELE of this connection.
     Sjis Pop3Reset();
@@ -51,8 +54,8 @@ public:
 
 private:
     Sjis Ask(const Sjis& command);
-    /// The entries "number value" of a listing.
-    std::optional<std::map<int, Sjis>> Listing(const Sjis& command);
+    /// The entries "number value" of a listing, one line for each message.
+    std::optional<std::map<int, Sjis>> Listing(const Sjis& command, std::size_t messages);
 
     const MailAccount& m_account;
     LineConnection m_line;

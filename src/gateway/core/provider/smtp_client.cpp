@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::size_t kCodeSize = 3;
 constexpr std::size_t kSendSize = 64 * 1024;
-constexpr int kMostReplyLines = 1000;
 
 Sjis MethodName(SmtpAuthMethod method) {
     switch (method) {
@@ -37,7 +36,7 @@ LineConnection::Opening SmtpClient::SmtpConnect() {
 }
 
 SmtpReply SmtpClient::SmtpReadReply() {
-    for (int count = 0; count < kMostReplyLines; ++count) {
+    for (std::size_t count = 0; count < LineConnection::kMostReplyLines; ++count) {
         const std::optional<std::string_view> line = m_line.ReadLine();
         if (!line) {
             break;
@@ -51,6 +50,10 @@ SmtpReply SmtpClient::SmtpReadReply() {
         if (reply[kCodeSize] != '-') {
             return {reply.Mid(0, kCodeSize).ToInt(), reply};
         }
+    }
+    // Else the rest would be read as the next command's reply.
+    if (!m_line.IsBroken()) {
+        m_line.BreakOverlong();
     }
     return {};
 }

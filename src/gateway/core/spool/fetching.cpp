@@ -177,7 +177,8 @@ private:
         m_count = m_client.Pop3Stat();
         const std::map<int, Sjis> uids = UniqueIds();
         const std::map<int, std::uint64_t> sizes =
-            m_count > 0 ? m_client.Pop3List().value_or(std::map<int, std::uint64_t>()) : std::map<int, std::uint64_t>();
+            m_count > 0 ? m_client.Pop3List(static_cast<std::size_t>(m_count)).value_or(std::map<int, std::uint64_t>())
+                        : std::map<int, std::uint64_t>();
         for (m_number = 1; m_number <= m_count && !m_client.Connection().IsBroken(); ++m_number) {
             m_transfer.watcher.ShowProgress(Format("受信中です。(%d/%d)", m_number, m_count));
             const auto uid = uids.find(m_number);
@@ -306,7 +307,8 @@ private:
     /// The ids that the server gives one mail each. One that it gives several says nothing of any of them.
     std::map<int, Sjis> UniqueIds() {
         std::map<int, Sjis> uids =
-            m_count > 0 ? m_client.Pop3Uidl().value_or(std::map<int, Sjis>()) : std::map<int, Sjis>();
+            m_count > 0 ? m_client.Pop3Uidl(static_cast<std::size_t>(m_count)).value_or(std::map<int, Sjis>())
+                        : std::map<int, Sjis>();
         std::map<Sjis, int> uses;
         for (const auto& [number, uid] : uids) {
             ++uses[uid];
