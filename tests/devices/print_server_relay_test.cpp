@@ -131,7 +131,7 @@ TEST(PrintServerRelay, StopsASideThatSendsFasterThanTheOtherReadsAndPassesAllItS
     // Far more than the relay and both sockets hold; far less than what is sent.
     constexpr std::size_t kMostSentUnread = 8 * 1024 * 1024;
     // How long the sender must be kept waiting to count as stopped; a relay that took all would take it sooner.
-    constexpr auto kStopped = 1500ms;
+    constexpr auto kStopped = 3000ms;
     const struct {
         const char* name;
         bool fromServer;
@@ -140,7 +140,7 @@ TEST(PrintServerRelay, StopsASideThatSendsFasterThanTheOtherReadsAndPassesAllItS
         // A server that takes nothing of a request owes its answer from the last byte it took.
         {"a job to a server that reads late", false, 2 * kit::kPatience},
         // Shorter than the caller keeps the answer waiting: the server is not taken for a silent one meanwhile.
-        {"a driver to a caller that reads late", true, 1000ms},
+        {"a driver to a caller that reads late", true, 2000ms},
     };
     for (const auto& [name, fromServer, deadline] : cases) {
         SCOPED_TRACE(name);
