@@ -132,7 +132,8 @@ protected:
 
 /// The device is asked on a thread of its own, which may not be able to start.
 void TellsALackOfMemoryWhereTheWaitCannotStart(ScannerTest& test) {
-    const kit::NoRoomForThreads noRoom;
+    // Room for the box and its screenshot, not for a thread.
+    const kit::NoRoomForThreads noRoom(std::size_t{256} << 20);
     const Acquired refused = test.AcquireHere("kuralim\n", "picture");
     EXPECT_TRUE(refused.picture.IsEmpty());
     EXPECT_FALSE(refused.gaveUp) << "the box waited for the thread that never came";
