@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <set>
+#include <system_error>
 
 #include "base/beneath.h"
 #include "base/files.h"
@@ -100,7 +101,10 @@ bool Host::start(const Path& programFolder) {
     }
     // Before the first client is served, because a login would put the pass off.
     m_maintenance.run_pass(dbpack::Pass::AfterStart);
-    start_background_threads();
+    if (!start_background_threads()) {
+        fail(Fatal{"メモリーが足りないため、クラリムサーバを起動できません。\nKuralimを終了いたします。"});
+        return false;
+    }
     return true;
 }
 
@@ -210,13 +214,19 @@ void Host::make_home_folders() {
     }
 }
 
-void Host::start_background_threads() {
-    m_backgroundThreads.emplace_back([this] { m_maintenance.dbpack_thread(); });
-    m_backgroundThreads.emplace_back([this] { m_import.repeat(); });
-    m_backgroundThreads.emplace_back([this] { disk_watch(m_server); });
-    m_backgroundThreads.emplace_back([this] { stray_file_watch(m_server); });
-    m_backgroundThreads.emplace_back([this] { log_flush_thread(m_server); });
-    m_backgroundThreads.emplace_back([this] { end_silent_connections(); });
+bool Host::start_background_threads() {
+    try {
+        m_backgroundThreads.emplace_back([this] { m_maintenance.dbpack_thread(); });
+        m_backgroundThreads.emplace_back([this] { m_import.repeat(); });
+        m_backgroundThreads.emplace_back([this] { disk_watch(m_server); });
+        m_backgroundThreads.emplace_back([this] { stray_file_watch(m_server); });
+        m_backgroundThreads.emplace_back([this] { log_flush_thread(m_server); });
+        m_backgroundThreads.emplace_back([this] { end_silent_connections(); });
+    } catch (const std::system_error&) {
+        // No thread can start: those that did end at the stop.
+        return false;
+    }
+    return true;
 }
 
 void Host::end_silent_connections() {

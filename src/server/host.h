@@ -49,7 +49,8 @@ private:
     void unload_school();
     void exec_proc_start();
     void make_home_folders();
-    void start_background_threads();
+    /// False where one cannot start.
+    bool start_background_threads();
     void end_silent_connections();
     void start_session(std::unique_ptr<Connection> connection);
     void reset(session& client, ResetKind kind);

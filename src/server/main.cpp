@@ -7,10 +7,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "base/places.h"
 #include "formats/hand_edited_files.h"
+#include "server/core/log.h"
 #include "server/host.h"
 #include "server/service_manager.h"
 
@@ -75,14 +77,25 @@ int main() {
 
     server::Host host;
     bool succeeded = false;
-    const std::jthread trimmer(TrimHeaps);
-    std::thread server_thread([&] {
-        if (host.start(ProgramFolder())) {
-            server::report_status("READY=1");
-            succeeded = host.serve();
-        }
-        kill(getpid(), SIGTERM);
-    });
+    // The heaps are only trimmed sooner by it.
+    std::jthread trimmer;
+    std::thread server_thread;
+    try {
+        trimmer = std::jthread(TrimHeaps);
+    } catch (const std::system_error&) {
+    }
+    try {
+        server_thread = std::thread([&] {
+            if (host.start(ProgramFolder())) {
+                server::report_status("READY=1");
+                succeeded = host.serve();
+            }
+            kill(getpid(), SIGTERM);
+        });
+    } catch (const std::system_error&) {
+        server::admin_message("メモリーが足りないため、クラリムサーバを起動できません。\nKuralimを終了いたします。");
+        return EXIT_FAILURE;
+    }
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server::report_status("STOPPING=1");

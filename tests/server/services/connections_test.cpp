@@ -6,6 +6,8 @@
 #include <cstring>
 #include <span>
 
+#include "kit/failing_memory.h"
+#include "kit/run_of_its_own.h"
 #include "kit/waiting.h"
 #include "served_school.h"
 
@@ -113,6 +115,22 @@ TEST_F(Connections, OneThatHasNotLoggedInWithinThreeMinutesEnds) {
     EXPECT_TRUE(IsClosedSoon(named)) << "a member named but not proved";
     later.Settle();
     pupil.Settle();
+}
+
+/// The server's own threads, which watch its disks, pack its databases and end silent connections, may not start.
+void RefusesToStartWithoutRoomForItsThreads(const kit::School& school, const Clock& clock) {
+    Host host(clock);
+    const kit::NoRoomForThreads noRoom;
+    EXPECT_FALSE(host.start(school.Programs()));
+}
+
+TEST_F(Connections, AServerWhoseThreadsCannotStartSaysSoAndEndsAsAFailedStart) {
+    if (!kit::ShortAddressSpace::kWorks) {
+        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT((RefusesToStartWithoutRoomForItsThreads(school, clock), kit::ExitTellingFailures()),
+                testing::ExitedWithCode(0), "メモリーが足りないため、クラリムサーバを起動できません。");
 }
 
 // The fuzzer's way in: a client of this process, served on the calling thread, is seen at the address it is given,
