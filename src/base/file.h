@@ -104,6 +104,10 @@ public:
     void StartSync();
     /// Call it before Sync or Commit. Otherwise the file is dated when it is synced.
     void SetModifiedTime(std::time_t time) { m_modified = time; }
+    /// Keeps the file open once renamed into place, as Written(), until this is destroyed.
+    void KeepOpen() { m_keepsOpen = true; }
+    /// The file being written; after a commit only while it is kept open.
+    const File& Written() const { return m_file; }
 
     Status Commit() { return CommitAs(m_target); }
     /// Commit without waiting for the disk, for a caller that syncs many files at once afterwards (SyncFiles).

@@ -139,6 +139,8 @@ struct LockedFile {
     File file;
     /// As it was spelt when locked; a change looks no further for it.
     std::string name;
+    /// Of the file once locked: nobody that takes the lock changes it while it is held.
+    Version version;
     bool created = false;
 };
 
@@ -169,7 +171,7 @@ Result<LockedFile> OpenLocked(const Path& path, Sharing sharing) {
             if (created && sharing == Sharing::Group) {
                 File::MakeGroupsFile(file->Number());
             }
-            return LockedFile{std::move(*file), name, created};
+            return LockedFile{std::move(*file), name, *locked, created};
         }
     }
 }
@@ -403,7 +405,7 @@ public:
             return;
         }
         if (m_ini->Revision() == m_revision || !WriteIfOther()) {
-            m_version = VersionOf(m_locked->file);
+            m_version = m_locked->version;
         }
     }
 
@@ -416,12 +418,7 @@ public:
     Status Sync() {
         if (m_state && m_replacement) {
             m_state = m_replacement->Sync() ? Status() : m_replacement->State();
-            // Held open to learn its change time once renamed.
-            Result<File> written = File::Open(m_replacement->TemporaryPath());
-            m_version = written ? VersionOf(*written) : std::nullopt;
-            if (written) {
-                m_written = *std::move(written);
-            }
+            m_version = m_state ? VersionOf(m_replacement->Written()) : std::nullopt;
         }
         return m_state;
     }
@@ -456,7 +453,7 @@ public:
             m_state = m_replacement->Commit();
             m_isCommitted = m_state.Ok();
             // Anything but the rename's own mark on it leaves the cache to read the file again.
-            const std::optional<Version> renamed = m_written ? VersionOf(*m_written) : std::nullopt;
+            const std::optional<Version> renamed = m_isCommitted ? VersionOf(m_replacement->Written()) : std::nullopt;
             m_version = renamed && m_version && IsSameWrite(*renamed, *m_version) ? renamed : std::nullopt;
         }
         if ((m_isCommitted || (m_state && !m_replacement)) && m_ini && m_version) {
@@ -476,10 +473,9 @@ private:
         if (m_profile.m_path.Drive()) {
             return nullptr;
         }
-        const std::optional<Version> locked = VersionOf(m_locked->file);
         Cached& cached = *m_profile.m_cached;
         const std::lock_guard lock(cached.mutex);
-        if (!locked || cached.version != locked || !cached.contents || cached.nativeName != m_locked->name) {
+        if (cached.version != m_locked->version || !cached.contents || cached.nativeName != m_locked->name) {
             return nullptr;
         }
         // Exact, since readers take and let go of them only under the lock.
@@ -499,7 +495,7 @@ private:
     /// is none.
     bool WriteIfOther() {
         const File& file = m_locked->file;
-        const std::uint64_t size = file.Size();
+        const auto size = static_cast<std::uint64_t>(std::get<2>(m_locked->version));
         std::uint64_t same = 0;
         Bytes before;
         FileReplacement* replacement = nullptr;
@@ -508,6 +504,8 @@ private:
         std::uint64_t started = 0;
         const auto begin = [&] {
             replacement = &m_replacement.emplace(m_profile.m_path);
+            // Its change time once renamed tells the cache that the file is still this write.
+            replacement->KeepOpen();
             replacement->WriteFrom(file, 0, same).Ignore();
         };
         m_ini->WriteText([&](std::string_view piece) {
@@ -539,7 +537,6 @@ private:
     std::shared_ptr<IniText> m_ini;
     std::uint64_t m_revision = 0;
     std::optional<FileReplacement> m_replacement;
-    std::optional<File> m_written;
     std::optional<Version> m_version;
     Status m_state;
     bool m_isCommitted = false;

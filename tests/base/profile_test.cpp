@@ -305,7 +305,10 @@ TEST(Profile, AChangeToACachedFileWritesWhatAFreshParseWouldAndSeesOtherPrograms
         if (held) {
             EXPECT_EQ(held->Text(), heldText);
         }
+        // The cache knows the file that it wrote, or kept, from any other.
+        const std::uint64_t changed = Profile::ParseCount();
         EXPECT_EQ(board.Read()->Text(), expected);
+        EXPECT_EQ(Profile::ParseCount(), changed);
     }
 }
 
