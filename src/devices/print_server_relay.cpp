@@ -283,6 +283,9 @@ struct PrintServerRelay::Pair {
     AnswerFraming answer;
     bool callerDone = false;
     bool serverDone = false;
+    /// The server takes no more, as cupsd once it has refused a request by its head: what it has said still goes to
+    /// the caller, and the rest of the request nowhere.
+    bool serverDeaf = false;
 };
 
 namespace {
@@ -440,10 +443,17 @@ void PrintServerRelay::Run() {
                 }
             }
             const std::size_t owed = pair->toServer.size();
-            const bool failed = (!pair->serverDone && !Give(pair->server.Number(), pair->toServer)) ||
-                                !Give(pair->caller.Number(), pair->toCaller);
+            // A server that has stopped reading may have answered already, its answer still unread here: the caller
+            // is given it as a connection of its own would give it, and then hung up on as the server hangs up.
+            if (!pair->serverDone && !pair->serverDeaf && !Give(pair->server.Number(), pair->toServer)) {
+                pair->serverDeaf = true;
+            }
+            if (pair->serverDeaf) {
+                pair->toServer.clear();
+            }
+            const bool failed = !Give(pair->caller.Number(), pair->toCaller);
             // Taking a long document also counts as speaking: the answer is owed from the last byte taken.
-            if (pair->toServer.size() < owed && pair->owedSince) {
+            if (pair->toServer.size() < owed && pair->owedSince && !pair->serverDeaf) {
                 pair->owedSince = woken;
                 pair->answeredSince = 0;
             }

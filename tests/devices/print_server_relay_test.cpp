@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -317,6 +319,44 @@ TEST(PrintServerRelay, OnlyAWholeAnswerPaysWhatARequestOwes) {
         EXPECT_EQ(heard.hungUp, !whole);
         EXPECT_EQ(exchange->silences, whole ? 0 : 1);
         ++exchange;
+    }
+}
+
+// cupsd refuses a request that wants a login as soon as it has read its head, and hangs up without reading the rest:
+// the caller's later bytes then find no reader, and the refusal sent before must still reach the caller, as it would on
+// a connection of its own, for CUPS to send the request again with the login. A server that reads no more and says
+// nothing is silent.
+TEST(PrintServerRelay, AnAnswerSentBeforeTheServerStoppedReadingReachesTheCaller) {
+    const std::string head = "POST /printers/q HTTP/1.1\r\nContent-Length: 243\r\n\r\n";
+    const std::string refusal =
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"CUPS\"\r\nContent-Length: 0\r\n\r\n";
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "answers" : "says nothing");
+        const kit::ScratchFolder folder;
+        const Descriptor server = Listen(folder / "server");
+        std::atomic<int> silences = 0;
+        const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", 1000ms, silences);
+        const Descriptor caller = Connect(relay.Socket());
+        SendAll(caller.Number(), head);
+        Descriptor asked(::accept(server.Number(), nullptr, nullptr));
+        EXPECT_EQ(Receive(asked.Number(), head.size()), head);
+        // Whatever comes for the server now fails as it is sent.
+        ASSERT_EQ(::shutdown(asked.Number(), SHUT_RD), 0);
+        SendAll(caller.Number(), std::string(243, 'i'));
+        // The relay passes bytes on as it takes them: once it has taken these, it has tried the server, which then
+        // answers as cupsd does, late.
+        EXPECT_TRUE(kit::WaitUntil([&] {
+            int unread = -1;
+            return ::ioctl(caller.Number(), SIOCOUTQ, &unread) == 0 && unread == 0;
+        }));
+        if (answers) {
+            static_cast<void>(::send(asked.Number(), refusal.data(), refusal.size(), MSG_NOSIGNAL));
+            asked.Close();
+        }
+        const Heard heard = HearOut(caller.Number(), kit::kPatience);
+        EXPECT_EQ(heard.taken, answers ? refusal : "");
+        EXPECT_TRUE(heard.hungUp);
+        EXPECT_EQ(silences, answers ? 0 : 1);
     }
 }
 
