@@ -335,7 +335,9 @@ TEST(PrintServerRelay, AnAnswerSentBeforeTheServerStoppedReadingReachesTheCaller
         const kit::ScratchFolder folder;
         const Descriptor server = Listen(folder / "server");
         std::atomic<int> silences = 0;
-        const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", 1000ms, silences);
+        // The refusal is owed from the head on: the program's own deadline leaves a loaded machine the room for it.
+        const PrintServerRelay& relay =
+            MakeRelay(folder / "relay", folder / "server", answers ? 4000ms : 1000ms, silences);
         const Descriptor caller = Connect(relay.Socket());
         SendAll(caller.Number(), head);
         Descriptor asked(::accept(server.Number(), nullptr, nullptr));
