@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
+#include "base/bytes.h"
 #include "base/files.h"
 
 namespace kuralim::kit {
@@ -68,6 +70,16 @@ Path ScratchFolder::Put(const Path& below, ByteView contents) const {
         throw std::runtime_error("cannot write " + path.Utf8());
     }
     return path;
+}
+
+Path FontsOfItsOwn(const ScratchFolder& folder) {
+    // Fontconfig writes into the first folder of caches that it may write, and reads from each.
+    const char* before = std::getenv("FONTCONFIG_FILE");
+    const std::string machine = before != nullptr ? before : "/etc/fonts/fonts.conf";
+    const std::string configuration = "<?xml version=\"1.0\"?>\n<fontconfig>\n  <cachedir>" +
+                                      (folder / Path::FromUtf8("cache")).Native() + "</cachedir>\n  <include>" +
+                                      machine + "</include>\n</fontconfig>\n";
+    return folder.Put(Path::FromUtf8("fonts.conf"), AsBytes(configuration));
 }
 
 ScopedVariable::ScopedVariable(std::string name, const std::string& value) : m_name(std::move(name)) {

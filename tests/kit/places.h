@@ -52,18 +52,26 @@ private:
     std::optional<std::string> m_before;
 };
 
+/// A font configuration that reads the machine's fonts and caches but writes the caches it makes anew into `folder`:
+/// a program that a test runs short of memory finds no fonts and would write empty caches over the machine's, for the
+/// rest of the tests and every later program of the machine.
+Path FontsOfItsOwn(const ScratchFolder& folder);
+
 /// Makes this process a PC of its own: TempFolder() and ProgramFolder() are new empty folders while it lives, and so is
-/// the user's own state folder. Every test program runs inside one; a fixture that needs them empty holds another.
+/// the user's own state folder; its font caches are its own too. Every test program runs inside one; a fixture that
+/// needs them empty holds another.
 class TestPc {
 public:
     const ScratchFolder temp;
     const ScratchFolder home;
     const ScratchFolder state;
+    const ScratchFolder fonts;
 
 private:
     ScopedVariable m_temp{"TEMP", temp.Root().Utf8()};
     ScopedVariable m_home{"KURALIM_HOME", home.Root().Utf8()};
     ScopedVariable m_state{"XDG_STATE_HOME", state.Root().Utf8()};
+    ScopedVariable m_fonts{"FONTCONFIG_FILE", FontsOfItsOwn(fonts).Utf8()};
 };
 
 }  // namespace kuralim::kit
