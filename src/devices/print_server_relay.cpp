@@ -416,6 +416,8 @@ void PrintServerRelay::Run() {
             const short fromCaller = polled[index].revents;
             const short fromServer = polled[index + 1].revents;
             constexpr short kReadable = POLLIN | POLLHUP | POLLERR;
+            // Not read meanwhile: left to wait by the caller, the server has owed nothing since the relay last looked.
+            const bool serverHeldBack = !pair->serverDone && pair->toCaller.size() >= kMostHeld;
             if ((fromCaller & kReadable) != 0 && !pair->callerDone) {
                 const std::size_t before = pair->toServer.size();
                 pair->callerDone = !Take(pair->caller.Number(), pair->toServer);
@@ -458,7 +460,7 @@ void PrintServerRelay::Run() {
                 pair->answeredSince = 0;
             }
             // While the caller has yet to take what the server sent, the server is not read, and owes nothing.
-            if (pair->toCaller.size() >= kMostHeld && pair->owedSince) {
+            if ((serverHeldBack || pair->toCaller.size() >= kMostHeld) && pair->owedSince) {
                 pair->owedSince = woken;
                 pair->answeredSince = 0;
             }

@@ -436,6 +436,61 @@ TEST(PrintServerRelay, ALongAnswerComingSlowlyIsPassedWhole) {
     EXPECT_EQ(silences, 0);
 }
 
+// A caller that takes a big answer late holds the server back, which is not the server's silence: the server has the
+// whole deadline again from when the relay reads it again, not from the relay's last look while it held it back.
+TEST(PrintServerRelay, AServerHeldBackByACallerThatReadsLateHasTheWholeDeadlineOnceReadAgain) {
+    constexpr auto kDeadline = 4000ms;
+    const AskedForAPpd ask(kDeadline);
+    const int asked = ask.asked.Number();
+    const int caller = ask.caller.Number();
+    // Little on the way from the server, so that the relay has all but a few bytes of what it sent once it stops.
+    constexpr int kSmallest = 1;
+    ASSERT_EQ(::setsockopt(asked, SOL_SOCKET, SO_SNDBUF, &kSmallest, sizeof kSmallest), 0);
+    const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string chunk = "1000\r\n" + std::string(4096, 'p') + "\r\n";
+    const std::string end = "0\r\n\r\n";
+    std::atomic<bool> stopped = false;
+    std::size_t chunks = 0;
+    std::thread serving([&] {
+        SendAll(asked, head);
+        ASSERT_EQ(::fcntl(asked, F_SETFL, O_NONBLOCK), 0);
+        std::size_t at = 0;
+        // Until the relay, holding all it may, has stopped reading the server.
+        for (pollfd more{.fd = asked, .events = POLLOUT, .revents = 0}; ::poll(&more, 1, 300) == 1;) {
+            const ssize_t now = ::send(asked, chunk.data() + at, chunk.size() - at, MSG_NOSIGNAL);
+            ASSERT_TRUE(now > 0 || errno == EAGAIN) << std::strerror(errno);
+            at += static_cast<std::size_t>(std::max<ssize_t>(now, 0));
+            chunks += at == chunk.size() ? 1 : 0;
+            at = at == chunk.size() ? 0 : at;
+        }
+        stopped = true;
+        ASSERT_EQ(::fcntl(asked, F_SETFL, 0), 0);
+        // Taken once the caller reads; then the server takes its time over the end, well within a deadline.
+        SendAll(asked, chunk.substr(at) + chunk);
+        chunks += 2;
+        std::this_thread::sleep_for(kDeadline * 5 / 8);
+        SendAll(asked, end);
+    });
+    ASSERT_TRUE(kit::WaitUntil([&] { return stopped.load(); }));
+    // Less than a deadline, so that a relay that counted from its last look would hang up before the end comes.
+    std::this_thread::sleep_for(kDeadline / 2);
+    std::string taken;
+    for (pollfd answer{.fd = caller, .events = POLLIN, .revents = 0};
+         !taken.ends_with(end) && ::poll(&answer, 1, static_cast<int>(2 * kDeadline.count())) == 1;) {
+        char bytes[64 * 1024];
+        const ssize_t now = ::recv(caller, bytes, sizeof bytes, 0);
+        if (now <= 0) {
+            break;
+        }
+        taken.append(bytes, static_cast<std::size_t>(now));
+    }
+    serving.join();
+    EXPECT_GT(chunks * chunk.size(), 1024U * 1024U) << "the relay stopped reading before it held enough";
+    EXPECT_EQ(taken.size(), head.size() + chunks * chunk.size() + end.size());
+    EXPECT_TRUE(taken.ends_with(end));
+    EXPECT_EQ(ask.silences, 0);
+}
+
 std::set<std::string> Threads() {
     std::set<std::string> threads;
     for (const FileInfo& thread : ListFolder(Path::FromUtf8("/proc/self/task")).ValueOr({})) {
