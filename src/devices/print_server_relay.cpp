@@ -401,7 +401,8 @@ void PrintServerRelay::Run() {
             polled.push_back(watched(pair.caller, !pair.callerDone && pair.toServer.size() < kMostHeld, pair.toCaller));
             polled.push_back(pair.serverDone ? pollfd{.fd = -1, .events = 0, .revents = 0}
                                              : watched(pair.server, pair.toCaller.size() < kMostHeld, pair.toServer));
-            if (pair.owedSince) {
+            // A server that has hung up owes nothing, however long its caller takes to read what it sent.
+            if (pair.owedSince && !pair.serverDone) {
                 const auto left = std::chrono::ceil<std::chrono::milliseconds>(*pair.owedSince + m_deadline - now);
                 const int ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
                 wait = wait < 0 ? ms : std::min(wait, ms);

@@ -521,19 +521,26 @@ long TicksOf(int stat) {
                : -1;
 }
 
+/// The stat file of the one relay thread started since the threads `before`, or none.
+Descriptor StatOfRelayStartedSince(const std::set<std::string>& before) {
+    // Other threads may start meanwhile, such as a sanitizer's at the first thread of the process.
+    std::vector<std::string> added;
+    std::ranges::copy_if(Threads(), std::back_inserter(added), [&](const std::string& thread) {
+        return !before.contains(thread) && NameOf(thread) == PrintServerRelay::kThreadName;
+    });
+    return added.size() == 1
+               ? Descriptor(::open(("/proc/self/task/" + added[0] + "/stat").c_str(), O_RDONLY | O_CLOEXEC))
+               : Descriptor();
+}
+
 TEST(PrintServerRelay, OutOfDescriptorsLetsACallerWaitWithoutSpinningUntilOneFrees) {
     const kit::ScratchFolder folder;
     const Descriptor server = Listen(folder / "server");
     std::atomic<int> silences = 0;
     const std::set<std::string> before = Threads();
     const PrintServerRelay& relay = MakeRelay(folder / "relay", folder / "server", 4000ms, silences);
-    // Other threads may start meanwhile, such as a sanitizer's at the first thread of the process.
-    std::vector<std::string> added;
-    std::ranges::copy_if(Threads(), std::back_inserter(added), [&](const std::string& thread) {
-        return !before.contains(thread) && NameOf(thread) == PrintServerRelay::kThreadName;
-    });
-    ASSERT_EQ(added.size(), 1U) << "the relay's thread";
-    const Descriptor stat(::open(("/proc/self/task/" + added[0] + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor stat = StatOfRelayStartedSince(before);
+    ASSERT_TRUE(stat.IsOpen()) << "the relay's thread";
     const Descriptor caller(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     // Every other descriptor taken, as by a program that leaks them.
     rlimit limit{};
@@ -566,6 +573,34 @@ TEST(PrintServerRelay, OutOfDescriptorsLetsACallerWaitWithoutSpinningUntilOneFre
     EXPECT_EQ(Receive(caller.Number(), 4), "here");
     serving.join();
     EXPECT_EQ(silences, 0);
+}
+
+// A server that has hung up owes nothing more, however late its caller takes what it sent: the relay waits for the
+// caller without spinning, and then passes it all.
+TEST(PrintServerRelay, ACallerThatReadsLateWhatAServerThatHungUpSentIsWaitedForWithoutSpinning) {
+    constexpr auto kDeadline = 200ms;
+    const std::set<std::string> before = Threads();
+    const AskedForAPpd ask(kDeadline);
+    const Descriptor stat = StatOfRelayStartedSince(before);
+    ASSERT_TRUE(stat.IsOpen()) << "the relay's thread";
+    // A body that runs until the server hangs up; more than the caller's socket holds, less than the relay does.
+    const std::string answer = "HTTP/1.1 200 OK\r\n\r\n" + Noise(600 * 1024, 4);
+    std::thread serving([&] {
+        SendAll(ask.asked.Number(), answer);
+        ::shutdown(ask.asked.Number(), SHUT_RDWR);
+    });
+    // Past the deadline of the request, which the server's hanging up settled.
+    std::this_thread::sleep_for(2 * kDeadline);
+    const long ticks = TicksOf(stat.Number());
+    ASSERT_GE(ticks, 0);
+    std::this_thread::sleep_for(500ms);
+    // Spinning, the relay's thread would take about all of that half second, some fifty ticks.
+    EXPECT_LT(TicksOf(stat.Number()) - ticks, 10);
+    const Heard heard = HearOut(ask.caller.Number(), kit::kPatience);
+    serving.join();
+    EXPECT_TRUE(heard.taken == answer) << "taken " << heard.taken.size() << " bytes of " << answer.size();
+    EXPECT_TRUE(heard.hungUp);
+    EXPECT_EQ(ask.silences, 0);
 }
 
 TEST(PrintServerRelay, SocketsLeftByEndedProcessesGoAndNothingElse) {
