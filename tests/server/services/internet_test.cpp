@@ -166,6 +166,8 @@ TEST_F(Internet, AResetWhoseScheduleCannotStartItsThreadLeavesTheServerServing) 
         StartBeforeTheGatewayRuns("echo ran >> gateway.out");
         ASSERT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "gateway.out"); }));
         ProtocolClient launcher = school.Connect();
+        // Its session has its thread before the room goes.
+        EXPECT_EQ(launcher.AskData("003 VERSION_GET"), "6.5r46\n");
         {
             const kit::NoRoomForThreads noRoom;
             launcher.Require("004 reset");
