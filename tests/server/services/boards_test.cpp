@@ -676,7 +676,7 @@ TEST_F(BoardCommands, ReadingsJustBeforeAStopOrARemovalAreInTheBoardsFile) {
 }
 
 /// The readings are written on a thread of the server's own, which may not be able to start.
-TEST_F(BoardCommands, AReadingWhoseWriterCannotStartIsAnsweredAndCountedAtTheStop) {
+TEST_F(BoardCommands, AReadingWhoseWriterCannotStartIsAnsweredAndCountedBeforeTheNextCommand) {
     if (!kit::ShortAddressSpace::kWorks) {
         GTEST_SKIP() << "a sanitizer cannot run short of address space";
     }
@@ -685,16 +685,20 @@ TEST_F(BoardCommands, AReadingWhoseWriterCannotStartIsAnsweredAndCountedAtTheSto
         Start();
         ProtocolClient author = school.Login(kit::kPupil);
         Post(author, "一");
+        const auto readCount = [this] {
+            const std::optional<PostEntry> entry = PostEntry::Parse(
+                Profile(school.KuralimPath() / "BBS/B0001.INI").Read()->Get(kPostSection, "BBS0000001"));
+            return entry ? entry->readCount : -1;
+        };
         {
             const kit::NoRoomForThreads noRoom;
             EXPECT_EQ(author.AskData("230 BBS-RECIVE 全校 B0000001").size(), 2U);
             EXPECT_THAT(author.AskFrames("200 BBS-LIST"), Not(IsEmpty()));
+            // On the disk already: a kill now, or a server that runs for days so, must not lose it.
+            EXPECT_EQ(readCount(), 1);
         }
         Stop();
-        const std::optional<PostEntry> entry =
-            PostEntry::Parse(Profile(school.KuralimPath() / "BBS/B0001.INI").Read()->Get(kPostSection, "BBS0000001"));
-        ASSERT_TRUE(entry);
-        EXPECT_EQ(entry->readCount, 1);
+        EXPECT_EQ(readCount(), 1);
     };
     EXPECT_EXIT((readThenStop(), kit::ExitTellingFailures()), ExitedWithCode(0), "");
 }

@@ -227,21 +227,29 @@ void Boards::take_readings(board_record& board, IniText& posts, std::map<std::in
 }
 
 void Boards::count_reading(board_record& board, std::int32_t number) {
-    const std::lock_guard guard(m_readingsLock);
-    const auto [waiting, isFirst] = m_readings.try_emplace(&board);
-    if (isFirst) {
-        waiting->second.since = std::chrono::steady_clock::now();
-    }
-    std::int32_t& count = waiting->second.counts[number];
-    count = std::min(count, INT32_MAX - 1) + 1;
-    if (!m_readingsWriter.joinable()) {
-        try {
-            m_readingsWriter = std::jthread([this](const std::stop_token& stop) { write_readings_later(stop); });
-        } catch (const std::system_error&) {
-            // No thread can start: the reading waits for the board's next post, a later reading, a reload or the stop.
+    bool hasWriter = true;
+    {
+        const std::lock_guard guard(m_readingsLock);
+        const auto [waiting, isFirst] = m_readings.try_emplace(&board);
+        if (isFirst) {
+            waiting->second.since = std::chrono::steady_clock::now();
+        }
+        std::int32_t& count = waiting->second.counts[number];
+        count = std::min(count, INT32_MAX - 1) + 1;
+        if (!m_readingsWriter.joinable()) {
+            try {
+                m_readingsWriter = std::jthread([this](const std::stop_token& stop) { write_readings_later(stop); });
+            } catch (const std::system_error&) {
+                hasWriter = false;
+            }
         }
     }
     m_readingsCame.notify_one();
+    if (!hasWriter) {
+        // No thread can start: this reader's thread writes them now, for they could wait for days for a post or the
+        // stop, and a kill meanwhile would lose them all.
+        write_readings();
+    }
 }
 
 void Boards::write_readings_later(const std::stop_token& stop) {

@@ -44,8 +44,8 @@ public:
     /// `edit` may give up by returning false.
     Status change_post(board_record& board, std::int32_t number, const std::function<bool(PostEntry&)>& edit);
     /// Counts a reading of the post in the next write of the board's file, a post's or, after a second without one, the
-    /// readings' own; the reader waits for no write. A kill in that second loses the count, as one just before the
-    /// reading would.
+    /// readings' own; the reader waits for no write, unless no thread can start for it. A kill in that second loses
+    /// the count, as one just before the reading would.
     void count_reading(board_record& board, std::int32_t number);
     /// Writes the readings counted so far, such as before the boards are let go.
     void write_readings();
