@@ -16,7 +16,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -71,6 +73,76 @@ std::jthread WarmUp(Work work) {
     }
 }
 
+/// On X, Qt reads the window system's events and reaches the session bus on threads of its own: where one of them
+/// cannot start, the windows are never drawn nor answer, or the first accessible name waits for ever. Qt tells such
+/// a thread only in its log. So until the program has started, a thread of Qt's that cannot start ends it, with no
+/// work yet to lose; afterwards it is only told, as before.
+struct StartWatch {
+    QtMessageHandler handlerBefore = nullptr;
+    std::string programName;
+    /// Before Qt knows its platform, as where the reader of the window system's events fails, it is looked at once
+    /// QApplication is made.
+    std::atomic<bool> failed = false;
+    std::atomic<bool> busReached = false;
+    bool windowShown = false;
+    bool over = false;
+};
+
+StartWatch& Watch() {
+    static StartWatch watch;
+    return watch;
+}
+
+bool OnX() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+[[noreturn]] void EndForWantOfThreads() {
+    // Two threads may find it at once; one line is enough.
+    static std::mutex ending;
+    ending.lock();
+    std::fprintf(stderr, "%s: no thread can start, for want of memory or of threads: the windows cannot be shown\n",
+                 Watch().programName.c_str());
+    std::_Exit(EXIT_FAILURE);
+}
+
+void WatchThreadStarts(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QThread::start:"))) {
+        Watch().failed = true;
+        if (OnX()) {
+            EndForWantOfThreads();
+        }
+    }
+    if (Watch().handlerBefore != nullptr) {
+        Watch().handlerBefore(type, context, message);
+    }
+}
+
+/// On the window thread.
+void EndWatchOnceStarted() {
+    StartWatch& watch = Watch();
+    if (!watch.over && watch.windowShown && watch.busReached) {
+        watch.over = true;
+        qInstallMessageHandler(watch.handlerBefore);
+    }
+}
+
+/// The first window shown, on the window thread.
+class FirstWindowShown : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            Watch().windowShown = true;
+            EndWatchOnceStarted();
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 /// Reading the system's font settings takes about as long as starting Qt, so the first call begins it on the side.
 std::jthread& FontSettingsReader() {
     static std::jthread reader = WarmUp(FcInit);
@@ -89,9 +161,15 @@ void BeginOpeningConverters() {
 }
 
 /// Passes `argc` on to the base class, the only way to do something before that is made.
-int& BeginReadingFontSettings(int& argc) {
+int& BeginReadingFontSettings(int& argc, const QString& programName) {
     ShareThreadHeaps();
     CheckHandEditedFiles();
+    Watch().programName = programName.toStdString();
+    // Before Qt starts the reader of the window system's events; once, for the process's first start.
+    [[maybe_unused]] static const bool watching = [] {
+        Watch().handlerBefore = qInstallMessageHandler(WatchThreadStarts);
+        return true;
+    }();
     // As QCoreApplication will, but before the threads that read the locale start.
     std::setlocale(LC_ALL, "");
     FontSettingsReader();
@@ -171,17 +249,28 @@ struct Application::Parts {
 };
 
 Application::Application(int& argc, char** argv, const QString& programName)
-    : QApplication(BeginReadingFontSettings(argc), argv), m_parts(std::make_unique<Parts>()) {
+    : QApplication(BeginReadingFontSettings(argc, programName), argv), m_parts(std::make_unique<Parts>()) {
     // Before the look, which needs no fonts yet, so that they are listed the sooner.
     FinishReadingFontSettings();
+    if (OnX()) {
+        if (Watch().failed) {
+            EndForWantOfThreads();
+        }
+        installEventFilter(new FirstWindowShown(this));
+    } else {
+        Watch().busReached = true;
+        Watch().windowShown = true;
+        EndWatchOnceStarted();
+    }
     m_parts->fontLister = WarmUp([] { QFontDatabase::families(); });
-    m_parts->busConnector = WarmUp([] { QDBusConnection::sessionBus(); });
-    // On X, Qt reads the window system's events and reaches the session bus on threads of its own, which could not
-    // start either: the windows would never be drawn nor answer, and the first accessible name would wait for ever.
-    if (noThreadAtStart && platformName() == QLatin1String("xcb")) {
-        std::fprintf(stderr, "%s: no thread can start, for want of memory or of threads: the windows cannot be shown\n",
-                     qPrintable(programName));
-        std::_Exit(EXIT_FAILURE);
+    m_parts->busConnector = WarmUp([] {
+        QDBusConnection::sessionBus();
+        Watch().busReached = true;
+        QMetaObject::invokeMethod(qApp, EndWatchOnceStarted, Qt::QueuedConnection);
+    });
+    // Qt's threads could not start either.
+    if (noThreadAtStart && OnX()) {
+        EndForWantOfThreads();
     }
     setApplicationName(programName);
     // What runs of the programs that were killed left in TEMP, such as the document of a print job, the socket of

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <QString>
+#include <QThread>
 #include <QThreadPool>
 #include <atomic>
 #include <chrono>
@@ -31,10 +32,15 @@ struct Gathering {
 /// Qt tells a thread that could not start only in its log, and then counts it as busy for good.
 std::atomic<int> failedStarts = 0;
 QtMessageHandler handlerBefore = nullptr;
+/// The thread that starts the workers; a thread of Qt's that another starts meanwhile, such as the session bus's,
+/// is no worker.
+std::atomic<QThread*> starter = nullptr;
 
 void CountFailedStarts(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("QThread::start:"))) {
+    if (message.startsWith(QLatin1String("QThread::start:")) && QThread::currentThread() == starter) {
+        // The pool does without it: no fault to pass on to a handler that would end a program still starting.
         ++failedStarts;
+        return;
     }
     // Qt gives its own where there was none before.
     if (handlerBefore != nullptr) {
@@ -59,6 +65,7 @@ void KeepImageWorkers() {
     const int wanted = pool->maxThreadCount();
     const auto gathering = std::make_shared<Gathering>();
     failedStarts = 0;
+    starter = QThread::currentThread();
     handlerBefore = qInstallMessageHandler(CountFailedStarts);
     for (int worker = 0; worker < wanted; ++worker) {
         pool->start([gathering] {

@@ -1,16 +1,30 @@
 #include "desktop/application.h"
 
+#include <dlfcn.h>
 #include <gmock/gmock.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QThread>
 #include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/process.h"
 #include "kit/run_of_its_own.h"
+
+// A sanitizer starts threads through a stand-in of its own.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define KURALIM_START_OF_THREADS_OF_ITS_OWN
+#endif
 
 namespace kuralim {
 namespace {
@@ -38,12 +52,64 @@ TEST(Starting, AProgramThatCannotStartAThreadStillStartsAndShowsItsWindow) {
     kit::InARunShortOfAddressSpace(StartsAndShowsAWindowWhereNoThreadCanStart);
 }
 
-/// Qt's X platform: its window system's events and the session bus come on threads of Qt's own.
-void EndsWithAWordWhereTheWindowsCannotBeServed() {
-    qputenv("QT_QPA_PLATFORM", "xcb");
+/// The class of the threads of Qt's that the test's own start of threads refuses, as where there is no room for
+/// them; none where empty.
+std::atomic<const char*> refused = "";
+
+/// Qt tells a thread that could not start in its log.
+std::atomic<bool> toldOfAFailedStart = false;
+
+void NoteFailedStarts(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith("QThread::start:")) {
+        toldOfAFailedStart = true;
+    }
+}
+
+/// An X server of the test's own, which writes its display once it is ready. A death test's child runs the test
+/// anew: it takes its parent's, for it would not end one of its own.
+class OnAnXServerOfItsOwn : public testing::Test {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty()) {
+            return;
+        }
+        std::array<int, 2> pipe{-1, -1};
+        ASSERT_EQ(::pipe(pipe.data()), 0);
+        const Descriptor ready(pipe[0]);
+        m_server = Process::Start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+                                  {.output = "/dev/null", .killOnDestruction = true, .answers = pipe[1]});
+        ::close(pipe[1]);
+        if (!m_server) {
+            GTEST_SKIP() << "no Xvfb";
+        }
+        std::string display;
+        for (char byte = 0; ::read(ready.Number(), &byte, 1) == 1 && byte != '\n';) {
+            display += byte;
+        }
+        ASSERT_FALSE(display.empty());
+        qputenv("DISPLAY", (":" + display).c_str());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        // A session bus that refuses at once, and no bus started for the test.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:abstract=kuralim-start-test-no-bus");
+    }
+    void TearDown() override {
+        if (m_server) {
+            // Asked politely, it removes its socket.
+            m_server->Terminate();
+            m_server->WaitFor(std::chrono::seconds(30));
+        }
+    }
+
+private:
+    Result<Process> m_server = Status::Error(ENOENT);
+};
+
+/// Starts as a program does, up to the moment its first window is shown and the session bus reached, as by the
+/// first accessible name; then ends, as having started.
+[[noreturn]] void StartsAndEnds() {
     // Where it waited for ever instead, the run is ended.
     ::alarm(120);
-    const kit::NoRoomForThreads noRoom(std::size_t{256} << 20);
     std::string name = "KRSTART";
     std::array<char*, 2> argv{name.data(), nullptr};
     int argc = 1;
@@ -51,37 +117,100 @@ void EndsWithAWordWhereTheWindowsCannotBeServed() {
     QLabel window("ファイルを開く");
     window.setAccessibleName("ファイルを開く");
     window.show();
+    QDBusConnection::sessionBus();
     std::exit(EXIT_SUCCESS);
 }
 
-TEST(Starting, AProgramOnXThatCannotStartAThreadEndsAndSaysWhyInsteadOfWaitingForEver) {
+constexpr const char* kWhy =
+    "KRSTART: no thread can start, for want of memory or of threads: the windows cannot be shown";
+
+TEST_F(OnAnXServerOfItsOwn, AProgramThatCannotStartAThreadEndsAndSaysWhyInsteadOfWaitingForEver) {
     if (!kit::ShortAddressSpace::kWorks) {
         GTEST_SKIP() << "a sanitizer cannot run short of address space";
     }
-    // An X server of the test's own, which writes its display once it is ready.
-    std::array<int, 2> pipe{-1, -1};
-    ASSERT_EQ(::pipe(pipe.data()), 0);
-    const Descriptor ready(pipe[0]);
-    Result<Process> server =
-        Process::Start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"},
-                       {.output = "/dev/null", .killOnDestruction = true, .answers = pipe[1]});
-    ::close(pipe[1]);
-    if (!server) {
-        GTEST_SKIP() << "no Xvfb";
-    }
-    std::string display;
-    for (char byte = 0; ::read(ready.Number(), &byte, 1) == 1 && byte != '\n';) {
-        display += byte;
-    }
-    ASSERT_FALSE(display.empty());
-    qputenv("DISPLAY", (":" + display).c_str());
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(EndsWithAWordWhereTheWindowsCannotBeServed(), testing::ExitedWithCode(EXIT_FAILURE),
-                "KRSTART: no thread can start, for want of memory or of threads: the windows cannot be shown");
-    // Asked politely, it removes its socket.
-    server->Terminate();
-    server->WaitFor(std::chrono::seconds(30));
+    EXPECT_EXIT(
+        {
+            const kit::NoRoomForThreads noRoom(std::size_t{256} << 20);
+            StartsAndEnds();
+        },
+        testing::ExitedWithCode(EXIT_FAILURE), kWhy);
 }
+
+#ifdef KURALIM_START_OF_THREADS_OF_ITS_OWN
+/// Room for the start's own warm-ups and all else, but not for one thread of Qt's.
+struct RefusedThread {
+    const char* name;
+    const char* qtClass;
+    bool ends;
+};
+
+TEST_F(OnAnXServerOfItsOwn, AProgramWhoseQtThreadCannotStartEndsAndSaysWhyWhereItCouldNotServeItsWindows) {
+    for (const RefusedThread& thread : {
+             RefusedThread{"the reader of the window system's events", "QXcbEventQueue", true},
+             RefusedThread{"the session bus's", "QDBusConnectionManager", true},
+             // Picture workers: those that started take every part.
+             RefusedThread{"the workers'", "QThreadPoolThread", false},
+         }) {
+        SCOPED_TRACE(thread.name);
+        refused = thread.qtClass;
+        if (thread.ends) {
+            EXPECT_EXIT(StartsAndEnds(), testing::ExitedWithCode(EXIT_FAILURE), kWhy);
+        } else {
+            EXPECT_EXIT(StartsAndEnds(), testing::ExitedWithCode(EXIT_SUCCESS), "");
+        }
+    }
+}
+
+/// Once started, the program may hold unsaved work.
+void GoesOnWhereAThreadOfQtsCannotStartOnceStarted() {
+    ::alarm(120);
+    qInstallMessageHandler(NoteFailedStarts);
+    std::string name = "KRSTART";
+    std::array<char*, 2> argv{name.data(), nullptr};
+    int argc = 1;
+    const desktop::Application application(argc, argv.data(), "KRSTART");
+    QLabel window("ファイルを開く");
+    window.show();
+    // The handler that was there before is given back once the start is over.
+    for (const QDeadlineTimer deadline(std::chrono::seconds(60));;) {
+        const QtMessageHandler current = qInstallMessageHandler(NoteFailedStarts);
+        qInstallMessageHandler(current);
+        if (current == NoteFailedStarts) {
+            break;
+        }
+        ASSERT_FALSE(deadline.hasExpired()) << "the start never ended";
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    refused = "QThread";
+    QThread later;
+    later.start();
+    EXPECT_TRUE(toldOfAFailedStart);
+    EXPECT_FALSE(later.isRunning());
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(OnAnXServerOfItsOwn, AProgramWhoseQtThreadCannotStartOnceStartedGoesOn) {
+    kit::InARunOfItsOwn(GoesOnWhereAThreadOfQtsCannotStartOnceStarted);
+}
+#endif
 
 }  // namespace
 }  // namespace kuralim
+
+#ifdef KURALIM_START_OF_THREADS_OF_ITS_OWN
+/// Stands in for the system's start of threads in this test program, so that a case can refuse one thread of Qt's
+/// by its class and start every other: Qt gives the thread's object to each it starts.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
+                              void* argument) {
+    using Start = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto start = reinterpret_cast<Start>(::dlsym(RTLD_NEXT, "pthread_create"));
+    const char* refused = kuralim::refused;
+    Dl_info where{};
+    if (*refused != '\0' && ::dladdr(reinterpret_cast<void*>(routine), &where) != 0 && where.dli_fname != nullptr &&
+        std::strstr(where.dli_fname, "libQt6Core") != nullptr &&
+        std::strcmp(static_cast<QThread*>(argument)->metaObject()->className(), refused) == 0) {
+        return EAGAIN;
+    }
+    return start(thread, attributes, routine, argument);
+}
+#endif
