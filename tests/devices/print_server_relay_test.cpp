@@ -455,8 +455,14 @@ TEST(PrintServerRelay, AServerHeldBackByACallerThatReadsLateHasTheWholeDeadlineO
         SendAll(asked, head);
         ASSERT_EQ(::fcntl(asked, F_SETFL, O_NONBLOCK), 0);
         std::size_t at = 0;
-        // Until the relay, holding all it may, has stopped reading the server.
-        for (pollfd more{.fd = asked, .events = POLLOUT, .revents = 0}; ::poll(&more, 1, 300) == 1;) {
+        // Until the relay, holding all it may, has stopped reading the server: a loaded machine may pause it before.
+        const auto patience = std::chrono::steady_clock::now() + kit::kPatience;
+        for (pollfd more{.fd = asked, .events = POLLOUT, .revents = 0};
+             ::poll(&more, 1, 300) == 1 ||
+             (chunks * chunk.size() <= 1024U * 1024U && std::chrono::steady_clock::now() < patience);) {
+            if (more.revents == 0) {
+                continue;
+            }
             const ssize_t now = ::send(asked, chunk.data() + at, chunk.size() - at, MSG_NOSIGNAL);
             ASSERT_TRUE(now > 0 || errno == EAGAIN) << std::strerror(errno);
             at += static_cast<std::size_t>(std::max<ssize_t>(now, 0));
