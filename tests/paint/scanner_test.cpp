@@ -34,7 +34,9 @@ struct Acquired {
 class ScannerTest : public testing::Test {
 public:
     /// Acquire, for a run of its own.
-    Acquired AcquireHere(const Sjis& backends, const Sjis& outcome) { return Acquire(backends, outcome); }
+    Acquired AcquireHere(const Sjis& backends, const Sjis& outcome, WordingLevel level) {
+        return Acquire(backends, outcome, "rgb", false, true, level);
+    }
 
 protected:
     /// `backends` for dll.conf; `outcome` and `layout` for our device. With `stop` the user stops
@@ -134,12 +136,15 @@ protected:
 void TellsALackOfMemoryWhereTheWaitCannotStart(ScannerTest& test) {
     // Room for the box and its screenshot, not for a thread.
     const kit::NoRoomForThreads noRoom(std::size_t{256} << 20);
-    const Acquired refused = test.AcquireHere("kuralim\n", "picture");
-    EXPECT_TRUE(refused.picture.IsEmpty());
-    EXPECT_FALSE(refused.gaveUp) << "the box waited for the thread that never came";
-    ASSERT_EQ(refused.messages.size(), 1);
-    EXPECT_TRUE(refused.messages.front().contains("メモリがたりないので、スキャナをつかえません。"))
-        << refused.messages.front().toStdString();
+    for (const auto& [level, text] :
+         {std::pair(WordingLevel::Hiragana, "メモリがたりないので、スキャナをつかえません。"),
+          std::pair(WordingLevel::Adult, "メモリが足りないので、スキャナを使えません。")}) {
+        const Acquired refused = test.AcquireHere("kuralim\n", "picture", level);
+        EXPECT_TRUE(refused.picture.IsEmpty());
+        EXPECT_FALSE(refused.gaveUp) << "the box waited for the thread that never came";
+        ASSERT_EQ(refused.messages.size(), 1);
+        EXPECT_TRUE(refused.messages.front().contains(text)) << refused.messages.front().toStdString();
+    }
 }
 
 TEST_F(ScannerTest, AWaitWhoseThreadCannotStartIsToldAsALackOfMemoryAndGivesNoPicture) {
