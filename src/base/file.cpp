@@ -74,12 +74,18 @@ std::string NameBeside(const std::string& target) {
 }  // namespace
 
 Result<File> File::Open(const Path& path, Mode mode, Sharing sharing) {
-    return OpenSpelt(path.Native(), mode, sharing);
+    bool there = false;
+    const std::string name = path.Native(there);
+    return OpenSpelt(name, mode, sharing, there);
 }
 
 Result<File> File::OpenSpelt(const std::string& name, Mode mode, Sharing sharing) {
+    return OpenSpelt(name, mode, sharing, false);
+}
+
+Result<File> File::OpenSpelt(const std::string& name, Mode mode, Sharing sharing, bool there) {
     // Nothing to read there, such as a board without posts yet: its way need not be walked to be refused.
-    if (struct stat about{}; mode == Mode::Read && ::lstat(name.c_str(), &about) != 0 && errno == ENOENT) {
+    if (struct stat about{}; mode == Mode::Read && !there && ::lstat(name.c_str(), &about) != 0 && errno == ENOENT) {
         return Status::Error(ENOENT);
     }
     // A file changed in place there, such as a note given a new title, is never one that a link leads to.

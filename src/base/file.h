@@ -69,6 +69,8 @@ private:
     friend class FileReplacement;
     friend Result<File> OpenBeneath(const Path& root, const Path& path, BeneathWalk walk);
     static Result<File> OpenNative(const std::string& name, Mode mode, Sharing sharing = Sharing::Everyone);
+    /// OpenSpelt(); `there` says that the name was there a moment ago, so that it is not looked for again.
+    static Result<File> OpenSpelt(const std::string& name, Mode mode, Sharing sharing, bool there);
     /// For reading `name`, found below a folder, or changing it in place (Mode::Update); see OpenBeneath.
     static Result<File> OpenBeneathNative(const native::Beneath& beneath, const std::string& name, BeneathWalk walk,
                                           Mode mode = Mode::Read);

@@ -138,6 +138,12 @@ Path Path::FromUtf8(std::string utf8) {
 }
 
 std::string Path::Native() const {
+    bool there = false;
+    return Native(there);
+}
+
+std::string Path::Native(bool& there) const {
+    there = false;
     if (m_isKnown) {
         std::string leaf = Leaf().m_utf8;
         std::replace(leaf.begin(), leaf.end(), '\0', '?');
@@ -151,7 +157,11 @@ std::string Path::Native() const {
     while (name.size() > 1 && name.ends_with('/')) {
         name.pop_back();
     }
-    return name.empty() || NameExists(name) ? name : Respell(name);
+    if (name.empty()) {
+        return name;
+    }
+    there = NameExists(name);
+    return there ? name : Respell(name);
 }
 
 Path Path::Known() const {

@@ -29,6 +29,8 @@ public:
     /// For system calls, Qt and other programs' command lines: "/" throughout, and each name that exists spelt as the
     /// disk spells it (an exact match first), so that a second spelling is never created.
     std::string Native() const;
+    /// Native(), and whether the name was there as it gives it when it looked; false where it did not look.
+    std::string Native(bool& there) const;
     /// This path, whose last name the caller knows to be the only spelling of it on the disk, or to have no spelling
     /// there at all: it has just listed the folder, or made the name. Native() then looks for the folder alone, where
     /// each look for a missing name would try every spelling of it. Paths made from it look again.

@@ -175,6 +175,10 @@ TEST(Beneath, ASharedFolderIsKnownByWhereANameLeadsNotByItsSpelling) {
     // A shared folder named through a link into another one is reached through that other one: a pupil may swap the
     // folder that the link leads to for a link of its own.
     ASSERT_TRUE(MakeFolder(scratch / "share/NOTES"));
+    // Where one holds the other, a link from outside into the outer one still leads below it.
+    SetSharedFolders({scratch / "share", scratch / "share/NOTES"});
+    EXPECT_EQ(ReadFile(scratch / "home/into-share/B0000002.NTD").Error().Code(), ELOOP);
+    EXPECT_EQ(*ReadText(scratch / "home/into-share/B0000001.NTD"), "NOTE");
     ASSERT_TRUE(MakeLink(scratch / "notes-alias", scratch / "share/NOTES"));
     SetSharedFolders({scratch / "share", scratch / "notes-alias"});
     ASSERT_TRUE(RemoveFolder(scratch / "share/NOTES") && MakeLink(scratch / "share/NOTES", secret.Parent()));
