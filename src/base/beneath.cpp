@@ -262,23 +262,6 @@ bool IsFolderAmong(const std::string& real, const Identity& identity, const std:
     });
 }
 
-/// Whether `reached`, a real path, holds a shared folder further down and lies in none: a folder of the school's own
-/// above them, such as the one that holds them all, that their real paths showed free of links when they were set, as
-/// FindByKnownPath takes them to be, and that nobody who writes in a shared folder can change.
-bool IsAboveShared(std::string_view reached, const std::vector<SharedFolder>& folders) {
-    const auto holds = [](std::string_view folder, std::string_view name) {
-        return name.size() > folder.size() && name.starts_with(folder) && name[folder.size()] == '/';
-    };
-    bool above = false;
-    for (const SharedFolder& folder : folders) {
-        if (folder.identity && (reached == folder.real || holds(folder.real, reached))) {
-            return false;
-        }
-        above = above || (folder.identity && holds(reached, folder.real));
-    }
-    return above;
-}
-
 /// Where a name leads: below a shared folder, outside all of them, or nowhere that can be told for certain.
 struct Placed {
     std::optional<std::pair<std::string, std::string>> below;  ///< The shared folder and the names below it.
@@ -310,9 +293,6 @@ Placed FindAmong(const std::string& name, const std::vector<SharedFolder>& folde
         const std::size_t before = reached.size();
         reached += '/';
         reached += next;
-        if (IsAboveShared(reached, folders)) {
-            continue;
-        }
         if (::lstat(reached.c_str(), &about) != 0) {
             // What does not exist holds nothing yet; the open itself tells. Any other failure leaves the way unknown.
             return {std::nullopt, errno == ENOENT || errno == ENOTDIR ? 0 : errno};

@@ -179,6 +179,12 @@ TEST(Beneath, ASharedFolderIsKnownByWhereANameLeadsNotByItsSpelling) {
     SetSharedFolders({scratch / "share", scratch / "share/NOTES"});
     EXPECT_EQ(ReadFile(scratch / "home/into-share/B0000002.NTD").Error().Code(), ELOOP);
     EXPECT_EQ(*ReadText(scratch / "home/into-share/B0000001.NTD"), "NOTE");
+    if (mounted) {
+        // A folder above one shared folder may be another mount of another: it is known by who it is there too.
+        SetSharedFolders({scratch / "share", scratch / "elsewhere/NOTES"});
+        EXPECT_EQ(ReadFile(scratch / "elsewhere/BBS/B0000002.NTD").Error().Code(), ELOOP);
+        EXPECT_EQ(*ReadText(scratch / "elsewhere/BBS/B0000001.NTD"), "NOTE");
+    }
     ASSERT_TRUE(MakeLink(scratch / "notes-alias", scratch / "share/NOTES"));
     SetSharedFolders({scratch / "share", scratch / "notes-alias"});
     ASSERT_TRUE(RemoveFolder(scratch / "share/NOTES") && MakeLink(scratch / "share/NOTES", secret.Parent()));
