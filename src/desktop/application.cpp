@@ -83,9 +83,12 @@ struct StartWatch {
     /// Before Qt knows its platform, as where the reader of the window system's events fails, it is looked at once
     /// QApplication is made.
     std::atomic<bool> failed = false;
+    /// Qt's own is read on other threads as it is set, and after it is gone.
+    std::atomic<bool> onX = false;
     std::atomic<bool> busReached = false;
     bool windowShown = false;
-    bool over = false;
+    /// Read on every thread: a handler put over this one keeps it in the chain, which then only hands on.
+    std::atomic<bool> over = false;
 };
 
 StartWatch& Watch() {
@@ -107,9 +110,9 @@ bool OnX() {
 }
 
 void WatchThreadStarts(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("QThread::start:"))) {
+    if (!Watch().over && TellsAThreadNotStarted(message)) {
         Watch().failed = true;
-        if (OnX()) {
+        if (Watch().onX) {
             EndForWantOfThreads();
         }
     }
@@ -123,7 +126,10 @@ void EndWatchOnceStarted() {
     StartWatch& watch = Watch();
     if (!watch.over && watch.windowShown && watch.busReached) {
         watch.over = true;
-        qInstallMessageHandler(watch.handlerBefore);
+        // One put over it since, by the program or Qt, stays on top.
+        if (const QtMessageHandler top = qInstallMessageHandler(watch.handlerBefore); top != WatchThreadStarts) {
+            qInstallMessageHandler(top);
+        }
     }
 }
 
@@ -164,9 +170,9 @@ void BeginOpeningConverters() {
 int& BeginReadingFontSettings(int& argc, const QString& programName) {
     ShareThreadHeaps();
     CheckHandEditedFiles();
-    Watch().programName = programName.toStdString();
     // Before Qt starts the reader of the window system's events; once, for the process's first start.
-    [[maybe_unused]] static const bool watching = [] {
+    [[maybe_unused]] static const bool watching = [&programName] {
+        Watch().programName = programName.toStdString();
         Watch().handlerBefore = qInstallMessageHandler(WatchThreadStarts);
         return true;
     }();
@@ -252,7 +258,8 @@ Application::Application(int& argc, char** argv, const QString& programName)
     : QApplication(BeginReadingFontSettings(argc, programName), argv), m_parts(std::make_unique<Parts>()) {
     // Before the look, which needs no fonts yet, so that they are listed the sooner.
     FinishReadingFontSettings();
-    if (OnX()) {
+    Watch().onX = OnX();
+    if (Watch().onX) {
         if (Watch().failed) {
             EndForWantOfThreads();
         }

@@ -37,7 +37,7 @@ QtMessageHandler handlerBefore = nullptr;
 std::atomic<QThread*> starter = nullptr;
 
 void CountFailedStarts(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("QThread::start:")) && QThread::currentThread() == starter) {
+    if (TellsAThreadNotStarted(message) && QThread::currentThread() == starter) {
         // The pool does without it: no fault to pass on to a handler that would end a program still starting.
         ++failedStarts;
         return;
@@ -55,6 +55,11 @@ constexpr int kHeaps = 2;
 
 void ShareThreadHeaps() {
     ::mallopt(M_ARENA_MAX, kHeaps);
+}
+
+bool TellsAThreadNotStarted(const QString& message) {
+    return message.startsWith(QLatin1String("QThread::start: Thread creation error")) ||
+           message.startsWith(QLatin1String("QThread::start: Thread stack size error"));
 }
 
 void KeepImageWorkers() {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace kuralim::desktop {
 
 /// Lets the threads other than the window thread's share one heap. The C library gives each thread that allocates a
@@ -13,5 +15,9 @@ void ShareThreadHeaps();
 /// given to a thread that could not start, its stack finding no address space, would be waited for without end, and
 /// drawing a page would hang. Kept threads take later parts without a new one. Once, as the program starts.
 void KeepImageWorkers();
+
+/// Whether a message of Qt's log tells a thread that did not start. Qt's other warnings of a start, such as of its
+/// priority, tell one that runs all the same.
+bool TellsAThreadNotStarted(const QString& message);
 
 }  // namespace kuralim::desktop

@@ -105,6 +105,9 @@ private:
     Result<Process> m_server = Status::Error(ENOENT);
 };
 
+/// A warning of Qt's told as the program starts; none where empty.
+std::atomic<const char*> toldAsItStarts = "";
+
 /// Starts as a program does, up to the moment its first window is shown and the session bus reached, as by the
 /// first accessible name; then ends, as having started.
 [[noreturn]] void StartsAndEnds() {
@@ -114,6 +117,9 @@ private:
     std::array<char*, 2> argv{name.data(), nullptr};
     int argc = 1;
     const desktop::Application application(argc, argv.data(), "KRSTART");
+    if (const char* told = toldAsItStarts; *told != '\0') {
+        qWarning("%s", told);
+    }
     QLabel window("ファイルを開く");
     window.setAccessibleName("ファイルを開く");
     window.show();
@@ -142,6 +148,7 @@ struct RefusedThread {
     const char* name;
     const char* qtClass;
     bool ends;
+    const char* told = "";
 };
 
 TEST_F(OnAnXServerOfItsOwn, AProgramWhoseQtThreadCannotStartEndsAndSaysWhyWhereItCouldNotServeItsWindows) {
@@ -150,15 +157,52 @@ TEST_F(OnAnXServerOfItsOwn, AProgramWhoseQtThreadCannotStartEndsAndSaysWhyWhereI
              RefusedThread{"the session bus's", "QDBusConnectionManager", true},
              // Picture workers: those that started take every part.
              RefusedThread{"the workers'", "QThreadPoolThread", false},
+             // Threads that started all the same.
+             RefusedThread{"one at its own priority", "", false,
+                           "QThread::start: Cannot determine default scheduler policy"},
+             RefusedThread{"one ended by force", "", false, "QThread::start: Thread termination error"},
          }) {
         SCOPED_TRACE(thread.name);
         refused = thread.qtClass;
+        toldAsItStarts = thread.told;
         if (thread.ends) {
             EXPECT_EXIT(StartsAndEnds(), testing::ExitedWithCode(EXIT_FAILURE), kWhy);
         } else {
             EXPECT_EXIT(StartsAndEnds(), testing::ExitedWithCode(EXIT_SUCCESS), "");
         }
     }
+    refused = "";
+    toldAsItStarts = "";
+}
+
+/// A handler put over the start's own before the start is over, as a print job's watch of its writer may be.
+bool coverTheWatch = false;
+QtMessageHandler beneathCover = nullptr;
+std::atomic<bool> heardOnTop = false;
+
+void HearOnTop(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith("QThread::start:")) {
+        heardOnTop = true;
+    }
+    beneathCover(type, context, message);
+}
+
+/// Sees the session bus's warm-up hand its end to the window thread.
+class HandedOn : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        seen = seen || (watched == qApp && event->type() == QEvent::MetaCall);
+        return false;
+    }
+};
+
+QtMessageHandler OnTop() {
+    const QtMessageHandler current = qInstallMessageHandler(NoteFailedStarts);
+    qInstallMessageHandler(current);
+    return current;
 }
 
 /// Once started, the program may hold unsaved work.
@@ -168,29 +212,38 @@ void GoesOnWhereAThreadOfQtsCannotStartOnceStarted() {
     std::string name = "KRSTART";
     std::array<char*, 2> argv{name.data(), nullptr};
     int argc = 1;
-    const desktop::Application application(argc, argv.data(), "KRSTART");
+    desktop::Application application(argc, argv.data(), "KRSTART");
+    HandedOn handedOn;
+    application.installEventFilter(&handedOn);
+    if (coverTheWatch) {
+        beneathCover = qInstallMessageHandler(HearOnTop);
+    }
     QLabel window("ファイルを開く");
     window.show();
-    // The handler that was there before is given back once the start is over.
+    // The handler that was there before is given back once the start is over, unless one covers the start's own.
     for (const QDeadlineTimer deadline(std::chrono::seconds(60));;) {
-        const QtMessageHandler current = qInstallMessageHandler(NoteFailedStarts);
-        qInstallMessageHandler(current);
-        if (current == NoteFailedStarts) {
+        if (handedOn.seen && (coverTheWatch || OnTop() == NoteFailedStarts)) {
             break;
         }
         ASSERT_FALSE(deadline.hasExpired()) << "the start never ended";
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
+    EXPECT_EQ(OnTop(), coverTheWatch ? HearOnTop : NoteFailedStarts);
     refused = "QThread";
     QThread later;
     later.start();
     EXPECT_TRUE(toldOfAFailedStart);
+    EXPECT_EQ(heardOnTop, coverTheWatch);
     EXPECT_FALSE(later.isRunning());
     EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(OnAnXServerOfItsOwn, AProgramWhoseQtThreadCannotStartOnceStartedGoesOn) {
-    kit::InARunOfItsOwn(GoesOnWhereAThreadOfQtsCannotStartOnceStarted);
+    for (const bool covered : {false, true}) {
+        SCOPED_TRACE(covered ? "a handler put over the start's own" : "the start's own on top");
+        coverTheWatch = covered;
+        kit::InARunOfItsOwn(GoesOnWhereAThreadOfQtsCannotStartOnceStarted);
+    }
 }
 #endif
 
