@@ -183,6 +183,41 @@ TEST(Profile, AFailedChangeLeavesNoTrace) {
     EXPECT_FALSE(Exists(missing.FilePath()));
 }
 
+std::size_t OpenDescriptors() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// Each step of a change to a file that the cache holds failing in turn: the failure is told, the file stays whole, and
+// neither the cache nor a descriptor keeps anything of the failed change.
+TEST(Profile, AChangeFailingAtAnyStepKeepsTheLastWholeFileAndNoDescriptor) {
+    const kit::ScratchFolder folder;
+    const Profile profile(folder.Put("A.INI", "[S]\r\nk=1\r\n"));
+    ASSERT_EQ(profile.Get("S", "k"), "1");
+    const std::size_t open = OpenDescriptors();
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        struck = 0;
+        for (const bool onlyOnce : {false, true}) {
+            SCOPED_TRACE(std::to_string(after) + (onlyOnce ? " steps, then one fails" : " steps, then all fail"));
+            Status changed;
+            {
+                const kit::FailingDisk disk({.after = after, .onlyOnce = onlyOnce});
+                changed = profile.Set("S", "k", "2");
+                struck += disk.Struck() ? 1 : 0;
+                EXPECT_EQ(changed.IsDiskFull(), disk.Struck());
+            }
+            EXPECT_EQ(*ReadText(profile.FilePath()), changed ? "[S]\r\nk=2\r\n" : "[S]\r\nk=1\r\n");
+            EXPECT_EQ(profile.Get("S", "k"), changed ? "2" : "1");
+            ASSERT_TRUE(profile.Set("S", "k", "1"));
+        }
+    }
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(profile.Set("S", "k", Sjis::Number(i)));
+    }
+    EXPECT_EQ(Profile(profile.FilePath()).GetInt("S", "k"), 299);
+    // The replaced files are closed on a thread of their own.
+    EXPECT_TRUE(kit::WaitUntil([&] { return OpenDescriptors() <= open; })) << OpenDescriptors() << " against " << open;
+}
+
 /// Files are closed on a thread of their own, which may not be able to start.
 void ChangesWithoutRoomForThreads() {
     const kit::ScratchFolder folder;
