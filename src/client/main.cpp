@@ -1,5 +1,6 @@
 #include "client/krdesk_app.h"
+#include "desktop/image_workers.h"
 
 int main(int argc, char** argv) {
-    return kuralim::client::CKrdeskApp(argc, argv).Run();
+    return kuralim::desktop::EndOfRun(kuralim::client::CKrdeskApp(argc, argv).Run());
 }

@@ -313,7 +313,12 @@ Application::Application(int& argc, char** argv, const QString& programName)
     CatchTerminationSignals();
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    if (const std::optional<int> code = EndOfRunCode()) {
+        m_parts.reset();
+        EndWhereWorkersAreMissing(*code);
+    }
+}
 
 QStringList Application::Arguments() {
     return arguments().mid(1);

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -31,6 +33,10 @@ struct Gathering {
 
 /// Qt tells a thread that could not start only in its log, and then counts it as busy for good.
 std::atomic<int> failedStarts = 0;
+/// Those of the last start of the workers, for the program's end.
+std::atomic<bool> workerMissing = false;
+/// Given on the window thread, as the program's main returns.
+std::optional<int> endOfRunCode;
 QtMessageHandler handlerBefore = nullptr;
 /// The thread that starts the workers; a thread of Qt's that another starts meanwhile, such as the session bus's,
 /// is no worker.
@@ -82,6 +88,7 @@ void KeepImageWorkers() {
     }
     qInstallMessageHandler(handlerBefore);
     const int started = wanted - failedStarts;
+    workerMissing = started < wanted;
     std::unique_lock lock(gathering->mutex);
     gathering->changed.wait_for(lock, kLongestStart, [&] { return gathering->arrived >= started; });
     // Qt counts a thread that did not start among the busy ones for as long as the program runs, and gives a part to
@@ -92,6 +99,22 @@ void KeepImageWorkers() {
     }
     gathering->released = true;
     gathering->changed.notify_all();
+}
+
+void EndWhereWorkersAreMissing(int exitCode) {
+    if (workerMissing) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+}
+
+int EndOfRun(int exitCode) {
+    endOfRunCode = exitCode;
+    return exitCode;
+}
+
+std::optional<int> EndOfRunCode() {
+    return endOfRunCode;
 }
 
 }  // namespace kuralim::desktop

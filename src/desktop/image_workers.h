@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class QString;
 
 namespace kuralim::desktop {
@@ -19,5 +21,16 @@ void KeepImageWorkers();
 /// Whether a message of Qt's log tells a thread that did not start. Qt's other warnings of a start, such as of its
 /// priority, tell one that runs all the same.
 bool TellsAThreadNotStarted(const QString& message);
+
+/// Where a worker could not start, Qt would wait for it for ever as the application ends: ends the program now with
+/// the exit code, which the end would lose.
+void EndWhereWorkersAreMissing(int exitCode);
+
+/// Gives back the exit code for a program's main to return while its `Application` still exists, and keeps it for
+/// that application's end, which then ends as above once the program's own parts are gone.
+int EndOfRun(int exitCode);
+
+/// The code given to `EndOfRun`, if any.
+std::optional<int> EndOfRunCode();
 
 }  // namespace kuralim::desktop

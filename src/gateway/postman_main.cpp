@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "base/places.h"
+#include "desktop/image_workers.h"
 #include "gateway/core/spool/exchange.h"
 #include "gateway/ui/window/transfer_app.h"
 
@@ -11,5 +12,5 @@ int main(int argc, char** argv) {
         gateway::LowerThreadPriority();
         return gateway::RunExchange(ProgramFolder(), std::cerr);
     }
-    return gateway::CMailTransferApp(argc, argv).InitInstance();
+    return desktop::EndOfRun(gateway::CMailTransferApp(argc, argv).InitInstance());
 }

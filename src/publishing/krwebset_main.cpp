@@ -1,5 +1,6 @@
+#include "desktop/image_workers.h"
 #include "publishing/ui/window/settings_app.h"
 
 int main(int argc, char** argv) {
-    return kuralim::publishing::CWebPublishApp(argc, argv).InitInstance();
+    return kuralim::desktop::EndOfRun(kuralim::publishing::CWebPublishApp(argc, argv).InitInstance());
 }

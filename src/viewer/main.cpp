@@ -1,6 +1,7 @@
+#include "desktop/image_workers.h"
 #include "viewer/app.h"
 
 int main(int argc, char** argv) {
     kuralim::viewer::CKrbrowsApp app(argc, argv);
-    return app.InitInstance() ? app.exec() : 0;
+    return kuralim::desktop::EndOfRun(app.InitInstance() ? app.exec() : 0);
 }

@@ -4,6 +4,7 @@
 
 #include "base/places.h"
 #include "desktop/application.h"
+#include "desktop/image_workers.h"
 #include "desktop/window_names.h"
 #include "editor/core/krwrite_app.h"
 #include "editor/core/session/session_loader.h"
@@ -27,13 +28,7 @@ int RunSession(desktop::Application& application, Environment environment) {
     return application.exec();
 }
 
-}  // namespace
-
-int RunEditor(int& argc, char** argv) {
-    // Taken before Qt removes what it reads as its own options.
-    const CommandLine commandLine = ParseCommandLine({argv + 1, argv + argc});
-    argc = 1;
-    desktop::Application application(argc, argv, "KRWRITE");
+int RunWith(desktop::Application& application, const CommandLine& commandLine) {
     if (!application.ClaimSingleInstance(desktop::kEditorWindowClass)) {
         return EXIT_SUCCESS;
     }
@@ -49,6 +44,16 @@ int RunEditor(int& argc, char** argv) {
         return RecoverWorkingCopy(start.environment, messages) ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     return RunSession(application, std::move(start.environment));
+}
+
+}  // namespace
+
+int RunEditor(int& argc, char** argv) {
+    // Taken before Qt removes what it reads as its own options.
+    const CommandLine commandLine = ParseCommandLine({argv + 1, argv + argc});
+    argc = 1;
+    desktop::Application application(argc, argv, "KRWRITE");
+    return desktop::EndOfRun(RunWith(application, commandLine));
 }
 
 }  // namespace kuralim::editor

@@ -1,4 +1,5 @@
 #include "desktop/application.h"
+#include "desktop/image_workers.h"
 
 #include <dlfcn.h>
 #include <gmock/gmock.h>
@@ -55,6 +56,8 @@ TEST(Starting, AProgramThatCannotStartAThreadStillStartsAndShowsItsWindow) {
 /// The class of the threads of Qt's that the test's own start of threads refuses, as where there is no room for
 /// them; none where empty.
 std::atomic<const char*> refused = "";
+/// How many of them are refused before the rest may start; all where negative.
+std::atomic<int> refusalsLeft = -1;
 
 /// Qt tells a thread that could not start in its log.
 std::atomic<bool> toldOfAFailedStart = false;
@@ -205,6 +208,34 @@ QtMessageHandler OnTop() {
     return current;
 }
 
+/// Starts and shows its window, then ends as a program's main returns: the program's end must not wait for workers
+/// that never started.
+[[noreturn]] void StartsAndReturnsFromMain() {
+    // Where it waited for ever instead, the run is ended.
+    ::alarm(120);
+    std::exit([] {
+        std::string name = "KRSTART";
+        std::array<char*, 2> argv{name.data(), nullptr};
+        int argc = 1;
+        const desktop::Application application(argc, argv.data(), "KRSTART");
+        QLabel window("ファイルを開く");
+        window.show();
+        QCoreApplication::processEvents();
+        // Not success, so that a lost exit code shows.
+        return desktop::EndOfRun(3);
+    }());
+}
+
+TEST_F(OnAnXServerOfItsOwn, AProgramWhoseWorkersCouldNotStartEndsWithItsOwnExitCode) {
+    // All of them, only the first, and none.
+    for (const int refusals : {-1, 1, 0}) {
+        SCOPED_TRACE(refusals);
+        refused = refusals == 0 ? "" : "QThreadPoolThread";
+        refusalsLeft = refusals;
+        EXPECT_EXIT(StartsAndReturnsFromMain(), testing::ExitedWithCode(3), "");
+    }
+}
+
 /// Once started, the program may hold unsaved work.
 void GoesOnWhereAThreadOfQtsCannotStartOnceStarted() {
     ::alarm(120);
@@ -261,7 +292,11 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
     Dl_info where{};
     if (*refused != '\0' && ::dladdr(reinterpret_cast<void*>(routine), &where) != 0 && where.dli_fname != nullptr &&
         std::strstr(where.dli_fname, "libQt6Core") != nullptr &&
-        std::strcmp(static_cast<QThread*>(argument)->metaObject()->className(), refused) == 0) {
+        std::strcmp(static_cast<QThread*>(argument)->metaObject()->className(), refused) == 0 &&
+        kuralim::refusalsLeft != 0) {
+        if (kuralim::refusalsLeft > 0) {
+            --kuralim::refusalsLeft;
+        }
         return EAGAIN;
     }
     return start(thread, attributes, routine, argument);

@@ -153,10 +153,14 @@ int WebGenMain(int argc, char** argv) {
     if (!watched) {
         ConsoleProgress progress;
         NoteDrawing drawing;
-        return Build(progress, drawing) ? EXIT_SUCCESS : EXIT_FAILURE;
+        const int code = Build(progress, drawing) ? EXIT_SUCCESS : EXIT_FAILURE;
+        desktop::EndWhereWorkersAreMissing(code);
+        return code;
     }
     desktop::SetUpDesktop();
-    return WatchedRun();
+    const int code = WatchedRun();
+    desktop::EndWhereWorkersAreMissing(code);
+    return code;
 }
 
 int WatchedRun() {
