@@ -87,13 +87,14 @@ struct StartWatch {
     std::atomic<bool> onX = false;
     std::atomic<bool> busReached = false;
     bool windowShown = false;
-    /// Read on every thread: a handler put over this one keeps it in the chain, which then only hands on.
+    /// Read on every thread: once over, the watch only hands on.
     std::atomic<bool> over = false;
 };
 
+/// Never destroyed: it stays in the chain of handlers, which threads may still call as the process ends.
 StartWatch& Watch() {
-    static StartWatch watch;
-    return watch;
+    static auto* watch = new StartWatch;
+    return *watch;
 }
 
 bool OnX() {
@@ -124,12 +125,10 @@ void WatchThreadStarts(QtMsgType type, const QMessageLogContext& context, const 
 /// On the window thread.
 void EndWatchOnceStarted() {
     StartWatch& watch = Watch();
-    if (!watch.over && watch.windowShown && watch.busReached) {
+    // It stays in the chain and only hands on: taking it out would mean putting back what it found, and for that
+    // moment a handler put over it since, on any thread, would hear nothing, or one put on top meanwhile be lost.
+    if (watch.windowShown && watch.busReached) {
         watch.over = true;
-        // One put over it since, by the program or Qt, stays on top.
-        if (const QtMessageHandler top = qInstallMessageHandler(watch.handlerBefore); top != WatchThreadStarts) {
-            qInstallMessageHandler(top);
-        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "base/process.h"
 #include "kit/run_of_its_own.h"
@@ -62,9 +63,16 @@ std::atomic<int> refusalsLeft = -1;
 /// Qt tells a thread that could not start in its log.
 std::atomic<bool> toldOfAFailedStart = false;
 
+/// A message told on another thread once the program has started, heard beneath the start's own.
+constexpr const char* kToldOnceStarted = "told on another thread once started";
+std::atomic<int> heardBeneath = 0;
+
 void NoteFailedStarts(QtMsgType, const QMessageLogContext&, const QString& message) {
     if (message.startsWith("QThread::start:")) {
         toldOfAFailedStart = true;
+    }
+    if (message == kToldOnceStarted) {
+        ++heardBeneath;
     }
 }
 
@@ -182,12 +190,29 @@ TEST_F(OnAnXServerOfItsOwn, AProgramWhoseQtThreadCannotStartEndsAndSaysWhyWhereI
 bool coverTheWatch = false;
 QtMessageHandler beneathCover = nullptr;
 std::atomic<bool> heardOnTop = false;
+std::atomic<int> heardOnceStartedOnTop = 0;
+
+/// Told on another thread whenever the handler on top is taken off while the start ends, as one may be at any time.
+constexpr const char* kToldAsTakenOff = "told on another thread as the top was taken off";
+std::atomic<bool> toldWhileTakenOff = false;
+std::atomic<int> toldAsTakenOff = 0;
+std::atomic<int> heardAsTakenOffOnTop = 0;
 
 void HearOnTop(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (message.startsWith("QThread::start:")) {
         heardOnTop = true;
     }
+    if (message == kToldOnceStarted) {
+        ++heardOnceStartedOnTop;
+    }
+    if (message == kToldAsTakenOff) {
+        ++heardAsTakenOffOnTop;
+    }
     beneathCover(type, context, message);
+}
+
+void TellOnAnotherThread(const char* message) {
+    std::thread([message] { qWarning("%s", message); }).join();
 }
 
 /// Sees the session bus's warm-up hand its end to the window thread.
@@ -249,17 +274,23 @@ void GoesOnWhereAThreadOfQtsCannotStartOnceStarted() {
     if (coverTheWatch) {
         beneathCover = qInstallMessageHandler(HearOnTop);
     }
+    toldWhileTakenOff = true;
     QLabel window("ファイルを開く");
     window.show();
-    // The handler that was there before is given back once the start is over, unless one covers the start's own.
-    for (const QDeadlineTimer deadline(std::chrono::seconds(60));;) {
-        if (handedOn.seen && (coverTheWatch || OnTop() == NoteFailedStarts)) {
-            break;
-        }
+    for (const QDeadlineTimer deadline(std::chrono::seconds(60)); !handedOn.seen;) {
         ASSERT_FALSE(deadline.hasExpired()) << "the start never ended";
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    EXPECT_EQ(OnTop(), coverTheWatch ? HearOnTop : NoteFailedStarts);
+    QCoreApplication::processEvents();
+    toldWhileTakenOff = false;
+    // The chain stays whole as the start ends: each message passes every handler once.
+    EXPECT_EQ(heardAsTakenOffOnTop, toldAsTakenOff);
+    TellOnAnotherThread(kToldOnceStarted);
+    EXPECT_EQ(heardBeneath, 1);
+    EXPECT_EQ(heardOnceStartedOnTop, coverTheWatch ? 1 : 0);
+    if (coverTheWatch) {
+        EXPECT_EQ(OnTop(), HearOnTop);
+    }
     refused = "QThread";
     QThread later;
     later.start();
@@ -284,6 +315,19 @@ TEST_F(OnAnXServerOfItsOwn, AProgramWhoseQtThreadCannotStartOnceStartedGoesOn) {
 #ifdef KURALIM_START_OF_THREADS_OF_ITS_OWN
 /// Stands in for the system's start of threads in this test program, so that a case can refuse one thread of Qt's
 /// by its class and start every other: Qt gives the thread's object to each it starts.
+/// Stands in for Qt's installing of a message handler, to tell a message on another thread in the moment a handler
+/// of the test's on top has been taken off, which a program's other threads may do at any time.
+QtMessageHandler qInstallMessageHandler(QtMessageHandler handler) {
+    static const auto install = reinterpret_cast<QtMessageHandler (*)(QtMessageHandler)>(
+        ::dlsym(RTLD_NEXT, "_Z22qInstallMessageHandlerPFv9QtMsgTypeRK18QMessageLogContextRK7QStringE"));
+    const QtMessageHandler found = install(handler);
+    if (kuralim::toldWhileTakenOff && found == kuralim::HearOnTop && handler != kuralim::HearOnTop) {
+        ++kuralim::toldAsTakenOff;
+        kuralim::TellOnAnotherThread(kuralim::kToldAsTakenOff);
+    }
+    return found;
+}
+
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
                               void* argument) {
     using Start = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
