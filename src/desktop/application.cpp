@@ -287,7 +287,10 @@ Application::Application(int& argc, char** argv, const QString& programName)
     }
     RemoveLeftWindowEntries();
     SetUpDesktop();
-    KeepImageWorkers();
+    // Without one worker, the first large picture would never be drawn.
+    if (!KeepImageWorkers() && Watch().onX) {
+        EndForWantOfThreads();
+    }
     installEventFilter(new FirstWindowTakesKeyboard(this));
     Profile::OnMisencodedSettings([](const std::string& message) {
         std::fputs(message.c_str(), stderr);

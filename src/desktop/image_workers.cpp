@@ -68,7 +68,7 @@ bool TellsAThreadNotStarted(const QString& message) {
            message.startsWith(QLatin1String("QThread::start: Thread stack size error"));
 }
 
-void KeepImageWorkers() {
+bool KeepImageWorkers() {
     ShareThreadHeaps();
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
@@ -99,6 +99,7 @@ void KeepImageWorkers() {
     }
     gathering->released = true;
     gathering->changed.notify_all();
+    return started > 0 || wanted == 0;
 }
 
 void EndWhereWorkersAreMissing(int exitCode) {

@@ -15,8 +15,9 @@ void ShareThreadHeaps();
 /// Starts the threads of Qt's global pool now, while the program still has the room for them, and keeps them for as
 /// long as it runs. Qt scales and converts a large picture in parts on that pool and waits for every part: a part
 /// given to a thread that could not start, its stack finding no address space, would be waited for without end, and
-/// drawing a page would hang. Kept threads take later parts without a new one. Once, as the program starts.
-void KeepImageWorkers();
+/// drawing a page would hang. Kept threads take later parts without a new one. Once, as the program starts. False
+/// where not one of them could start: Qt would then wait for ever for the parts of every large picture.
+bool KeepImageWorkers();
 
 /// Whether a message of Qt's log tells a thread that did not start. Qt's other warnings of a start, such as of its
 /// priority, tell one that runs all the same.

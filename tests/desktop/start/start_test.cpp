@@ -166,8 +166,8 @@ TEST_F(OnAnXServerOfItsOwn, AProgramWhoseQtThreadCannotStartEndsAndSaysWhyWhereI
     for (const RefusedThread& thread : {
              RefusedThread{"the reader of the window system's events", "QXcbEventQueue", true},
              RefusedThread{"the session bus's", "QDBusConnectionManager", true},
-             // Picture workers: those that started take every part.
-             RefusedThread{"the workers'", "QThreadPoolThread", false},
+             // Picture workers: without one, no large picture would ever be drawn.
+             RefusedThread{"the workers'", "QThreadPoolThread", true},
              // Threads that started all the same.
              RefusedThread{"one at its own priority", "", false,
                            "QThread::start: Cannot determine default scheduler policy"},
@@ -252,8 +252,8 @@ QtMessageHandler OnTop() {
 }
 
 TEST_F(OnAnXServerOfItsOwn, AProgramWhoseWorkersCouldNotStartEndsWithItsOwnExitCode) {
-    // All of them, only the first, and none.
-    for (const int refusals : {-1, 1, 0}) {
+    // Only the first, and none: where all are refused, the program ends as it starts.
+    for (const int refusals : {1, 0}) {
         SCOPED_TRACE(refusals);
         refused = refusals == 0 ? "" : "QThreadPoolThread";
         refusalsLeft = refusals;

@@ -149,7 +149,12 @@ int WebGenMain(int argc, char** argv) {
     CheckHandEditedFiles();
     // Not desktop::Application: it puts signals off until an event loop runs, and there is none here.
     const QApplication application(argc, argv);
-    desktop::KeepImageWorkers();
+    // Without one worker, the first large picture would never be drawn, and the build never end.
+    if (!desktop::KeepImageWorkers()) {
+        std::cerr << "KRWEBGEN: no thread can start, for want of memory or of threads: the windows cannot be shown\n";
+        desktop::EndWhereWorkersAreMissing(EXIT_FAILURE);
+        return EXIT_FAILURE;
+    }
     if (!watched) {
         ConsoleProgress progress;
         NoteDrawing drawing;
