@@ -60,6 +60,7 @@ std::atomic<const char*> refused = "";
 /// How many of them are refused before the rest may start; all where negative.
 std::atomic<int> refusalsLeft = -1;
 
+#ifdef KURALIM_START_OF_THREADS_OF_ITS_OWN
 /// Qt tells a thread that could not start in its log.
 std::atomic<bool> toldOfAFailedStart = false;
 
@@ -75,6 +76,7 @@ void NoteFailedStarts(QtMsgType, const QMessageLogContext&, const QString& messa
         ++heardBeneath;
     }
 }
+#endif
 
 /// An X server of the test's own, which writes its display once it is ready. A death test's child runs the test
 /// anew: it takes its parent's, for it would not end one of its own.
