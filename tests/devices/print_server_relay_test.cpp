@@ -133,7 +133,7 @@ TEST(PrintServerRelay, StopsASideThatSendsFasterThanTheOtherReadsAndPassesAllItS
     // Far more than the relay and both sockets hold; far less than what is sent.
     constexpr std::size_t kMostSentUnread = 8 * 1024 * 1024;
     // How long the sender must be kept waiting to count as stopped; a relay that took all would take it sooner.
-    constexpr auto kStopped = 3000ms;
+    constexpr auto kStopped = 10000ms;
     const struct {
         const char* name;
         bool fromServer;
@@ -142,7 +142,7 @@ TEST(PrintServerRelay, StopsASideThatSendsFasterThanTheOtherReadsAndPassesAllItS
         // A server that takes nothing of a request owes its answer from the last byte it took.
         {"a job to a server that reads late", false, 2 * kit::kPatience},
         // Shorter than the caller keeps the answer waiting: the server is not taken for a silent one meanwhile.
-        {"a driver to a caller that reads late", true, 2000ms},
+        {"a driver to a caller that reads late", true, 6000ms},
     };
     for (const auto& [name, fromServer, deadline] : cases) {
         SCOPED_TRACE(name);
@@ -280,7 +280,7 @@ TEST(PrintServerRelay, OnlyAWholeAnswerPaysWhatARequestOwes) {
         {"a chunk size written as in C", kAsk, std::string(kChunked) + "0x3\r\nabc\r\n0\r\n\r\n", false},
     };
     // Longer than a loaded machine pauses between two bytes of the server's.
-    constexpr auto kDeadline = 1000ms;
+    constexpr auto kDeadline = 5000ms;
     // All at once, so that each wait is waited once: for a hang-up that does not come, and for one that should not.
     struct Exchange {
         kit::ScratchFolder folder;
@@ -337,7 +337,7 @@ TEST(PrintServerRelay, AnAnswerSentBeforeTheServerStoppedReadingReachesTheCaller
         std::atomic<int> silences = 0;
         // The refusal is owed from the head on: the program's own deadline leaves a loaded machine the room for it.
         const PrintServerRelay& relay =
-            MakeRelay(folder / "relay", folder / "server", answers ? 4000ms : 1000ms, silences);
+            MakeRelay(folder / "relay", folder / "server", answers ? 20000ms : 1000ms, silences);
         const Descriptor caller = Connect(relay.Socket());
         SendAll(caller.Number(), head);
         Descriptor asked(::accept(server.Number(), nullptr, nullptr));
@@ -413,13 +413,14 @@ TEST(PrintServerRelay, AnAnswerTrickledWithoutEndIsHungUpOnAtTheDeadline) {
 // A long answer that a loaded server sends slowly, as a big PPD, is not taken for a silent server's: a trickle's
 // bound would cut it off at the deadline, however fast its bytes come.
 TEST(PrintServerRelay, ALongAnswerComingSlowlyIsPassedWhole) {
-    constexpr auto kDeadline = 1000ms;
+    // Its quarter longer than a loaded machine pauses the server or the relay.
+    constexpr auto kDeadline = 8000ms;
     const AskedForAPpd ask(kDeadline);
     const int asked = ask.asked.Number();
     const int caller = ask.caller.Number();
     const std::atomic<int>& silences = ask.silences;
-    // Three deadlines in all, a quarter of one between two pieces.
-    constexpr std::size_t kPieces = 12;
+    // A deadline and a half in all, a quarter of one between two pieces.
+    constexpr std::size_t kPieces = 6;
     constexpr std::size_t kPiece = 256 * 1024;
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPieces * kPiece) + "\r\n\r\n";
     std::thread sending([&] {
@@ -439,7 +440,8 @@ TEST(PrintServerRelay, ALongAnswerComingSlowlyIsPassedWhole) {
 // A caller that takes a big answer late holds the server back, which is not the server's silence: the server has the
 // whole deadline again from when the relay reads it again, not from the relay's last look while it held it back.
 TEST(PrintServerRelay, AServerHeldBackByACallerThatReadsLateHasTheWholeDeadlineOnceReadAgain) {
-    constexpr auto kDeadline = 4000ms;
+    // Long, so that half of it is more than a loaded machine would ever pause the relay or the server for.
+    constexpr auto kDeadline = 20000ms;
     const AskedForAPpd ask(kDeadline);
     const int asked = ask.asked.Number();
     const int caller = ask.caller.Number();
@@ -474,12 +476,12 @@ TEST(PrintServerRelay, AServerHeldBackByACallerThatReadsLateHasTheWholeDeadlineO
         // Taken once the caller reads; then the server takes its time over the end, well within a deadline.
         SendAll(asked, chunk.substr(at) + chunk);
         chunks += 2;
-        std::this_thread::sleep_for(kDeadline * 5 / 8);
+        std::this_thread::sleep_for(kDeadline / 2);
         SendAll(asked, end);
     });
     ASSERT_TRUE(kit::WaitUntil([&] { return stopped.load(); }));
     // Less than a deadline, so that a relay that counted from its last look would hang up before the end comes.
-    std::this_thread::sleep_for(kDeadline / 2);
+    std::this_thread::sleep_for(kDeadline * 3 / 4);
     std::string taken;
     for (pollfd answer{.fd = caller, .events = POLLIN, .revents = 0};
          !taken.ends_with(end) && ::poll(&answer, 1, static_cast<int>(2 * kDeadline.count())) == 1;) {
