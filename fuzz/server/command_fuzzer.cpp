@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +69,69 @@ bool Write(const std::filesystem::path& path, const std::string& bytes, std::fil
     }
     return true;
 }
+
+/// The folder for this process's school, held under a lock until the process ends, however it ends. A fuzzer that
+/// stops on a finding leaves its school behind, for libFuzzer ends it without running atexit; so a start first removes
+/// each school of this user whose lock nobody holds. The lock, not the number in the name, says whether its fuzzer is
+/// gone, so that a number given again to another process changes nothing.
+class SchoolFolder {
+public:
+    explicit SchoolFolder(const std::filesystem::path& path) {
+        // The lock is taken before the folder has the name that others look for, so none finds it unlocked.
+        std::filesystem::path starting = path;
+        starting += ".starting";
+        for (int attempt = 0; attempt < 3 && m_lock < 0; ++attempt) {
+            RemoveLeftOvers(path.parent_path());
+            std::filesystem::remove_all(starting);
+            if (::mkdir(starting.c_str(), 0700) != 0) {
+                std::abort();
+            }
+            const int folder = ::open(starting.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (folder < 0 || ::flock(folder, LOCK_EX | LOCK_NB) != 0) {
+                std::abort();
+            }
+            if (::rename(starting.c_str(), path.c_str()) == 0) {
+                m_lock = folder;
+            } else {
+                ::close(folder);
+            }
+        }
+        if (m_lock < 0) {
+            std::abort();
+        }
+    }
+    ~SchoolFolder() { ::close(m_lock); }
+    SchoolFolder(const SchoolFolder&) = delete;
+    SchoolFolder& operator=(const SchoolFolder&) = delete;
+
+private:
+    static void RemoveLeftOvers(const std::filesystem::path& parent) {
+        std::error_code failure;
+        for (const auto& entry : std::filesystem::directory_iterator(parent, failure)) {
+            const std::string name = entry.path().filename().string();
+            constexpr std::string_view kPrefix = "kuralim-fuzz-";
+            if (!name.starts_with(kPrefix) || name.size() == kPrefix.size() ||
+                !std::all_of(name.begin() + kPrefix.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                continue;
+            }
+            const int folder = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            struct stat held {};
+            struct stat named {};
+            // Only this user's, and only the folder that still has the name: another start may have removed the one
+            // that was opened, and a new fuzzer given the name to its own.
+            if (folder >= 0 && ::flock(folder, LOCK_EX | LOCK_NB) == 0 && ::fstat(folder, &held) == 0 &&
+                held.st_uid == ::geteuid() && ::lstat(entry.path().c_str(), &named) == 0 &&
+                named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+                std::filesystem::remove_all(entry.path(), failure);
+            }
+            if (folder >= 0) {
+                ::close(folder);
+            }
+        }
+    }
+
+    int m_lock = -1;
+};
 
 /// The files and folders of a school as they were once, to be put back. Only what differs is written again.
 class Snapshot {
@@ -209,6 +273,7 @@ private:
     const Path m_root = Path::FromUtf8(IsFolder(Path("/dev/shm")) ? std::filesystem::path("/dev/shm")
                                                                   : std::filesystem::temp_directory_path()) /
                         Format("kuralim-fuzz-%d", getpid());
+    const SchoolFolder m_folder{m_root.Native()};
     /// Two to a class: every input that sends a 004 or 005 has the server load the school again, which costs what its
     /// roster, home folders and mailboxes cost, and a class of forty reaches no code that one of two does not.
     const samples::SchoolLayout m_layout{m_root, 2};
