@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <unistd.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <stdexcept>
 #include <thread>
 
 #include "gateway/post_office.h"
@@ -293,9 +295,11 @@ void DoesTheWorkHereWhereNoThreadCanStart() {
     BackgroundWork background;
     std::thread::id worker;
     bool followed = false;
+    bool failed = false;
+    const auto fail = [&](std::exception_ptr) { failed = true; };
     {
         const kit::NoRoomForThreads noRoom;
-        background.Run([&] { worker = std::this_thread::get_id(); }, [&] { followed = true; });
+        background.Run([&] { worker = std::this_thread::get_id(); }, [&] { followed = true; }, fail);
     }
     EXPECT_EQ(worker, std::this_thread::get_id());
     // The sequel still comes on the window thread's loop, after Run.
@@ -306,10 +310,66 @@ void DoesTheWorkHereWhereNoThreadCanStart() {
         return followed;
     }));
     EXPECT_FALSE(background.IsBusy());
+    EXPECT_FALSE(failed);
+
+    // Work done here that throws would go through Qt's loop; what it threw comes to its own sequel instead.
+    followed = false;
+    std::exception_ptr thrown;
+    {
+        const kit::NoRoomForThreads noRoom;
+        background.Run([] { throw std::runtime_error("stopped"); }, [&] { followed = true; },
+                       [&](std::exception_ptr what) { thrown = what; });
+    }
+    EXPECT_TRUE(kit::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return thrown != nullptr;
+    }));
+    EXPECT_THROW(std::rethrow_exception(thrown), std::runtime_error);
+    EXPECT_FALSE(followed);
+    EXPECT_FALSE(background.IsBusy());
 }
 
-TEST(GatewayBackground, WorkWhoseThreadCannotStartIsDoneHereAndItsSequelFollows) {
+TEST(GatewayBackground, WorkWhoseThreadCannotStartIsDoneHereAndItsSequelFollowsOrWhatItThrew) {
     kit::InARunShortOfAddressSpace(DoesTheWorkHereWhereNoThreadCanStart);
+}
+
+/// A mail to a school whose note is far larger than the memory left: sending it runs out of memory as it reads it.
+void GoesOnWhereTheWorkOfItsWindowRunsOutOfMemory() {
+    PostOffice office;
+    kit::DialogDriver dialogs;
+    const SpoolSet small = office.Queue("a@x", {{"MAIL", "小さい"}, {"ENV", "1"}});
+    const SpoolSet large = office.Queue("a@x", {{"MAIL", "大きい"}, {"ENV", "1"}});
+    CMailTransferDlg window(office.settings, "90901");
+    const QString list = "メールの一覧";
+    const auto shows = [&](const QStringList& rows) {
+        return kit::ProcessEventsUntil(
+            [&] { return kit::Control(window, "終了").isEnabled() && kit::ItemTexts(window, list, 1) == rows; });
+    };
+    window.OnInitDialog();
+    ASSERT_TRUE(shows({"小さい", "大きい"}));
+    // Sparse: it takes no room on the disk.
+    ASSERT_EQ(::truncate(large.Note().Native().c_str(), off_t{1} << 30), 0);
+    auto& rows = kit::Control<QTreeWidget>(window, list);
+    rows.setCurrentItem(rows.topLevelItem(1));
+    {
+        const kit::ShortAddressSpace shortOfMemory(std::size_t{256} << 20);
+        dialogs.Answer("確認", "送信します。", "はい")
+            .Answer("確認", "メモリーが足りないため、処理を中断しました。", "OK");
+        Click(window, "送信");
+        ASSERT_TRUE(kit::ProcessEventsUntil([&] { return dialogs.IsDone(); }));
+    }
+    // Both still wait, listed anew, and the window goes on.
+    EXPECT_TRUE(shows({"小さい", "大きい"}));
+    EXPECT_TRUE(Exists(small.Marker()) && Exists(large.Marker()));
+    EXPECT_THAT(office.LogText().Utf8(), testing::HasSubstr("メモリーが足りないため、処理を中断しました。"));
+    rows.setCurrentItem(rows.topLevelItem(0));
+    dialogs.Answer("確認", "「小さい」", "はい");
+    Click(window, "削除");
+    EXPECT_TRUE(shows({"大きい"}));
+}
+
+TEST(GatewayWindowsShort, TheWindowTellsWorkThatRanOutOfMemoryAndGoesOn) {
+    kit::InARunShortOfAddressSpace(GoesOnWhereTheWorkOfItsWindowRunsOutOfMemory);
 }
 
 }  // namespace

@@ -203,6 +203,12 @@ void CMailAccountDlg::OnCheck() {
                 }
             }
             CMailCheckDlg(this, *report).Run();
+        },
+        [this](std::exception_ptr thrown) {
+            // The check only reads the account and talks to its servers.
+            m_waiting.reset();
+            setEnabled(true);
+            desktop::ShowMessage(this, "確認", ToQt(ThrownText(thrown)));
         });
 }
 

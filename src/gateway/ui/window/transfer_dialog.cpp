@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "base/files.h"
 #include "base/format.h"
@@ -130,13 +131,14 @@ void CMailTransferDlg::EnableControls() {
     m_delete->setEnabled(m_process->isEnabled());
 }
 
-void CMailTransferDlg::Work(const QString& progress, std::function<void()> work, std::function<void()> then) {
+void CMailTransferDlg::Work(const QString& progress, std::function<void()> work, std::function<void()> then,
+                            std::function<void()> afterThrow) {
     m_list->setFocus();
     m_busy = true;
     EnableControls();
     m_progress->SetText(progress);
     m_waiting.emplace();
-    m_background.Run(std::move(work), [this, then = std::move(then)] {
+    const auto ended = [this] {
         m_waiting.reset();
         m_progress->hide();
         m_busy = false;
@@ -145,10 +147,31 @@ void CMailTransferDlg::Work(const QString& progress, std::function<void()> work,
         for (const auto& [caption, text] : std::exchange(m_complaints, {})) {
             desktop::ShowMessage(this, ToQt(caption), ToQt(text));
         }
-        if (then) {
-            then();
-        }
-    });
+    };
+    m_background.Run(
+        std::move(work),
+        [ended, then = std::move(then)] {
+            ended();
+            if (then) {
+                then();
+            }
+        },
+        [this, ended, afterThrow = std::move(afterThrow)](std::exception_ptr thrown) {
+            ended();
+            TellThrown(thrown);
+            if (afterThrow) {
+                afterThrow();
+            } else {
+                RefreshList();
+            }
+        });
+}
+
+void CMailTransferDlg::TellThrown(std::exception_ptr thrown) {
+    const Sjis text = ThrownText(thrown);
+    // The list that follows shows what the work left; the log keeps what the message only says.
+    m_log.WriteNotice(text.Replaced("\n", " "));
+    desktop::ShowMessage(this, "確認", ToQt(text));
 }
 
 void CMailTransferDlg::Complain(const Sjis& caption, const Sjis& text) {
@@ -213,7 +236,8 @@ void CMailTransferDlg::RefreshList(int position, std::function<void()> then) {
             if (then) {
                 then();
             }
-        });
+        },
+        [this] { m_list->SetLayout(m_direction, m_kind); });
 }
 
 void CMailTransferDlg::OnListDblClk() {

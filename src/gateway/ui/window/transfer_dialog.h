@@ -39,8 +39,11 @@ private:
     void CreateControls();
     void EnableControls();
     /// Runs `work` off the window thread with the controls disabled, and then shows what it complained of and goes on
-    /// with `then`.
-    void Work(const QString& progress, std::function<void()> work, std::function<void()> then = {});
+    /// with `then`. Where `work` throws, tells and logs it, and goes on with `afterThrow` in place of `then`; none
+    /// lists the mail anew, for the work may have ended anywhere.
+    void Work(const QString& progress, std::function<void()> work, std::function<void()> then = {},
+              std::function<void()> afterThrow = {});
+    void TellThrown(std::exception_ptr thrown);
     void Complain(const Sjis& caption, const Sjis& text) override;
     void ShowProgress(const Sjis& text) override;
 
