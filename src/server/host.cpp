@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <new>
 #include <set>
 #include <system_error>
 
@@ -49,6 +51,24 @@ void log_flush_thread(Server& server) {
         server.eventLog.flush();
         server.debugLog.flush();
     }
+}
+
+/// Runs a background thread's work until the stop. Where it runs out of memory, that is told and it starts again a
+/// minute on, instead of ending the server and every session with it.
+void keep_going(Server& server, const char* name, const std::function<void()>& work) {
+    constexpr std::chrono::minutes kPauseAfterThrow(1);
+    do {
+        try {
+            work();
+            return;
+        } catch (const std::bad_alloc&) {
+            try {
+                console_error(Format("ERROR: %s ran out of memory; it starts again in a minute", Sjis::FromUtf8(name)));
+            } catch (const std::bad_alloc&) {
+                // Too short of memory even to tell of it.
+            }
+        }
+    } while (!server.stop_flag.WaitFor(kPauseAfterThrow));
 }
 
 }  // namespace
@@ -216,12 +236,18 @@ void Host::make_home_folders() {
 
 bool Host::start_background_threads() {
     try {
+        // The nightly pass packs the databases, whose files and caches a lack of memory midway would leave out of step:
+        // it ends the server. The others start again, which leaves nothing that a restart would not.
         m_backgroundThreads.emplace_back([this] { m_maintenance.dbpack_thread(); });
-        m_backgroundThreads.emplace_back([this] { m_import.repeat(); });
-        m_backgroundThreads.emplace_back([this] { disk_watch(m_server); });
-        m_backgroundThreads.emplace_back([this] { stray_file_watch(m_server); });
-        m_backgroundThreads.emplace_back([this] { log_flush_thread(m_server); });
-        m_backgroundThreads.emplace_back([this] { end_silent_connections(); });
+        m_backgroundThreads.emplace_back([this] { keep_going(m_server, "import", [this] { m_import.repeat(); }); });
+        m_backgroundThreads.emplace_back(
+            [this] { keep_going(m_server, "disk watch", [this] { disk_watch(m_server); }); });
+        m_backgroundThreads.emplace_back(
+            [this] { keep_going(m_server, "stray files", [this] { stray_file_watch(m_server); }); });
+        m_backgroundThreads.emplace_back(
+            [this] { keep_going(m_server, "log flush", [this] { log_flush_thread(m_server); }); });
+        m_backgroundThreads.emplace_back(
+            [this] { keep_going(m_server, "login limit", [this] { end_silent_connections(); }); });
     } catch (const std::system_error&) {
         // No thread can start: those that did end at the stop.
         return false;
@@ -238,20 +264,24 @@ void Host::end_silent_connections() {
 bool Host::serve() {
     constexpr std::chrono::milliseconds kPauseAfterFailure(100);
     while (!m_server.stop_flag.IsSet()) {
-        Result<std::unique_ptr<Connection>> connection =
-            m_connections.accept(m_server.config.natUse, [this] { return m_server.clock.Now(); });
-        m_sessionThreads.remove_if([](SessionThread& each) {
-            if (each.finished) {
-                each.thread.join();
+        try {
+            Result<std::unique_ptr<Connection>> connection =
+                m_connections.accept(m_server.config.natUse, [this] { return m_server.clock.Now(); });
+            m_sessionThreads.remove_if([](SessionThread& each) {
+                if (each.finished) {
+                    each.thread.join();
+                }
+                return !each.thread.joinable();
+            });
+            if (connection) {
+                start_session(std::move(*connection));
+                continue;
             }
-            return !each.thread.joinable();
-        });
-        if (connection) {
-            start_session(std::move(*connection));
-        } else {
-            // Most likely out of descriptors, which only the end of some session mends.
-            m_server.stop_flag.WaitFor(kPauseAfterFailure);
+        } catch (const std::bad_alloc&) {
+            // The client is turned away, as where no thread is to be had, and the others are served.
         }
+        // Most likely out of descriptors or memory, which only the end of some session mends.
+        m_server.stop_flag.WaitFor(kPauseAfterFailure);
     }
     return !m_failed;
 }
@@ -260,7 +290,15 @@ void Host::start_session(std::unique_ptr<Connection> connection) {
     SessionThread& slot = m_sessionThreads.emplace_back();
     try {
         slot.thread = std::thread([this, &slot, connection = std::move(connection)]() mutable {
-            session(m_server, std::move(connection)).run(m_commands);
+            std::optional<session> client;
+            try {
+                client.emplace(m_server, std::move(connection));
+            } catch (const std::bad_alloc&) {
+                // Turned away as where no thread is to be had: the connection closes as it goes.
+            }
+            if (client) {
+                client->run(m_commands);
+            }
             slot.finished = true;
         });
     } catch (const std::system_error&) {
@@ -297,59 +335,63 @@ void Host::reset(session& client, ResetKind kind) {
         return;
     }
     std::unique_lock importBarred(m_server.reset_lock);
-    const LoggedInUser caller = client.login();
-    client.release_user();
-    unload_school();
-    client.send_ok();
-    client.connection().flush();
-    bool othersCame = false;
-    if (kind == ResetKind::OnSecondLine) {
-        // The caller may now change the files of the databases, which stay let go; but nobody waits for it, or a
-        // silent caller would keep every pupil from logging in.
-        ++m_server.resets_waiting;
-        importBarred.unlock();
-        sessionsBarred.unlock();
-        client.recvmsg(kResetAnswerLimit);
-        sessionsBarred.lock();
-        importBarred.lock();
-        --m_server.resets_waiting;
-        othersCame = othersLoggedIn();
-    }
-
-    if (othersCame) {
-        // Whoever logged in meanwhile keeps the roster, the boards and the settings of that login, which its commands
-        // read without a lock; only the databases were let go, and only they come back.
-        if (const std::optional<Fatal> fatal = m_databases.load()) {
-            fail(*fatal);
-            return;
-        }
-    } else {
-        m_server.config.reload();
-        if (const std::optional<Fatal> fatal = load_school()) {
-            fail(*fatal);
-            return;
-        }
-    }
-    if (caller.user) {
-        resume_login(client, caller);
-    }
-    importBarred.unlock();
-    sessionsBarred.unlock();
-
-    // The answer goes first: the schedule may wait a moment for its thread.
-    if (kind == ResetKind::OnSecondLine) {
-        if (othersCame) {
-            client.sendmsg(kReplyRefused, "Others-Login");
-            return;
-        }
+    // noexcept: a throw from here on, short of memory, would leave every other session a school half let go and half
+    // loaded; the server ends instead.
+    [&]() noexcept {
+        const LoggedInUser caller = client.login();
+        client.release_user();
+        unload_school();
         client.send_ok();
         client.connection().flush();
-    }
-    if (const std::optional<Fatal> fatal = m_gateway.gateway_schedule_load()) {
-        fail(*fatal);
-        return;
-    }
-    m_server.event(EventKind::Server, kind == ResetKind::OnSecondLine ? "\"RESET2\"" : "\"RESET\"");
+        bool othersCame = false;
+        if (kind == ResetKind::OnSecondLine) {
+            // The caller may now change the files of the databases, which stay let go; but nobody waits for it, or a
+            // silent caller would keep every pupil from logging in.
+            ++m_server.resets_waiting;
+            importBarred.unlock();
+            sessionsBarred.unlock();
+            client.recvmsg(kResetAnswerLimit);
+            sessionsBarred.lock();
+            importBarred.lock();
+            --m_server.resets_waiting;
+            othersCame = othersLoggedIn();
+        }
+
+        if (othersCame) {
+            // Whoever logged in meanwhile keeps the roster, the boards and the settings of that login, which its
+            // commands read without a lock; only the databases were let go, and only they come back.
+            if (const std::optional<Fatal> fatal = m_databases.load()) {
+                fail(*fatal);
+                return;
+            }
+        } else {
+            m_server.config.reload();
+            if (const std::optional<Fatal> fatal = load_school()) {
+                fail(*fatal);
+                return;
+            }
+        }
+        if (caller.user) {
+            resume_login(client, caller);
+        }
+        importBarred.unlock();
+        sessionsBarred.unlock();
+
+        // The answer goes first: the schedule may wait a moment for its thread.
+        if (kind == ResetKind::OnSecondLine) {
+            if (othersCame) {
+                client.sendmsg(kReplyRefused, "Others-Login");
+                return;
+            }
+            client.send_ok();
+            client.connection().flush();
+        }
+        if (const std::optional<Fatal> fatal = m_gateway.gateway_schedule_load()) {
+            fail(*fatal);
+            return;
+        }
+        m_server.event(EventKind::Server, kind == ResetKind::OnSecondLine ? "\"RESET2\"" : "\"RESET\"");
+    }();
 }
 
 }  // namespace kuralim::server

@@ -191,6 +191,8 @@ Result<std::unique_ptr<Connection>> ConnectionTable::accept(bool natUse, const s
             logmsg(m_log, Trace::Socket, LogLevel::Flow, "socket::accept INVALID_SOCKET %d", socket.Error().Code());
             return socket.Error();
         }
+        // Before the lock: one given up for a lack of memory takes itself out of the table, under the lock.
+        std::unique_ptr<Connection> connection;
         const std::lock_guard guard(m_lock);
         if (m_shutDown) {
             return Status::Error(ESHUTDOWN);
@@ -198,7 +200,7 @@ Result<std::unique_ptr<Connection>> ConnectionTable::accept(bool natUse, const s
         make_room(socket->PeerAddress());
         const int number = m_nextNumber;
         m_nextNumber = number == INT32_MAX ? 0 : number + 1;
-        auto connection = std::make_unique<Connection>(*this, m_log, number, std::move(*socket), now());
+        connection = std::make_unique<Connection>(*this, m_log, number, std::move(*socket), now());
         if (!natUse) {
             kill_same_address(connection->m_address);
         }

@@ -1,6 +1,7 @@
 #include "server/core/login_throttle.h"
 
 #include <algorithm>
+#include <span>
 
 namespace kuralim::server {
 
@@ -147,7 +148,7 @@ bool LoginThrottle::may_wait(const Caller& caller) {
     }
     for (const Waiters::iterator& each : giving) {
         each->dropped = true;
-        count_waiting(each->caller, -1);
+        count_out(each->keys);
     }
     return true;
 }
@@ -175,12 +176,35 @@ std::optional<LoginThrottle::Waiters::iterator> LoginThrottle::worst_waiter(
     return worst;
 }
 
-void LoginThrottle::count_waiting(const Caller& caller, int change) {
-    for (const WaitKey& key : wait_keys(caller)) {
-        if ((m_waiting[key] += change) <= 0) {
-            m_waiting.erase(key);
+void LoginThrottle::count_in(const std::vector<WaitKey>& keys) {
+    for (auto key = keys.begin(); key != keys.end(); ++key) {
+        try {
+            ++m_waiting[*key];
+        } catch (...) {
+            // Else the proof would stay counted for good, and the member or the PC be kept waiting ever after.
+            count_out({keys.begin(), key});
+            throw;
         }
     }
+}
+
+void LoginThrottle::count_out(std::span<const WaitKey> keys) noexcept {
+    for (const WaitKey& key : keys) {
+        if (const auto found = m_waiting.find(key); found != m_waiting.end() && --found->second <= 0) {
+            m_waiting.erase(found);
+        }
+    }
+}
+
+bool LoginThrottle::leave(const std::optional<Waiters::iterator>& waiter, const std::vector<WaitKey>& keys) noexcept {
+    const bool dropped = waiter && (*waiter)->dropped;
+    if (waiter) {
+        m_waiters.erase(*waiter);
+    }
+    if (!dropped) {
+        count_out(keys);
+    }
+    return dropped;
 }
 
 void LoginThrottle::count_try(const std::vector<TryKey>& keys) {
@@ -205,6 +229,8 @@ std::optional<LoginThrottle::Proof> LoginThrottle::take_turn(const Caller& calle
                                                              const Sleeper& sleep) {
     std::int64_t deadline = 0;
     std::optional<Waiters::iterator> waiter;
+    // Made before anything is counted, so that a lack of memory counts nothing.
+    const std::vector<WaitKey> waitKeys = wait_keys(caller);
     {
         const std::lock_guard guard(m_lock);
         const std::int64_t now = m_now();
@@ -219,25 +245,31 @@ std::optional<LoginThrottle::Proof> LoginThrottle::take_turn(const Caller& calle
         if (!may_wait(caller)) {
             return Proof::Busy;
         }
-        count_waiting(caller, 1);
+        count_in(waitKeys);
         if (caller.knownPlace.empty()) {
-            waiter = m_waiters.insert(m_waiters.end(), {caller, false});
+            try {
+                waiter = m_waiters.insert(m_waiters.end(), {caller, waitKeys, false});
+            } catch (...) {
+                count_out(waitKeys);
+                throw;
+            }
         }
     }
     bool stayed = true;
-    for (std::int64_t left = deadline - m_now(); stayed && left > 0; left = deadline - m_now()) {
-        stayed = sleep(std::chrono::milliseconds(left));
+    try {
+        for (std::int64_t left = deadline - m_now(); stayed && left > 0; left = deadline - m_now()) {
+            stayed = sleep(std::chrono::milliseconds(left));
+        }
+    } catch (...) {
+        const std::lock_guard guard(m_lock);
+        leave(waiter, waitKeys);
+        throw;
     }
     const std::lock_guard guard(m_lock);
-    const bool dropped = waiter && (*waiter)->dropped;
-    if (waiter) {
-        m_waiters.erase(*waiter);
-    }
-    if (dropped) {
+    if (leave(waiter, waitKeys)) {
         // Its place went to a proof that had guessed less; it was counted out then.
         return stayed ? Proof::Busy : Proof::Gone;
     }
-    count_waiting(caller, -1);
     if (!stayed) {
         return Proof::Gone;
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -150,6 +151,8 @@ private:
     /// A proof waiting for a member from an unknown place; `dropped` once another took its place.
     struct Waiter {
         Caller caller;
+        /// Its wait_keys, made before it was counted, so that counting it out takes no memory.
+        std::vector<WaitKey> keys;
         bool dropped = false;
     };
     using Waiters = std::list<Waiter>;
@@ -180,8 +183,12 @@ private:
     /// The waiting proof that `shares` with the caller and has guessed most, if more than the caller. Needs m_lock.
     std::optional<Waiters::iterator> worst_waiter(const Caller& caller,
                                                   const std::function<bool(const Caller&)>& shares);
-    /// Needs m_lock.
-    void count_waiting(const Caller& caller, int change);
+    /// Counts a waiting proof under each of its keys: under all, or under none where memory runs short. Needs m_lock.
+    void count_in(const std::vector<WaitKey>& keys);
+    /// Counts it out again, taking no memory, so that no throw leaves it counted. Needs m_lock.
+    void count_out(std::span<const WaitKey> keys) noexcept;
+    /// Takes a waiting proof out, and counts it out unless another took its place; whether one did. Needs m_lock.
+    bool leave(const std::optional<Waiters::iterator>& waiter, const std::vector<WaitKey>& keys) noexcept;
     /// Needs m_lock.
     void count_try(const std::vector<TryKey>& keys);
     /// Counts a try for `key` if one may be made now; false, counting nothing, while it must wait.

@@ -117,17 +117,24 @@ std::uint32_t Roster::class_record_id(std::int32_t classValue) {
 }
 
 void Roster::make_class_record(std::int32_t classValue) {
+    const auto classNumber = static_cast<std::uint32_t>(classValue);
     const std::lock_guard guard(m_lock);
-    UserPtr& class_record = m_byClassNumber[static_cast<std::uint32_t>(classValue)];
-    if (class_record) {
+    if (m_byClassNumber.contains(classNumber)) {
         return;
     }
-    class_record = std::make_shared<user_record>();
+    // Made whole before it goes into either map: short of memory, a record in one only, or an empty one, would stay.
+    const auto class_record = std::make_shared<user_record>();
     class_record->id = class_record_id(classValue);
-    class_record->classNumber = static_cast<std::uint32_t>(classValue);
+    class_record->classNumber = classNumber;
     class_record->name = Format("%d年", classValue / 10000);
     class_record->classValue = classValue;
-    m_byId.emplace(class_record->id, class_record);
+    const auto byId = m_byId.emplace(class_record->id, class_record).first;
+    try {
+        m_byClassNumber.emplace(classNumber, class_record);
+    } catch (...) {
+        m_byId.erase(byId);
+        throw;
+    }
 }
 
 void Roster::remake_class_record(std::uint32_t id, std::int32_t classValue) {

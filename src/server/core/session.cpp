@@ -1,6 +1,7 @@
 #include "server/core/session.h"
 
 #include <algorithm>
+#include <new>
 
 #include "base/socket.h"
 #include "formats/password_proof.h"
@@ -36,16 +37,35 @@ session::~session() {
 }
 
 void session::run(const CommandTable& commands) {
-    std::optional<Command> command = recvmsg();
-    if (!command || command->code == Command::kNoCode) {
-        server.debug(Trace::Session, LogLevel::Flow, "mainloop::Session Close");
-        return;
-    }
-    while (command && dispatch(commands, *command)) {
+    std::optional<Command> command;
+    try {
         command = recvmsg();
+        if (!command || command->code == Command::kNoCode) {
+            server.debug(Trace::Session, LogLevel::Flow, "mainloop::Session Close");
+            return;
+        }
+        while (command && dispatch(commands, *command)) {
+            command = recvmsg();
+        }
+    } catch (const std::bad_alloc&) {
+        // What every session shares is left whole by a lack of memory, or ends the server where it could not be; so
+        // only this client is let go, as if its connection were lost, and the others are served. Any other throw is a
+        // fault that ends the server.
+        hang_up();
+        note_short_of_memory(command ? command->code : Command::kNoCode);
     }
     // The reply to a logout is still queued, so the user can log in again as soon as it arrives.
     session_end();
+}
+
+void session::note_short_of_memory(int code) noexcept {
+    try {
+        const Sjis member = is_logged_in() ? Format(" %06lu", user().id) : Sjis();
+        console_error(Format("ERROR: %s%s: command %03d ran out of memory; the connection is closed",
+                             m_connection->peer_address(), member, std::max(code, 0)));
+    } catch (const std::bad_alloc&) {
+        // Too short of memory even to tell of it: the connection ends all the same.
+    }
 }
 
 bool session::dispatch(const CommandTable& commands, const Command& command) {

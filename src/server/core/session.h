@@ -108,6 +108,8 @@ private:
     /// Logs a command for others with where it came from and whether it was taken; refusals of the same command to
     /// the same address and user are counted into one record a minute.
     void note_for_others(const Command& command, bool taken);
+    /// Tells the console of a command that ran out of memory and ended its session.
+    void note_short_of_memory(int code) noexcept;
     /// Tells the console of a line that begins with no number.
     void note_unreadable(const Sjis& line);
     void send_line(const Sjis& line, const Sjis& shown);

@@ -117,7 +117,9 @@ void serve(DatabaseCall& call, const Route& route) {
 
 void DatabaseService::add_commands(CommandTable& table) {
     for (const Route& route : routes(m_show)) {
-        table.add(route.code, [this, route](session& client, const Command& command) {
+        // noexcept: a database's pages, indexes and caches are changed in place, and a throw midway, short of memory,
+        // would leave them out of step for every later session; the server ends instead.
+        table.add(route.code, [this, route](session& client, const Command& command) noexcept {
             DatabaseCall call(client, command, m_registry);
             serve(call, route);
         });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,8 @@ public:
         std::optional<Status> outcome;
         bool isReady = true;  ///< Guarded by m_lock.
         bool isDone = false;  ///< Guarded by m_lock.
+        /// What the batch's writer threw: nobody knows what was written, so each waiter throws it too.
+        std::exception_ptr thrown;  ///< Guarded by m_lock.
         /// Told under m_lock when it is done or may write.
         std::condition_variable woken;
     };
@@ -34,7 +37,7 @@ public:
     /// Waits until `change` has been written, in a batch that this thread or another writes. The caller must not hold
     /// `fileLock`, which guards the file against other writers too. `meanwhile`, if given, runs once the change is
     /// waiting, such as the sync of a note that the change puts in place: the change goes into no batch before it is
-    /// done, and no batch waits for it.
+    /// done, and no batch waits for it. What the writer throws, each change of its batch throws.
     template <typename Lock>
     Status make(const Target& target, Lock& fileLock, Change change, const Writer& write,
                 const std::function<void()>& meanwhile = {}) {
@@ -43,32 +46,59 @@ public:
         m_waiting.push_back(&own);
         if (meanwhile) {
             guard.unlock();
-            meanwhile();
+            try {
+                meanwhile();
+            } catch (...) {
+                // Not ready, it held up nobody.
+                guard.lock();
+                std::erase(m_waiting, &own);
+                throw;
+            }
             guard.lock();
             own.isReady = true;
         }
         // One writer for each file at a time; the others wait for their batch or for their turn to write.
         own.woken.wait(guard, [&] { return own.isDone || !writer_of(target); });
         if (own.isDone) {
+            if (own.thrown) {
+                std::rethrow_exception(own.thrown);
+            }
             return *own.outcome;
         }
-        m_writers.push_back(&own);
-        guard.unlock();
+        std::exception_ptr thrown;
+        try {
+            m_writers.push_back(&own);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
         std::vector<Waiting*> batch;
-        {
-            const std::lock_guard file(fileLock);
-            batch = take(own);
-            const Status written = write(batch);
-            for (Waiting* each : batch) {
-                if (!each->outcome) {
-                    each->outcome = written;
+        if (!thrown) {
+            guard.unlock();
+            {
+                const std::lock_guard file(fileLock);
+                try {
+                    batch = take(own);
+                    const Status written = write(batch);
+                    for (Waiting* each : batch) {
+                        if (!each->outcome) {
+                            each->outcome = written;
+                        }
+                    }
+                } catch (...) {
+                    // Short of memory, most likely: the batch's waiters are woken and told, or they would wait forever.
+                    thrown = std::current_exception();
                 }
             }
+            guard.lock();
+            std::erase(m_writers, &own);
+        }
+        if (thrown) {
+            // Still waiting where the batch was not taken.
+            std::erase(m_waiting, &own);
         }
         // Told under the lock, since each returns and is gone once it sees that it is done.
-        guard.lock();
-        std::erase(m_writers, &own);
         for (Waiting* each : batch) {
+            each->thrown = thrown;
             each->isDone = true;
             each->woken.notify_one();
         }
@@ -77,6 +107,9 @@ public:
         const auto next = std::ranges::find_if(m_waiting, [&](const Waiting* each) { return is_due(*each, target); });
         if (next != m_waiting.end()) {
             (*next)->woken.notify_one();
+        }
+        if (thrown) {
+            std::rethrow_exception(thrown);
         }
         return *own.outcome;
     }

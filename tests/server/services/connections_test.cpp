@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <cstring>
 #include <span>
 
+#include "formats/roster_file.h"
 #include "kit/failing_memory.h"
 #include "kit/run_of_its_own.h"
 #include "kit/waiting.h"
@@ -131,6 +133,73 @@ TEST_F(Connections, AServerWhoseThreadsCannotStartSaysSoAndEndsAsAFailedStart) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT((RefusesToStartWithoutRoomForItsThreads(school, clock), kit::ExitTellingFailures()),
                 testing::ExitedWithCode(0), "メモリーが足りないため、クラリムサーバを起動できません。");
+}
+
+/// A command that runs short of memory, here a mail to a member whose mailbox has grown beyond what the server can
+/// hold, ends its own session only, as a lost connection would, and is told once; the server serves the others, and
+/// no mailbox is left changed or half written.
+void MailsIntoAMailboxTooBigToHold(const kit::School& school) {
+    constexpr std::size_t kRoom = std::size_t{1} << 30;
+    constexpr off_t kMailboxSize = off_t{4} << 30;
+    const Path folder = school.KuralimPath() / "MAIL";
+    const Path huge = folder / (UserKey(school.Member(kit::kClassmate).userId) + ".INI");
+    const auto names = [&] {
+        std::vector<Sjis> found;
+        for (const FileInfo& file : ListFiles(folder)) {
+            found.push_back(file.name);
+        }
+        std::ranges::sort(found);
+        return found;
+    };
+    const auto titles = [](ProtocolClient& client, const Sjis& command) {
+        std::vector<Sjis> found;
+        for (const TaggedRecord& record : client.AskRecords(command)) {
+            found.push_back(record.Get("TITL"));
+        }
+        return found;
+    };
+    StandardErrorCapture capture(school.Root() / "stderr.txt");
+    ManualClock clock{{2025, 6, 10, 9, 30, 0}};
+    Host host(clock);
+    ASSERT_TRUE(host.start(school.Programs()));
+    std::thread serving([&] { host.serve(); });
+    {
+        ProtocolClient sender = school.Login(kit::kPupil);
+        ProtocolClient other = school.Login(kit::kTeacher);
+        other.SendMail({{"TOB ", Sjis::Number(kit::kPupil)}, {"TITL", "前"}}, AsBytes("note"));
+        school.Put(huge, "[Mail2]\r\nMailReceive=1\r\n");
+        ASSERT_EQ(::truncate(huge.Native().c_str(), kMailboxSize), 0);
+        const std::vector<Sjis> namesBefore = names();
+        {
+            const kit::ShortAddressSpace shortOfMemory(kRoom);
+            sender.Require("120 MAIL-SEND");
+            sender.SendRecord({{"TOB ", Sjis::Number(kit::kClassmate)}, {"TITL", "大きすぎる"}});
+            EXPECT_EQ(sender.Receive(), "030 OK\n");
+            sender.SendData(AsBytes("note"));
+            EXPECT_TRUE(IsClosedSoon(sender)) << "the sender's session ends";
+            // The others are served meanwhile, mail and boards alike.
+            other.SendMail({{"TOB ", Sjis::Number(kit::kPupil)}, {"TITL", "後"}}, AsBytes("note"));
+            other.Post("全校", {{"TITL", "掲示"}}, AsBytes("note"));
+            EXPECT_THAT(titles(other, "210 BBS-TOPIC 全校 0"), Contains(Sjis("掲示")));
+        }
+        EXPECT_EQ(names(), namesBefore) << "a file of a half-made change is left";
+        struct stat about {};
+        ASSERT_EQ(::stat(huge.Native().c_str(), &about), 0);
+        EXPECT_EQ(about.st_size, kMailboxSize);
+        ProtocolClient again = school.Login(kit::kPupil);
+        EXPECT_THAT(titles(again, "110 MAIL-LIST"), ElementsAre(Sjis("前"), Sjis("後")));
+        EXPECT_THAT(titles(again, "140 MAIL-STATUS"), IsEmpty()) << "no copy of a mail not sent";
+    }
+    host.request_stop();
+    serving.join();
+    EXPECT_THAT(capture.Lines("ERROR: "), ElementsAre(HasSubstr("command 120 ran out of memory"))) << "told once";
+}
+
+TEST_F(Connections, ACommandShortOfMemoryEndsItsOwnSessionAndTheServerServesTheOthers) {
+    kit::InARunShortOfAddressSpace([] {
+        const kit::School school;
+        MailsIntoAMailboxTooBigToHold(school);
+    });
 }
 
 // The fuzzer's way in: a client of this process, served on the calling thread, is seen at the address it is given,

@@ -3,6 +3,7 @@
 #include <array>
 #include <future>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -119,6 +120,87 @@ TEST(SharedWrites, EveryChangeIsWrittenOnceAndEachWaiterIsWokenForIt) {
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(shared->written, expected);
     EXPECT_FALSE(shared->isAnyUnprepared);
+}
+
+/// A writer short of memory throws in the middle of a batch: every change of that batch throws too, since nobody knows
+/// what was written, instead of waiting forever for a batch that ends no more; and the file's next change is written.
+TEST(SharedWrites, AWriterThatThrowsThrowsInEachChangeOfItsBatchAndTheNextIsStillWritten) {
+    using Writes = SharedWrites<int, std::string>;
+    struct Shared {
+        Writes writes;
+        std::mutex fileLock;
+        const int file = 0;
+        std::mutex lock;  ///< Guards the rest.
+        std::vector<std::string> written;
+        std::vector<std::string> thrown;
+        bool isFirstWriting = false;
+        int registered = 0;
+        int returned = 0;
+        std::condition_variable changed;
+
+        bool wait_for(const std::function<bool()>& condition) {
+            std::unique_lock guard(lock);
+            return changed.wait_for(guard, kPatience, condition);
+        }
+    };
+    // Left to the threads if one never returns, so that the failure is told instead of waited for.
+    const auto shared = std::make_shared<Shared>();
+    const auto make = [shared](const std::string& change, const std::function<void()>& meanwhile,
+                               const std::function<void()>& before) {
+        std::thread([=] {
+            const Writes::Writer write = [&](const std::vector<Writes::Waiting*>& batch) {
+                if (before) {
+                    before();
+                }
+                const std::lock_guard guard(shared->lock);
+                for (const Writes::Waiting* each : batch) {
+                    if (each->change.starts_with("failing")) {
+                        throw std::bad_alloc();
+                    }
+                    shared->written.push_back(each->change);
+                }
+                return Status();
+            };
+            std::optional<std::string> thrown;
+            try {
+                shared->writes.make(shared->file, shared->fileLock, change, write, meanwhile).Ignore();
+            } catch (const std::bad_alloc&) {
+                thrown = change;
+            }
+            const std::lock_guard guard(shared->lock);
+            if (thrown) {
+                shared->thrown.push_back(*thrown);
+            }
+            ++shared->returned;
+            shared->changed.notify_all();
+        }).detach();
+    };
+    // The first batch is written until two failing changes wait behind it, so that one batch most likely takes both.
+    make("first", {}, [shared] {
+        {
+            const std::lock_guard guard(shared->lock);
+            shared->isFirstWriting = true;
+            shared->changed.notify_all();
+        }
+        shared->wait_for([&] { return shared->registered == 2; });
+    });
+    ASSERT_TRUE(shared->wait_for([&] { return shared->isFirstWriting; }));
+    for (const char* failing : {"failing 1", "failing 2"}) {
+        make(failing,
+             [shared] {
+                 const std::lock_guard guard(shared->lock);
+                 ++shared->registered;
+                 shared->changed.notify_all();
+             },
+             {});
+    }
+    ASSERT_TRUE(shared->wait_for([&] { return shared->returned == 3; })) << shared->returned << " of 3 returned";
+    make("next", {}, {});
+    ASSERT_TRUE(shared->wait_for([&] { return shared->returned == 4; }))
+        << "the change after the failed batch never returned";
+    const std::lock_guard guard(shared->lock);
+    EXPECT_THAT(shared->written, ElementsAre("first", "next"));
+    EXPECT_THAT(shared->thrown, UnorderedElementsAre("failing 1", "failing 2"));
 }
 
 }  // namespace

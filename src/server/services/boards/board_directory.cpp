@@ -101,7 +101,7 @@ bool is_member(const board_record& board, const user_record& user) {
 
 }  // namespace
 
-void board_record::put_post(std::int32_t number, PostEntry post) {
+void board_record::put_post(std::int32_t number, PostEntry post) noexcept {
     m_highest = std::max(m_highest, number);
     listing.forget(number);
     const auto found = m_posts.find(number);
@@ -124,7 +124,7 @@ void board_record::put_post(std::int32_t number, PostEntry post) {
     found->second = std::move(post);
 }
 
-void board_record::drop_post(std::int32_t number) {
+void board_record::drop_post(std::int32_t number) noexcept {
     const auto found = m_posts.find(number);
     if (found == m_posts.end()) {
         return;
@@ -135,7 +135,7 @@ void board_record::drop_post(std::int32_t number) {
     m_posts.erase(found);
 }
 
-void board_record::load_posts(std::map<std::int32_t, PostEntry> posts) {
+void board_record::load_posts(std::map<std::int32_t, PostEntry> posts) noexcept {
     m_posts = std::move(posts);
     if (!m_posts.empty()) {
         m_highest = std::max(m_highest, m_posts.rbegin()->first);

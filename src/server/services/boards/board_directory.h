@@ -53,13 +53,14 @@ struct board_record {
     mutable PostListing listing;
 
     /// The live posts by number. They change only through the three calls below, which keep the listing, the census
-    /// and the message ids in step: a change that missed them would go on being sent and counted.
+    /// and the message ids in step: a change that missed them would go on being sent and counted. A throw midway,
+    /// short of memory, would leave them out of step for good, so it ends the server instead.
     const std::map<std::int32_t, PostEntry>& posts() const { return m_posts; }
     /// A post comes or changes.
-    void put_post(std::int32_t number, PostEntry post);
-    void drop_post(std::int32_t number);
+    void put_post(std::int32_t number, PostEntry post) noexcept;
+    void drop_post(std::int32_t number) noexcept;
     /// All posts as a file holds them.
-    void load_posts(std::map<std::int32_t, PostEntry> posts);
+    void load_posts(std::map<std::int32_t, PostEntry> posts) noexcept;
 
     /// The highest number of a post held since the board was loaded, which may be beyond the file's End when another
     /// program put the post there.

@@ -1,6 +1,8 @@
 #include "server/services/boards/boards.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <ranges>
 #include <system_error>
 
@@ -132,6 +134,26 @@ std::optional<std::int32_t> due_for_purge(const IniText::Entry& entry, Day cutOf
     return live && day_of_stamp(record.Get("DATE")).value_or(0) <= cutOff ? live : std::nullopt;
 }
 
+/// Where a change of the posts throws midway, short of memory, they may no longer be what the file holds: the next
+/// change walks the file again. Lives under the board's file lock.
+class FollowAgainOnThrow {
+public:
+    explicit FollowAgainOnThrow(board_record& board) : m_board(&board) {}
+    ~FollowAgainOnThrow() {
+        if (m_board && std::uncaught_exceptions() > m_throwing) {
+            m_board->agreesWith.reset();
+        }
+    }
+    FollowAgainOnThrow(const FollowAgainOnThrow&) = delete;
+    FollowAgainOnThrow& operator=(const FollowAgainOnThrow&) = delete;
+    /// Before the file lock is let go.
+    void end() { m_board = nullptr; }
+
+private:
+    board_record* m_board;
+    int m_throwing = std::uncaught_exceptions();
+};
+
 }  // namespace
 
 void Boards::load() {
@@ -173,6 +195,7 @@ std::optional<PostEntry> Boards::find_post(const board_record& board, std::int32
 /// The posts and readings of a class share a write of the board's file.
 Status Boards::write_post(board_record& board, PostEdit edit, const std::function<void()>& meanwhile) {
     const auto write = [&](const std::vector<SharedWrites<board_record, PostEdit>::Waiting*>& batch) {
+        const FollowAgainOnThrow following(board);
         std::map<std::int32_t, PostEntry> changed;
         std::vector<std::int32_t> added;
         const Status written = file_of(board).Change([&](IniText& posts) {
@@ -266,14 +289,32 @@ void Boards::write_readings_later(const std::stop_token& stop) {
         }
         m_readingsCame.wait_until(guard, stop, oldest + kReadingPatience, [] { return false; });
         guard.unlock();
-        {
-            const std::lock_guard writing(m_readingsWrite);
-            write_readings_held(std::chrono::steady_clock::now() - kReadingPatience);
-        }
+        const bool isWritten = write_readings_caught(std::chrono::steady_clock::now() - kReadingPatience);
         guard.lock();
+        if (!isWritten) {
+            m_readingsCame.wait_for(guard, stop, kReadingPatience, [] { return false; });
+        }
     }
     guard.unlock();
-    write_readings();
+    write_readings_caught();
+}
+
+bool Boards::write_readings_caught(std::chrono::steady_clock::time_point since) {
+    try {
+        const std::lock_guard writing(m_readingsWrite);
+        write_readings_held(since);
+        return true;
+    } catch (const std::bad_alloc&) {
+        // What is left is tried again, and the readers' commands go on meanwhile.
+        try {
+            if (m_server.refusals.pass("MEMORY", "readings", m_server.clock.Now())) {
+                console_error("ERROR: the readings of the boards ran out of memory; they are tried again");
+            }
+        } catch (const std::bad_alloc&) {
+            // Too short of memory even to tell of it.
+        }
+        return false;
+    }
 }
 
 void Boards::write_readings() {
@@ -352,6 +393,7 @@ Status Boards::change_post(board_record& board, std::int32_t number, const std::
 
 Status Boards::remove_post(board_record& board, std::int32_t number, RemovalNotice notice) {
     std::unique_lock guard(board.file_lock);
+    FollowAgainOnThrow following(board);
     if (!find_post(board, number)) {
         return Status::Error(ENOENT);
     }
@@ -382,6 +424,7 @@ Status Boards::remove_post(board_record& board, std::int32_t number, RemovalNoti
         return Status::Error(ENOENT);
     }
     drop_from_index(board, number);
+    following.end();
     guard.unlock();
     bbs_spool_internet(board, *removed, notice);
     bbs_touch(board);
@@ -440,6 +483,7 @@ void Boards::dbpack_boards() {
 
 void Boards::purge(board_record& board, Day cutOff) {
     const std::lock_guard guard(board.file_lock);
+    const FollowAgainOnThrow following(board);
     const Profile file = file_of(board);
     if (file.IsOn(kPostSection, "Hozon")) {
         return;

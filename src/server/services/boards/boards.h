@@ -80,6 +80,9 @@ private:
     /// m_readingsWrite.
     void write_readings_held(
         std::chrono::steady_clock::time_point since = std::chrono::steady_clock::time_point::max());
+    /// The same for the writer's thread, which a lack of memory would end with the server; false after one.
+    bool write_readings_caught(
+        std::chrono::steady_clock::time_point since = std::chrono::steady_clock::time_point::max());
 
     Server& m_server;
     Spool& m_spool;

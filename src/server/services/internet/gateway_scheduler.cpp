@@ -1,6 +1,7 @@
 #include "server/services/internet/gateway_scheduler.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 #include "base/process.h"
@@ -55,7 +56,17 @@ void gw_scheduler::gw_scheduler_thread(const Schedule& schedule, const Sjis& com
         if (!wait_until(*next)) {
             return;
         }
-        run(command);
+        try {
+            run(command);
+        } catch (const std::bad_alloc&) {
+            // A gateway that could not be started this time is started at the next time of the schedule, and the
+            // server goes on.
+            try {
+                console_error("ERROR: the mail gateway could not be started: out of memory");
+            } catch (const std::bad_alloc&) {
+                // Too short of memory even to tell of it.
+            }
+        }
         next = schedule.next_run(m_server.clock.Now());
     }
 }
