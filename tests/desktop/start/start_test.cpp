@@ -3,7 +3,6 @@
 
 #include <dlfcn.h>
 #include <gmock/gmock.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <QDBusConnection>
@@ -16,14 +15,14 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 
 #include "base/process.h"
+#include "kit/qt/refused_threads.h"
 #include "kit/run_of_its_own.h"
 
-// A sanitizer starts threads through a stand-in of its own.
+// A sanitizer starts threads through a stand-in of its own, which the kit's refusal of threads would bypass.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define KURALIM_START_OF_THREADS_OF_ITS_OWN
 #endif
@@ -53,12 +52,6 @@ void StartsAndShowsAWindowWhereNoThreadCanStart() {
 TEST(Starting, AProgramThatCannotStartAThreadStillStartsAndShowsItsWindow) {
     kit::InARunShortOfAddressSpace(StartsAndShowsAWindowWhereNoThreadCanStart);
 }
-
-/// The class of the threads of Qt's that the test's own start of threads refuses, as where there is no room for
-/// them; none where empty.
-std::atomic<const char*> refused = "";
-/// How many of them are refused before the rest may start; all where negative.
-std::atomic<int> refusalsLeft = -1;
 
 #ifdef KURALIM_START_OF_THREADS_OF_ITS_OWN
 /// Qt tells a thread that could not start in its log.
@@ -176,7 +169,7 @@ TEST_F(OnAnXServerOfItsOwn, AProgramWhoseQtThreadCannotStartEndsAndSaysWhyWhereI
              RefusedThread{"one ended by force", "", false, "QThread::start: Thread termination error"},
          }) {
         SCOPED_TRACE(thread.name);
-        refused = thread.qtClass;
+        const kit::RefusedThreads refusal(thread.qtClass);
         toldAsItStarts = thread.told;
         if (thread.ends) {
             EXPECT_EXIT(StartsAndEnds(), testing::ExitedWithCode(EXIT_FAILURE), kWhy);
@@ -184,7 +177,6 @@ TEST_F(OnAnXServerOfItsOwn, AProgramWhoseQtThreadCannotStartEndsAndSaysWhyWhereI
             EXPECT_EXIT(StartsAndEnds(), testing::ExitedWithCode(EXIT_SUCCESS), "");
         }
     }
-    refused = "";
     toldAsItStarts = "";
 }
 
@@ -257,8 +249,7 @@ TEST_F(OnAnXServerOfItsOwn, AProgramWhoseWorkersCouldNotStartEndsWithItsOwnExitC
     // Only the first, and none: where all are refused, the program ends as it starts.
     for (const int refusals : {1, 0}) {
         SCOPED_TRACE(refusals);
-        refused = refusals == 0 ? "" : "QThreadPoolThread";
-        refusalsLeft = refusals;
+        const kit::RefusedThreads refusal(refusals == 0 ? "" : "QThreadPoolThread", refusals);
         EXPECT_EXIT(StartsAndReturnsFromMain(), testing::ExitedWithCode(3), "");
     }
 }
@@ -293,7 +284,7 @@ void GoesOnWhereAThreadOfQtsCannotStartOnceStarted() {
     if (coverTheWatch) {
         EXPECT_EQ(OnTop(), HearOnTop);
     }
-    refused = "QThread";
+    const kit::RefusedThreads refusal("QThread");
     QThread later;
     later.start();
     EXPECT_TRUE(toldOfAFailedStart);
@@ -315,8 +306,6 @@ TEST_F(OnAnXServerOfItsOwn, AProgramWhoseQtThreadCannotStartOnceStartedGoesOn) {
 }  // namespace kuralim
 
 #ifdef KURALIM_START_OF_THREADS_OF_ITS_OWN
-/// Stands in for the system's start of threads in this test program, so that a case can refuse one thread of Qt's
-/// by its class and start every other: Qt gives the thread's object to each it starts.
 /// Stands in for Qt's installing of a message handler, to tell a message on another thread in the moment a handler
 /// of the test's on top has been taken off, which a program's other threads may do at any time.
 QtMessageHandler qInstallMessageHandler(QtMessageHandler handler) {
@@ -328,23 +317,5 @@ QtMessageHandler qInstallMessageHandler(QtMessageHandler handler) {
         kuralim::TellOnAnotherThread(kuralim::kToldAsTakenOff);
     }
     return found;
-}
-
-extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
-                              void* argument) {
-    using Start = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
-    static const auto start = reinterpret_cast<Start>(::dlsym(RTLD_NEXT, "pthread_create"));
-    const char* refused = kuralim::refused;
-    Dl_info where{};
-    if (*refused != '\0' && ::dladdr(reinterpret_cast<void*>(routine), &where) != 0 && where.dli_fname != nullptr &&
-        std::strstr(where.dli_fname, "libQt6Core") != nullptr &&
-        std::strcmp(static_cast<QThread*>(argument)->metaObject()->className(), refused) == 0 &&
-        kuralim::refusalsLeft != 0) {
-        if (kuralim::refusalsLeft > 0) {
-            --kuralim::refusalsLeft;
-        }
-        return EAGAIN;
-    }
-    return start(thread, attributes, routine, argument);
 }
 #endif
