@@ -60,10 +60,13 @@ void KnownPlaces::remember(const Sjis& member, const Sjis& address, const Sjis& 
         });
         const bool isFresh = same != places.end() && now - same->last < kRenewAfter && now >= same->last;
         if (!isFresh) {
-            if (same != places.end()) {
-                places.erase(same);
-            }
+            // Put in before the old one goes, so that a lack of memory forgets no place.
+            const bool isKnown = same != places.end();
+            const auto old = same - places.begin();
             places.insert(places.begin(), {address, pcName, now});
+            if (isKnown) {
+                places.erase(places.begin() + old + 1);
+            }
             std::erase_if(places, [&](const Place& place) { return now - place.last >= kKeptFor; });
             if (places.size() > kMostPlaces) {
                 places.resize(kMostPlaces);

@@ -1,6 +1,8 @@
 #include "server/services/address_book/shared_book.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 #include "formats/prefectures.h"
 #include "server/services/address_book/member_keys.h"
@@ -153,10 +155,17 @@ void SharedBook::minna_load_select() {
 }
 
 void SharedBook::load_members() {
-    minna_members.clear();
-    const auto book = file().Read();
-    for (const Sjis& section : member_sections(*book, INT32_MAX)) {
-        minna_load_member(*book, section);
+    // Whole or not at all: the members held decide who may change an entry, and a lack of memory midway must not leave
+    // only some of them.
+    std::map<Sjis, TaggedRecord> before = std::exchange(minna_members, {});
+    try {
+        const auto book = file().Read();
+        for (const Sjis& section : member_sections(*book, INT32_MAX)) {
+            minna_load_member(*book, section);
+        }
+    } catch (const std::bad_alloc&) {
+        minna_members = std::move(before);
+        throw;
     }
 }
 
