@@ -86,6 +86,8 @@ bool KeepImageWorkers() {
             gathering->changed.wait(lock, [&gathering] { return gathering->released; });
         });
     }
+    // Put back as found: this runs once, on the main thread as the program starts, and nothing else puts one on
+    // meanwhile (the start's own watch went on before, on this thread; a print job's only comes later).
     qInstallMessageHandler(handlerBefore);
     const int started = wanted - failedStarts;
     workerMissing = started < wanted;
