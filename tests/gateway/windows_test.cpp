@@ -10,7 +10,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "gateway/core/spool/fetching.h"
+#include "gateway/core/spool/inbox.h"
 #include "gateway/post_office.h"
+#include "gateway/scripted_peer.h"
 #include "gateway/ui/account/account_dialog.h"
 #include "gateway/ui/account/settings_dialog.h"
 #include "gateway/ui/window/background.h"
@@ -370,6 +373,50 @@ void GoesOnWhereTheWorkOfItsWindowRunsOutOfMemory() {
 
 TEST(GatewayWindowsShort, TheWindowTellsWorkThatRanOutOfMemoryAndGoesOn) {
     kit::InARunShortOfAddressSpace(GoesOnWhereTheWorkOfItsWindowRunsOutOfMemory);
+}
+
+/// The first mail is stored, not yet known as fetched nor deleted, when the second, a line without an end, runs the
+/// fetch out of memory. Every mail from the Internet is taken in as it is listed.
+void TakesInAMailOnceWhereItsFetchRanOutOfMemoryAfterStoringIt() {
+    using End = ScriptedPeer::End;
+    PostOffice office;
+    ASSERT_TRUE(office.school.System().Change([](IniText& ini) { ini.Set("Postman", "RcvSelectB", "1"); }));
+    const std::string mail = PlainMail("遠足");
+    std::vector<std::string> replies = {"+OK", "+OK", "+OK", "+OK 2 9", "-ERR", "-ERR", "+OK\r\n" + mail + ".", "+OK"};
+    for (std::string& reply : replies) {
+        reply += "\r\n";
+    }
+    ScriptedPeer peer(replies, End::Babbles, "");
+    office.Reload();
+    peer.Join(office.settings.account, End::Babbles);
+    kit::DialogDriver dialogs;
+    CMailTransferDlg window(office.settings, "90901");
+    window.OnInitDialog();
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return kit::Control(window, "終了").isEnabled(); }));
+    {
+        const kit::ShortAddressSpace shortOfMemory(std::size_t{64} << 20);
+        dialogs.Answer("確認", "メモリーが足りないため、処理を中断しました。", "OK");
+        Click(window, "受信待ち");
+        ASSERT_TRUE(kit::ProcessEventsUntil([&] { return dialogs.IsDone(); }));
+    }
+    ASSERT_TRUE(kit::ProcessEventsUntil([&] { return kit::Control(window, "終了").isEnabled(); }));
+    // Without QUIT the server deletes nothing.
+    EXPECT_THAT(office.LogText().Utf8(),
+                testing::AllOf(testing::HasSubstr("メモリーが足りないため、処理を中断しました。"),
+                               testing::HasSubstr(">>> RETR 2"), testing::Not(testing::HasSubstr(">>> QUIT"))));
+
+    // The server still holds it, and gives it again.
+    const ScriptedPeer again({"+OK", "+OK", "+OK", "+OK 1 9", "-ERR", "-ERR", "+OK\r\n" + mail + ".", "+OK", "+OK"},
+                             End::HangsUp);
+    again.Join(office.settings.account, End::HangsUp);
+    EXPECT_TRUE(FetchMail(office.transfer));
+    Inbox(office.transfer).BuildReceiveList(ListKind::Waiting);
+    EXPECT_THAT(office.Received(), testing::SizeIs(1));
+    EXPECT_THAT(office.complaints, testing::IsEmpty());
+}
+
+TEST(GatewayWindowsShort, AMailStoredByAFetchThatRanOutOfMemoryIsTakenInOnce) {
+    kit::InARunShortOfAddressSpace(TakesInAMailOnceWhereItsFetchRanOutOfMemoryAfterStoringIt);
 }
 
 }  // namespace

@@ -208,8 +208,11 @@ void CMailTransferDlg::ShowView(Direction direction, ListKind kind) {
     m_process->SetPicture(sends ? "common/send" : "common/mail");
     m_list->SetLayout(direction, kind, fetches ? "◆受信中です。しばらくお待ちください。" : "");
     if (fetches) {
+        // A fetch cut short may leave mail stored that is not yet known as fetched, nor deleted at the server: taken
+        // in now, it would be taken again from the server. The next fetch settles it first.
         Work(
-            "接続中です。", [this] { FetchMail(m_transfer); }, [this] { RefreshList(); });
+            "接続中です。", [this] { FetchMail(m_transfer); }, [this] { RefreshList(); },
+            [this] { m_list->SetLayout(m_direction, m_kind); });
     } else {
         RefreshList();
     }
