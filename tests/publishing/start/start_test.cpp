@@ -67,7 +67,9 @@ TEST(Building, ABuildWhereNoPictureWorkerCanStartSaysSoAndLeavesThePublishedSite
                 const kit::RefusedThreads refused("QThreadPoolThread");
                 std::exit(RunWebGen(watched));
             },
-            testing::ExitedWithCode(EXIT_FAILURE), "KRWEBGEN: no thread can start, for want of memory or of threads");
+            testing::ExitedWithCode(EXIT_FAILURE),
+            "KRWEBGEN: no thread can start, for want of memory or of threads: the pictures cannot be drawn, and the "
+            "site is left as it was\n");
         if (parent) {
             // Not compared whole, for the pictures' bytes would fill the log.
             EXPECT_TRUE(school->Files() == published) << "the site was changed";

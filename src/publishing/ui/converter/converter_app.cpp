@@ -151,7 +151,9 @@ int WebGenMain(int argc, char** argv) {
     const QApplication application(argc, argv);
     // Without one worker, the first large picture would never be drawn, and the build never end.
     if (!desktop::KeepImageWorkers()) {
-        std::cerr << "KRWEBGEN: no thread can start, for want of memory or of threads: the windows cannot be shown\n";
+        // Also from cron, where no window was to be shown.
+        std::cerr << "KRWEBGEN: no thread can start, for want of memory or of threads: the pictures cannot be drawn, "
+                     "and the site is left as it was\n";
         desktop::EndWhereWorkersAreMissing(EXIT_FAILURE);
         return EXIT_FAILURE;
     }
