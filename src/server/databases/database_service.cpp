@@ -137,7 +137,7 @@ void DatabaseService::unload() {
     m_registry.db_free_caches();
 }
 
-void DatabaseService::user_leaves(session& client) {
+void DatabaseService::user_leaves(session& client) noexcept {
     DatabaseState& state = client.state<DatabaseState>();
     // At a stop, unload saves every database once.
     if (state.database != nullptr && !m_server.stop_flag.IsSet()) {

@@ -13,7 +13,9 @@ public:
     void add_commands(CommandTable& table) override;
     std::optional<Fatal> load() override;
     void unload() override;
-    void user_leaves(session& client) override;
+    /// noexcept, as the commands are: the last session to close a database flushes and writes it, and a throw midway
+    /// would leave it counted open, or half written, for every later session.
+    void user_leaves(session& client) noexcept override;
 
     db_registry& registry() { return m_registry; }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 
+#include "formats/database_files.h"
 #include "formats/roster_file.h"
 #include "kit/failing_memory.h"
 #include "kit/run_of_its_own.h"
@@ -200,6 +201,42 @@ TEST_F(Connections, ACommandShortOfMemoryEndsItsOwnSessionAndTheServerServesTheO
         const kit::School school;
         MailsIntoAMailboxTooBigToHold(school);
     });
+}
+
+/// A database is changed in place, so a lack of memory while one closes, here as its teacher logs in as another
+/// member and its totals are written into a directory grown beyond what the server can hold, ends the server as in
+/// the database's own commands: going on would leave it counted open, or half written, for every later session.
+void ClosesADatabaseShortOfMemory(const kit::School& school, const Clock& clock) {
+    constexpr std::size_t kRoom = std::size_t{1} << 30;
+    constexpr off_t kDirectorySize = off_t{4} << 30;
+    Host host(clock);
+    ASSERT_TRUE(host.start(school.Programs()));
+    std::thread serving([&] { host.serve(); });
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    teacher.CreateDatabase("かんさつ");
+    const std::string directory = DatabaseDirectoryFile(school.KuralimPath()).Native();
+    struct stat before {};
+    ASSERT_EQ(::stat(directory.c_str(), &before), 0);
+    ASSERT_EQ(::truncate(directory.c_str(), kDirectorySize), 0);
+    {
+        const kit::ShortAddressSpace shortOfMemory(kRoom);
+        // The server ends in the login; a login answered, or a session let go alone, goes on past it.
+        EXPECT_THROW(teacher.Login(kit::kPupil), std::runtime_error) << "the login was answered";
+    }
+    ADD_FAILURE() << "the server went on";
+    ASSERT_EQ(::truncate(directory.c_str(), before.st_size), 0);
+    host.request_stop();
+    serving.join();
+}
+
+TEST_F(Connections, ADatabaseThatClosesShortOfMemoryEndsTheServer) {
+    if (!kit::ShortAddressSpace::kWorks) {
+        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The school is the parent's, which takes it away after the end.
+    EXPECT_EXIT((ClosesADatabaseShortOfMemory(school, clock), kit::ExitTellingFailures()),
+                testing::KilledBySignal(SIGABRT), "std::bad_alloc");
 }
 
 // The fuzzer's way in: a client of this process, served on the calling thread, is seen at the address it is given,
