@@ -9,6 +9,7 @@
 #include "formats/board_files.h"
 #include "formats/roster_file.h"
 #include "formats/tagged_record.h"
+#include "kit/failing_disk.h"
 #include "kit/school.h"
 #include "server/services/boards/board_marks.h"
 #include "server/services/boards/boards.h"
@@ -331,6 +332,46 @@ TEST(ReadRanges, CountTheNumbersTheyHoldWhicheverIsLonger) {
     } cases[] = {{"", 0}, {"1-3", 3}, {"4", 0}, {"2-5,7-9,20-40,56-99", 6}, {"1,3,5,7,9,11,13,15,17,19,21", 5}};
     for (const auto& c : cases) {
         EXPECT_EQ(ReadRanges::parse(c.ranges).count_in(sorted), c.held) << c.ranges;
+    }
+}
+
+/// The readings taken into a write of the board that fails, as on a full disk, wait for the next write, whether the
+/// write was the readings' own, a post's or a removal's: none is lost, none counted twice.
+TEST_F(BoardCounts, ReadingsOfAWriteThatFailsAreWrittenByTheNext) {
+    const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+        {"the readings' own", [&] { boards.write_readings(); }},
+        {"a post",
+         [&] {
+             TaggedRecord record{{"TITL", "つぎの"}};
+             EXPECT_FALSE(
+                 boards.add_post(Board(), AuthorOf(readers[1]), record, copied_note(school.Root() / "none.NTD")));
+         }},
+        {"a removal", [&] { EXPECT_FALSE(boards.remove_post(Board(), 2, RemovalNotice::Never)); }},
+    };
+    const auto readCount = [&](std::int32_t number) {
+        const std::optional<PostEntry> entry = PostEntry::Parse(File().Read()->Get(kPostSection, PostKey(number)));
+        return entry ? entry->readCount : -1;
+    };
+    for (const auto& [write, make] : writes) {
+        SCOPED_TRACE(write);
+        IniText file;
+        for (const std::int32_t number : {1, 2}) {
+            file.Set(kPostSection, PostKey(number), Entry(AuthorOf(readers[0]), "題").Value());
+        }
+        file.SetInt(kPostSection, "End", 2);
+        school.Put(BoardFile(school.KuralimPath(), "B0001"), file.Text());
+        boards.load();
+        {
+            const kit::FailingDisk full({.within = BoardFile(school.KuralimPath(), "B0001").Parent().Native()});
+            for (const std::int32_t number : {1, 1, 2}) {
+                boards.count_reading(Board(), number);
+            }
+            make();
+            EXPECT_TRUE(full.Struck());
+        }
+        boards.write_readings();
+        EXPECT_EQ(readCount(1), 2);
+        EXPECT_EQ(readCount(2), 1);
     }
 }
 

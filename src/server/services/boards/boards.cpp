@@ -198,26 +198,34 @@ Status Boards::write_post(board_record& board, PostEdit edit, const std::functio
         const FollowAgainOnThrow following(board);
         std::map<std::int32_t, PostEntry> changed;
         std::vector<std::int32_t> added;
-        const Status written = file_of(board).Change([&](IniText& posts) {
-            follow_file(board, posts);
-            follow_end(board, posts);
-            take_readings(board, posts, changed);
-            for (const auto* each : batch) {
-                if (const auto post = each->change(posts)) {
-                    if (!posts.Find(kPostSection, PostKey(post->first))) {
-                        added.push_back(post->first);
+        WaitingReadings readings;
+        Status written;
+        try {
+            written = file_of(board).Change([&](IniText& posts) {
+                follow_file(board, posts);
+                follow_end(board, posts);
+                take_readings(board, posts, changed, readings);
+                for (const auto* each : batch) {
+                    if (const auto post = each->change(posts)) {
+                        if (!posts.Find(kPostSection, PostKey(post->first))) {
+                            added.push_back(post->first);
+                        }
+                        changed[post->first] = put_entry(posts, post->first, post->second);
                     }
-                    changed[post->first] = put_entry(posts, post->first, post->second);
                 }
-            }
-            // Taken into the posts below once written. A write that fails leaves other contents for the next one.
-            board.agreesWith = state_of(posts);
-        });
+                // Taken into the posts below once written. A write that fails leaves other contents for the next one.
+                board.agreesWith = state_of(posts);
+            });
+        } catch (const std::bad_alloc&) {
+            give_back_readings(board, std::move(readings));
+            throw;
+        }
         if (written) {
             for (auto& [number, post] : changed) {
                 bbs_add_to_index(board, number, std::move(post));
             }
         } else {
+            give_back_readings(board, std::move(readings));
             for (const std::int32_t number : added) {
                 RemoveFile(m_server.config.networkPath / note_path(board, number)).Ignore();
             }
@@ -227,18 +235,18 @@ Status Boards::write_post(board_record& board, PostEdit edit, const std::functio
     return m_writes.make(board, board.file_lock, std::move(edit), write, meanwhile);
 }
 
-void Boards::take_readings(board_record& board, IniText& posts, std::map<std::int32_t, PostEntry>& changed) {
-    std::map<std::int32_t, std::int32_t> readings;
+void Boards::take_readings(board_record& board, IniText& posts, std::map<std::int32_t, PostEntry>& changed,
+                           WaitingReadings& taken) {
     {
         const std::lock_guard guard(m_readingsLock);
         const auto found = m_readings.find(&board);
         if (found == m_readings.end()) {
             return;
         }
-        readings = std::move(found->second.counts);
+        taken = std::move(found->second);
         m_readings.erase(found);
     }
-    for (const auto& [number, count] : readings) {
+    for (const auto& [number, count] : taken.counts) {
         std::optional<PostEntry> post = PostEntry::Parse(posts.Get(kPostSection, PostKey(number)));
         // A count that is damaged or full stays as it is.
         if (post && post->readCount >= 0 && post->readCount < INT32_MAX) {
@@ -247,6 +255,27 @@ void Boards::take_readings(board_record& board, IniText& posts, std::map<std::in
             changed[number] = put_entry(posts, number, *post);
         }
     }
+}
+
+void Boards::give_back_readings(board_record& board, WaitingReadings taken) {
+    if (taken.counts.empty()) {
+        return;
+    }
+    {
+        const std::lock_guard guard(m_readingsLock);
+        const auto waiting = m_readings.find(&board);
+        if (waiting == m_readings.end()) {
+            m_readings.emplace(&board, std::move(taken));
+        } else {
+            // Readings that came meanwhile wait beside them.
+            waiting->second.since = std::min(waiting->second.since, taken.since);
+            for (const auto& [number, count] : taken.counts) {
+                std::int32_t& sum = waiting->second.counts[number];
+                sum = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{sum} + count, INT32_MAX));
+            }
+        }
+    }
+    m_readingsCame.notify_one();
 }
 
 void Boards::count_reading(board_record& board, std::int32_t number) {
@@ -398,22 +427,30 @@ Status Boards::remove_post(board_record& board, std::int32_t number, RemovalNoti
         return Status::Error(ENOENT);
     }
     std::map<std::int32_t, PostEntry> counted;
+    WaitingReadings readings;
     std::optional<PostEntry> removed;
-    const Status written = file_of(board).Change([&](IniText& posts) {
-        follow_file(board, posts);
-        follow_end(board, posts);
-        // The readings not yet written go with it, this post's into its removed entry.
-        take_readings(board, posts, counted);
-        const auto read = counted.find(number);
-        // Another program may have removed it meanwhile.
-        removed = read != counted.end() ? std::optional(read->second) : find_post(board, number);
-        if (removed) {
-            posts.Remove(kPostSection, PostKey(number));
-            posts.Set(kPostSection, removed_key(number), removed->Value());
-        }
-        board.agreesWith = state_of(posts);
-    });
+    Status written;
+    try {
+        written = file_of(board).Change([&](IniText& posts) {
+            follow_file(board, posts);
+            follow_end(board, posts);
+            // The readings not yet written go with it, this post's into its removed entry.
+            take_readings(board, posts, counted, readings);
+            const auto read = counted.find(number);
+            // Another program may have removed it meanwhile.
+            removed = read != counted.end() ? std::optional(read->second) : find_post(board, number);
+            if (removed) {
+                posts.Remove(kPostSection, PostKey(number));
+                posts.Set(kPostSection, removed_key(number), removed->Value());
+            }
+            board.agreesWith = state_of(posts);
+        });
+    } catch (const std::bad_alloc&) {
+        give_back_readings(board, std::move(readings));
+        throw;
+    }
     if (!written) {
+        give_back_readings(board, std::move(readings));
         return written;
     }
     counted.erase(number);

@@ -73,8 +73,15 @@ private:
     void bbs_spool_internet(const board_record& board, const PostEntry& removed, RemovalNotice notice);
     void purge(board_record& board, Day cutOff);
 
-    /// Into the posts of the file being written, for whoever writes the board next.
-    void take_readings(board_record& board, IniText& posts, std::map<std::int32_t, PostEntry>& changed);
+    struct WaitingReadings {
+        std::chrono::steady_clock::time_point since;  ///< Of the first.
+        std::map<std::int32_t, std::int32_t> counts;  ///< By post.
+    };
+    /// Into the posts of the file being written, for whoever writes the board next; `taken` gets them.
+    void take_readings(board_record& board, IniText& posts, std::map<std::int32_t, PostEntry>& changed,
+                       WaitingReadings& taken);
+    /// Readings taken into a write that failed or threw wait for the next one again.
+    void give_back_readings(board_record& board, WaitingReadings taken);
     void write_readings_later(const std::stop_token& stop);
     /// Writes the readings of each board that have waited since `since` or before, for a caller that holds
     /// m_readingsWrite.
@@ -93,10 +100,6 @@ private:
     std::mutex m_readingsWrite;
     std::mutex m_readingsLock;  ///< Guards the two below.
     std::condition_variable_any m_readingsCame;
-    struct WaitingReadings {
-        std::chrono::steady_clock::time_point since;  ///< Of the first.
-        std::map<std::int32_t, std::int32_t> counts;  ///< By post.
-    };
     /// The readings not yet written for each board.
     std::map<board_record*, WaitingReadings> m_readings;
     /// Last, so that it has written what is left before the rest goes.
