@@ -92,6 +92,50 @@ TEST_F(Mail, AnotherProgramsChangesToAMailboxAreSeenAtTheNextReadAndWriteOfIt) {
     EXPECT_EQ(reader.Ask("090 NEWMAIL-CHECK"), "008 NO-MAIL");
 }
 
+/// The unread count goes on from the last one as mails come, but never past another program's change or a mail that
+/// a full disk kept out.
+TEST_F(Mail, TheUnreadCountFollowsEachMailAnotherProgramsChangeAndAFullDisk) {
+    Start();
+    std::optional<ProtocolClient> sender = school.Login(kit::kPupil);
+    ProtocolClient teacher = school.Login(kit::kTeacher);
+    const auto unread = [&] { return teacher.AskFrames("042 USERS 30102").at(0).Before(" ").ToInt(); };
+    for (const Sjis& title : {Sjis("一"), Sjis("二"), Sjis("三")}) {
+        Send(*sender, {{"TOB ", "30102"}, {"TITL", title}});
+    }
+    EXPECT_EQ(unread(), 3);
+
+    // Another program marks mail 1 read and removes mail 2, at the size the file had.
+    const Path mailbox = school.KuralimPath() / "MAIL" / (UserKey(school.Member(kit::kClassmate).userId) + ".INI");
+    IniText text = *Profile(mailbox).Read();
+    const Sjis first = text.Get("ReceiveBox2", "MAIL0000001");
+    TaggedRecord read = TaggedRecord::From(first.After(",").After(","));
+    read["READ"] = "20250610093000";
+    text.Set("ReceiveBox2", "MAIL0000001", first.Before(",") + ",0," + *read.Build());
+    text.Remove("ReceiveBox2", "MAIL0000002");
+    school.Put(mailbox, text.Text());
+    Send(*sender, {{"TOB ", "30102"}, {"TITL", "四"}});
+    EXPECT_EQ(unread(), 2);
+    sender.reset();
+
+    for (int after = 0;; ++after) {
+        bool struck = false;
+        {
+            ProtocolClient pupil = school.Login(kit::kPupil);
+            EXPECT_EQ(Offer(pupil, {{"TOB ", "30102"}, {"TITL", "五"}}), "030 OK\n");
+            const kit::FailingDisk disk({.after = after, .renames = true, .within = school.Root().Native()});
+            pupil.SendData(AsBytes("note"));
+            pupil.Send("090 NEWMAIL-CHECK");
+            pupil.IsClosedByServer();
+            struck = disk.Struck();
+        }
+        const std::size_t listed = school.Login(kit::kClassmate).AskFrames("110 MAIL-LIST").size();
+        EXPECT_EQ(unread(), static_cast<int>(listed) - 1) << after;
+        if (!struck) {
+            break;
+        }
+    }
+}
+
 TEST_F(Mail, ThePurgeTakesAnEntryUnderAKeyOfAnotherShapeWhenDueButNoOtherMailsNote) {
     school.SetSystem("Mail", "HoldDates", "10");
     Start();

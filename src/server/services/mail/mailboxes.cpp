@@ -63,6 +63,13 @@ EntryView view_of(const Sjis& value) {
             second == std::string_view::npos ? std::string_view() : text.substr(second + 1)};
 }
 
+bool is_unread(const EntryView& entry) {
+    // Only a record with the tag's name in it can hold it; most of a full mailbox is never read.
+    const bool isRead =
+        entry.record.find("READ") != std::string_view::npos && TaggedRecord::Holds(entry.record, "READ");
+    return entry.deleted == 0 && !entry.record.empty() && !isRead;
+}
+
 bool is_due_for_purge(const MailEntry& entry, Day cutOff) {
     const TaggedRecord record = TaggedRecord::From(entry.record);
     const std::optional<Day> day = day_of_stamp(record.Get(record.HasTag("SDTE") ? "SDTE" : "DATE"));
@@ -104,19 +111,34 @@ std::vector<UserPtr> Mailboxes::users_with_mail() const {
     return users;
 }
 
+std::optional<Mailboxes::Counted> Mailboxes::counted(std::uint32_t userId) const {
+    const std::lock_guard guard(m_countsLock);
+    const auto found = m_counts.find(userId);
+    return found != m_counts.end() ? std::optional(found->second) : std::nullopt;
+}
+
+void Mailboxes::keep_count(std::uint32_t userId, const Counted& count) const {
+    const std::lock_guard guard(m_countsLock);
+    m_counts[userId] = count;
+}
+
 void Mailboxes::check_new_mail(user_record& user) const {
     const std::lock_guard guard(user.mailbox_lock);
+    const std::shared_ptr<const IniText> mailbox = file_of(user.id).Read();
+    // The contents are known by their identity: another program's change is parsed afresh and counted again.
+    if (const std::optional<Counted> known = counted(user.id);
+        known && known->identity == mailbox->Identity() && known->revision == mailbox->Revision()) {
+        user.unreadMail = known->unread;
+        return;
+    }
     std::int32_t unread = 0;
     // Counted where the mailbox lies: a copy of a teacher's thousands of mails for every mail is what makes it slow.
-    file_of(user.id).Read()->VisitEntries(section_of(MailBox::Received), [&](const Sjis& key, const Sjis& value) {
+    mailbox->VisitEntries(section_of(MailBox::Received), [&](const Sjis& key, const Sjis& value) {
         if (key.StartsWith(kKeyPrefix)) {
-            const EntryView entry = view_of(value);
-            // Only a record with the tag's name in it can hold it; most of a full mailbox is never read.
-            const bool isRead =
-                entry.record.find("READ") != std::string_view::npos && TaggedRecord::Holds(entry.record, "READ");
-            unread += entry.deleted == 0 && !entry.record.empty() && !isRead;
+            unread += is_unread(view_of(value));
         }
     });
+    keep_count(user.id, {mailbox->Identity(), mailbox->Revision(), unread});
     user.unreadMail = unread;
 }
 
@@ -203,6 +225,19 @@ Status Mailboxes::deliver(user_record& recipient, TaggedRecord& record, const No
 Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Waiting*>& batch) const {
     const Path folder = prepared_note_folder(recipient);
     const Profile mailbox = file_of(recipient.id);
+    // The count goes on from the one of the contents edited, if it was made of them and nothing else edits them.
+    const std::optional<Counted> before = counted(recipient.id);
+    std::optional<Counted> after;
+    bool isCounting = true;
+    const auto count_from = [&](const IniText& received) {
+        const Counted& known = after ? *after : before.value_or(Counted{});
+        isCounting = isCounting && (after || before) && known.identity == received.Identity() &&
+                     known.revision == received.Revision();
+        after = known;
+    };
+    const auto count_on = [&](const IniText& received, std::int32_t added) {
+        *after = {received.Identity(), received.Revision(), after->unread + added};
+    };
     std::vector<ProfileEdit> edits;
     // The senders' files are replaced before the recipient's: a mail that can be read has a copy to tell of it.
     for (const Deliveries::Waiting* each : batch) {
@@ -228,6 +263,7 @@ Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Wa
                              }});
         }
         edits.push_back({mailbox, [&](IniText& received) {
+                             count_from(received);
                              const std::optional<std::int32_t> next = next_number(received, MailBox::Received);
                              if (!next || (mail.copy && mail.sendNumber == 0)) {
                                  mail.text = Status::Error(EOVERFLOW);
@@ -245,8 +281,9 @@ Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Wa
                              if (mail.text) {
                                  const Sjis link = mail.copy ? Format("S%07ld", mail.sendNumber) : Sjis(kInternetLink);
                                  received.SetInt(kCounters, counter_of(MailBox::Received), number);
-                                 received.Set(section_of(MailBox::Received), key_of(number),
-                                              MailEntry{link, 0, *mail.text}.value());
+                                 const Sjis value = MailEntry{link, 0, *mail.text}.value();
+                                 received.Set(section_of(MailBox::Received), key_of(number), value);
+                                 count_on(received, is_unread(view_of(value)) ? 1 : 0);
                              }
                          }});
         if (mail.copy) {
@@ -265,6 +302,9 @@ Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Wa
             RemoveFile(folder / (mail.record.Get("FILE") + ".NTD")).Ignore();
         }
         each->outcome = entered ? mail.text.Error() : entered;
+    }
+    if (entered && isCounting && after) {
+        keep_count(recipient.id, *after);
     }
     if (recipient.unreadMail >= 0) {
         check_new_mail(recipient);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "server/services/shared_writes.h"
@@ -88,8 +90,20 @@ private:
     void dbpack_trim_mailbox(user_record& user, Day cutOff) const;
     Status enter(user_record& recipient, const std::vector<Deliveries::Waiting*>& batch) const;
 
+    /// The unread mails of one state of a mailbox's contents (IniText's Identity and Revision), so that a mail into a
+    /// mailbox of thousands adds one to the count instead of counting them all again.
+    struct Counted {
+        std::uint64_t identity = 0;
+        std::uint64_t revision = 0;
+        std::int32_t unread = 0;
+    };
+    std::optional<Counted> counted(std::uint32_t userId) const;
+    void keep_count(std::uint32_t userId, const Counted& count) const;
+
     Server& m_server;
     mutable Deliveries m_deliveries;
+    mutable std::mutex m_countsLock;
+    mutable std::unordered_map<std::uint32_t, Counted> m_counts;  ///< Guarded by m_countsLock.
 };
 
 }  // namespace kuralim::server
