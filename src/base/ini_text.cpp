@@ -144,29 +144,31 @@ IniText& IniText::operator=(IniText&& other) noexcept {
 
 Sjis IniText::Text() const {
     std::string text;
-    WriteText([&text](std::string_view piece) { text += piece; });
+    WriteText([&text](std::span<const std::string_view> piece) {
+        for (const std::string_view bytes : piece) {
+            text += bytes;
+        }
+    });
     return Sjis::FromBytes(text);
 }
 
-void IniText::WriteText(const std::function<void(std::string_view)>& write) const {
-    // A call for each of a board's 20,000 lines costs more than copying them. Whole pieces keep the writes on the
-    // boundaries of the kernel's pages: 300 KB written in pieces that end with a line took a fifth longer to sync.
+void IniText::WriteText(const std::function<void(std::span<const std::string_view>)>& write) const {
+    // Whole pieces keep the writes on the boundaries of the kernel's pages: 300 KB written in pieces that end with a
+    // line took a fifth longer to sync. The lines are handed on where they lie: copying a board's 3 MB into the pieces
+    // first was a sixth of a post's work.
     constexpr std::size_t kPieceSize = 64 * 1024;
-    std::string buffer;
-    buffer.reserve(kPieceSize);
+    std::vector<std::string_view> piece;
+    std::size_t size = 0;
     const auto put = [&](std::string_view bytes) {
         while (!bytes.empty()) {
-            if (buffer.empty() && bytes.size() >= kPieceSize) {
-                write(bytes.substr(0, kPieceSize));
-                bytes.remove_prefix(kPieceSize);
-                continue;
-            }
-            const std::size_t taken = std::min(kPieceSize - buffer.size(), bytes.size());
-            buffer.append(bytes.substr(0, taken));
+            const std::size_t taken = std::min(kPieceSize - size, bytes.size());
+            piece.push_back(bytes.substr(0, taken));
+            size += taken;
             bytes.remove_prefix(taken);
-            if (buffer.size() == kPieceSize) {
-                write(buffer);
-                buffer.clear();
+            if (size == kPieceSize) {
+                write(piece);
+                piece.clear();
+                size = 0;
             }
         }
     };
@@ -189,8 +191,8 @@ void IniText::WriteText(const std::function<void(std::string_view)>& write) cons
             append(line.text);
         }
     }
-    if (!buffer.empty()) {
-        write(buffer);
+    if (!piece.empty()) {
+        write(piece);
     }
 }
 
@@ -198,9 +200,11 @@ bool IniText::HasText(const Sjis& text) const {
     const std::string_view expected = text.Raw();
     std::size_t matched = 0;
     bool same = true;
-    WriteText([&](std::string_view piece) {
-        same = same && expected.substr(matched, piece.size()) == piece;
-        matched += piece.size();
+    WriteText([&](std::span<const std::string_view> piece) {
+        for (const std::string_view bytes : piece) {
+            same = same && expected.substr(matched, bytes.size()) == bytes;
+            matched += bytes.size();
+        }
     });
     return same && matched == expected.size();
 }

@@ -129,6 +129,18 @@ bool IsMissing(const std::string& name, const Status& failure) {
     return failure.Code() == ENOENT && ::lstat(name.c_str(), &about) != 0 && errno == ENOENT;
 }
 
+/// Whether the pieces are `bytes`, which are as long as they are together.
+bool IsSame(std::span<const std::string_view> pieces, ByteView bytes) {
+    std::string_view left = AsChars(bytes);
+    for (const std::string_view piece : pieces) {
+        if (!left.starts_with(piece)) {
+            return false;
+        }
+        left.remove_prefix(piece.size());
+    }
+    return true;
+}
+
 IniText ParseCounted(const Path& path, ByteView bytes) {
     CheckEncoding(path, bytes);
     ++ParseCounter();
@@ -508,19 +520,28 @@ private:
             replacement->KeepOpen();
             replacement->WriteFrom(file, 0, same).Ignore();
         };
-        m_ini->WriteText([&](std::string_view piece) {
+        std::vector<ByteView> bytes;
+        m_ini->WriteText([&](std::span<const std::string_view> piece) {
+            std::size_t pieceSize = 0;
+            for (const std::string_view each : piece) {
+                pieceSize += each.size();
+            }
             if (!replacement) {
-                if (same + piece.size() <= size) {
-                    before.resize(piece.size());
+                if (same + pieceSize <= size) {
+                    before.resize(pieceSize);
                     const Result<std::size_t> read = file.ReadAt(same, before);
-                    if (read && *read == piece.size() && AsChars(before) == piece) {
-                        same += piece.size();
+                    if (read && *read == pieceSize && IsSame(piece, before)) {
+                        same += pieceSize;
                         return;
                     }
                 }
                 begin();
             }
-            replacement->Write(AsBytes(piece)).Ignore();
+            bytes.clear();
+            for (const std::string_view each : piece) {
+                bytes.push_back(AsBytes(each));
+            }
+            replacement->Write(bytes).Ignore();
             if (replacement->Size() - started >= kSyncStep) {
                 replacement->StartSync();
                 started = replacement->Size();
