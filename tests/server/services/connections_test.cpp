@@ -203,40 +203,60 @@ TEST_F(Connections, ACommandShortOfMemoryEndsItsOwnSessionAndTheServerServesTheO
     });
 }
 
-/// A database is changed in place, so a lack of memory while one closes, here as its teacher logs in as another
-/// member and its totals are written into a directory grown beyond what the server can hold, ends the server as in
-/// the database's own commands: going on would leave it counted open, or half written, for every later session.
-void ClosesADatabaseShortOfMemory(const kit::School& school, const Clock& clock) {
+/// Where a lack of memory would leave what every session shares out of step, the server ends as it did before: a
+/// database, changed in place, while it is closed as its teacher logs in as another member or in a command of its
+/// own, and a reset that lets the school go and loads it again. Each runs short of memory on a file grown beyond what
+/// the server can hold, which is shrunk again before the stop.
+struct EndingSqueeze {
+    const char* what;
+    Path (*grown)(const kit::School& school);
+    void (*step)(ProtocolClient& teacher);
+};
+
+void EndsTheServerShortOfMemory(const kit::School& school, const Clock& clock, const EndingSqueeze& squeeze) {
     constexpr std::size_t kRoom = std::size_t{1} << 30;
-    constexpr off_t kDirectorySize = off_t{4} << 30;
+    constexpr off_t kGrownSize = off_t{4} << 30;
     Host host(clock);
     ASSERT_TRUE(host.start(school.Programs()));
     std::thread serving([&] { host.serve(); });
     ProtocolClient teacher = school.Login(kit::kTeacher);
     teacher.CreateDatabase("かんさつ");
-    const std::string directory = DatabaseDirectoryFile(school.KuralimPath()).Native();
+    const std::string grown = squeeze.grown(school).Native();
     struct stat before {};
-    ASSERT_EQ(::stat(directory.c_str(), &before), 0);
-    ASSERT_EQ(::truncate(directory.c_str(), kDirectorySize), 0);
+    ASSERT_EQ(::stat(grown.c_str(), &before), 0);
+    ASSERT_EQ(::truncate(grown.c_str(), kGrownSize), 0);
     {
         const kit::ShortAddressSpace shortOfMemory(kRoom);
-        // The server ends in the login; a login answered, or a session let go alone, goes on past it.
-        EXPECT_THROW(teacher.Login(kit::kPupil), std::runtime_error) << "the login was answered";
+        // The server ends in the step; a step answered, or a session let go alone, goes on past it.
+        EXPECT_THROW(squeeze.step(teacher), std::runtime_error) << "the step was answered";
     }
     ADD_FAILURE() << "the server went on";
-    ASSERT_EQ(::truncate(directory.c_str(), before.st_size), 0);
+    ASSERT_EQ(::truncate(grown.c_str(), before.st_size), 0);
     host.request_stop();
     serving.join();
 }
 
-TEST_F(Connections, ADatabaseThatClosesShortOfMemoryEndsTheServer) {
+TEST_F(Connections, WhatALackOfMemoryWouldLeaveOutOfStepEndsTheServer) {
     if (!kit::ShortAddressSpace::kWorks) {
         GTEST_SKIP() << "a sanitizer cannot run short of address space";
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The school is the parent's, which takes it away after the end.
-    EXPECT_EXIT((ClosesADatabaseShortOfMemory(school, clock), kit::ExitTellingFailures()),
-                testing::KilledBySignal(SIGABRT), "std::bad_alloc");
+    // Each run ends without taking its folders away, its school among them: they lie in this one, which goes after it.
+    const kit::ScratchFolder runs;
+    const kit::ScopedVariable inRuns("TMPDIR", runs.Root().Utf8());
+    const auto databases = [](const kit::School& school) { return DatabaseDirectoryFile(school.KuralimPath()); };
+    for (const EndingSqueeze& squeeze : {
+             EndingSqueeze{"a database closed at a login as another", databases,
+                           [](ProtocolClient& teacher) { teacher.Login(kit::kPupil); }},
+             EndingSqueeze{"a database's command", databases,
+                           [](ProtocolClient& teacher) { teacher.CreateDatabase("ほか"); }},
+             EndingSqueeze{"a reset", [](const kit::School& school) { return school.Programs() / kRosterFileName; },
+                           [](ProtocolClient& teacher) { teacher.Require("005 RESETFILE"); }},
+         }) {
+        SCOPED_TRACE(squeeze.what);
+        EXPECT_EXIT((EndsTheServerShortOfMemory(school, clock, squeeze), kit::ExitTellingFailures()),
+                    testing::KilledBySignal(SIGABRT), "std::bad_alloc");
+    }
 }
 
 // The fuzzer's way in: a client of this process, served on the calling thread, is seen at the address it is given,
