@@ -2,6 +2,10 @@
 
 #include <csignal>
 
+#include <QStandardPaths>
+#include <filesystem>
+
+#include "base/bytes.h"
 #include "base/files.h"
 #include "desktop/application.h"
 #include "desktop/window_link.h"
@@ -69,6 +73,29 @@ TEST_F(Windows, TerminationEndsAProgramStillAskingBeforeItsEventLoop) {
     program.Signal(SIGTERM);
     EXPECT_EQ(program.WaitForExit(), 0);
     EXPECT_TRUE(IsFile(pc.temp / "farewell"));
+}
+
+// On a loaded machine the window manager may still be starting when the first program shows its window: one that asks
+// to be shown while openbox takes in the windows already there never comes up.
+TEST(WindowManagerStart, AProgramStartedWhileTheWindowManagerStallsInItsStartComesToTheFront) {
+    const kit::TestPc pc;
+    const std::string openbox = QStandardPaths::findExecutable("openbox").toStdString();
+    ASSERT_FALSE(openbox.empty());
+    // Stopped for a while as soon as it names its check window, before it takes in the windows already there.
+    const kit::ScratchFolder stalling;
+    const Path stalled =
+        stalling.Put("openbox", ToBytes("#!/bin/sh\n\"" + openbox + "\" \"$@\" &\nmanager=$!\n" +
+                                        "until xprop -root _NET_SUPPORTING_WM_CHECK | grep -q '#'; do :; done\n" +
+                                        "kill -STOP $manager; sleep 1; kill -CONT $manager; wait $manager\n"));
+    std::filesystem::permissions(stalled.Native(), std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", ToQtPath(stalling.Root()).toUtf8() + ":" + path);
+    kit::VirtualDesktop screen;
+    qputenv("PATH", path);
+
+    screen.Start(ToQtPath(kit::BuildFolder() / "tests/window_probe"), {"Probe", "窓"}, pc.home.Root(), pc.temp.Root());
+    screen.Window("窓").WaitUntilActive().Click("たずねる");
+    screen.Window("確認").WaitForText("いいよね？");
 }
 
 }  // namespace

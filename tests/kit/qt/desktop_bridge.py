@@ -77,7 +77,19 @@ def start_display(size, manager):
     if manager != "none":
         late_framer = [sys.executable, os.path.join(os.path.dirname(__file__), "late_frame_manager.py")]
         spawn(["openbox"] if window_manager else late_framer, **quiet)
-        patiently(lambda: require(xdotool("get_num_desktops"), "the window manager does not start"))
+        patiently(window_manager_started)
+
+
+def window_manager_started():
+    """Not by its number of desktops, which xdotool gives as 0 before there is a window manager. Openbox names its
+    check window early, then takes in the windows already there: a window that a program asks to show meanwhile never
+    comes up. Its last step gives the keyboard to that window."""
+    report = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+    require("#" in report, "the window manager does not start")
+    if window_manager:
+        focus = xdotool("getwindowfocus")
+        require(focus.isdigit() and int(focus) == int(report.rsplit("#", 1)[1], 16),
+                "the window manager does not finish its start")
 
 
 # Finding things
