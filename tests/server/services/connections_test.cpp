@@ -251,7 +251,11 @@ TEST_F(Connections, WhatALackOfMemoryWouldLeaveOutOfStepEndsTheServer) {
              EndingSqueeze{"a database's command", databases,
                            [](ProtocolClient& teacher) { teacher.CreateDatabase("ほか"); }},
              EndingSqueeze{"a reset", [](const kit::School& school) { return school.Programs() / kRosterFileName; },
-                           [](ProtocolClient& teacher) { teacher.Require("005 RESETFILE"); }},
+                           [](ProtocolClient& teacher) {
+                               // Its answer goes before the school is loaded again; nothing comes after it.
+                               teacher.Require("005 RESETFILE");
+                               teacher.Receive();
+                           }},
          }) {
         SCOPED_TRACE(squeeze.what);
         EXPECT_EXIT((EndsTheServerShortOfMemory(school, clock, squeeze), kit::ExitTellingFailures()),
