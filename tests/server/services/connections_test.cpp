@@ -7,8 +7,10 @@
 #include <cstring>
 #include <span>
 
+#include "base/disk_seam.h"
 #include "formats/database_files.h"
 #include "formats/roster_file.h"
+#include "formats/spool_set.h"
 #include "kit/failing_memory.h"
 #include "kit/run_of_its_own.h"
 #include "kit/waiting.h"
@@ -200,6 +202,58 @@ TEST_F(Connections, ACommandShortOfMemoryEndsItsOwnSessionAndTheServerServesTheO
     kit::InARunShortOfAddressSpace([] {
         const kit::School school;
         MailsIntoAMailboxTooBigToHold(school);
+    });
+}
+
+/// A mail to the Internet that runs out of memory once it is in the spool, here as its sender's copy goes into a
+/// mailbox that has grown beyond what the server can hold meanwhile, leaves the spool too: its sender, whose
+/// connection ends, takes it for not sent and sends it again.
+void MailsOutWithoutRoomForTheSendersCopy(const kit::School& school) {
+    constexpr std::size_t kRoom = std::size_t{1} << 30;
+    constexpr off_t kMailboxSize = off_t{4} << 30;
+    const Path mailbox = school.KuralimPath() / "MAIL" / (UserKey(school.Member(kit::kTeacher).userId) + ".INI");
+    const auto spooled = [&] { return SpoolSet::List(school.SpoolPath() / "SEND").size(); };
+    StandardErrorCapture capture(school.Root() / "stderr.txt");
+    ManualClock clock{{2025, 6, 10, 9, 30, 0}};
+    Host host(clock);
+    ASSERT_TRUE(host.start(school.Programs()));
+    std::thread serving([&] { host.serve(); });
+    {
+        ProtocolClient teacher = school.Login(kit::kTeacher);
+        teacher.SendMail({{"TOXI", "friend@far.example"}, {"TITL", "前"}}, AsBytes("note"));
+        ASSERT_EQ(spooled(), 1U);
+        struct stat before {};
+        ASSERT_EQ(::stat(mailbox.Native().c_str(), &before), 0);
+        // The mailbox grows as the mail's set is made whole in the spool.
+        std::atomic<bool> isGrown = false;
+        const std::shared_ptr<void> guarded(nullptr, [](void*) { SetDiskGuard({}); });
+        SetDiskGuard([&](DiskStep step, const std::string& path) {
+            if (step == DiskStep::Rename && path.ends_with(".Q") && !isGrown.exchange(true)) {
+                EXPECT_EQ(::truncate(mailbox.Native().c_str(), kMailboxSize), 0);
+            }
+            return Status();
+        });
+        {
+            const kit::ShortAddressSpace shortOfMemory(kRoom);
+            teacher.Require("120 MAIL-SEND");
+            teacher.SendRecord({{"TOXI", "friend@far.example"}, {"TITL", "後"}});
+            EXPECT_EQ(teacher.Receive(), "030 OK\n");
+            teacher.SendData(AsBytes("note"));
+            EXPECT_TRUE(IsClosedSoon(teacher)) << "the sender's session ends";
+        }
+        ASSERT_TRUE(isGrown);
+        ASSERT_EQ(::truncate(mailbox.Native().c_str(), before.st_size), 0);
+        EXPECT_EQ(spooled(), 1U) << "a mail whose sender was told nothing goes out";
+    }
+    host.request_stop();
+    serving.join();
+    EXPECT_THAT(capture.Lines("ERROR: "), ElementsAre(HasSubstr("command 120 ran out of memory")));
+}
+
+TEST_F(Connections, AMailToTheInternetThatRunsOutOfMemoryLeavesTheSpool) {
+    kit::InARunShortOfAddressSpace([] {
+        const kit::School school;
+        MailsOutWithoutRoomForTheSendersCopy(school);
     });
 }
 

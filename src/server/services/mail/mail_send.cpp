@@ -1,3 +1,5 @@
+#include <new>
+
 #include "server/core/session.h"
 #include "server/services/mail/mail_service.h"
 
@@ -79,7 +81,15 @@ public:
         if (!spooled) {
             return spooled.Error();
         }
-        if (const Status written = m_mailboxes.write_sent(sender, *number, kInternetLink, sendersCopy); !written) {
+        Status written;
+        try {
+            written = m_mailboxes.write_sent(sender, *number, kInternetLink, sendersCopy);
+        } catch (const std::bad_alloc&) {
+            // Its sender, whose connection ends, takes it for not sent and sends it again.
+            spooled->Remove().Ignore();
+            throw;
+        }
+        if (!written) {
             // Nothing but removals, which a full disk allows.
             spooled->Remove().Ignore();
             return written;
