@@ -503,9 +503,19 @@ def describe_screen():
     ended = [f"{os.path.basename(child.args[0])} has ended with {child.returncode}"
              for child in children.values() if child.poll() is not None and child.returncode != 0]
     try:
-        return "\n".join([f"{window.name!r}: {text_of(window)!r}" for window in windows()] + ended)
+        shown = [f"{window.name!r}{' (active)' if has_state(window, pyatspi.STATE_ACTIVE) else ''}: {text_of(window)!r}"
+                 for window in windows()]
     except Exception as error:
-        return "\n".join([f"nothing that can be read ({error})"] + ended)
+        shown = [f"nothing that can be read ({error})"]
+    return "\n".join(shown + [describe_focus()] + ended)
+
+
+def describe_focus():
+    """A window that stays behind may be one that the window manager never showed, or one it showed and did not
+    bring forward."""
+    def name(window):
+        return repr(xdotool("getwindowname", window)) if window.isdigit() else "nothing"
+    return f"In front: {name(xdotool('getactivewindow'))}; the keys go to {name(xdotool('getwindowfocus'))}"
 
 
 def serve():
