@@ -4,12 +4,10 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdio>
 
 #include "base/beneath.h"
@@ -202,44 +200,6 @@ Status File::WriteAt(std::uint64_t offset, ByteView bytes) {
     });
 }
 
-Status File::WriteAt(std::uint64_t offset, std::span<const ByteView> pieces) {
-    if (const Status allowed = AskDiskGuard(DiskStep::Write, m_name); !allowed) {
-        return allowed;
-    }
-    std::array<iovec, IOV_MAX> vectors{};
-    std::size_t first = 0;
-    std::size_t done = 0;  ///< Of the first piece.
-    for (;;) {
-        for (; first < pieces.size() && done == pieces[first].size(); ++first) {
-            done = 0;
-        }
-        if (first == pieces.size()) {
-            return {};
-        }
-        std::size_t count = 0;
-        for (std::size_t each = first; each < pieces.size() && count < vectors.size(); ++each) {
-            const ByteView bytes = pieces[each].subspan(each == first ? done : 0);
-            // pwritev only reads them.
-            vectors[count++] = {const_cast<std::uint8_t*>(bytes.data()), bytes.size()};
-        }
-        const ssize_t written = Retry(
-            [&] { return ::pwritev(Number(), vectors.data(), static_cast<int>(count), static_cast<off_t>(offset)); });
-        if (written <= 0) {
-            return written < 0 ? Status::LastError() : Status::Error(ENOSPC);
-        }
-        offset += static_cast<std::uint64_t>(written);
-        for (auto left = static_cast<std::size_t>(written); left > 0;) {
-            const std::size_t taken = std::min(left, pieces[first].size() - done);
-            done += taken;
-            left -= taken;
-            if (done == pieces[first].size()) {
-                ++first;
-                done = 0;
-            }
-        }
-    }
-}
-
 Status File::Shorten(std::uint64_t size) {
     const Status allowed = AskDiskGuard(DiskStep::Remove, m_name);
     return allowed ? Check(Retry([&] { return ::ftruncate(Number(), static_cast<off_t>(size)); })) : allowed;
@@ -333,18 +293,6 @@ Status FileReplacement::Remember(Status status) {
 
 Status FileReplacement::Write(ByteView bytes) {
     return WriteAt(m_size, bytes);
-}
-
-Status FileReplacement::Write(std::span<const ByteView> pieces) {
-    std::uint64_t size = 0;
-    for (const ByteView piece : pieces) {
-        size += piece.size();
-    }
-    if (m_state && Remember(m_file.WriteAt(m_size, pieces))) {
-        m_size += size;
-        m_synced = false;
-    }
-    return m_state;
 }
 
 Status FileReplacement::WriteAt(std::uint64_t offset, ByteView bytes) {

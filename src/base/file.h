@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "base/bytes.h"
@@ -57,8 +56,6 @@ public:
     /// At the end of what Write has written so far.
     Status Write(ByteView bytes);
     Status WriteAt(std::uint64_t offset, ByteView bytes);
-    /// The pieces one after another from `offset`, in as few calls as the system allows.
-    Status WriteAt(std::uint64_t offset, std::span<const ByteView> pieces);
     /// Cuts the file back to `size` bytes, such as after a write that failed part-way. It frees room, so the disk
     /// guard is asked as for a removal.
     Status Shorten(std::uint64_t size);
@@ -96,8 +93,6 @@ public:
     /// The first failure so far.
     Status State() const { return m_state; }
     Status Write(ByteView bytes);
-    /// The pieces one after another, without copying them together first.
-    Status Write(std::span<const ByteView> pieces);
     /// Appends `count` bytes of `source` from `offset`; fails if it is shorter.
     Status WriteFrom(const File& source, std::uint64_t offset, std::uint64_t count);
     /// Mends bytes already written.

@@ -144,31 +144,29 @@ IniText& IniText::operator=(IniText&& other) noexcept {
 
 Sjis IniText::Text() const {
     std::string text;
-    WriteText([&text](std::span<const std::string_view> piece) {
-        for (const std::string_view bytes : piece) {
-            text += bytes;
-        }
-    });
+    WriteText([&text](std::string_view piece) { text += piece; });
     return Sjis::FromBytes(text);
 }
 
-void IniText::WriteText(const std::function<void(std::span<const std::string_view>)>& write) const {
-    // Whole pieces keep the writes on the boundaries of the kernel's pages: 300 KB written in pieces that end with a
-    // line took a fifth longer to sync. The lines are handed on where they lie: copying a board's 3 MB into the pieces
-    // first was a sixth of a post's work.
+void IniText::WriteText(const std::function<void(std::string_view)>& write) const {
+    // A call for each of a board's 20,000 lines costs more than copying them. Whole pieces keep the writes on the
+    // boundaries of the kernel's pages: 300 KB written in pieces that end with a line took a fifth longer to sync.
     constexpr std::size_t kPieceSize = 64 * 1024;
-    std::vector<std::string_view> piece;
-    std::size_t size = 0;
+    std::string buffer;
+    buffer.reserve(kPieceSize);
     const auto put = [&](std::string_view bytes) {
         while (!bytes.empty()) {
-            const std::size_t taken = std::min(kPieceSize - size, bytes.size());
-            piece.push_back(bytes.substr(0, taken));
-            size += taken;
+            if (buffer.empty() && bytes.size() >= kPieceSize) {
+                write(bytes.substr(0, kPieceSize));
+                bytes.remove_prefix(kPieceSize);
+                continue;
+            }
+            const std::size_t taken = std::min(kPieceSize - buffer.size(), bytes.size());
+            buffer.append(bytes.substr(0, taken));
             bytes.remove_prefix(taken);
-            if (size == kPieceSize) {
-                write(piece);
-                piece.clear();
-                size = 0;
+            if (buffer.size() == kPieceSize) {
+                write(buffer);
+                buffer.clear();
             }
         }
     };
@@ -191,8 +189,8 @@ void IniText::WriteText(const std::function<void(std::span<const std::string_vie
             append(line.text);
         }
     }
-    if (!piece.empty()) {
-        write(piece);
+    if (!buffer.empty()) {
+        write(buffer);
     }
 }
 
@@ -200,11 +198,9 @@ bool IniText::HasText(const Sjis& text) const {
     const std::string_view expected = text.Raw();
     std::size_t matched = 0;
     bool same = true;
-    WriteText([&](std::span<const std::string_view> piece) {
-        for (const std::string_view bytes : piece) {
-            same = same && expected.substr(matched, bytes.size()) == bytes;
-            matched += bytes.size();
-        }
+    WriteText([&](std::string_view piece) {
+        same = same && expected.substr(matched, piece.size()) == piece;
+        matched += piece.size();
     });
     return same && matched == expected.size();
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -36,10 +35,8 @@ public:
 
     static IniText Parse(const Sjis& text);
     Sjis Text() const;
-    /// Text() in pieces of 64 KB, the last shorter, for a file too big to copy whole once more. Each piece is the views
-    /// of its lines, valid until the contents change, so that they are written without being copied together; a line
-    /// may be cut between two pieces.
-    void WriteText(const std::function<void(std::span<const std::string_view> piece)>& write) const;
+    /// Text() in pieces of 64 KB, the last shorter, for a file too big to copy whole once more. A line may be cut.
+    void WriteText(const std::function<void(std::string_view piece)>& write) const;
     /// Whether Text() is `text`, told without making it.
     bool HasText(const Sjis& text) const;
     /// Rises with every change that may alter Text(), so that a caller can tell whether to write the file again.

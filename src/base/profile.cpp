@@ -129,18 +129,6 @@ bool IsMissing(const std::string& name, const Status& failure) {
     return failure.Code() == ENOENT && ::lstat(name.c_str(), &about) != 0 && errno == ENOENT;
 }
 
-/// Whether the pieces are `bytes`, which are as long as they are together.
-bool IsSame(std::span<const std::string_view> pieces, ByteView bytes) {
-    std::string_view left = AsChars(bytes);
-    for (const std::string_view piece : pieces) {
-        if (!left.starts_with(piece)) {
-            return false;
-        }
-        left.remove_prefix(piece.size());
-    }
-    return true;
-}
-
 IniText ParseCounted(const Path& path, ByteView bytes) {
     CheckEncoding(path, bytes);
     ++ParseCounter();
@@ -520,28 +508,19 @@ private:
             replacement->KeepOpen();
             replacement->WriteFrom(file, 0, same).Ignore();
         };
-        std::vector<ByteView> bytes;
-        m_ini->WriteText([&](std::span<const std::string_view> piece) {
-            std::size_t pieceSize = 0;
-            for (const std::string_view each : piece) {
-                pieceSize += each.size();
-            }
+        m_ini->WriteText([&](std::string_view piece) {
             if (!replacement) {
-                if (same + pieceSize <= size) {
-                    before.resize(pieceSize);
+                if (same + piece.size() <= size) {
+                    before.resize(piece.size());
                     const Result<std::size_t> read = file.ReadAt(same, before);
-                    if (read && *read == pieceSize && IsSame(piece, before)) {
-                        same += pieceSize;
+                    if (read && *read == piece.size() && AsChars(before) == piece) {
+                        same += piece.size();
                         return;
                     }
                 }
                 begin();
             }
-            bytes.clear();
-            for (const std::string_view each : piece) {
-                bytes.push_back(AsBytes(each));
-            }
-            replacement->Write(bytes).Ignore();
+            replacement->Write(AsBytes(piece)).Ignore();
             if (replacement->Size() - started >= kSyncStep) {
                 replacement->StartSync();
                 started = replacement->Size();

@@ -44,40 +44,6 @@ TEST_F(Files, AReplacedFileIsWhollyOldOrWhollyNewWhicheverStepFails) {
     EXPECT_EQ(about.st_mode & 0777, 0640U);
 }
 
-/// More pieces than one call may take, empty ones among them, after bytes written alone.
-TEST_F(Files, PiecesAreWrittenInTheirOrderWhateverTheirNumberAndSizes) {
-    std::vector<std::string> texts;
-    std::string whole;
-    for (int each = 0; each < 3000; ++each) {
-        texts.push_back(each % 7 == 3 ? std::string()
-                                      : std::string(static_cast<std::size_t>(each % 97 + 1) * 5,
-                                                    static_cast<char>('a' + each % 26)));
-        whole += texts.back();
-    }
-    texts.push_back(std::string(3 * 1024 * 1024 + 5, 'z'));
-    whole += texts.back();
-    std::vector<ByteView> pieces;
-    for (const std::string& text : texts) {
-        pieces.push_back(AsBytes(text));
-    }
-    FileReplacement file(folder.Root() / "PIECES");
-    ASSERT_TRUE(file.Write(AsBytes("head")));
-    ASSERT_TRUE(file.Write(pieces));
-    EXPECT_EQ(file.Size(), whole.size() + 4);
-    ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(AsChars(*ReadFile(folder.Root() / "PIECES")), "head" + whole);
-
-    {
-        const kit::FailingDisk disk({.after = 1});
-        FileReplacement full(folder.Root() / "FULL");
-        ASSERT_TRUE(full.State());
-        EXPECT_TRUE(full.Write(pieces).IsDiskFull());
-        EXPECT_FALSE(full.Commit());
-    }
-    EXPECT_FALSE(Exists(folder.Root() / "FULL"));
-    EXPECT_EQ(EntryCount(), 1U);
-}
-
 // The passwords and the roster stay the group's to change whatever umask the program was started with; what was there
 // keeps its own mode.
 TEST_F(Files, WhatIsMadeForTheGroupIsTheGroupsWhateverTheUmask) {

@@ -132,12 +132,9 @@ TEST(IniText, WritesAndComparesItsTextInWholePiecesWhateverTheLines) {
         const IniText ini = IniText::Parse(Sjis::FromBytes(text));
         std::vector<std::size_t> sizes;
         std::string written;
-        ini.WriteText([&](std::span<const std::string_view> piece) {
-            sizes.push_back(0);
-            for (const std::string_view bytes : piece) {
-                sizes.back() += bytes.size();
-                written += bytes;
-            }
+        ini.WriteText([&](std::string_view piece) {
+            sizes.push_back(piece.size());
+            written += piece;
         });
         EXPECT_EQ(written, text);
         ASSERT_FALSE(sizes.empty());
