@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -183,17 +184,20 @@ public:
     /// Unlocks the file at once, so that nobody waits for its close.
     static void Close(File file) {
         ::flock(file.Number(), LOCK_UN);
-        Closer& closer = Only();
-        std::unique_lock lock(closer.m_mutex);
-        // Never more than a few descriptors held for this; closed here too while no thread can start.
-        constexpr std::size_t kMostWaiting = 64;
-        if (closer.m_waiting.size() >= kMostWaiting || !closer.Started()) {
-            lock.unlock();
-            file.Close();
-            return;
+        try {
+            Closer& closer = Only();
+            const std::lock_guard lock(closer.m_mutex);
+            // Never more than a few descriptors held for this; closed here too while no thread can start.
+            constexpr std::size_t kMostWaiting = 64;
+            if (closer.m_waiting.size() < kMostWaiting && closer.Started()) {
+                closer.m_waiting.push_back(std::move(file));
+                closer.m_changed.notify_one();
+                return;
+            }
+        } catch (const std::bad_alloc&) {
+            // Called as a change ends, where nothing may throw: closed here, as where no thread can start.
         }
-        closer.m_waiting.push_back(std::move(file));
-        closer.m_changed.notify_one();
+        file.Close();
     }
 
 private:
@@ -213,6 +217,8 @@ private:
                 m_started = true;
             } catch (const std::system_error&) {
                 // Tried again at the next close.
+            } catch (const std::bad_alloc&) {
+                // So is one that finds no memory for its start.
             }
         }
         return m_started;
@@ -459,7 +465,13 @@ public:
         if ((m_isCommitted || (m_state && !m_replacement)) && m_ini && m_version) {
             Cached& cached = *m_profile.m_cached;
             const std::lock_guard lock(cached.mutex);
-            cached.nativeName = m_locked->name;
+            try {
+                cached.nativeName = m_locked->name;
+            } catch (const std::bad_alloc&) {
+                // The file is written: the change is told so, and the cache reads it again.
+                cached.version.reset();
+                return m_state;
+            }
             cached.version = m_version;
             cached.contents = std::move(m_ini);
             cached.bytes = static_cast<std::uint64_t>(std::get<2>(*m_version));

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <new>
 #include <thread>
 
 #include "base/cp932.h"
@@ -18,6 +19,7 @@
 #include "base/format.h"
 #include "base/native.h"
 #include "base/process.h"
+#include "kit/failing_allocations.h"
 #include "kit/failing_disk.h"
 #include "kit/places.h"
 #include "kit/run_of_its_own.h"
@@ -216,6 +218,33 @@ TEST(Profile, AChangeFailingAtAnyStepKeepsTheLastWholeFileAndNoDescriptor) {
     EXPECT_EQ(Profile(profile.FilePath()).GetInt("S", "k"), 299);
     // The replaced files are closed on a thread of their own.
     EXPECT_TRUE(kit::WaitUntil([&] { return OpenDescriptors() <= open; })) << OpenDescriptors() << " against " << open;
+}
+
+// A lack of memory at any allocation of a change, before the file is read or after it is renamed into place: the
+// change either throws, the file as it was, or is written and told so. A caller puts back what it took into a change
+// that threw, such as a board's readings, and would count them twice.
+TEST(Profile, AChangeThatRunsOutOfMemoryAtAnyStepThrowsOnlyWhileTheFileIsAsItWas) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    const kit::ScratchFolder folder;
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        SCOPED_TRACE(std::to_string(after) + " allocations, then none");
+        // A file of its own each time, which no cache has seen yet.
+        const Profile profile(folder.Put(Format("F%d.INI", after), "[S]\r\nk=1\r\n"));
+        bool threw = false;
+        {
+            const kit::FailingAllocations shortOfMemory(after);
+            try {
+                EXPECT_TRUE(profile.Set("S", "k", "2"));
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            struck = shortOfMemory.Struck() ? 1 : 0;
+        }
+        EXPECT_EQ(*ReadText(profile.FilePath()), threw ? "[S]\r\nk=1\r\n" : "[S]\r\nk=2\r\n");
+        EXPECT_EQ(profile.Get("S", "k"), threw ? "1" : "2");
+    }
 }
 
 /// Files are closed on a thread of their own, which may not be able to start.

@@ -1,0 +1,68 @@
+#include "kit/failing_allocations.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace kuralim::kit {
+namespace {
+
+/// Below zero while no object lives.
+thread_local int allocationsLeft = -1;
+thread_local bool isStruck = false;
+
+}  // namespace
+
+FailingAllocations::FailingAllocations(int after) {
+    allocationsLeft = after;
+    isStruck = false;
+}
+
+FailingAllocations::~FailingAllocations() {
+    allocationsLeft = -1;
+}
+
+bool FailingAllocations::Struck() const {
+    return isStruck;
+}
+
+}  // namespace kuralim::kit
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+
+// The rest of operator new and delete come to these, or to malloc and free.
+void* operator new(std::size_t bytes) {
+    using kuralim::kit::allocationsLeft;
+    if (allocationsLeft == 0) {
+        kuralim::kit::isStruck = true;
+        throw std::bad_alloc();
+    }
+    if (allocationsLeft > 0) {
+        --allocationsLeft;
+    }
+    if (void* block = std::malloc(bytes == 0 ? 1 : bytes)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t bytes) {
+    return ::operator new(bytes);
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+#endif
