@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -76,24 +78,28 @@ bool Write(const std::filesystem::path& path, const std::string& bytes, std::fil
 /// gone, so that a number given again to another process changes nothing.
 class SchoolFolder {
 public:
-    explicit SchoolFolder(const std::filesystem::path& path) {
-        // The lock is taken before the folder has the name that others look for, so none finds it unlocked.
-        std::filesystem::path starting = path;
-        starting += ".starting";
-        for (int attempt = 0; attempt < 3 && m_lock < 0; ++attempt) {
-            RemoveLeftOvers(path.parent_path());
-            std::filesystem::remove_all(starting);
-            if (::mkdir(starting.c_str(), 0700) != 0) {
-                std::abort();
-            }
-            const int folder = ::open(starting.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (folder < 0 || ::flock(folder, LOCK_EX | LOCK_NB) != 0) {
-                std::abort();
-            }
-            if (::rename(starting.c_str(), path.c_str()) == 0) {
+    explicit SchoolFolder(const std::filesystem::path& parent) {
+        RemoveLeftOvers(parent);
+        // Locked under a name that nobody looks for, and only then given one that others do, so none finds it unlocked.
+        std::string starting = (parent / ("kuralim-fuzz-" + std::to_string(::getpid()) + ".XXXXXX")).string();
+        if (::mkdtemp(starting.data()) == nullptr) {
+            std::abort();
+        }
+        const int folder = ::open(starting.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0 || ::flock(folder, LOCK_EX | LOCK_NB) != 0) {
+            std::abort();
+        }
+        // Never in place of another: a rename may replace an empty folder, such as a school that another start has
+        // just emptied, which that start would then take away. Where one that could not be removed still has this
+        // number, a longer one is taken.
+        for (int taken = 0; m_lock < 0 && taken < 100; ++taken) {
+            std::filesystem::path named =
+                parent / ("kuralim-fuzz-" + std::to_string(::getpid()) + (taken > 0 ? std::to_string(taken) : ""));
+            if (::renameat2(AT_FDCWD, starting.c_str(), AT_FDCWD, named.c_str(), RENAME_NOREPLACE) == 0) {
                 m_lock = folder;
-            } else {
-                ::close(folder);
+                m_path = std::move(named);
+            } else if (errno != EEXIST) {
+                break;
             }
         }
         if (m_lock < 0) {
@@ -104,25 +110,35 @@ public:
     SchoolFolder(const SchoolFolder&) = delete;
     SchoolFolder& operator=(const SchoolFolder&) = delete;
 
+    const std::filesystem::path& Native() const { return m_path; }
+
 private:
     static void RemoveLeftOvers(const std::filesystem::path& parent) {
+        struct stat above {};
         std::error_code failure;
-        for (const auto& entry : std::filesystem::directory_iterator(parent, failure)) {
-            const std::string name = entry.path().filename().string();
+        if (::stat(parent.c_str(), &above) != 0) {
+            return;
+        }
+        for (auto entry = std::filesystem::directory_iterator(parent, failure);
+             !failure && entry != std::filesystem::directory_iterator(); entry.increment(failure)) {
+            const std::string name = entry->path().filename().string();
             constexpr std::string_view kPrefix = "kuralim-fuzz-";
             if (!name.starts_with(kPrefix) || name.size() == kPrefix.size() ||
                 !std::all_of(name.begin() + kPrefix.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
                 continue;
             }
-            const int folder = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int folder = ::open(entry->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             struct stat held {};
             struct stat named {};
-            // Only this user's, and only the folder that still has the name: another start may have removed the one
-            // that was opened, and a new fuzzer given the name to its own.
+            // Only this user's, only one on the file system of the folder above (never what is mounted there), and
+            // only the folder that still has the name: another start may have removed the one that was opened, and a
+            // new fuzzer given the name to its own.
             if (folder >= 0 && ::flock(folder, LOCK_EX | LOCK_NB) == 0 && ::fstat(folder, &held) == 0 &&
-                held.st_uid == ::geteuid() && ::lstat(entry.path().c_str(), &named) == 0 &&
-                named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-                std::filesystem::remove_all(entry.path(), failure);
+                held.st_uid == ::geteuid() && held.st_dev == above.st_dev &&
+                ::lstat(entry->path().c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+                named.st_ino == held.st_ino) {
+                std::error_code kept;
+                std::filesystem::remove_all(entry->path(), kept);
             }
             if (folder >= 0) {
                 ::close(folder);
@@ -131,6 +147,7 @@ private:
     }
 
     int m_lock = -1;
+    std::filesystem::path m_path;
 };
 
 /// The files and folders of a school as they were once, to be put back. Only what differs is written again.
@@ -270,10 +287,9 @@ private:
     bool Renew(const std::function<void()>& meanwhile);
 
     /// In memory where the system offers it: a run makes and removes files by the dozen.
-    const Path m_root = Path::FromUtf8(IsFolder(Path("/dev/shm")) ? std::filesystem::path("/dev/shm")
-                                                                  : std::filesystem::temp_directory_path()) /
-                        Format("kuralim-fuzz-%d", getpid());
-    const SchoolFolder m_folder{m_root.Native()};
+    const SchoolFolder m_folder{IsFolder(Path("/dev/shm")) ? std::filesystem::path("/dev/shm")
+                                                           : std::filesystem::temp_directory_path()};
+    const Path m_root = Path::FromUtf8(m_folder.Native().string());
     /// Two to a class: every input that sends a 004 or 005 has the server load the school again, which costs what its
     /// roster, home folders and mailboxes cost, and a class of forty reaches no code that one of two does not.
     const samples::SchoolLayout m_layout{m_root, 2};
