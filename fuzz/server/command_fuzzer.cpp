@@ -556,7 +556,29 @@ bool FuzzedSchool::Renew(const std::function<void()>& meanwhile) {
     return client.Renewed();
 }
 
+/// Whether this process fuzzes, rather than running inputs again to weigh them for a merge.
+bool g_fuzzes = true;
+
+/// Adds `inputs` to the file that KURALIM_FUZZ_COUNTS names, where scripts/fuzz counts workers side by side (-fork):
+/// libFuzzer's own count leaves out those still running when the time is up.
+void AddCount(std::size_t inputs) {
+    const char* const file = g_fuzzes ? std::getenv("KURALIM_FUZZ_COUNTS") : nullptr;
+    const int descriptor = file == nullptr ? -1 : ::open(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor >= 0) {
+        const std::string line = std::to_string(inputs) + "\n";
+        [[maybe_unused]] const ssize_t written = ::write(descriptor, line.data(), line.size());
+        ::close(descriptor);
+    }
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    for (int i = 1; i < *argc; ++i) {
+        g_fuzzes = g_fuzzes && !std::string_view((*argv)[i]).starts_with("-merge_inner=");
+    }
+    return 0;
+}
 
 // Most of what AddressSanitizer costs here is noting where each block was made and freed, and handing out blocks freed
 // so long ago that they are no longer in the cache. Where a block was made or freed is kept to four calls, which may
@@ -582,6 +604,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr int kRunsPerLook = 10;
     static auto* const school = new std::optional<FuzzedSchool>;
     static int runs = 0;
+    static std::size_t inputs = 0;
+    [[maybe_unused]] static const int counted = std::atexit([] { AddCount(inputs); });
+    ++inputs;
     if (!school->has_value()) {
         school->emplace();
     } else if (++runs % kRunsPerRenewal == 0 || (runs % kRunsPerLook == 0 && (*school)->HasGrown())) {
