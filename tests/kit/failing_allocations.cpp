@@ -21,6 +21,10 @@ FailingAllocations::~FailingAllocations() {
     allocationsLeft = -1;
 }
 
+void FailingAllocations::End() const {
+    allocationsLeft = -1;
+}
+
 bool FailingAllocations::Struck() const {
     return isStruck;
 }

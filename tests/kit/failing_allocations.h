@@ -19,6 +19,8 @@ public:
     FailingAllocations(const FailingAllocations&) = delete;
     FailingAllocations& operator=(const FailingAllocations&) = delete;
 
+    /// Lets the calling thread allocate again from now on, as from a step that the test watches.
+    void End() const;
     /// Whether an allocation has failed.
     bool Struck() const;
 };

@@ -3,12 +3,15 @@
 
 #include <gmock/gmock.h>
 
+#include <new>
 #include <random>
 
+#include "base/disk_seam.h"
 #include "base/files.h"
 #include "formats/board_files.h"
 #include "formats/roster_file.h"
 #include "formats/tagged_record.h"
+#include "kit/failing_allocations.h"
 #include "kit/failing_disk.h"
 #include "kit/school.h"
 #include "server/services/boards/board_marks.h"
@@ -372,6 +375,51 @@ TEST_F(BoardCounts, ReadingsOfAWriteThatFailsAreWrittenByTheNext) {
         boards.write_readings();
         EXPECT_EQ(readCount(1), 2);
         EXPECT_EQ(readCount(2), 1);
+    }
+}
+
+/// A write of the readings that runs out of memory at any step up to its rename, as it reads, parses or writes the
+/// file, or takes the readings in: each reading is in the file once when the next write is done. What comes after
+/// the rename keeps the posts in step or ends the server.
+TEST_F(BoardCounts, ReadingsOfAWriteThatRunsOutOfMemoryAtAnyStepAreWrittenOnce) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    const auto readCount = [&](std::int32_t number) {
+        const std::optional<PostEntry> entry = PostEntry::Parse(File().Read()->Get(kPostSection, PostKey(number)));
+        return entry ? entry->readCount : -1;
+    };
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        SCOPED_TRACE(std::to_string(after) + " allocations, then none");
+        IniText file;
+        for (const std::int32_t number : {1, 2}) {
+            file.Set(kPostSection, PostKey(number), Entry(AuthorOf(readers[0]), "題").Value());
+        }
+        file.SetInt(kPostSection, "End", 2);
+        school.Put(BoardFile(school.KuralimPath(), "B0001"), file.Text());
+        boards.load();
+        for (const std::int32_t number : {1, 1, 2}) {
+            boards.count_reading(Board(), number);
+        }
+        {
+            const std::shared_ptr<void> unguarded(nullptr, [](void*) { SetDiskGuard({}); });
+            const kit::FailingAllocations shortOfMemory(after);
+            SetDiskGuard([&](DiskStep step, const std::string&) {
+                if (step == DiskStep::Rename) {
+                    shortOfMemory.End();
+                }
+                return Status();
+            });
+            try {
+                boards.write_readings();
+            } catch (const std::bad_alloc&) {
+                // Tried again below.
+            }
+            struck = shortOfMemory.Struck() ? 1 : 0;
+        }
+        boards.write_readings();
+        ASSERT_EQ(readCount(1), 2);
+        ASSERT_EQ(readCount(2), 1);
     }
 }
 

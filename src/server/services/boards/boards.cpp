@@ -198,7 +198,7 @@ Status Boards::write_post(board_record& board, PostEdit edit, const std::functio
         const FollowAgainOnThrow following(board);
         std::map<std::int32_t, PostEntry> changed;
         std::vector<std::int32_t> added;
-        WaitingReadings readings;
+        TakenReadings readings;
         Status written;
         try {
             written = file_of(board).Change([&](IniText& posts) {
@@ -236,17 +236,15 @@ Status Boards::write_post(board_record& board, PostEdit edit, const std::functio
 }
 
 void Boards::take_readings(board_record& board, IniText& posts, std::map<std::int32_t, PostEntry>& changed,
-                           WaitingReadings& taken) {
+                           TakenReadings& taken) {
     {
         const std::lock_guard guard(m_readingsLock);
-        const auto found = m_readings.find(&board);
-        if (found == m_readings.end()) {
+        taken = m_readings.extract(&board);
+        if (!taken) {
             return;
         }
-        taken = std::move(found->second);
-        m_readings.erase(found);
     }
-    for (const auto& [number, count] : taken.counts) {
+    for (const auto& [number, count] : taken.mapped().counts) {
         std::optional<PostEntry> post = PostEntry::Parse(posts.Get(kPostSection, PostKey(number)));
         // A count that is damaged or full stays as it is.
         if (post && post->readCount >= 0 && post->readCount < INT32_MAX) {
@@ -257,20 +255,22 @@ void Boards::take_readings(board_record& board, IniText& posts, std::map<std::in
     }
 }
 
-void Boards::give_back_readings(board_record& board, WaitingReadings taken) {
-    if (taken.counts.empty()) {
+void Boards::give_back_readings(board_record& board, TakenReadings taken) noexcept {
+    if (!taken) {
         return;
     }
     {
         const std::lock_guard guard(m_readingsLock);
         const auto waiting = m_readings.find(&board);
         if (waiting == m_readings.end()) {
-            m_readings.emplace(&board, std::move(taken));
+            m_readings.insert(std::move(taken));
         } else {
-            // Readings that came meanwhile wait beside them.
-            waiting->second.since = std::min(waiting->second.since, taken.since);
-            for (const auto& [number, count] : taken.counts) {
-                std::int32_t& sum = waiting->second.counts[number];
+            // Readings that came meanwhile wait beside them; the counts of posts that they too were of are added.
+            std::map<std::int32_t, std::int32_t>& counts = waiting->second.counts;
+            waiting->second.since = std::min(waiting->second.since, taken.mapped().since);
+            counts.merge(taken.mapped().counts);
+            for (const auto& [number, count] : taken.mapped().counts) {
+                std::int32_t& sum = counts.find(number)->second;
                 sum = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{sum} + count, INT32_MAX));
             }
         }
@@ -427,7 +427,7 @@ Status Boards::remove_post(board_record& board, std::int32_t number, RemovalNoti
         return Status::Error(ENOENT);
     }
     std::map<std::int32_t, PostEntry> counted;
-    WaitingReadings readings;
+    TakenReadings readings;
     std::optional<PostEntry> removed;
     Status written;
     try {

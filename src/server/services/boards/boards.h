@@ -77,11 +77,13 @@ private:
         std::chrono::steady_clock::time_point since;  ///< Of the first.
         std::map<std::int32_t, std::int32_t> counts;  ///< By post.
     };
+    /// Taken out of the waiting ones whole, so that giving them back needs no memory.
+    using TakenReadings = std::map<board_record*, WaitingReadings>::node_type;
     /// Into the posts of the file being written, for whoever writes the board next; `taken` gets them.
     void take_readings(board_record& board, IniText& posts, std::map<std::int32_t, PostEntry>& changed,
-                       WaitingReadings& taken);
+                       TakenReadings& taken);
     /// Readings taken into a write that failed or threw wait for the next one again.
-    void give_back_readings(board_record& board, WaitingReadings taken);
+    void give_back_readings(board_record& board, TakenReadings taken) noexcept;
     void write_readings_later(const std::stop_token& stop);
     /// Writes the readings of each board that have waited since `since` or before, for a caller that holds
     /// m_readingsWrite.
