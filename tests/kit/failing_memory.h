@@ -86,6 +86,25 @@ private:
     rlimit m_before{};
 };
 
+/// Makes every allocation of the calling thread after its first `after` throw std::bad_alloc while the object lives,
+/// however small: for the steps that a lack of memory may strike between two others, which a bounded address space
+/// reaches only by chance. The program's operator new is this kit's own wherever the class is used.
+class FailingAllocations {
+public:
+    /// Sanitizers put an operator new of their own in its place.
+    static constexpr bool kWorks = ShortAddressSpace::kWorks;
+
+    explicit FailingAllocations(int after);
+    ~FailingAllocations();
+    FailingAllocations(const FailingAllocations&) = delete;
+    FailingAllocations& operator=(const FailingAllocations&) = delete;
+
+    /// Lets the calling thread allocate again from now on, as from a step that the test watches.
+    void End() const;
+    /// Whether an allocation has failed.
+    bool Struck() const;
+};
+
 /// Leaves this process no room for a new thread while the object lives, as where its stack finds no address space.
 /// The stacks of threads that have ended are kept for the next ones: a larger one is mapped anew, as in a program
 /// whose threads all run. For a run of its own, as ShortAddressSpace. A larger `stack` leaves more room for what

@@ -11,8 +11,8 @@
 #include "formats/board_files.h"
 #include "formats/roster_file.h"
 #include "formats/tagged_record.h"
-#include "kit/failing_allocations.h"
 #include "kit/failing_disk.h"
+#include "kit/failing_memory.h"
 #include "kit/school.h"
 #include "server/services/boards/board_marks.h"
 #include "server/services/boards/boards.h"
@@ -90,6 +90,20 @@ protected:
     /// As another program would write it, which the server does not see until it takes the entry from the file.
     void PutIntoFile(std::int32_t number, const PostEntry& post) const {
         ASSERT_TRUE(File().Set(kPostSection, PostKey(number), post.Value()));
+    }
+    /// Posts 1 and 2, never read, in the file that the server loads afresh.
+    void LoadTwoPosts() {
+        IniText file;
+        for (const std::int32_t number : {1, 2}) {
+            file.Set(kPostSection, PostKey(number), Entry(AuthorOf(readers[0]), "題").Value());
+        }
+        file.SetInt(kPostSection, "End", 2);
+        school.Put(BoardFile(school.KuralimPath(), "B0001"), file.Text());
+        boards.load();
+    }
+    std::int32_t ReadCountInFile(std::int32_t number) const {
+        const std::optional<PostEntry> entry = PostEntry::Parse(File().Read()->Get(kPostSection, PostKey(number)));
+        return entry ? entry->readCount : -1;
     }
     void CountsAgree(const char* after) {
         SCOPED_TRACE(after);
@@ -351,19 +365,9 @@ TEST_F(BoardCounts, ReadingsOfAWriteThatFailsAreWrittenByTheNext) {
          }},
         {"a removal", [&] { EXPECT_FALSE(boards.remove_post(Board(), 2, RemovalNotice::Never)); }},
     };
-    const auto readCount = [&](std::int32_t number) {
-        const std::optional<PostEntry> entry = PostEntry::Parse(File().Read()->Get(kPostSection, PostKey(number)));
-        return entry ? entry->readCount : -1;
-    };
     for (const auto& [write, make] : writes) {
         SCOPED_TRACE(write);
-        IniText file;
-        for (const std::int32_t number : {1, 2}) {
-            file.Set(kPostSection, PostKey(number), Entry(AuthorOf(readers[0]), "題").Value());
-        }
-        file.SetInt(kPostSection, "End", 2);
-        school.Put(BoardFile(school.KuralimPath(), "B0001"), file.Text());
-        boards.load();
+        LoadTwoPosts();
         {
             const kit::FailingDisk full({.within = BoardFile(school.KuralimPath(), "B0001").Parent().Native()});
             for (const std::int32_t number : {1, 1, 2}) {
@@ -373,8 +377,8 @@ TEST_F(BoardCounts, ReadingsOfAWriteThatFailsAreWrittenByTheNext) {
             EXPECT_TRUE(full.Struck());
         }
         boards.write_readings();
-        EXPECT_EQ(readCount(1), 2);
-        EXPECT_EQ(readCount(2), 1);
+        EXPECT_EQ(ReadCountInFile(1), 2);
+        EXPECT_EQ(ReadCountInFile(2), 1);
     }
 }
 
@@ -385,19 +389,9 @@ TEST_F(BoardCounts, ReadingsOfAWriteThatRunsOutOfMemoryAtAnyStepAreWrittenOnce) 
     if (!kit::FailingAllocations::kWorks) {
         GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
     }
-    const auto readCount = [&](std::int32_t number) {
-        const std::optional<PostEntry> entry = PostEntry::Parse(File().Read()->Get(kPostSection, PostKey(number)));
-        return entry ? entry->readCount : -1;
-    };
     for (int after = 0, struck = 1; struck > 0; ++after) {
         SCOPED_TRACE(std::to_string(after) + " allocations, then none");
-        IniText file;
-        for (const std::int32_t number : {1, 2}) {
-            file.Set(kPostSection, PostKey(number), Entry(AuthorOf(readers[0]), "題").Value());
-        }
-        file.SetInt(kPostSection, "End", 2);
-        school.Put(BoardFile(school.KuralimPath(), "B0001"), file.Text());
-        boards.load();
+        LoadTwoPosts();
         for (const std::int32_t number : {1, 1, 2}) {
             boards.count_reading(Board(), number);
         }
@@ -418,8 +412,8 @@ TEST_F(BoardCounts, ReadingsOfAWriteThatRunsOutOfMemoryAtAnyStepAreWrittenOnce) 
             struck = shortOfMemory.Struck() ? 1 : 0;
         }
         boards.write_readings();
-        ASSERT_EQ(readCount(1), 2);
-        ASSERT_EQ(readCount(2), 1);
+        ASSERT_EQ(ReadCountInFile(1), 2);
+        ASSERT_EQ(ReadCountInFile(2), 1);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "kit/failing_allocations.h"
+#include "kit/failing_memory.h"
 
 #include <cstdlib>
 #include <new>
