@@ -2,9 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <new>
 #include <random>
 
 #include "base/format.h"
+#include "kit/failing_memory.h"
 
 namespace kuralim::server {
 namespace {
@@ -176,6 +178,33 @@ TEST(LoginThrottle, AProofWhoseCallerLeftIsDroppedUncheckedAndMakesRoom) {
     EXPECT_EQ(gone, Proof::Gone);
     EXPECT_FALSE(checked);
     EXPECT_EQ(time.Offer(throttle, Unknown("U1", "A1"), "right"), Proof::Own) << "its place is free again";
+}
+
+/// A proof that runs out of memory at any step, as it is counted in, while it waits, or as it is counted out, leaves
+/// no place taken: the member's next proof at that PC is checked, not refused as one waiting already.
+TEST(LoginThrottle, AProofThatRunsOutOfMemoryAtAnyStepLeavesItsPlaceFree) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    FakeTime time;
+    LoginThrottle throttle = time.Throttle();
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        SCOPED_TRACE(std::to_string(after) + " allocations, then none");
+        // Guessed often enough that the proof waits.
+        for (int i = 0; i < 6; ++i) {
+            time.Offer(throttle, Unknown("U1", "A1"), "wrong");
+        }
+        {
+            const kit::FailingAllocations shortOfMemory(after);
+            try {
+                time.Offer(throttle, Unknown("U1", "A1"), "wrong");
+            } catch (const std::bad_alloc&) {
+                // Its session ends.
+            }
+            struck = shortOfMemory.Struck() ? 1 : 0;
+        }
+        ASSERT_EQ(time.Offer(throttle, Unknown("U1", "A1"), "right"), Proof::Own);
+    }
 }
 
 // Proofs that wait are bounded: one per PC and member, eight per PC, four per address and member, sixty-four per
