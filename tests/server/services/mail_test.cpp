@@ -136,6 +136,203 @@ TEST_F(Mail, TheUnreadCountFollowsEachMailAnotherProgramsChangeAndAFullDisk) {
     }
 }
 
+/// Whatever changes a mailbox, and in whatever order, the unread count that the server tells is the one that counting
+/// the file afresh gives.
+TEST_F(Mail, TheUnreadCountToldIsTheFilesOwnWhateverChangedTheMailbox) {
+    enum class Step {
+        Mailed,
+        ToSelf,
+        AtOnce,
+        Held,
+        Import,
+        ImportedRead,
+        Read,
+        Delete,
+        FullDisk,
+        Login,
+        Restart,
+        Marked,
+        Unmarked,
+        Added,
+        Removed
+    };
+    using enum Step;
+    struct Case {
+        Sjis title;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"mails read and deleted", {Mailed, Mailed, Read, Mailed, Delete, Delete, Mailed}},
+        {"to oneself among others", {Mailed, ToSelf, Mailed, ToSelf, Read, Mailed}},
+        {"several at once", {AtOnce, Read, AtOnce, Mailed}},
+        {"from outside and held", {Import, Mailed, Held, ImportedRead, Import, Read, Mailed}},
+        {"another program between logins", {Added, Login, Marked, Login, Added, Login, Unmarked, Login, Mailed}},
+        {"another program between mails",
+         {Added, Login, Added, Mailed, Marked, Mailed, Removed, Mailed, Unmarked, Read}},
+        {"a full disk", {Mailed, FullDisk, Mailed, FullDisk, FullDisk, Read, FullDisk, Mailed}},
+        {"restarts", {Restart, Marked, Restart, Added, Mailed, Restart, Mailed, Added, Restart, Login}},
+    };
+    const auto& owner = school.Member(kit::kClassmate);
+    const Path mailbox = school.KuralimPath() / "MAIL" / (UserKey(owner.userId) + ".INI");
+    const auto stored = [&] {
+        const Result<Sjis> text = ReadText(mailbox);
+        return text ? IniText::Parse(*text) : IniText();
+    };
+    const auto recount = [&] {
+        int unread = 0;
+        for (const IniText::Entry& entry : stored().Entries("ReceiveBox2")) {
+            const Sjis rest = entry.value.After(",");
+            unread += rest.ToInt() == 0 && !TaggedRecord::From(rest.After(",")).HasTag("READ");
+        }
+        return unread;
+    };
+    // Logged out at once, so that the member can log in again in the next step.
+    const auto as = [&](std::int32_t member, const std::function<void(ProtocolClient&)>& work) {
+        ProtocolClient client = school.Login(member);
+        work(client);
+        client.Logout();
+    };
+    const auto told = [&] {
+        int unread = 0;
+        as(kit::kTeacher,
+           [&](ProtocolClient& teacher) { unread = teacher.AskFrames("042 USERS 30102").at(0).Before(" ").ToInt(); });
+        return unread;
+    };
+    // As a teacher's program or a hand edit: the first mail flagged 0 that `pick` takes gets `edit`.
+    const auto edit_first = [&](const std::function<bool(const TaggedRecord&)>& pick,
+                                const std::function<void(IniText&, const Sjis& key, TaggedRecord&)>& edit) {
+        IniText text = stored();
+        for (const IniText::Entry& entry : text.Entries("ReceiveBox2")) {
+            TaggedRecord record = TaggedRecord::From(entry.value.After(",").After(","));
+            if (entry.value.After(",").ToInt() == 0 && pick(record)) {
+                edit(text, entry.key, record);
+                break;
+            }
+        }
+        school.Put(mailbox, text.Text());
+    };
+    const auto first_unread = [&](ProtocolClient& client) {
+        for (const TaggedRecord& mail : client.AskRecords("110 MAIL-LIST")) {
+            if (!mail.HasTag("READ")) {
+                return mail.Get("FILE");
+            }
+        }
+        return Sjis();
+    };
+    int added = 0;
+    int failing = 0;
+    Start();
+    for (const auto& [title, steps] : cases) {
+        for (std::size_t at = 0; at < steps.size(); ++at) {
+            SCOPED_TRACE((title + Format(", step %d", static_cast<int>(at))).Utf8());
+            bool isTold = true;
+            switch (steps[at]) {
+            case Mailed:
+                as(kit::kPupil, [&](ProtocolClient& pupil) {
+                    pupil.SendMail({{"TOB ", "30102"}, {"TITL", title}}, AsBytes("note"));
+                });
+                break;
+            case ToSelf:
+                as(kit::kClassmate, [&](ProtocolClient& owner) {
+                    owner.SendMail({{"TOB ", "30102"}, {"TITL", title}}, AsBytes("note"));
+                });
+                break;
+            case AtOnce: {
+                std::vector<SideJob<void>> senders;
+                for (int seat = 2; seat < 8; ++seat) {
+                    senders.emplace_back([&, seat] {
+                        as(kit::kPupil + seat, [&](ProtocolClient& pupil) {
+                            pupil.SendMail({{"TOB ", "30102"}, {"TITL", title}}, AsBytes("n"));
+                        });
+                    });
+                }
+                for (auto& sender : senders) {
+                    sender.Take();
+                }
+                break;
+            }
+            case Held:
+                as(kit::kPupil, [&](ProtocolClient& pupil) {
+                    pupil.SendMail({{"TOB ", "30102"}, {"SDTE", clock.LocalNow().PlusDays(1).Text("%Y%m%d")}},
+                                   AsBytes("held"));
+                });
+                AdvanceDays(1);
+                Start();
+                break;
+            case Import:
+                ServedSchool::Import({{"INET", "1"}, {"TITL", title}, {"TOXI", "30102 x <midori@school.example>"}});
+                break;
+            case ImportedRead:
+                // What the gateway leaves is stored as it stands, a read mark too.
+                ServedSchool::Import({{"INET", "1"},
+                                      {"TITL", title},
+                                      {"TOXI", "30102 x <midori@school.example>"},
+                                      {"READ", "20250610093000"}});
+                break;
+            case Read:
+                as(kit::kClassmate,
+                   [&](ProtocolClient& owner) { owner.AskData("130 MAIL-RECIVE " + first_unread(owner)); });
+                break;
+            case Delete:
+                as(kit::kClassmate, [&](ProtocolClient& owner) {
+                    owner.Ask("150 MAIL-DELETE " + owner.AskRecords("110 MAIL-LIST").at(0).Get("FILE"));
+                });
+                break;
+            case FullDisk: {
+                ProtocolClient pupil = school.Login(kit::kPupil);
+                EXPECT_EQ(Offer(pupil, {{"TOB ", "30102"}, {"TITL", title}}), "030 OK\n");
+                const kit::FailingDisk disk(
+                    {.after = failing++ % 4, .renames = true, .within = school.Root().Native()});
+                pupil.SendData(AsBytes("note"));
+                pupil.Send("090 NEWMAIL-CHECK");
+                pupil.IsClosedByServer();
+                break;
+            }
+            case Login: as(kit::kClassmate, [](ProtocolClient&) {}); break;
+            case Restart: Start(); break;
+            case Marked:
+                edit_first([](const TaggedRecord& mail) { return !mail.HasTag("READ"); },
+                           [](IniText& text, const Sjis& key, TaggedRecord& mail) {
+                               mail["READ"] = "20250610093000";
+                               text.Set("ReceiveBox2", key,
+                                        text.Get("ReceiveBox2", key).Before(",") + ",0," + *mail.Build());
+                           });
+                isTold = false;
+                break;
+            case Unmarked:
+                edit_first([](const TaggedRecord& mail) { return mail.HasTag("READ"); },
+                           [](IniText& text, const Sjis& key, TaggedRecord& mail) {
+                               mail.Remove("READ");
+                               text.Set("ReceiveBox2", key,
+                                        text.Get("ReceiveBox2", key).Before(",") + ",0," + *mail.Build());
+                           });
+                isTold = false;
+                break;
+            case Added: {
+                const Sjis file = Format("R%07d", 9000000 + ++added);
+                school.Put(school.NetworkPath() / Format("MAIL/M%06lu/", owner.userId) / (file + ".NTD"), "added");
+                edit_first([](const TaggedRecord&) { return true; },
+                           [&](IniText& text, const Sjis&, TaggedRecord& mail) {
+                               mail["FILE"] = file;
+                               mail.Remove("READ");
+                               text.Set("ReceiveBox2", "MAIL" + file.Mid(1), "I9999999,0," + *mail.Build());
+                           });
+                isTold = false;
+                break;
+            }
+            case Removed:
+                edit_first([](const TaggedRecord&) { return true; },
+                           [](IniText& text, const Sjis& key, TaggedRecord&) { text.Remove("ReceiveBox2", key); });
+                isTold = false;
+                break;
+            }
+            if (isTold) {
+                EXPECT_EQ(told(), recount());
+            }
+        }
+    }
+}
+
 TEST_F(Mail, ThePurgeTakesAnEntryUnderAKeyOfAnotherShapeWhenDueButNoOtherMailsNote) {
     school.SetSystem("Mail", "HoldDates", "10");
     Start();
