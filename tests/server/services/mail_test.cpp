@@ -238,16 +238,32 @@ TEST_F(Mail, TheUnreadCountToldIsTheFilesOwnWhateverChangedTheMailbox) {
                 });
                 break;
             case AtOnce: {
-                std::vector<SideJob<void>> senders;
+                std::vector<SideJob<void>> sessions;
                 for (int seat = 2; seat < 8; ++seat) {
-                    senders.emplace_back([&, seat] {
+                    sessions.emplace_back([&, seat] {
                         as(kit::kPupil + seat, [&](ProtocolClient& pupil) {
                             pupil.SendMail({{"TOB ", "30102"}, {"TITL", title}}, AsBytes("n"));
                         });
                     });
                 }
-                for (auto& sender : senders) {
-                    sender.Take();
+                // Meanwhile the owner reads and deletes, and a teacher looks into the same mailbox.
+                sessions.emplace_back([&] {
+                    as(kit::kClassmate, [&](ProtocolClient& owner) {
+                        for (int each = 0; each < 3; ++each) {
+                            owner.AskData("130 MAIL-RECIVE " + first_unread(owner));
+                            owner.Ask("150 MAIL-DELETE " + first_unread(owner));
+                        }
+                    });
+                });
+                sessions.emplace_back([&] {
+                    as(kit::kTeacher, [&](ProtocolClient& teacher) {
+                        for (int each = 0; each < 3; ++each) {
+                            teacher.AskFrames("111 LIST 30102");
+                        }
+                    });
+                });
+                for (auto& session : sessions) {
+                    session.Take();
                 }
                 break;
             }
