@@ -301,7 +301,9 @@ TEST_F(Mail, TheUnreadCountToldIsTheFilesOwnWhateverChangedTheMailbox) {
                     {.after = failing++ % 4, .renames = true, .within = school.Root().Native()});
                 pupil.SendData(AsBytes("note"));
                 pupil.Send("090 NEWMAIL-CHECK");
-                pupil.IsClosedByServer();
+                // Ended, so that the pupil can log in again in the next step.
+                EXPECT_TRUE(pupil.IsClosedByServer());
+                EXPECT_TRUE(disk.Struck());
                 break;
             }
             case Login: as(kit::kClassmate, [](ProtocolClient&) {}); break;
