@@ -290,15 +290,7 @@ void Host::start_session(std::unique_ptr<Connection> connection) {
     SessionThread& slot = m_sessionThreads.emplace_back();
     try {
         slot.thread = std::thread([this, &slot, connection = std::move(connection)]() mutable {
-            std::optional<session> client;
-            try {
-                client.emplace(m_server, std::move(connection));
-            } catch (const std::bad_alloc&) {
-                // Turned away as where no thread is to be had: the connection closes as it goes.
-            }
-            if (client) {
-                client->run(m_commands);
-            }
+            serve_session(std::move(connection));
             slot.finished = true;
         });
     } catch (const std::system_error&) {
@@ -307,8 +299,27 @@ void Host::start_session(std::unique_ptr<Connection> connection) {
     }
 }
 
+void Host::serve_session(std::unique_ptr<Connection> connection) {
+    std::optional<session> client;
+    try {
+        client.emplace(m_server, std::move(connection));
+    } catch (const std::bad_alloc&) {
+        // The connection closes as it goes.
+    }
+    if (client) {
+        client->run(m_commands);
+    }
+}
+
 void Host::serve_in_process(FrameChannel::Peer peer, const Sjis& peerAddress) {
-    session(m_server, std::make_unique<Connection>(m_server.debugLog, std::move(peer), peerAddress)).run(m_commands);
+    std::unique_ptr<Connection> connection;
+    try {
+        connection = std::make_unique<Connection>(m_server.debugLog, std::move(peer), peerAddress);
+    } catch (const std::bad_alloc&) {
+        // Turned away, as the accept loop turns away one that finds no memory.
+        return;
+    }
+    serve_session(std::move(connection));
 }
 
 void Host::request_stop() {

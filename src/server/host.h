@@ -53,6 +53,8 @@ private:
     bool start_background_threads();
     void end_silent_connections();
     void start_session(std::unique_ptr<Connection> connection);
+    /// A session's thread: one that finds no memory to begin turns its client away, as where no thread is to be had.
+    void serve_session(std::unique_ptr<Connection> connection);
     void reset(session& client, ResetKind kind);
     void fail(const Fatal& fatal);
 

@@ -168,7 +168,11 @@ void session::release_user() {
         return;
     }
     for (Service* service : server.services) {
-        service->user_leaves(*this);
+        try {
+            service->user_leaves(*this);
+        } catch (const std::bad_alloc&) {
+            // What it would have saved is lost, as at a kill; the user still leaves, or could never log in again.
+        }
     }
     m_states.clear();
     const std::lock_guard guard(server.session_list_lock);
@@ -183,7 +187,11 @@ void session::session_end() {
     const UserPtr leaving = m_login.user;
     release_user();
     if (leaving && leaving->id != 0) {
-        server.event(EventKind::Login, "\"LOGOUT\",%05lu,%06lu", leaving->classNumber, leaving->id);
+        try {
+            server.event(EventKind::Login, "\"LOGOUT\",%05lu,%06lu", leaving->classNumber, leaving->id);
+        } catch (const std::bad_alloc&) {
+            // Called as the session ends, on its thread's way out.
+        }
     }
     user_class_tls = 0;
 }

@@ -67,6 +67,12 @@ public:
         }
         return *static_cast<State*>(slot.get());
     }
+    /// The state if a service made it: for the user's leaving, which must not need memory.
+    template <class State>
+    State* made_state() noexcept {
+        const auto found = m_states.find(typeid(State));
+        return found == m_states.end() ? nullptr : static_cast<State*>(found->second.get());
+    }
 
     /// Nothing when the connection is lost or the client sends "+++"; a line that has not come within `limit` ends the
     /// connection.

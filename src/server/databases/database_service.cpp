@@ -138,11 +138,11 @@ void DatabaseService::unload() {
 }
 
 void DatabaseService::user_leaves(session& client) noexcept {
-    DatabaseState& state = client.state<DatabaseState>();
+    DatabaseState* state = client.made_state<DatabaseState>();
     // At a stop, unload saves every database once.
-    if (state.database != nullptr && !m_server.stop_flag.IsSet()) {
+    if (state != nullptr && state->database != nullptr && !m_server.stop_flag.IsSet()) {
         const std::lock_guard guard(m_registry.db_lock);
-        close_database(m_server, state, Format("\"%s\"", state.database->group().name()));
+        close_database(m_server, *state, Format("\"%s\"", state->database->group().name()));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <span>
 
 #include "base/disk_seam.h"
@@ -317,6 +318,64 @@ TEST_F(Connections, WhatALackOfMemoryWouldLeaveOutOfStepEndsTheServer) {
     }
 }
 
+/// Runs out of memory after so many allocations of the session's thread, and tells whether it did.
+struct Squeeze {
+    int after = 0;
+    bool struck = false;
+};
+
+/// The replies that a client of this process gets for `lines`, its bytes taken `bytesAtOnce` at a time; false where a
+/// frame is cut short.
+std::optional<std::vector<std::string>> ServedInProcess(Host& host, const char* address,
+                                                        const std::vector<const char*>& lines,
+                                                        std::size_t bytesAtOnce = 4096, Squeeze* squeeze = nullptr) {
+    Bytes sending;
+    for (const char* line : lines) {
+        ByteWriter writer(sending);
+        writer.Be16(static_cast<std::uint32_t>(std::strlen(line)));
+        writer.Put(AsBytes(std::string_view(line)));
+    }
+    std::size_t given = 0;
+    Bytes received;
+    const auto give = [&](std::span<std::uint8_t> room) -> Result<std::size_t> {
+        const std::size_t count = std::min({room.size(), bytesAtOnce, sending.size() - given});
+        std::copy_n(sending.begin() + static_cast<std::ptrdiff_t>(given), count, room.begin());
+        given += count;
+        return count;
+    };
+    const auto take = [&](ByteView bytes) {
+        received.insert(received.end(), bytes.begin(), bytes.end());
+        return Status();
+    };
+    FrameChannel::Peer peer{.receive = give, .send = take};
+    const Sjis peerAddress = Sjis::FromUtf8(address);
+    if (squeeze) {
+        bool threw = false;
+        {
+            const kit::FailingAllocations shortOfMemory(squeeze->after);
+            try {
+                host.serve_in_process(std::move(peer), peerAddress);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            squeeze->struck = shortOfMemory.Struck();
+        }
+        EXPECT_FALSE(threw) << "the thread of a connection's session would end the server";
+    } else {
+        host.serve_in_process(std::move(peer), peerAddress);
+    }
+    std::vector<std::string> replies;
+    for (ByteReader reader(received); !reader.AtEnd();) {
+        const std::uint16_t length = reader.Be16();
+        const ByteView payload = reader.Take(length);
+        if (!reader.Ok()) {
+            return std::nullopt;
+        }
+        replies.emplace_back(AsChars(payload));
+    }
+    return replies;
+}
+
 // The fuzzer's way in: a client of this process, served on the calling thread, is seen at the address it is given,
 // and its bytes are taken however they are cut.
 TEST_F(Connections, AClientInThisProcessIsServedOnTheCallingThread) {
@@ -330,35 +389,38 @@ TEST_F(Connections, AClientInThisProcessIsServedOnTheCallingThread) {
     for (const auto& [address, bytesAtOnce, loginReply] :
          {Case{"127.0.0.1", 1, "030 OK 90901 "}, Case{"127.0.0.1", 4096, "030 OK 90901 "},
           Case{"127.0.0.2", 3, "017 PASSWORD_UNSET"}}) {
-        Bytes sending;
-        for (const char* line : {"010 CONNECT 9 9 1 PC09", "003 VERSION_GET"}) {
-            ByteWriter writer(sending);
-            writer.Be16(static_cast<std::uint32_t>(std::strlen(line)));
-            writer.Put(AsBytes(std::string_view(line)));
-        }
-        std::size_t given = 0;
-        Bytes received;
-        const auto give = [&](std::span<std::uint8_t> room) -> Result<std::size_t> {
-            const std::size_t count = std::min({room.size(), bytesAtOnce, sending.size() - given});
-            std::copy_n(sending.begin() + static_cast<std::ptrdiff_t>(given), count, room.begin());
-            given += count;
-            return count;
-        };
-        const auto take = [&](ByteView bytes) {
-            received.insert(received.end(), bytes.begin(), bytes.end());
-            return Status();
-        };
-        host.serve_in_process({.receive = give, .send = take}, Sjis::FromUtf8(address));
-        std::vector<std::string> replies;
-        for (ByteReader reader(received); !reader.AtEnd();) {
-            const std::uint16_t length = reader.Be16();
-            const ByteView payload = reader.Take(length);
-            ASSERT_TRUE(reader.Ok()) << address << ": a frame cut short";
-            replies.emplace_back(AsChars(payload));
-        }
-        ASSERT_THAT(replies, SizeIs(Ge(2U))) << address << " " << bytesAtOnce;
-        EXPECT_THAT(replies.front(), StartsWith(loginReply)) << address << " " << bytesAtOnce;
-        EXPECT_EQ(replies.back(), "+++") << address << " " << bytesAtOnce << ": the version list has come whole";
+        const std::optional<std::vector<std::string>> replies =
+            ServedInProcess(host, address, {"010 CONNECT 9 9 1 PC09", "003 VERSION_GET"}, bytesAtOnce);
+        ASSERT_TRUE(replies) << address << ": a frame cut short";
+        ASSERT_THAT(*replies, SizeIs(Ge(2U))) << address << " " << bytesAtOnce;
+        EXPECT_THAT(replies->front(), StartsWith(loginReply)) << address << " " << bytesAtOnce;
+        EXPECT_EQ(replies->back(), "+++") << address << " " << bytesAtOnce << ": the version list has come whole";
+    }
+    host.request_stop();
+}
+
+/// A login and its commands that run out of memory at any step end that session alone and leave nothing of it: the
+/// member logs in again at once and is served, and the server's state agrees with itself.
+TEST_F(Connections, ASessionThatRunsOutOfMemoryAtAnyStepLeavesNothingOfItsLogin) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    Host host(clock);
+    ASSERT_TRUE(host.start(school.Programs()));
+    // The board's list makes the member's marks of reading, which are saved as the member leaves.
+    const std::string topics = Sjis("210 BBS-TOPIC 全校 0").Raw();
+    const std::vector<const char*> lines = {"010 CONNECT 9 9 1 PC09", "110 MAIL-LIST", topics.c_str(),
+                                            "003 VERSION_GET"};
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        SCOPED_TRACE(std::to_string(after) + " allocations, then none");
+        Squeeze squeeze{.after = after};
+        ServedInProcess(host, "127.0.0.1", lines, 4096, &squeeze);
+        struck = squeeze.struck ? 1 : 0;
+        const std::optional<std::vector<std::string>> replies = ServedInProcess(host, "127.0.0.1", lines);
+        ASSERT_TRUE(replies);
+        ASSERT_THAT(*replies, SizeIs(Ge(2U)));
+        ASSERT_THAT(replies->front(), StartsWith("030 OK 90901 "));
+        ASSERT_EQ(replies->back(), "+++");
     }
     host.request_stop();
 }
