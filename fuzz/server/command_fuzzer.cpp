@@ -594,7 +594,9 @@ extern "C" const char* __asan_default_options() {
 // A run passes through so much code that libFuzzer's weighing of rare features would take more time than the run
 // itself, so the options turn that off as well, and the rereading of the corpus folder each second, which only matters
 // to fuzzers that share it. One process serves a few hundred inputs a second, most of them spent in the server's own
-// work on its files, so the options run six side by side (-fork=6), each with a school of its own.
+// work on its files, so the options run six side by side (-fork=6), each with a school of its own. Workers so would
+// go on past an input that hangs or takes too much memory and end without a finding, so the options make those stop
+// the run as in one process.
 //
 // The first byte chooses how the run logs in: bit 0 a pupil rather than a teacher, bit 1 by ID (080) rather than by
 // seat (010), bit 2 from another PC rather than the server's own, bit 3 with stored passwords (the teacher's in charge
