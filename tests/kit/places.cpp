@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +25,19 @@ Path BuildFolder() {
 Path BuiltProgram(const Sjis& name) {
     return BuildFolder() / "bin" / name;
 }
+
+namespace {
+
+Path NewFolder() {
+    const char* parent = std::getenv("TMPDIR");
+    std::string name = std::string(parent ? parent : "/tmp") + "/kuralim-XXXXXX";
+    if (!mkdtemp(name.data())) {
+        throw std::runtime_error("cannot make " + name);
+    }
+    return Path::FromUtf8(name);
+}
+
+}  // namespace
 
 bool GiveToAnotherUser(const Path& path) {
     constexpr uid_t kNobody = 65534;
@@ -51,14 +65,7 @@ std::optional<Path> TakePlaceAsAnotherUser(const Path& place, const Path& his, b
     return GiveToAnotherUser(place) ? std::optional(place) : std::nullopt;
 }
 
-ScratchFolder::ScratchFolder() {
-    const char* parent = std::getenv("TMPDIR");
-    std::string name = std::string(parent ? parent : "/tmp") + "/kuralim-XXXXXX";
-    if (!mkdtemp(name.data())) {
-        throw std::runtime_error("cannot make " + name);
-    }
-    m_root = Path::FromUtf8(name);
-}
+ScratchFolder::ScratchFolder() : m_root(NewFolder()) {}
 
 ScratchFolder::~ScratchFolder() {
     RemoveTree(m_root).Ignore();
@@ -80,6 +87,22 @@ Path FontsOfItsOwn(const ScratchFolder& folder) {
                                       (folder / Path::FromUtf8("cache")).Native() + "</cachedir>\n  <include>" +
                                       machine + "</include>\n</fontconfig>\n";
     return folder.Put(Path::FromUtf8("fonts.conf"), AsBytes(configuration));
+}
+
+RunFolder::RunFolder() : m_maker(::getpid()), m_root(NewFolder()), m_inside("TMPDIR", m_root.Utf8()) {
+    // A confined server, running as another user, must still reach a school made in here.
+    if (::chmod(m_root.Native().c_str(), 0711) != 0) {
+        throw std::runtime_error("cannot open " + m_root.Utf8());
+    }
+}
+
+RunFolder::~RunFolder() {
+    // The exit() of a child forked from the program leaves the folder to its parent. Not RemoveTree: at exit, what
+    // it relies on may have gone already.
+    if (::getpid() == m_maker) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root.Native(), ignored);
+    }
 }
 
 ScopedVariable::ScopedVariable(std::string name, const std::string& value) : m_name(std::move(name)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 
@@ -56,6 +58,23 @@ private:
 /// a program that a test runs short of memory finds no fonts and would write empty caches over the machine's, for the
 /// rest of the tests and every later program of the machine.
 Path FontsOfItsOwn(const ScratchFolder& folder);
+
+/// The folder that a test program's run makes all its folders in: TMPDIR while it lives, for the program and all it
+/// starts. Held as a static of the program's main, it goes after what tests keep for the whole run, and also at the
+/// exit() that ends a run of the program of its own; what a child that ends without its destructors leaves goes with
+/// its parent's.
+class RunFolder {
+public:
+    RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    ~RunFolder();
+
+private:
+    const pid_t m_maker;
+    const Path m_root;
+    ScopedVariable m_inside;
+};
 
 /// Makes this process a PC of its own: TempFolder() and ProgramFolder() are new empty folders while it lives, and so is
 /// the user's own state folder; its font caches are its own too. Every test program runs inside one; a fixture that

@@ -11,6 +11,7 @@ namespace kuralim::kit {
 
 int RunQtTests(int argc, char** argv, QSize screen) {
     testing::InitGoogleMock(&argc, argv);
+    static const RunFolder run;
     const TestPc pc;
     if (screen.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
