@@ -9,12 +9,15 @@ namespace {
 /// Below zero while no object lives.
 thread_local int allocationsLeft = -1;
 thread_local bool isStruck = false;
+/// Below zero where they are not counted.
+thread_local int failuresLeft = -1;
 
 }  // namespace
 
-FailingAllocations::FailingAllocations(int after) {
+FailingAllocations::FailingAllocations(int after, std::optional<int> failures) {
     allocationsLeft = after;
     isStruck = false;
+    failuresLeft = failures.value_or(-1);
 }
 
 FailingAllocations::~FailingAllocations() {
@@ -38,6 +41,9 @@ void* operator new(std::size_t bytes) {
     using kuralim::kit::allocationsLeft;
     if (allocationsLeft == 0) {
         kuralim::kit::isStruck = true;
+        if (kuralim::kit::failuresLeft > 0 && --kuralim::kit::failuresLeft == 0) {
+            allocationsLeft = -1;
+        }
         throw std::bad_alloc();
     }
     if (allocationsLeft > 0) {

@@ -94,7 +94,9 @@ public:
     /// Sanitizers put an operator new of their own in its place.
     static constexpr bool kWorks = ShortAddressSpace::kWorks;
 
-    explicit FailingAllocations(int after);
+    /// After `failures` that failed, if given, the thread allocates again: for a loop that the test cannot stop
+    /// between two of its steps.
+    explicit FailingAllocations(int after, std::optional<int> failures = std::nullopt);
     ~FailingAllocations();
     FailingAllocations(const FailingAllocations&) = delete;
     FailingAllocations& operator=(const FailingAllocations&) = delete;

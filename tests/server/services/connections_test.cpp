@@ -425,5 +425,72 @@ TEST_F(Connections, ASessionThatRunsOutOfMemoryAtAnyStepLeavesNothingOfItsLogin)
     host.request_stop();
 }
 
+/// What a client of the server gets for its login: the reply, or none where the connection is closed first. A server
+/// that gives neither within the patience holds it for ever.
+enum class Taken { Served, TurnedAway, Held };
+
+std::ostream& operator<<(std::ostream& out, Taken taken) {
+    return out << (taken == Taken::Served ? "served" : taken == Taken::TurnedAway ? "turned away" : "held");
+}
+
+Taken LoginOverTheNetwork(const kit::School& school) {
+    ProtocolClient client = school.Connect();
+    // A send to one turned away at once may fail; its reply tells.
+    (void)client.Channel().Send(Sjis("010 CONNECT 9 9 1 PC09"));
+    const Result<ByteView> reply = client.Channel().ReceiveBefore(std::chrono::steady_clock::now() + kit::kPatience);
+    if (reply) {
+        return AsChars(*reply).starts_with("030 OK ") ? Taken::Served : Taken::Held;
+    }
+    return reply.Error().Code() == ECONNRESET ? Taken::TurnedAway : Taken::Held;
+}
+
+/// A connection that runs out of memory at any step of its acceptance, its session's start included, is turned away
+/// and the loop of accepting goes on: it neither ends the server nor keeps the table of connections locked.
+void AcceptsShortOfMemory() {
+    const kit::School school;
+    ManualClock clock{{2025, 6, 10, 9, 30, 0}};
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        SCOPED_TRACE(std::to_string(after) + " allocations of the accepting thread, then one that fails");
+        // A stop is for good.
+        Host host(clock);
+        ASSERT_TRUE(host.start(school.Programs()));
+        std::atomic<bool> threw = false;
+        std::atomic<bool> isStruck = false;
+        std::thread serving([&] {
+            const kit::FailingAllocations shortOfMemory(after, 1);
+            try {
+                host.serve();
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            isStruck = shortOfMemory.Struck();
+        });
+        // The one that the lack of memory strikes is turned away, or served where it strikes another step.
+        const Taken first = LoginOverTheNetwork(school);
+        EXPECT_NE(first, Taken::Held);
+        Taken next = first == Taken::Held ? first : LoginOverTheNetwork(school);
+        if (next == Taken::TurnedAway && first == Taken::Served) {
+            // The failure came to the next one's acceptance.
+            next = LoginOverTheNetwork(school);
+        }
+        EXPECT_EQ(next, Taken::Served) << "the same loop of accepting serves the next";
+        if (testing::Test::HasFailure()) {
+            // A thread held for ever cannot be joined.
+            kit::ExitTellingFailures();
+        }
+        host.request_stop();
+        serving.join();
+        EXPECT_FALSE(threw) << "the accepting thread would end the server";
+        struck = isStruck ? 1 : 0;
+    }
+}
+
+TEST_F(Connections, AConnectionThatRunsOutOfMemoryAsItIsAcceptedIsTurnedAwayAndTheNextIsServed) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    kit::InARunOfItsOwn(AcceptsShortOfMemory);
+}
+
 }  // namespace
 }  // namespace kuralim::server
