@@ -1,6 +1,7 @@
 
 #include <sys/file.h>
 
+#include <new>
 #include <random>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "kit/failing_disk.h"
 #include "kit/failing_memory.h"
 #include "kit/run_of_its_own.h"
+#include "kit/waiting.h"
 #include "served_school.h"
 #include "server/services/boards/boards.h"
 
@@ -751,6 +753,59 @@ TEST_F(BoardCommands, ReadingsThatCouldNotBeWrittenAreTriedAgainASecondLaterAndC
     const std::optional<PostEntry> entry = PostEntry::Parse(Profile(boardFile).Read()->Get(kPostSection, PostKey(1)));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->readCount, 1);
+}
+
+/// A write of the readings that runs out of memory, on the writer's own thread, is tried again a second later, and the
+/// server serves meanwhile; a throw there would end it.
+TEST_F(BoardCommands, ReadingsWhoseWriteRunsOutOfMemoryAreTriedAgainASecondLaterAndTheServerGoesOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto readShortOfMemory = [this] {
+        Start();
+        ProtocolClient author = school.Login(kit::kPupil);
+        Post(author, "一");
+        const Path boardFile = BoardFile(school.KuralimPath(), "B0001");
+        std::mutex triesLock;
+        std::vector<std::chrono::steady_clock::time_point> tries;
+        const auto triesSoFar = [&] {
+            const std::lock_guard guard(triesLock);
+            return tries.size();
+        };
+        std::atomic<bool> isShort = true;
+        const std::shared_ptr<void> guarded(nullptr, [](void*) { SetDiskGuard({}); });
+        SetDiskGuard([&, name = boardFile.Native()](DiskStep step, const std::string& path) {
+            if (step == DiskStep::Rename && path == name && isShort) {
+                const std::lock_guard guard(triesLock);
+                tries.push_back(std::chrono::steady_clock::now());
+                throw std::bad_alloc();
+            }
+            return Status();
+        });
+        ProtocolClient reader = school.Login(kit::kClassmate);
+        EXPECT_EQ(reader.AskData("230 BBS-RECIVE 全校 B0000001"), "一");
+        const auto deadline = std::chrono::steady_clock::now() + kit::kPatience;
+        while (triesSoFar() < 2 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_THAT(reader.AskFrames("200 BBS-LIST"), Not(IsEmpty())) << "the server serves meanwhile";
+        isShort = false;
+        ASSERT_GE(triesSoFar(), 2U);
+        {
+            const std::lock_guard guard(triesLock);
+            EXPECT_GE(tries[1] - tries[0], std::chrono::seconds(1));
+        }
+        const auto readCount = [&] { return author.AskRecords("210 BBS-TOPIC 全校 0").at(0).Number("CNT1"); };
+        const auto counted = std::chrono::steady_clock::now() + kit::kPatience;
+        while (readCount() == 0 && std::chrono::steady_clock::now() < counted) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Stop();
+        const std::optional<PostEntry> entry =
+            PostEntry::Parse(Profile(boardFile).Read()->Get(kPostSection, PostKey(1)));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->readCount, 1);
+    };
+    // A throw that ends the server ends its run.
+    EXPECT_EXIT((readShortOfMemory(), kit::ExitTellingFailures()), ExitedWithCode(0), "");
 }
 
 TEST_F(BoardCommands, ReadMarksOfAHiddenBoardAreThereWhenItIsShownAgain) {
