@@ -30,41 +30,6 @@ bool IsClosedSoon(ProtocolClient& client) {
     return client.Channel().ReceiveBefore(deadline).Error().Code() == ECONNRESET;
 }
 
-/// Sends this process's standard error into a file for as long as it lives.
-class StandardErrorCapture {
-public:
-    explicit StandardErrorCapture(const Path& file) : m_file(file), m_kept(::dup(STDERR_FILENO)) {
-        const int into = ::open(file.Native().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        EXPECT_GE(into, 0);
-        ::dup2(into, STDERR_FILENO);
-        ::close(into);
-    }
-    ~StandardErrorCapture() { Restore(); }
-
-    /// Its lines that begin with `start`, as written: in UTF-8.
-    std::vector<std::string> Lines(const std::string& start) {
-        Restore();
-        std::vector<std::string> lines;
-        for (const Sjis& line : ReadText(m_file)->Split('\n')) {
-            if (line.Raw().starts_with(start)) {
-                lines.push_back(line.Raw());
-            }
-        }
-        return lines;
-    }
-
-private:
-    void Restore() {
-        if (m_kept >= 0) {
-            ::dup2(m_kept, STDERR_FILENO);
-            ::close(std::exchange(m_kept, -1));
-        }
-    }
-
-    Path m_file;
-    int m_kept;
-};
-
 TEST_F(Connections, UnreadableLinesAreToldOnceAMinuteForEachCallerWithWhatWasHeldBack) {
     Start();
     StandardErrorCapture errors(school.Root() / "errors.txt");

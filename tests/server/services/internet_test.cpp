@@ -182,6 +182,40 @@ TEST_F(Internet, AResetWhoseScheduleCannotStartItsThreadLeavesTheServerServing) 
     EXPECT_EXIT((resetShort(), kit::ExitTellingFailures()), ExitedWithCode(0), "メールの転送を予定どおりに");
 }
 
+/// A gateway that finds no memory to start is told of and skipped, and the server serves on and runs it at the
+/// schedule's next time.
+TEST_F(Internet, AGatewayThatCannotStartForLackOfMemoryRunsAtTheNextTime) {
+    if (!kit::ShortAddressSpace::kWorks) {
+        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    }
+    constexpr char kTold[] = "ERROR: the mail gateway could not be started: out of memory";
+    school.SetSystem("Postman", "InternetAccessMode", "1");
+    school.SetSystem("Postman", "MailCheckMode", "0");
+    school.SetSystem("Postman", "Schedule0", "9:31 9:32");
+    school.SetSystem("Postman", "Exec", "echo ran >> gateway.out");
+    // A start copies this process's environment for the gateway: a variable larger than the room left makes that
+    // copy, on the scheduler's own thread, run out of memory.
+    constexpr std::size_t kRoom = std::size_t{16} << 20;
+    std::optional<kit::ScopedVariable> large(std::in_place, "KURALIM_TEST_LARGE", std::string(4 * kRoom, 'x'));
+    StandardErrorCapture errors(school.Root() / "errors.txt");
+    clock.Advance(std::chrono::seconds(59));
+    Start();
+    {
+        const kit::ShortAddressSpace shortOfMemory(kRoom);
+        // A second before the next time: the first is late and tried at once.
+        clock.Advance(std::chrono::seconds(60));
+        ASSERT_TRUE(kit::WaitUntil([&] { return !errors.LinesSoFar(kTold).empty(); }));
+    }
+    large.reset();
+    EXPECT_FALSE(Exists(school.Programs() / "gateway.out"));
+    EXPECT_EQ(school.Connect().AskData("003 VERSION_GET"), "6.5r46\n") << "the server serves on";
+
+    clock.Advance(std::chrono::seconds(1));
+    EXPECT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "gateway.out"); }));
+    EXPECT_EQ(ReadText(school.Programs() / "gateway.out").ValueOr({}), "ran\n") << "run once, at the next time";
+    EXPECT_THAT(errors.Lines(kTold), SizeIs(1)) << "told once";
+}
+
 TEST_F(Internet, MailReachesItsPupilsOrElseTheirBoard) {
     Start();
     const SpoolSet set = Import({{"INET", "1"},

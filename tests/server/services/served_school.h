@@ -1,8 +1,13 @@
 #pragma once
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/files.h"
 #include "formats/board_files.h"
@@ -11,6 +16,46 @@
 #include "server/host.h"
 
 namespace kuralim::server {
+
+/// Sends this process's standard error into a file for as long as it lives.
+class StandardErrorCapture {
+public:
+    explicit StandardErrorCapture(const Path& file) : m_file(file), m_kept(::dup(STDERR_FILENO)) {
+        const int into = ::open(file.Native().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(into, 0);
+        ::dup2(into, STDERR_FILENO);
+        ::close(into);
+    }
+    ~StandardErrorCapture() { Restore(); }
+
+    /// Its lines that begin with `start`, as written: in UTF-8.
+    std::vector<std::string> Lines(const std::string& start) {
+        Restore();
+        return LinesSoFar(start);
+    }
+
+    /// The same while it goes on taking them.
+    std::vector<std::string> LinesSoFar(const std::string& start) const {
+        std::vector<std::string> lines;
+        for (const Sjis& line : ReadText(m_file)->Split('\n')) {
+            if (line.Raw().starts_with(start)) {
+                lines.push_back(line.Raw());
+            }
+        }
+        return lines;
+    }
+
+private:
+    void Restore() {
+        if (m_kept >= 0) {
+            ::dup2(m_kept, STDERR_FILENO);
+            ::close(std::exchange(m_kept, -1));
+        }
+    }
+
+    Path m_file;
+    int m_kept;
+};
 
 /// A school whose server runs inside the test, so that the test owns its clock and can make its disk fail.
 class ServedSchool : public testing::Test {
