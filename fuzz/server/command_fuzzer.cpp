@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 
+#include "alarm_forwarding.h"
 #include "base/bytes.h"
 #include "base/files.h"
 #include "base/format.h"
@@ -532,6 +533,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     [[maybe_unused]] static const int counted = std::atexit([] { AddCount(inputs); });
     ++inputs;
     if (!school->has_value()) {
+        // libFuzzer's timer is set by now.
+        kuralim::fuzz::SendAlarmsToThisThread();
         school->emplace();
     } else if (++runs % kRunsPerRenewal == 0 || (runs % kRunsPerLook == 0 && (*school)->HasGrown())) {
         runs = 0;
