@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "gateway/ui/account/settings_dialog.h"
 #include "gateway/ui/window/background.h"
 #include "gateway/ui/window/transfer_dialog.h"
+#include "kit/failing_memory.h"
 #include "kit/qt/dialog_driver.h"
 #include "kit/qt/widgets.h"
 #include "kit/run_of_its_own.h"
@@ -334,6 +336,33 @@ void DoesTheWorkHereWhereNoThreadCanStart() {
 
 TEST(GatewayBackground, WorkWhoseThreadCannotStartIsDoneHereAndItsSequelFollowsOrWhatItThrew) {
     kit::InARunShortOfAddressSpace(DoesTheWorkHereWhereNoThreadCanStart);
+}
+
+TEST(GatewayBackground, WorkWhoseThreadFindsNoRoomForWhatItIsGivenIsDoneHereAndItsSequelFollows) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer allocates in its own way";
+    }
+    // After the job's own: the thread's stop state, then what the thread is given.
+    for (const int after : {1, 2}) {
+        SCOPED_TRACE(after);
+        BackgroundWork background;
+        std::thread::id worker;
+        bool followed = false;
+        std::function<void()> work = [&] { worker = std::this_thread::get_id(); };
+        std::function<void()> then = [&] { followed = true; };
+        std::function<void(std::exception_ptr)> failed = [](std::exception_ptr) { ADD_FAILURE() << "failed"; };
+        {
+            const kit::FailingAllocations failing(after, 1);
+            background.Run(std::move(work), std::move(then), std::move(failed));
+            EXPECT_TRUE(failing.Struck());
+        }
+        EXPECT_EQ(worker, std::this_thread::get_id());
+        EXPECT_TRUE(kit::WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return followed;
+        }));
+        EXPECT_FALSE(background.IsBusy());
+    }
 }
 
 /// A mail to a school whose note is far larger than the memory left: sending it runs out of memory as it reads it.
