@@ -5,7 +5,10 @@
 #include <set>
 
 #include "fixtures.h"
+#include "kit/gif_builder.h"
+#include "kit/run_of_its_own.h"
 #include "pictures/color_reduction.h"
+#include "pictures/picture.h"
 
 namespace kuralim::pictures {
 namespace {
@@ -104,6 +107,29 @@ TEST(Png, DamageGivesItsResultCode) {
         EXPECT_EQ(PngLoadDib(file, dib, transparency), expected);
         EXPECT_EQ(dib.IsEmpty(), expected != PngResult::Ok);
     }
+}
+
+/// Files within the size limit whose pictures need far more memory than is left.
+void TellsAPictureLargerThanTheMemoryLeft() {
+    constexpr int kSide = 8000;
+    Bytes gif = kit::BuildGif(40, 40, {0xFF0000, 0x0000FF}, {{.width = 40, .height = 40, .indices = {1}}});
+    constexpr std::size_t kImageSizeAt = 13 + 6 + 8 + 5;
+    StoreLe32(&gif[kImageSizeAt], kSide << 16 | kSide);
+    const std::pair<const char*, Bytes> cases[] = {
+        {"png", BuildPng(8, 2, {1, 2, 3}, {}, kSide, kSide)},
+        {"gif", gif},
+    };
+    const kit::ShortAddressSpace shortOfMemory(std::size_t{32} << 20);
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        const LoadedPicture loaded = DecodePicture(file);
+        EXPECT_EQ(loaded.error, PictureError::NoMemory);
+        EXPECT_TRUE(loaded.picture.dib.IsEmpty());
+    }
+}
+
+TEST(Picture, OneLargerThanTheMemoryLeftIsToldAsALackOfMemory) {
+    kit::InARunShortOfAddressSpace(TellsAPictureLargerThanTheMemoryLeft);
 }
 
 TEST(Png, ADrawingIsReducedTogetherWithItsKeyColour) {
