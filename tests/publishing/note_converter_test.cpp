@@ -1,5 +1,8 @@
 #include "publishing/pages/notes/note_converter.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <regex>
 
 #include "base/files.h"
@@ -9,6 +12,7 @@
 #include "kit/note_builder.h"
 #include "kit/places.h"
 #include "kit/qt/sample_pictures.h"
+#include "kit/run_of_its_own.h"
 #include "page/renderer.h"
 #include "pictures/bmp.h"
 #include "pictures/drawing.h"
@@ -419,6 +423,40 @@ TEST_F(NoteToPages, TheWhoPageTellsNoMoreThanAllowed) {
     m_context.privacy = Privacy::Parse("ON");
     Convert(letter);
     EXPECT_TRUE(Holds(Page("who.htm"), "ﾒｰﾙｱﾄﾞﾚｽ：mama@example.jp</BR>\n送られた日"));
+}
+
+/// A note whose page's text is far larger than the memory left: reading the page runs out of memory.
+void TellsANoteThatRanOutOfMemoryAndConvertsTheNext() {
+    const kit::ScratchFolder scratch;
+    const Sjis marker = "めが出た";
+    Bytes note = NoteBuilder().Text(marker + "\n").Encode();
+    const ByteView wanted = marker.View();
+    const std::size_t text = std::search(note.begin(), note.end(), wanted.begin(), wanted.end()) - note.begin();
+    ASSERT_LT(text, note.size());
+    constexpr std::uint32_t kLength = 512U << 20;
+    StoreLe32(&note[text - 4], kLength);
+    note.resize(text);
+    const Path large = scratch / "LARGE.NTD";
+    ASSERT_TRUE(ReplaceFile(large, note));
+    // Sparse: it takes no room on the disk.
+    ASSERT_EQ(::truncate(large.Native().c_str(), static_cast<off_t>(text + kLength)), 0);
+
+    RecordedProgress progress;
+    SiteFiles files{progress};
+    NoteConverter converter{files};
+    const ConversionContext context{.privacy = Privacy::Parse("ON"), .mailAddress = "school@example.jp"};
+    {
+        const kit::ShortAddressSpace shortOfMemory(std::size_t{256} << 20);
+        EXPECT_FALSE(converter.ConvertNote(NoteReader(large), scratch / "c0001000", context));
+    }
+    EXPECT_EQ(progress.told, "ERR: メモリーが足りません。\n");
+    EXPECT_TRUE(converter.ConvertNote(NoteReader(NotePayload::FromBytes(NoteBuilder().Text(marker).Encode())),
+                                      scratch / "c0001001", context));
+    EXPECT_TRUE(Holds(ReadText(scratch / "c0001001" / "pgd001.htm").ValueOr({}), marker));
+}
+
+TEST(NoteToPagesShort, ANoteThatRunsOutOfMemoryIsToldAndTheNextIsConverted) {
+    kit::InARunShortOfAddressSpace(TellsANoteThatRanOutOfMemoryAndConvertsTheNext);
 }
 
 }  // namespace
