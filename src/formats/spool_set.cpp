@@ -52,9 +52,18 @@ Status SpoolSet::Claim() const {
     return File::Open(Header(), File::Mode::CreateNew).Error();
 }
 
-Status SpoolSet::Complete(const Sjis& header) const {
-    const Status written = ReplaceFile(Header(), header);
-    return written ? ReplaceFile(Marker(), Sjis()) : written;
+Status SpoolSet::Complete(const Sjis& header, const std::function<Status()>& beforeMarker) const {
+    if (const Status written = ReplaceFile(Header(), header); !written) {
+        return written;
+    }
+    FileReplacement marker(Marker());
+    if (const Status ready = marker.Sync(); !ready) {
+        return ready;
+    }
+    if (const Status stepped = beforeMarker ? beforeMarker() : Status(); !stepped) {
+        return stepped;
+    }
+    return marker.Commit();
 }
 
 Status SpoolSet::CopyTo(const Path& folder) const {

@@ -49,17 +49,27 @@ Result<SpoolSet> Spool::claim(const Path& folder) {
     return claimed;
 }
 
-Result<SpoolSet> Spool::write_set(SpoolFolder which, const Sjis& header, const NoteWriter& note) {
+Result<SpoolSet> Spool::write_set(SpoolFolder which, const Sjis& header, const NoteWriter& note,
+                                  const std::function<Status()>& beforeMarker) {
     const Result<SpoolSet> set = claim(prepared_folder(which));
     Status written = set.Error();
-    if (written && note) {
-        written = note(set->Note());
-    }
-    if (written) {
-        written = set->Complete(header);
+    Status stepped;
+    try {
+        if (written && note) {
+            written = note(set->Note());
+        }
+        if (written) {
+            written = set->Complete(header, [&] { return stepped = beforeMarker ? beforeMarker() : Status(); });
+        }
+    } catch (...) {
+        set->Remove().Ignore();
+        throw;
     }
     if (!written) {
-        console_error(Format("Cannot write to the spool %s: %s", folder(which), Sjis::FromUtf8(written.Message())));
+        // A failure of the caller's own step is the caller's to tell.
+        if (stepped) {
+            console_error(Format("Cannot write to the spool %s: %s", folder(which), Sjis::FromUtf8(written.Message())));
+        }
         if (set) {
             set->Remove().Ignore();
         }

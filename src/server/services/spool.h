@@ -21,8 +21,10 @@ public:
     Path prepared_folder(SpoolFolder which) const;
     std::vector<SpoolSet> sets(SpoolFolder which) const;
 
-    /// Writes a whole set under a new number, or nothing.
-    Result<SpoolSet> write_set(SpoolFolder which, const Sjis& header, const NoteWriter& note = {});
+    /// Writes a whole set under a new number, or nothing. `beforeMarker` runs while the set lies there unmarked, which
+    /// nothing that takes sets sees: where it fails or throws, the set is removed again.
+    Result<SpoolSet> write_set(SpoolFolder which, const Sjis& header, const NoteWriter& note = {},
+                               const std::function<Status()>& beforeMarker = {});
     /// Leaves a record for the gateway, with INET and VERS. Nothing is written without an address in TOXI.
     Status send(SpoolKind kind, TaggedRecord record, const NoteWriter& note = {});
 

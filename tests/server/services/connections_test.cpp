@@ -172,8 +172,8 @@ TEST_F(Connections, ACommandShortOfMemoryEndsItsOwnSessionAndTheServerServesTheO
 }
 
 /// A mail to the Internet that runs out of memory once it is in the spool, here as its sender's copy goes into a
-/// mailbox that has grown beyond what the server can hold meanwhile, leaves the spool too: its sender, whose
-/// connection ends, takes it for not sent and sends it again.
+/// mailbox that has grown beyond what the server can hold meanwhile, leaves the spool too, and was never marked for
+/// the gateway to take: its sender, whose connection ends, takes it for not sent and sends it again.
 void MailsOutWithoutRoomForTheSendersCopy(const kit::School& school) {
     constexpr std::size_t kRoom = std::size_t{1} << 30;
     constexpr off_t kMailboxSize = off_t{4} << 30;
@@ -190,13 +190,15 @@ void MailsOutWithoutRoomForTheSendersCopy(const kit::School& school) {
         ASSERT_EQ(spooled(), 1U);
         struct stat before {};
         ASSERT_EQ(::stat(mailbox.Native().c_str(), &before), 0);
-        // The mailbox grows as the mail's set is made whole in the spool.
+        // The mailbox grows as the mail's record goes into the spool.
         std::atomic<bool> isGrown = false;
+        std::atomic<bool> isMarked = false;
         const std::shared_ptr<void> guarded(nullptr, [](void*) { SetDiskGuard({}); });
         SetDiskGuard([&](DiskStep step, const std::string& path) {
-            if (step == DiskStep::Rename && path.ends_with(".Q") && !isGrown.exchange(true)) {
+            if (step == DiskStep::Rename && path.ends_with(".HDR") && !isGrown.exchange(true)) {
                 EXPECT_EQ(::truncate(mailbox.Native().c_str(), kMailboxSize), 0);
             }
+            isMarked = isMarked || (step == DiskStep::Rename && path.ends_with(".Q"));
             return Status();
         });
         {
@@ -209,6 +211,7 @@ void MailsOutWithoutRoomForTheSendersCopy(const kit::School& school) {
         }
         ASSERT_TRUE(isGrown);
         ASSERT_EQ(::truncate(mailbox.Native().c_str(), before.st_size), 0);
+        EXPECT_FALSE(isMarked) << "the gateway could take it meanwhile";
         EXPECT_EQ(spooled(), 1U) << "a mail whose sender was told nothing goes out";
     }
     host.request_stop();

@@ -1,3 +1,6 @@
+#include <atomic>
+#include <filesystem>
+
 #include "base/side_job.h"
 #include "formats/roster_file.h"
 #include "kit/failing_disk.h"
@@ -478,6 +481,68 @@ TEST_F(Mail, OnAFullDiskIsInBothBoxesOrInNeither) {
             }
         }
         EXPECT_GT(acknowledged, 0U);
+    }
+}
+
+/// A mail to the Internet or held till its day is marked for the gateway, or for the release of held mail, only once
+/// its sender's copy is written: where that copy fails, or the marker cannot be put in place, nothing took the mail
+/// meanwhile, the sender is told it was not sent, and neither box keeps it.
+TEST_F(Mail, GoesIntoTheSpoolForOthersToTakeOnlyOnceItsSendersCopyIsWritten) {
+    enum class Failing { Nothing, SendersCopy, Marker };
+    const struct {
+        const char* what;
+        TaggedRecord record;
+        Failing failing;
+    } cases[] = {
+        {"to the Internet", {{"TOXI", "friend@far.example"}}, Failing::Nothing},
+        {"to the Internet, its copy on a full disk", {{"TOXI", "friend@far.example"}}, Failing::SendersCopy},
+        {"to the Internet, without its marker", {{"TOXI", "friend@far.example"}}, Failing::Marker},
+        {"held", {{"TOB ", "30102"}, {"SDTE", "20990101"}}, Failing::Nothing},
+        {"held, its copy on a full disk", {{"TOB ", "30102"}, {"SDTE", "20990101"}}, Failing::SendersCopy},
+        {"held, without its marker", {{"TOB ", "30102"}, {"SDTE", "20990101"}}, Failing::Marker},
+    };
+    Start();
+    const std::string mailbox =
+        (school.KuralimPath() / "MAIL" / (UserKey(school.Member(kit::kPupil).userId) + ".INI")).Native();
+    const auto copies = [&] { return school.Login(kit::kPupil).AskFrames("140 MAIL-STATUS").size(); };
+    for (const auto& c : cases) {
+        const Path spool = school.SpoolPath() / (c.record.HasTag("SDTE") ? "HOLD" : "SEND");
+        const std::size_t sets = SpoolSet::List(spool).size();
+        const std::size_t copied = copies();
+        std::atomic<bool> isRecorded = false;
+        std::atomic<int> markedAtCopy = -1;
+        bool isAcknowledged = false;
+        {
+            ProtocolClient pupil = school.Login(kit::kPupil);
+            EXPECT_EQ(Offer(pupil, c.record), "030 OK\n") << c.what;
+            const std::shared_ptr<void> guarded(nullptr, [](void*) { SetDiskGuard({}); });
+            SetDiskGuard([&, folder = spool.Native()](DiskStep step, const std::string& path) {
+                const bool isSpooled = step == DiskStep::Rename && path.starts_with(folder);
+                isRecorded = isRecorded || (isSpooled && path.ends_with(".HDR"));
+                if (isRecorded && path == mailbox) {
+                    if (markedAtCopy < 0) {
+                        markedAtCopy = static_cast<int>(SpoolSet::List(spool).size() - sets);
+                    }
+                    return c.failing == Failing::SendersCopy ? Status::Error(ENOSPC) : Status();
+                }
+                return c.failing == Failing::Marker && isSpooled && path.ends_with(".Q") ? Status::Error(EIO)
+                                                                                         : Status();
+            });
+            pupil.SendData(AsBytes("note"));
+            pupil.Send("090 NEWMAIL-CHECK");
+            isAcknowledged = !pupil.IsClosedByServer();
+        }
+        EXPECT_EQ(markedAtCopy, 0) << c.what << ": marked before its sender's copy was written";
+        EXPECT_EQ(isAcknowledged, c.failing == Failing::Nothing) << c.what;
+        const std::size_t added = isAcknowledged ? 1 : 0;
+        EXPECT_EQ(SpoolSet::List(spool).size(), sets + added) << c.what;
+        EXPECT_EQ(copies(), copied + added) << c.what;
+        // A header, a note and a marker for each set: nothing half written is left beside them.
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& file : std::filesystem::directory_iterator(spool.Native())) {
+            ++files;
+        }
+        EXPECT_EQ(files, 3 * (sets + added)) << c.what;
     }
 }
 

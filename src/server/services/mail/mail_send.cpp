@@ -1,5 +1,3 @@
-#include <new>
-
 #include "server/core/session.h"
 #include "server/services/mail/mail_service.h"
 
@@ -77,22 +75,21 @@ public:
         }
         m_record["MSGI"] = message_id(*number);
         const TaggedRecord sendersCopy = m_record;
-        const Result<SpoolSet> spooled = spool(Format("S%07ld", *number), note);
-        if (!spooled) {
-            return spooled.Error();
-        }
-        Status written;
-        try {
-            written = m_mailboxes.write_sent(sender, *number, kInternetLink, sendersCopy);
-        } catch (const std::bad_alloc&) {
-            // Its sender, whose connection ends, takes it for not sent and sends it again.
-            spooled->Remove().Ignore();
-            throw;
-        }
-        if (!written) {
-            // Nothing but removals, which a full disk allows.
-            spooled->Remove().Ignore();
+        // The gateway, or the release of held mail, takes the set only once its marker is there, after the sender's
+        // copy: a mail whose sender is told it was not sent, and who sends it again, never goes out. A sender who runs
+        // out of memory meanwhile has the connection end, which tells the same.
+        bool isCopied = false;
+        const Result<SpoolSet> spooled = spool(Format("S%07ld", *number), note, [&] {
+            const Status written = m_mailboxes.write_sent(sender, *number, kInternetLink, sendersCopy);
+            isCopied = written.Ok();
             return written;
+        });
+        if (!spooled) {
+            if (isCopied) {
+                // Only the marker failed, so the mail does not go, and its copy goes too where the disk allows.
+                m_mailboxes.remove_sent(sender, *number).Ignore();
+            }
+            return spooled.Error();
         }
         log_sending();
         return {};
@@ -105,7 +102,7 @@ private:
         return Format("M%07d.%06lu@%s", number, m_client.user().id, m_record.Get("SCLT"));
     }
 
-    Result<SpoolSet> spool(const Sjis& sentName, const NoteWriter& note) {
+    Result<SpoolSet> spool(const Sjis& sentName, const NoteWriter& note, const std::function<Status()>& beforeMarker) {
         if (m_isInternet) {
             m_record["INET"] = SpoolKindText(SpoolKind::Mail);
             m_record["VERS"] = kServerVersion;
@@ -117,7 +114,7 @@ private:
         if (!header) {
             return header.Error();
         }
-        return m_spool.write_set(m_isHeld ? SpoolFolder::Hold : SpoolFolder::Send, *header, note);
+        return m_spool.write_set(m_isHeld ? SpoolFolder::Hold : SpoolFolder::Send, *header, note, beforeMarker);
     }
 
     void log_sending() const {

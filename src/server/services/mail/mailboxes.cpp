@@ -202,6 +202,10 @@ Status Mailboxes::write_sent(user_record& sender, std::int32_t number, const Sji
     });
 }
 
+Status Mailboxes::remove_sent(user_record& sender, std::int32_t number) const {
+    return change(sender, [&](IniText& mailbox) { mailbox.Remove(section_of(MailBox::Sent), key_of(number)); });
+}
+
 /// One mail on its way into a mailbox, held by the thread that brought it until it is written.
 struct Mailboxes::Delivery {
     TaggedRecord& record;

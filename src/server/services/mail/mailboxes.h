@@ -46,6 +46,8 @@ public:
 
     Result<std::int32_t> next_send_number(user_record& sender) const;
     Status write_sent(user_record& sender, std::int32_t number, const Sjis& link, const TaggedRecord& record) const;
+    /// Takes back the sender's copy of a mail that did not go after all.
+    Status remove_sent(user_record& sender, std::int32_t number) const;
     /// The sender's entry of a mail being delivered, which the recipient's links to. Its record is read once the mail's
     /// FILE is set, so it may be the delivered record itself.
     struct SentCopy {
