@@ -17,8 +17,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <list>
+#include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -28,6 +30,7 @@
 
 #include "base/descriptor.h"
 #include "base/files.h"
+#include "kit/failing_memory.h"
 #include "kit/places.h"
 #include "kit/waiting.h"
 
@@ -653,6 +656,34 @@ TEST(PrintServerRelay, ThatCannotListenSaysWhereAndWhy) {
         EXPECT_EQ(started.Error().Code(), error);
         EXPECT_EQ(started.Error().Message(), "cannot listen at " + socket + ": " + Status::Error(error).Message());
     }
+}
+
+TEST(PrintServerRelay, ThatFindsNoMemoryToStartSaysSoAndLeavesNoSocket) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer allocates in its own way";
+    }
+    const kit::ScratchFolder folder;
+    const std::string socket = (folder / "relay").Native();
+    const std::string server = (folder / "server").Native();
+    // After the copy of the socket's name: the relay, what it shares with its thread, what its thread is given.
+    for (const int after : {1, 2, 3}) {
+        SCOPED_TRACE(after);
+        std::string named = socket;
+        std::string to = server;
+        std::function<void()> onSilence = [] {};
+        std::optional<Result<PrintServerRelay*>> started;
+        {
+            const kit::FailingAllocations failing(after, 1);
+            started.emplace(PrintServerRelay::Start(std::move(named), std::move(to), 4000ms, std::move(onSilence)));
+            EXPECT_TRUE(failing.Struck());
+        }
+        ASSERT_FALSE(*started);
+        EXPECT_EQ(started->Error().Code(), ENOMEM);
+        EXPECT_EQ(started->Error().Message(), "cannot start the relay for " + socket);
+        EXPECT_FALSE(Exists(folder / "relay"));
+    }
+    std::atomic<int> silences = 0;
+    EXPECT_EQ(MakeRelay(folder / "relay", folder / "server", 4000ms, silences).Socket(), socket);
 }
 
 TEST(PrintServerRelay, IsForItsUserAloneWhateverTheUmask) {
