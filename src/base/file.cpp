@@ -224,6 +224,7 @@ FileReplacement::FileReplacement(const Path& target, Sharing sharing) : m_target
                            : ::stat(name.c_str(), &old)) == 0 &&
         S_ISREG(old.st_mode);
     m_temporary = Path::FromUtf8(NameBeside(name));
+    m_temporaryLeaf = native::LeafOf(m_temporary.Utf8());
     // In TEMP nothing takes the mode of what someone else may have put there first.
     const bool inTemp = IsInTempFolder(name);
     const File::Mode mode = replaces || inTemp ? File::Mode::CreatePrivate : File::Mode::CreateNew;
@@ -275,11 +276,11 @@ Result<File> FileReplacement::CreateBeneath(File::Mode mode, Sharing sharing) {
 
 FileReplacement::~FileReplacement() {
     if (m_pending) {
-        const std::string& temporary = m_temporary.Utf8();
+        // Nothing allocated here: the destructor may run for a throw of a lack of memory.
         if (m_folder.IsOpen()) {
-            ::unlinkat(m_folder.Number(), native::LeafOf(temporary).c_str(), 0);
+            ::unlinkat(m_folder.Number(), m_temporaryLeaf.c_str(), 0);
         } else {
-            ::unlink(temporary.c_str());
+            ::unlink(m_temporary.Utf8().c_str());
         }
     }
 }
@@ -368,6 +369,24 @@ Result<File> FileReplacement::CommitAsNewUnsyncedOpen(const Path& target) {
     return std::move(m_file);
 }
 
+Status FileReplacement::Commit() {
+    if (!m_prepared) {
+        if (const Status prepared = PrepareCommit(); !prepared) {
+            return prepared;
+        }
+    }
+    return Rename(*m_prepared, true);
+}
+
+Status FileReplacement::PrepareCommit() {
+    Renaming renaming;
+    if (!Prepare(m_target, renaming)) {
+        return m_state;
+    }
+    m_prepared = std::move(renaming);
+    return m_state;
+}
+
 Status FileReplacement::CommitAs(const Path& target) {
     return Rename(target, true);
 }
@@ -377,29 +396,47 @@ Status FileReplacement::CommitAsNew(const Path& target) {
 }
 
 Status FileReplacement::Rename(const Path& target, bool mayReplace) {
-    const std::string name = target.Native();
-    if (!Sync() || !Remember(AskDiskGuard(DiskStep::Rename, name))) {
+    Renaming renaming;
+    return Prepare(target, renaming) ? Rename(renaming, mayReplace) : m_state;
+}
+
+Status FileReplacement::Prepare(const Path& target, Renaming& renaming) {
+    renaming.name = target.Native();
+    if (!Sync()) {
         return m_state;
     }
     const std::string& temporary = m_temporary.Utf8();
-    Status renamed;
     if (m_folder.IsOpen()) {
         // Into the very folder the temporary file was made in, when that is the target's.
-        Descriptor reached;
-        const bool beside = native::FolderOf(name) == native::FolderOf(temporary);
-        if (!beside && !Remember(native::ReachFolderBeneath(name, reached))) {
+        const bool beside = native::FolderOf(renaming.name) == native::FolderOf(temporary);
+        if (!beside && !Remember(native::ReachFolderBeneath(renaming.name, renaming.reached))) {
             return m_state;
         }
-        const int folder = beside ? m_folder.Number() : reached.IsOpen() ? reached.Number() : AT_FDCWD;
-        const std::string to = folder == AT_FDCWD ? name : native::LeafOf(name);
-        const std::string from = native::LeafOf(temporary);
-        renamed = mayReplace ? Check(::renameat(m_folder.Number(), from.c_str(), folder, to.c_str()))
-                             : native::RenameToNewAt(m_folder.Number(), from, folder, to);
+        renaming.isBeneath = true;
+        renaming.folder = beside ? m_folder.Number() : renaming.reached.IsOpen() ? renaming.reached.Number() : AT_FDCWD;
+        renaming.to = renaming.folder == AT_FDCWD ? renaming.name : native::LeafOf(renaming.name);
+        renaming.from = m_temporaryLeaf;
+    } else if (!Remember(native::CheckReachedBeneath(renaming.name))) {
+        return m_state;
+    }
+    return m_state;
+}
+
+Status FileReplacement::Rename(const Renaming& renaming, bool mayReplace) {
+    // Takes no memory: the name was made before, and the disk is asked only whether this step may fail.
+    if (!Sync() || !Remember(AskDiskGuard(DiskStep::Rename, renaming.name))) {
+        return m_state;
+    }
+    Status renamed;
+    if (renaming.isBeneath) {
+        renamed =
+            mayReplace
+                ? Check(::renameat(m_folder.Number(), renaming.from.c_str(), renaming.folder, renaming.to.c_str()))
+                : native::RenameToNewAt(m_folder.Number(), renaming.from, renaming.folder, renaming.to);
     } else {
-        if (!Remember(native::CheckReachedBeneath(name))) {
-            return m_state;
-        }
-        renamed = mayReplace ? Check(::rename(temporary.c_str(), name.c_str())) : native::RenameToNew(temporary, name);
+        const std::string& temporary = m_temporary.Utf8();
+        renamed = mayReplace ? Check(::rename(temporary.c_str(), renaming.name.c_str()))
+                             : native::RenameToNew(temporary, renaming.name);
     }
     if (renamed) {
         m_pending = false;

@@ -111,7 +111,11 @@ public:
     /// The file being written; after a commit only while it is kept open.
     const File& Written() const { return m_file; }
 
-    Status Commit() { return CommitAs(m_target); }
+    Status Commit();
+    /// Does all of Commit but the rename itself, with everything in it that allocates or waits for the disk, so that
+    /// a Commit after it cannot throw: for files replaced as one change, where a throw between two renames would
+    /// leave one replaced and the change told as never made.
+    Status PrepareCommit();
     /// Commit without waiting for the disk, for a caller that syncs many files at once afterwards (SyncFiles).
     Status CommitUnsynced();
     /// For a file whose name is only known once it is whole. `target` must be on the same disk.
@@ -124,15 +128,29 @@ public:
     Result<File> CommitAsNewUnsyncedOpen(const Path& target);
 
 private:
+    /// What a rename of the temporary file onto a target needs, made before it.
+    struct Renaming {
+        std::string name;  ///< The target's.
+        /// Below a shared folder, renamed relative to the folders.
+        bool isBeneath = false;
+        Descriptor reached;
+        int folder = -1;  ///< Of the target, for renameat.
+        std::string from;
+        std::string to;
+    };
+
     Status Remember(Status status);
     Status Rename(const Path& target, bool mayReplace);
+    Status Prepare(const Path& target, Renaming& renaming);
+    Status Rename(const Renaming& renaming, bool mayReplace);
     void Stamp();
     void LeaveUnsynced();
     Result<File> CreateBeneath(File::Mode mode, Sharing sharing);
 
     Path m_target;
     Path m_temporary;
-    Descriptor m_folder;  ///< Below a shared folder, the one that holds the temporary file.
+    std::string m_temporaryLeaf;  ///< Its last name, for the folder below a shared one.
+    Descriptor m_folder;          ///< Below a shared folder, the one that holds the temporary file.
     File m_file;
     Status m_state;
     std::uint64_t m_size = 0;
@@ -140,6 +158,7 @@ private:
     bool m_synced = false;
     bool m_pending = false;  ///< The temporary file exists.
     bool m_keepsOpen = false;
+    std::optional<Renaming> m_prepared;  ///< For Commit, once PrepareCommit has succeeded.
 };
 
 }  // namespace kuralim

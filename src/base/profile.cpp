@@ -454,6 +454,14 @@ public:
 
     Status State() const { return m_state; }
 
+    /// All of Commit that may allocate, so that Commit after it cannot throw.
+    Status PrepareCommit() {
+        if (m_state && m_replacement) {
+            m_state = m_replacement->PrepareCommit();
+        }
+        return m_state;
+    }
+
     Status Commit() {
         if (m_state && m_replacement) {
             m_state = m_replacement->Commit();
@@ -560,7 +568,10 @@ Status Profile::Change(const std::function<void(IniText&)>& edit) const {
     return pending.Commit();
 }
 
-Status Profile::ChangeTogether(const std::vector<ProfileEdit>& edits) {
+Status Profile::ChangeTogether(const std::vector<ProfileEdit>& edits, std::vector<bool>* inPlace) {
+    if (inPlace) {
+        inPlace->assign(edits.size(), false);
+    }
     // Each file once, in the order in which it first comes.
     std::vector<const Profile*> files;
     std::vector<std::size_t> fileOfEdit;
@@ -604,10 +615,20 @@ Status Profile::ChangeTogether(const std::vector<ProfileEdit>& edits) {
             return synced;
         }
     }
-    // Only renames are left, and a full disk still renames.
+    // Whatever may throw is done before the first rename: a throw after it would leave some files replaced and the
+    // caller sure that none is.
     for (const std::unique_ptr<Pending>& change : changes) {
-        if (const Status committed = change->Commit(); !committed) {
+        if (const Status prepared = change->PrepareCommit(); !prepared) {
+            return prepared;
+        }
+    }
+    // Only renames are left, and a full disk still renames.
+    for (std::size_t file = 0; file < changes.size(); ++file) {
+        if (const Status committed = changes[file]->Commit(); !committed) {
             return committed;
+        }
+        for (std::size_t index = 0; inPlace && index < edits.size(); ++index) {
+            (*inPlace)[index] = (*inPlace)[index] || fileOfEdit[index] == file;
         }
     }
     return {};

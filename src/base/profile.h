@@ -41,8 +41,10 @@ public:
     Status Change(const std::function<void(IniText&)>& edit) const;
     /// Changes files that must agree: all are written and synced before any is replaced, so that a full disk changes
     /// none. The edits run in the order given, those of one file on the same contents, and the files are replaced in
-    /// the order in which they first come: whoever reads the last one replaced finds the others done.
-    static Status ChangeTogether(const std::vector<ProfileEdit>& edits);
+    /// the order in which they first come: whoever reads the last one replaced finds the others done. A rename that
+    /// fails leaves those before it replaced: `inPlace`, if given, tells for each edit whether its file holds it. A
+    /// throw, short of memory, comes only while every file is as it was.
+    static Status ChangeTogether(const std::vector<ProfileEdit>& edits, std::vector<bool>* inPlace = nullptr);
     Status Set(const Sjis& section, const Sjis& key, const Sjis& value) const;
     Status SetInt(const Sjis& section, const Sjis& key, std::int64_t value) const;
     Status Remove(const Sjis& section, const Sjis& key) const;

@@ -29,6 +29,7 @@ namespace kuralim {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -245,6 +246,90 @@ TEST(Profile, AChangeThatRunsOutOfMemoryAtAnyStepThrowsOnlyWhileTheFileIsAsItWas
         EXPECT_EQ(*ReadText(profile.FilePath()), threw ? "[S]\r\nk=1\r\n" : "[S]\r\nk=2\r\n");
         EXPECT_EQ(profile.Get("S", "k"), threw ? "1" : "2");
     }
+}
+
+/// Three files changed together, in this order; each holds k=2 once its edit is in place.
+struct ThreeTogether {
+    ThreeTogether(const kit::ScratchFolder& folder, const Sjis& prefix) {
+        for (int i = 0; i < 3; ++i) {
+            files.emplace_back(folder.Put(prefix + Format("%d.INI", i), "[S]\r\nk=1\r\n"));
+        }
+    }
+    Status Change(std::vector<bool>& inPlace) const {
+        std::vector<ProfileEdit> edits;
+        for (const Profile& file : files) {
+            edits.push_back({file, [](IniText& ini) { ini.Set("S", "k", "2"); }});
+        }
+        return Profile::ChangeTogether(edits, &inPlace);
+    }
+    /// As the files hold it, and as a read through the cache finds it.
+    std::vector<bool> Changed() const {
+        std::vector<bool> changed;
+        for (const Profile& file : files) {
+            const bool isChanged = *ReadText(file.FilePath()) == "[S]\r\nk=2\r\n";
+            EXPECT_EQ(file.Get("S", "k"), isChanged ? "2" : "1") << file.FilePath().Utf8();
+            changed.push_back(isChanged);
+        }
+        return changed;
+    }
+
+    std::vector<Profile> files;
+};
+
+// Short of memory at any allocation, files changed together are all replaced, or the change throws while every one
+// is as it was: a caller that takes a throw for nothing written would otherwise undo what a file already holds.
+TEST(Profile, FilesChangedTogetherThatRunOutOfMemoryThrowOnlyWhileEveryOneIsAsItWas) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    const kit::ScratchFolder folder;
+    int renamedAll = 0;
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        SCOPED_TRACE(std::to_string(after) + " allocations, then none");
+        const ThreeTogether together(folder, Format("M%d-", after));
+        std::vector<bool> inPlace;
+        Status changed;
+        bool threw = false;
+        {
+            const kit::FailingAllocations shortOfMemory(after);
+            try {
+                changed = together.Change(inPlace);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            struck = shortOfMemory.Struck() ? 1 : 0;
+        }
+        EXPECT_THAT(together.Changed(), Each(!threw));
+        if (!threw) {
+            EXPECT_TRUE(changed);
+            EXPECT_THAT(inPlace, ElementsAre(true, true, true));
+            ++renamedAll;
+        }
+    }
+    EXPECT_GT(renamedAll, 0);
+}
+
+// Each step of the second file's replacement failing in turn, its rename too: the change is told as failed, and as
+// having gone as far as the files show, the first one replaced where only the second's rename failed.
+TEST(Profile, FilesChangedTogetherTellWhichHoldTheChangeWhereARenameFails) {
+    const kit::ScratchFolder folder;
+    bool firstAlone = false;
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        SCOPED_TRACE(std::to_string(after) + " steps of the second file, then one fails");
+        const ThreeTogether together(folder, Format("D%d-", after));
+        std::vector<bool> inPlace;
+        Status changed;
+        {
+            const kit::FailingDisk disk(
+                {.after = after, .onlyOnce = true, .within = Format("D%d-1.INI", after).Utf8()});
+            changed = together.Change(inPlace);
+            struck = disk.Struck() ? 1 : 0;
+        }
+        EXPECT_EQ(changed.Ok(), struck == 0);
+        EXPECT_EQ(together.Changed(), inPlace);
+        firstAlone = firstAlone || inPlace == std::vector<bool>{true, false, false};
+    }
+    EXPECT_TRUE(firstAlone);
 }
 
 /// Files are closed on a thread of their own, which may not be able to start.
