@@ -1,6 +1,7 @@
 #include "server/services/mail/mailboxes.h"
 
 #include <algorithm>
+#include <new>
 #include <set>
 
 #include "base/files.h"
@@ -215,6 +216,8 @@ struct Mailboxes::Delivery {
     std::int32_t sendNumber = 0;
     Result<Sjis> copyText = Sjis();
     Result<Sjis> text = Status::Error(ENOENT);
+    /// Where its note is stored, once it may be there.
+    Path stored;
 };
 
 Status Mailboxes::deliver(user_record& recipient, TaggedRecord& record, const NoteWriter& note,
@@ -243,6 +246,7 @@ Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Wa
         *after = {received.Identity(), received.Revision(), after->unread + added};
     };
     std::vector<ProfileEdit> edits;
+    std::size_t recipientEdit = 0;
     // The senders' files are replaced before the recipient's: a mail that can be read has a copy to tell of it.
     for (const Deliveries::Waiting* each : batch) {
         if (each->change->copy) {
@@ -266,30 +270,32 @@ Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Wa
                                  }
                              }});
         }
-        edits.push_back({mailbox, [&](IniText& received) {
-                             count_from(received);
-                             const std::optional<std::int32_t> next = next_number(received, MailBox::Received);
-                             if (!next || (mail.copy && mail.sendNumber == 0)) {
-                                 mail.text = Status::Error(EOVERFLOW);
-                                 return;
-                             }
-                             const std::int32_t number = *next;
-                             mail.record["FILE"] = received_name(number);
-                             // Built only now, since a released held mail gives the sender the record with its new
-                             // FILE.
-                             mail.copyText =
-                                 mail.copy ? build_stored_record(m_server, mail.copy->record) : Result<Sjis>(Sjis());
-                             mail.text = mail.copyText ? store_note(m_server, mail.record, mail.note,
-                                                                    folder / (mail.record["FILE"] + ".NTD"))
-                                                       : mail.copyText;
-                             if (mail.text) {
-                                 const Sjis link = mail.copy ? Format("S%07ld", mail.sendNumber) : Sjis(kInternetLink);
-                                 received.SetInt(kCounters, counter_of(MailBox::Received), number);
-                                 const Sjis value = MailEntry{link, 0, *mail.text}.value();
-                                 received.Set(section_of(MailBox::Received), key_of(number), value);
-                                 count_on(received, is_unread(view_of(value)) ? 1 : 0);
-                             }
-                         }});
+        recipientEdit = edits.size();
+        edits.push_back(
+            {mailbox, [&](IniText& received) {
+                 count_from(received);
+                 const std::optional<std::int32_t> next = next_number(received, MailBox::Received);
+                 if (!next || (mail.copy && mail.sendNumber == 0)) {
+                     mail.text = Status::Error(EOVERFLOW);
+                     return;
+                 }
+                 const std::int32_t number = *next;
+                 mail.record["FILE"] = received_name(number);
+                 // Built only now, since a released held mail gives the sender the record with its new
+                 // FILE.
+                 mail.copyText = mail.copy ? build_stored_record(m_server, mail.copy->record) : Result<Sjis>(Sjis());
+                 if (mail.copyText) {
+                     mail.stored = folder / (mail.record["FILE"] + ".NTD");
+                 }
+                 mail.text = mail.copyText ? store_note(m_server, mail.record, mail.note, mail.stored) : mail.copyText;
+                 if (mail.text) {
+                     const Sjis link = mail.copy ? Format("S%07ld", mail.sendNumber) : Sjis(kInternetLink);
+                     received.SetInt(kCounters, counter_of(MailBox::Received), number);
+                     const Sjis value = MailEntry{link, 0, *mail.text}.value();
+                     received.Set(section_of(MailBox::Received), key_of(number), value);
+                     count_on(received, is_unread(view_of(value)) ? 1 : 0);
+                 }
+             }});
         if (mail.copy) {
             edits.push_back({file_of(mail.copy->sender.id), [&](IniText& sent) {
                                  if (mail.text) {
@@ -299,19 +305,40 @@ Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Wa
                              }});
         }
     }
-    const Status entered = Profile::ChangeTogether(edits);
-    for (Deliveries::Waiting* each : batch) {
-        const Delivery& mail = *each->change;
-        if (!entered && mail.text) {
-            RemoveFile(folder / (mail.record.Get("FILE") + ".NTD")).Ignore();
+    const auto remove_notes = [&] {
+        for (const Deliveries::Waiting* each : batch) {
+            if (const Delivery& mail = *each->change; !mail.stored.empty()) {
+                RemoveFile(mail.stored).Ignore();
+            }
         }
-        each->outcome = entered ? mail.text.Error() : entered;
+    };
+    std::vector<bool> inPlace;
+    Status entered;
+    try {
+        entered = Profile::ChangeTogether(edits, &inPlace);
+    } catch (const std::bad_alloc&) {
+        // Nothing was renamed: the notes stored for the batch would lie there unlisted.
+        remove_notes();
+        throw;
     }
-    if (entered && isCounting && after) {
-        keep_count(recipient.id, *after);
+    // A rename that failed may have come after the recipient's, as where a sender mails themself: the mails are then
+    // delivered, with their notes, whatever became of a sender's copy. From here on nothing may throw, which would
+    // tell every mail of the batch as failed.
+    const bool isDelivered = inPlace[recipientEdit];
+    for (Deliveries::Waiting* each : batch) {
+        each->outcome = isDelivered ? each->change->text.Error() : entered;
     }
-    if (recipient.unreadMail >= 0) {
-        check_new_mail(recipient);
+    try {
+        if (!isDelivered) {
+            remove_notes();
+        } else if (isCounting && after) {
+            keep_count(recipient.id, *after);
+        }
+        if (recipient.unreadMail >= 0) {
+            check_new_mail(recipient);
+        }
+    } catch (const std::bad_alloc&) {
+        // A note left over is replaced by the next mail of its number, and a count not kept is taken again.
     }
     return entered;
 }

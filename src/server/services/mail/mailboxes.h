@@ -60,7 +60,8 @@ public:
     using Numbering = std::function<void(std::int32_t number)>;
 
     /// Stores the note and then the entry, and sets the record's FILE to the name that the mail got. With `copy`, the
-    /// sender's entry is written together with the recipient's, or neither is; without, the mail came from the
+    /// sender's entry is written together with the recipient's, or neither is, save where a rename fails between the
+    /// two: the mail is told as delivered exactly when the recipient's mailbox holds it. Without, it came from the
     /// Internet or from nobody. The mails that arrive for one mailbox together share one write of it. `meanwhile` runs
     /// while the mail waits for the mailbox, such as the sync of an uploaded note.
     Status deliver(user_record& recipient, TaggedRecord& record, const NoteWriter& note,
