@@ -14,6 +14,7 @@
 #include "base/files.h"
 #include "base/side_job.h"
 #include "formats/roster_file.h"
+#include "kit/failing_disk.h"
 #include "kit/failing_memory.h"
 #include "kit/school.h"
 #include "kit/waiting.h"
@@ -142,6 +143,28 @@ TEST_F(Mailbox, AMailShortOfMemoryAtAnyStepIsDeliveredWithItsNoteOrThrowsLeaving
         }
         EXPECT_GT(delivered, 0);
     }
+}
+
+// Each step of the write of the recipient's mailbox failing in turn, its rename after the sender's too: a mail told as
+// not sent is in neither mailbox, so that sending it again leaves one copy, and one told as sent is in both.
+TEST_F(Mailbox, AMailWhoseRecipientsMailboxFailsAtAnyStepIsInBothMailboxesOrInNeither) {
+    ASSERT_TRUE(Deliver(*pupil, *teacher, "first"));
+    int failed = 0;
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        SCOPED_TRACE(std::to_string(after) + " steps of the recipient's mailbox, then one fails");
+        const Sjis title = Format("D%d", after);
+        Status told;
+        {
+            const kit::FailingDisk disk({.after = after, .onlyOnce = true, .within = MailboxOf(*teacher).Native()});
+            told = Deliver(*pupil, *teacher, title);
+            struck = disk.Struck() ? 1 : 0;
+        }
+        EXPECT_EQ(told.Ok(), struck == 0);
+        EXPECT_EQ(Titles(*pupil, "SendBox2").contains(title), told.Ok());
+        ExpectToldAsHeld(*teacher, title, told.Ok());
+        failed += told ? 0 : 1;
+    }
+    EXPECT_GT(failed, 0);
 }
 
 // A teacher's mail to themself and a pupil's to the teacher share one write, which replaces the teacher's mailbox

@@ -1,6 +1,7 @@
 #include "server/services/mail/mailboxes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <set>
 
@@ -218,15 +219,25 @@ struct Mailboxes::Delivery {
     Result<Sjis> text = Status::Error(ENOENT);
     /// Where its note is stored, once it may be there.
     Path stored;
+    /// Of the edit that puts the sender's copy in.
+    std::size_t copyEdit = SIZE_MAX;
+    /// The sender's mailbox holds a new copy of it, and the recipient's not the mail.
+    bool isCopyAlone = false;
 };
 
 Status Mailboxes::deliver(user_record& recipient, TaggedRecord& record, const NoteWriter& note,
                           const std::optional<SentCopy>& copy, const Numbering& numbering,
                           const std::function<void()>& meanwhile) const {
     Delivery delivery{record, note, copy, numbering};
-    return m_deliveries.make(
+    const Status delivered = m_deliveries.make(
         recipient, recipient.mailbox_lock, &delivery,
         [&](const std::vector<Deliveries::Waiting*>& batch) { return enter(recipient, batch); }, meanwhile);
+    if (delivery.isCopyAlone) {
+        // Its sender, told that it was not sent, sends it again: the copy goes where the disk allows, out of the
+        // recipient's lock, since a thread holds one mailbox's at a time.
+        remove_sent(copy->sender, delivery.sendNumber).Ignore();
+    }
+    return delivered;
 }
 
 Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Waiting*>& batch) const {
@@ -297,6 +308,7 @@ Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Wa
                  }
              }});
         if (mail.copy) {
+            mail.copyEdit = edits.size();
             edits.push_back({file_of(mail.copy->sender.id), [&](IniText& sent) {
                                  if (mail.text) {
                                      sent.Set(section_of(MailBox::Sent), key_of(mail.sendNumber),
@@ -326,7 +338,11 @@ Status Mailboxes::enter(user_record& recipient, const std::vector<Deliveries::Wa
     // tell every mail of the batch as failed.
     const bool isDelivered = inPlace[recipientEdit];
     for (Deliveries::Waiting* each : batch) {
-        each->outcome = isDelivered ? each->change->text.Error() : entered;
+        Delivery& mail = *each->change;
+        each->outcome = isDelivered ? mail.text.Error() : entered;
+        // A held mail's copy was there before, and the mail stays held for the next try.
+        mail.isCopyAlone = !isDelivered && mail.text && mail.copy && mail.copy->number == 0 &&
+                           mail.copyEdit < inPlace.size() && inPlace[mail.copyEdit];
     }
     try {
         if (!isDelivered) {
