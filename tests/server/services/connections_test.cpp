@@ -159,6 +159,8 @@ void MailsIntoAMailboxTooBigToHold(const kit::School& school) {
         EXPECT_THAT(titles(again, "110 MAIL-LIST"), ElementsAre(Sjis("前"), Sjis("後")));
         EXPECT_THAT(titles(again, "140 MAIL-STATUS"), IsEmpty()) << "no copy of a mail not sent";
     }
+    // The session closes its connection before it tells why.
+    EXPECT_TRUE(kit::WaitUntil([&] { return !capture.LinesSoFar("ERROR: ").empty(); }));
     host.request_stop();
     serving.join();
     EXPECT_THAT(capture.Lines("ERROR: "), ElementsAre(HasSubstr("command 120 ran out of memory"))) << "told once";
@@ -214,6 +216,7 @@ void MailsOutWithoutRoomForTheSendersCopy(const kit::School& school) {
         EXPECT_FALSE(isMarked) << "the gateway could take it meanwhile";
         EXPECT_EQ(spooled(), 1U) << "a mail whose sender was told nothing goes out";
     }
+    EXPECT_TRUE(kit::WaitUntil([&] { return !capture.LinesSoFar("ERROR: ").empty(); }));
     host.request_stop();
     serving.join();
     EXPECT_THAT(capture.Lines("ERROR: "), ElementsAre(HasSubstr("command 120 ran out of memory")));
