@@ -1,3 +1,8 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "base/format.h"
 #include "formats/base64.h"
 #include "gateway/core/provider/account_check.h"
@@ -294,11 +299,27 @@ TEST_F(TlsTest, AServerThatOffersTlsAndThenFailsItIsToldNoPasswordAndCannotHoldT
     }
 }
 
+/// Connects and leaves at once with a reset, as a client gone before the server's greeting.
+void ResetAConnection(std::uint16_t port) {
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const linger atOnce{.l_onoff = 1, .l_linger = 0};
+    EXPECT_EQ(::setsockopt(client, SOL_SOCKET, SO_LINGER, &atOnce, sizeof atOnce), 0);
+    ::close(client);
+}
+
 TEST_F(TlsTest, AServerThatFallsSilentInTlsCostsOneWait) {
     const kit::TestCertificates::Issued certificate = authority.Issue("silent", "IP:127.0.0.1");
     // A reply slipped in before the handshake is not taken for the server's answer to USER.
     for (const std::string forged : {"", "-ERR forged"}) {
         const kit::SilentTlsPop3 server(certificate, forged);
+        // As the look whether it listens yet may leave it, which must not end the server.
+        ResetAConnection(server.Port());
         settings.account.pop3Host = "127.0.0.1";
         settings.account.pop3Port = server.Port();
         settings.account.timeout = std::chrono::seconds(2);

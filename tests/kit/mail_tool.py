@@ -150,17 +150,21 @@ def silent_pop3(port, certificate, key, forged=""):
     with socket.create_server(("127.0.0.1", int(port))) as server:
         while True:
             connection, _ = server.accept()
-            connection.sendall(b"+OK ready\r\n")
-            # Unbuffered, so that nothing of the handshake is read as a line.
-            for request in iter(lambda: connection.recv(100), b""):
-                if request.upper().startswith(b"CAPA"):
-                    connection.sendall(b"+OK\r\nSTLS\r\n.\r\n")
-                elif request.upper().startswith(b"STLS"):
-                    connection.sendall(b"+OK\r\n" + (forged.encode() + b"\r\n" if forged else b""))
-                    secure = tls.wrap_socket(connection, server_side=True)
-                    while secure.recv(1000):
-                        pass
-                    break
+            # A client that is gone, such as the test's look whether the server listens yet, ends only its own turn.
+            try:
+                connection.sendall(b"+OK ready\r\n")
+                # Unbuffered, so that nothing of the handshake is read as a line.
+                for request in iter(lambda: connection.recv(100), b""):
+                    if request.upper().startswith(b"CAPA"):
+                        connection.sendall(b"+OK\r\nSTLS\r\n.\r\n")
+                    elif request.upper().startswith(b"STLS"):
+                        connection.sendall(b"+OK\r\n" + (forged.encode() + b"\r\n" if forged else b""))
+                        secure = tls.wrap_socket(connection, server_side=True)
+                        while secure.recv(1000):
+                            pass
+                        break
+            except OSError:
+                pass
             connection.close()
 
 
