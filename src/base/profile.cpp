@@ -308,12 +308,16 @@ std::shared_ptr<Profile::Cached> Profile::CacheOf(const Path& path) {
             files.erase(found);
         }
     }
-    std::shared_ptr<Cached>& cached = files[path.Utf8()];
-    if (!cached) {
-        cached = std::make_shared<Cached>();
+    std::string name = path.Utf8();
+    auto found = files.find(name);
+    if (found == files.end()) {
+        // Made before it is listed: a lack of memory between the two would leave an empty entry that every later
+        // count above stumbles over.
+        std::shared_ptr<Cached> made = std::make_shared<Cached>();
+        found = files.emplace(std::move(name), std::move(made)).first;
     }
-    cached->lastUse = ++uses;
-    return cached;
+    found->second->lastUse = ++uses;
+    return found->second;
 }
 
 Profile::Profile(const Path& path, Sharing sharing) : m_path(path), m_sharing(sharing), m_cached(CacheOf(path)) {}

@@ -332,6 +332,28 @@ TEST(Profile, FilesChangedTogetherTellWhichHoldTheChangeWhereARenameFails) {
     EXPECT_TRUE(firstAlone);
 }
 
+/// A lack of memory as a file is first taken into the cache leaves the cache whole for every later file.
+TEST(Profile, AFileThatRunsOutOfMemoryAsItIsFirstCachedLeavesTheCacheWhole) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    const kit::ScratchFolder folder;
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        SCOPED_TRACE(std::to_string(after) + " allocations, then none");
+        const Path file = folder.Put(Format("F%d.INI", after), "[S]\r\nk=1\r\n");
+        {
+            const kit::FailingAllocations shortOfMemory(after);
+            try {
+                const Profile profile(file);
+            } catch (const std::bad_alloc&) {
+            }
+            struck = shortOfMemory.Struck() ? 1 : 0;
+        }
+        EXPECT_EQ(Profile(file).Get("S", "k"), "1");
+        EXPECT_EQ(Profile(folder.Put(Format("G%d.INI", after), "[S]\r\nk=2\r\n")).Get("S", "k"), "2");
+    }
+}
+
 /// Files are closed on a thread of their own, which may not be able to start.
 void ChangesWithoutRoomForThreads() {
     const kit::ScratchFolder folder;
