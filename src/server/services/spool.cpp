@@ -42,15 +42,21 @@ Result<SpoolSet> Spool::claim(const Path& folder) {
         SpoolSet set(folder, spool_seq_next());
         claimed = set.Claim();
         if (claimed) {
-            m_server.config.file.SetInt("Internet", "SeqNumber", *m_sequence).Ignore();
-            return set;
+            try {
+                m_server.config.file.SetInt("Internet", "SeqNumber", *m_sequence).Ignore();
+                return set;
+            } catch (...) {
+                // An empty header of a set that never comes would stay for good.
+                set.Remove().Ignore();
+                throw;
+            }
         }
     }
     return claimed;
 }
 
-Result<SpoolSet> Spool::write_set(SpoolFolder which, const Sjis& header, const NoteWriter& note,
-                                  const std::function<Status()>& beforeMarker) {
+Status Spool::write_set(SpoolFolder which, const Sjis& header, const NoteWriter& note,
+                        const std::function<Status()>& beforeMarker) {
     const Result<SpoolSet> set = claim(prepared_folder(which));
     Status written = set.Error();
     Status stepped;
@@ -65,6 +71,7 @@ Result<SpoolSet> Spool::write_set(SpoolFolder which, const Sjis& header, const N
         set->Remove().Ignore();
         throw;
     }
+    // Once the marker is there nothing more may fail: the set is on its way, and its sender is told so.
     if (!written) {
         // A failure of the caller's own step is the caller's to tell.
         if (stepped) {
@@ -73,9 +80,8 @@ Result<SpoolSet> Spool::write_set(SpoolFolder which, const Sjis& header, const N
         if (set) {
             set->Remove().Ignore();
         }
-        return written;
     }
-    return set;
+    return written;
 }
 
 Status Spool::send(SpoolKind kind, TaggedRecord record, const NoteWriter& note) {
@@ -85,7 +91,7 @@ Status Spool::send(SpoolKind kind, TaggedRecord record, const NoteWriter& note) 
     record["INET"] = SpoolKindText(kind);
     record["VERS"] = kServerVersion;
     const std::optional<Sjis> header = m_server.build_record(record, kMaxFramePayload);
-    return header ? write_set(SpoolFolder::Send, *header, note).Error() : Status::Error(EMSGSIZE);
+    return header ? write_set(SpoolFolder::Send, *header, note) : Status::Error(EMSGSIZE);
 }
 
 }  // namespace kuralim::server

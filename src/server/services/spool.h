@@ -23,8 +23,8 @@ public:
 
     /// Writes a whole set under a new number, or nothing. `beforeMarker` runs while the set lies there unmarked, which
     /// nothing that takes sets sees: where it fails or throws, the set is removed again.
-    Result<SpoolSet> write_set(SpoolFolder which, const Sjis& header, const NoteWriter& note = {},
-                               const std::function<Status()>& beforeMarker = {});
+    Status write_set(SpoolFolder which, const Sjis& header, const NoteWriter& note = {},
+                     const std::function<Status()>& beforeMarker = {});
     /// Leaves a record for the gateway, with INET and VERS. Nothing is written without an address in TOXI.
     Status send(SpoolKind kind, TaggedRecord record, const NoteWriter& note = {});
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <new>
 #include <span>
 
@@ -292,18 +294,22 @@ TEST_F(Connections, WhatALackOfMemoryWouldLeaveOutOfStepEndsTheServer) {
 /// Runs out of memory after so many allocations of the session's thread, and tells whether it did.
 struct Squeeze {
     int after = 0;
+    /// Those that fail before the thread finds memory again; all of them by default.
+    std::optional<int> failures;
     bool struck = false;
+    /// While the client is served, for a step that the test watches to end the lack of memory.
+    const kit::FailingAllocations* shortOfMemory = nullptr;
 };
 
 /// The replies that a client of this process gets for `lines`, its bytes taken `bytesAtOnce` at a time; false where a
 /// frame is cut short.
 std::optional<std::vector<std::string>> ServedInProcess(Host& host, const char* address,
-                                                        const std::vector<const char*>& lines,
+                                                        const std::vector<std::string>& lines,
                                                         std::size_t bytesAtOnce = 4096, Squeeze* squeeze = nullptr) {
     Bytes sending;
-    for (const char* line : lines) {
+    for (const std::string& line : lines) {
         ByteWriter writer(sending);
-        writer.Be16(static_cast<std::uint32_t>(std::strlen(line)));
+        writer.Be16(static_cast<std::uint32_t>(line.size()));
         writer.Put(AsBytes(std::string_view(line)));
     }
     std::size_t given = 0;
@@ -323,12 +329,14 @@ std::optional<std::vector<std::string>> ServedInProcess(Host& host, const char* 
     if (squeeze) {
         bool threw = false;
         {
-            const kit::FailingAllocations shortOfMemory(squeeze->after);
+            const kit::FailingAllocations shortOfMemory(squeeze->after, squeeze->failures);
+            squeeze->shortOfMemory = &shortOfMemory;
             try {
                 host.serve_in_process(std::move(peer), peerAddress);
             } catch (const std::bad_alloc&) {
                 threw = true;
             }
+            squeeze->shortOfMemory = nullptr;
             squeeze->struck = shortOfMemory.Struck();
         }
         EXPECT_FALSE(threw) << "the thread of a connection's session would end the server";
@@ -380,8 +388,7 @@ TEST_F(Connections, ASessionThatRunsOutOfMemoryAtAnyStepLeavesNothingOfItsLogin)
     ASSERT_TRUE(host.start(school.Programs()));
     // The board's list makes the member's marks of reading, which are saved as the member leaves.
     const std::string topics = Sjis("210 BBS-TOPIC 全校 0").Raw();
-    const std::vector<const char*> lines = {"010 CONNECT 9 9 1 PC09", "110 MAIL-LIST", topics.c_str(),
-                                            "003 VERSION_GET"};
+    const std::vector<std::string> lines = {"010 CONNECT 9 9 1 PC09", "110 MAIL-LIST", topics, "003 VERSION_GET"};
     for (int after = 0, struck = 1; struck > 0; ++after) {
         SCOPED_TRACE(std::to_string(after) + " allocations, then none");
         Squeeze squeeze{.after = after};
@@ -392,6 +399,59 @@ TEST_F(Connections, ASessionThatRunsOutOfMemoryAtAnyStepLeavesNothingOfItsLogin)
         ASSERT_THAT(*replies, SizeIs(Ge(2U)));
         ASSERT_THAT(replies->front(), StartsWith("030 OK 90901 "));
         ASSERT_EQ(replies->back(), "+++");
+    }
+    host.request_stop();
+}
+
+/// A mail to the Internet, or one held till its day, that runs out of memory at any step of its sending is marked in
+/// the spool and copied into its sender's box as its sender is told, by a session that goes on, or in neither, and
+/// leaves nothing half written there. Once its line is in the event log only the answer to the next command is left,
+/// which tells a lack of memory as a lost connection whatever the command.
+TEST_F(Connections, AMailForTheSpoolThatRunsOutOfMemoryAtAnyStepGoesOnlyWhereItsSenderIsToldSo) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    Host host(clock);
+    ASSERT_TRUE(host.start(school.Programs()));
+    const Path mailbox = school.KuralimPath() / "MAIL" / (UserKey(school.Member(kit::kTeacher).userId) + ".INI");
+    const auto copies = [&] { return IniText::Parse(ReadText(mailbox).ValueOr({})).Keys("SendBox2").size(); };
+    // Every file there, the temporary ones included.
+    const auto files = [](const Path& folder) {
+        const std::filesystem::directory_iterator listing(folder.Native());
+        return static_cast<std::size_t>(std::distance(begin(listing), end(listing)));
+    };
+    for (const TaggedRecord& record :
+         {TaggedRecord{{"TOXI", "friend@far.example"}}, TaggedRecord{{"TOB ", "30102"}, {"SDTE", "20990101"}}}) {
+        const Path spool = school.SpoolPath() / (record.HasTag("SDTE") ? "HOLD" : "SEND");
+        const std::vector<std::string> lines = {
+            "010 CONNECT 9 9 1 PC09", "120 MAIL-SEND", (*record.Build() + '\0').Raw(), "note", "+++",
+            "003 VERSION_GET"};
+        const std::size_t copied = copies();
+        std::size_t sent = 0;
+        for (int after = 0, struck = 1; struck > 0; ++after) {
+            SCOPED_TRACE(std::to_string(after) + " allocations, then one that fails: " + spool.Utf8());
+            // One that fails, as where a large block cannot be had, so that what follows may put things right.
+            Squeeze squeeze{.after = after, .failures = 1};
+            bool isMarked = false;
+            const std::shared_ptr<void> guarded(nullptr, [](void*) { SetDiskGuard({}); });
+            SetDiskGuard([&, marker = spool.Native()](DiskStep step, const std::string& path) {
+                if (isMarked && squeeze.shortOfMemory) {
+                    squeeze.shortOfMemory->End();
+                }
+                isMarked = isMarked || (step == DiskStep::Rename && path.starts_with(marker) && path.ends_with(".Q"));
+                return Status();
+            });
+            const std::optional<std::vector<std::string>> replies =
+                ServedInProcess(host, "127.0.0.1", lines, 4096, &squeeze);
+            SetDiskGuard({});
+            struck = squeeze.struck ? 1 : 0;
+            // Nothing answers a mail that was stored; the next command is answered.
+            sent += replies && !replies->empty() && replies->back() == "+++" ? 1 : 0;
+            ASSERT_EQ(SpoolSet::List(spool).size(), sent) << "a mail goes that its sender was told did not";
+            ASSERT_EQ(copies(), copied + sent);
+            ASSERT_EQ(files(spool), 3 * sent) << "a set is left half written";
+        }
+        EXPECT_GT(sent, 0U);
     }
     host.request_stop();
 }

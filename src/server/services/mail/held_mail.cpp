@@ -38,7 +38,7 @@ Status HeldMail::release(TaggedRecord record, const Sjis& header, const SpoolSet
     if (mail_addressed_to(record, m_server.config.own_address())) {
         return m_import.import_route_mail(std::move(record), set);
     }
-    return m_spool.write_set(SpoolFolder::Send, header, copied_note(set.Note())).Error();
+    return m_spool.write_set(SpoolFolder::Send, header, copied_note(set.Note()));
 }
 
 Status HeldMail::hold_deliver_local(TaggedRecord record, const SpoolSet& set) {

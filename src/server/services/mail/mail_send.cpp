@@ -1,3 +1,5 @@
+#include <new>
+
 #include "server/core/session.h"
 #include "server/services/mail/mail_service.h"
 
@@ -79,17 +81,27 @@ public:
         // copy: a mail whose sender is told it was not sent, and who sends it again, never goes out. A sender who runs
         // out of memory meanwhile has the connection end, which tells the same.
         bool isCopied = false;
-        const Result<SpoolSet> spooled = spool(Format("S%07ld", *number), note, [&] {
-            const Status written = m_mailboxes.write_sent(sender, *number, kInternetLink, sendersCopy);
-            isCopied = written.Ok();
-            return written;
-        });
-        if (!spooled) {
+        // Only the marker failed, or memory ran out after the copy, so the mail does not go, and its copy goes too
+        // where the disk allows.
+        const auto takeBackCopy = [&] {
             if (isCopied) {
-                // Only the marker failed, so the mail does not go, and its copy goes too where the disk allows.
                 m_mailboxes.remove_sent(sender, *number).Ignore();
             }
-            return spooled.Error();
+        };
+        Status spooled;
+        try {
+            spooled = spool(Format("S%07ld", *number), note, [&] {
+                const Status written = m_mailboxes.write_sent(sender, *number, kInternetLink, sendersCopy);
+                isCopied = written.Ok();
+                return written;
+            });
+        } catch (...) {
+            takeBackCopy();
+            throw;
+        }
+        if (!spooled) {
+            takeBackCopy();
+            return spooled;
         }
         log_sending();
         return {};
@@ -102,7 +114,7 @@ private:
         return Format("M%07d.%06lu@%s", number, m_client.user().id, m_record.Get("SCLT"));
     }
 
-    Result<SpoolSet> spool(const Sjis& sentName, const NoteWriter& note, const std::function<Status()>& beforeMarker) {
+    Status spool(const Sjis& sentName, const NoteWriter& note, const std::function<Status()>& beforeMarker) {
         if (m_isInternet) {
             m_record["INET"] = SpoolKindText(SpoolKind::Mail);
             m_record["VERS"] = kServerVersion;
@@ -117,7 +129,15 @@ private:
         return m_spool.write_set(m_isHeld ? SpoolFolder::Hold : SpoolFolder::Send, *header, note, beforeMarker);
     }
 
-    void log_sending() const {
+    /// The mail is stored by then, and its sender must hear so: a lack of memory loses only its line.
+    void log_sending() const noexcept {
+        try {
+            log_sending_line();
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    void log_sending_line() const {
         const Sjis& title = m_record.Get("TITL");
         const Sjis& sendDate = m_record.Get("SDTE");
         const Sjis& address = m_record.Get("TOXI");
