@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <latch>
+#include <limits>
 #include <map>
 #include <random>
 #include <thread>
@@ -975,6 +976,44 @@ TEST(DefaultPrinter, ALackOfMemoryAsThePrinterIsLookedForIsToldAsSuch) {
         EXPECT_EQ(opened.trouble, each.trouble);
         EXPECT_EQ(opened.printer != nullptr, each.trouble == PrinterTrouble::None);
     }
+}
+
+// Qt's printing throws where an allocation of its own fails. Each allocation of the printer's lookup and setup, after
+// the print server has answered, fails in turn.
+TEST(DefaultPrinter, ALackOfMemoryAtAnyStepOfFindingAndSettingUpThePrinterIsToldAsSuch) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer allocates in its own way";
+    }
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    // Qt's printing and the relay to the server have started.
+    ASSERT_TRUE(OpenDefaultPrinter().printer);
+    int asking = 0;
+    {
+        const kit::FailingAllocations counting(std::numeric_limits<int>::max());
+        ASSERT_EQ(AskPrintServer(), PrintServerAnswer::Yes);
+        asking = counting.Allocated();
+    }
+    constexpr int kMostSteps = 10'000;
+    for (int after = asking; after < asking + kMostSteps; ++after) {
+        SCOPED_TRACE(after);
+        OpenedPrinter opened;
+        bool struck = false;
+        {
+            const kit::FailingAllocations failing(after, 1);
+            opened = OpenDefaultPrinter();
+            struck = failing.Struck();
+        }
+        if (!struck) {
+            EXPECT_GT(after, asking) << "nothing allocated";
+            ASSERT_TRUE(opened.printer);
+            ExpectNothingSentAndTheNextPrinted(server, *opened.printer);
+            return;
+        }
+        EXPECT_EQ(opened.trouble, PrinterTrouble::NoMemory);
+        EXPECT_FALSE(opened.printer);
+    }
+    ADD_FAILURE() << "no end to the allocations";
 }
 
 /// With little more address space than it takes, no thread can start: its stack is mapped as it starts.

@@ -9,6 +9,7 @@ namespace {
 /// Below zero while no object lives.
 thread_local int allocationsLeft = -1;
 thread_local bool isStruck = false;
+thread_local int allocated = 0;
 /// Below zero where they are not counted.
 thread_local int failuresLeft = -1;
 
@@ -17,6 +18,7 @@ thread_local int failuresLeft = -1;
 FailingAllocations::FailingAllocations(int after, std::optional<int> failures) {
     allocationsLeft = after;
     isStruck = false;
+    allocated = 0;
     failuresLeft = failures.value_or(-1);
 }
 
@@ -30,6 +32,10 @@ void FailingAllocations::End() const {
 
 bool FailingAllocations::Struck() const {
     return isStruck;
+}
+
+int FailingAllocations::Allocated() const {
+    return allocated;
 }
 
 }  // namespace kuralim::kit
@@ -48,6 +54,7 @@ void* operator new(std::size_t bytes) {
     }
     if (allocationsLeft > 0) {
         --allocationsLeft;
+        ++kuralim::kit::allocated;
     }
     if (void* block = std::malloc(bytes == 0 ? 1 : bytes)) {
         return block;

@@ -105,6 +105,8 @@ public:
     void End() const;
     /// Whether an allocation has failed.
     bool Struck() const;
+    /// How many allocations of the calling thread found their memory since the object was made.
+    int Allocated() const;
 };
 
 /// Leaves this process no room for a new thread while the object lives, as where its stack finds no address space.
