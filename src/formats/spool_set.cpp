@@ -57,7 +57,8 @@ Status SpoolSet::Complete(const Sjis& header, const std::function<Status()>& bef
         return written;
     }
     FileReplacement marker(Marker());
-    if (const Status ready = marker.Sync(); !ready) {
+    // All that may throw, short of memory, comes before the caller's step, which a throw after it would undo.
+    if (const Status ready = marker.PrepareCommit(); !ready) {
         return ready;
     }
     if (const Status stepped = beforeMarker ? beforeMarker() : Status(); !stepped) {

@@ -48,8 +48,8 @@ public:
     /// Takes the name by creating an empty header. Fails with IsExisting() while any file of the name is there.
     Status Claim() const;
     /// Writes the header and then the marker. The note, if there is one, must already be in place. `beforeMarker` runs
-    /// once only the marker's rename is left, which needs no room on the disk; where it fails or throws, the set stays
-    /// unmarked.
+    /// once only the marker's rename is left, which needs no room on the disk and cannot throw; where it fails or
+    /// throws, the set stays unmarked.
     Status Complete(const Sjis& header, const std::function<Status()>& beforeMarker = {}) const;
 
     /// Copies the files that exist into `folder`, replacing those of the same name.

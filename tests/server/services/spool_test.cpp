@@ -1,0 +1,49 @@
+#include <gmock/gmock.h>
+
+#include <new>
+
+#include "base/files.h"
+#include "formats/tagged_record.h"
+#include "kit/failing_memory.h"
+#include "kit/school.h"
+#include "server/services/spool.h"
+
+namespace kuralim::server {
+namespace {
+
+// Once the caller's own step before the marker has been taken, such as the sender's copy of a mail, the set is marked
+// and told so, however short of memory: a throw would have the caller take its step for not taken, and the sender
+// send again a mail that goes out.
+TEST(Spool, ASetIsMarkedAndToldSoWhateverMemoryIsLeftOnceTheCallersStepIsTaken) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    const kit::School school;
+    Server server;
+    ASSERT_FALSE(server.config.load(school.Programs()));
+    Spool spool(server);
+    const Sjis header = *TaggedRecord{{"TOXI", "friend@far.example"}, {"TITL", "t"}}.Build();
+    for (const std::optional<int> failures : {std::optional<int>(), std::optional<int>(1)}) {
+        SCOPED_TRACE(failures ? "one allocation fails" : "every allocation fails");
+        std::optional<kit::FailingAllocations> shortOfMemory;
+        Status written = Status::Error(EINVAL);
+        bool threw = false;
+        try {
+            written = spool.write_set(SpoolFolder::Send, header, {}, [&] {
+                shortOfMemory.emplace(0, failures);
+                return Status();
+            });
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        ASSERT_TRUE(shortOfMemory);
+        shortOfMemory.reset();
+        EXPECT_FALSE(threw);
+        EXPECT_TRUE(written);
+        // Marked, and so listed.
+        EXPECT_EQ(SpoolSet::List(spool.folder(SpoolFolder::Send)).size(), failures ? 2U : 1U);
+    }
+}
+
+}  // namespace
+}  // namespace kuralim::server
