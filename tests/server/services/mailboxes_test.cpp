@@ -195,13 +195,17 @@ TEST_F(Mailbox, MailsOfOneWriteAreToldAsTheRecipientsMailboxHoldsThemWhereALater
             ownThread = ::gettid();
             return Deliver(*teacher, *teacher, own);
         });
-        ASSERT_TRUE(kit::WaitUntil([&] { return ownThread != 0 && IsAsleep(ownThread); }));
+        // Let go before any assertion ends the test, or the mails would wait for it for ever.
+        const bool isOwnWaiting = kit::WaitUntil([&] { return ownThread != 0 && IsAsleep(ownThread); });
         SideJob<Status> pupilsMail([&] {
             pupilsThread = ::gettid();
             return Deliver(*pupil, *teacher, pupils);
         });
-        ASSERT_TRUE(kit::WaitUntil([&] { return pupilsThread != 0 && IsAsleep(pupilsThread) && IsAsleep(ownThread); }));
+        const bool areBothWaiting = isOwnWaiting && kit::WaitUntil([&] {
+                                        return pupilsThread != 0 && IsAsleep(pupilsThread) && IsAsleep(ownThread);
+                                    });
         held.unlock();
+        EXPECT_TRUE(areBothWaiting);
         const bool isOwnDelivered = ownMail.Take().Ok();
         const bool isPupilsDelivered = pupilsMail.Take().Ok();
         SetDiskGuard({});
