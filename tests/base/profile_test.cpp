@@ -223,11 +223,9 @@ TEST(Profile, AChangeFailingAtAnyStepKeepsTheLastWholeFileAndNoDescriptor) {
 
 // A lack of memory at any allocation of a change, before the file is read or after it is renamed into place: the
 // change either throws, the file as it was, or is written and told so. A caller puts back what it took into a change
-// that threw, such as a board's readings, and would count them twice.
-TEST(Profile, AChangeThatRunsOutOfMemoryAtAnyStepThrowsOnlyWhileTheFileIsAsItWas) {
-    if (!kit::FailingAllocations::kWorks) {
-        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
-    }
+// that threw, such as a board's readings, and would count them twice. In a run of its own, the first changes also
+// make what closes the replaced files and start its thread, which must not throw either.
+void ChangesRunningOutOfMemoryAtAnyStep() {
     const kit::ScratchFolder folder;
     for (int after = 0, struck = 1; struck > 0; ++after) {
         SCOPED_TRACE(std::to_string(after) + " allocations, then none");
@@ -246,6 +244,13 @@ TEST(Profile, AChangeThatRunsOutOfMemoryAtAnyStepThrowsOnlyWhileTheFileIsAsItWas
         EXPECT_EQ(*ReadText(profile.FilePath()), threw ? "[S]\r\nk=1\r\n" : "[S]\r\nk=2\r\n");
         EXPECT_EQ(profile.Get("S", "k"), threw ? "1" : "2");
     }
+}
+
+TEST(Profile, AChangeThatRunsOutOfMemoryAtAnyStepThrowsOnlyWhileTheFileIsAsItWas) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    kit::InARunOfItsOwn(ChangesRunningOutOfMemoryAtAnyStep);
 }
 
 /// Three files changed together, in this order; each holds k=2 once its edit is in place.
