@@ -3,8 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <new>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "base/disk_seam.h"
 #include "base/files.h"
@@ -382,38 +385,52 @@ TEST_F(BoardCounts, ReadingsOfAWriteThatFailsAreWrittenByTheNext) {
     }
 }
 
-/// A write of the readings that runs out of memory at any step up to its rename, as it reads, parses or writes the
-/// file, or takes the readings in: each reading is in the file once when the next write is done. What comes after
-/// the rename keeps the posts in step or ends the server.
+/// A write of the readings, or a removal that takes them along, that runs out of memory at any step up to its rename,
+/// as it reads, parses or writes the file, or takes the readings in: each reading is in the file once when the next
+/// write is done. What comes after the rename keeps the posts in step or ends the server.
 TEST_F(BoardCounts, ReadingsOfAWriteThatRunsOutOfMemoryAtAnyStepAreWrittenOnce) {
     if (!kit::FailingAllocations::kWorks) {
         GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
     }
-    for (int after = 0, struck = 1; struck > 0; ++after) {
-        SCOPED_TRACE(std::to_string(after) + " allocations, then none");
-        LoadTwoPosts();
-        for (const std::int32_t number : {1, 1, 2}) {
-            boards.count_reading(Board(), number);
-        }
-        {
-            const std::shared_ptr<void> unguarded(nullptr, [](void*) { SetDiskGuard({}); });
-            const kit::FailingAllocations shortOfMemory(after);
-            SetDiskGuard([&](DiskStep step, const std::string&) {
-                if (step == DiskStep::Rename) {
-                    shortOfMemory.End();
-                }
-                return Status();
-            });
-            try {
-                boards.write_readings();
-            } catch (const std::bad_alloc&) {
-                // Tried again below.
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } writes[] = {
+        {"a write of the readings", [&] { boards.write_readings(); }},
+        {"a removal of post 2", [&] { boards.remove_post(Board(), 2, RemovalNotice::Never).Ignore(); }},
+    };
+    for (const auto& [what, write] : writes) {
+        for (int after = 0, struck = 1; struck > 0; ++after) {
+            SCOPED_TRACE(std::string(what) + ": " + std::to_string(after) + " allocations, then none");
+            LoadTwoPosts();
+            for (const std::int32_t number : {1, 1, 2}) {
+                boards.count_reading(Board(), number);
             }
-            struck = shortOfMemory.Struck() ? 1 : 0;
+            {
+                const std::shared_ptr<void> unguarded(nullptr, [](void*) { SetDiskGuard({}); });
+                const kit::FailingAllocations shortOfMemory(after);
+                SetDiskGuard([&](DiskStep step, const std::string&) {
+                    if (step == DiskStep::Rename) {
+                        shortOfMemory.End();
+                    }
+                    return Status();
+                });
+                try {
+                    write();
+                } catch (const std::bad_alloc&) {
+                    // Tried again below.
+                }
+                struck = shortOfMemory.Struck() ? 1 : 0;
+            }
+            boards.write_readings();
+            ASSERT_EQ(ReadCountInFile(1), 2);
+            // A removed post keeps its count in its removed entry.
+            const auto file = File().Read();
+            const Sjis secondKey = file->Find(kPostSection, PostKey(2)) ? PostKey(2) : Format("DEL%07d", 2);
+            const std::optional<PostEntry> second = PostEntry::Parse(file->Get(kPostSection, secondKey));
+            ASSERT_TRUE(second);
+            ASSERT_EQ(second->readCount, 1);
         }
-        boards.write_readings();
-        ASSERT_EQ(ReadCountInFile(1), 2);
-        ASSERT_EQ(ReadCountInFile(2), 1);
     }
 }
 

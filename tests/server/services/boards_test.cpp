@@ -2,6 +2,7 @@
 #include <sys/file.h>
 
 #include <new>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -759,7 +760,7 @@ TEST_F(BoardCommands, ReadingsThatCouldNotBeWrittenAreTriedAgainASecondLaterAndC
 /// server serves meanwhile; a throw there would end it.
 TEST_F(BoardCommands, ReadingsWhoseWriteRunsOutOfMemoryAreTriedAgainASecondLaterAndTheServerGoesOn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto readShortOfMemory = [this] {
+    const auto readShortOfMemory = [this](bool isTooShortToTell) {
         Start();
         ProtocolClient author = school.Login(kit::kPupil);
         Post(author, "一");
@@ -776,6 +777,11 @@ TEST_F(BoardCommands, ReadingsWhoseWriteRunsOutOfMemoryAreTriedAgainASecondLater
             if (step == DiskStep::Rename && path == name && isShort) {
                 const std::lock_guard guard(triesLock);
                 tries.push_back(std::chrono::steady_clock::now());
+                if (isTooShortToTell) {
+                    // The writer's next allocation, as it tells of this one, fails too.
+                    static thread_local std::optional<kit::FailingAllocations> telling;
+                    telling.emplace(0, 1);
+                }
                 throw std::bad_alloc();
             }
             return Status();
@@ -804,8 +810,14 @@ TEST_F(BoardCommands, ReadingsWhoseWriteRunsOutOfMemoryAreTriedAgainASecondLater
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->readCount, 1);
     };
-    // A throw that ends the server ends its run.
-    EXPECT_EXIT((readShortOfMemory(), kit::ExitTellingFailures()), ExitedWithCode(0), "");
+    for (const bool isTooShortToTell : {false, true}) {
+        SCOPED_TRACE(isTooShortToTell ? "too short of memory even to tell of it" : "told");
+        if (isTooShortToTell && !kit::FailingAllocations::kWorks) {
+            continue;
+        }
+        // A throw that ends the server ends its run.
+        EXPECT_EXIT((readShortOfMemory(isTooShortToTell), kit::ExitTellingFailures()), ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(BoardCommands, ReadMarksOfAHiddenBoardAreThereWhenItIsShownAgain) {
