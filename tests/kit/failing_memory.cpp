@@ -1,5 +1,7 @@
 #include "kit/failing_memory.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -12,6 +14,11 @@ thread_local bool isStruck = false;
 thread_local int allocated = 0;
 /// Below zero where they are not counted.
 thread_local int failuresLeft = -1;
+
+/// Zero while no FailingLargeAllocation lives.
+std::atomic<std::size_t> largeBytes = 0;
+std::atomic<int> largeFailures = 0;
+std::atomic<bool> isLargeStruck = false;
 
 }  // namespace
 
@@ -38,6 +45,20 @@ int FailingAllocations::Allocated() const {
     return allocated;
 }
 
+FailingLargeAllocation::FailingLargeAllocation(std::size_t bytes, int failures) {
+    isLargeStruck = false;
+    largeFailures = failures;
+    largeBytes = bytes;
+}
+
+FailingLargeAllocation::~FailingLargeAllocation() {
+    largeBytes = 0;
+}
+
+bool FailingLargeAllocation::Struck() const {
+    return isLargeStruck;
+}
+
 }  // namespace kuralim::kit
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -45,6 +66,16 @@ int FailingAllocations::Allocated() const {
 // The rest of operator new and delete come to these, or to malloc and free.
 void* operator new(std::size_t bytes) {
     using kuralim::kit::allocationsLeft;
+    if (std::size_t large = kuralim::kit::largeBytes;
+        large != 0 && bytes >= large && kuralim::kit::largeBytes.compare_exchange_strong(large, 0)) {
+        // Of this thread from now on.
+        if (const int more = kuralim::kit::largeFailures - 1; more > 0) {
+            allocationsLeft = 0;
+            kuralim::kit::failuresLeft = more;
+        }
+        kuralim::kit::isLargeStruck = true;
+        throw std::bad_alloc();
+    }
     if (allocationsLeft == 0) {
         kuralim::kit::isStruck = true;
         if (kuralim::kit::failuresLeft > 0 && --kuralim::kit::failuresLeft == 0) {

@@ -109,6 +109,22 @@ public:
     int Allocated() const;
 };
 
+/// Makes the first allocation of at least `bytes` while the object lives throw std::bad_alloc, on whichever thread
+/// asks for it, and the `failures - 1` allocations of that thread that come next: for a thread that the test cannot
+/// reach otherwise, singled out by a block that only that thread takes.
+class FailingLargeAllocation {
+public:
+    static constexpr bool kWorks = FailingAllocations::kWorks;
+
+    explicit FailingLargeAllocation(std::size_t bytes, int failures = 1);
+    ~FailingLargeAllocation();
+    FailingLargeAllocation(const FailingLargeAllocation&) = delete;
+    FailingLargeAllocation& operator=(const FailingLargeAllocation&) = delete;
+
+    /// Whether that allocation has come.
+    bool Struck() const;
+};
+
 /// Leaves this process no room for a new thread while the object lives, as where its stack finds no address space.
 /// The stacks of threads that have ended are kept for the next ones: a larger one is mapped anew, as in a program
 /// whose threads all run. For a run of its own, as ShortAddressSpace. A larger `stack` leaves more room for what

@@ -2,8 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 
+#include "base/disk_seam.h"
 #include "formats/roster_file.h"
 #include "kit/failing_disk.h"
 #include "kit/failing_memory.h"
@@ -118,6 +124,31 @@ protected:
         Start();
         clock.Advance(std::chrono::seconds(1));
     }
+
+    /// A start copies this process's environment for the gateway, on the scheduler's own thread: a variable of this
+    /// size is the largest block that any thread takes.
+    static constexpr std::size_t kLargeVariable = std::size_t{64} << 20;
+
+    /// Starts the server a second before a gateway's time, 9:31, with another at 9:32, and lets `firstShort` take it
+    /// to the first and make its start run out of memory: it is not run then, the server serves on, and the gateway
+    /// is run at 9:32, once.
+    void StartsAtTheNextTimeAfterAFirstShortOfMemory(const std::function<void()>& firstShort) {
+        school.SetSystem("Postman", "InternetAccessMode", "1");
+        school.SetSystem("Postman", "MailCheckMode", "0");
+        school.SetSystem("Postman", "Schedule0", "9:31 9:32");
+        school.SetSystem("Postman", "Exec", "echo ran >> gateway.out");
+        std::optional<kit::ScopedVariable> large(std::in_place, "KURALIM_TEST_LARGE", std::string(kLargeVariable, 'x'));
+        clock.Advance(std::chrono::seconds(59));
+        Start();
+        firstShort();
+        large.reset();
+        EXPECT_FALSE(Exists(school.Programs() / "gateway.out"));
+        EXPECT_EQ(school.Connect().AskData("003 VERSION_GET"), "6.5r46\n") << "the server serves on";
+
+        clock.Advance(std::chrono::seconds(1));
+        EXPECT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "gateway.out"); }));
+        EXPECT_EQ(ReadText(school.Programs() / "gateway.out").ValueOr({}), "ran\n") << "run once, at the next time";
+    }
 };
 
 TEST_F(Internet, TheGatewayIsRunInTheProgramFolderAtItsTime) {
@@ -189,31 +220,74 @@ TEST_F(Internet, AGatewayThatCannotStartForLackOfMemoryRunsAtTheNextTime) {
         GTEST_SKIP() << "a sanitizer cannot run short of address space";
     }
     constexpr char kTold[] = "ERROR: the mail gateway could not be started: out of memory";
-    school.SetSystem("Postman", "InternetAccessMode", "1");
-    school.SetSystem("Postman", "MailCheckMode", "0");
-    school.SetSystem("Postman", "Schedule0", "9:31 9:32");
-    school.SetSystem("Postman", "Exec", "echo ran >> gateway.out");
-    // A start copies this process's environment for the gateway: a variable larger than the room left makes that
-    // copy, on the scheduler's own thread, run out of memory.
-    constexpr std::size_t kRoom = std::size_t{16} << 20;
-    std::optional<kit::ScopedVariable> large(std::in_place, "KURALIM_TEST_LARGE", std::string(4 * kRoom, 'x'));
     StandardErrorCapture errors(school.Root() / "errors.txt");
-    clock.Advance(std::chrono::seconds(59));
-    Start();
-    {
-        const kit::ShortAddressSpace shortOfMemory(kRoom);
+    StartsAtTheNextTimeAfterAFirstShortOfMemory([&] {
+        const kit::ShortAddressSpace shortOfMemory(kLargeVariable / 4);
         // A second before the next time: the first is late and tried at once.
         clock.Advance(std::chrono::seconds(60));
         ASSERT_TRUE(kit::WaitUntil([&] { return !errors.LinesSoFar(kTold).empty(); }));
-    }
-    large.reset();
-    EXPECT_FALSE(Exists(school.Programs() / "gateway.out"));
-    EXPECT_EQ(school.Connect().AskData("003 VERSION_GET"), "6.5r46\n") << "the server serves on";
-
-    clock.Advance(std::chrono::seconds(1));
-    EXPECT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "gateway.out"); }));
-    EXPECT_EQ(ReadText(school.Programs() / "gateway.out").ValueOr({}), "ran\n") << "run once, at the next time";
+    });
     EXPECT_THAT(errors.Lines(kTold), SizeIs(1)) << "told once";
+}
+
+TEST_F(Internet, AGatewayTooShortOfMemoryEvenToTellOfItsStartRunsAtTheNextTime) {
+    if (!kit::FailingLargeAllocation::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto tooShort = [this] {
+        StartsAtTheNextTimeAfterAFirstShortOfMemory([&] {
+            // The copy, and the next allocation of the same thread.
+            const kit::FailingLargeAllocation shortOfMemory(kLargeVariable, 2);
+            clock.Advance(std::chrono::seconds(60));
+            ASSERT_TRUE(kit::WaitUntil([&] { return shortOfMemory.Struck(); }));
+        });
+    };
+    // A throw that ends the server ends its run.
+    EXPECT_EXIT((tooShort(), kit::ExitTellingFailures()), ExitedWithCode(0), "");
+}
+
+/// An import that runs out of memory on the server's own thread for it is told of and starts again a minute on, and
+/// the server serves meanwhile; so where memory is too short even to tell of it.
+TEST_F(Internet, AnImportThatRunsOutOfMemoryLeavesTheServerServing) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr char kTold[] = "ERROR: import ran out of memory; it starts again in a minute";
+    const auto importShort = [&](bool isTooShortToTell) {
+        // Taken by the pass that the start makes.
+        SpoolSet set(school.SpoolPath() / "RECEIVE", 1);
+        school.Put(set.Note(), "note");
+        ASSERT_TRUE(set.Complete(*TaggedRecord{{"INET", "1"}, {"MAIL", "30101"}}.Build()));
+        std::atomic<bool> threw = false;
+        const std::shared_ptr<void> unguarded(nullptr, [](void*) { SetDiskGuard({}); });
+        SetDiskGuard([&](DiskStep step, const std::string& path) {
+            if (step == DiskStep::Create && path.find("data/MAIL/") != std::string::npos && !threw.exchange(true)) {
+                if (isTooShortToTell) {
+                    // The thread's next allocation, as it tells of this one, fails too.
+                    static thread_local std::optional<kit::FailingAllocations> telling;
+                    telling.emplace(0, 1);
+                }
+                throw std::bad_alloc();
+            }
+            return Status();
+        });
+        StandardErrorCapture errors(school.Root() / "errors.txt");
+        Start();
+        ASSERT_TRUE(kit::WaitUntil([&] { return threw.load(); }));
+        if (!isTooShortToTell) {
+            EXPECT_TRUE(kit::WaitUntil([&] { return !errors.LinesSoFar(kTold).empty(); }));
+        }
+        EXPECT_EQ(school.Connect().AskData("003 VERSION_GET"), "6.5r46\n") << "the server serves on";
+        Stop();
+        EXPECT_THAT(errors.Lines("ERROR: "), SizeIs(isTooShortToTell ? 0 : 1));
+    };
+    for (const bool isTooShortToTell : {false, true}) {
+        SCOPED_TRACE(isTooShortToTell ? "too short of memory even to tell of it" : "told");
+        // A throw that ends the server ends its run.
+        EXPECT_EXIT((importShort(isTooShortToTell), kit::ExitTellingFailures()), ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(Internet, MailReachesItsPupilsOrElseTheirBoard) {
