@@ -304,6 +304,19 @@ void DrawFrame(QPainter& painter, const QRect& outline) {
     painter.restore();
 }
 
+namespace {
+
+void GiveUpPainter(QPainter& painter, QPrinter& printer);
+
+/// Takes back a job whose painter never began, with its file.
+void ForgetJob(QPrinter& printer) {
+    EndWriterWatch(printer);
+    JobsInFiles().erase(&printer);
+    printer.setOutputFileName({});
+}
+
+}  // namespace
+
 JobTrouble LastJobTrouble() {
     return lastJobTrouble;
 }
@@ -342,15 +355,21 @@ bool BeginJob(QPainter& painter, QPrinter& printer) {
         QueueJob job = QueueJobOf(printer);
         job.file = file->Where().Native();
         printer.setOutputFileName(ToQtPath(file->Where()));
-        if (!painter.begin(&printer)) {
-            printer.setOutputFileName({});
-            return false;
-        }
+        // Before the painter, which nothing may fail after: a painter left begun would write the job's file anew as it
+        // ends, and keep the printer.
         JobsInFiles().insert_or_assign(&printer, JobInFile{.job = std::move(job), .file = *std::move(file)});
         BeginWriterWatch(printer);
+        if (!painter.begin(&printer)) {
+            ForgetJob(printer);
+            return false;
+        }
     } catch (const std::bad_alloc&) {
+        // Qt's engine may have begun and thrown midway, in a state of its own: it ends without writing.
+        if (painter.isActive()) {
+            GiveUpPainter(painter, printer);
+        }
+        ForgetJob(printer);
         lastJobTrouble = JobTrouble::NoMemory;
-        printer.setOutputFileName({});
         return false;
     }
     lastJobTrouble = JobTrouble::None;

@@ -11,8 +11,10 @@
 #include <latch>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QAbstractButton>
@@ -37,6 +39,7 @@
 #include <QTimer>
 
 #include "base/files.h"
+#include "base/own_files.h"
 #include "base/places.h"
 #include "devices/print_controls.h"
 #include "devices/print_login_box.h"
@@ -1014,6 +1017,57 @@ TEST(DefaultPrinter, ALackOfMemoryAtAnyStepOfFindingAndSettingUpThePrinterIsTold
         EXPECT_FALSE(opened.printer);
     }
     ADD_FAILURE() << "no end to the allocations";
+}
+
+/// The allocations of the calling thread that `step` makes.
+template <typename Step>
+int AllocationsOf(Step step) {
+    const kit::FailingAllocations counting(std::numeric_limits<int>::max());
+    step();
+    return counting.Allocated();
+}
+
+// Each allocation of a job's beginning, after the print server has answered and the job's file is made, fails in turn,
+// each on a printer of its own. Qt's engine throws where an allocation of its own fails, having begun or not, and one
+// that threw midway is of no further use and ends the program as its printer goes: the printers are kept.
+TEST(DefaultPrinter, AJobThatRunsOutOfMemoryAtAnyStepOfItsBeginningIsToldAsSuchAndLeavesNothing) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer allocates in its own way";
+    }
+    const kit::PrintServer server({Queue::Colour});
+    server.Use();
+    // Never destroyed.
+    static auto& printers = *new std::vector<std::unique_ptr<QPrinter>>;
+    printers.push_back(OpenDefaultPrinter().printer);
+    ASSERT_TRUE(printers.back());
+    QPrinter& first = *printers.back();
+    QPainter painter;
+    // Once, for what the first job makes for good.
+    ASSERT_TRUE(BeginJob(painter, first));
+    AbandonJob(first, painter);
+    const int whole = AllocationsOf([&] { ASSERT_TRUE(BeginJob(painter, first)); });
+    AbandonJob(first, painter);
+    const int asking = AllocationsOf([&] { ASSERT_EQ(AskPrintServer(first.printerName()), PrintServerAnswer::Yes); });
+    std::optional<Result<OwnFile>> made;
+    const int making = AllocationsOf([&] { made.emplace(OwnFile::Make(TempFolder(), "PRN", ".TMP")); });
+    ASSERT_TRUE(*made);
+    made.reset();
+    for (int after = asking + making; after < whole; ++after) {
+        SCOPED_TRACE(after);
+        printers.push_back(OpenDefaultPrinter().printer);
+        ASSERT_TRUE(printers.back());
+        bool begun = true;
+        {
+            const kit::FailingAllocations failing(after, 1);
+            begun = BeginJob(painter, *printers.back());
+            EXPECT_TRUE(failing.Struck());
+        }
+        EXPECT_FALSE(begun);
+        EXPECT_FALSE(painter.isActive());
+        EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
+        EXPECT_THAT(ListFiles(TempFolder(), "PRN*"), testing::IsEmpty()) << "the job's document stays behind";
+    }
+    ExpectNothingSentAndTheNextPrinted(server, first);
 }
 
 /// With little more address space than it takes, no thread can start: its stack is mapped as it starts.
