@@ -456,6 +456,38 @@ TEST_F(Connections, AMailForTheSpoolThatRunsOutOfMemoryAtAnyStepGoesOnlyWhereIts
     host.request_stop();
 }
 
+/// The shared address book's members, held in memory, decide who may change an entry: a change of the school's part in
+/// the book that runs out of memory at any step, as it loads them again, leaves every one of them held.
+TEST_F(Connections, AnAddressBookThatRunsOutOfMemoryAtAnyStepOfItsLoadKeepsEveryMember) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    school.Put(school.Programs() / "MINNAADR.INI",
+               "[System]\nCount=3\n[Member 1]\nSchoolName=yama\n[Member 2]\nSchoolName=umi\n"
+               "[Member 3]\nSchoolName=oka\n");
+    Host host(clock);
+    ASSERT_TRUE(host.start(school.Programs()));
+    const auto listed = [&] { return ServedInProcess(host, "127.0.0.1", {"010 CONNECT 9 9 1 PC09", "179 ALL"}); };
+    const std::optional<std::vector<std::string>> whole = listed();
+    ASSERT_TRUE(whole);
+    ASSERT_THAT(*whole, Contains(HasSubstr("SECT008Member 3")));
+    const std::vector<std::string> change = {"010 CONNECT 9 9 1 PC09", "180 SetMinnaAddress"};
+    bool takesPart = true;
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        SCOPED_TRACE(std::to_string(after) + " allocations, then none");
+        // The members are loaded again where the part changes; they are the same whatever the part.
+        takesPart = !takesPart;
+        school.SetSystem("Postman", "MinnaAddress", takesPart ? "1" : "0");
+        Squeeze squeeze{.after = after};
+        ServedInProcess(host, "127.0.0.1", change, 4096, &squeeze);
+        struck = squeeze.struck ? 1 : 0;
+        ASSERT_EQ(listed(), whole);
+        // Takes the part where the lack of memory came before it was taken.
+        ServedInProcess(host, "127.0.0.1", change);
+    }
+    host.request_stop();
+}
+
 /// What a client of the server gets for its login: the reply, or none where the connection is closed first. A server
 /// that gives neither within the patience holds it for ever.
 enum class Taken { Served, TurnedAway, Held };
