@@ -1158,8 +1158,9 @@ private:
     }();
 };
 
-/// Qt's writer writes out the sheet as the painter ends, however the job ends.
-void AbandonsAJobWhoseSheetTheWriterHasNoMemoryToWriteOut() {
+/// Qt's writer writes out the sheet as the painter ends, however the job ends: ended or abandoned.
+template <bool kEnded>
+void GivesUpAJobWhoseSheetTheWriterHasNoMemoryToWriteOut() {
     const kit::PrintServer server({Queue::Colour});
     server.Use();
     const std::unique_ptr<QPrinter> printer = OpenDefaultPrinter().printer;
@@ -1172,7 +1173,11 @@ void AbandonsAJobWhoseSheetTheWriterHasNoMemoryToWriteOut() {
     {
         const kit::ShortAddressSpace shortOfMemory(0);
         const AllMemoryTaken taken;
-        AbandonJob(*printer, painter);
+        if constexpr (kEnded) {
+            EXPECT_FALSE(EndJob(painter, *printer));
+        } else {
+            AbandonJob(*printer, painter);
+        }
     }
     EXPECT_FALSE(painter.isActive()) << "it would end again as it goes, and end the program";
     EXPECT_EQ(LastJobTrouble(), JobTrouble::NoMemory);
@@ -1186,7 +1191,11 @@ void AbandonsAJobWhoseSheetTheWriterHasNoMemoryToWriteOut() {
 }
 
 TEST(DefaultPrinter, AJobAbandonedWithoutTheMemoryToWriteOutItsSheetLeavesNothing) {
-    InARunShortOfAddressSpace(AbandonsAJobWhoseSheetTheWriterHasNoMemoryToWriteOut);
+    InARunShortOfAddressSpace(GivesUpAJobWhoseSheetTheWriterHasNoMemoryToWriteOut<false>);
+}
+
+TEST(DefaultPrinter, AJobEndedWithoutTheMemoryToWriteOutItsSheetIsToldAsALackOfMemoryAndLeavesNothing) {
+    InARunShortOfAddressSpace(GivesUpAJobWhoseSheetTheWriterHasNoMemoryToWriteOut<true>);
 }
 
 TEST(PrintServer, KnowsAQueueByTheNameOfAnyOfItsInstances) {
