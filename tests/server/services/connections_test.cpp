@@ -488,6 +488,66 @@ TEST_F(Connections, AnAddressBookThatRunsOutOfMemoryAtAnyStepOfItsLoadKeepsEvery
     host.request_stop();
 }
 
+/// A post taken into a board's index, or one taken out of it, that ran out of memory midway would leave the board's
+/// listing, counts and message ids out of step with its posts for good: from the write of the board's file on, a lack
+/// of memory at whichever step ends the server, however far the session would get otherwise.
+void EndsTheServerAsABoardsIndexChanges(const kit::School& school, const Clock& clock, bool isRemoval) {
+    Host host(clock);
+    ASSERT_TRUE(host.start(school.Programs()));
+    const std::string boardFile = BoardFile(school.KuralimPath(), "B0001").Native();
+    std::atomic<bool> isArmed = false;
+    int after = 0;
+    std::optional<kit::FailingAllocations> shortOfMemory;
+    const std::shared_ptr<void> unguarded(nullptr, [](void*) { SetDiskGuard({}); });
+    // On the thread that serves the session, this one.
+    SetDiskGuard([&](DiskStep step, const std::string& path) {
+        if (step == DiskStep::Rename && path == boardFile && isArmed.exchange(false)) {
+            shortOfMemory.emplace(after, 1);
+        }
+        return Status();
+    });
+    const std::string login = "010 CONNECT 9 9 1 PC09";
+    const std::string post = Sjis("220 BBS-SEND 全校").Raw();
+    const std::string record = (*TaggedRecord{{"TITL", "t"}}.Build() + '\0').Raw();
+    // A listing takes in the posts that came, so that it has the one that goes to change again.
+    const std::string topics = Sjis("210 BBS-TOPIC 全校 0").Raw();
+    for (std::int32_t number = 1;; ++number, ++after) {
+        SCOPED_TRACE(std::to_string(after) + " allocations after the write, then one that fails");
+        shortOfMemory.reset();
+        // Until the guard arms it; the lack of memory ends with the session.
+        Squeeze squeeze{.after = INT32_MAX};
+        std::vector<std::string> lines = {login, post, record, "note", "+++"};
+        if (isRemoval) {
+            lines.push_back(topics);
+            ServedInProcess(host, "127.0.0.1", lines);
+            lines = {login, Format("250 BBS-DELETE 全校 B%07d", number).Raw()};
+        }
+        isArmed = true;
+        ServedInProcess(host, "127.0.0.1", lines, 4096, &squeeze);
+        ASSERT_TRUE(shortOfMemory) << "the board's file was not written";
+        if (!squeeze.struck) {
+            break;
+        }
+    }
+    ADD_FAILURE() << "the server went on past every step";
+    host.request_stop();
+}
+
+TEST_F(Connections, WhatALackOfMemoryWouldLeaveOutOfStepWithABoardsPostsEndsTheServer) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Each run ends without taking its folders away, its school among them: they lie in this one, which goes after it.
+    const kit::ScratchFolder runs;
+    const kit::ScopedVariable inRuns("TMPDIR", runs.Root().Utf8());
+    for (const bool isRemoval : {false, true}) {
+        SCOPED_TRACE(isRemoval ? "a removal" : "a post");
+        EXPECT_EXIT((EndsTheServerAsABoardsIndexChanges(school, clock, isRemoval), kit::ExitTellingFailures()),
+                    testing::KilledBySignal(SIGABRT), "std::bad_alloc");
+    }
+}
+
 /// What a client of the server gets for its login: the reply, or none where the connection is closed first. A server
 /// that gives neither within the patience holds it for ever.
 enum class Taken { Served, TurnedAway, Held };
