@@ -55,10 +55,11 @@ void log::open_daily_file(const LocalTime& now) {
     if (m_folder.empty() || day == m_day) {
         return;
     }
-    m_day = day;
+    // The day is taken once its file is open: a name that finds no memory is made again at the next line.
     m_file =
         File::Open(m_folder / Format("%s%04d%02d%02d.LOG", m_prefix, now.year, now.month, now.day), File::Mode::Append)
             .ValueOr({});
+    m_day = day;
     if (!m_file.IsOpen()) {
         console_error(Format("WARNING: Can't Open logpath: %s\n", m_folder));
         m_folder = {};

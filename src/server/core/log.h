@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <type_traits>
 
 #include "base/clock.h"
 #include "base/file.h"
@@ -74,9 +76,20 @@ private:
     bool m_dirty = false;
 };
 
+/// A trace line that finds no memory is left out: it comes from destructors and from the ends of sessions already
+/// short of memory, where a throw would end the server. An event's line is not: what it records is not done without it.
 template <class Category, class... Arguments>
 void logmsg(log& target, Category category, LogLevel level, const char* format, const Arguments&... arguments) {
-    if (target.enabled(category, level)) {
+    if (!target.enabled(category, level)) {
+        return;
+    }
+    if constexpr (std::is_same_v<Category, Trace>) {
+        try {
+            target.write(Format(Sjis::FromUtf8(format), arguments...));
+        } catch (const std::bad_alloc&) {
+            // Only the trace misses it.
+        }
+    } else {
         target.write(Format(Sjis::FromUtf8(format), arguments...));
     }
 }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "base/files.h"
+#include "kit/failing_memory.h"
 #include "kit/places.h"
 #include "server/core/command.h"
 #include "server/core/log.h"
@@ -109,6 +110,31 @@ TEST(Log, WritesOneLinePerMessageIntoTheFileOfItsDay) {
 
     EXPECT_EQ(*ReadText(folder / "debug20250331.LOG"), "2025/03/31 23:59:59,0,forged  record?[2J\r\n");
     EXPECT_EQ(*ReadText(folder / "debug20250401.LOG"), "2025/04/01 00:00:00,0,next day\r\n");
+}
+
+// A trace line that finds no memory is left out, at any step, also where it is the first of a day, and the next goes
+// into the day's file as ever.
+TEST(Log, ALineThatFindsNoMemoryIsLeftOutAndTheNextIsWritten) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        SCOPED_TRACE(std::to_string(after) + " allocations, then one fails");
+        const kit::ScratchFolder folder;
+        ManualClock clock({2025, 3, 30, 23, 59, 59});
+        log debugLog(clock);
+        debugLog.set_prefix("debug");
+        debugLog.open(folder.Root(), "all");
+        clock.Advance(std::chrono::seconds(1));
+        {
+            const kit::FailingAllocations shortOfMemory(after, 1);
+            EXPECT_NO_THROW(logmsg(debugLog, Trace::Socket, LogLevel::Flow, "short %d", after));
+            struck = shortOfMemory.Struck() ? 1 : 0;
+        }
+        logmsg(debugLog, Trace::Socket, LogLevel::Flow, "after");
+        const Sjis written = ReadText(folder / "debug20250331.LOG").ValueOr({});
+        EXPECT_TRUE(written.Raw().ends_with("2025/03/31 00:00:00,0,after\r\n")) << written;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <new>
 #include <span>
 
@@ -379,28 +380,55 @@ TEST_F(Connections, AClientInThisProcessIsServedOnTheCallingThread) {
 }
 
 /// A login and its commands that run out of memory at any step end that session alone and leave nothing of it: the
-/// member logs in again at once and is served, and the server's state agrees with itself.
+/// member logs in again at once and is served, and the server's state agrees with itself. With the debug log on, a
+/// line of it may be the one that finds no memory.
 TEST_F(Connections, ASessionThatRunsOutOfMemoryAtAnyStepLeavesNothingOfItsLogin) {
     if (!kit::FailingAllocations::kWorks) {
         GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
     }
-    Host host(clock);
-    ASSERT_TRUE(host.start(school.Programs()));
     // The board's list makes the member's marks of reading, which are saved as the member leaves.
     const std::string topics = Sjis("210 BBS-TOPIC 全校 0").Raw();
     const std::vector<std::string> lines = {"010 CONNECT 9 9 1 PC09", "110 MAIL-LIST", topics, "003 VERSION_GET"};
-    for (int after = 0, struck = 1; struck > 0; ++after) {
-        SCOPED_TRACE(std::to_string(after) + " allocations, then none");
-        Squeeze squeeze{.after = after};
-        ServedInProcess(host, "127.0.0.1", lines, 4096, &squeeze);
-        struck = squeeze.struck ? 1 : 0;
-        const std::optional<std::vector<std::string>> replies = ServedInProcess(host, "127.0.0.1", lines);
-        ASSERT_TRUE(replies);
-        ASSERT_THAT(*replies, SizeIs(Ge(2U)));
-        ASSERT_THAT(replies->front(), StartsWith("030 OK 90901 "));
-        ASSERT_EQ(replies->back(), "+++");
+    for (const Sjis& debug : {Sjis(), Sjis("all")}) {
+        SCOPED_TRACE("debug log: " + debug.Utf8());
+        school.SetSystem("System", "Debug", debug);
+        Host host(clock);
+        ASSERT_TRUE(host.start(school.Programs()));
+        for (int after = 0, struck = 1; struck > 0; ++after) {
+            SCOPED_TRACE(std::to_string(after) + " allocations, then none");
+            Squeeze squeeze{.after = after};
+            ServedInProcess(host, "127.0.0.1", lines, 4096, &squeeze);
+            struck = squeeze.struck ? 1 : 0;
+            const std::optional<std::vector<std::string>> replies = ServedInProcess(host, "127.0.0.1", lines);
+            ASSERT_TRUE(replies);
+            ASSERT_THAT(*replies, SizeIs(Ge(2U)));
+            ASSERT_THAT(replies->front(), StartsWith("030 OK 90901 "));
+            ASSERT_EQ(replies->back(), "+++");
+        }
+        host.request_stop();
     }
-    host.request_stop();
+}
+
+/// A session's thread that is left without memory for good, with the debug log on, ends that session alone: the lines
+/// of the log that its end and its connection's close write, in destructors among others, find no memory either.
+TEST_F(Connections, ASessionLeftWithoutMemoryWhileTheDebugLogIsOnEndsAlone) {
+    if (!kit::FailingLargeAllocation::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    school.SetSystem("System", "Debug", "all");
+    Start();
+    ProtocolClient pupil = school.Login(kit::kPupil);
+    // Read whole by the session's thread alone, which is singled out by the size.
+    constexpr std::size_t kLarge = std::size_t{1} << 20;
+    const Path mailbox = school.KuralimPath() / "MAIL" / (UserKey(school.Member(kit::kPupil).userId) + ".INI");
+    school.Put(mailbox, "[Mail2]\r\nMailReceive=1\r\n[Notes]\r\nText=" + Sjis::Repeat('x', 2 * kLarge) + "\r\n");
+    {
+        const kit::FailingLargeAllocation shortOfMemory(kLarge, std::numeric_limits<int>::max());
+        pupil.Send("110 MAIL-LIST");
+        EXPECT_TRUE(IsClosedSoon(pupil));
+        EXPECT_TRUE(shortOfMemory.Struck());
+    }
+    EXPECT_EQ(school.Login(kit::kClassmate).AskData("003 VERSION_GET"), "6.5r46\n") << "the server serves on";
 }
 
 /// A mail to the Internet, or one held till its day, that runs out of memory at any step of its sending is marked in
