@@ -1,5 +1,8 @@
 #include "pictures/picture.h"
 
+#include <new>
+#include <optional>
+
 #include "base/files.h"
 #include "pictures/bmp.h"
 #include "pictures/gif.h"
@@ -151,14 +154,20 @@ LoadedPicture DecodePicture(ByteView file, std::optional<std::int64_t> sizeLimit
 
 LoadedPicture LoadPictureFile(const Path& path, std::optional<std::int64_t> sizeLimit,
                               const MetafileRenderer& renderMetafile) {
-    const auto file = ReadFile(path);
-    if (!file) {
+    std::optional<Result<Bytes>> file;
+    try {
+        file.emplace(ReadFile(path));
+    } catch (const std::bad_alloc&) {
+        // The file that the user picked may be of any size, and is read whole.
+        return {PictureError::NoMemory, {}};
+    }
+    if (!*file) {
         return {PictureError::Unreadable, {}};
     }
     if (renderMetafile && IsMetafileName(path)) {
-        return DrawMetafile(*file, sizeLimit, renderMetafile);
+        return DrawMetafile(**file, sizeLimit, renderMetafile);
     }
-    return DecodePicture(*file, sizeLimit);
+    return DecodePicture(**file, sizeLimit);
 }
 
 std::optional<Path> FindPictureFile(const Path& temporaryName) {

@@ -1,11 +1,14 @@
 #include "pictures/png.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <set>
 
+#include "base/files.h"
 #include "fixtures.h"
 #include "kit/gif_builder.h"
+#include "kit/places.h"
 #include "kit/run_of_its_own.h"
 #include "pictures/color_reduction.h"
 #include "pictures/picture.h"
@@ -109,8 +112,13 @@ TEST(Png, DamageGivesItsResultCode) {
     }
 }
 
-/// Files within the size limit whose pictures need far more memory than is left.
+/// Files within the size limit whose pictures need far more memory than is left, and a file itself larger than that.
 void TellsAPictureLargerThanTheMemoryLeft() {
+    const kit::ScratchFolder folder;
+    const Path large = folder / "LARGE.BMP";
+    ASSERT_TRUE(ReplaceFile(large, ToBytes("BM")));
+    // Sparse: it takes no room on the disk.
+    ASSERT_EQ(::truncate(large.Native().c_str(), off_t{1} << 30), 0);
     constexpr int kSide = 8000;
     Bytes gif = kit::BuildGif(40, 40, {0xFF0000, 0x0000FF}, {{.width = 40, .height = 40, .indices = {1}}});
     constexpr std::size_t kImageSizeAt = 13 + 6 + 8 + 5;
@@ -126,6 +134,7 @@ void TellsAPictureLargerThanTheMemoryLeft() {
         EXPECT_EQ(loaded.error, PictureError::NoMemory);
         EXPECT_TRUE(loaded.picture.dib.IsEmpty());
     }
+    EXPECT_EQ(LoadPictureFile(large).error, PictureError::NoMemory);
 }
 
 TEST(Picture, OneLargerThanTheMemoryLeftIsToldAsALackOfMemory) {
