@@ -1,5 +1,8 @@
 #include "page/page_pass.h"
 
+#include <new>
+#include <optional>
+
 #include "page/animations.h"
 #include "page/object_marks.h"
 #include "page/page_colours.h"
@@ -168,7 +171,15 @@ void PagePass::PlaceEmbeddedItem(const NoteObject& object) {
 }
 
 std::optional<Bytes> PagePass::Load(const NotePayload& file) {
-    Result<Bytes> bytes = file.Read();
+    std::optional<Result<Bytes>> read;
+    try {
+        read.emplace(file.Read());
+    } catch (const std::bad_alloc&) {
+        // A block of a note may be of any size that its file holds, and is read whole.
+        Report(RenderFault::NoMemory);
+        return std::nullopt;
+    }
+    Result<Bytes>& bytes = *read;
     if (!bytes) {
         Report(bytes.Error().IsDamaged() ? RenderFault::Truncated : RenderFault::ReadFailed);
         return std::nullopt;

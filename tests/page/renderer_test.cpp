@@ -1,12 +1,19 @@
 #include "page/renderer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+
+#include "base/files.h"
 #include "base/ini_text.h"
 #include "formats/desk_settings.h"
+#include "formats/note/reader.h"
 #include "kit/gif_builder.h"
 #include "kit/note_builder.h"
+#include "kit/places.h"
 #include "kit/qt/sample_pictures.h"
+#include "kit/run_of_its_own.h"
 #include "page/animations.h"
 #include "page/picture_frame.h"
 #include "pictures/bmp.h"
@@ -166,6 +173,34 @@ TEST(Renderer, GoesOnBehindPicturesThatCannotBeDrawn) {
     EXPECT_EQ(Render(large, {.settings = {.ddbLimit = false}}).image.pixelColor(9, 9), Qt::red);
 
     EXPECT_EQ(Render(NoteBuilder().Picture(png, 32767, 32767), {.scale = 4}).image.pixelColor(99, 99), Qt::red);
+}
+
+/// A note whose picture is far larger than the memory left: reading it runs out of memory.
+void TellsAPictureLargerThanTheMemoryLeftAndGoesOn() {
+    const kit::ScratchFolder scratch;
+    const Bytes png = SolidPng(5, 5, Qt::red);
+    Bytes note = NoteBuilder().Text("まえ").Picture(png).Encode();
+    const std::size_t picture = std::search(note.begin(), note.end(), png.begin(), png.end()) - note.begin();
+    ASSERT_LT(picture, note.size());
+    constexpr std::uint32_t kLength = 512U << 20;
+    StoreLe32(&note[picture - 4], kLength);
+    note.resize(picture);
+    const Path large = scratch / "LARGE.NTD";
+    ASSERT_TRUE(ReplaceFile(large, note));
+    // Sparse: it takes no room on the disk.
+    ASSERT_EQ(::truncate(large.Native().c_str(), static_cast<off_t>(picture + kLength)), 0);
+    const NotePage page = NoteReader(large).ReadPage(1).page;
+    RenderedPage rendered;
+    {
+        const kit::ShortAddressSpace shortOfMemory(std::size_t{256} << 20);
+        rendered = PageRenderer().Render(page, {});
+    }
+    EXPECT_EQ(rendered.fault, RenderFault::NoMemory);
+    EXPECT_EQ(rendered.text, "まえ");
+}
+
+TEST(Renderer, APictureLargerThanTheMemoryLeftIsToldAndThePageGoesOn) {
+    kit::InARunShortOfAddressSpace(TellsAPictureLargerThanTheMemoryLeftAndGoesOn);
 }
 
 TEST(Renderer, AHiddenMarkStillTakesClicks) {
