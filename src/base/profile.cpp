@@ -356,8 +356,11 @@ Result<std::shared_ptr<const IniText>> Profile::ReadOrFail(std::string* nativeNa
     Status failure = file ? Status() : file.Error();
     if (!version || version != cached.version) {
         const Result<Bytes> bytes = file ? file->Read(0, SIZE_MAX) : file.Error();
-        cached.version = bytes ? version : std::nullopt;
+        // Unknown until the new contents are there: a parse that runs out of memory would leave the old ones taken
+        // for the file's, and a change would write them back over it.
+        cached.version.reset();
         cached.contents = bytes ? std::make_shared<IniText>(ParseCounted(m_path, *bytes)) : nullptr;
+        cached.version = bytes ? version : std::nullopt;
         cached.bytes = bytes ? bytes->size() : 0;
         failure = bytes ? Status() : bytes.Error();
     }

@@ -253,6 +253,33 @@ TEST(Profile, AChangeThatRunsOutOfMemoryAtAnyStepThrowsOnlyWhileTheFileIsAsItWas
     kit::InARunOfItsOwn(ChangesRunningOutOfMemoryAtAnyStep);
 }
 
+// A file that another program changed, read again short of memory at any allocation: whatever the read gave, the next
+// one and the next change go from the new contents, never from those cached before, which a change would write back
+// over the other program's.
+TEST(Profile, AFileChangedElsewhereAndReadAgainShortOfMemoryIsNeverTakenForWhatWasCachedBefore) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    const kit::ScratchFolder folder;
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        SCOPED_TRACE(std::to_string(after) + " allocations, then none");
+        const Profile profile(folder.Put(Format("F%d.INI", after), "[S]\r\nk=1\r\n"));
+        ASSERT_EQ(profile.Get("S", "k"), "1");
+        folder.Put(profile.FilePath().Leaf(), "[S]\r\nk=22\r\n");
+        {
+            const kit::FailingAllocations shortOfMemory(after);
+            try {
+                profile.Get("S", "k");
+            } catch (const std::bad_alloc&) {
+            }
+            struck = shortOfMemory.Struck() ? 1 : 0;
+        }
+        EXPECT_EQ(profile.Get("S", "k"), "22");
+        ASSERT_TRUE(profile.Set("S", "j", "3"));
+        EXPECT_EQ(*ReadText(profile.FilePath()), "[S]\r\nk=22\r\nj=3\r\n");
+    }
+}
+
 /// Three files changed together, in this order; each holds k=2 once its edit is in place.
 struct ThreeTogether {
     ThreeTogether(const kit::ScratchFolder& folder, const Sjis& prefix) {
