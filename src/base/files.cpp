@@ -261,6 +261,20 @@ Status RemoveFile(const Path& path) {
     return RemoveNative(path.Native(), false);
 }
 
+PreparedRemoval::PreparedRemoval(const Path& path)
+    : m_name(path.Native()), m_folder(native::FolderOf(m_name)), m_leaf(native::LeafOf(m_name)) {
+    m_state = native::ReachFolderBeneath(m_name, m_reached);
+}
+
+Status PreparedRemoval::Remove() const {
+    Status allowed = m_state ? native::CheckNotReadOnly(m_folder) : m_state;
+    allowed = allowed ? AskDiskGuard(DiskStep::Remove, m_name) : allowed;
+    if (!allowed) {
+        return allowed;
+    }
+    return Check(m_reached.IsOpen() ? ::unlinkat(m_reached.Number(), m_leaf.c_str(), 0) : ::unlink(m_name.c_str()));
+}
+
 Status RemoveFolder(const Path& path) {
     return RemoveNative(path.Native(), true);
 }

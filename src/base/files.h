@@ -4,9 +4,11 @@
 #include <ctime>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/descriptor.h"
 #include "base/file.h"
 #include "base/path.h"
 #include "base/result.h"
@@ -69,6 +71,20 @@ Status RenameAsSpelt(const Path& source, const Path& target);
 Status CopyTree(const Path& source, const Path& target);
 /// Removes a file or a link.
 Status RemoveFile(const Path& path);
+/// RemoveFile with its names made beforehand, so that it takes no memory: for taking back what a step left where the
+/// lack of memory that may have ended it still lasts.
+class PreparedRemoval {
+public:
+    explicit PreparedRemoval(const Path& path);
+    Status Remove() const;
+
+private:
+    std::string m_name;
+    std::string m_folder;
+    std::string m_leaf;
+    Descriptor m_reached;  ///< Below a shared folder, the one that holds the file.
+    Status m_state;
+};
 /// Removes an empty folder.
 Status RemoveFolder(const Path& path);
 /// Removes a folder with all below it, following no link. What is already missing is no failure.

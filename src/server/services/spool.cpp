@@ -1,5 +1,8 @@
 #include "server/services/spool.h"
 
+#include <optional>
+
+#include "base/files.h"
 #include "formats/frame.h"
 
 namespace kuralim::server {
@@ -60,7 +63,15 @@ Status Spool::write_set(SpoolFolder which, const Sjis& header, const NoteWriter&
     const Result<SpoolSet> set = claim(prepared_folder(which));
     Status written = set.Error();
     Status stepped;
+    // An unmarked set, which nothing takes, would stay for good: where its marker cannot be put in place, memory may
+    // still be short as it goes.
+    std::optional<PreparedRemoval> removeHeader;
+    std::optional<PreparedRemoval> removeNote;
     try {
+        if (written) {
+            removeHeader.emplace(set->Header());
+            removeNote.emplace(set->Note());
+        }
         if (written && note) {
             written = note(set->Note());
         }
@@ -73,12 +84,13 @@ Status Spool::write_set(SpoolFolder which, const Sjis& header, const NoteWriter&
     }
     // Once the marker is there nothing more may fail: the set is on its way, and its sender is told so.
     if (!written) {
+        if (removeNote) {
+            removeNote->Remove().Ignore();
+            removeHeader->Remove().Ignore();
+        }
         // A failure of the caller's own step is the caller's to tell.
         if (stepped) {
             console_error(Format("Cannot write to the spool %s: %s", folder(which), Sjis::FromUtf8(written.Message())));
-        }
-        if (set) {
-            set->Remove().Ignore();
         }
     }
     return written;

@@ -434,7 +434,8 @@ TEST_F(Connections, ASessionLeftWithoutMemoryWhileTheDebugLogIsOnEndsAlone) {
 /// A mail to the Internet, or one held till its day, that runs out of memory at any step of its sending is marked in
 /// the spool and copied into its sender's box as its sender is told, by a session that goes on, or in neither, and
 /// leaves nothing half written there. Once its line is in the event log only the answer to the next command is left,
-/// which tells a lack of memory as a lost connection whatever the command.
+/// which tells a lack of memory as a lost connection whatever the command. Where the sender's copy or the marker cannot
+/// be written the mail is in neither, however short of memory the server is as it takes the rest back.
 TEST_F(Connections, AMailForTheSpoolThatRunsOutOfMemoryAtAnyStepGoesOnlyWhereItsSenderIsToldSo) {
     if (!kit::FailingAllocations::kWorks) {
         GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
@@ -448,26 +449,47 @@ TEST_F(Connections, AMailForTheSpoolThatRunsOutOfMemoryAtAnyStepGoesOnlyWhereIts
         const std::filesystem::directory_iterator listing(folder.Native());
         return static_cast<std::size_t>(std::distance(begin(listing), end(listing)));
     };
-    for (const TaggedRecord& record :
-         {TaggedRecord{{"TOXI", "friend@far.example"}}, TaggedRecord{{"TOB ", "30102"}, {"SDTE", "20990101"}}}) {
+    enum class Refused { Nothing, SendersCopy, Marker };
+    const TaggedRecord toTheInternet{{"TOXI", "friend@far.example"}};
+    const TaggedRecord held{{"TOB ", "30102"}, {"SDTE", "20990101"}};
+    const struct {
+        const TaggedRecord& record;
+        Refused refused;
+    } cases[] = {{toTheInternet, Refused::Nothing},     {held, Refused::Nothing},
+                 {toTheInternet, Refused::Marker},      {held, Refused::Marker},
+                 {toTheInternet, Refused::SendersCopy}, {held, Refused::SendersCopy}};
+    for (const auto& [record, refused] : cases) {
         const Path spool = school.SpoolPath() / (record.HasTag("SDTE") ? "HOLD" : "SEND");
         const std::vector<std::string> lines = {
             "010 CONNECT 9 9 1 PC09", "120 MAIL-SEND", (*record.Build() + '\0').Raw(), "note", "+++",
             "003 VERSION_GET"};
         const std::size_t copied = copies();
+        const std::size_t sets = SpoolSet::List(spool).size();
+        const std::size_t spooled = files(spool);
         std::size_t sent = 0;
         for (int after = 0, struck = 1; struck > 0; ++after) {
-            SCOPED_TRACE(std::to_string(after) + " allocations, then one that fails: " + spool.Utf8());
+            SCOPED_TRACE(std::to_string(after) + " allocations, then one that fails: " + spool.Utf8() + ", refused " +
+                         std::to_string(static_cast<int>(refused)));
             // One that fails, as where a large block cannot be had, so that what follows may put things right.
             Squeeze squeeze{.after = after, .failures = 1};
             bool isMarked = false;
+            bool isRecorded = false;
             const std::shared_ptr<void> guarded(nullptr, [](void*) { SetDiskGuard({}); });
-            SetDiskGuard([&, marker = spool.Native()](DiskStep step, const std::string& path) {
-                if (isMarked && squeeze.shortOfMemory) {
+            SetDiskGuard([&, folder = spool.Native(), box = mailbox.Native()](DiskStep step, const std::string& path) {
+                // The set is taken back whatever memory is left; the sender's copy then needs a change of the mailbox,
+                // which takes memory of its own, and which a lack of it leaves as a killed server would.
+                const bool isTakenBack = step == DiskStep::Remove && path.starts_with(folder) && path.ends_with(".HDR");
+                if ((isMarked || isTakenBack) && squeeze.shortOfMemory) {
                     squeeze.shortOfMemory->End();
                 }
-                isMarked = isMarked || (step == DiskStep::Rename && path.starts_with(marker) && path.ends_with(".Q"));
-                return Status();
+                const bool isSpooled = step == DiskStep::Rename && path.starts_with(folder);
+                isRecorded = isRecorded || (isSpooled && path.ends_with(".HDR"));
+                if (refused == Refused::SendersCopy && isRecorded && path == box) {
+                    return Status::Error(ENOSPC);
+                }
+                const bool isMarker = isSpooled && path.ends_with(".Q");
+                isMarked = isMarked || (isMarker && refused == Refused::Nothing);
+                return isMarker && refused == Refused::Marker ? Status::Error(EIO) : Status();
             });
             const std::optional<std::vector<std::string>> replies =
                 ServedInProcess(host, "127.0.0.1", lines, 4096, &squeeze);
@@ -475,11 +497,11 @@ TEST_F(Connections, AMailForTheSpoolThatRunsOutOfMemoryAtAnyStepGoesOnlyWhereIts
             struck = squeeze.struck ? 1 : 0;
             // Nothing answers a mail that was stored; the next command is answered.
             sent += replies && !replies->empty() && replies->back() == "+++" ? 1 : 0;
-            ASSERT_EQ(SpoolSet::List(spool).size(), sent) << "a mail goes that its sender was told did not";
+            ASSERT_EQ(SpoolSet::List(spool).size(), sets + sent) << "a mail goes that its sender was told did not";
             ASSERT_EQ(copies(), copied + sent);
-            ASSERT_EQ(files(spool), 3 * sent) << "a set is left half written";
+            ASSERT_EQ(files(spool), spooled + 3 * sent) << "a set is left half written";
         }
-        EXPECT_GT(sent, 0U);
+        EXPECT_EQ(sent > 0, refused == Refused::Nothing);
     }
     host.request_stop();
 }
