@@ -67,6 +67,14 @@ Status Spool::write_set(SpoolFolder which, const Sjis& header, const NoteWriter&
     // still be short as it goes.
     std::optional<PreparedRemoval> removeHeader;
     std::optional<PreparedRemoval> removeNote;
+    const auto takeBack = [&] {
+        if (removeNote) {
+            removeNote->Remove().Ignore();
+            removeHeader->Remove().Ignore();
+        } else if (set) {
+            set->Remove().Ignore();
+        }
+    };
     try {
         if (written) {
             removeHeader.emplace(set->Header());
@@ -79,15 +87,12 @@ Status Spool::write_set(SpoolFolder which, const Sjis& header, const NoteWriter&
             written = set->Complete(header, [&] { return stepped = beforeMarker ? beforeMarker() : Status(); });
         }
     } catch (...) {
-        set->Remove().Ignore();
+        takeBack();
         throw;
     }
     // Once the marker is there nothing more may fail: the set is on its way, and its sender is told so.
     if (!written) {
-        if (removeNote) {
-            removeNote->Remove().Ignore();
-            removeHeader->Remove().Ignore();
-        }
+        takeBack();
         // A failure of the caller's own step is the caller's to tell.
         if (stepped) {
             console_error(Format("Cannot write to the spool %s: %s", folder(which), Sjis::FromUtf8(written.Message())));

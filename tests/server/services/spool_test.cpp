@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <new>
 
 #include "base/files.h"
@@ -42,6 +43,42 @@ TEST(Spool, ASetIsMarkedAndToldSoWhateverMemoryIsLeftOnceTheCallersStepIsTaken) 
         EXPECT_TRUE(written);
         // Marked, and so listed.
         EXPECT_EQ(SpoolSet::List(spool.folder(SpoolFolder::Send)).size(), failures ? 2U : 1U);
+    }
+}
+
+// The caller's step before the marker fails, or throws, and memory stays short as the set is taken back: nothing of
+// the set is left, where an unmarked set would stay for good.
+TEST(Spool, ASetWhoseCallersStepFailsShortOfMemoryLeavesNothing) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    const kit::School school;
+    Server server;
+    ASSERT_FALSE(server.config.load(school.Programs()));
+    Spool spool(server);
+    const Sjis header = *TaggedRecord{{"TOXI", "friend@far.example"}, {"TITL", "t"}}.Build();
+    const NoteWriter note = [](const Path& path) { return ReplaceFile(path, "note"); };
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "the step throws" : "the step fails");
+        std::optional<kit::FailingAllocations> shortOfMemory;
+        Status written;
+        bool threw = false;
+        try {
+            written = spool.write_set(SpoolFolder::Send, header, note, [&] {
+                shortOfMemory.emplace(0);
+                if (throws) {
+                    throw std::bad_alloc();
+                }
+                return Status::Error(ENOSPC);
+            });
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        shortOfMemory.reset();
+        EXPECT_EQ(threw, throws);
+        EXPECT_EQ(written.IsDiskFull(), !throws);
+        // Every file there, a temporary one too.
+        EXPECT_TRUE(std::filesystem::is_empty(spool.folder(SpoolFolder::Send).Native()));
     }
 }
 
