@@ -1,8 +1,10 @@
 #include "kit/note_builder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
+#include "base/file.h"
 #include "base/files.h"
 #include "formats/note/writer.h"
 
@@ -140,6 +142,27 @@ Path NoteBuilder::Save(const Path& path) const {
     MakeFolders(path.Parent()).Ignore();
     if (const Status status = SaveNote(path, m_note); !status) {
         std::cerr << "Cannot write " << path << ": " << status << '\n';
+        std::abort();
+    }
+    return path;
+}
+
+Path NoteBuilder::SaveGrown(const Path& path, ByteView contents, std::uint32_t length) const {
+    Bytes note = Encode();
+    const auto found = std::search(note.begin(), note.end(), contents.begin(), contents.end());
+    const auto at = static_cast<std::size_t>(found - note.begin());
+    constexpr std::size_t kLengthSize = 4;
+    if (found == note.end() || at < kLengthSize) {
+        std::cerr << "The note holds no block of those contents\n";
+        std::abort();
+    }
+    const std::size_t behind = at + LoadLe32(&note[at - kLengthSize]);
+    StoreLe32(&note[at - kLengthSize], length);
+    MakeFolders(path.Parent()).Ignore();
+    const Status head = ReplaceFile(path, Slice(note, 0, at));
+    Result<File> file = head ? File::Open(path, File::Mode::Update) : Result<File>(head);
+    if (!file || !file->WriteAt(at + length, Slice(note, behind))) {
+        std::cerr << "Cannot write " << path << '\n';
         std::abort();
     }
     return path;

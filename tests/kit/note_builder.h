@@ -47,6 +47,10 @@ public:
     Bytes Encode() const;
     /// Makes the folder when it is missing, and gives `path`. Aborts on failure.
     Path Save(const Path& path) const;
+    /// Saves the note with the block that holds `contents` made `length` bytes long, of zeros behind what it held: a
+    /// block far larger than the memory left, in a sparse file that takes no more of the disk than the note. Aborts on
+    /// failure.
+    Path SaveGrown(const Path& path, ByteView contents, std::uint32_t length) const;
 
 private:
     Sjis& OpenText();

@@ -1,11 +1,7 @@
 #include "page/renderer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-
-#include "base/files.h"
 #include "base/ini_text.h"
 #include "formats/desk_settings.h"
 #include "formats/note/reader.h"
@@ -179,16 +175,7 @@ TEST(Renderer, GoesOnBehindPicturesThatCannotBeDrawn) {
 void TellsAPictureLargerThanTheMemoryLeftAndGoesOn() {
     const kit::ScratchFolder scratch;
     const Bytes png = SolidPng(5, 5, Qt::red);
-    Bytes note = NoteBuilder().Text("まえ").Picture(png).Encode();
-    const std::size_t picture = std::search(note.begin(), note.end(), png.begin(), png.end()) - note.begin();
-    ASSERT_LT(picture, note.size());
-    constexpr std::uint32_t kLength = 512U << 20;
-    StoreLe32(&note[picture - 4], kLength);
-    note.resize(picture);
-    const Path large = scratch / "LARGE.NTD";
-    ASSERT_TRUE(ReplaceFile(large, note));
-    // Sparse: it takes no room on the disk.
-    ASSERT_EQ(::truncate(large.Native().c_str(), static_cast<off_t>(picture + kLength)), 0);
+    const Path large = NoteBuilder().Text("まえ").Picture(png).SaveGrown(scratch / "LARGE.NTD", png, 512U << 20);
     const NotePage page = NoteReader(large).ReadPage(1).page;
     RenderedPage rendered;
     {

@@ -1,8 +1,5 @@
 #include "publishing/pages/notes/note_converter.h"
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <regex>
 
 #include "base/files.h"
@@ -429,17 +426,7 @@ TEST_F(NoteToPages, TheWhoPageTellsNoMoreThanAllowed) {
 void TellsANoteThatRanOutOfMemoryAndConvertsTheNext() {
     const kit::ScratchFolder scratch;
     const Sjis marker = "めが出た";
-    Bytes note = NoteBuilder().Text(marker + "\n").Encode();
-    const ByteView wanted = marker.View();
-    const std::size_t text = std::search(note.begin(), note.end(), wanted.begin(), wanted.end()) - note.begin();
-    ASSERT_LT(text, note.size());
-    constexpr std::uint32_t kLength = 512U << 20;
-    StoreLe32(&note[text - 4], kLength);
-    note.resize(text);
-    const Path large = scratch / "LARGE.NTD";
-    ASSERT_TRUE(ReplaceFile(large, note));
-    // Sparse: it takes no room on the disk.
-    ASSERT_EQ(::truncate(large.Native().c_str(), static_cast<off_t>(text + kLength)), 0);
+    const Path large = NoteBuilder().Text(marker + "\n").SaveGrown(scratch / "LARGE.NTD", marker.View(), 512U << 20);
 
     RecordedProgress progress;
     SiteFiles files{progress};

@@ -6,6 +6,8 @@
 #include "desktop/clipboard.h"
 #include "kit/gif_builder.h"
 #include "kit/media.h"
+#include "kit/qt/sample_pictures.h"
+#include "kit/run_of_its_own.h"
 #include "viewer/links.h"
 #include "viewer_fixture.h"
 
@@ -169,6 +171,29 @@ TEST_F(Navigation, NoPictureKeepsTheReaderFromTheTextAfterItOrTheNextPage) {
     EXPECT_TRUE(ToQt(PageText()).contains("あと"));
     Click(*frame, "次のページへ");
     EXPECT_EQ(PageText(), "3");
+}
+
+/// A note whose picture is far larger than the memory left: reading it runs out of memory.
+struct AViewerShortOfMemory : ViewerTest {
+    void TestBody() override {
+        const Bytes png = kit::SolidPng(5, 5, Qt::red);
+        NoteBuilder note;
+        note.Text("まえ").Picture(png);
+        const Path large = note.SaveGrown(notes / "C0001000.NTD", png, 512U << 20);
+        const kit::ShortAddressSpace shortOfMemory(std::size_t{256} << 20);
+        dialogs.Answer(kBox, "メモリが足りないため、ノートを開けませんでした。", "はい");
+        ASSERT_TRUE(Start(large));
+        EXPECT_TRUE(kit::ProcessEventsUntil([&] { return dialogs.IsDone(); }));
+        EXPECT_EQ(PageText(), "まえ");
+    }
+};
+
+void ShowsThePageOfAPictureLargerThanTheMemoryLeft() {
+    AViewerShortOfMemory().TestBody();
+}
+
+TEST(NavigationShort, APictureLargerThanTheMemoryLeftIsToldAndItsPageShown) {
+    kit::InARunShortOfAddressSpace(ShowsThePageOfAPictureLargerThanTheMemoryLeft);
 }
 
 TEST_F(Navigation, ThumbnailsBelongToTheNoteOnScreen) {

@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <new>
 
 #include "base/clock.h"
 #include "desktop/application.h"
@@ -23,13 +24,23 @@ constexpr double kLargeZoom = 1.26058631;
 constexpr QColor kBesidePage(166, 202, 240);
 constexpr std::size_t kMostAnimations = 64;
 
+/// A block of the note, or nothing where it is larger than the memory left: the renderer meets that again, and reports
+/// it.
+Bytes ReadOrNothing(const NotePayload& file) {
+    try {
+        return file.Read().ValueOr({});
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
 /// Safe on any thread. The renderer meets a failure again, and reports it. `options` lack animations and videos; the
 /// page is drawn only if `draw`, by `renderer`.
 PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::RenderOptions options, bool draw,
                          page::PageRenderer& renderer) {
     // The drawing is usually the largest picture, and the others are decoded meanwhile.
     SideJob<pictures::LoadedPicture> drawing(SideJob<pictures::LoadedPicture>::OrHere(), [&page] {
-        const Bytes file = page.background ? page.background->drawing.Read().ValueOr({}) : Bytes();
+        const Bytes file = page.background ? ReadOrNothing(page.background->drawing) : Bytes();
         std::optional early = TakeStartDrawing(file);
         return early ? *std::move(early) : pictures::DecodePicture(file);
     });
@@ -49,7 +60,7 @@ PreparedPage PreparePage(const NotePage& page, PreparedPage::Basis basis, page::
         if (object->file.empty()) {
             continue;
         }
-        Bytes file = object->file.Read().ValueOr({});
+        Bytes file = ReadOrNothing(object->file);
         if (pictures::RecognisePicture(file) == pictures::PictureFormat::Gif) {
             drawableHere = false;
             continue;
