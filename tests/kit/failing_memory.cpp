@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
 
 namespace kuralim::kit {
 namespace {
@@ -15,7 +16,8 @@ thread_local int allocated = 0;
 /// Below zero where they are not counted.
 thread_local int failuresLeft = -1;
 
-/// Zero while no FailingLargeAllocation lives.
+std::atomic<bool> isLargeLive = false;
+/// Zero while no FailingLargeAllocation lives, and once its allocation has come.
 std::atomic<std::size_t> largeBytes = 0;
 std::atomic<int> largeFailures = 0;
 std::atomic<bool> isLargeStruck = false;
@@ -46,6 +48,10 @@ int FailingAllocations::Allocated() const {
 }
 
 FailingLargeAllocation::FailingLargeAllocation(std::size_t bytes, int failures) {
+    // A second would take over the first's allocation, and the first's end would disarm the second.
+    if (isLargeLive.exchange(true)) {
+        throw std::logic_error("One FailingLargeAllocation lives at a time");
+    }
     isLargeStruck = false;
     largeFailures = failures;
     largeBytes = bytes;
@@ -53,6 +59,7 @@ FailingLargeAllocation::FailingLargeAllocation(std::size_t bytes, int failures) 
 
 FailingLargeAllocation::~FailingLargeAllocation() {
     largeBytes = 0;
+    isLargeLive = false;
 }
 
 bool FailingLargeAllocation::Struck() const {
@@ -61,7 +68,7 @@ bool FailingLargeAllocation::Struck() const {
 
 }  // namespace kuralim::kit
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#ifndef KURALIM_KIT_SANITIZED
 
 // The rest of operator new and delete come to these, or to malloc and free.
 void* operator new(std::size_t bytes) {

@@ -14,6 +14,16 @@
 
 #include "base/memory_seam.h"
 
+// A sanitizer maps memory of its own for what the program allocates and puts its own operator new in the kit's place.
+// gcc tells of it with a macro, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KURALIM_KIT_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KURALIM_KIT_SANITIZED
+#endif
+#endif
+
 namespace kuralim::kit {
 
 /// Makes this process short of memory for large blocks while the object lives: the first `after` looks still find
@@ -45,8 +55,8 @@ private:
 /// bound: for a run of its own, a child, or a program that a test started.
 class ShortAddressSpace {
 public:
-    /// A sanitizer maps memory of its own for what the program allocates, and ends the program where it finds none.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    /// A sanitizer ends the program where it finds no memory for its own.
+#ifdef KURALIM_KIT_SANITIZED
     static constexpr bool kWorks = false;
 #else
     static constexpr bool kWorks = true;
@@ -111,7 +121,9 @@ public:
 
 /// Makes the first allocation of at least `bytes` while the object lives throw std::bad_alloc, on whichever thread
 /// asks for it, and the `failures - 1` allocations of that thread that come next: for a thread that the test cannot
-/// reach otherwise, singled out by a block that only that thread takes.
+/// reach otherwise, singled out by a block that only that thread takes. Those go on failing once the object is gone,
+/// as the test cannot wait for that thread's end, and they take the place of a FailingAllocations of that thread. One
+/// lives at a time.
 class FailingLargeAllocation {
 public:
     static constexpr bool kWorks = FailingAllocations::kWorks;
