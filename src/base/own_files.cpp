@@ -67,7 +67,8 @@ Sjis OwnFile::NameOf(const Sjis& prefix, int process, int made, const Sjis& exte
 Result<OwnFile> OwnFile::Make(const Path& folder, const Sjis& prefix, const Sjis& extension) {
     for (;;) {
         const Path path = folder / NameOf(prefix, ::getpid(), ++filesMade, extension);
-        Descriptor file(::open(path.Native().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        std::string native = path.Native();
+        Descriptor file(::open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (!file.IsOpen()) {
             // One that a run of the same number left behind in another process namespace.
             if (errno == EEXIST) {
@@ -77,7 +78,7 @@ Result<OwnFile> OwnFile::Make(const Path& folder, const Sjis& prefix, const Sjis
         }
         // Not every disk has locks; the process number then speaks alone.
         ::flock(file.Number(), LOCK_EX | LOCK_NB);
-        return OwnFile(path.Known(), std::move(file));
+        return OwnFile(path.Known(), std::move(native), std::move(file));
     }
 }
 
@@ -85,6 +86,7 @@ OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
     if (this != &other) {
         Remove();
         m_path = std::move(other.m_path);
+        m_native = std::move(other.m_native);
         m_lock = std::move(other.m_lock);
         other.m_path = Path();
     }
@@ -97,8 +99,8 @@ OwnFile::~OwnFile() {
 
 void OwnFile::Remove() {
     // Before the lock goes, so that no other run takes the name for a leftover meanwhile.
-    if (!m_path.empty() && m_lock.IsOpen()) {
-        ::unlink(m_path.Native().c_str());
+    if (!m_native.empty() && m_lock.IsOpen()) {
+        ::unlink(m_native.c_str());
     }
     m_lock.Close();
 }

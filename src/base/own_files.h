@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "base/descriptor.h"
 #include "base/path.h"
 #include "base/result.h"
@@ -26,10 +28,13 @@ public:
     const Path& Where() const { return m_path; }
 
 private:
-    OwnFile(Path path, Descriptor lock) : m_path(std::move(path)), m_lock(std::move(lock)) {}
+    OwnFile(Path path, std::string native, Descriptor lock)
+        : m_path(std::move(path)), m_native(std::move(native)), m_lock(std::move(lock)) {}
     void Remove();
 
     Path m_path;
+    /// The name that removes it, made beforehand: it may go with a throw of a lack of memory.
+    std::string m_native;
     /// Holds the lock; the file is written through descriptors of its own.
     Descriptor m_lock;
 };

@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "base/files.h"
 #include "base/format.h"
 #include "base/native.h"
+#include "kit/failing_memory.h"
 #include "kit/left_behind.h"
 #include "kit/places.h"
 
@@ -30,6 +33,24 @@ TEST(OwnFile, IsNamedForItsRunAndGoesWithIt) {
         // Another run of the programs leaves it, as it leaves the files of every run that still goes on.
         RemoveLeftFiles(temp.Root());
         EXPECT_TRUE(IsFile(where));
+    }
+    EXPECT_FALSE(Exists(where));
+}
+
+// Also where it goes with a throw of a lack of memory, which its removal must not throw again.
+TEST(OwnFile, GoesWithoutMemoryToo) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    const kit::ScratchFolder temp;
+    // Long enough that no string of its name fits in the string itself.
+    const Path folder = temp.Root() / "a folder whose name is long enough";
+    ASSERT_TRUE(MakeFolder(folder));
+    std::optional<OwnFile> file(*OwnFile::Make(folder, "PRN", ".TMP"));
+    const Path where = file->Where();
+    {
+        const kit::FailingAllocations shortOfMemory(0);
+        file.reset();
     }
     EXPECT_FALSE(Exists(where));
 }
