@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -167,6 +168,9 @@ void Process::Release() {
             std::thread(Reap, m_id).detach();
         } catch (const std::system_error&) {
             // A destructor cannot wait for a child that runs on: it is reaped later, never waited for here.
+            LeaveChild(m_id);
+        } catch (const std::bad_alloc&) {
+            // So where the thread finds no memory for what it is given.
             LeaveChild(m_id);
         }
     }

@@ -110,8 +110,9 @@ TEST(Process, ThatIsLetGoIsWaitedForWhenItEnds) {
     }
 }
 
-// Where no thread can start to wait for it, a child let go while it runs is reaped at a later start or drop.
-void LetsGoOfARunningChildWhereNoThreadCanStart() {
+// Where no thread can start to wait for it, or none finds the memory for it, a child let go while it runs is reaped at
+// a later start or drop.
+void LetsGoOfARunningChildWhereNoThreadCanStart(bool isShortOfMemory) {
     int inputs[2][2] = {{-1, -1}, {-1, -1}};
     std::optional<Process> children[2];
     Descriptor ends[2];
@@ -123,8 +124,14 @@ void LetsGoOfARunningChildWhereNoThreadCanStart() {
         ::close(inputs[child][0]);
         ids[child] = children[child]->Id();
     }
-    const kit::NoRoomForThreads noRoom;
-    children[0].reset();
+    std::optional<kit::NoRoomForThreads> noRoom;
+    if (isShortOfMemory) {
+        const kit::FailingAllocations shortOfMemory(0);
+        children[0].reset();
+    } else {
+        noRoom.emplace();
+        children[0].reset();
+    }
     for (Descriptor& end : ends) {
         end.Close();
     }
@@ -138,7 +145,14 @@ void LetsGoOfARunningChildWhereNoThreadCanStart() {
 }
 
 TEST(Process, ThatIsLetGoWhileItRunsWhereNoThreadCanStartIsReapedLaterWithoutWaitingForIt) {
-    kit::InARunShortOfAddressSpace(LetsGoOfARunningChildWhereNoThreadCanStart);
+    kit::InARunShortOfAddressSpace([] { LetsGoOfARunningChildWhereNoThreadCanStart(false); });
+}
+
+TEST(Process, ThatIsLetGoWhileItRunsWithoutMemoryForAThreadIsReapedLaterWithoutWaitingForIt) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    LetsGoOfARunningChildWhereNoThreadCanStart(true);
 }
 
 TEST(Socket, JoinsFragmentsAndTellsSilenceFromAClosedPeer) {
