@@ -66,6 +66,9 @@ void gw_scheduler::gw_scheduler_thread(const Schedule& schedule, const Sjis& com
             } catch (const std::bad_alloc&) {
                 // Too short of memory even to tell of it.
             }
+            // Counted from this time, not from the end of the tell, which a slow journal may hold past the next.
+            next = schedule.next_run(*next);
+            continue;
         }
         next = schedule.next_run(m_server.clock.Now());
     }
