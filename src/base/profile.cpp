@@ -195,7 +195,8 @@ public:
                 return;
             }
         } catch (const std::bad_alloc&) {
-            // Called as a change ends, where nothing may throw: closed here, as where no thread can start.
+            // Called as a change ends, where nothing may throw: closed here, as where no thread can start. So is a
+            // file whose thread finds no memory for its start, which is tried again at the next close.
         }
         file.Close();
     }
@@ -217,8 +218,6 @@ private:
                 m_started = true;
             } catch (const std::system_error&) {
                 // Tried again at the next close.
-            } catch (const std::bad_alloc&) {
-                // So is one that finds no memory for its start.
             }
         }
         return m_started;
