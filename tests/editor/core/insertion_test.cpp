@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -9,6 +11,7 @@
 #include "kit/gif_builder.h"
 #include "kit/media.h"
 #include "kit/metafile_builder.h"
+#include "kit/run_of_its_own.h"
 #include "pictures/picture.h"
 #include "pictures/qt_text.h"
 
@@ -79,6 +82,30 @@ TEST_F(InsertionTest, ARefusedFileChangesNothing) {
     EXPECT_EQ(app->Doc().LoadBackgroundPicture(picture), MessageId::CopyFailed);
     EXPECT_EQ(*ReadFile(app->Doc().Objects().Files().Drawing()), MakePng({9, 9}));
     EXPECT_FALSE(app->Doc().IsModified());
+}
+
+/// A picture file far larger than the memory left: reading it runs out of memory.
+struct AnEditorShortOfMemory : InsertionTest {
+    void TestBody() override {
+        ASSERT_TRUE(Open(kit::NoteBuilder().Text("まえ")));
+        const Path large = server.Put("large.bmp", "BM");
+        // Sparse: it takes no room on the disk.
+        ASSERT_EQ(::truncate(large.Native().c_str(), off_t{1} << 30), 0);
+        const kit::ShortAddressSpace shortOfMemory(std::size_t{256} << 20);
+        dialogs.Answer(kCaption, "メモリが足りません。", "はい");
+        EXPECT_FALSE(InsertFile(*app, large));
+        EXPECT_TRUE(dialogs.IsDone());
+        EXPECT_EQ(ShownText(), "まえ");
+        EXPECT_FALSE(app->Doc().IsModified());
+    }
+};
+
+void TellsAPictureLargerThanTheMemoryLeft() {
+    AnEditorShortOfMemory().TestBody();
+}
+
+TEST(InsertionShort, APictureLargerThanTheMemoryLeftIsToldAndChangesNothing) {
+    kit::InARunShortOfAddressSpace(TellsAPictureLargerThanTheMemoryLeft);
 }
 
 TEST_F(InsertionTest, AMetafileUnderThePageIsShownAndSaved) {

@@ -1,5 +1,7 @@
 #include "editor/core/commands/insertion.h"
 
+#include <new>
+
 #include "base/files.h"
 #include "choosers/folder_listing.h"
 #include "choosers/previews.h"
@@ -15,7 +17,14 @@ using choosers::FileKind;
 
 bool InsertPicture(CKrwriteApp& app, const Path& file) {
     constexpr int kNarrowestPicture = 8;
-    const QSize size = pictures::GetPictureFileSize(file);
+    QSize size;
+    try {
+        size = pictures::GetPictureFileSize(file);
+    } catch (const std::bad_alloc&) {
+        // The file that the user picked may be of any size, and is read whole.
+        app.Tell().Confirm(MessageId::OutOfMemory);
+        return false;
+    }
     if (size.isEmpty() || (size.width() < kNarrowestPicture && !file.HasExtension(".GIF"))) {
         app.Tell().Confirm(app.Tell().Text(MessageId::BadPicture, file));
         return false;
