@@ -97,12 +97,22 @@ Host::~Host() {
     for (std::thread& thread : m_backgroundThreads) {
         thread.join();
     }
+    // A stop short of memory still ends as a stop: what a step cannot write for lack of it is lost as at a kill, and
+    // the others are done.
+    const auto bestEffort = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::bad_alloc&) {
+        }
+    };
     // A place that a full disk kept out of the file would be forgotten by the next start.
-    m_server.knownPlaces.write_pending();
-    unload_school();
-    m_server.event(EventKind::Server, "\"END\"");
+    bestEffort([this] { m_server.knownPlaces.write_pending(); });
+    for (Service* service : m_server.services) {
+        bestEffort([service] { service->unload(); });
+    }
+    bestEffort([this] { m_server.event(EventKind::Server, "\"END\""); });
     m_server.eventLog.flush();
-    console_error("Kuralim終了\n");
+    bestEffort([] { console_error("Kuralim終了\n"); });
     OnRefusedFile([](const std::string& words) { console_error(Sjis::FromUtf8(ShownSafely(words))); });
 }
 

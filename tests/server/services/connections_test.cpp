@@ -358,6 +358,26 @@ std::optional<std::vector<std::string>> ServedInProcess(Host& host, const char* 
 
 // The fuzzer's way in: a client of this process, served on the calling thread, is seen at the address it is given,
 // and its bytes are taken however they are cut.
+/// A server that stops short of memory ends as a stop, not by a throw from its end, and the next start serves: what its
+/// end could not write for lack of memory is lost as at a kill.
+TEST_F(Connections, AServerThatStopsShortOfMemoryEndsAsAStop) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    Start();
+    EXPECT_EQ(school.Login(kit::kPupil).AskData("003 VERSION_GET"), "6.5r46\n");
+    for (int after = 0, struck = 1; struck > 0; ++after) {
+        SCOPED_TRACE(std::to_string(after) + " allocations, then none");
+        {
+            const kit::FailingAllocations shortOfMemory(after);
+            Stop();
+            struck = shortOfMemory.Struck() ? 1 : 0;
+        }
+        Start();
+        EXPECT_EQ(school.Login(kit::kPupil).AskData("003 VERSION_GET"), "6.5r46\n") << "the next start serves";
+    }
+}
+
 TEST_F(Connections, AClientInThisProcessIsServedOnTheCallingThread) {
     Host host(clock);
     ASSERT_TRUE(host.start(school.Programs()));
