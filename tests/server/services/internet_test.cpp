@@ -219,15 +219,20 @@ TEST_F(Internet, AGatewayThatCannotStartForLackOfMemoryRunsAtTheNextTime) {
     if (!kit::ShortAddressSpace::kWorks) {
         GTEST_SKIP() << "a sanitizer cannot run short of address space";
     }
-    constexpr char kTold[] = "ERROR: the mail gateway could not be started: out of memory";
-    StandardErrorCapture errors(school.Root() / "errors.txt");
-    StartsAtTheNextTimeAfterAFirstShortOfMemory([&] {
-        const kit::ShortAddressSpace shortOfMemory(kLargeVariable / 4);
-        // A second before the next time: the first is late and tried at once.
-        clock.Advance(std::chrono::seconds(60));
-        ASSERT_TRUE(kit::WaitUntil([&] { return !errors.LinesSoFar(kTold).empty(); }));
-    });
-    EXPECT_THAT(errors.Lines(kTold), SizeIs(1)) << "told once";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto shortOfAddressSpace = [this] {
+        constexpr char kTold[] = "ERROR: the mail gateway could not be started: out of memory";
+        StandardErrorCapture errors(school.Root() / "errors.txt");
+        StartsAtTheNextTimeAfterAFirstShortOfMemory([&] {
+            const kit::ShortAddressSpace shortOfMemory(kLargeVariable / 4);
+            // A second before the next time: the first is late and tried at once.
+            clock.Advance(std::chrono::seconds(60));
+            ASSERT_TRUE(kit::WaitUntil([&] { return !errors.LinesSoFar(kTold).empty(); }));
+        });
+        EXPECT_THAT(errors.Lines(kTold), SizeIs(1)) << "told once";
+    };
+    // In a run of its own: every thread shares the bound, and one that it ends takes the test program with it.
+    EXPECT_EXIT((shortOfAddressSpace(), kit::ExitTellingFailures()), ExitedWithCode(0), "");
 }
 
 TEST_F(Internet, AGatewayTooShortOfMemoryEvenToTellOfItsStartRunsAtTheNextTime) {
