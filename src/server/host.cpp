@@ -125,17 +125,32 @@ ServiceUpkeep Host::upkeep() {
 }
 
 bool Host::start(const Path& programFolder) {
-    if (const std::optional<Fatal> fatal = load_config(programFolder)) {
-        fail(*fatal);
-        return false;
-    }
-    // Before the first client is served, because a login would put the pass off.
-    m_maintenance.run_pass(dbpack::Pass::AfterStart);
-    if (!start_background_threads()) {
+    const auto failShortOfMemory = [this] {
         fail(Fatal{"メモリーが足りないため、クラリムサーバを起動できません。\nKuralimを終了いたします。"});
-        return false;
+    };
+    try {
+        if (const std::optional<Fatal> fatal = load_config(programFolder)) {
+            fail(*fatal);
+            return false;
+        }
+        // Before the first client is served, because a login would put the pass off.
+        m_maintenance.run_pass(dbpack::Pass::AfterStart);
+        if (!start_background_threads()) {
+            failShortOfMemory();
+            return false;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        // A school too large for the memory ends the start as a failed one, not by a throw out of the server's thread.
     }
-    return true;
+    try {
+        failShortOfMemory();
+    } catch (const std::bad_alloc&) {
+        // Too short of memory even to tell of it.
+        m_failed = true;
+        request_stop();
+    }
+    return false;
 }
 
 std::optional<Fatal> Host::load_config(const Path& programFolder) {

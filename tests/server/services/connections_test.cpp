@@ -378,6 +378,41 @@ TEST_F(Connections, AServerThatStopsShortOfMemoryEndsAsAStop) {
     }
 }
 
+/// A start that runs out of memory, at a step early or late, ends as a failed start that says so, not by a throw out of
+/// the server's thread, and the next start serves.
+TEST_F(Connections, AStartThatRunsOutOfMemoryIsToldAsAFailedStart) {
+    if (!kit::FailingAllocations::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    StandardErrorCapture errors(school.Root() / "errors.txt");
+    const Path programs = school.Programs();
+    int failed = 0;
+    for (int after = 0, struck = 1; struck > 0; after = 2 * after + 1) {
+        SCOPED_TRACE(std::to_string(after) + " allocations, then none");
+        std::optional<bool> started;
+        {
+            Host host(clock);
+            {
+                // One fails, as a block too large for the memory left, which is free again as the start tells of it.
+                const kit::FailingAllocations shortOfMemory(after, 1);
+                try {
+                    started = host.start(programs);
+                } catch (const std::bad_alloc&) {
+                }
+                struck = shortOfMemory.Struck() ? 1 : 0;
+            }
+            ASSERT_TRUE(started.has_value()) << "a throw out of the start";
+            host.request_stop();
+        }
+        failed += *started ? 0 : 1;
+        Start();
+        EXPECT_EQ(school.Login(kit::kPupil).AskData("003 VERSION_GET"), "6.5r46\n") << "the next start serves";
+        Stop();
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_THAT(errors.Lines("メモリーが足りないため、クラリムサーバを起動できません。"), SizeIs(failed));
+}
+
 TEST_F(Connections, AClientInThisProcessIsServedOnTheCallingThread) {
     Host host(clock);
     ASSERT_TRUE(host.start(school.Programs()));
