@@ -216,23 +216,25 @@ TEST_F(Internet, AResetWhoseScheduleCannotStartItsThreadLeavesTheServerServing) 
 /// A gateway that finds no memory to start is told of and skipped, and the server serves on and runs it at the
 /// schedule's next time.
 TEST_F(Internet, AGatewayThatCannotStartForLackOfMemoryRunsAtTheNextTime) {
-    if (!kit::ShortAddressSpace::kWorks) {
-        GTEST_SKIP() << "a sanitizer cannot run short of address space";
+    if (!kit::FailingLargeAllocation::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto shortOfAddressSpace = [this] {
+    const auto shortOfMemory = [this] {
         constexpr char kTold[] = "ERROR: the mail gateway could not be started: out of memory";
         StandardErrorCapture errors(school.Root() / "errors.txt");
         StartsAtTheNextTimeAfterAFirstShortOfMemory([&] {
-            const kit::ShortAddressSpace shortOfMemory(kLargeVariable / 4);
+            // The copy alone: no other thread of the server is struck, as a bound of the address space would.
+            const kit::FailingLargeAllocation copyFails(kLargeVariable);
             // A second before the next time: the first is late and tried at once.
             clock.Advance(std::chrono::seconds(60));
             ASSERT_TRUE(kit::WaitUntil([&] { return !errors.LinesSoFar(kTold).empty(); }));
+            EXPECT_TRUE(copyFails.Struck());
         });
         EXPECT_THAT(errors.Lines(kTold), SizeIs(1)) << "told once";
     };
-    // In a run of its own: every thread shares the bound, and one that it ends takes the test program with it.
-    EXPECT_EXIT((shortOfAddressSpace(), kit::ExitTellingFailures()), ExitedWithCode(0), "");
+    // A throw that ends the server ends its run.
+    EXPECT_EXIT((shortOfMemory(), kit::ExitTellingFailures()), ExitedWithCode(0), "");
 }
 
 TEST_F(Internet, AGatewayTooShortOfMemoryEvenToTellOfItsStartRunsAtTheNextTime) {
