@@ -12,18 +12,26 @@
 namespace kuralim::server {
 namespace {
 
+/// A spool of a school whose sets run short of memory.
+class SpoolShortOfMemory : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!kit::FailingAllocations::kWorks) {
+            GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+        }
+        ASSERT_FALSE(server.config.load(school.Programs()));
+    }
+
+    const kit::School school;
+    Server server;
+    Spool spool{server};
+    const Sjis header = *TaggedRecord{{"TOXI", "friend@far.example"}, {"TITL", "t"}}.Build();
+};
+
 // Once the caller's own step before the marker has been taken, such as the sender's copy of a mail, the set is marked
 // and told so, however short of memory: a throw would have the caller take its step for not taken, and the sender
 // send again a mail that goes out.
-TEST(Spool, ASetIsMarkedAndToldSoWhateverMemoryIsLeftOnceTheCallersStepIsTaken) {
-    if (!kit::FailingAllocations::kWorks) {
-        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
-    }
-    const kit::School school;
-    Server server;
-    ASSERT_FALSE(server.config.load(school.Programs()));
-    Spool spool(server);
-    const Sjis header = *TaggedRecord{{"TOXI", "friend@far.example"}, {"TITL", "t"}}.Build();
+TEST_F(SpoolShortOfMemory, ASetIsMarkedAndToldSoWhateverMemoryIsLeftOnceTheCallersStepIsTaken) {
     for (const std::optional<int> failures : {std::optional<int>(), std::optional<int>(1)}) {
         SCOPED_TRACE(failures ? "one allocation fails" : "every allocation fails");
         std::optional<kit::FailingAllocations> shortOfMemory;
@@ -48,15 +56,7 @@ TEST(Spool, ASetIsMarkedAndToldSoWhateverMemoryIsLeftOnceTheCallersStepIsTaken) 
 
 // The caller's step before the marker fails, or throws, and memory stays short as the set is taken back: nothing of
 // the set is left, where an unmarked set would stay for good.
-TEST(Spool, ASetWhoseCallersStepFailsShortOfMemoryLeavesNothing) {
-    if (!kit::FailingAllocations::kWorks) {
-        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
-    }
-    const kit::School school;
-    Server server;
-    ASSERT_FALSE(server.config.load(school.Programs()));
-    Spool spool(server);
-    const Sjis header = *TaggedRecord{{"TOXI", "friend@far.example"}, {"TITL", "t"}}.Build();
+TEST_F(SpoolShortOfMemory, ASetWhoseCallersStepFailsShortOfMemoryLeavesNothing) {
     const NoteWriter note = [](const Path& path) { return ReplaceFile(path, "note"); };
     for (const bool throws : {false, true}) {
         SCOPED_TRACE(throws ? "the step throws" : "the step fails");
