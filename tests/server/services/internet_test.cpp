@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -252,6 +253,53 @@ TEST_F(Internet, AGatewayTooShortOfMemoryEvenToTellOfItsStartRunsAtTheNextTime) 
     };
     // A throw that ends the server ends its run.
     EXPECT_EXIT((tooShort(), kit::ExitTellingFailures()), ExitedWithCode(0), "");
+}
+
+/// A gateway start that finds no memory, told of on a standard error that is held past the schedule's next time,
+/// still runs the gateway at that time and not a day later.
+TEST_F(Internet, AGatewayWhoseLackOfMemoryIsToldLateStillRunsAtTheNextTime) {
+    if (!kit::FailingLargeAllocation::kWorks) {
+        GTEST_SKIP() << "a sanitizer's operator new stands in the kit's";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto toldLate = [this] {
+        school.SetSystem("Postman", "InternetAccessMode", "1");
+        school.SetSystem("Postman", "MailCheckMode", "0");
+        school.SetSystem("Postman", "Schedule0", "9:31 9:32");
+        school.SetSystem("Postman", "Exec", "echo ran >> gateway.out");
+        std::optional<kit::ScopedVariable> large(std::in_place, "KURALIM_TEST_LARGE", std::string(kLargeVariable, 'x'));
+        clock.Advance(std::chrono::seconds(59));
+        Start();
+        // A standard error into a full pipe holds whoever writes to it until the pipe is read.
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+        const int kept = ::dup(STDERR_FILENO);
+        ASSERT_EQ(::fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK), 0);
+        const std::string filling(4096, '.');
+        while (::write(pipeEnds[1], filling.data(), filling.size()) > 0) {
+        }
+        ASSERT_EQ(::fcntl(pipeEnds[1], F_SETFL, 0), 0);
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        {
+            const kit::FailingLargeAllocation copyFails(kLargeVariable);
+            clock.Advance(std::chrono::seconds(60));
+            const bool struck = kit::WaitUntil([&] { return copyFails.Struck(); });
+            // Past 9:32 while the tell is held.
+            clock.Advance(std::chrono::seconds(30));
+            large.reset();
+            ::dup2(kept, STDERR_FILENO);
+            ::close(kept);
+            ::close(pipeEnds[1]);
+            std::array<char, 4096> drained{};
+            while (::read(pipeEnds[0], drained.data(), drained.size()) > 0) {
+            }
+            ::close(pipeEnds[0]);
+            ASSERT_TRUE(struck);
+        }
+        EXPECT_TRUE(kit::WaitUntil([&] { return Exists(school.Programs() / "gateway.out"); })) << "not run at 9:32";
+    };
+    // A throw that ends the server ends its run.
+    EXPECT_EXIT((toldLate(), kit::ExitTellingFailures()), ExitedWithCode(0), "");
 }
 
 /// An import that runs out of memory on the server's own thread for it is told of and starts again a minute on, and
